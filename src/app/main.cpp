@@ -1,0 +1,39 @@
+#include "accounts/Windows.h"
+#include "core/AppState.h"
+#include "core/Edition.h"
+#include "core/Settings.h"
+#include "reports/Windows.h"
+#include "shell/Startup.h"
+#include "ui/QtMessageService.h"
+#include "ui/WindowFactory.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Korvana"));
+    QApplication::setApplicationName(QStringLiteral("korvana"));
+
+    QCommandLineParser args;
+    args.addHelpOption();
+    QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("The data folder (company files, dt/)."),
+                               QStringLiteral("folder"));
+    args.addOption(dataDir);
+    args.process(app);
+
+    core::Settings settings = core::Settings::load();
+    if (args.isSet(dataDir)) settings.DataDir = args.value(dataDir);
+
+    ui::QtMessageService messages;
+    core::AppState state(settings, messages);
+    shell::startRoutine(state, core::compiledEditionKey());
+
+    ui::Env env(state);
+    shell::registerWindows(env);
+    accounts::registerWindows(env);
+    reports::registerWindows(env);
+    shell::showStartWindow(env);
+    return app.exec();
+}

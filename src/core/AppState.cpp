@@ -1,0 +1,33 @@
+#include "core/AppState.h"
+
+#include "core/Error.h"
+#include "core/MessageService.h"
+
+namespace core {
+
+void AppState::setEdition(const QString& key, const std::optional<EditionRow>& row)
+{
+    if (editionSet_) throw Error(QStringLiteral("The edition is set once, at start."));
+    editionSet_ = true;
+    AppTitle_ = key;
+    messages_->setTitle(key);
+    if (!row) return;
+    ThemeColor_ = row->themeColor;
+    BackgroundPicture_ = row->backgroundPicture;
+    LogoPicture_ = row->logoPicture;
+    CompanyFileExt_ = row->companyFileExt;
+    if (row->tagline) EditionTagline_ = *row->tagline;
+}
+
+db::Connection& AppState::db() const
+{
+    if (!CompanyDb) throw Error(QStringLiteral("No company file is open."));
+    return *CompanyDb;
+}
+
+bool AppState::isPrivilegedUser() const
+{
+    return !CurrentUser.isEmpty() && CurrentUser == settings_.PrivilegedUser;
+}
+
+}  // namespace core

@@ -1,0 +1,227 @@
+#include "core/Money.h"
+
+#include "core/Error.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+namespace core {
+namespace {
+
+[[noreturn]] void overflow()
+{
+    throw Error(QStringLiteral("Overflow"));
+}
+
+int64_t checked(__int128 v)
+{
+    if (v > std::numeric_limits<int64_t>::max() || v < std::numeric_limits<int64_t>::min())
+        overflow();
+    return static_cast<int64_t>(v);
+}
+
+// num / den rounded half-even; den > 0.
+__int128 divHalfEven(__int128 num, __int128 den)
+{
+    if (den < 0) { num = -num; den = -den; }
+    __int128 q = num / den;
+    __int128 r = num % den;
+    if (r == 0) return q;
+    __int128 twice = (r < 0 ? -r : r) * 2;
+    int sign = num < 0 ? -1 : 1;
+    if (twice > den || (twice == den && (q % 2 != 0)))
+        q += sign;
+    return q;
+}
+
+__int128 pow10(int n)
+{
+    __int128 p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+}  // namespace
+
+Money Money::fromUnits(int64_t units)
+{
+    return fromRaw(checked(static_cast<__int128>(units) * Scale));
+}
+
+std::optional<Money> Money::parse(QStringView text)
+{
+    QStringView t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    bool negative = false;
+    if (t.front() == u'-' || t.front() == u'+') {
+        negative = t.front() == u'-';
+        t = t.mid(1);
+    }
+    if (t.isEmpty()) return std::nullopt;
+
+    qsizetype dot = t.indexOf(u'.');
+    QStringView whole = dot < 0 ? t : t.left(dot);
+    QStringView frac = dot < 0 ? QStringView() : t.mid(dot + 1);
+    if (whole.isEmpty() && frac.isEmpty()) return std::nullopt;
+
+    // Whole part: digits, with "," only between complete groups of three.
+    __int128 value = 0;
+    int sinceComma = -1;
+    bool sawComma = false;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        QChar c = whole[i];
+        if (c == u',') {
+            if (i == 0 || (sawComma && sinceComma != 3) || (!sawComma && i > 3)) return std::nullopt;
+            sawComma = true;
+            sinceComma = 0;
+            continue;
+        }
+        if (!c.isDigit() || c.unicode() > '9') return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+        if (value > std::numeric_limits<int64_t>::max()) return std::nullopt;
+        if (sawComma) ++sinceComma;
+    }
+    if (sawComma && sinceComma != 3) return std::nullopt;
+
+    __int128 fracValue = 0;
+    int fracDigits = 0;
+    for (QChar c : frac) {
+        if (!c.isDigit() || c.unicode() > '9') return std::nullopt;
+        if (fracDigits < 30) {
+            fracValue = fracValue * 10 + (c.unicode() - '0');
+            ++fracDigits;
+        }
+    }
+    __int128 raw = value * Scale;
+    if (fracDigits <= Places)
+        raw += fracValue * pow10(Places - fracDigits);
+    else
+        raw += divHalfEven(fracValue, pow10(fracDigits - Places));
+    if (negative) raw = -raw;
+    if (raw > std::numeric_limits<int64_t>::max() || raw < std::numeric_limits<int64_t>::min())
+        return std::nullopt;
+    return fromRaw(static_cast<int64_t>(raw));
+}
+
+std::optional<Money> Money::parseOrZero(QStringView text)
+{
+    if (text.trimmed().isEmpty()) return Money();
+    return parse(text);
+}
+
+Money Money::fromVariant(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid()) return Money();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return fromUnits(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        double d = v.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) * Scale > 9.2e18) overflow();
+        return fromRaw(static_cast<int64_t>(std::llround(d * Scale)));
+    }
+    default: {
+        QString s = v.toString();
+        if (s.trimmed().isEmpty()) return Money();
+        auto m = parse(s);
+        if (!m) {
+            // Exponent forms a database may hand back ("1e-05").
+            bool ok = false;
+            double d = s.toDouble(&ok);
+            if (!ok) throw Error(QStringLiteral("Type mismatch"));
+            return fromVariant(QVariant(d));
+        }
+        return *m;
+    }
+    }
+}
+
+QString Money::format(QStringView pattern) const
+{
+    const bool group = pattern.contains(u',');
+    qsizetype dot = pattern.indexOf(u'.');
+    int places = 0;
+    if (dot >= 0)
+        for (qsizetype i = dot + 1; i < pattern.size() && (pattern[i] == u'0' || pattern[i] == u'#'); ++i)
+            ++places;
+    places = std::min(places, Places);
+
+    __int128 scaled = divHalfEven(raw_, pow10(Places - places));
+    bool negative = scaled < 0;
+    if (negative) scaled = -scaled;
+    __int128 unit = pow10(places);
+    auto whole = static_cast<unsigned long long>(scaled / unit);
+    auto frac = static_cast<unsigned long long>(scaled % unit);
+
+    QString wholeText = QString::number(whole);
+    if (group) {
+        for (qsizetype i = wholeText.size() - 3; i > 0; i -= 3)
+            wholeText.insert(i, u',');
+    }
+    QString out = negative && scaled != 0 ? QStringLiteral("-") : QString();
+    out += wholeText;
+    if (places > 0)
+        out += u'.' + QString::number(frac).rightJustified(places, u'0');
+    return out;
+}
+
+QString Money::toPlainString() const
+{
+    QString s = format(u"0.0000");
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0')) s.chop(1);
+        if (s.endsWith(u'.')) s.chop(1);
+    }
+    return s;
+}
+
+Money Money::operator-() const
+{
+    return fromRaw(checked(-static_cast<__int128>(raw_)));
+}
+
+Money Money::operator+(Money o) const
+{
+    return fromRaw(checked(static_cast<__int128>(raw_) + o.raw_));
+}
+
+Money Money::operator-(Money o) const
+{
+    return fromRaw(checked(static_cast<__int128>(raw_) - o.raw_));
+}
+
+Money Money::operator*(int64_t n) const
+{
+    return fromRaw(checked(static_cast<__int128>(raw_) * n));
+}
+
+Money Money::times(Money o) const
+{
+    return fromRaw(checked(divHalfEven(static_cast<__int128>(raw_) * o.raw_, Scale)));
+}
+
+Money Money::dividedBy(Money o) const
+{
+    if (o.raw_ == 0) throw Error(QStringLiteral("Division by zero"));
+    return fromRaw(checked(divHalfEven(static_cast<__int128>(raw_) * Scale, o.raw_)));
+}
+
+Money Money::percent(Money pct) const
+{
+    return fromRaw(checked(divHalfEven(static_cast<__int128>(raw_) * pct.raw_, static_cast<__int128>(Scale) * 100)));
+}
+
+Money Money::rounded(int places) const
+{
+    if (places >= Places) return *this;
+    if (places < 0) places = 0;
+    __int128 unit = pow10(Places - places);
+    return fromRaw(checked(divHalfEven(raw_, unit) * unit));
+}
+
+}  // namespace core

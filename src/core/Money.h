@@ -1,0 +1,62 @@
+#pragma once
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+namespace core {
+
+// An exact amount or quantity: a count of ten-thousandths. Arithmetic is checked: a result that
+// does not fit raises core::Error instead of wrapping. Division and percentages round half-even.
+class Money {
+public:
+    static constexpr int64_t Scale = 10000;
+    static constexpr int Places = 4;
+
+    constexpr Money() = default;
+    static constexpr Money fromRaw(int64_t raw) { Money m; m.raw_ = raw; return m; }
+    static Money fromUnits(int64_t units);
+
+    // Text typed in a box: optional blanks, optional "-", digits with an optional "." and
+    // "," thousands separators between digit groups. More than four decimals round half-even.
+    // Empty or malformed text gives no value.
+    static std::optional<Money> parse(QStringView text);
+    // Like parse, but empty text reads as zero (the way the boxes' Val() reading treats it).
+    static std::optional<Money> parseOrZero(QStringView text);
+    // A value read from the database (number, text or null); null reads as zero.
+    static Money fromVariant(const QVariant& v);
+
+    int64_t raw() const { return raw_; }
+    bool isZero() const { return raw_ == 0; }
+    bool isNegative() const { return raw_ < 0; }
+
+    // Formats with a number pattern such as "#,##0.00", "0.00", "0", "#,##0", "0.0000".
+    QString format(QStringView pattern = u"0.00") const;
+    // Shortest exact decimal text ("12.5", "-3", "0.0001"); what is stored and bound.
+    QString toPlainString() const;
+    QVariant toVariant() const { return toPlainString(); }
+
+    Money operator-() const;
+    Money operator+(Money o) const;
+    Money operator-(Money o) const;
+    Money& operator+=(Money o) { return *this = *this + o; }
+    Money& operator-=(Money o) { return *this = *this - o; }
+    Money operator*(int64_t n) const;
+    // Amount times quantity (both with four places), rounded half-even to four places.
+    Money times(Money o) const;
+    // This value divided by a divisor, rounded half-even to four places; zero divisor raises.
+    Money dividedBy(Money o) const;
+    // pct percent of this value, rounded half-even to four places.
+    Money percent(Money pct) const;
+    // Rounded half-even to the given number of places (0 = whole units).
+    Money rounded(int places) const;
+
+    auto operator<=>(const Money&) const = default;
+
+private:
+    int64_t raw_ = 0;
+};
+
+}  // namespace core

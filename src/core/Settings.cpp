@@ -1,0 +1,25 @@
+#include "core/Settings.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace core {
+
+Settings Settings::load()
+{
+    Settings s;
+    QSettings file;
+    s.CompanyDbPassword = file.value(QStringLiteral("CompanyDbPassword"), s.CompanyDbPassword).toString();
+    s.PrivilegedUser = file.value(QStringLiteral("PrivilegedUser"), s.PrivilegedUser).toString();
+    s.DataDir = file.value(QStringLiteral("DataDir"), s.DataDir).toString();
+    s.TutorialUrl = file.value(QStringLiteral("TutorialUrl"), s.TutorialUrl).toString();
+    return s;
+}
+
+QString Settings::resolvedDataDir() const
+{
+    if (!DataDir.isEmpty()) return DataDir;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+}  // namespace core

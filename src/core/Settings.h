@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+namespace core {
+
+// Program settings: values that were built in and are now kept in the user's settings file,
+// with the same defaults. Read once at start; tests construct them directly.
+struct Settings {
+    // The company database password; a company file stores only a salted hash of it.
+    QString CompanyDbPassword = QStringLiteral("Pemrostaxil8419");
+    // The privileged user, who sees every user's open documents.
+    QString PrivilegedUser = QStringLiteral("QWTELS");
+    // The data folder (the program folder of the original); empty means the default location.
+    QString DataDir;
+    // The address "Watch Video Tutorial" opens.
+    QString TutorialUrl = QStringLiteral("https://korvana.example/tutorial");
+
+    // The settings file's values over the defaults.
+    static Settings load();
+    // The data folder to use: the setting, or the platform's application data folder.
+    QString resolvedDataDir() const;
+};
+
+}  // namespace core

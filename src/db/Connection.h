@@ -1,0 +1,98 @@
+#pragma once
+#include "core/Error.h"
+#include "core/Money.h"
+
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <initializer_list>
+#include <memory>
+
+namespace db {
+
+// A failure of the database: the text is the driver's message, shown by the error notice.
+class DbError : public core::Error {
+public:
+    using core::Error::Error;
+};
+
+// Values bound to a statement's named placeholders: {{":code", code}, {":name", name}}.
+using Binds = QList<QPair<QString, QVariant>>;
+// Column name / value pairs of a row to write; names come from code, never from user text.
+using Row = QList<QPair<QString, QVariant>>;
+
+// A prepared, executed statement. Read rows with next() and the column readers; a column that
+// the statement does not yield raises DbError.
+class Query {
+public:
+    explicit Query(QSqlQuery q) : q_(std::move(q)) {}
+    bool next() { return q_.next(); }
+    QVariant value(const QString& column) const;
+    QVariant value(int index) const { return q_.value(index); }
+    QString text(const QString& column) const { return value(column).toString(); }
+    core::Money money(const QString& column) const { return core::Money::fromVariant(value(column)); }
+    int integer(const QString& column) const { return value(column).toInt(); }
+    int columnCount() const;
+    QString columnName(int index) const;
+    int rowsAffected() const { return q_.numRowsAffected(); }
+    QSqlQuery& raw() { return q_; }
+
+private:
+    QSqlQuery q_;
+};
+
+// The connection to one company file. Opening checks that the file exists, is a company
+// database of a schema this program knows and carries the expected password hash; nothing on
+// disk changes when a check fails.
+class Connection {
+public:
+    // Opens a company file; raises DbError with a text for the user on any failure.
+    static std::shared_ptr<Connection> open(const QString& path, const QString& dbPassword);
+    // Opens or creates an SQLite file without the company checks (building the template).
+    static std::shared_ptr<Connection> openRaw(const QString& path);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& path() const { return path_; }
+    QSqlDatabase handle() const { return db_; }
+
+    // Prepares, binds and executes; raises DbError on failure.
+    Query query(const QString& sql, const Binds& binds = {});
+    // Runs a statement and returns the number of rows it changed.
+    int exec(const QString& sql, const Binds& binds = {});
+    // The first column of the first row, or a null value when there is no row.
+    QVariant scalar(const QString& sql, const Binds& binds = {});
+    // A sum read as money: no row or null reads as zero.
+    core::Money sum(const QString& sql, const Binds& binds = {});
+    // True when the statement yields at least one row.
+    bool exists(const QString& sql, const Binds& binds = {});
+
+    // The look-up-add-or-overwrite save: updates the row with this key, or adds it when there is
+    // none. Columns not named keep their stored value (or the table's default on a new row).
+    void upsert(const char* table, const Row& key, const Row& values);
+    // Adds a row; raises DbError when its key exists.
+    void insert(const char* table, const Row& values);
+    // Updates the row(s) with this key; returns how many changed.
+    int update(const char* table, const Row& key, const Row& values);
+    // Deletes the rows with this key; returns how many went.
+    int deleteWhere(const char* table, const Row& key);
+
+    int transactionDepth() const { return depth_; }
+
+private:
+    friend class DbTransaction;
+    explicit Connection(QString path);
+    void openDatabase();
+    void applyPragmas();
+
+    QString path_;
+    QString name_;
+    QSqlDatabase db_;
+    int depth_ = 0;
+};
+
+}  // namespace db

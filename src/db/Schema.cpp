@@ -1,0 +1,84 @@
+#include "db/Schema.h"
+
+#include "db/Connection.h"
+#include "db/Transaction.h"
+
+#include <QFile>
+
+namespace db::Schema {
+namespace {
+
+QString readResource(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("The company template is missing: %1").arg(path));
+    return QString::fromUtf8(f.readAll());
+}
+
+void runScript(Connection& c, const QString& path)
+{
+    for (const QString& s : statements(readResource(path))) c.exec(s);
+}
+
+void setMeta(Connection& c, const QString& key, const QString& value)
+{
+    c.upsert("meta", {{QStringLiteral("key"), key}}, {{QStringLiteral("value"), value}});
+}
+
+}  // namespace
+
+QStringList statements(const QString& script)
+{
+    QStringList out;
+    QString current;
+    for (const QString& line : script.split(u'\n')) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QStringLiteral("--")) || (t.isEmpty() && current.isEmpty())) continue;
+        current += line + u'\n';
+        if (t.endsWith(u';')) {
+            QString stmt = current.trimmed();
+            stmt.chop(1);
+            if (!stmt.trimmed().isEmpty()) out << stmt;
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty()) out << current.trimmed();
+    return out;
+}
+
+void createCompany(Connection& c, const QString& dbPassword, core::PasswordHash::Strength strength)
+{
+    const QString hash = core::PasswordHash::hash(dbPassword, strength);
+    DbTransaction t(c);
+    runScript(c, QStringLiteral(":/schema/v1/tables.sql"));
+    runScript(c, QStringLiteral(":/schema/v1/views.sql"));
+    runScript(c, QStringLiteral(":/schema/v1/seed.sql"));
+    setMeta(c, QStringLiteral("schema_version"), QString::number(CurrentVersion));
+    setMeta(c, QStringLiteral("db_password_hash"), hash);
+    t.commit();
+}
+
+int versionOf(Connection& c)
+{
+    return c.scalar(QStringLiteral("SELECT value FROM meta WHERE key = :k"),
+                    {{QStringLiteral(":k"), QStringLiteral("schema_version")}})
+        .toInt();
+}
+
+void upgrade(Connection& c)
+{
+    const int version = versionOf(c);
+    if (version > CurrentVersion)
+        throw DbError(QStringLiteral("This company file was made by a newer version of the program "
+                                     "(schema version %1; this program knows version %2).")
+                          .arg(version)
+                          .arg(CurrentVersion));
+    if (version == CurrentVersion) return;
+    DbTransaction t(c);
+    for (int v = version + 1; v <= CurrentVersion; ++v)
+        runScript(c, QStringLiteral(":/schema/upgrade/to%1.sql").arg(v));
+    setMeta(c, QStringLiteral("schema_version"), QString::number(CurrentVersion));
+    t.commit();
+}
+
+}  // namespace db::Schema

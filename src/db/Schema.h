@@ -1,0 +1,33 @@
+#pragma once
+#include "core/PasswordHash.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Connection;
+
+// The company template: every table, view and built-in row, kept as SQL in resources/schema,
+// and the schema version a company file carries in its meta table.
+namespace Schema {
+
+inline constexpr int CurrentVersion = 1;
+
+// Splits a script into statements: each ends with ";" at the end of a line; whole lines
+// starting with "--" are comments.
+QStringList statements(const QString& script);
+
+// Fills an empty database with the whole template (tables, views, built-in rows) and the meta
+// rows (schema version, hash of the company database password), in one transaction.
+void createCompany(Connection& c, const QString& dbPassword,
+                   core::PasswordHash::Strength strength = core::PasswordHash::Strength::Interactive);
+
+// The schema version of a company file; raises DbError when the file has no meta table.
+int versionOf(Connection& c);
+
+// Brings an older company file up to the current version in one transaction; a file of a
+// newer version is refused with a DbError.
+void upgrade(Connection& c);
+
+}  // namespace Schema
+}  // namespace db

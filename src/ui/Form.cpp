@@ -1,0 +1,60 @@
+#include "ui/Form.h"
+
+#include "core/AppState.h"
+#include "core/MessageService.h"
+#include "db/CompanyInfo.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+
+namespace ui {
+
+Form::Form(Env& env, QWidget* parent) : QDialog(parent), env_(env), keys_(new KeyRules(this, env.messages())) {}
+
+void Form::closeForm(int result)
+{
+    closing_ = true;
+    done(result);
+}
+
+bool Form::guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& e) {
+        messages().errorNotice(e);
+        return false;
+    }
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    if (closing_) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    exitForm();
+}
+
+void Form::showEvent(QShowEvent* event)
+{
+    KeyRules::disableDefaultButtons(this);
+    QDialog::showEvent(event);
+}
+
+void Form::showCompanyName(QLabel* label)
+{
+    QString name;
+    if (state().hasCompany()) {
+        try {
+            name = db::ReadCompanyName(state().db());
+        } catch (const std::exception&) {
+            name.clear();
+        }
+    }
+    label->setText(name);
+}
+
+}  // namespace ui

@@ -1,0 +1,52 @@
+#pragma once
+#include "ui/KeyRules.h"
+#include "ui/WindowFactory.h"
+
+#include <QDialog>
+#include <exception>
+#include <functional>
+
+class QLabel;
+
+namespace core {
+class AppState;
+class MessageService;
+}  // namespace core
+
+namespace ui {
+
+// Base of every dialog window: holds the environment and the key rules, sends Esc and the close
+// box through the window's Exit, and runs handlers with the error notice around them.
+class Form : public QDialog {
+    Q_OBJECT
+public:
+    Form(Env& env, QWidget* parent = nullptr);
+
+    core::AppState& state() const { return env_.state(); }
+    core::MessageService& messages() const { return env_.messages(); }
+    Env& env() const { return env_; }
+    KeyRules& keys() { return *keys_; }
+
+    // The window's Exit: its rules, then closeForm(). The default just closes.
+    virtual void exitForm() { closeForm(); }
+    // Closes without running Exit's rules again.
+    void closeForm(int result = QDialog::Rejected);
+
+    // Runs a handler; a core::Error or other exception shows the error notice instead.
+    bool guarded(const std::function<void()>& handler);
+
+    void reject() override { exitForm(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Shows the open company's name in a label (empty when none is open or on error).
+    void showCompanyName(QLabel* label);
+
+private:
+    Env& env_;
+    KeyRules* keys_;
+    bool closing_ = false;
+};
+
+}  // namespace ui

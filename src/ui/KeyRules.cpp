@@ -1,0 +1,123 @@
+#include "ui/KeyRules.h"
+
+#include "core/MessageService.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+namespace ui {
+
+KeyRules::KeyRules(QWidget* window, core::MessageService& messages) : QObject(window), window_(window), messages_(messages) {}
+
+void KeyRules::enterMovesTo(QWidget* from, QWidget* to)
+{
+    next_.insert(from, to);
+    from->installEventFilter(this);
+}
+
+void KeyRules::chain(std::initializer_list<QWidget*> controls)
+{
+    QWidget* prev = nullptr;
+    for (QWidget* w : controls) {
+        if (prev) enterMovesTo(prev, w);
+        prev = w;
+    }
+}
+
+void KeyRules::enterRuns(QWidget* from, std::function<void()> action)
+{
+    actions_.insert(from, std::move(action));
+    from->installEventFilter(this);
+}
+
+void KeyRules::numeric(QLineEdit* box, Numeric rule)
+{
+    numeric_.insert(box, std::move(rule));
+    lastGood_.insert(box, box->text());
+    box->installEventFilter(this);
+    connect(box, &QLineEdit::textEdited, this, [this, box](const QString& t) { onEdited(box, t); });
+}
+
+void KeyRules::disableDefaultButtons(QWidget* window)
+{
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+}
+
+bool KeyRules::acceptsText(const Numeric& rule, const QString& text) const
+{
+    int dots = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9') continue;
+        if (c == u'.') { ++dots; continue; }
+        if (c == u'-' && rule.allowMinus) continue;
+        return false;
+    }
+    return dots <= 1 || rule.secondDot == SecondDot::Accept;
+}
+
+void KeyRules::onEdited(QLineEdit* box, const QString& text)
+{
+    // Pasted or otherwise inserted text goes through the same rule as typed keys.
+    const Numeric& rule = numeric_[box];
+    if (acceptsText(rule, text)) {
+        lastGood_[box] = text;
+        return;
+    }
+    const QString good = lastGood_.value(box);
+    box->setText(good);
+    messages_.notify(rule.message, rule.style);
+}
+
+bool KeyRules::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+
+    if (enter) {
+        if (auto a = actions_.find(watched); a != actions_.end()) {
+            a.value()();
+            return true;
+        }
+        if (auto n = next_.find(watched); n != next_.end()) {
+            if (n.value()) n.value()->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        if (auto* b = qobject_cast<QAbstractButton*>(watched)) {
+            b->click();
+            return true;
+        }
+        return false;
+    }
+
+    if (auto r = numeric_.find(watched); r != numeric_.end()) {
+        const Numeric& rule = r.value();
+        auto* box = static_cast<QLineEdit*>(watched);
+        const QString t = key->text();
+        if (key->matches(QKeySequence::Paste) || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;  // editing shortcuts; pasted text is checked in onEdited
+        if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete || t.isEmpty() || t == u"\n")
+            return false;
+        if (t == u".") {
+            if (rule.secondDot == SecondDot::Accept || !box->text().contains(u'.') || box->selectedText().contains(u'.'))
+                return false;
+            if (rule.secondDot == SecondDot::Drop) return true;
+            messages_.notify(rule.secondDotMessage.isEmpty() ? rule.message : rule.secondDotMessage, rule.style);
+            return true;
+        }
+        if (t.size() == 1 && t[0] >= u'0' && t[0] <= u'9') return false;
+        if (t == u"-" && rule.allowMinus) return false;
+        messages_.notify(rule.message, rule.style);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace ui

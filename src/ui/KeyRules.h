@@ -1,0 +1,63 @@
+#pragma once
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <initializer_list>
+
+class QLineEdit;
+class QWidget;
+
+namespace core {
+class MessageService;
+}
+
+namespace ui {
+
+// The keyboard rules of one window: Enter chains (Enter moves the focus to the next control,
+// never presses a default button), Enter on a focused button clicks it, and the numeric key
+// filter of amount, quantity and percentage boxes, which also checks pasted text.
+class KeyRules : public QObject {
+    Q_OBJECT
+public:
+    KeyRules(QWidget* window, core::MessageService& messages);
+
+    // Enter in `from` moves the focus to `to`.
+    void enterMovesTo(QWidget* from, QWidget* to);
+    // Enter in each control moves the focus to the next one in the list.
+    void chain(std::initializer_list<QWidget*> controls);
+    // Enter in `from` runs an action instead of moving the focus.
+    void enterRuns(QWidget* from, std::function<void()> action);
+
+    enum class SecondDot { Drop, Refuse, Accept };
+    struct Numeric {
+        QString message;                      // shown when a key other than a digit, ".", Backspace or Enter is typed
+        int style = 64;
+        SecondDot secondDot = SecondDot::Drop;
+        QString secondDotMessage;             // for SecondDot::Refuse; empty = `message`
+        bool allowMinus = false;
+    };
+    // Applies the numeric key filter to a box.
+    void numeric(QLineEdit* box, Numeric rule);
+
+    // Turns off autoDefault and default on every button of the window, so Enter never presses
+    // a button that does not have the focus.
+    static void disableDefaultButtons(QWidget* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool acceptsText(const Numeric& rule, const QString& text) const;
+    void onEdited(QLineEdit* box, const QString& text);
+
+    QWidget* window_;
+    core::MessageService& messages_;
+    QHash<QObject*, QPointer<QWidget>> next_;
+    QHash<QObject*, std::function<void()>> actions_;
+    QHash<QObject*, Numeric> numeric_;
+    QHash<QObject*, QString> lastGood_;
+};
+
+}  // namespace ui

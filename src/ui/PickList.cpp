@@ -1,0 +1,46 @@
+#include "ui/PickList.h"
+
+#include "db/Tables.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+namespace ui {
+
+void fillNameCodeList(QComboBox* list, db::Connection& c, const QString& sql, const db::Binds& binds,
+                      const QString& nameColumn, const QString& codeColumn, bool selectFirst)
+{
+    db::Query q = c.query(sql, binds);
+    const QSignalBlocker block(list);
+    list->clear();
+    while (q.next()) {
+        const QString code = q.text(codeColumn);
+        list->addItem(q.text(nameColumn) + QStringLiteral(", ") + code, code);
+    }
+    list->setCurrentIndex(selectFirst && list->count() > 0 ? 0 : -1);
+}
+
+QString pickedCode(const QComboBox* list)
+{
+    return list->currentIndex() < 0 ? QString() : list->currentData().toString();
+}
+
+bool selectCode(QComboBox* list, const QString& code)
+{
+    const int i = list->findData(code);
+    if (i >= 0) list->setCurrentIndex(i);
+    return i >= 0;
+}
+
+void RefillItemUnitList(QComboBox* cboUnit, db::Connection& c)
+{
+    db::Query q = c.query(QStringLiteral("SELECT tUnit FROM %1 ORDER BY tUnit ASC").arg(QLatin1String(db::tables::Unit)));
+    cboUnit->clear();
+    cboUnit->setCurrentIndex(-1);
+    while (q.next()) {
+        cboUnit->addItem(q.text(QStringLiteral("tUnit")));
+        cboUnit->setCurrentIndex(0);
+    }
+}
+
+}  // namespace ui

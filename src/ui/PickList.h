@@ -1,0 +1,25 @@
+#pragma once
+#include "db/Connection.h"
+
+#include <QString>
+
+class QComboBox;
+
+namespace ui {
+
+// Fills a pick list with "name, code" items from a query yielding the columns tName and
+// tCustcode (or the given ones); the code is kept in each item's data, never cut from the text.
+// Signals are blocked while filling; the first item is selected when `selectFirst`.
+void fillNameCodeList(QComboBox* list, db::Connection& c, const QString& sql, const db::Binds& binds = {},
+                      const QString& nameColumn = QStringLiteral("tName"),
+                      const QString& codeColumn = QStringLiteral("tCustcode"), bool selectFirst = true);
+// The code of the picked item, or empty when nothing is picked.
+QString pickedCode(const QComboBox* list);
+// Selects the item with this code; returns false when no item has it.
+bool selectCode(QComboBox* list, const QString& code);
+
+// Reloads the item window's unit list from the units table: every unit in ascending order,
+// the first one selected; no units leave the list empty with no selection.
+void RefillItemUnitList(QComboBox* cboUnit, db::Connection& c);
+
+}  // namespace ui

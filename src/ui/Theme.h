@@ -1,0 +1,36 @@
+#pragma once
+#include <QColor>
+#include <QString>
+#include <cstdint>
+
+class QWidget;
+class QLabel;
+class QPixmap;
+
+namespace core {
+class AppState;
+}
+
+namespace ui {
+
+// The edition colour from its stored 0x00BBGGRR value (low byte red).
+QColor colorFromBgr(uint32_t bgr);
+// The theme colour of the running edition (a neutral blue before the start routine ran).
+QColor themeColor(const core::AppState& state);
+
+// Fills a shape (a QFrame or any widget) with a colour.
+void fillShape(QWidget* shape, const QColor& color);
+// Sets a label's text colour.
+void setTextColor(QWidget* label, const QColor& color);
+// Sets a widget's background colour.
+void setBackColor(QWidget* widget, const QColor& color);
+
+// A caption as a label shows it: "&&" is one "&".
+QString labelText(const QString& caption);
+
+// Full path of a picture in the data folder's dt/Pic folder.
+QString picturePath(const core::AppState& state, const QString& fileName);
+// Loads a picture of dt/Pic into a label; a missing file leaves the label empty.
+void showPicture(QLabel* image, const core::AppState& state, const QString& fileName);
+
+}  // namespace ui

@@ -1,0 +1,63 @@
+#include "ui/WindowFactory.h"
+
+#include "core/AppState.h"
+#include "ui/Theme.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+void WindowFactory::add(const QString& name, Maker maker) { makers_.insert(name, std::move(maker)); }
+
+QDialog* WindowFactory::create(const QString& name, Env& env, QWidget* parent) const
+{
+    auto it = makers_.find(name);
+    return it == makers_.end() ? nullptr : it.value()(env, parent);
+}
+
+core::MessageService& Env::messages() const { return state_.messages(); }
+
+QDialog* Env::make(const QString& name, QWidget* parent, const QString& caption)
+{
+    if (!parent) parent = main_;
+    QDialog* d = windows_.create(name, *this, parent);
+    if (!d) {
+        // A window whose turn has not come yet.
+        d = new QDialog(parent);
+        d->setObjectName(name);
+        d->setWindowTitle(labelText(caption.isEmpty() ? name : caption));
+        auto* layout = new QVBoxLayout(d);
+        auto* text = new QLabel(QStringLiteral("%1\n\nThis window is not available yet.").arg(name), d);
+        text->setObjectName(QStringLiteral("lblPlaceholder"));
+        layout->addWidget(text);
+        auto* close = new QPushButton(QStringLiteral("E&xit"), d);
+        close->setObjectName(QStringLiteral("cmdExit"));
+        close->setAutoDefault(false);
+        QObject::connect(close, &QPushButton::clicked, d, &QDialog::reject);
+        layout->addWidget(close);
+    }
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    if (onShow) onShow(name, d);
+    return d;
+}
+
+int Env::showModal(const QString& name, QWidget* parent, const QString& caption)
+{
+    QPointer<QDialog> d = make(name, parent, caption);
+    d->setAttribute(Qt::WA_DeleteOnClose, false);
+    const int r = d->exec();
+    delete d.data();
+    return r;
+}
+
+QDialog* Env::showModeless(const QString& name, QWidget* parent, const QString& caption)
+{
+    QDialog* d = make(name, parent, caption);
+    d->show();
+    return d;
+}
+
+}  // namespace ui

@@ -1,0 +1,89 @@
+#include "core/Error.h"
+#include "core/Money.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+using core::Money;
+
+namespace {
+
+Money m(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
+
+TEST(Money, ParsesBoxTexts)
+{
+    struct Case { const char* text; std::optional<int64_t> raw; };
+    const Case cases[] = {
+        {"0", 0}, {"12", 120000}, {"12.5", 125000}, {" 12.50 ", 125000}, {"-3.25", -32500}, {".5", 5000},
+        {"5.", 50000}, {"1,234.56", 12345600}, {"1,234,567", 12345670000}, {"0.00005", 0}, {"0.00015", 2},
+        {"0.00025", 2}, {"-0.00015", -2}, {"", std::nullopt}, {"  ", std::nullopt}, {"-", std::nullopt},
+        {".", std::nullopt}, {"12-3", std::nullopt}, {"12.5.3", std::nullopt}, {"abc", std::nullopt},
+        {"1,23", std::nullopt}, {"12,345,6", std::nullopt}, {",123", std::nullopt},
+        {"99999999999999999999", std::nullopt}, {"1e5", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto got = Money::parse(QString::fromLatin1(c.text));
+        ASSERT_EQ(got.has_value(), c.raw.has_value()) << c.text;
+        if (got) {
+            EXPECT_EQ(got->raw(), *c.raw) << c.text;
+        }
+    }
+    EXPECT_EQ(Money::parseOrZero(u"  ")->raw(), 0);
+    EXPECT_FALSE(Money::parseOrZero(u"x").has_value());
+}
+
+TEST(Money, FormatsWithPatterns)
+{
+    struct Case { const char* value; const char* pattern; const char* shown; };
+    const Case cases[] = {
+        {"1234567.891", "#,##0.00", "1,234,567.89"}, {"0", "#,##0.00", "0.00"}, {"-1234.5", "#,##0.00", "-1,234.50"},
+        {"999.995", "#,##0.00", "1,000.00"}, {"2.345", "0.00", "2.34"}, {"2.355", "0.00", "2.36"},
+        {"2.5", "0", "2"}, {"3.5", "0", "4"}, {"-0.001", "0.00", "0.00"}, {"12.3456", "0.0000", "12.3456"},
+        {"1234", "#,##0", "1,234"}, {"100", "0.00", "100.00"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(m(c.value).format(QString::fromLatin1(c.pattern)), QString::fromLatin1(c.shown)) << c.value << " " << c.pattern;
+    EXPECT_EQ(m("12.50").toPlainString(), "12.5");
+    EXPECT_EQ(m("-3").toPlainString(), "-3");
+    EXPECT_EQ(m("0.0001").toPlainString(), "0.0001");
+}
+
+TEST(Money, ArithmeticIsExactAndRoundsHalfEven)
+{
+    EXPECT_EQ(m("0.1") + m("0.2"), m("0.3"));
+    EXPECT_EQ(m("10") - m("10.01"), m("-0.01"));
+    EXPECT_EQ(m("2.5").times(m("3")), m("7.5"));
+    EXPECT_EQ(m("0.0001").times(m("0.5")), m("0"));        // 0.00005 -> even
+    EXPECT_EQ(m("0.0003").times(m("0.5")), m("0.0002"));   // 0.00015 -> even
+    EXPECT_EQ(m("1000").percent(m("15")), m("150"));
+    EXPECT_EQ(m("0.0125").percent(m("10")), m("0.0012"));  // 0.00125 -> even
+    EXPECT_EQ(m("0.0135").percent(m("10")), m("0.0014"));
+    EXPECT_EQ(m("10").dividedBy(m("3")), m("3.3333"));
+    EXPECT_EQ(m("2.5").rounded(0), m("2"));
+    EXPECT_EQ(m("3.5").rounded(0), m("4"));
+    EXPECT_EQ(m("-2.5").rounded(0), m("-2"));
+    EXPECT_EQ(m("1.005").rounded(2), m("1"));
+    EXPECT_THROW(m("1").dividedBy(Money()), core::Error);
+}
+
+TEST(Money, OverflowIsRefusedNotWrapped)
+{
+    const Money big = Money::fromRaw(std::numeric_limits<int64_t>::max() - 1);
+    EXPECT_THROW(big + m("1"), core::Error);
+    EXPECT_THROW(-big - m("1") - m("1"), core::Error);
+    EXPECT_THROW(big * 2, core::Error);
+    EXPECT_THROW(big.times(m("2")), core::Error);
+    EXPECT_THROW(Money::fromUnits(std::numeric_limits<int64_t>::max() / 1000), core::Error);
+    EXPECT_THROW(-Money::fromRaw(std::numeric_limits<int64_t>::min()), core::Error);
+}
+
+TEST(Money, ReadsDatabaseValues)
+{
+    EXPECT_EQ(Money::fromVariant(QVariant()), Money());
+    EXPECT_EQ(Money::fromVariant(QVariant(12)), m("12"));
+    EXPECT_EQ(Money::fromVariant(QVariant(0.1 + 0.2)), m("0.3"));
+    EXPECT_EQ(Money::fromVariant(QVariant(QStringLiteral("1234.5678"))), m("1234.5678"));
+    EXPECT_EQ(Money::fromVariant(QVariant(QStringLiteral("1e-04"))), m("0.0001"));
+    EXPECT_THROW(Money::fromVariant(QVariant(QStringLiteral("abc"))), core::Error);
+}
+
+}  // namespace

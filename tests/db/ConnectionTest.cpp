@@ -1,0 +1,199 @@
+#include "Fixtures.h"
+#include "core/DateText.h"
+#include "core/PasswordHash.h"
+#include "db/CompanyInfo.h"
+#include "db/Connection.h"
+#include "db/Schema.h"
+#include "db/Tables.h"
+#include "db/Transaction.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace db;
+using testing_support::makeCompanyFile;
+
+namespace {
+
+const QString Password = core::Settings().CompanyDbPassword;
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QString openError(const QString& path, const QString& password = Password)
+{
+    try {
+        Connection::open(path, password);
+    } catch (const DbError& e) {
+        return e.text();
+    }
+    return QString();
+}
+
+// A company file with a scratch table for the statement tests.
+struct Company {
+    Company()
+    {
+        path = makeCompanyFile(dir.path());
+        c = Connection::open(path, Password);
+        c->exec(QStringLiteral("CREATE TABLE scratch (tCode TEXT PRIMARY KEY, tName TEXT, nAmount NUMERIC(19,4) DEFAULT 0, dDate TEXT)"));
+    }
+    QTemporaryDir dir;
+    QString path;
+    std::shared_ptr<Connection> c;
+};
+
+}  // namespace
+
+TEST(Connection, RefusesFilesThatAreNotCompanyFilesAndLeavesThemAlone)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.kpr"));
+    EXPECT_TRUE(openError(missing).startsWith(QStringLiteral("Could not find file")));
+    EXPECT_FALSE(QFile::exists(missing));  // the driver would have created it
+
+    const QString empty = dir.filePath(QStringLiteral("empty.kpr"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString junk = dir.filePath(QStringLiteral("junk.kpr"));
+    {
+        QFile f(junk);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(4096, '\x5a'));
+    }
+    const QString plainDb = dir.filePath(QStringLiteral("plain.kpr"));
+    Connection::openRaw(plainDb)->exec(QStringLiteral("CREATE TABLE x (a TEXT)"));
+    for (const QString& p : {empty, junk, plainDb}) {
+        const QByteArray before = fileHash(p);
+        EXPECT_TRUE(openError(p).contains(QStringLiteral("is not a company file"))) << p.toStdString();
+        EXPECT_EQ(fileHash(p), before);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);  // no journal or other file left
+}
+
+TEST(Connection, ChecksTheDatabasePasswordHash)
+{
+    QTemporaryDir dir;
+    const QString path = makeCompanyFile(dir.path());
+    EXPECT_EQ(openError(path, QStringLiteral("wrong")), "Not a valid password.");
+    EXPECT_TRUE(openError(path).isEmpty());
+}
+
+TEST(Connection, RefusesANewerSchemaAndAReadOnlyFolder)
+{
+    QTemporaryDir dir;
+    const QString path = makeCompanyFile(dir.path());
+    {
+        auto c = Connection::open(path, Password);
+        c->exec(QStringLiteral("UPDATE meta SET value = :v WHERE key = 'schema_version'"),
+                {{QStringLiteral(":v"), QString::number(Schema::CurrentVersion + 1)}});
+    }
+    EXPECT_TRUE(openError(path).contains(QStringLiteral("newer version of the program")));
+
+    const QString ro = makeCompanyFile(dir.path(), QStringLiteral("ReadOnly"));
+    QFile::setPermissions(ro, QFile::ReadOwner);
+    if (QFileInfo(ro).isWritable()) GTEST_SKIP() << "running as a user who can write read-only files";
+    EXPECT_TRUE(openError(ro).contains(QStringLiteral("read-only")));
+}
+
+TEST(Connection, ApostrophesAreStoredAndFoundAsTyped)
+{
+    Company co;
+    const QString name = QStringLiteral("O'Brien's \"Cash\" x' or '1'='1");
+    co.c->insert("scratch", {{QStringLiteral("tCode"), QStringLiteral("A'1")}, {QStringLiteral("tName"), name}});
+    co.c->insert("scratch", {{QStringLiteral("tCode"), QStringLiteral("B")}, {QStringLiteral("tName"), QStringLiteral("Other")}});
+    EXPECT_EQ(co.c->scalar(QStringLiteral("SELECT tName FROM scratch WHERE tCode = :c"), {{QStringLiteral(":c"), QStringLiteral("A'1")}}).toString(), name);
+    EXPECT_FALSE(co.c->exists(QStringLiteral("SELECT 1 FROM scratch WHERE tCode = :c"), {{QStringLiteral(":c"), QStringLiteral("x' or '1'='1")}}));
+    EXPECT_EQ(co.c->deleteWhere("scratch", {{QStringLiteral("tCode"), QStringLiteral("x' or '1'='1")}}), 0);
+    EXPECT_EQ(co.c->scalar(QStringLiteral("SELECT COUNT(*) FROM scratch")).toInt(), 2);
+    EXPECT_THROW(co.c->insert("scratch; DROP TABLE meta", {{QStringLiteral("tCode"), 1}}), DbError);
+}
+
+TEST(Connection, UpsertAddsOrOverwritesAndKeepsUnnamedColumns)
+{
+    Company co;
+    const Row key{{QStringLiteral("tCode"), QStringLiteral("007")}};
+    co.c->upsert("scratch", key, {{QStringLiteral("tName"), QStringLiteral("First")}, {QStringLiteral("nAmount"), core::Money::parse(u"12.5")->toVariant()}});
+    co.c->upsert("scratch", key, {{QStringLiteral("tName"), QStringLiteral("Second")}});
+    Query q = co.c->query(QStringLiteral("SELECT tCode, tName, nAmount FROM scratch"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(QStringLiteral("tCode")).toString(), "007");  // text key stays text
+    EXPECT_EQ(q.text(QStringLiteral("TNAME")), "Second");           // column names read without regard to case
+    EXPECT_EQ(q.money(QStringLiteral("nAmount")), *core::Money::parse(u"12.5"));
+    EXPECT_FALSE(q.next());
+    EXPECT_THROW(q.value(QStringLiteral("nope")), DbError);
+    EXPECT_THROW(co.c->insert("scratch", {{QStringLiteral("tCode"), QStringLiteral("007")}}), DbError);
+}
+
+TEST(Connection, SumOverNoRowsIsZero)
+{
+    Company co;
+    EXPECT_EQ(co.c->sum(QStringLiteral("SELECT SUM(nAmount) AS ppp FROM scratch")), core::Money());
+    co.c->insert("scratch", {{QStringLiteral("tCode"), QStringLiteral("a")}, {QStringLiteral("nAmount"), QStringLiteral("0.1")}});
+    co.c->insert("scratch", {{QStringLiteral("tCode"), QStringLiteral("b")}, {QStringLiteral("nAmount"), QStringLiteral("0.2")}});
+    EXPECT_EQ(co.c->sum(QStringLiteral("SELECT SUM(nAmount) AS ppp FROM scratch")), *core::Money::parse(u"0.3"));
+}
+
+TEST(Connection, PeriodIsATextComparisonOfStoredDates)
+{
+    Company co;
+    int i = 0;
+    for (QDate d : {QDate(2024, 12, 31), QDate(2025, 1, 1), QDate(2025, 1, 15), QDate(2025, 1, 31), QDate(2025, 2, 1)})
+        co.c->insert("scratch", {{QStringLiteral("tCode"), QString::number(i++)}, {QStringLiteral("dDate"), core::DateText::toStored(d)}});
+    const QString from = core::DateText::toStored(QDate(2025, 1, 1));
+    const QString to = core::DateText::toStored(QDate(2025, 1, 31));
+    EXPECT_EQ(co.c->scalar(QStringLiteral("SELECT COUNT(*) FROM scratch WHERE dDate BETWEEN :a AND :b"),
+                           {{QStringLiteral(":a"), from}, {QStringLiteral(":b"), to}}).toInt(), 3);
+}
+
+TEST(Transaction, RollsBackUnlessCommittedAndNests)
+{
+    Company co;
+    {
+        DbTransaction t(*co.c);
+        co.c->insert("scratch", {{QStringLiteral("tCode"), QStringLiteral("gone")}});
+    }
+    EXPECT_FALSE(co.c->exists(QStringLiteral("SELECT 1 FROM scratch")));
+    {
+        DbTransaction outer(*co.c, DbTransaction::Mode::Immediate);
+        co.c->insert("scratch", {{QStringLiteral("tCode"), QStringLiteral("kept")}});
+        {
+            DbTransaction inner(*co.c);
+            co.c->insert("scratch", {{QStringLiteral("tCode"), QStringLiteral("inner")}});
+        }
+        // A failing statement inside the transaction does not undo what came before it.
+        EXPECT_THROW(co.c->insert("scratch", {{QStringLiteral("tCode"), QStringLiteral("kept")}}), DbError);
+        outer.commit();
+    }
+    EXPECT_EQ(co.c->scalar(QStringLiteral("SELECT group_concat(tCode) FROM scratch")).toString(), "kept");
+    EXPECT_EQ(co.c->transactionDepth(), 0);
+}
+
+TEST(Connection, ClosedConnectionGivesAClearError)
+{
+    QTemporaryDir dir;
+    auto c = Connection::open(makeCompanyFile(dir.path()), Password);
+    c->handle().close();
+    EXPECT_THROW(c->query(QStringLiteral("SELECT 1")), DbError);
+}
+
+TEST(Template, CompanyNameReadsEmptyUntilARowExists)
+{
+    Company co;
+    EXPECT_EQ(ReadCompanyName(*co.c), "");
+    EXPECT_EQ(Schema::versionOf(*co.c), Schema::CurrentVersion);
+}
+
+TEST(Template, ScriptSplitterKeepsQuotedSemicolons)
+{
+    const QStringList s = Schema::statements(QStringLiteral("-- comment;\nCREATE TABLE a (x TEXT);\n\nINSERT INTO a VALUES ('p;q');\nINSERT INTO a\n  VALUES ('r');\n"));
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_EQ(s[1], "INSERT INTO a VALUES ('p;q')");
+    EXPECT_EQ(s[2], "INSERT INTO a\n  VALUES ('r')");
+}

@@ -1,0 +1,48 @@
+#include "Fixtures.h"
+
+#include "core/Edition.h"
+#include "core/PasswordHash.h"
+#include "db/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace testing_support {
+
+core::Settings testSettings(const QString& dataDir)
+{
+    core::Settings s;
+    s.DataDir = dataDir;
+    return s;
+}
+
+QString makeCompanyFile(const QString& folder, const QString& baseName, const QString& ext)
+{
+    static QTemporaryDir templateDir;
+    static QString templatePath;
+    if (templatePath.isEmpty()) {
+        templatePath = templateDir.filePath(QStringLiteral("template.sqlite"));
+        auto c = db::Connection::openRaw(templatePath);
+        db::Schema::createCompany(*c, core::Settings().CompanyDbPassword, core::PasswordHash::Strength::Fast);
+    }
+    const QString path = QDir(folder).filePath(baseName + ext);
+    QFile::remove(path);
+    if (!QFile::copy(templatePath, path)) throw core::Error(QStringLiteral("Could not copy the template"));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+AppFixture::AppFixture(bool openCompany)
+{
+    state = std::make_unique<core::AppState>(testSettings(dir.path()), messages);
+    core::applyEdition(*state, QStringLiteral("KorvanaPrime"));
+    env = std::make_unique<ui::Env>(*state);
+    if (openCompany) {
+        companyPath = makeCompanyFile(dir.path());
+        state->CompanyDbPath = companyPath;
+        state->CompanyDb = db::Connection::open(companyPath, state->settings().CompanyDbPassword);
+    }
+}
+
+}  // namespace testing_support

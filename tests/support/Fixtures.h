@@ -1,0 +1,32 @@
+#pragma once
+#include "core/AppState.h"
+#include "core/MessageService.h"
+#include "db/Connection.h"
+#include "ui/WindowFactory.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testing_support {
+
+// The settings every test uses: the default database password, a temporary data folder.
+core::Settings testSettings(const QString& dataDir);
+
+// A company file made from the template in a temporary folder (password hash made fast).
+// Kept as one file per process and copied for each test, so tests stay quick.
+QString makeCompanyFile(const QString& folder, const QString& baseName = QStringLiteral("Test"),
+                        const QString& ext = QStringLiteral(".kpr"));
+
+// An application state with a scripted message service, the "KorvanaPrime" edition and a
+// temporary data folder; optionally with a fresh company open.
+struct AppFixture {
+    explicit AppFixture(bool openCompany = true);
+    QTemporaryDir dir;
+    core::ScriptedMessageService messages;
+    std::unique_ptr<core::AppState> state;
+    std::unique_ptr<ui::Env> env;
+    db::Connection& db() { return state->db(); }
+    QString companyPath;
+};
+
+}  // namespace testing_support

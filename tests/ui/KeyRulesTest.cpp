@@ -1,0 +1,84 @@
+#include "core/MessageService.h"
+#include "ui/KeyRules.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using ui::KeyRules;
+
+namespace {
+
+struct Window {
+    Window() : keys(&dialog, messages)
+    {
+        a = new QLineEdit(&dialog);
+        amount = new QLineEdit(&dialog);
+        save = new QPushButton(QStringLiteral("&Save"), &dialog);
+        QObject::connect(save, &QPushButton::clicked, [this] { ++saved; });
+        keys.chain({a, amount, save});
+        keys.numeric(amount, {QStringLiteral("Numeric Value Only"), 16});
+        KeyRules::disableDefaultButtons(&dialog);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+    }
+    core::ScriptedMessageService messages;
+    QDialog dialog;
+    KeyRules keys;
+    QLineEdit* a;
+    QLineEdit* amount;
+    QPushButton* save;
+    int saved = 0;
+};
+
+}  // namespace
+
+TEST(KeyRules, EnterMovesAlongTheChainAndClicksTheLastButton)
+{
+    Window w;
+    w.a->setFocus();
+    QTest::keyClick(w.a, Qt::Key_Return);
+    EXPECT_TRUE(w.amount->hasFocus());
+    QTest::keyClick(w.amount, Qt::Key_Enter);
+    EXPECT_TRUE(w.save->hasFocus());
+    EXPECT_EQ(w.saved, 0);
+    QTest::keyClick(w.save, Qt::Key_Return);
+    EXPECT_EQ(w.saved, 1);
+    EXPECT_TRUE(w.dialog.isVisible());  // no default button swallowed Enter
+}
+
+TEST(KeyRules, NumericBoxRefusesOtherKeysAndDropsASecondDot)
+{
+    Window w;
+    w.amount->setFocus();
+    QTest::keyClicks(w.amount, QStringLiteral("12.5.3"));
+    EXPECT_EQ(w.amount->text(), "12.53");
+    EXPECT_TRUE(w.messages.shown().isEmpty());
+    QTest::keyClicks(w.amount, QStringLiteral("x"));
+    EXPECT_EQ(w.amount->text(), "12.53");
+    ASSERT_EQ(w.messages.shown().size(), 1);
+    EXPECT_EQ(w.messages.lastText(), "Numeric Value Only");
+    EXPECT_EQ(w.messages.shown().last().style, 16);
+    QTest::keyClick(w.amount, Qt::Key_Backspace);
+    EXPECT_EQ(w.amount->text(), "12.5");
+    QTest::keyClicks(w.amount, QStringLiteral("-"));
+    EXPECT_EQ(w.amount->text(), "12.5");
+}
+
+TEST(KeyRules, PastedTextGoesThroughTheSameRule)
+{
+    Window w;
+    w.amount->setFocus();
+    QTest::keyClicks(w.amount, QStringLiteral("7"));
+    QApplication::clipboard()->setText(QStringLiteral("12abc"));
+    w.amount->paste();
+    EXPECT_EQ(w.amount->text(), "7");
+    EXPECT_EQ(w.messages.lastText(), "Numeric Value Only");
+    QApplication::clipboard()->setText(QStringLiteral("25.5"));
+    w.amount->paste();
+    EXPECT_EQ(w.amount->text(), "725.5");
+}

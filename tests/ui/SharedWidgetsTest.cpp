@@ -1,0 +1,81 @@
+#include "Fixtures.h"
+#include "db/Tables.h"
+#include "ui/Grid.h"
+#include "ui/PickList.h"
+#include "ui/Theme.h"
+#include "ui/WindowFactory.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QTableWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+TEST(Grid, HeaderRowIsRowZeroAndHiddenColumnsKeepText)
+{
+    QTableWidget t;
+    ui::Grid g(&t);
+    g.setCols(3);
+    g.setRows(3);
+    g.setText(0, 0, QStringLiteral("Code"));
+    g.setText(1, 0, QStringLiteral("01"));
+    g.setText(2, 2, QStringLiteral("secret"));
+    g.setColWidth(2, 0);
+    EXPECT_EQ(g.rows(), 3);
+    EXPECT_EQ(g.text(0, 0), "Code");
+    EXPECT_EQ(g.text(1, 0), "01");
+    EXPECT_EQ(g.text(2, 2), "secret");
+    EXPECT_TRUE(t.isColumnHidden(2));
+    EXPECT_EQ(g.currentRow(), 0);
+    t.setCurrentCell(1, 0);
+    EXPECT_EQ(g.currentRow(), 2);
+}
+
+TEST(Theme, ColourIsBgrAndLabelsShowOneAmpersand)
+{
+    EXPECT_EQ(ui::colorFromBgr(14649374u), QColor(30, 136, 223));
+    EXPECT_EQ(ui::colorFromBgr(861644u), QColor(204, 37, 13));
+    EXPECT_EQ(ui::labelText(QStringLiteral("Inventory && Accounting")), "Inventory & Accounting");
+}
+
+TEST(PickList, KeepsTheCodeInTheItemData)
+{
+    testing_support::AppFixture f;
+    f.db().exec(QStringLiteral("CREATE TABLE parties (tCustcode TEXT, tName TEXT)"));
+    f.db().exec(QStringLiteral("INSERT INTO parties VALUES ('C0001', 'Smith, John'), ('007', 'Bond')"));
+    QComboBox box;
+    ui::fillNameCodeList(&box, f.db(), QStringLiteral("SELECT tCustcode, tName FROM parties ORDER BY tName"));
+    ASSERT_EQ(box.count(), 2);
+    EXPECT_EQ(box.itemText(1), "Smith, John, C0001");
+    EXPECT_EQ(ui::pickedCode(&box), "007");
+    EXPECT_TRUE(ui::selectCode(&box, QStringLiteral("C0001")));
+    EXPECT_EQ(ui::pickedCode(&box), "C0001");  // not "John, C0001"
+}
+
+TEST(PickList, UnitListRefill)
+{
+    testing_support::AppFixture f;
+    QComboBox box;
+    box.addItem(QStringLiteral("old"));
+    ui::RefillItemUnitList(&box, f.db());
+    EXPECT_EQ(box.count(), 0);
+    EXPECT_EQ(box.currentIndex(), -1);
+}
+
+TEST(WindowFactory, UnknownWindowsOpenAPlaceholderAndKnownOnesTheirMaker)
+{
+    testing_support::AppFixture f(false);
+    QStringList shown;
+    f.env->onShow = [&](const QString& name, QDialog* d) {
+        shown << name + QStringLiteral(":") + d->windowTitle();
+        QTimer::singleShot(0, d, &QDialog::reject);
+    };
+    f.env->windows().add(QStringLiteral("x01frmReal"), [](ui::Env&, QWidget* parent) {
+        auto* d = new QDialog(parent);
+        d->setWindowTitle(QStringLiteral("Real"));
+        return d;
+    });
+    f.env->showModal(QStringLiteral("c01frmGroup"), nullptr, QStringLiteral("Item Category"));
+    f.env->showModal(QStringLiteral("x01frmReal"));
+    EXPECT_EQ(shown, QStringList({"c01frmGroup:Item Category", "x01frmReal:Real"}));
+}
