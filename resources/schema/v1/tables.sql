@@ -1,12 +1,12 @@
 -- Company template, schema version 1: every table of a company file.
 --
 -- Conventions (see resources/schema/README):
---   * codes, keys and every t.../nParCode text key are TEXT, so "007" stays "007";
---   * money and quantities are NUMERIC(19,4); state and flag columns INTEGER NOT NULL DEFAULT 0;
---   * dates are six-character "yymmdd" texts, compared as text;
---   * names that start with a digit, and reserved words, are always double-quoted;
+--   * codes, keys and every t.../nParCode text key are TEXT, so "007" stays "007",
+--   * money and quantities are NUMERIC(19,4), state and flag columns INTEGER NOT NULL DEFAULT 0,
+--   * dates are six-character "yymmdd" texts, compared as text,
+--   * names that start with a digit, and reserved words, are always double-quoted,
 --   * standard SQL that runs on SQLite and PostgreSQL alike: no AUTOINCREMENT, no triggers.
--- Every statement ends with ";" at the end of a line; comments are whole lines only.
+-- Every statement ends with a semicolon at the end of its last line. Comments are whole lines.
 -- Tables come first, then their indexes.
 
 -- ---------------------------------------------------------------------------------------------
@@ -41,7 +41,7 @@ CREATE TABLE tblComInfo (
 CREATE TABLE tblPassword (
     tName TEXT NOT NULL PRIMARY KEY,
     tpass TEXT NOT NULL DEFAULT '',
-    tStat TEXT NOT NULL DEFAULT 'Operator'
+    tStat TEXT NOT NULL
         CHECK (tStat IN ('Admin', 'Operator', 'Sale', 'Purchase', 'Accounts'))
 );
 
@@ -62,7 +62,7 @@ CREATE TABLE tblChartOfAccount (
     tStatus      INTEGER NOT NULL DEFAULT 5 CHECK (tStatus IN (5, 6, 7, 8)),
     FixedMBudjet NUMERIC(19,4) NOT NULL DEFAULT 0,
     tActive      INTEGER NOT NULL DEFAULT 0 CHECK (tActive IN (0, 1)),
-    nLevel       INTEGER NOT NULL DEFAULT 1 CHECK (nLevel IN (0, 1)),
+    nLevel       INTEGER NOT NULL DEFAULT 0 CHECK (nLevel IN (0, 1)),
     nDisPer      NUMERIC(19,4) NOT NULL DEFAULT 0,
     nCustType    INTEGER NOT NULL DEFAULT 0 CHECK (nCustType IN (0, 6, 7, 8, 9)),
     nEmp         INTEGER NOT NULL DEFAULT 0,
@@ -71,14 +71,14 @@ CREATE TABLE tblChartOfAccount (
     Credit       NUMERIC(19,4) NOT NULL DEFAULT 0
 );
 
--- Projects; they come with the template and no window writes them.
+-- Projects: they come with the template and no window writes them.
 CREATE TABLE tblProDes (
     tProID   TEXT NOT NULL PRIMARY KEY,
     tProName TEXT NOT NULL
 );
 
 -- The journal: one row per voucher, found by its number. CtrlAccount is debited, TrnAccount
--- credited; nBankPost is the cheque state (0 counted, 1 withheld, 2 dishonoured), PostFlag the
+-- credited. nBankPost is the cheque state (0 counted, 1 withheld, 2 dishonoured), PostFlag the
 -- posting lock.
 CREATE TABLE JournalMisc (
     TrnDate     TEXT NOT NULL,
@@ -217,7 +217,7 @@ CREATE TABLE "4tblPurchase" (
 );
 
 -- Staging lines of the memo windows, per user (tuser). extNUM1 numbers the rows in the order
--- they were added (SQLite fills it when an insert leaves it out); the line grid lists a
+-- they were added (SQLite fills it when an insert leaves it out). The line grid lists a
 -- user's rows by it, newest first.
 CREATE TABLE "6tblSaleTemp" (
     extNUM1   INTEGER NOT NULL PRIMARY KEY,
@@ -256,7 +256,7 @@ CREATE TABLE "3tblPurchaseTEMP" (
 
 -- ---------------------------------------------------------------------------------------------
 -- Returns, stored under the number of the returned memo: at most one header per memo. A return
--- line table has no key; tDesc is a description ("N/A" = none), tProID the return's project.
+-- line table has no key. tDesc is a description ("N/A" = none), tProID the return's project.
 -- extNUM1 of a sale-return line is the profit per unit given back.
 CREATE TABLE "8SaleRetMST" (
     dDate        TEXT NOT NULL,
@@ -327,7 +327,7 @@ CREATE TABLE "4tblPurRet" (
     tuser     TEXT NOT NULL DEFAULT ''
 );
 
--- Staging lines of the return windows, per user; one row per accepted line, no key.
+-- Staging lines of the return windows, per user: one row per accepted line, no key.
 CREATE TABLE "6tblsaleRetTMP" (
     tMemo     TEXT NOT NULL,
     tCustcode TEXT NOT NULL DEFAULT '',
@@ -363,9 +363,9 @@ CREATE TABLE "3tblPurRetTmp" (
 
 -- ---------------------------------------------------------------------------------------------
 -- Report work tables of movement rows: one layout, rows of each previewing user apart.
--- tdate is "010101" on an opening row; Amount is signed, debit positive.
+-- tdate is "010101" on an opening row. Amount is signed, debit positive.
 
--- Bank reconciliation; tuser is the previewing user.
+-- Bank reconciliation: tuser is the previewing user.
 CREATE TABLE tblCashBankFlow (
     tdate        TEXT NOT NULL DEFAULT '',
     AcctId       TEXT NOT NULL DEFAULT '',
@@ -381,7 +381,7 @@ CREATE TABLE tblCashBankFlow (
 );
 
 -- Transaction report. Here tuser is the user who saved the voucher or memo (the report shows
--- it); tRptUser is the previewing user, whose rows a preview replaces and the report selects.
+-- it). tRptUser is the previewing user, whose rows a preview replaces and the report selects.
 CREATE TABLE tbl01Transaction (
     tdate        TEXT NOT NULL DEFAULT '',
     AcctId       TEXT NOT NULL DEFAULT '',
@@ -397,7 +397,7 @@ CREATE TABLE tbl01Transaction (
     tRptUser     TEXT NOT NULL DEFAULT ''
 );
 
--- Cash and bank statement; tuser is the previewing user.
+-- Cash and bank statement: tuser is the previewing user.
 CREATE TABLE tbl02Statement (
     tdate        TEXT NOT NULL DEFAULT '',
     AcctId       TEXT NOT NULL DEFAULT '',
@@ -412,7 +412,7 @@ CREATE TABLE tbl02Statement (
     tuser        TEXT NOT NULL DEFAULT ''
 );
 
--- Ledger book summary; AcctId is the ledger's account, CtrtID the other side or a label.
+-- Ledger book summary: AcctId is the ledger's account, CtrtID the other side or a label.
 CREATE TABLE tbl03LedgerS (
     tdate        TEXT NOT NULL DEFAULT '',
     AcctId       TEXT NOT NULL DEFAULT '',
@@ -509,8 +509,8 @@ CREATE INDEX ix_Purchasemst_account ON "5Purchasemst" (tAccCode, dDate, nPaidAmo
 CREATE INDEX ix_Purchasemst_date ON "5Purchasemst" (dDate, PostFlag);
 CREATE INDEX ix_Purchasemst_user ON "5Purchasemst" (tuser, dDate);
 
--- Memo lines: the lines of a memo; stock per item up to a day; a party's lines. A serial number
--- appears once per memo and item; lines without one ("-") may repeat.
+-- Memo lines: the lines of a memo, stock per item up to a day, a party's lines. A serial number
+-- appears once per memo and item. Lines without one ("-") may repeat.
 CREATE INDEX ix_Sale_memo ON "7tblSale" (tMemo);
 CREATE INDEX ix_Sale_item ON "7tblSale" (tItemCode, dDate, tQuantity);
 CREATE INDEX ix_Sale_party ON "7tblSale" (tCustcode, dDate);
@@ -524,8 +524,8 @@ CREATE INDEX ix_Purchase_party ON "4tblPurchase" (tCustcode, dDate);
 CREATE INDEX ix_Purchase_date ON "4tblPurchase" (dDate);
 CREATE UNIQUE INDEX ux_Purchase_serial ON "4tblPurchase" (tMemo, tItemCode, tDesc) WHERE tDesc <> '-';
 
--- Memo staging: a user's lines; one staged line per user, item and serial number (lines
--- without a serial may repeat); the memo a line belongs to.
+-- Memo staging: a user's lines. One staged line per user, item and serial number (lines
+-- without a serial may repeat). The memo a line belongs to.
 CREATE INDEX ix_SaleTemp_user ON "6tblSaleTemp" (tuser, extNUM1);
 CREATE INDEX ix_SaleTemp_memo ON "6tblSaleTemp" (tMemo);
 CREATE UNIQUE INDEX ux_SaleTemp_line ON "6tblSaleTemp" (tuser, tItemCode, tDesc) WHERE tDesc <> '-';
@@ -547,7 +547,7 @@ CREATE INDEX ix_PurRet_item ON "4tblPurRet" (tItemCode, dDate, tQuantity);
 CREATE INDEX ix_PurRet_party ON "4tblPurRet" (tCustcode, dDate);
 CREATE INDEX ix_PurRet_date ON "4tblPurRet" (dDate);
 
--- Return staging: a user's lines; the staged quantity of a memo and item over all users.
+-- Return staging: a user's lines, the staged quantity of a memo and item over all users.
 CREATE INDEX ix_SaleRetTmp_user ON "6tblsaleRetTMP" (tuser);
 CREATE INDEX ix_SaleRetTmp_memo ON "6tblsaleRetTMP" (tMemo, tItemCode);
 CREATE INDEX ix_PurRetTmp_user ON "3tblPurRetTmp" (tuser);
