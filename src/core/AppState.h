@@ -44,6 +44,7 @@ public:
     // --- the user -------------------------------------------------------------------------------
     QString CurrentUser;
     QString UserRole;
+    QString LoginHint;  // practice hint shown by the log-in window's label Abc
 
     // --- hand-over values between windows -------------------------------------------------------
     QString SharedSql;        // text of the last shared short query of the company-name reader
