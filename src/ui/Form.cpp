@@ -40,7 +40,7 @@ void Form::closeEvent(QCloseEvent* event)
 
 void Form::showEvent(QShowEvent* event)
 {
-    KeyRules::disableDefaultButtons(this);
+    keys_->adoptButtons(this);
     QDialog::showEvent(event);
 }
 

@@ -23,6 +23,7 @@ void KeyRules::chain(std::initializer_list<QWidget*> controls)
     QWidget* prev = nullptr;
     for (QWidget* w : controls) {
         if (prev) enterMovesTo(prev, w);
+        w->installEventFilter(this);
         prev = w;
     }
 }
@@ -47,6 +48,12 @@ void KeyRules::disableDefaultButtons(QWidget* window)
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+}
+
+void KeyRules::adoptButtons(QWidget* window)
+{
+    disableDefaultButtons(window);
+    for (QPushButton* b : window->findChildren<QPushButton*>()) b->installEventFilter(this);
 }
 
 bool KeyRules::acceptsText(const Numeric& rule, const QString& text) const

@@ -32,11 +32,18 @@ public:
 
     enum class SecondDot { Drop, Refuse, Accept };
     struct Numeric {
-        QString message;                      // shown when a key other than a digit, ".", Backspace or Enter is typed
-        int style = 64;
-        SecondDot secondDot = SecondDot::Drop;
-        QString secondDotMessage;             // for SecondDot::Refuse; empty = `message`
-        bool allowMinus = false;
+        // message: shown when a key other than a digit, ".", Backspace or Enter is typed.
+        Numeric(QString message = {}, int style = 64, SecondDot secondDot = SecondDot::Drop, bool allowMinus = false,
+                QString secondDotMessage = {})
+            : message(std::move(message)), style(style), secondDot(secondDot), secondDotMessage(std::move(secondDotMessage)),
+              allowMinus(allowMinus)
+        {
+        }
+        QString message;
+        int style;
+        SecondDot secondDot;
+        QString secondDotMessage;  // for SecondDot::Refuse; empty = `message`
+        bool allowMinus;
     };
     // Applies the numeric key filter to a box.
     void numeric(QLineEdit* box, Numeric rule);
@@ -44,6 +51,8 @@ public:
     // Turns off autoDefault and default on every button of the window, so Enter never presses
     // a button that does not have the focus.
     static void disableDefaultButtons(QWidget* window);
+    // disableDefaultButtons, and Enter on any focused button of the window clicks it.
+    void adoptButtons(QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

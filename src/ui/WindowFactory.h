@@ -2,10 +2,10 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 class QDialog;
-class QWidget;
 
 namespace core {
 class AppState;

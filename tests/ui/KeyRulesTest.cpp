@@ -22,7 +22,7 @@ struct Window {
         QObject::connect(save, &QPushButton::clicked, [this] { ++saved; });
         keys.chain({a, amount, save});
         keys.numeric(amount, {QStringLiteral("Numeric Value Only"), 16});
-        KeyRules::disableDefaultButtons(&dialog);
+        keys.adoptButtons(&dialog);
         dialog.show();
         QApplication::setActiveWindow(&dialog);
     }
