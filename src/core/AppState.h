@@ -56,6 +56,9 @@ public:
     bool ItemPickForSale = false;
     bool ItemListPurchase = false;  // never set true; kept for the item window's pick branch
     bool ItemListSale = false;
+    // Set by the company details window's first Save into an empty company: the user settings
+    // window shown next preselects the role "Admin" for the first user, then clears it.
+    bool FirstRunAdminPreselect = false;
 
     // The open company's connection; raises core::Error "No company file is open." when none is.
     db::Connection& db() const;
