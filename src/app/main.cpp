@@ -3,6 +3,7 @@
 #include "core/Edition.h"
 #include "core/Settings.h"
 #include "reports/Windows.h"
+#include "shell/DataFolder.h"
 #include "shell/Startup.h"
 #include "ui/QtMessageService.h"
 #include "ui/WindowFactory.h"
@@ -29,6 +30,13 @@ int main(int argc, char* argv[])
     ui::QtMessageService messages;
     core::AppState state(settings, messages);
     shell::startRoutine(state, core::compiledEditionKey());
+    // The data folder: created and filled on first start, refreshed after an update. A failure
+    // is reported and the program starts anyway.
+    try {
+        shell::prepareDataFolder(state);
+    } catch (const std::exception& e) {
+        messages.errorNotice(e);
+    }
 
     ui::Env env(state);
     shell::registerWindows(env);

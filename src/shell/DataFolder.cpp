@@ -1,0 +1,240 @@
+#include "shell/DataFolder.h"
+
+#include "core/AppState.h"
+#include "core/Error.h"
+#include "db/Connection.h"
+#include "db/Schema.h"
+#include "shell/PracticeCompany.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QVersionNumber>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <system_error>
+
+#ifndef KORVANA_VERSION
+#define KORVANA_VERSION "0.0.0"
+#endif
+
+namespace shell {
+namespace {
+
+const QString PicturePrefix = QStringLiteral(":/pictures");
+const QString ReportPrefix = QStringLiteral(":/reports");
+const QString MarkerName = QStringLiteral(".korvana-version");
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw core::Error(QStringLiteral("Could not read '%1'.").arg(shown(path)));
+    return f.readAll();
+}
+
+// Writes a file the program owns: under a temporary name, then renamed over the old one.
+void writeOwnedFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw core::Error(QStringLiteral("Could not write '%1': %2").arg(shown(path), f.errorString()));
+}
+
+// Moves a finished temporary file over a file the program owns, in one step.
+void replaceOwnedFile(const QString& from, const QString& to)
+{
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(from.toStdString()), std::filesystem::path(to.toStdString()), ec);
+    if (ec)
+        throw core::Error(
+            QStringLiteral("Could not write '%1': %2").arg(shown(to), QString::fromStdString(ec.message())));
+}
+
+// A temporary file next to `target`, created empty and closed; removed when the guard goes
+// unless it has been renamed into place.
+std::unique_ptr<QTemporaryFile> temporaryBeside(const QString& target)
+{
+    const QFileInfo info(target);
+    auto tmp = std::make_unique<QTemporaryFile>(
+        QDir(info.absolutePath()).filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")));
+    if (!tmp->open())
+        throw core::Error(QStringLiteral("Could not write in the folder '%1': %2")
+                              .arg(shown(info.absolutePath()), tmp->errorString()));
+    return tmp;
+}
+
+}  // namespace
+
+DataFolder::DataFolder(Options options) : options_(std::move(options)) {}
+
+DataFolder DataFolder::forState(const core::AppState& state)
+{
+    Options o;
+    o.root = state.settings().resolvedDataDir();
+    o.companyFileExt = state.CompanyFileExt();
+    o.dbPassword = state.settings().CompanyDbPassword;
+    o.programVersion = currentProgramVersion();
+    return DataFolder(o);
+}
+
+QString DataFolder::currentProgramVersion()
+{
+    return QStringLiteral(KORVANA_VERSION);
+}
+
+QString DataFolder::dtDir() const { return QDir(options_.root).filePath(QStringLiteral("dt")); }
+QString DataFolder::templatePath() const
+{
+    return QDir(options_.root).filePath(QStringLiteral("dt/DTP/") + templateFileName());
+}
+QString DataFolder::practicePath() const
+{
+    return QDir(dtDir()).filePath(practiceBaseName() + options_.companyFileExt);
+}
+QString DataFolder::pictureDir() const { return QDir(options_.root).filePath(QStringLiteral("dt/Pic")); }
+QString DataFolder::markerPath() const { return QDir(dtDir()).filePath(MarkerName); }
+
+void DataFolder::noteWritten(const QString& path)
+{
+    written_ << QDir(options_.root).relativeFilePath(path);
+}
+
+void DataFolder::prepare()
+{
+    written_.clear();
+    if (options_.root.trimmed().isEmpty()) throw core::Error(QStringLiteral("No data folder is set."));
+    makeFolders();
+    const bool newer = programIsNewer();
+
+    // Each step runs even when an earlier one failed; the failures are reported together and
+    // the version marker stays as it was, so the next start tries again.
+    QStringList failures;
+    auto step = [&failures](const std::function<void()>& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            failures << QString::fromUtf8(e.what());
+        }
+    };
+    step([&] { copyResources(PicturePrefix, pictureDir(), newer); });
+    step([&] { copyResources(ReportPrefix, dtDir(), newer); });
+    step([&] {
+        if (newer || templateNeedsBuild()) buildTemplate();
+    });
+    step([&] {
+        if (!QFileInfo::exists(practicePath())) buildPractice();
+    });
+    if (!failures.isEmpty()) throw core::Error(failures.join(u'\n'));
+    if (newer) writeMarker();
+}
+
+void DataFolder::makeFolders()
+{
+    QDir root(options_.root);
+    for (const char* sub : {"dt", "dt/DTP", "dt/Pic", "dt/from", "dt/Backup"}) {
+        const QString s = QString::fromLatin1(sub);
+        if (!root.mkpath(s))
+            throw core::Error(QStringLiteral("Could not create the folder '%1'.").arg(shown(root.filePath(s))));
+    }
+}
+
+bool DataFolder::programIsNewer() const
+{
+    QFile f(markerPath());
+    if (!f.open(QIODevice::ReadOnly)) return true;
+    const QVersionNumber stored = QVersionNumber::fromString(QString::fromUtf8(f.readAll()).trimmed());
+    return stored.isNull() || stored < QVersionNumber::fromString(options_.programVersion);
+}
+
+void DataFolder::copyResources(const QString& prefix, const QString& targetDir, bool refresh)
+{
+    QDirIterator it(prefix, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString relative = source.mid(prefix.size() + 1);
+        const QString target = QDir(targetDir).filePath(relative);
+        const bool exists = QFileInfo::exists(target);
+        if (exists && !refresh) continue;
+        const QByteArray bytes = readAll(source);
+        if (exists) {
+            QFile old(target);
+            if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes) continue;
+        }
+        const QString folder = QFileInfo(target).absolutePath();
+        if (!QDir().mkpath(folder))
+            throw core::Error(QStringLiteral("Could not create the folder '%1'.").arg(shown(folder)));
+        writeOwnedFile(target, bytes);
+        noteWritten(target);
+    }
+}
+
+bool DataFolder::templateNeedsBuild() const
+{
+    if (!QFileInfo::exists(templatePath())) return true;
+    try {
+        auto c = db::Connection::openRaw(templatePath());
+        return db::Schema::versionOf(*c) < db::Schema::CurrentVersion;
+    } catch (const std::exception&) {
+        return true;  // not readable as a template: it is ours, build it again
+    }
+}
+
+void DataFolder::buildTemplate()
+{
+    const QString target = templatePath();
+    auto tmp = temporaryBeside(target);
+    tmp->close();
+    {
+        auto c = db::Connection::openRaw(tmp->fileName());
+        db::Schema::createCompany(*c, options_.dbPassword, options_.strength);
+    }
+    QFile::remove(tmp->fileName() + QStringLiteral("-journal"));
+    replaceOwnedFile(tmp->fileName(), target);
+    tmp->setAutoRemove(false);
+    noteWritten(target);
+}
+
+void DataFolder::buildPractice()
+{
+    const QString target = practicePath();
+    const QByteArray bytes = readAll(templatePath());
+    auto tmp = temporaryBeside(target);
+    if (tmp->write(bytes) != bytes.size() || !tmp->flush())
+        throw core::Error(QStringLiteral("Could not write '%1': %2").arg(shown(target), tmp->errorString()));
+    tmp->close();
+    {
+        auto c = db::Connection::open(tmp->fileName(), options_.dbPassword);
+        PracticeCompany::fill(*c, options_.strength);
+    }
+    QFile::remove(tmp->fileName() + QStringLiteral("-journal"));
+    // A file the user owns: renamed into place only while the name is free.
+    if (!QFile::rename(tmp->fileName(), target)) {
+        if (QFileInfo::exists(target)) return;
+        throw core::Error(QStringLiteral("Could not write '%1'.").arg(shown(target)));
+    }
+    tmp->setAutoRemove(false);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    noteWritten(target);
+}
+
+void DataFolder::writeMarker()
+{
+    writeOwnedFile(markerPath(), options_.programVersion.toUtf8() + '\n');
+}
+
+void prepareDataFolder(const core::AppState& state)
+{
+    DataFolder::forState(state).prepare();
+}
+
+}  // namespace shell

@@ -1,0 +1,75 @@
+#pragma once
+#include "core/PasswordHash.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace core {
+class AppState;
+}
+
+namespace shell {
+
+// The data folder: company files and the program's own files under dt/.
+//
+//   dt/                 report definitions, Practice<ext>, the version marker .korvana-version
+//   dt/DTP/             the company template Accountant.sqlite
+//   dt/Pic/             the edition pictures
+//   dt/from/, dt/Backup/
+//
+// prepare() creates what is missing and never touches a file the user owns (company files,
+// Practice once it exists, anything else the user put there). The files the program owns
+// (template, pictures, report definitions) are written again when this program is newer than
+// the one that last prepared the folder; the template also when it is missing or of an older
+// schema version. Every file is written under a temporary name and renamed into place, so an
+// interrupted start never leaves a half-written file behind.
+class DataFolder {
+public:
+    struct Options {
+        QString root;                 // the data folder
+        QString companyFileExt;       // the edition's extension (".kpr", "ksn", ...)
+        QString dbPassword;           // the company database password
+        QString programVersion;       // e.g. "0.1.0"
+        core::PasswordHash::Strength strength = core::PasswordHash::Strength::Interactive;
+    };
+
+    explicit DataFolder(Options options);
+    // The running program's data folder, extension, password and version.
+    static DataFolder forState(const core::AppState& state);
+
+    // Creates and refreshes as above; raises core::Error naming what could not be done.
+    void prepare();
+
+    // What the last prepare() wrote (paths relative to the data folder), for the tests.
+    const QStringList& written() const { return written_; }
+
+    QString root() const { return options_.root; }
+    QString dtDir() const;
+    QString templatePath() const;
+    QString practicePath() const;
+    QString pictureDir() const;
+    QString markerPath() const;
+
+    static QString templateFileName() { return QStringLiteral("Accountant.sqlite"); }
+    static QString practiceBaseName() { return QStringLiteral("Practice"); }
+    // The version of the program that built this library.
+    static QString currentProgramVersion();
+
+private:
+    void makeFolders();
+    bool programIsNewer() const;
+    void copyResources(const QString& prefix, const QString& targetDir, bool refresh);
+    bool templateNeedsBuild() const;
+    void buildTemplate();
+    void buildPractice();
+    void writeMarker();
+    void noteWritten(const QString& path);
+
+    Options options_;
+    QStringList written_;
+};
+
+// The start-up step: prepares the running program's data folder. Raises core::Error.
+void prepareDataFolder(const core::AppState& state);
+
+}  // namespace shell

@@ -1,0 +1,121 @@
+#include "shell/PracticeCompany.h"
+
+#include "core/Money.h"
+#include "db/Connection.h"
+#include "db/Tables.h"
+#include "db/Transaction.h"
+
+namespace shell::PracticeCompany {
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+QVariant money(int64_t units) { return core::Money::fromUnits(units).toVariant(); }
+
+// A head of accounts as the heads window saves a new one.
+void head(db::Connection& c, const char* code, const char* name, const char* type)
+{
+    c.insert(db::tables::ChartOfAccount, {{s("tCustcode"), s(code)},
+                                          {s("tName"), s(name)},
+                                          {s("tType"), s(type)},
+                                          {s("nParCode"), s(code)},
+                                          {s("tAddress"), s("N/A")},
+                                          {s("tTel"), s("N/A")},
+                                          {s("tEmail"), s("N/A")},
+                                          {s("nOpnBal"), money(0)},
+                                          {s("nBalance"), money(0)},
+                                          {s("tStatus"), 5},
+                                          {s("tActive"), 0},
+                                          {s("nLevel"), 0}});
+}
+
+struct Account {
+    const char* code;
+    const char* name;
+    const char* head;
+    const char* type;    // the head's class
+    int status;          // the head's status
+    int custType;        // 0 general, 6 employee, 7 customer, 8 supplier, 9 both
+    int64_t opening;     // debit positive
+    int64_t discount;    // commission / discount percentage of a party
+    const char* address;
+    const char* tel;
+    const char* contact;
+};
+
+// An account as the account and party windows save a new one: suppliers and parties that are
+// both keep the opening balance in nBalance, the others 0.
+void account(db::Connection& c, const Account& a)
+{
+    const bool keepsBalance = a.custType == 8 || a.custType == 9;
+    c.insert(db::tables::ChartOfAccount, {{s("tCustcode"), s(a.code)},
+                                          {s("tName"), s(a.name)},
+                                          {s("tType"), s(a.type)},
+                                          {s("nParCode"), s(a.head)},
+                                          {s("tAddress"), s(a.address)},
+                                          {s("tTel"), s(a.tel)},
+                                          {s("tEmail"), s(a.contact)},
+                                          {s("nOpnBal"), money(a.opening)},
+                                          {s("nBalance"), money(keepsBalance ? a.opening : 0)},
+                                          {s("tStatus"), a.status},
+                                          {s("FixedMBudjet"), money(0)},
+                                          {s("tActive"), 0},
+                                          {s("nLevel"), 1},
+                                          {s("nDisPer"), money(a.discount)},
+                                          {s("nCustType"), a.custType},
+                                          {s("nEmp"), 0}});
+}
+
+}  // namespace
+
+void fill(db::Connection& c, core::PasswordHash::Strength strength)
+{
+    const QString passwordHash = core::PasswordHash::hash(s(DemoPassword), strength);
+
+    db::DbTransaction t(c);
+    c.insert(db::tables::ComInfo, {{s("tName"), s(CompanyName)},
+                                   {s("Address1"), s("12 Harbour Road, Eastport")},
+                                   {s("Address2"), s("www.practice.example")},
+                                   {s("tcomm"), s("Learning by doing")},
+                                   {s("tref"), s("Demo User")},
+                                   {s("tTel"), s("555-0100")},
+                                   {s("tFax"), s("555-0101")},
+                                   {s("tEmail"), s("office@practice.example")},
+                                   {s("nFys"), 0},
+                                   {s("nVat"), money(5)},
+                                   {s("tVatReg"), s("VAT-000123")},
+                                   {s("tPOSft"), s("Thank you for your custom")},
+                                   {s("CodeITEM"), s("Auto")},
+                                   {s("CodeACC"), s("Auto")}});
+    c.insert(db::tables::Password,
+             {{s("tName"), s(DemoUserId)}, {s("tpass"), passwordHash}, {s("tStat"), s(DemoUserRole)}});
+
+    // Heads made as the heads window makes them: two digits from "08".
+    head(c, "08", "FIXED ASSETS", "ASSETS");
+    head(c, "09", "OPERATING EXPENSES", "EXPENSES");
+    head(c, "10", "CAPITAL", "LIABILITIES");
+
+    // General accounts: the head's first account carries a "-", the later ones do not.
+    const Account accounts[] = {
+        {"08-0001", "FURNITURE AND FIXTURES", "08", "ASSETS", 5, 0, 2500, 0, "-", "-", "-"},
+        {"080002", "OFFICE EQUIPMENT", "08", "ASSETS", 5, 0, 4000, 0, "-", "-", "-"},
+        {"09-0001", "OFFICE RENT", "09", "EXPENSES", 5, 0, 0, 0, "-", "-", "-"},
+        {"090002", "ELECTRICITY", "09", "EXPENSES", 5, 0, 0, 0, "-", "-", "-"},
+        {"090003", "SALARIES", "09", "EXPENSES", 5, 0, 0, 0, "-", "-", "-"},
+        {"10-0001", "OWNER CAPITAL", "10", "LIABILITIES", 5, 0, -20000, 0, "-", "-", "-"},
+        {"007-0001", "EASTPORT SAVINGS BANK", "007", "ASSETS", 7, 0, 12000, 0, "-", "-", "-"},
+        {"004-0001", "COMPANY CARD", "004", "ASSETS", 8, 0, 0, 0, "-", "-", "-"},
+        // Parties: the party head's letter and a four-digit serial.
+        {"C0001", "Northwind Traders", "C", "ASSETS", 5, 7, 800, 2, "4 Mill Lane, Eastport", "555-0142", "Ann Carter"},
+        {"C0002", "Blue Lake Stores", "C", "ASSETS", 5, 7, 0, 0, "17 Lake Street, Westford", "555-0177", "Raj Patel"},
+        {"C0003", "Greenfield School", "C", "ASSETS", 5, 7, 350, 5, "1 College Road, Eastport", "555-0190", "M. Osei"},
+        {"S0001", "Harbour Wholesale", "S", "LIABILITIES", 5, 8, -1500, 3, "Dock 3, Eastport", "555-0110", "Lee Wong"},
+        {"S0002", "Sunrise Paper Mills", "S", "LIABILITIES", 5, 8, 0, 0, "Industrial Park 9, Northby", "555-0123", "Eva Novak"},
+        {"B0001", "Eastport Office Supply", "B", "ASSETS", 5, 9, 0, 1, "22 Market Square, Eastport", "555-0155", "Tom Reyes"},
+        {"E0001", "Sam Miller", "E", "LIABILITIES", 5, 6, 0, 0, "-", "555-0160", "-"},
+    };
+    for (const Account& a : accounts) account(c, a);
+    t.commit();
+}
+
+}  // namespace shell::PracticeCompany
