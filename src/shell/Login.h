@@ -1,0 +1,54 @@
+#pragma once
+#include <QDeadlineTimer>
+#include <QString>
+#include <chrono>
+#include <optional>
+
+namespace core {
+class AppState;
+}
+namespace db {
+class Connection;
+}
+
+namespace shell {
+
+// A user of the open company as tblPassword stores it.
+struct UserRow {
+    QString name;          // tName in its stored letter case
+    QString passwordHash;  // tpass: an argon2id hash ("$argon2id$..."), empty = no usable password
+    QString role;          // tStat
+};
+
+// Finds a user by ID without regard to letter case; a row whose stored ID matches the letter case
+// exactly comes first. Raises db::DbError when the query fails.
+std::optional<UserRow> findUser(db::Connection& c, const QString& typedId);
+
+// True when the typed password matches the user's stored hash; an empty password never matches.
+bool passwordMatches(const UserRow& user, const QString& typed);
+
+// Logs the user in: reads the company name (kept as it was when the company settings table has
+// no row), then sets OpenCompanyName, CurrentUser (the stored ID) and UserRole. Nothing changes
+// when reading the company name fails (db::DbError is raised). The role must be a known one.
+void logIn(core::AppState& state, const UserRow& user);
+
+// Slows down guessing: after repeated failed password checks the next check waits a growing
+// delay. There is no lock-out; a successful check clears the count.
+class LoginThrottle {
+public:
+    // The wait before the next check after `failures` failed checks in a row: none after the
+    // first, then 1 s, 2 s, 4 s, ... up to 30 s.
+    static std::chrono::milliseconds delayAfter(int failures);
+
+    // How long the next check must still wait; zero when it may run now.
+    std::chrono::milliseconds remaining() const;
+    void failed();
+    void succeeded();
+    int failures() const { return failures_; }
+
+private:
+    int failures_ = 0;
+    QDeadlineTimer next_{0};
+};
+
+}  // namespace shell
