@@ -1,0 +1,221 @@
+// The data folder: first start on an empty folder, a folder that already holds the user's
+// companies, refreshing what the program owns, and rebuilding an outdated template.
+#include "Fixtures.h"
+
+#include "core/PasswordHash.h"
+#include "db/Connection.h"
+#include "db/Schema.h"
+#include "db/Tables.h"
+#include "shell/DataFolder.h"
+#include "shell/PracticeCompany.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Every file under a folder with its bytes, hidden files included.
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        out.insert(QDir(folder).relativeFilePath(p), bytesOf(p));
+    }
+    return out;
+}
+
+class DataFolderTest : public ::testing::Test {
+protected:
+    shell::DataFolder folder(const QString& version = QStringLiteral("1.0.0")) const
+    {
+        shell::DataFolder::Options o;
+        o.root = dir.path();
+        o.companyFileExt = QStringLiteral(".kpr");
+        o.dbPassword = core::Settings().CompanyDbPassword;
+        o.programVersion = version;
+        o.strength = core::PasswordHash::Strength::Fast;
+        return shell::DataFolder(o);
+    }
+    QString path(const QString& relative) const { return QDir(dir.path()).filePath(relative); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(DataFolderTest, FirstStartFillsAnEmptyFolder)
+{
+    shell::DataFolder f = folder();
+    f.prepare();
+
+    for (const char* sub : {"dt", "dt/DTP", "dt/Pic", "dt/from", "dt/Backup"})
+        EXPECT_TRUE(QDir(path(QString::fromLatin1(sub))).exists()) << sub;
+
+    // Every picture the editions name, equal to the embedded one.
+    for (const core::EditionRow& e : core::editionTable())
+        for (const QString& name : {e.backgroundPicture, e.logoPicture}) {
+            ASSERT_TRUE(QFile::exists(path(QStringLiteral("dt/Pic/") + name))) << name.toStdString();
+            EXPECT_EQ(bytesOf(path(QStringLiteral("dt/Pic/") + name)), bytesOf(QStringLiteral(":/pictures/") + name));
+        }
+    for (const char* side : {"right", "left"})
+        for (const char* family : {"Blue", "Red", "green", "Black"})
+            EXPECT_TRUE(QFile::exists(path(QStringLiteral("dt/Pic/%1-%2.jpg").arg(QLatin1String(family), QLatin1String(side)))));
+    // Whatever report definitions the program carries land in dt/.
+    QDirIterator reports(QStringLiteral(":/reports"), QDir::Files, QDirIterator::Subdirectories);
+    while (reports.hasNext()) {
+        const QString r = reports.next();
+        EXPECT_EQ(bytesOf(path(QStringLiteral("dt/") + r.mid(QStringLiteral(":/reports/").size()))), bytesOf(r)) << r.toStdString();
+    }
+
+    // The template and the practice company open as company files of the current schema.
+    auto tmpl = db::Connection::open(f.templatePath(), core::Settings().CompanyDbPassword);
+    EXPECT_EQ(db::Schema::versionOf(*tmpl), db::Schema::CurrentVersion);
+    EXPECT_EQ(f.practicePath(), path(QStringLiteral("dt/Practice.kpr")));
+    auto practice = db::Connection::open(f.practicePath(), core::Settings().CompanyDbPassword);
+    EXPECT_EQ(practice->scalar(QStringLiteral("SELECT tName FROM tblComInfo")).toString(),
+              QString::fromLatin1(shell::PracticeCompany::CompanyName));
+
+    EXPECT_EQ(bytesOf(f.markerPath()).trimmed(), QByteArray("1.0.0"));
+    // Nothing half-written is left beside the files.
+    for (const QString& p : snapshot(dir.path()).keys()) EXPECT_FALSE(p.contains(QStringLiteral(".XXXXXX"))) << p.toStdString();
+    EXPECT_EQ(QDir(path(QStringLiteral("dt/DTP"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Accountant.sqlite")});
+}
+
+TEST_F(DataFolderTest, PracticeCompanyHoldsTheDemoUserAndAFewParties)
+{
+    shell::DataFolder f = folder();
+    f.prepare();
+    auto c = db::Connection::open(f.practicePath(), core::Settings().CompanyDbPassword);
+
+    const QString id = QString::fromLatin1(shell::PracticeCompany::DemoUserId);
+    const QString password = QString::fromLatin1(shell::PracticeCompany::DemoPassword);
+    EXPECT_EQ(id.size(), 1);
+    ASSERT_EQ(password.size(), 1);
+    EXPECT_TRUE(password.at(0).isDigit());
+    db::Query u = c->query(QStringLiteral("SELECT tpass, tStat FROM tblPassword WHERE tName = :n"), {{QStringLiteral(":n"), id}});
+    ASSERT_TRUE(u.next());
+    EXPECT_EQ(u.text(QStringLiteral("tStat")), QStringLiteral("Admin"));
+    EXPECT_TRUE(core::PasswordHash::verify(password, u.text(QStringLiteral("tpass"))));
+    EXPECT_FALSE(core::PasswordHash::verify(QStringLiteral("2"), u.text(QStringLiteral("tpass"))));
+
+    auto count = [&](const QString& where) {
+        return c->scalar(QStringLiteral("SELECT COUNT(*) FROM tblChartOfAccount WHERE ") + where).toInt();
+    };
+    EXPECT_GE(count(QStringLiteral("nLevel = 0 AND nBuiltIn = 0")), 2);
+    EXPECT_GE(count(QStringLiteral("nLevel = 1 AND nCustType = 7 AND nParCode = 'C' AND nBuiltIn = 0")), 2);
+    EXPECT_GE(count(QStringLiteral("nLevel = 1 AND nCustType = 8 AND nParCode = 'S'")), 2);
+    EXPECT_GE(count(QStringLiteral("nLevel = 1 AND nCustType = 0 AND nBuiltIn = 0")), 4);
+    // Every account is filed under an existing head of its class and status.
+    EXPECT_EQ(count(QStringLiteral("nLevel = 1 AND NOT EXISTS (SELECT 1 FROM tblChartOfAccount h WHERE h.nLevel = 0 "
+                                   "AND h.tCustcode = tblChartOfAccount.nParCode AND h.tType = tblChartOfAccount.tType "
+                                   "AND h.tStatus = tblChartOfAccount.tStatus)")),
+              0);
+}
+
+TEST_F(DataFolderTest, NeverTouchesTheUsersFiles)
+{
+    // A folder of an earlier installation: companies, a practice file the user has worked in,
+    // notes of their own, and no version marker.
+    const QString dt = path(QStringLiteral("dt"));
+    QDir().mkpath(path(QStringLiteral("dt/Backup")));
+    testing_support::makeCompanyFile(dt, QStringLiteral("Shop"));
+    testing_support::makeCompanyFile(path(QStringLiteral("dt/Backup")), QStringLiteral("Shop-2026"));
+    writeBytes(path(QStringLiteral("dt/Practice.kpr")), "the user's own practice work");
+    writeBytes(path(QStringLiteral("dt/notes.txt")), "notes");
+    writeBytes(path(QStringLiteral("dt/from/from.korvana")), "transfer source");
+    const auto before = snapshot(dt);
+
+    folder().prepare();
+    folder(QStringLiteral("2.0.0")).prepare();  // an update refreshes only the program's files
+
+    const auto after = snapshot(dt);
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        ASSERT_TRUE(after.contains(it.key())) << it.key().toStdString();
+        EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(folder().templatePath()));
+}
+
+TEST_F(DataFolderTest, RefreshesTheProgramsFilesOnlyWhenTheProgramIsNewer)
+{
+    folder().prepare();
+    const QString picture = path(QStringLiteral("dt/Pic/01_Blue.jpg"));
+    const QString tmpl = folder().templatePath();
+    const QByteArray original = bytesOf(picture);
+    const QByteArray originalTemplate = bytesOf(tmpl);
+
+    // The same version: what exists stays, what is missing comes back.
+    writeBytes(picture, "changed");
+    QFile::remove(path(QStringLiteral("dt/Pic/Blue-right.jpg")));
+    shell::DataFolder same = folder();
+    same.prepare();
+    EXPECT_EQ(bytesOf(picture), QByteArray("changed"));
+    EXPECT_EQ(same.written(), QStringList{QStringLiteral("dt/Pic/Blue-right.jpg")});
+    EXPECT_EQ(bytesOf(tmpl), originalTemplate);
+
+    // An older program leaves everything and keeps the marker.
+    folder(QStringLiteral("0.9.0")).prepare();
+    EXPECT_EQ(bytesOf(picture), QByteArray("changed"));
+    EXPECT_EQ(bytesOf(folder().markerPath()).trimmed(), QByteArray("1.0.0"));
+
+    // A newer program writes its pictures and template again.
+    folder(QStringLiteral("1.1.0")).prepare();
+    EXPECT_EQ(bytesOf(picture), original);
+    EXPECT_NE(bytesOf(tmpl), originalTemplate);  // rebuilt (a new password salt)
+    EXPECT_EQ(bytesOf(folder().markerPath()).trimmed(), QByteArray("1.1.0"));
+}
+
+TEST_F(DataFolderTest, RebuildsATemplateOfAnOlderSchemaOrAMissingOne)
+{
+    folder().prepare();
+    const QString tmpl = folder().templatePath();
+    const QByteArray practice = bytesOf(folder().practicePath());
+
+    QFile::remove(tmpl);
+    {
+        auto old = db::Connection::openRaw(tmpl);
+        old->exec(QStringLiteral("CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT)"));
+        old->exec(QStringLiteral("INSERT INTO meta (key, value) VALUES ('schema_version', '0')"));
+    }
+    folder().prepare();
+    {
+        auto c = db::Connection::open(tmpl, core::Settings().CompanyDbPassword);
+        EXPECT_EQ(db::Schema::versionOf(*c), db::Schema::CurrentVersion);
+    }
+
+    QFile::remove(tmpl);
+    folder().prepare();
+    EXPECT_TRUE(QFile::exists(tmpl));
+    EXPECT_EQ(bytesOf(folder().practicePath()), practice);
+}
+
+TEST_F(DataFolderTest, AFolderThatCannotBeMadeIsReported)
+{
+    writeBytes(path(QStringLiteral("file")), "x");
+    shell::DataFolder::Options o;
+    o.root = path(QStringLiteral("file/data"));
+    o.companyFileExt = QStringLiteral(".kpr");
+    o.programVersion = QStringLiteral("1.0.0");
+    shell::DataFolder f(o);
+    EXPECT_THROW(f.prepare(), core::Error);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// Create New File: the button and the path label follow the typed name, an existing name in
+// any letter case is refused, a good copy equals the template, a failed one leaves no trace.
+#include "Fixtures.h"
+
+#include "shell/NewCompanyWindow.h"
+#include "ui/FileLists.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using shell::a01frmNewCompany;
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class NewCompany : public ::testing::Test {
+protected:
+    NewCompany() : f(false)
+    {
+        dt = QDir(f.dir.path()).filePath(QStringLiteral("dt"));
+        const QString dtp = QDir(dt).filePath(QStringLiteral("DTP"));
+        QDir().mkpath(dtp);
+        templatePath = testing_support::makeCompanyFile(dtp, QStringLiteral("Accountant"), QStringLiteral(".sqlite"));
+        shop = testing_support::makeCompanyFile(dt, QStringLiteral("Shop"));
+    }
+
+    // What a folder holds, hidden files included, with the bytes of each file.
+    static QMap<QString, QByteArray> contents(const QString& folder)
+    {
+        QMap<QString, QByteArray> out;
+        const QDir d(folder);
+        for (const QString& n : d.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            out.insert(n, bytesOf(d.filePath(n)));
+        return out;
+    }
+
+    static void type(a01frmNewCompany& w, const QString& text)
+    {
+        w.txtDataBaseName->clear();
+        QTest::keyClicks(w.txtDataBaseName, text);
+    }
+
+    testing_support::AppFixture f;
+    QString dt;
+    QString templatePath;
+    QString shop;
+};
+
+TEST_F(NewCompany, ButtonAndPathLabelFollowTheName)
+{
+    a01frmNewCompany w(*f.env);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Create New File"));
+    EXPECT_FALSE(w.cmdCreatCompany->isEnabled());
+    EXPECT_TRUE(w.cmdCopy->isHidden());
+    EXPECT_EQ(w.fileLists().folderPath(), QDir::cleanPath(dt));
+    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(dt) + u'/');
+    EXPECT_EQ(w.lblDirection->text(), folder);
+    // Only the company files of the edition are listed.
+    EXPECT_EQ(w.File1->count(), 1);
+
+    QTest::keyClicks(w.txtDataBaseName, QStringLiteral("Ne"));
+    EXPECT_TRUE(w.cmdCreatCompany->isEnabled());
+    EXPECT_EQ(w.lblDirection->text(), folder + QStringLiteral("Ne"));
+    QTest::keyClick(w.txtDataBaseName, Qt::Key_Backspace);
+    EXPECT_EQ(w.lblDirection->text(), folder + QStringLiteral("N"));
+    QTest::keyClick(w.txtDataBaseName, Qt::Key_Backspace);
+    EXPECT_FALSE(w.cmdCreatCompany->isEnabled());
+    EXPECT_EQ(w.lblDirection->text(), folder);
+
+    // A click on a listed file takes neither its name nor its path.
+    type(w, QStringLiteral("Ne"));
+    w.File1->setCurrentRow(0);
+    emit w.File1->itemClicked(w.File1->item(0));
+    EXPECT_EQ(w.txtDataBaseName->text(), QStringLiteral("Ne"));
+    EXPECT_EQ(w.lblDirection->text(), folder + QStringLiteral("Ne"));
+
+    // Another folder moves the target with it.
+    const QString from = QDir(dt).filePath(QStringLiteral("from"));
+    QDir().mkpath(from);
+    ASSERT_TRUE(w.fileLists().setFolderPath(from));
+    EXPECT_EQ(w.lblDirection->text(), QDir::toNativeSeparators(from + QStringLiteral("/Ne")));
+}
+
+TEST_F(NewCompany, EnterMovesOnToCreateFileOrExit)
+{
+    a01frmNewCompany w(*f.env);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.txtDataBaseName->setFocus();
+    QTest::keyClick(w.txtDataBaseName, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.cmdExit);
+
+    w.txtDataBaseName->setFocus();
+    QTest::keyClicks(w.txtDataBaseName, QStringLiteral("Acme"));
+    QTest::keyClick(w.txtDataBaseName, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.cmdCreatCompany);
+
+    // Leaving the name box another way moves on the same way.
+    w.txtDataBaseName->setFocus();
+    w.Dir1->setFocus(Qt::TabFocusReason);
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::focusWidget(), w.cmdCreatCompany);
+    w.txtDataBaseName->clear();
+    w.txtDataBaseName->setFocus();
+    w.Drive1->setFocus(Qt::MouseFocusReason);
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::focusWidget(), w.cmdExit);
+    w.closeForm();
+}
+
+TEST_F(NewCompany, AnExistingNameInAnyLetterCaseIsRefused)
+{
+    const auto before = contents(dt);
+    for (const QString& name : {QStringLiteral("Shop"), QStringLiteral("SHOP"), QStringLiteral("shop")}) {
+        a01frmNewCompany w(*f.env);
+        f.messages.clear();
+        type(w, name);
+        w.cmdCreatCompany->click();
+        ASSERT_EQ(f.messages.shown().size(), 1) << name.toStdString();
+        EXPECT_EQ(f.messages.lastText(), QStringLiteral("Existing FiLe. Please rename the File"));
+        EXPECT_EQ(f.messages.shown().last().style, 16);
+        EXPECT_TRUE(w.txtDataBaseName->text().isEmpty());
+        EXPECT_FALSE(w.cmdCreatCompany->isEnabled());
+        EXPECT_EQ(contents(dt), before);
+    }
+}
+
+TEST_F(NewCompany, CreateFileCopiesTheTemplateAndCloses)
+{
+    // A file of the same base name with another extension does not block the name.
+    QFile other(QDir(dt).filePath(QStringLiteral("Acme.txt")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    a01frmNewCompany w(*f.env);
+    w.show();
+    type(w, QStringLiteral("Acme"));
+    QSignalSpy finished(&w, &QDialog::finished);
+    w.cmdCreatCompany->click();
+
+    EXPECT_EQ(f.messages.texts(), QStringList{QStringLiteral("Successfuly Created")});
+    EXPECT_EQ(f.messages.shown().last().style, 64);
+    const QString made = QDir(dt).filePath(QStringLiteral("Acme.kpr"));
+    ASSERT_TRUE(QFile::exists(made));
+    EXPECT_EQ(bytesOf(made), bytesOf(templatePath));
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(f.state->hasCompany());
+    // Only the new file joined the folder (no temporary file left behind).
+    QStringList names = QDir(dt).entryList(QDir::Files | QDir::Hidden);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Acme.kpr"), QStringLiteral("Acme.txt"), QStringLiteral("Shop.kpr")}));
+}
+
+TEST_F(NewCompany, AFailedCopyIsReportedAndLeavesTheFolderAsItWas)
+{
+    struct Case {
+        const char* what;
+        QString name;
+        bool removeTemplate;
+    };
+    const Case cases[] = {
+        {"template missing", QStringLiteral("Acme"), true},
+        {"name too long for the file system", QString(300, u'x'), false},
+        {"name that is a path", QStringLiteral("../Acme"), false},
+    };
+    for (const Case& c : cases) {
+        if (c.removeTemplate) QFile::rename(templatePath, templatePath + QStringLiteral(".away"));
+        const auto before = contents(dt);
+        const auto parent = contents(f.dir.path());
+        a01frmNewCompany w(*f.env);
+        w.show();
+        f.messages.clear();
+        type(w, c.name);
+        w.cmdCreatCompany->click();
+
+        ASSERT_EQ(f.messages.shown().size(), 1) << c.what;
+        EXPECT_TRUE(f.messages.lastText().startsWith(QStringLiteral("The company file could not be created"))) << c.what;
+        EXPECT_TRUE(w.isVisible()) << c.what;
+        EXPECT_EQ(w.txtDataBaseName->text(), c.name) << c.what;
+        EXPECT_TRUE(w.cmdCreatCompany->isEnabled()) << c.what;
+        EXPECT_EQ(contents(dt), before) << c.what;
+        EXPECT_EQ(contents(f.dir.path()), parent) << c.what;
+        w.closeForm();
+        if (c.removeTemplate) QFile::rename(templatePath + QStringLiteral(".away"), templatePath);
+    }
+}
+
+}  // namespace
