@@ -1,0 +1,558 @@
+#include "accounts/AccountWindow.h"
+
+#include "core/AppState.h"
+#include "core/MessageService.h"
+#include "db/Connection.h"
+#include "ui/PickList.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace accounts {
+
+AccountWindow::AccountWindow(ui::Env& env, const AccountWindowKind& kind, QWidget* parent)
+    : ui::Form(env, parent), kind_(kind), grid_((build(), MSFlexGrid1))
+{
+    setUpKeys();
+    guarded([this] { load(); });
+}
+
+void AccountWindow::build()
+{
+    setObjectName(kind_.windowName);
+    setWindowTitle(QStringLiteral("Chart of Accounts"));
+    auto* outer = new QVBoxLayout(this);
+
+    theme.create(this, kind_.title);
+    outer->addWidget(theme.Label26);
+    outer->addWidget(theme.Label1);
+    outer->addWidget(theme.Shape2);
+    lblComName = makeLabel(this, "lblComName", QStringLiteral("Company Name"));
+    outer->addWidget(lblComName);
+    Image2 = named<QLabel>(this, "Image2");
+    outer->addWidget(Image2);
+
+    // The entry part, in tab order.
+    auto* fields = new QGridLayout;
+    outer->addLayout(fields);
+    int r = 0;
+    Label16 = makeLabel(this, "Label16", QStringLiteral("Head of Accounts"));
+    cboParent = named<QComboBox>(this, "cboParent");
+    cmdS1 = makeButton(this, "cmdS1", QStringLiteral("..."), QString());
+    fields->addWidget(Label16, r, 0);
+    fields->addWidget(cboParent, r, 1);
+    fields->addWidget(cmdS1, r++, 2);
+    Label11 = makeLabel(this, "Label11", kind_.general ? QStringLiteral("Account Code") : QStringLiteral("Code"));
+    txtCode = makeBox(this, "txtCode", MaxCodeLength);
+    fields->addWidget(Label11, r, 0);
+    fields->addWidget(txtCode, r++, 1);
+    Label2 = makeLabel(this, "Label2", kind_.general ? QStringLiteral("Account Name") : QStringLiteral("Account"));
+    txtname = makeBox(this, "txtname", kind_.nameMaxLength);
+    fields->addWidget(Label2, r, 0);
+    fields->addWidget(txtname, r++, 1);
+    Label10 = makeLabel(this, "Label10", QStringLiteral("Contact Person"));
+    txtemail = makeBox(this, "txtemail", 100);
+    fields->addWidget(Label10, r, 0);
+    fields->addWidget(txtemail, r++, 1);
+    Label3 = makeLabel(this, "Label3", QStringLiteral(" Address"));
+    txtAdd = makeBox(this, "txtAdd", 245);
+    fields->addWidget(Label3, r, 0);
+    fields->addWidget(txtAdd, r++, 1);
+    Label5 = makeLabel(this, "Label5", QStringLiteral("Phone / Mobile"));
+    txttel = makeBox(this, "txttel", 100);
+    fields->addWidget(Label5, r, 0);
+    fields->addWidget(txttel, r++, 1);
+    Label12 = makeLabel(this, "Label12", kind_.general ? QStringLiteral("Discount %") : kind_.percentLabel);
+    txtDisPer = makeBox(this, "txtDisPer", kind_.general ? 100 : 2);
+    fields->addWidget(Label12, r, 0);
+    fields->addWidget(txtDisPer, r++, 1);
+    Label4 = makeLabel(this, "Label4", QStringLiteral("Opening Balance"));
+    txtOpBal = makeBox(this, "txtOpBal");
+    fields->addWidget(Label4, r, 0);
+    fields->addWidget(txtOpBal, r++, 1);
+
+    Frame3 = named<QGroupBox>(this, "Frame3");
+    auto* f3 = new QHBoxLayout(Frame3);
+    Label9 = makeLabel(Frame3, "Label9", QStringLiteral("Status"));
+    optActive = named<QRadioButton>(Frame3, "optActive");
+    optActive->setText(QStringLiteral("Active"));
+    optActive->setChecked(true);
+    optInactive = named<QRadioButton>(Frame3, "optInactive");
+    optInactive->setText(QStringLiteral("InActive"));
+    f3->addWidget(Label9);
+    f3->addWidget(optActive);
+    f3->addWidget(optInactive);
+    fields->addWidget(Frame3, r++, 0, 1, 3);
+
+    // Present and hidden: values carried from a load or the head to Save.
+    Label8 = makeLabel(this, "Label8", QStringLiteral("Type"));
+    cboType = named<QComboBox>(this, "cboType");
+    cboType->addItems(accountTypes());
+    txtStatus = makeBox(this, "txtStatus");
+    txtStatus->setText(QStringLiteral("5"));
+    Label7 = makeLabel(this, "Label7", kind_.budgetLabel);
+    txtBuAm = makeBox(this, "txtBuAm");
+    txtBuAm->setText(QStringLiteral("0"));
+    lblCon = makeLabel(this, "lblCon", QStringLiteral("0"));
+    Frame4 = named<QGroupBox>(this, "Frame4");
+    auto* f4 = new QHBoxLayout(Frame4);
+    Label6 = makeLabel(Frame4, "Label6", QStringLiteral("Status of Account"));
+    Option1 = named<QRadioButton>(Frame4, "Option1");
+    Option1->setText(QStringLiteral("Transaction Account"));
+    Option1->setChecked(true);
+    Option2 = named<QRadioButton>(Frame4, "Option2");
+    Option2->setText(QStringLiteral("Cash/Bank Account"));
+    Option3 = named<QRadioButton>(Frame4, "Option3");
+    Option3->setText(QStringLiteral("Self Bank A/C"));
+    for (QWidget* w : std::initializer_list<QWidget*>{Label6, Option1, Option2,
+                       Option3}) f4->addWidget(w);
+    txtComCode = makeBox(this, "txtComCode");
+    Shape1 = named<QFrame>(this, "Shape1");
+    hideAll({Label8, cboType, txtStatus,
+                       Label7, txtBuAm, lblCon,
+                       Frame4, txtComCode, Shape1});
+    cmdS1->hide();
+
+    if (kind_.general) {
+        // The general window shows the head list and keeps the party boxes hidden.
+        hideAll({Label10, txtemail, Label3,
+                           txtAdd, Label5, txttel,
+                           Label12, txtDisPer});
+    } else {
+        // A party window works under one head: its head list is present and hidden.
+        Label16->hide();
+        cboParent->hide();
+        if (kind_.percentLabel.isEmpty()) {
+            Label12->hide();
+            txtDisPer->hide();
+        }
+    }
+
+    outer->addWidget(theme.Shape4);
+    auto* sortRow = new QGridLayout;
+    outer->addLayout(sortRow);
+    sort.create(this, sortRow, 0, [this] { guarded([this] { fillAccountGrid(); }); });
+    MSFlexGrid1 = named<QTableWidget>(this, "MSFlexGrid1");
+    outer->addWidget(MSFlexGrid1);
+    outer->addWidget(theme.Shape5);
+
+    auto* buttons = new QHBoxLayout;
+    outer->addLayout(buttons);
+    cmdAdd = makeButton(this, "cmdAdd", QStringLiteral("&Add"), QStringLiteral("To Add"));
+    cmdSave = makeButton(this, "cmdSave", QStringLiteral("&Save"), QStringLiteral("To Save "));
+    cmdDelete = makeButton(this, "cmdDelete", QStringLiteral("&Delete"), QStringLiteral("To Remove"));
+    cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("&Cancel"), QStringLiteral("To Cancel"));
+    cmdExit = makeButton(this, "cmdExit", QStringLiteral("E&xit"), kind_.general ? QString() : QStringLiteral("To Close This Form ."));
+    for (QPushButton* b : {cmdAdd, cmdSave, cmdDelete, cmdCancel, cmdExit}) buttons->addWidget(b);
+
+    // Design state.
+    txtCode->setEnabled(false);
+    setEnabledAll({txtname, txtemail, txtAdd,
+                       txttel, txtDisPer, txtOpBal,
+                       Frame3, cmdSave, cmdDelete,
+                       cmdCancel}, false);
+
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { guarded([this] { add(); }); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { guarded([this] { save(); }); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { guarded([this] { deleteAccount(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { guarded([this] { cancel(); }); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
+    connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this] { guarded([this] { editCurrentRow(); }); });
+    connect(cboParent, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { headSelected(); }); });
+    connect(txtCode, &QLineEdit::textChanged, this, [this] { guarded([this] { codeChanged(); }); });
+    connect(txtname, &QLineEdit::textChanged, this, [this](const QString& t) { cmdSave->setEnabled(!t.isEmpty()); });
+    connect(optActive, &QRadioButton::clicked, this, [this] { setActiveFlag(QStringLiteral("0")); });
+    connect(optInactive, &QRadioButton::clicked, this, [this] { setActiveFlag(QStringLiteral("1")); });
+    connect(txtStatus, &QLineEdit::textChanged, this, [this](const QString& s) {
+        Option1->setChecked(s == u"5");
+        Option2->setChecked(s == u"6");
+        Option3->setChecked(s == u"7");
+    });
+    txtCode->installEventFilter(this);
+}
+
+void AccountWindow::setUpKeys()
+{
+    new NameBox(txtname, messages(), false);
+    // Amount and percentage boxes: digits, "-" and "."; the general window lets a second "." through
+    // (Save refuses the text), the party windows drop it.
+    ui::KeyRules::Numeric rule;
+    rule.message = kind_.numericMessage;
+    rule.style = core::Style::Notice;
+    rule.secondDot = kind_.general ? ui::KeyRules::SecondDot::Accept : ui::KeyRules::SecondDot::Drop;
+    rule.allowMinus = true;
+    keys().numeric(txtOpBal, rule);
+    if (!kind_.general) keys().numeric(txtDisPer, rule);
+
+    const auto nameGiven = [this] { return !txtname->text().isEmpty(); };
+    if (kind_.general) {
+        keys().enterMovesTo(cboParent, cmdAdd);
+        keys().enterRuns(txtname, [this, nameGiven] {
+            if (!nameGiven()) return;
+            if (txtOpBal->isVisible()) txtOpBal->setFocus();
+            else cmdSave->setFocus();
+        });
+    } else {
+        keys().chain({txtname, txtemail, txtAdd, txttel});
+        keys().enterMovesTo(txttel, kind_.telEntersOpeningBalance ? txtOpBal : txtDisPer);
+        keys().enterMovesTo(txtDisPer, txtOpBal);
+        keys().enterRuns(txtCode, [] {});
+    }
+    keys().enterRuns(txtOpBal, [this, nameGiven] {
+        focusSaveIf(kind_.openingEnterNeedsSaveEnabled ? cmdSave->isEnabled() : nameGiven());
+    });
+    keys().enterRuns(optActive, [this, nameGiven] { focusSaveIf(nameGiven()); });
+    keys().enterRuns(optInactive, [this, nameGiven] { focusSaveIf(nameGiven()); });
+}
+
+void AccountWindow::focusSaveIf(bool condition)
+{
+    if (condition) cmdSave->setFocus();
+}
+
+void AccountWindow::load()
+{
+    theme.apply(*this);
+    showCompanyName(lblComName);
+    cboType->setCurrentIndex(0);
+
+    // FormatAccountGrid.
+    grid_.setCols(4);
+    const int widths[] = {400, 1100, 4500, 800};
+    const char* headers[] = {"", "Code", "Account Name", "Status"};
+    for (int c = 0; c < 4; ++c) {
+        grid_.setText(0, c, QString::fromLatin1(headers[c]));
+        grid_.setColWidth(c, twipsToPixels(widths[c]));
+    }
+    grid_.setRows(1);
+
+    context_ = state().CallerContext;
+    chart_ = std::make_unique<ChartOfAccounts>(state().db());
+    generated_ = kind_.alwaysGenerated || chart_->generatedCodes();
+    fillParentHeads();
+    listState();
+}
+
+void AccountWindow::fillParentHeads()
+{
+    if (kind_.general && knownCallerContexts().contains(context_)) cmdS1->setEnabled(false);
+    const HeadFilter filter = headFilter(kind_, context_);
+    ui::fillNameCodeList(cboParent, state().db(), headListSql(filter), filter.binds);
+    headSelected();
+}
+
+QString AccountWindow::headCode() const { return ui::pickedCode(cboParent); }
+
+void AccountWindow::headSelected()
+{
+    const QString head = headCode();
+    if (!head.isEmpty()) {
+        if (const auto ts = chart_->headTypeAndStatus(head)) {
+            cboType->setCurrentText(ts->first);
+            txtStatus->setText(QString::number(ts->second));
+        }
+    }
+    fillAccountGrid();
+    if (kind_.general) {
+        const bool balanceSheet = cboType->currentText() == QLatin1String(AccountType::Liabilities) ||
+                                  cboType->currentText() == QLatin1String(AccountType::Assets);
+        Label4->setVisible(balanceSheet);
+        txtOpBal->setVisible(balanceSheet);
+    }
+    // Add needs a head to file the account under.
+    if (cboParent->isEnabled()) cmdAdd->setEnabled(!head.isEmpty());
+}
+
+void AccountWindow::fillAccountGrid()
+{
+    const QString head = headCode();
+    grid_.setRows(1);
+    if (head.isEmpty() || !chart_) return;
+    const QList<ListRow> rows = chart_->accountsOf(head, sort.order());
+    grid_.setRows(rows.size() + 1);
+    for (int i = 0; i < rows.size(); ++i) {
+        grid_.setText(i + 1, 0, QString::number(i + 1));
+        grid_.setText(i + 1, 1, rows[i].code);
+        grid_.setText(i + 1, 2, rows[i].name);
+        grid_.setText(i + 1, 3, rows[i].active == ActiveRow ? QStringLiteral("Active") : QStringLiteral("InActive"));
+    }
+}
+
+void AccountWindow::codeChanged()
+{
+    if (!chart_) return;
+    const QString code = txtCode->text();
+    const std::optional<ChartRow> row = code.isEmpty() ? std::nullopt : chart_->find(code);
+    // Only an account of this window's head is loaded; any other row (a head, another party's
+    // account) is not this window's to edit, and Save will refuse its code as taken.
+    if (!row || row->level != AccountLevel || row->parent != headCode()) {
+        loadedCode_.clear();
+        txtOpBal->setEnabled(true);
+        clearAccountFields();
+        return;
+    }
+    loadedCode_ = row->code;
+    loadedStatus_ = row->status;
+    txtname->setText(row->name);
+    cboType->setCurrentText(row->type);
+    txtAdd->setText(row->address);
+    txtOpBal->setText(row->opening.toPlainString());
+    txttel->setText(row->tel);
+    txtemail->setText(row->email);
+    txtBuAm->setText(row->budget.toPlainString());
+    setActiveFlag(QString::number(row->active));
+    txtDisPer->setText(row->discount.toPlainString());
+    state().BuiltInAccount = row->builtIn;
+    txtOpBal->setEnabled(true);
+    cmdDelete->setEnabled(true);
+    cmdCancel->setEnabled(true);
+}
+
+bool AccountWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Leaving the code box on a loaded account takes that account's own status.
+    if (watched == txtCode && event->type() == QEvent::FocusOut && !loadedCode_.isEmpty() && loadedCode_ == txtCode->text())
+        txtStatus->setText(QString::number(loadedStatus_));
+    return ui::Form::eventFilter(watched, event);
+}
+
+void AccountWindow::setActiveFlag(const QString& flag)
+{
+    lblCon->setText(flag);
+    const bool inactive = flag.toInt() != 0;
+    optInactive->setChecked(inactive);
+    optActive->setChecked(!inactive);
+}
+
+void AccountWindow::clearAccountFields()
+{
+    for (QLineEdit* b : {txtname, txtAdd, txtOpBal, txtBuAm, txttel, txtemail, txtDisPer}) b->clear();
+    setActiveFlag(QStringLiteral("0"));
+}
+
+void AccountWindow::clearEntryBoxes()
+{
+    for (QLineEdit* b : {txtCode, txtname, txtAdd, txttel, txtemail, txtOpBal}) b->clear();
+}
+
+void AccountWindow::setRecordButtons(bool flag)
+{
+    cmdSave->setEnabled(flag);
+    cmdDelete->setEnabled(flag);
+    cmdCancel->setEnabled(flag);
+    cmdExit->setEnabled(!flag);
+}
+
+void AccountWindow::setEntryEnabled(bool on)
+{
+    setEnabledAll({txtname, txtemail, txtAdd,
+                       txttel, txtDisPer, txtOpBal,
+                       cboType, Frame3}, on);
+}
+
+void AccountWindow::listState()
+{
+    setEntryEnabled(false);
+    cmdCancel->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    cboParent->setEnabled(true);
+    MSFlexGrid1->setEnabled(true);
+    cmdAdd->setEnabled(!headCode().isEmpty());
+    cmdSave->setEnabled(!txtname->text().isEmpty());
+}
+
+void AccountWindow::add()
+{
+    const QString head = headCode();
+    if (head.isEmpty()) return;
+    if (generated_) {
+        QString code;
+        if (!refusedOnError([&] { code = chart_->nextAccountCode(head, kind_.general ? CodeShape::General : CodeShape::Party); }))
+            return;
+        txtCode->setText(code);
+    } else {
+        txtCode->setEnabled(true);
+        txtCode->clear();
+        codeChanged();
+    }
+    setEntryEnabled(true);
+    MSFlexGrid1->setEnabled(false);
+    cmdAdd->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    cboParent->setEnabled(false);
+    cmdCancel->setEnabled(true);
+    if (generated_) txtname->setFocus();
+    else txtCode->setFocus();
+}
+
+void AccountWindow::editCurrentRow()
+{
+    const int row = grid_.currentRow();
+    if (row <= 0 || !MSFlexGrid1->isEnabled() || grid_.text(row, 1).isEmpty()) return;
+    const QString question = QStringLiteral("Are you Sure to Edit this Record (%1)?").arg(grid_.text(row, 2));
+    if (messages().ask(question, core::Style::Question) != core::Answer::Yes) return;
+    txtCode->setText(grid_.text(row, 1));
+    setEntryEnabled(true);
+    cmdCancel->setEnabled(true);
+    cmdDelete->setEnabled(true);
+    cmdAdd->setEnabled(false);
+    cboParent->setEnabled(false);
+    MSFlexGrid1->setEnabled(false);
+    txtname->setFocus();
+}
+
+bool AccountWindow::refusedOnError(const std::function<void()>& action)
+{
+    // A rule's refusal (code taken, no code left, a bad code) is shown as a refusal; a failure
+    // of the database as the error notice.
+    try {
+        action();
+        return true;
+    } catch (const db::DbError& e) {
+        messages().errorNotice(e);
+    } catch (const core::Error& e) {
+        messages().notify(e.text(), core::Style::Refusal);
+    }
+    return false;
+}
+
+AccountEntry AccountWindow::entryFromBoxes(bool& ok)
+{
+    AccountEntry e;
+    ok = false;
+    e.code = txtCode->text();
+    e.name = txtname->text();
+    e.parent = headCode();
+    e.type = cboType->currentText();
+    e.address = txtAdd->text();
+    e.tel = txttel->text();
+    e.email = txtemail->text();
+    e.status = txtStatus->text().toInt();
+    e.active = lblCon->text().toInt() != 0 ? InactiveRow : ActiveRow;
+    if (e.name.contains(u',')) {
+        messages().notify(QString::fromLatin1(Msg::CommaRefused), core::Style::Notice);
+        return e;
+    }
+    // Text that is not one number is refused, never cut down to the number it begins with.
+    const auto opening = core::Money::parseOrZero(txtOpBal->text());
+    const auto discount = core::Money::parseOrZero(txtDisPer->text());
+    const auto budget = core::Money::parseOrZero(txtBuAm->text());
+    if (!opening || !discount || !budget) {
+        messages().notify(kind_.numericMessage, core::Style::Notice);
+        (!opening ? txtOpBal : txtDisPer)->setFocus();
+        return e;
+    }
+    e.opening = *opening;
+    e.discount = *discount;
+    e.budget = *budget;
+    ok = true;
+    return e;
+}
+
+void AccountWindow::save()
+{
+    bool ok = false;
+    const AccountEntry e = entryFromBoxes(ok);
+    if (!ok) return;
+    const bool editing = !loadedCode_.isEmpty() && loadedCode_ == e.code;
+    if (!refusedOnError([&] {
+            if (editing) chart_->saveAccount(e, kind_.write);
+            else chart_->addAccount(e, kind_.write);
+        }))
+        return;
+    txtCode->clear();
+    fillAccountGrid();
+    listState();
+    if (kind_.general) cboParent->setFocus();
+    else cmdAdd->setFocus();
+}
+
+void AccountWindow::deleteAccount()
+{
+    const QString code = txtCode->text();
+    if (state().BuiltInAccount) {
+        messages().notify(QStringLiteral("Access denied. This Account is a builtIN Account"), core::Style::Refusal);
+        state().BuiltInAccount = false;
+        cancel();
+        return;
+    }
+    const auto refuse = [this](ChartOfAccounts::AccountDelete result, const QString& code) {
+        switch (result) {
+        case ChartOfAccounts::AccountDelete::BuiltIn:
+            messages().notify(QStringLiteral("Access denied. This Account is a builtIN Account"), core::Style::Refusal);
+            state().BuiltInAccount = false;
+            cancel();
+            return true;
+        case ChartOfAccounts::AccountDelete::InUse:
+            messages().notify(QStringLiteral("Access denied. This Account is related with Transaction"), core::Style::Refusal);
+            return true;
+        case ChartOfAccounts::AccountDelete::Gone:
+            messages().notify(QString::fromLatin1(Msg::RowGone).arg(code), core::Style::Refusal);
+            cancel();
+            return true;
+        case ChartOfAccounts::AccountDelete::Deleted: return false;
+        }
+        return false;
+    };
+    if (refuse(chart_->checkAccountDelete(code, headCode(), kind_.deleteChecks), code)) return;
+
+    const int row = grid_.currentRow();
+    const QString name = kind_.general && row > 0 && grid_.text(row, 1) == code ? grid_.text(row, 2) : txtname->text();
+    if (messages().ask(QStringLiteral("Are you Sure to Delete this Record (%1)?").arg(name), core::Style::Question) != core::Answer::Yes)
+        return;
+    // The checks run again with the delete, in one transaction.
+    if (refuse(chart_->deleteAccount(code, headCode(), kind_.deleteChecks), code)) return;
+
+    clearAccountFields();
+    txtCode->clear();
+    setRecordButtons(false);
+    fillAccountGrid();
+    listState();
+    cmdAdd->setFocus();
+}
+
+void AccountWindow::cancel()
+{
+    clearEntryBoxes();
+    setRecordButtons(false);
+    listState();
+    if (kind_.general) {
+        cboParent->setFocus();
+    } else {
+        txtCode->setEnabled(false);
+        cmdAdd->setFocus();
+    }
+}
+
+void AccountWindow::exitForm()
+{
+    state().CallerContext.clear();
+    closeForm();
+}
+
+void AccountWindow::done(int result)
+{
+    // Every way out clears the caller context, so a value never outlives this window.
+    state().CallerContext.clear();
+    ui::Form::done(result);
+}
+
+b03frmChartoAcc::b03frmChartoAcc(ui::Env& env, QWidget* parent) : AccountWindow(env, generalAccountWindow(), parent) {}
+b04frmCustomer::b04frmCustomer(ui::Env& env, QWidget* parent) : AccountWindow(env, partyWindows()[0], parent) {}
+b05frmSupplier::b05frmSupplier(ui::Env& env, QWidget* parent) : AccountWindow(env, partyWindows()[1], parent) {}
+b06frmBoth::b06frmBoth(ui::Env& env, QWidget* parent) : AccountWindow(env, partyWindows()[2], parent) {}
+b07frmEmployee::b07frmEmployee(ui::Env& env, QWidget* parent) : AccountWindow(env, partyWindows()[3], parent) {}
+
+}  // namespace accounts

@@ -1,0 +1,145 @@
+#pragma once
+#include "accounts/AccountKinds.h"
+#include "accounts/ChartOfAccounts.h"
+#include "accounts/WindowParts.h"
+#include "ui/Form.h"
+#include "ui/Grid.h"
+
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace accounts {
+
+// The account window family: the general account window and the four party windows are this one
+// window, driven by one row of the account-window table (AccountKinds.h).
+class AccountWindow : public ui::Form {
+    Q_OBJECT
+public:
+    AccountWindow(ui::Env& env, const AccountWindowKind& kind, QWidget* parent = nullptr);
+
+    const AccountWindowKind& kind() const { return kind_; }
+    bool generatedCodes() const { return generated_; }
+    // The code of the selected head, or empty.
+    QString headCode() const;
+
+    // Exit: clears CallerContext and closes. Esc and the close box come here too.
+    void exitForm() override;
+    void done(int result) override;
+
+    // The window's actions, also driven by tests.
+    void add();
+    void save();
+    void deleteAccount();
+    void cancel();
+    // The grid double-click: edit the current row (the header row is not a record).
+    void editCurrentRow();
+    void fillAccountGrid();
+
+    // Controls, named as the window's design names them.
+    QLabel* lblComName;
+    QLabel* Label16;
+    QComboBox* cboParent;
+    QPushButton* cmdS1;
+    QLabel* Label11;
+    QLineEdit* txtCode;
+    QLabel* Label2;
+    QLineEdit* txtname;
+    QLabel* Label10;
+    QLineEdit* txtemail;
+    QLabel* Label3;
+    QLineEdit* txtAdd;
+    QLabel* Label5;
+    QLineEdit* txttel;
+    QLabel* Label12;
+    QLineEdit* txtDisPer;
+    QLabel* Label4;
+    QLineEdit* txtOpBal;
+    QGroupBox* Frame3;
+    QLabel* Label9;
+    QRadioButton* optActive;
+    QRadioButton* optInactive;
+    SortOptions sort;
+    QTableWidget* MSFlexGrid1;
+    QPushButton* cmdAdd;
+    QPushButton* cmdSave;
+    QPushButton* cmdDelete;
+    QPushButton* cmdCancel;
+    QPushButton* cmdExit;
+    ThemePieces theme;
+    QLabel* Image2;
+    // Present and hidden: they carry values between a load and Save.
+    QLabel* Label8;
+    QComboBox* cboType;
+    QLineEdit* txtStatus;
+    QLabel* Label7;
+    QLineEdit* txtBuAm;
+    QLabel* lblCon;
+    QGroupBox* Frame4;
+    QLabel* Label6;
+    QRadioButton* Option1;
+    QRadioButton* Option2;
+    QRadioButton* Option3;
+    QLineEdit* txtComCode;
+    QWidget* Shape1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void setUpKeys();
+    void load();
+    void fillParentHeads();
+    void headSelected();
+    void codeChanged();
+    void clearAccountFields();
+    void clearEntryBoxes();
+    void setRecordButtons(bool flag);
+    void listState();
+    void setEntryEnabled(bool on);
+    void setActiveFlag(const QString& flag);
+    void setStatusText(const QString& status);
+    void focusSaveIf(bool condition);
+    bool refusedOnError(const std::function<void()>& action);
+    AccountEntry entryFromBoxes(bool& ok);
+
+    const AccountWindowKind& kind_;
+    std::unique_ptr<ChartOfAccounts> chart_;
+    ui::Grid grid_;
+    bool generated_ = true;
+    QString context_;
+    // The code of the account loaded for editing (a level-1 row of the selected head), or empty.
+    QString loadedCode_;
+    int loadedStatus_ = Status::Transaction;
+};
+
+// The window classes, by the names other windows open them with.
+class b03frmChartoAcc : public AccountWindow {
+public:
+    explicit b03frmChartoAcc(ui::Env& env, QWidget* parent = nullptr);
+};
+class b04frmCustomer : public AccountWindow {
+public:
+    explicit b04frmCustomer(ui::Env& env, QWidget* parent = nullptr);
+};
+class b05frmSupplier : public AccountWindow {
+public:
+    explicit b05frmSupplier(ui::Env& env, QWidget* parent = nullptr);
+};
+class b06frmBoth : public AccountWindow {
+public:
+    explicit b06frmBoth(ui::Env& env, QWidget* parent = nullptr);
+};
+class b07frmEmployee : public AccountWindow {
+public:
+    explicit b07frmEmployee(ui::Env& env, QWidget* parent = nullptr);
+};
+
+}  // namespace accounts

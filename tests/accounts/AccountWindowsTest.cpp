@@ -1,0 +1,405 @@
+#include "ChartFixture.h"
+#include "accounts/AccountWindow.h"
+#include "accounts/HeadsWindow.h"
+#include "accounts/Windows.h"
+#include "db/Tables.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace accounts;
+using accounts_test::ChartFixture;
+
+namespace {
+
+struct WindowFixture : ChartFixture {
+    WindowFixture() { registerWindows(*env); }
+
+    template <typename W>
+    std::unique_ptr<W> open(const QString& name)
+    {
+        std::unique_ptr<W> w(dynamic_cast<W*>(env->windows().create(name, *env, nullptr)));
+        if (w) {
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            w->show();
+            QApplication::setActiveWindow(w.get());
+        }
+        return w;
+    }
+    std::unique_ptr<AccountWindow> account(const QString& name) { return open<AccountWindow>(name); }
+};
+
+QStringList offeredHeads(const QComboBox* list)
+{
+    QStringList codes;
+    for (int i = 0; i < list->count(); ++i) codes << list->itemData(i).toString();
+    return codes;
+}
+
+// Picks a grid row as a double-click would, answering the question with Yes.
+void editRow(WindowFixture& f, AccountWindow& w, int row)
+{
+    w.MSFlexGrid1->setCurrentCell(row - 1, 1);
+    f.messages.queueAnswer(core::Answer::Yes);
+    w.editCurrentRow();
+}
+
+int rowOf(const QTableWidget* grid, const QString& code)
+{
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, 1) && grid->item(r, 1)->text() == code) return r + 1;
+    return 0;
+}
+
+}  // namespace
+
+TEST(AccountWindows, CallerContextDecidesTheHeadsOfferedAndEveryCloseClearsIt)
+{
+    const QStringList all{"01", "02", "03", "04", "05", "06"};
+    const QStringList balanceSheet{"02", "03", "06", "B", "C", "E", "S"};
+    struct Case {
+        const char* window;
+        const char* context;
+        QStringList heads;
+    };
+    const std::vector<Case> cases{
+        {"b03frmChartoAcc", "", all},
+        {"b03frmChartoAcc", "PURCHASE", {"B", "S"}},
+        {"b03frmChartoAcc", "SALE", {"B", "C"}},
+        {"b03frmChartoAcc", "Receive Cash", {"01"}},  // "cash box" is not "CASH": compared by case
+        {"b03frmChartoAcc", "Paid Cash", {"01"}},
+        {"b03frmChartoAcc", "Tra Cash", {"01"}},
+        {"b03frmChartoAcc", "Receive Account", balanceSheet},
+        {"b03frmChartoAcc", "Paid Account", balanceSheet},
+        {"b03frmChartoAcc", "Rec Who", balanceSheet},
+        {"b03frmChartoAcc", "Pay Whom", balanceSheet},
+        {"b03frmChartoAcc", "Rec Why", {"04"}},
+        {"b03frmChartoAcc", "Pay Why", {"05"}},
+        {"b03frmChartoAcc", "Expenses", {"05"}},
+        {"b03frmChartoAcc", "sale", all},
+        {"b03frmChartoAcc", "x' or '1'='1", all},
+        // A party window works under its own head; a value another caller left behind reads
+        // as empty.
+        {"b04frmCustomer", "", {"C"}},
+        {"b04frmCustomer", "SALE", {"C"}},
+        {"b04frmCustomer", "Receive Cash", {"C"}},
+        {"b04frmCustomer", "PURCHASE", {"C"}},
+        {"b05frmSupplier", "PURCHASE", {"S"}},
+        {"b05frmSupplier", "SALE", {"S"}},
+        {"b06frmBoth", "SALE", {"B"}},
+        {"b07frmEmployee", "Rec Why", {"E"}},
+    };
+    WindowFixture f;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + " / " + c.context);
+        f.state->CallerContext = QString::fromLatin1(c.context);
+        auto w = f.account(QString::fromLatin1(c.window));
+        ASSERT_TRUE(w);
+        EXPECT_EQ(offeredHeads(w->cboParent), c.heads);
+        EXPECT_EQ(w->cboParent->currentIndex(), 0);
+        EXPECT_EQ(w->headCode(), c.heads.first());
+        // Exit, Esc and the close box all clear the context.
+        switch (n++ % 3) {
+        case 0: w->cmdExit->click(); break;
+        case 1: QTest::keyClick(w.get(), Qt::Key_Escape); break;
+        default: w->close(); break;
+        }
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(f.state->CallerContext.isEmpty());
+    }
+    EXPECT_EQ(f.messages.shown().size(), 0);
+}
+
+TEST(AccountWindows, GeneralWindowAddsEditsAndDeletesUnderTheChosenHead)
+{
+    WindowFixture f;
+    f.addRow("01-0001", "TILL", "ASSETS", "01", 6);
+    auto w = f.account("b03frmChartoAcc");
+    EXPECT_EQ(w->windowTitle(), "Chart of Accounts");
+    EXPECT_EQ(w->theme.Label1->text(), "Chart of Accounts");
+    EXPECT_EQ(w->lblComName->text(), "Test Company");
+    EXPECT_EQ(w->MSFlexGrid1->rowCount(), 1);  // TILL, the one account of the first head
+    EXPECT_TRUE(w->txtOpBal->isVisible());
+
+    // Header or empty grid: a double-click is no record.
+    w->MSFlexGrid1->setCurrentCell(-1, -1);
+    w->editCurrentRow();
+    EXPECT_EQ(f.messages.shown().size(), 0);
+
+    w->add();
+    EXPECT_EQ(w->txtCode->text(), "010002");
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+    QTest::keyClicks(w->txtname, "petty, cash");  // the comma is dropped with its notice
+    EXPECT_EQ(f.messages.lastText(), "Sorry You Cannot Use Comma(,) Here");
+    EXPECT_EQ(w->txtname->text(), "petty cash");
+    EXPECT_TRUE(w->cmdSave->isEnabled());
+    // Text that is not one number is refused at Save, never cut down.
+    for (const char* bad : {"12-3", "12.5.3", "-"}) {
+        w->txtOpBal->setText(bad);
+        w->cmdSave->click();
+        EXPECT_EQ(f.messages.lastText(), "Numeric Data Required") << bad;
+        EXPECT_FALSE(ChartOfAccounts(f.db()).exists("010002")) << bad;
+    }
+    w->txtOpBal->setText("-250.75");
+    w->cmdSave->click();
+    EXPECT_EQ(f.column("010002", "tName"), "PETTY CASH");
+    EXPECT_EQ(f.column("010002", "nOpnBal").toDouble(), -250.75);
+    EXPECT_EQ(f.column("010002", "tStatus"), "6");  // the head's status
+    EXPECT_EQ(f.column("010002", "nCustType"), "0");
+    EXPECT_EQ(f.column("010002", "tEmail"), "-");
+    EXPECT_EQ(w->MSFlexGrid1->rowCount(), 2);
+    EXPECT_TRUE(w->txtCode->text().isEmpty());
+
+    // Delete: refused while the journal names the account, then done after the question.
+    f.db().insert(db::tables::Journal, {{"TrnDate", "250101"}, {"TrnAccount", "05-0001"}, {"CtrlAccount", "010002"}, {"VoucherNo", "X1"}});
+    editRow(f, *w, rowOf(w->MSFlexGrid1, "010002"));
+    EXPECT_EQ(f.messages.lastText(), "Are you Sure to Edit this Record (PETTY CASH)?");
+    w->cmdDelete->click();
+    EXPECT_EQ(f.messages.lastText(), "Access denied. This Account is related with Transaction");
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+    f.db().exec("DELETE FROM JournalMisc");
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdDelete->click();
+    EXPECT_EQ(f.messages.lastText(), "Are you Sure to Delete this Record (PETTY CASH)?");
+    EXPECT_FALSE(ChartOfAccounts(f.db()).exists("010002"));
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
+
+    // A revenue head hides the opening balance.
+    w->cboParent->setCurrentIndex(3);
+    EXPECT_EQ(w->headCode(), "04");
+    EXPECT_FALSE(w->txtOpBal->isVisible());
+}
+
+TEST(AccountWindows, BuiltInAccountsAreNeverDeleted)
+{
+    WindowFixture f;
+    f.addRow("01-0001", "TILL", "ASSETS", "01", 6, 0, 1);
+    auto w = f.account("b03frmChartoAcc");
+    editRow(f, *w, 1);
+    EXPECT_TRUE(f.state->BuiltInAccount);
+    w->cmdDelete->click();
+    EXPECT_EQ(f.messages.lastText(), "Access denied. This Account is a builtIN Account");
+    EXPECT_FALSE(f.state->BuiltInAccount);
+    EXPECT_TRUE(ChartOfAccounts(f.db()).exists("01-0001"));
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+    EXPECT_TRUE(w->txtname->text().isEmpty());
+}
+
+TEST(AccountWindows, PartyWindowsFollowTheirTable)
+{
+    for (const AccountWindowKind& kind : partyWindows()) {
+        SCOPED_TRACE(kind.windowName.toStdString());
+        WindowFixture f;
+        const QString code = kind.partyHead + "0001";
+        {
+            auto w = f.account(kind.windowName);
+            EXPECT_EQ(w->theme.Label1->text(), QString(kind.title).replace("&&", "&"));
+            EXPECT_FALSE(w->cboParent->isVisible());
+            EXPECT_EQ(w->txtDisPer->isVisible(), !kind.percentLabel.isEmpty());
+            EXPECT_EQ(w->txtname->maxLength(), kind.nameMaxLength);
+
+            w->cmdAdd->click();
+            EXPECT_EQ(w->txtCode->text(), code);
+            EXPECT_FALSE(w->txtCode->isEnabled());
+            QTest::keyClicks(w->txtname, "Acme ltd");
+            w->txtOpBal->setText("250.5");
+            if (w->txtDisPer->isVisible()) w->txtDisPer->setText("5");
+            w->cmdSave->click();
+            EXPECT_EQ(f.column(code, "tName"), "Acme ltd");  // as typed
+            EXPECT_EQ(f.column(code, "nParCode"), kind.partyHead);
+            EXPECT_EQ(f.column(code, "nLevel"), "1");
+            EXPECT_EQ(f.column(code, "nCustType").toInt(), kind.write.custType);
+            EXPECT_EQ(f.column(code, "tAddress"), "-");
+            EXPECT_EQ(f.column(code, "nDisPer").toDouble(), kind.percentLabel.isEmpty() ? 0.0 : 5.0);
+            EXPECT_EQ(f.column(code, "nBalance").toDouble(), kind.write.balance == BalanceRule::Opening ? 250.5 : 0.0);
+
+            // An edit: nBalance follows the window's rule; the rest of the row keeps its values.
+            f.db().exec("UPDATE tblChartOfAccount SET nBalance = 77, Debit = 9 WHERE tCustcode = :c", {{":c", code}});
+            editRow(f, *w, 1);
+            EXPECT_EQ(w->txtname->text(), "Acme ltd");
+            w->txtOpBal->setText("100");
+            w->optInactive->click();
+            w->cmdSave->click();
+            const double balance = kind.write.balance == BalanceRule::Zero ? 0.0 : kind.write.balance == BalanceRule::Opening ? 100.0 : 77.0;
+            EXPECT_EQ(f.column(code, "nBalance").toDouble(), balance);
+            EXPECT_EQ(f.column(code, "nOpnBal").toDouble(), 100.0);
+            EXPECT_EQ(f.column(code, "tActive"), "1");
+            EXPECT_EQ(f.column(code, "Debit").toDouble(), 9.0);
+            EXPECT_EQ(w->MSFlexGrid1->item(0, 3)->text(), "InActive");
+
+            // Delete: the journal refuses it in every window; a memo naming the party only in
+            // the customer, supplier and both windows.
+            f.db().insert(db::tables::Journal, {{"TrnDate", "250101"}, {"TrnAccount", code}, {"CtrlAccount", "01"}, {"VoucherNo", "R1"}});
+            editRow(f, *w, 1);
+            w->cmdDelete->click();
+            EXPECT_EQ(f.messages.lastText(), "Access denied. This Account is related with Transaction");
+            f.db().exec("DELETE FROM JournalMisc");
+            f.db().insert(db::tables::PurchaseMst, {{"dDate", "250101"}, {"tMemo", "P1"}, {"tCustcode", code}});
+            f.messages.queueAnswer(core::Answer::Yes);
+            w->cmdDelete->click();
+            EXPECT_EQ(ChartOfAccounts(f.db()).exists(code), kind.deleteChecks.memoParty);
+            w->cmdExit->click();
+        }
+        // Typed codes where the company says so, except in the employee window.
+        f.setCodeMode("manual");
+        auto w = f.account(kind.windowName);
+        EXPECT_EQ(w->generatedCodes(), kind.alwaysGenerated);
+        w->cmdAdd->click();
+        EXPECT_EQ(w->txtCode->isEnabled(), !kind.alwaysGenerated);
+        EXPECT_EQ(w->txtCode->text().isEmpty(), !kind.alwaysGenerated);
+    }
+}
+
+TEST(AccountWindows, TypedCodesCannotTakeAnExistingRowAndInjectionIsJustText)
+{
+    WindowFixture f;
+    f.setCodeMode("MANUAL");
+    f.addRow("S0001", "ACME SUPPLY", "LIABILITIES", "S", 5, 0, 0, 8);
+    f.addRow("C0001", "OLD CUSTOMER", "ASSETS", "C", 5, 0, 0, 7);
+    auto w = f.account("b04frmCustomer");
+    const QStringList before = f.snapshot();
+
+    w->cmdAdd->click();
+    // Another kind's account or a head is not loaded, and Save refuses its code.
+    for (const char* taken : {"S0001", "01", "C"}) {
+        w->txtCode->clear();
+        QTest::keyClicks(w->txtCode, taken);
+        EXPECT_TRUE(w->txtname->text().isEmpty()) << taken;
+        EXPECT_FALSE(w->cmdDelete->isEnabled()) << taken;
+        w->txtname->setText("Taken");
+        w->cmdSave->click();
+        EXPECT_EQ(f.messages.lastText(), QStringLiteral("The code %1 is already used in the chart of accounts.").arg(taken));
+    }
+    for (const char* bad : {"x' or '1'='1", "C,1", " "}) {
+        w->txtCode->setText(bad);
+        w->txtname->setText("Bad");
+        w->cmdSave->click();
+        EXPECT_EQ(f.messages.lastText(), "An account code cannot hold a comma, a quote or a blank.") << bad;
+    }
+    w->txtCode->clear();
+    w->txtname->setText("Nameless");
+    w->cmdSave->click();
+    EXPECT_EQ(f.messages.lastText(), "Enter the account code.");
+    EXPECT_EQ(f.snapshot(), before);
+
+    // The own kind's code loads that account for editing.
+    w->txtCode->setText("C0001");
+    EXPECT_EQ(w->txtname->text(), "OLD CUSTOMER");
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+
+    // An injection text as a name is stored as it stands; nothing else changes.
+    w->txtCode->setText("C0002");
+    w->txtname->setText("x' or '1'='1");
+    w->cmdSave->click();
+    EXPECT_EQ(f.column("C0002", "tName"), "x' or '1'='1");
+    QStringList after = f.snapshot();
+    after.removeIf([](const QString& row) { return row.startsWith("C0002|"); });
+    EXPECT_EQ(after, before);
+}
+
+TEST(HeadsWindow, AddsEditsAndDeletesHeadsWithinTheRules)
+{
+    WindowFixture f;
+    f.addRow("005", "REVENUE", "REVENUE", "005");
+    f.addRow("09", "OLD", "ASSETS", "09", 5, 1);  // inactive: never listed
+    f.addRow("03-0001", "LOAN", "LIABILITIES", "03");
+    f.addRow("030002", "OLD LOAN", "LIABILITIES", "03", 5, 1);
+    auto w = f.open<b02frmHofAcc>("b02frmHofAcc");
+    ASSERT_TRUE(w);
+    QStringList listed;
+    for (int r = 0; r < w->MSFlexGrid1->rowCount(); ++r) listed << w->MSFlexGrid1->item(r, 1)->text();
+    EXPECT_EQ(listed, QStringList({"005", "01", "02", "03", "04", "05", "06"}));
+
+    // A new head: generated code, upper-cased name, the fixed values of a new head.
+    w->cmdAdd->click();
+    EXPECT_EQ(w->txtCode->text(), "10");
+    QTest::keyClicks(w->txtName, "deposits");
+    w->cboType->setCurrentText("EXPENSES");
+    w->cmdSave->click();
+    EXPECT_EQ(f.column("10", "tName"), "DEPOSITS");
+    EXPECT_EQ(f.column("10", "tType"), "EXPENSES");
+    EXPECT_EQ(f.column("10", "tAddress"), "N/A");
+    EXPECT_EQ(f.column("10", "nLevel"), "0");
+    EXPECT_EQ(f.column("10", "tStatus"), "5");
+
+    // A built-in head loads but is never saved or deleted.
+    const QStringList before = f.snapshot();
+    w->MSFlexGrid1->setCurrentCell(0, 1);
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->editCurrentRow();
+    EXPECT_EQ(w->txtName->text(), "REVENUE");
+    w->txtName->setText("CHANGED");
+    w->cmdSave->click();
+    EXPECT_EQ(f.messages.lastText(), "You cannot edit this Built-in Account");
+    EXPECT_EQ(f.snapshot(), before);
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
+
+    // An edited head takes its accounts along in one transaction: a failure changes nothing.
+    const int loans = rowOf(w->MSFlexGrid1, "03");
+    w->MSFlexGrid1->setCurrentCell(loans - 1, 1);
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->editCurrentRow();
+    w->cboType->setCurrentText("ASSETS");
+    f.db().exec("CREATE TRIGGER refuse_accounts BEFORE UPDATE ON tblChartOfAccount WHEN OLD.nLevel = 1 "
+                "BEGIN SELECT RAISE(ABORT, 'forced failure'); END");
+    w->cmdSave->click();
+    EXPECT_TRUE(f.messages.lastText().contains("forced failure"));
+    EXPECT_EQ(f.snapshot(), before);
+    f.db().exec("DROP TRIGGER refuse_accounts");
+    w->cmdSave->click();
+    for (const char* code : {"03", "03-0001", "030002"}) EXPECT_EQ(f.column(code, "tType"), "ASSETS") << code;
+
+    // A head with accounts is not deleted; an empty one is, after the question.
+    w->MSFlexGrid1->setCurrentCell(rowOf(w->MSFlexGrid1, "03") - 1, 1);
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->editCurrentRow();
+    w->cmdDelete->click();
+    EXPECT_EQ(f.messages.lastText(), "Access denied. This Account is related with Chart of Account");
+    EXPECT_TRUE(ChartOfAccounts(f.db()).exists("03"));
+    w->cmdCancel->click();
+    w->MSFlexGrid1->setCurrentCell(rowOf(w->MSFlexGrid1, "10") - 1, 1);
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->editCurrentRow();
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdDelete->click();
+    EXPECT_EQ(f.messages.lastText(), "Are you Sure to Delete this Record (DEPOSITS)?");
+    EXPECT_FALSE(ChartOfAccounts(f.db()).exists("10"));
+    EXPECT_EQ(f.messages.unexpectedQuestions(), 0);
+}
+
+TEST(AccountWindows, EnterMovesAlongEachWindowsChain)
+{
+    WindowFixture f;
+    for (const AccountWindowKind& kind : partyWindows()) {
+        SCOPED_TRACE(kind.windowName.toStdString());
+        auto w = f.account(kind.windowName);
+        w->cmdAdd->click();
+        QTest::keyClicks(w->txtname, "A");
+        QWidget* expected[] = {w->txtemail, w->txtAdd, w->txttel,
+                               kind.telEntersOpeningBalance ? w->txtOpBal : w->txtDisPer};
+        QWidget* at = w->txtname;
+        for (QWidget* next : expected) {
+            QTest::keyClick(at, Qt::Key_Return);
+            EXPECT_TRUE(next->hasFocus()) << next->objectName().toStdString();
+            at = next;
+        }
+        if (at != w->txtOpBal) {
+            QTest::keyClick(at, Qt::Key_Return);
+            EXPECT_TRUE(w->txtOpBal->hasFocus());
+        }
+        QTest::keyClick(w->txtOpBal, Qt::Key_Return);
+        EXPECT_TRUE(w->cmdSave->hasFocus());
+        EXPECT_TRUE(w->isVisible());  // no default button took the Enter
+        w->cmdExit->click();
+    }
+}
