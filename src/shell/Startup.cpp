@@ -2,8 +2,13 @@
 
 #include "core/AppState.h"
 #include "core/Edition.h"
+#include "shell/LabelMenuWindow.h"
 #include "shell/NewCompanyWindow.h"
+#include "shell/OpenCompanyWindow.h"
+#include "shell/StartWindow.h"
 #include "ui/WindowFactory.h"
+
+#include <QDialog>
 
 namespace shell {
 
@@ -14,13 +19,20 @@ bool startRoutine(core::AppState& state, const QString& editionKey)
 
 void registerWindows(ui::Env& env)
 {
+    env.windows().add(QStringLiteral("a00frmsplash"), [](ui::Env& e, QWidget* p) { return new a00frmsplash(e, p); });
+    env.windows().add(QStringLiteral("a02frmOpenCompany"),
+                      [](ui::Env& e, QWidget* p) { return new a02frmOpenCompany(e, p); });
+    env.windows().add(QStringLiteral("a00MDIPviewNew"), [](ui::Env& e, QWidget* p) { return new a00MDIPviewNew(e, p); });
     env.windows().add(QStringLiteral("a01frmNewCompany"),
                       [](ui::Env& e, QWidget* p) { return new a01frmNewCompany(e, p); });
 }
 
 void showStartWindow(ui::Env& env)
 {
-    env.showModeless(QStringLiteral("a00frmsplash"), nullptr, env.state().AppTitle());
+    // A top-level window of its own: it keeps the program running until Start or Exit.
+    QDialog* splash = env.showModeless(QStringLiteral("a00frmsplash"));
+    splash->raise();
+    splash->activateWindow();
 }
 
 }  // namespace shell

@@ -1,0 +1,273 @@
+// Open File: which files are offered, what a good and a failed open change, the practice hint
+// and the road to the first run or the log-in.
+#include "Fixtures.h"
+
+#include "core/PasswordHash.h"
+#include "db/Connection.h"
+#include "db/Schema.h"
+#include "shell/CompanyOpener.h"
+#include "shell/MainWindow.h"
+#include "shell/OpenCompanyWindow.h"
+#include "ui/FileLists.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using shell::a02frmOpenCompany;
+
+namespace {
+
+class OpenCompany : public ::testing::Test {
+protected:
+    OpenCompany()
+    {
+        dt = QDir(f.dir.path()).filePath(QStringLiteral("dt"));
+        QDir().mkpath(dt);
+        // Every window the open window leads to is closed as soon as it shows.
+        f.env->onShow = [this](const QString& name, QDialog* d) {
+            shown << name;
+            hintWhenShown << f.state->LoginHint;
+            QTimer::singleShot(0, d, &QDialog::reject);
+        };
+    }
+
+    // A company file in dt with a user besides the privileged one, so Open leads to the log-in.
+    QString companyWithUser(const QString& baseName, const QString& ext = QStringLiteral(".kpr"))
+    {
+        const QString path = testing_support::makeCompanyFile(dt, baseName, ext);
+        auto c = db::Connection::open(path, f.state->settings().CompanyDbPassword);
+        c->exec(QStringLiteral("INSERT INTO tblPassword (tName, tpass, tStat) VALUES (:n, :p, 'Sale')"),
+                {{QStringLiteral(":n"), QStringLiteral("Clerk")},
+                 {QStringLiteral(":p"), core::PasswordHash::hash(QStringLiteral("9"), core::PasswordHash::Strength::Fast)}});
+        return path;
+    }
+
+    // Clicks the named file in the window's file list.
+    static void choose(a02frmOpenCompany& w, const QString& name)
+    {
+        const auto found = w.File1->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        w.File1->setCurrentItem(found.first());
+        emit w.File1->itemClicked(found.first());
+    }
+
+    // Opens a file through a fresh window; returns whether the window closed after the open.
+    bool openThroughWindow(const QString& name)
+    {
+        a02frmOpenCompany w(*f.env);
+        w.show();
+        choose(w, name);
+        w.openCompany();
+        return !w.isVisible();
+    }
+
+    testing_support::AppFixture f;
+    QString dt;
+    QStringList shown;
+    QStringList hintWhenShown;
+};
+
+TEST_F(OpenCompany, FileListShowsOnlyTheEditionsExtensionWithItsLetterCase)
+{
+    for (const char* name : {"Acme.kpr", "Upper.KPR", "Longer.kprx", "notes.txt", "kpr"}) {
+        QFile file(QDir(dt).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QDir(dt).mkdir(QStringLiteral("Folder.kpr"));
+
+    a02frmOpenCompany w(*f.env);
+    QStringList listed;
+    for (int i = 0; i < w.File1->count(); ++i) listed << w.File1->item(i)->text();
+    EXPECT_EQ(listed, QStringList{QStringLiteral("Acme.kpr")});
+
+    // The lists start in the data folder's dt folder with nothing chosen and Open disabled.
+    EXPECT_EQ(w.fileLists().folderPath(), QDir(dt).absolutePath());
+    EXPECT_EQ(w.lblDirection->text(), QDir::toNativeSeparators(QDir(dt).absolutePath() + QStringLiteral("/")));
+    EXPECT_FALSE(w.cmdCreatCompany->isEnabled());
+    EXPECT_FALSE(w.txtDataBaseName->isVisibleTo(&w));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Open"));
+}
+
+TEST_F(OpenCompany, GoodFileReplacesTheCompanyClearsTheUserAndLeadsToTheLogIn)
+{
+    const QString path = companyWithUser(QStringLiteral("Acme"));
+    f.state->CurrentUser = QStringLiteral("Boss");
+    f.state->UserRole = QStringLiteral("Admin");
+    f.state->OpenCompanyName = QStringLiteral("Old Company");
+    const auto previous = f.state->CompanyDb;
+
+    a02frmOpenCompany w(*f.env);
+    w.show();
+    choose(w, QStringLiteral("Acme.kpr"));
+    EXPECT_TRUE(w.cmdCreatCompany->isEnabled());
+    EXPECT_EQ(w.txtDataBaseName->text(), path);
+    // Moving to another folder keeps the chosen file: Open opens it.
+    w.fileLists().setFolderPath(f.dir.path());
+    EXPECT_EQ(w.txtDataBaseName->text(), path);
+    w.openCompany();
+
+    EXPECT_NE(f.state->CompanyDb, previous);
+    EXPECT_EQ(f.state->CompanyDbPath, path);
+    EXPECT_EQ(f.state->CompanyDb->path(), path);
+    EXPECT_EQ(f.state->TransferSourcePath, QDir(f.dir.path()).filePath(QStringLiteral("dt/from/from.korvana")));
+    EXPECT_TRUE(f.state->CurrentUser.isEmpty());
+    EXPECT_TRUE(f.state->UserRole.isEmpty());
+    EXPECT_TRUE(f.state->OpenCompanyName.isEmpty());
+    EXPECT_EQ(shown, QStringList{QStringLiteral("a03frmGate")});
+    EXPECT_TRUE(f.messages.shown().isEmpty());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+// Each failure keeps the company open before, shows one refusal and leaves the window usable
+// with nothing chosen.
+TEST_F(OpenCompany, FailedOpenKeepsThePreviousCompany)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> make;  // writes the file in dt
+        bool removeAfterChoosing;
+    };
+    const Case cases[] = {
+        {"another database password",
+         [](const QString& path) {
+             auto c = db::Connection::openRaw(path);
+             db::Schema::createCompany(*c, QStringLiteral("another password"), core::PasswordHash::Strength::Fast);
+         },
+         false},
+        {"a file that is not a database",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("Plain text, not a company.\n");
+         },
+         false},
+        {"an SQLite file that is not a company",
+         [](const QString& path) {
+             auto c = db::Connection::openRaw(path);
+             c->exec(QStringLiteral("CREATE TABLE other (x INTEGER)"));
+         },
+         false},
+        {"a file gone after it was chosen",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         true},
+    };
+    const auto previous = f.state->CompanyDb;
+    const QString previousPath = f.state->CompanyDbPath;
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = QDir(dt).filePath(QStringLiteral("Bad.kpr"));
+        QFile::remove(path);
+        c.make(path);
+        f.messages.clear();
+        f.state->CurrentUser = QStringLiteral("Boss");
+        f.state->TransferSourcePath = QStringLiteral("before");
+
+        a02frmOpenCompany w(*f.env);
+        w.show();
+        choose(w, QStringLiteral("Bad.kpr"));
+        if (c.removeAfterChoosing) {
+            ASSERT_TRUE(QFile::remove(path));
+        }
+        w.openCompany();
+
+        EXPECT_EQ(f.state->CompanyDb, previous);
+        EXPECT_EQ(f.state->CompanyDbPath, previousPath);
+        EXPECT_EQ(f.state->TransferSourcePath, QStringLiteral("before"));
+        EXPECT_EQ(f.state->CurrentUser, QStringLiteral("Boss"));
+        EXPECT_NO_THROW(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM tblPassword")));
+        ASSERT_EQ(f.messages.shown().size(), 1);
+        EXPECT_EQ(f.messages.shown().first().style, 16);
+        EXPECT_FALSE(f.messages.lastText().isEmpty());
+        EXPECT_TRUE(w.txtDataBaseName->text().isEmpty());
+        EXPECT_FALSE(w.cmdCreatCompany->isEnabled());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(shown.isEmpty());
+
+        // Clicking a file again makes Open usable again.
+        if (!c.removeAfterChoosing) {
+            choose(w, QStringLiteral("Bad.kpr"));
+            EXPECT_TRUE(w.cmdCreatCompany->isEnabled());
+        }
+    }
+}
+
+TEST_F(OpenCompany, FailedOpenLeavesTheMainWindowMenusAndAGoodOneResetsThem)
+{
+    companyWithUser(QStringLiteral("Acme"));
+    QFile junk(QDir(dt).filePath(QStringLiteral("Junk.kpr")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.close();
+    f.state->OpenCompanyName = QStringLiteral("Old Company");
+    f.state->CurrentUser = QStringLiteral("Boss");
+    shell::a00MDIPview main(*f.env);
+    f.env->setMainWindow(&main);
+    ASSERT_TRUE(main.showLoggedIn(QStringLiteral("Admin")));
+    ASSERT_TRUE(main.item(QStringLiteral("mnuMaintain"))->isEnabled());
+    const QString loggedInCaption = main.windowTitle();
+
+    EXPECT_FALSE(openThroughWindow(QStringLiteral("Junk.kpr")));
+    EXPECT_TRUE(main.item(QStringLiteral("mnuMaintain"))->isEnabled());
+    EXPECT_EQ(main.windowTitle(), loggedInCaption);
+
+    EXPECT_TRUE(openThroughWindow(QStringLiteral("Acme.kpr")));
+    EXPECT_FALSE(main.item(QStringLiteral("mnuMaintain"))->isEnabled());
+    EXPECT_FALSE(main.item(QStringLiteral("mnuClose"))->isEnabled());
+    EXPECT_TRUE(main.item(QStringLiteral("MnuOpen"))->isEnabled());
+    EXPECT_EQ(main.windowTitle(), f.state->AppTitle());
+    f.env->setMainWindow(nullptr);
+}
+
+TEST_F(OpenCompany, PracticeHintOnlyForExactlyPracticeWithTheExtension)
+{
+    companyWithUser(QStringLiteral("Practice"));
+    companyWithUser(QStringLiteral("practice"));
+    companyWithUser(QStringLiteral("Other"));
+    const QString hint = shell::CompanyOpener::practiceHint();
+    EXPECT_TRUE(hint.contains(QStringLiteral("\"A\"")) && hint.contains(QStringLiteral("\"1\""))) << hint.toStdString();
+
+    const struct {
+        const char* file;
+        bool hinted;
+    } steps[] = {{"Practice.kpr", true}, {"practice.kpr", false}, {"Practice.kpr", true}, {"Other.kpr", false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.file);
+        shown.clear();
+        hintWhenShown.clear();
+        ASSERT_TRUE(openThroughWindow(QString::fromLatin1(step.file)));
+        ASSERT_EQ(shown, QStringList{QStringLiteral("a03frmGate")});
+        // The log-in window finds the hint (or its absence) already set when it shows.
+        EXPECT_EQ(hintWhenShown.first(), step.hinted ? hint : QString());
+    }
+}
+
+TEST_F(OpenCompany, OnlyThePrivilegedUserMeansFirstRunAnyOtherUserTheLogIn)
+{
+    // A company fresh from the template holds only the privileged user: first run, every time.
+    testing_support::makeCompanyFile(dt, QStringLiteral("Fresh"));
+    for (int time = 0; time < 2; ++time) {
+        shown.clear();
+        EXPECT_TRUE(openThroughWindow(QStringLiteral("Fresh.kpr")));
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("b00frmInformation"), QStringLiteral("a04frmGetPass")}));
+    }
+
+    // The privileged user is the setting, not a fixed name: with another setting, its row is a user.
+    f.state->settings().PrivilegedUser = QStringLiteral("SOMEONE");
+    shown.clear();
+    EXPECT_TRUE(openThroughWindow(QStringLiteral("Fresh.kpr")));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("a03frmGate")});
+}
+
+}  // namespace
