@@ -83,12 +83,21 @@ bool a00MDIPview::isUsable(const QString& name) const
 {
     const MenuItemSpec* s = menuItem(name);
     if (!s || s->separator) return false;
-    for (QString n = name; !n.isEmpty();) {
-        const QAction* a = items_.value(n);
-        if (!a || !a->isVisible() || !a->isEnabled()) return false;
-        n = menuItem(n)->parent;
-    }
+    for (QString n = name; !n.isEmpty(); n = menuItem(n)->parent)
+        if (!isItemVisible(n) || !isItemEnabled(n)) return false;
     return true;
+}
+
+bool a00MDIPview::isItemVisible(const QString& name) const
+{
+    const QAction* a = items_.value(name);
+    return a && a->isVisible();
+}
+
+void a00MDIPview::setItemEnabled(const QString& name, bool on)
+{
+    enabled_.insert(name, on);
+    items_.value(name)->setEnabled(on);
 }
 
 void a00MDIPview::choose(const QString& name)
@@ -123,9 +132,8 @@ void a00MDIPview::openItem(const QString& name)
 void a00MDIPview::resetMenus()
 {
     for (const MenuItemSpec& s : menuTree()) {
-        QAction* a = items_.value(s.name);
-        a->setVisible(s.visible);
-        a->setEnabled(s.enabled);
+        items_.value(s.name)->setVisible(s.visible);
+        setItemEnabled(s.name, s.enabled);
     }
 }
 
@@ -133,7 +141,7 @@ bool a00MDIPview::applyRole(const QString& role)
 {
     const auto switches = roleSwitches(role);
     if (!switches) return false;
-    for (const auto& [name, on] : *switches) items_.value(name)->setEnabled(on);
+    for (const auto& [name, on] : *switches) setItemEnabled(name, on);
     return true;
 }
 

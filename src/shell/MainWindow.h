@@ -23,6 +23,10 @@ public:
 
     // The menu item (or top menu's action) with this control name, or nullptr.
     QAction* item(const QString& name) const { return items_.value(name); }
+    // The item's Enabled and Visible states. They are separate: a hidden item keeps the enabled
+    // state a role gives it and still never shows (QAction reports a hidden action as disabled).
+    bool isItemEnabled(const QString& name) const { return enabled_.value(name, false); }
+    bool isItemVisible(const QString& name) const;
     // True when the user can reach the item: it and every menu above it are visible and enabled.
     bool isUsable(const QString& name) const;
     // Chooses the item as a click or its shortcut would; an item that cannot be reached does nothing.
@@ -54,7 +58,10 @@ private:
     void openItem(const QString& name);
 
     ui::Env& env_;
+    void setItemEnabled(const QString& name, bool on);
+
     QHash<QString, QAction*> items_;
+    QHash<QString, bool> enabled_;
     LoginThrottle throttle_;
 };
 

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Edition.h"
 #include "shell/LabelMenuWindow.h"
+#include "shell/LoginWindow.h"
 #include "shell/NewCompanyWindow.h"
 #include "shell/OpenCompanyWindow.h"
 #include "shell/StartWindow.h"
@@ -23,6 +24,7 @@ void registerWindows(ui::Env& env)
     env.windows().add(QStringLiteral("a02frmOpenCompany"),
                       [](ui::Env& e, QWidget* p) { return new a02frmOpenCompany(e, p); });
     env.windows().add(QStringLiteral("a00MDIPviewNew"), [](ui::Env& e, QWidget* p) { return new a00MDIPviewNew(e, p); });
+    env.windows().add(QStringLiteral("a03frmGate"), [](ui::Env& e, QWidget* p) { return new a03frmGate(e, p); });
     env.windows().add(QStringLiteral("a01frmNewCompany"),
                       [](ui::Env& e, QWidget* p) { return new a01frmNewCompany(e, p); });
 }

@@ -1,0 +1,223 @@
+// The log-in window: user look-up, password check against the stored hash, OK, and the throttle.
+#include "ShellTestSupport.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+using namespace shell_test;
+using core::ScriptedMessageService;
+
+namespace {
+
+struct LoginFixture : ShellFixture {
+    LoginFixture()
+    {
+        addUser("Ann", "secret1", "Admin");
+        gate = std::make_unique<shell::a03frmGate>(*env, main.get());
+    }
+    QStringList shownTexts() const { return messages.texts(); }
+    std::unique_ptr<shell::a03frmGate> gate;
+};
+
+}  // namespace
+
+TEST(LoginWindow, WrongPasswordThenTheRightOneInAnotherLetterCaseOfTheUser)
+{
+    LoginFixture f;
+    shell::a03frmGate& g = *f.gate;
+    EXPECT_FALSE(g.cmdOk->isEnabled());
+
+    enterUser(g, "ANN");
+    EXPECT_TRUE(f.messages.shown().isEmpty());
+    EXPECT_EQ(f.state->CurrentUser, "") << "nobody is logged in before OK";
+
+    enterPassword(g, "SECRET1");  // letter case of a password counts
+    ASSERT_EQ(f.messages.shown().size(), 1);
+    EXPECT_EQ(f.messages.lastText(), "Invalid Password");
+    EXPECT_EQ(f.messages.shown().last().style, 64);
+    EXPECT_EQ(g.txtPassword->text(), "");
+    EXPECT_FALSE(g.cmdOk->isEnabled());
+    g.cmdOk->click();
+    EXPECT_EQ(f.state->CurrentUser, "");
+
+    enterPassword(g, "secret1");
+    EXPECT_EQ(f.messages.shown().size(), 1);
+    EXPECT_TRUE(g.cmdOk->isEnabled());
+    EXPECT_EQ(f.state->CurrentUser, "");
+    EXPECT_EQ(f.state->UserRole, "");
+
+    g.cmdOk->click();
+    EXPECT_EQ(g.result(), QDialog::Accepted);
+    EXPECT_EQ(f.state->CurrentUser, "Ann") << "the stored ID, not the typed letter case";
+    EXPECT_EQ(f.state->UserRole, "Admin");
+    EXPECT_EQ(f.state->OpenCompanyName, "Acme Ltd");
+    EXPECT_EQ(f.main->windowTitle(), "KorvanaPrime for Acme Ltd [   " + f.companyPath + "  ]. user: Ann");
+    EXPECT_TRUE(f.main->isUsable("mnuAD"));
+}
+
+TEST(LoginWindow, UnknownUserIsRefusedAndTheBoxEmptied)
+{
+    LoginFixture f;
+    f.state->CurrentUser = "before";
+    enterUser(*f.gate, "x");
+    EXPECT_EQ(f.messages.texts(), QStringList{"'x' is not a valid User."});
+    EXPECT_EQ(f.messages.shown().last().style, 64);
+    EXPECT_EQ(f.gate->txtUser->text(), "");
+    EXPECT_EQ(f.state->CurrentUser, "before");
+
+    // A password typed for no accepted user is never accepted.
+    enterPassword(*f.gate, "secret1");
+    EXPECT_EQ(f.messages.lastText(), "Invalid Password");
+    EXPECT_FALSE(f.gate->cmdOk->isEnabled());
+}
+
+TEST(LoginWindow, PasswordIsCheckedOnEnterOrLeavingNeverPerKeystroke)
+{
+    LoginFixture f;
+    shell::a03frmGate& g = *f.gate;
+    enterUser(g, "Ann");
+    QTest::keyClicks(g.txtPassword, "secret1");
+    EXPECT_FALSE(g.cmdOk->isEnabled());
+    EXPECT_TRUE(f.messages.shown().isEmpty());
+
+    leave(g.txtPassword);
+    EXPECT_TRUE(g.cmdOk->isEnabled());
+
+    // Changing the checked password withdraws it.
+    QTest::keyClick(g.txtPassword, Qt::Key_Backspace);
+    EXPECT_FALSE(g.cmdOk->isEnabled());
+
+    // Enter on an empty box says so; leaving an empty box says nothing.
+    g.txtPassword->clear();
+    leave(g.txtPassword);
+    EXPECT_TRUE(f.messages.shown().isEmpty());
+    QTest::keyClick(g.txtPassword, Qt::Key_Return);
+    EXPECT_EQ(f.messages.texts(), QStringList{"Invalid Password"});
+}
+
+TEST(LoginWindow, EditingTheUserAfterACheckWithdrawsIt)
+{
+    LoginFixture f;
+    f.addUser("Sam", "s", "Sale");
+    shell::a03frmGate& g = *f.gate;
+    enterUser(g, "Ann");
+    enterPassword(g, "secret1");
+    ASSERT_TRUE(g.cmdOk->isEnabled());
+
+    g.txtUser->setText("Sam");
+    EXPECT_FALSE(g.cmdOk->isEnabled());
+    EXPECT_EQ(g.txtPassword->text(), "");
+    g.cmdOk->click();
+    EXPECT_EQ(f.state->CurrentUser, "");
+    EXPECT_NE(g.result(), QDialog::Accepted);
+
+    // Sam with Ann's password is refused.
+    leave(g.txtUser);
+    enterPassword(g, "secret1");
+    EXPECT_EQ(f.messages.lastText(), "Invalid Password");
+    EXPECT_FALSE(g.cmdOk->isEnabled());
+}
+
+TEST(LoginWindow, UserWithoutAUsablePasswordNeverLogsIn)
+{
+    LoginFixture f;  // the template's privileged user has an empty tpass
+    enterUser(*f.gate, f.state->settings().PrivilegedUser);
+    EXPECT_TRUE(f.messages.shown().isEmpty());
+    for (const char* attempt : {"", "QWTELS", " "}) {
+        enterPassword(*f.gate, attempt);
+        EXPECT_EQ(f.messages.lastText(), "Invalid Password") << attempt;
+        EXPECT_FALSE(f.gate->cmdOk->isEnabled()) << attempt;
+    }
+}
+
+TEST(LoginWindow, UnknownRoleIsRefusedAndLogsNobodyIn)
+{
+    LoginFixture f;
+    f.db().exec("PRAGMA ignore_check_constraints = ON");
+    f.addUser("Zed", "z", "Boss");
+    f.db().exec("PRAGMA ignore_check_constraints = OFF");
+    f.main->showLoggedIn("Sale");
+    const QString caption = f.main->windowTitle();
+    const QStringList menus = usableItems(*f.main);
+
+    logInThrough(*f.gate, "zed", "z");
+
+    EXPECT_EQ(f.messages.lastText(), "The role 'Boss' of user 'Zed' is not known. Nobody is logged in.");
+    EXPECT_EQ(f.messages.shown().last().style, 16);
+    EXPECT_EQ(f.state->CurrentUser, "");
+    EXPECT_EQ(f.state->UserRole, "");
+    EXPECT_EQ(f.state->OpenCompanyName, "");
+    EXPECT_EQ(f.main->windowTitle(), caption);
+    EXPECT_EQ(usableItems(*f.main), menus);
+    EXPECT_NE(f.gate->result(), QDialog::Accepted);
+    EXPECT_FALSE(f.gate->cmdOk->isEnabled());
+}
+
+TEST(LoginWindow, CancelAfterAnAcceptedUserChangesNothing)
+{
+    LoginFixture f;
+    enterUser(*f.gate, "Ann");
+    enterPassword(*f.gate, "secret1");
+    f.gate->cmdCancel->click();
+    EXPECT_EQ(f.gate->result(), QDialog::Rejected);
+    EXPECT_EQ(f.state->CurrentUser, "");
+    EXPECT_EQ(f.state->UserRole, "");
+    EXPECT_EQ(usableItems(*f.main), (QStringList{"MnuOpen", "mnuAbout", "mnuExit", "mnuFile", "mnuNew"}));
+}
+
+TEST(LoginWindow, ShowsTheHintItIsGivenAndTheCompanyName)
+{
+    ShellFixture f;
+    f.state->LoginHint = "Practice company: user A, password 1";
+    shell::a03frmGate g(*f.env);
+    EXPECT_EQ(g.Abc->text(), "Practice company: user A, password 1");
+    EXPECT_EQ(g.lblComName->text(), "Acme Ltd");
+    EXPECT_EQ(g.txtUser->maxLength(), 20);
+    EXPECT_EQ(g.txtPassword->echoMode(), QLineEdit::Password);
+
+    f.state->LoginHint.clear();
+    shell::a03frmGate plain(*f.env);
+    EXPECT_EQ(plain.Abc->text(), "");
+}
+
+TEST(LoginThrottle, DelayGrowsWithRepeatedFailuresUpToACap)
+{
+    using std::chrono::milliseconds;
+    const QList<QPair<int, int>> cases{{0, 0}, {1, 0}, {2, 1000}, {3, 2000}, {4, 4000}, {6, 16000}, {7, 30000}, {50, 30000}};
+    for (const auto& [failures, ms] : cases)
+        EXPECT_EQ(shell::LoginThrottle::delayAfter(failures), milliseconds(ms)) << failures;
+
+    shell::LoginThrottle t;
+    t.failed();
+    EXPECT_EQ(t.remaining(), milliseconds(0));
+    t.failed();
+    EXPECT_GT(t.remaining(), milliseconds(500));
+    t.succeeded();
+    EXPECT_EQ(t.remaining(), milliseconds(0));
+    EXPECT_EQ(t.failures(), 0);
+}
+
+// After two failures the next check waits; the count lives in the main window, so a new log-in
+// window does not start afresh.
+TEST(LoginThrottle, RepeatedFailuresDelayTheNextCheckAcrossWindows)
+{
+    LoginFixture f;
+    enterUser(*f.gate, "Ann");
+    enterPassword(*f.gate, "wrong1");
+    enterPassword(*f.gate, "wrong2");
+    EXPECT_EQ(f.messages.texts(), (QStringList{"Invalid Password", "Invalid Password"}));
+    f.gate.reset();
+
+    shell::a03frmGate g(*f.env, f.main.get());
+    enterUser(g, "Ann");
+    QElapsedTimer clock;
+    clock.start();
+    enterPassword(g, "secret1");
+    EXPECT_TRUE(g.checkWaiting());
+    EXPECT_FALSE(g.cmdOk->isEnabled());
+    EXPECT_TRUE(g.txtPassword->isReadOnly());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return g.cmdOk->isEnabled(); }, 5000));
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_EQ(f.messages.shown().size(), 2);
+    EXPECT_EQ(f.main->loginThrottle().failures(), 0);
+}

@@ -1,0 +1,216 @@
+// The menu precondition checks: for each menu item, which missing data gives which first message,
+// and that the window opens once everything exists.
+#include "ShellTestSupport.h"
+#include "db/Transaction.h"
+#include "shell/MenuChecks.h"
+
+#include <gtest/gtest.h>
+
+using namespace shell_test;
+
+namespace {
+
+enum Data {
+    Project,
+    TransactionAccount,  // ASSETS, active, status 5
+    InactiveTransaction, // the same, inactive
+    Cash,                // status 6
+    InactiveCash,
+    Heads,               // heads only (level 0) of a transaction and a cash kind
+    Revenue,
+    Expense,
+    Customer,            // nCustType 7
+    Supplier,            // nCustType 8
+    BothHead,            // nCustType 9 at head level
+    Category,
+    Item,
+    SaleMemo,
+    PurchaseMemo,
+    Employee,            // nEmp 1
+    SalaryAccount,
+    FixedSalary,         // an employee account with a fixed monthly salary
+};
+
+void addAccount(db::Connection& c, const QString& code, const QString& name, const QString& type, int status,
+                int active, int level, int custType = 0, int emp = 0, int fixedSalary = 0)
+{
+    c.insert(db::tables::ChartOfAccount, {{"tCustcode", code},   {"tName", name},       {"tType", type},
+                                          {"nParCode", "H"},     {"tStatus", status},   {"tActive", active},
+                                          {"nLevel", level},     {"nCustType", custType}, {"nEmp", emp},
+                                          {"FixedMBudjet", fixedSalary}});
+}
+
+void add(db::Connection& c, Data d)
+{
+    switch (d) {
+    case Project: c.insert(db::tables::Project, {{"tProID", "P1"}, {"tProName", "Main"}}); break;
+    case TransactionAccount: addAccount(c, "T1", "Debtors", "ASSETS", 5, 0, 1); break;
+    case InactiveTransaction: addAccount(c, "T2", "Old debtors", "LIABILITIES", 5, 1, 1); break;
+    case Cash: addAccount(c, "K1", "Cash", "ASSETS", 6, 0, 1); break;
+    case InactiveCash: addAccount(c, "K2", "Old bank", "ASSETS", 7, 1, 1); break;
+    case Heads:
+        addAccount(c, "H1", "ASSETS", "ASSETS", 5, 0, 0);
+        addAccount(c, "H2", "CASH", "ASSETS", 6, 0, 0);
+        addAccount(c, "H3", "INCOME", "REVENUE", 5, 0, 0);
+        break;
+    case Revenue: addAccount(c, "R1", "Fees", "REVENUE", 5, 0, 1); break;
+    case Expense: addAccount(c, "X1", "Rent", "EXPENSES", 5, 0, 1); break;
+    case Customer: addAccount(c, "C1", "Client", "ASSETS", 5, 0, 1, 7); break;
+    case Supplier: addAccount(c, "S1", "Vendor", "LIABILITIES", 5, 0, 1, 8); break;
+    case BothHead: addAccount(c, "B1", "Trader", "ASSETS", 5, 0, 0, 9); break;
+    case Category: c.insert(db::tables::ItemGroup, {{"tGroupCode", "G1"}, {"tGroupName", "Tools"}}); break;
+    case Item: c.insert(db::tables::Item, {{"tItemCode", "I1"}, {"tItemName", "Hammer"}, {"tGroupName", "Tools"}}); break;
+    case SaleMemo:
+        addAccount(c, "C9", "Walk-in", "ASSETS", 5, 0, 1, 7);
+        c.insert(db::tables::SaleMst, {{"dDate", "250131"}, {"tMemo", "S250131001"}, {"tCustcode", "C9"}});
+        break;
+    case PurchaseMemo:
+        addAccount(c, "S9", "Mill", "LIABILITIES", 5, 0, 1, 8);
+        c.insert(db::tables::PurchaseMst, {{"dDate", "250131"}, {"tMemo", "P250131001"}, {"tCustcode", "S9"}});
+        break;
+    case Employee: addAccount(c, "E1", "Clerk", "LIABILITIES", 5, 0, 1, 6, 1); break;
+    case SalaryAccount: addAccount(c, "X2", "Salary of staff", "EXPENSES", 5, 0, 1); break;
+    case FixedSalary: addAccount(c, "E2", "Driver", "LIABILITIES", 5, 0, 1, 6, 0, 500); break;
+    }
+}
+
+// The company with none of the data the checks look for.
+void emptyCompany(db::Connection& c)
+{
+    db::DbTransaction t(c);
+    for (const char* table : {db::tables::SaleMst, db::tables::PurchaseMst, db::tables::Item, db::tables::ItemGroup,
+                              db::tables::Project, db::tables::ChartOfAccount})
+        c.exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+    t.commit();
+}
+
+struct Case {
+    QString item;
+    QList<Data> present;
+    QString message;  // empty: the window opens
+    QString window;   // the window that opens when every check passes
+};
+
+const QString NoProject = "Access denied. No PROJECT Found ";
+const QString NoTransaction = "Access denied. No TRANSACTION Account Found";
+const QString NoCashBank = "Access denied. No Cash Bank Account Found";
+const QString NoItem = "No ITEM list found. You need to create minimum one[1] ITEM.";
+
+}  // namespace
+
+TEST(MenuChecks, FirstMissingDataGivesItsMessageElseTheWindowOpens)
+{
+    const QList<Case> cases{
+        // Receive / Collection and Payment: project, transaction account, cash or bank account.
+        {"mnuRec", {}, NoProject, {}},
+        {"mnuRec", {TransactionAccount, Cash}, NoProject, {}},
+        {"mnuRec", {Project}, NoTransaction, {}},
+        {"mnuRec", {Project, Cash, InactiveTransaction}, NoTransaction, {}},
+        {"mnuRec", {Project, Heads}, NoTransaction, {}},
+        {"mnuRec", {Project, TransactionAccount, Heads}, NoCashBank, {}},
+        {"mnuRec", {Project, TransactionAccount, Cash}, {}, "D01frmRecVouR"},
+        {"mnuRec", {Project, TransactionAccount, InactiveCash}, {}, "D01frmRecVouR"},
+        {"mnuPayment", {Project}, NoTransaction, {}},
+        {"mnuPayment", {Project, TransactionAccount, Cash}, {}, "D02frmPayVouP"},
+        // Cash Transfer: project, cash or bank account.
+        {"mnucashTra", {}, NoProject, {}},
+        {"mnucashTra", {Project, TransactionAccount}, NoCashBank, {}},
+        {"mnucashTra", {Project, Cash}, {}, "D03frmTrans"},
+        // Amount Receivable / Payable: project, transaction account, revenue / expense account.
+        {"mnuamtRec", {Cash, Revenue}, NoProject, {}},
+        {"mnuamtRec", {Project, Cash, Revenue, InactiveTransaction}, NoTransaction, {}},
+        {"mnuamtRec", {Project, TransactionAccount, Expense, Heads}, "Access denied. No REVENUE Account Found", {}},
+        {"mnuamtRec", {Project, TransactionAccount, Revenue}, {}, "D04frmRecevable"},
+        {"mnuamtPay", {Project, TransactionAccount, Revenue}, "Access denied. No EXPENSES Account Found", {}},
+        {"mnuamtPay", {Project, Customer, Expense}, {}, "D05frmPayable"},
+        // Item Name: a category, no item needed.
+        {"mniItemName", {Item}, "No Category is Created. First Create Category and then Come to this Screen.", {}},
+        {"mniItemName", {Category}, {}, "c02frmNameItem"},
+        // Purchase: supplier, cash or bank account, project, item.
+        {"mnuPurchase", {}, "Required data missing. You need to create Supplier Account", {}},
+        {"mnuPurchase", {Customer, Cash, Project, Item}, "Required data missing. You need to create Supplier Account", {}},
+        {"mnuPurchase", {Supplier}, "Required data missing. You need to create CASH / Bank Account", {}},
+        {"mnuPurchase", {BothHead, InactiveCash}, "Required data missing. You need to create PROJECT.", {}},
+        {"mnuPurchase", {Supplier, Cash, Project, Category}, NoItem, {}},
+        {"mnuPurchase", {Supplier, Cash, Project, Item}, {}, "c03frmPurchase"},
+        // Sale: customer, cash or bank account, project, item.
+        {"mnuSale", {}, "Required data missing. You need to create Customer Account", {}},
+        {"mnuSale", {Supplier, Cash}, "Required data missing. You need to create Customer Account", {}},
+        {"mnuSale", {Customer, Project}, "Required data missing. You need to create Cash / Bank Account", {}},
+        {"mnuSale", {Customer, Cash}, "Required data missing. You need to create Project.", {}},
+        {"mnuSale", {Customer, Cash, Project}, NoItem, {}},
+        {"mnuSale", {BothHead, Cash, Project, Item}, {}, "c09frmSale"},
+        // Returns: a stored memo of their kind, nothing else.
+        {"mnuPurRet", {SaleMemo}, "Required data missing. No Purchase Record Found", {}},
+        {"mnuPurRet", {PurchaseMemo}, {}, "c04frmPurReturn"},
+        {"mnuSaRet", {PurchaseMemo}, "Required data missing. No Sale Record Found", {}},
+        {"mnuSaRet", {SaleMemo}, {}, "c10frmSaleReturn"},
+        // Items without checks open on an empty company.
+        {"mnuExpenses", {}, {}, "D06frmExp"},
+        {"mnuAdjustment", {}, {}, "D07frmAdjustment"},
+        {"mnuItemCat", {}, {}, "c01frmGroup"},
+        // The salary items sit in the hidden MIS menu: their checks hold, the menu never runs them.
+        {"mnuSalStr", {}, "Required data missing. No Employee Account Found", {}},
+        {"mnuSalStr", {Employee}, {}, {}},
+        {"mnuSalSheet", {SalaryAccount},
+         "Employee Salary Amount is not Fixed. First create Employee, if exist then declare Salary Structure.", {}},
+        {"mnuSalSheet", {FixedSalary}, "No Salary Account Found. Create Salary Account under Expenses Account. ", {}},
+        {"mnuSalSheet", {FixedSalary, SalaryAccount}, {}, {}},
+    };
+
+    for (const Case& c : cases) {
+        ShellFixture f;
+        emptyCompany(f.db());
+        for (Data d : c.present) add(f.db(), d);
+        const auto* checks = shell::MenuChecks::forItem(c.item);
+        SCOPED_TRACE(QStringLiteral("%1 with %2 data").arg(c.item).arg(c.present.size()).toStdString());
+
+        const auto refusal = shell::MenuChecks(f.db()).firstMissing(c.item);
+        EXPECT_EQ(refusal ? refusal->message : QString(), c.message);
+
+        f.main->showLoggedIn("Admin");
+        f.main->choose(c.item);
+        if (!shell::menuItem(c.item)->visible || shell::menuItem(shell::menuItem(c.item)->parent)->visible == false) {
+            EXPECT_TRUE(f.messages.shown().isEmpty());
+            EXPECT_TRUE(f.shown.isEmpty());
+            continue;
+        }
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
+            EXPECT_EQ(f.shown, QStringList{c.window});
+        } else {
+            ASSERT_EQ(f.messages.shown().size(), 1);
+            EXPECT_EQ(f.messages.lastText(), c.message);
+            EXPECT_EQ(f.messages.shown().last().style, checks->style);
+            EXPECT_TRUE(f.shown.isEmpty());
+        }
+    }
+}
+
+TEST(MenuChecks, StylesAreRefusalForVouchersAndItemNameNoticeForTrade)
+{
+    for (const char* item : {"mnuRec", "mnuPayment", "mnucashTra", "mnuamtRec", "mnuamtPay", "mniItemName"})
+        EXPECT_EQ(shell::MenuChecks::forItem(item)->style, 16) << item;
+    for (const char* item : {"mnuPurchase", "mnuPurRet", "mnuSale", "mnuSaRet", "mnuSalStr", "mnuSalSheet"})
+        EXPECT_EQ(shell::MenuChecks::forItem(item)->style, 64) << item;
+}
+
+TEST(MenuChecks, AFailingQueryShowsTheErrorNoticeAndOpensNothing)
+{
+    ShellFixture f;
+    f.db().exec(QStringLiteral("DROP VIEW %1").arg(QString::fromLatin1(db::tables::SaleParties)));
+    f.main->showLoggedIn("Admin");
+    f.main->choose("mnuSaRet");
+    ASSERT_EQ(f.messages.shown().size(), 1);
+    EXPECT_EQ(f.messages.shown().last().style, 64);
+    EXPECT_TRUE(f.messages.lastText().contains("QrSaleCust")) << f.messages.lastText().toStdString();
+    EXPECT_TRUE(f.shown.isEmpty());
+
+    // No company open (a failed Open File left none): the same notice, no window.
+    f.messages.clear();
+    f.state->CompanyDb.reset();
+    f.main->choose("mnuRec");
+    ASSERT_EQ(f.messages.shown().size(), 1);
+    EXPECT_EQ(f.messages.lastText(), "No company file is open.");
+    EXPECT_TRUE(f.shown.isEmpty());
+}

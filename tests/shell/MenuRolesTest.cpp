@@ -1,0 +1,223 @@
+// The main window's menu tree, the role menu table, Log off, File > Close and Exit.
+#include "ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace shell_test;
+
+namespace {
+
+const QStringList DesignUsable{"mnuFile", "mnuNew", "MnuOpen", "mnuExit", "mnuAbout"};
+const QStringList Properties{"mnuMaintain", "mnuCompanyInfo", "mnuHACC", "mnuChartofAccts", "mnuCustomer",
+                             "mnuSuppliers", "mnuBoth", "mnuEmployee"};
+const QStringList Inventory{"mnuInv", "mnuItemCat", "mniItemName", "mnuPurchase", "mnuPurRet", "mnuSale", "mnuSaRet"};
+const QStringList Vouchers{"mnuTransactions", "mnuRec", "mnuPayment", "mnucashTra", "mnuamtRec",
+                           "mnuamtPay", "mnuExpenses", "mnuAdjustment"};
+const QStringList AdminVouchers{"mnuAD", "mnuJournalPost"};
+const QStringList Reports{"mnuReports", "mnoChaacc", "mnuStock", "mnuItemLed", "mnuPurRep", "mnuSaler", "mnuGPR",
+                          "mnuGivenTake", "mnuCashStatus", "mnuLed", "mnuLedDet", "mnuMonth", "mnuTrial",
+                          "mnuGinc", "mnuBalSheet"};
+
+QStringList without(QStringList l, const QStringList& drop)
+{
+    for (const QString& d : drop) l.removeAll(d);
+    return l;
+}
+
+// What each role reaches on a window in its design state.
+QStringList reachOf(const QString& role)
+{
+    const QStringList always{"mnuFile", "mnuClose", "mnuGate", "mnuExit", "mnuAbout"};
+    if (role == u"Admin") return sorted(always + QStringList{"mnuPass"} + Properties + Inventory + Vouchers + AdminVouchers + Reports);
+    if (role == u"Operator") return sorted(always + QStringList{"MnuOpen"} + Properties + Inventory + Vouchers);
+    if (role == u"Sale") return sorted(always + QStringList{"mnuInv", "mnuSale", "mnuSaRet"});
+    if (role == u"Purchase") return sorted(always + without(Inventory, {"mnuSale", "mnuSaRet"}));
+    if (role == u"Accounts") return sorted(always + QStringList{"mnuPass"} + without(Properties, {"mnuCompanyInfo"}) + Vouchers);
+    return {};
+}
+
+}  // namespace
+
+TEST(MainWindowMenus, DesignStateCaptionsAndShortcuts)
+{
+    ShellFixture f;
+    shell::a00MDIPview& w = *f.main;
+    EXPECT_EQ(w.windowTitle(), "KorvanaPrime");
+    EXPECT_EQ(usableItems(w), sorted(DesignUsable));
+
+    // Hidden items stay hidden whatever their enabled state; separators are disabled rows.
+    for (const char* hidden : {"mnuBack", "mnufromto", "mnuAcc", "mnuProInfo", "mnuMis", "mnuPorRoom", "mnuToStock",
+                               "mnuIn", "mnuROW", "mnuIWSR", "mnud101", "mnuhgj"})
+        EXPECT_FALSE(w.isItemVisible(hidden)) << hidden;
+    EXPECT_TRUE(w.isItemEnabled("mnuIWSR"));
+    EXPECT_FALSE(w.isItemEnabled("mnuAD"));
+    EXPECT_TRUE(w.isItemEnabled("mnuRec")) << "reachable as soon as its top menu is enabled";
+    EXPECT_TRUE(w.item("mnud102")->isSeparator());
+    EXPECT_EQ(w.item("mnud102")->text(), QString(41, u'-'));
+
+    const QList<QPair<QString, QString>> captions{
+        {"mnuFile", "&File"},           {"mnuMaintain", "&Properties"},
+        {"mnuHACC", "Head of &Accounts"}, {"mnuBoth", "Customer && Supplier Both"},
+        {"mnuTransactions", "&Accounts Module"}, {"mnuCashStatus", "Cash && Bank Statement..."},
+        {"mnuLed", "Ledger Book ( SUMMARY )"},   {"mnuAbout", "&About"}};
+    for (const auto& [name, caption] : captions) EXPECT_EQ(w.item(name)->text(), caption) << name.toStdString();
+
+    const QList<QPair<QString, QString>> shortcuts{
+        {"MnuOpen", "Ctrl+O"},   {"mnuClose", "Alt+Backspace"}, {"mnuChartofAccts", "Ctrl+F1"}, {"mnuItemCat", "Ctrl+C"},
+        {"mniItemName", "Ctrl+N"}, {"mnuPurchase", "Ctrl+P"},   {"mnuSale", "Ctrl+S"},          {"mnuRec", "F1"},
+        {"mnuPayment", "F2"},    {"mnucashTra", "F3"},          {"mnuamtRec", "F4"},            {"mnuamtPay", "F5"},
+        {"mnuExpenses", "F6"},   {"mnuAdjustment", "F7"},       {"mnuLed", "Ctrl+L"},           {"mnuLedDet", "Ctrl+D"},
+        {"mnuMonth", "Ctrl+M"},  {"mnuTrial", "Ctrl+T"},        {"mnuGinc", "Ctrl+I"},          {"mnuBalSheet", "Ctrl+B"}};
+    QList<QPair<QString, QString>> actual;
+    for (const shell::MenuItemSpec& s : shell::menuTree())
+        if (!w.item(s.name)->shortcut().isEmpty())
+            actual.append({s.name, w.item(s.name)->shortcut().toString(QKeySequence::PortableText)});
+    EXPECT_EQ(actual, shortcuts);
+}
+
+TEST(MainWindowMenus, ShortcutsActOnlyWhileTheirMenuIsUsable)
+{
+    ShellFixture f;
+    shell::a00MDIPview& w = *f.main;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_F6);  // Expenses: its Accounts Module is disabled at design
+    EXPECT_EQ(f.shown, QStringList{"a02frmOpenCompany"});
+
+    w.showLoggedIn("Admin");
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F6);
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);  // Open File is off for Admin
+    EXPECT_EQ(f.shown, (QStringList{"a02frmOpenCompany", "D06frmExp"}));
+    EXPECT_EQ(f.titles.last(), "Expenses");
+}
+
+TEST(RoleMenus, EachRoleReachesItsItemsFromTheDesignState)
+{
+    for (const QString& role : shell::knownRoles()) {
+        ShellFixture f;
+        ASSERT_TRUE(f.main->showLoggedIn(role));
+        EXPECT_EQ(usableItems(*f.main), reachOf(role)) << role.toStdString();
+    }
+
+    // Enabling an item does not show it: Admin switches the hidden MIS menu on.
+    ShellFixture f;
+    f.main->showLoggedIn("Admin");
+    EXPECT_TRUE(f.main->isItemEnabled("mnuMis"));
+    EXPECT_FALSE(f.main->isItemVisible("mnuMis"));
+    EXPECT_FALSE(f.main->isUsable("mnuSalStr"));
+}
+
+TEST(RoleMenus, UnknownRoleChangesNothing)
+{
+    ShellFixture f;
+    f.main->showLoggedIn("Sale");
+    const QStringList before = usableItems(*f.main);
+    for (const char* role : {"Boss", "admin", "", "Admin "}) {
+        EXPECT_FALSE(shell::roleSwitches(role).has_value()) << role;
+        EXPECT_FALSE(f.main->showLoggedIn(role)) << role;
+        EXPECT_FALSE(f.main->applyRole(role)) << role;
+    }
+    EXPECT_EQ(usableItems(*f.main), before);
+}
+
+// Log off through the menu: nobody is logged in and only the design items are usable while the
+// log-in window is up; the next role starts from the design state, not from the last role's menus.
+TEST(RoleMenus, LogOffThenAnotherRoleStartsFromTheDesignState)
+{
+    struct Sequence {
+        QString first, second;
+        QStringList mustBeUsable, mustNotBeUsable;
+    };
+    const QList<Sequence> sequences{
+        {"Admin", "Sale", {}, {"mnuAD", "mnuJournalPost", "mnuPass", "mnuReports"}},
+        {"Purchase", "Admin", {"mnuSale", "mnuSaRet"}, {}},
+        {"Accounts", "Admin", {"mnuCompanyInfo"}, {}},
+        {"Admin", "Accounts", {}, {"mnuAD", "mnuJournalPost", "mnuCompanyInfo"}},
+    };
+    const QHash<QString, QString> userOf{{"Admin", "ann"}, {"Sale", "sam"}, {"Purchase", "pete"}, {"Accounts", "acc"}};
+
+    for (const Sequence& s : sequences) {
+        ShellFixture f;
+        for (const QString& role : {QStringLiteral("Admin"), QStringLiteral("Sale"), QStringLiteral("Purchase"), QStringLiteral("Accounts")})
+            f.addUser(userOf[role], "pw-" + role, role);
+        f.main->showLoggedIn(s.first);
+        f.state->CurrentUser = userOf[s.first];
+        f.state->UserRole = s.first;
+
+        QStringList usableDuringLogIn;
+        QString userDuringLogIn = "unset";
+        f.drive("a03frmGate", [&](QDialog* d) {
+            usableDuringLogIn = usableItems(*f.main);
+            userDuringLogIn = f.state->CurrentUser;
+            logInThrough(*static_cast<shell::a03frmGate*>(d), userOf[s.second], "pw-" + s.second);
+        });
+        f.main->choose("mnuGate");
+
+        SCOPED_TRACE((s.first + " then " + s.second).toStdString());
+        EXPECT_EQ(usableDuringLogIn, sorted(DesignUsable));
+        EXPECT_EQ(userDuringLogIn, "");
+        EXPECT_EQ(f.state->UserRole, s.second);
+        EXPECT_EQ(usableItems(*f.main), reachOf(s.second));
+        for (const QString& n : s.mustBeUsable) EXPECT_TRUE(f.main->isUsable(n)) << n.toStdString();
+        for (const QString& n : s.mustNotBeUsable) EXPECT_FALSE(f.main->isUsable(n)) << n.toStdString();
+    }
+}
+
+TEST(RoleMenus, LogOffCancelledLeavesNobodyLoggedIn)
+{
+    ShellFixture f;
+    f.main->showLoggedIn("Admin");
+    f.state->CurrentUser = "ann";
+    f.state->UserRole = "Admin";
+    f.state->OpenCompanyName = "Acme Ltd";
+    f.main->choose("mnuGate");  // the log-in window is closed unanswered
+
+    EXPECT_EQ(f.shown, QStringList{"a03frmGate"});
+    EXPECT_EQ(f.state->CurrentUser, "");
+    EXPECT_EQ(f.state->UserRole, "");
+    EXPECT_TRUE(f.state->hasCompany());
+    EXPECT_EQ(usableItems(*f.main), sorted(DesignUsable));
+    EXPECT_EQ(f.main->windowTitle(), "KorvanaPrime for Acme Ltd");
+}
+
+TEST(MainWindowFile, CloseClearsTheCompanyAndUserAndShowsAFreshWindow)
+{
+    ShellFixture f;
+    f.main->show();
+    f.main->showLoggedIn("Admin");
+    f.state->CurrentUser = "ann";
+    f.state->UserRole = "Admin";
+    f.state->OpenCompanyName = "Acme Ltd";
+    f.state->LoginHint = "hint";
+
+    f.main->choose("mnuClose");
+
+    EXPECT_FALSE(f.state->hasCompany());
+    EXPECT_EQ(f.state->CompanyDbPath, "");
+    EXPECT_EQ(f.state->OpenCompanyName, "");
+    EXPECT_EQ(f.state->CurrentUser, "");
+    EXPECT_EQ(f.state->UserRole, "");
+    EXPECT_EQ(f.state->LoginHint, "");
+    EXPECT_FALSE(f.main->isVisible());
+    auto* fresh = qobject_cast<shell::a00MDIPview*>(f.env->mainWindow());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, f.main.get());
+    EXPECT_TRUE(fresh->isVisible());
+    EXPECT_EQ(fresh->windowTitle(), "KorvanaPrime");
+    EXPECT_EQ(usableItems(*fresh), sorted(DesignUsable));
+    fresh->close();
+}
+
+TEST(MainWindowFile, ExitClosesTheWindowAndReleasesTheCompany)
+{
+    ShellFixture f;
+    f.main->show();
+    f.main->choose("mnuExit");
+    EXPECT_FALSE(f.main->isVisible());
+    EXPECT_FALSE(f.state->hasCompany());
+}
