@@ -1,6 +1,6 @@
 // Draws the edition pictures that the start, log-in and about windows show: for every edition a
 // background and a logo, and the Start / Exit pictures of the start window. Everything is drawn
-// here from the edition table (theme colour, name, tagline), so the artwork is our own.
+// here from the edition table (theme colour, name), so the artwork is our own.
 //
 //   korvana_artwork <output folder>
 //
@@ -21,9 +21,10 @@
 
 namespace {
 
-// Sizes as the windows show them (the windows scale a picture into its frame).
-constexpr QSize BackgroundSize(560, 340);
-constexpr QSize LogoSize(270, 110);
+// Sizes as the start window shows them (background 640 x 420, logo 180 x 180, Start and Exit
+// 44 x 44, drawn larger so they stay sharp); the log-in and about windows scale them down.
+constexpr QSize BackgroundSize(640, 420);
+constexpr QSize LogoSize(180, 180);
 constexpr QSize ButtonSize(64, 64);
 constexpr int JpegQuality = 82;
 
@@ -55,73 +56,72 @@ bool save(const QImage& image, const QString& path)
     return true;
 }
 
-QImage background(const Palette& p, const QString& title, const QString& tagline)
+// The window background: the theme colour at the top fading to a light tint at the bottom,
+// where the start window's black Start and Exit captions sit.
+QImage background(const Palette& p, const QString& title)
 {
     QImage img(BackgroundSize, QImage::Format_RGB32);
     QPainter g(&img);
     g.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, img.width(), img.height());
-    sky.setColorAt(0.0, p.light);
-    sky.setColorAt(0.55, p.main);
-    sky.setColorAt(1.0, p.dark);
+    QLinearGradient sky(0, 0, 0, img.height());
+    sky.setColorAt(0.0, p.dark);
+    sky.setColorAt(0.45, p.main);
+    sky.setColorAt(0.75, p.light);
+    sky.setColorAt(1.0, QColor(248, 248, 250));
     g.fillRect(img.rect(), sky);
 
-    // Soft rings and a band of ledger lines.
+    // Soft rings in the upper right corner.
     g.setPen(Qt::NoPen);
     for (int i = 0; i < 5; ++i) {
         QColor c = Qt::white;
-        c.setAlpha(18 + 6 * i);
+        c.setAlpha(14 + 6 * i);
         g.setBrush(c);
-        const int r = 220 - 36 * i;
-        g.drawEllipse(QPoint(img.width() - 60, 40 + 10 * i), r, r);
+        const int r = 230 - 38 * i;
+        g.drawEllipse(QPoint(img.width() - 70, 30 + 8 * i), r, r);
     }
-    QColor line = Qt::white;
-    line.setAlpha(40);
-    g.setPen(QPen(line, 1));
-    for (int y = img.height() - 110; y < img.height() - 10; y += 12) g.drawLine(24, y, img.width() - 24, y);
 
-    // A small bar chart.
-    g.setPen(Qt::NoPen);
-    const int heights[] = {40, 64, 52, 88, 76, 110};
+    // A small bar chart on the right.
+    const int heights[] = {46, 72, 58, 98, 84, 124};
     for (int i = 0; i < 6; ++i) {
         QColor c = Qt::white;
-        c.setAlpha(90 + 20 * i);
+        c.setAlpha(80 + 22 * i);
         g.setBrush(c);
-        g.drawRoundedRect(QRectF(img.width() - 230 + i * 34, img.height() - 30 - heights[i], 22, heights[i]), 3, 3);
+        g.drawRoundedRect(QRectF(img.width() - 250 + i * 36, 290 - heights[i], 24, heights[i]), 3, 3);
     }
 
-    QFont big(QStringLiteral("DejaVu Sans"), 30, QFont::Bold);
-    g.setFont(big);
+    // Ledger lines across the light bottom.
+    QColor line = p.main;
+    line.setAlpha(45);
+    g.setPen(QPen(line, 1));
+    for (int y = img.height() - 76; y < img.height() - 6; y += 10) g.drawLine(0, y, img.width(), y);
+
+    g.setFont(QFont(QStringLiteral("DejaVu Sans"), 28, QFont::Bold));
     g.setPen(Qt::white);
-    g.drawText(QRect(28, 28, img.width() - 56, 60), Qt::AlignLeft | Qt::AlignVCenter, title);
-    if (!tagline.isEmpty()) {
-        QFont small(QStringLiteral("DejaVu Sans"), 12);
-        g.setFont(small);
-        g.drawText(QRect(30, 88, img.width() - 60, 30), Qt::AlignLeft | Qt::AlignVCenter, tagline);
-    }
+    g.drawText(QRect(40, 36, img.width() - 80, 56), Qt::AlignLeft | Qt::AlignVCenter, title);
     return img;
 }
 
+// The logo: a rounded mark with the program's initial above the edition name.
 QImage logo(const Palette& p, const QString& title)
 {
     QImage img(LogoSize, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter g(&img);
     g.setRenderHint(QPainter::Antialiasing);
-    const QRectF mark(10, 10, img.height() - 20, img.height() - 20);
+    const QRectF mark((img.width() - 112) / 2.0, 14, 112, 112);
     QLinearGradient fill(mark.topLeft(), mark.bottomRight());
     fill.setColorAt(0, p.light);
     fill.setColorAt(1, p.dark);
     g.setPen(Qt::NoPen);
     g.setBrush(fill);
-    g.drawRoundedRect(mark, 16, 16);
+    g.drawRoundedRect(mark, 22, 22);
     g.setPen(Qt::white);
-    g.setFont(QFont(QStringLiteral("DejaVu Sans"), 40, QFont::Bold));
+    g.setFont(QFont(QStringLiteral("DejaVu Sans"), 54, QFont::Bold));
     g.drawText(mark, Qt::AlignCenter, QStringLiteral("K"));
     g.setPen(p.main.darker(130));
     g.setFont(QFont(QStringLiteral("DejaVu Sans"), 12, QFont::Bold));
-    g.drawText(QRectF(mark.right() + 10, 0, img.width() - mark.right() - 14, img.height()),
-               Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, title);
+    g.drawText(QRectF(4, mark.bottom() + 8, img.width() - 8, img.height() - mark.bottom() - 12),
+               Qt::AlignHCenter | Qt::AlignTop, title);
     return img;
 }
 
@@ -192,9 +192,7 @@ int main(int argc, char* argv[])
     for (const core::EditionRow& e : core::editionTable()) {
         const bool black = e.backgroundPicture.contains(QStringLiteral("Black"));
         const Palette p = paletteFor(fromBgr(e.themeColor), black);
-        QString tagline = e.tagline.value_or(QString());
-        tagline.replace(QStringLiteral("&&"), QStringLiteral("&"));
-        ok &= save(background(p, e.key, tagline), out.filePath(e.backgroundPicture));
+        ok &= save(background(p, e.key), out.filePath(e.backgroundPicture));
         ok &= save(logo(p, e.key), out.filePath(e.logoPicture));
     }
 
