@@ -1,0 +1,338 @@
+#include "reports/Definition.h"
+
+#include "core/Error.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+namespace reports {
+
+const FormulaField* ReportDefinition::formula(const QString& name) const
+{
+    for (const FormulaField& f : formulas)
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0) return &f;
+    return nullptr;
+}
+
+namespace {
+
+class Reader {
+public:
+    explicit Reader(QString where) : where_(std::move(where)) {}
+
+    [[noreturn]] void fail(const QString& what) const
+    {
+        throw core::Error(QStringLiteral("The report definition %1 is not valid: %2.").arg(where_, what));
+    }
+
+    void keys(const QJsonObject& o, const QString& at, std::initializer_list<const char*> allowed) const
+    {
+        QSet<QString> ok;
+        for (const char* k : allowed) ok.insert(QLatin1String(k));
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (!ok.contains(it.key())) fail(QStringLiteral("unknown key \"%1\" in %2").arg(it.key(), at));
+    }
+
+    QJsonObject object(const QJsonValue& v, const QString& at) const
+    {
+        if (!v.isObject()) fail(QStringLiteral("%1 must be an object").arg(at));
+        return v.toObject();
+    }
+
+    QJsonArray array(const QJsonObject& o, const char* key, const QString& at) const
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined()) return {};
+        if (!v.isArray()) fail(QStringLiteral("%1.%2 must be a list").arg(at, QLatin1String(key)));
+        return v.toArray();
+    }
+
+    QString text(const QJsonObject& o, const char* key, const QString& at, bool required = false, const QString& def = {}) const
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined() || v.isNull()) {
+            if (required) fail(QStringLiteral("%1 needs \"%2\"").arg(at, QLatin1String(key)));
+            return def;
+        }
+        if (!v.isString()) fail(QStringLiteral("%1.%2 must be a text").arg(at, QLatin1String(key)));
+        return v.toString();
+    }
+
+    double number(const QJsonObject& o, const char* key, const QString& at, double def, double lo, double hi) const
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined()) return def;
+        if (!v.isDouble() || v.toDouble() < lo || v.toDouble() > hi)
+            fail(QStringLiteral("%1.%2 must be a number from %3 to %4").arg(at, QLatin1String(key)).arg(lo).arg(hi));
+        return v.toDouble();
+    }
+
+    bool flag(const QJsonObject& o, const char* key, const QString& at, bool def) const
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined()) return def;
+        if (!v.isBool()) fail(QStringLiteral("%1.%2 must be true or false").arg(at, QLatin1String(key)));
+        return v.toBool();
+    }
+
+    QStringList texts(const QJsonObject& o, const char* key, const QString& at) const
+    {
+        QStringList out;
+        for (const QJsonValue& v : array(o, key, at)) {
+            if (!v.isString()) fail(QStringLiteral("%1.%2 must hold texts").arg(at, QLatin1String(key)));
+            out << v.toString();
+        }
+        return out;
+    }
+
+    QHash<QString, QString> textMap(const QJsonObject& o, const char* key, const QString& at) const
+    {
+        QHash<QString, QString> out;
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined()) return out;
+        const QJsonObject m = object(v, at + u'.' + QLatin1String(key));
+        for (auto it = m.begin(); it != m.end(); ++it) {
+            if (!it.value().isString()) fail(QStringLiteral("%1.%2 must map texts to texts").arg(at, QLatin1String(key)));
+            out.insert(it.key(), it.value().toString());
+        }
+        return out;
+    }
+
+    Qt::Alignment align(const QJsonObject& o, const QString& at, Qt::Alignment def) const
+    {
+        const QString a = text(o, "align", at);
+        if (a.isEmpty()) return def;
+        if (a == u"left") return Qt::AlignLeft;
+        if (a == u"center") return Qt::AlignHCenter;
+        if (a == u"right") return Qt::AlignRight;
+        fail(QStringLiteral("%1.align must be left, center or right").arg(at));
+    }
+
+    Condition condition(const QJsonObject& o, const QString& at) const
+    {
+        Condition c;
+        c.when = text(o, "when", at);
+        const QJsonValue f = o.value(QStringLiteral("whenFormula"));
+        if (!f.isUndefined()) {
+            const QString fat = at + QStringLiteral(".whenFormula");
+            const QJsonObject fo = object(f, fat);
+            keys(fo, fat, {"name", "in", "notIn", "notEmpty"});
+            c.formula = text(fo, "name", fat, true);
+            c.in = texts(fo, "in", fat);
+            c.notIn = texts(fo, "notIn", fat);
+            c.notEmpty = flag(fo, "notEmpty", fat, false);
+        }
+        return c;
+    }
+
+    QList<Line> lines(const QJsonObject& o, const char* key, const QString& at) const
+    {
+        QList<Line> out;
+        int i = 0;
+        for (const QJsonValue& v : array(o, key, at)) {
+            const QString lat = QStringLiteral("%1.%2[%3]").arg(at, QLatin1String(key)).arg(i++);
+            Line l;
+            if (v.isString()) {
+                l.text = v.toString();
+            } else {
+                const QJsonObject lo = object(v, lat);
+                keys(lo, lat, {"text", "align", "bold", "size", "letterhead", "when", "whenFormula"});
+                l.text = text(lo, "text", lat);
+                l.align = align(lo, lat, Qt::AlignLeft);
+                l.bold = flag(lo, "bold", lat, false);
+                l.size = number(lo, "size", lat, 0, 0, 72);
+                l.letterhead = flag(lo, "letterhead", lat, false);
+                l.condition = condition(lo, lat);
+            }
+            out << l;
+        }
+        return out;
+    }
+
+private:
+    QString where_;
+};
+
+}  // namespace
+
+ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QString& where)
+{
+    Reader r(where);
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
+    if (err.error != QJsonParseError::NoError)
+        r.fail(QStringLiteral("%1 at byte %2").arg(err.errorString()).arg(err.offset));
+    if (!doc.isObject()) r.fail(QStringLiteral("the file must hold one object"));
+    const QJsonObject o = doc.object();
+    const QString top = QStringLiteral("the report");
+    r.keys(o, top, {"format", "description", "source", "formulas", "page", "reportHeader", "pageHeader", "pageFooter",
+                    "reportFooter", "columnHeadings", "groups", "columns", "rowStyles", "grandTotals"});
+
+    ReportDefinition d;
+    d.format = static_cast<int>(r.number(o, "format", top, 0, 0, 1000));
+    if (d.format != 1) r.fail(QStringLiteral("\"format\" must be 1"));
+
+    // Source.
+    const QJsonObject so = r.object(o.value(QStringLiteral("source")), QStringLiteral("source"));
+    r.keys(so, QStringLiteral("source"), {"table", "view", "columns", "lookups", "userColumn", "orderBy", "selectionAliases"});
+    const QString table = r.text(so, "table", QStringLiteral("source"));
+    const QString view = r.text(so, "view", QStringLiteral("source"));
+    if (table.isEmpty() == view.isEmpty()) r.fail(QStringLiteral("source needs exactly one of \"table\" and \"view\""));
+    d.source.name = table.isEmpty() ? view : table;
+    d.source.columns = r.texts(so, "columns", QStringLiteral("source"));
+    d.source.userColumn = r.text(so, "userColumn", QStringLiteral("source"));
+    d.source.orderBy = r.texts(so, "orderBy", QStringLiteral("source"));
+    d.source.aliases = r.texts(so, "selectionAliases", QStringLiteral("source"));
+    int li = 0;
+    for (const QJsonValue& v : r.array(so, "lookups", QStringLiteral("source"))) {
+        const QString at = QStringLiteral("source.lookups[%1]").arg(li++);
+        const QJsonObject lo = r.object(v, at);
+        r.keys(lo, at, {"name", "table", "column", "key", "matches"});
+        Lookup l;
+        l.name = r.text(lo, "name", at, true);
+        l.table = r.text(lo, "table", at, true);
+        l.column = r.text(lo, "column", at, true);
+        l.key = r.text(lo, "key", at, true);
+        l.matches = r.text(lo, "matches", at, true);
+        d.source.lookups << l;
+    }
+
+    // Formula fields.
+    const QJsonValue fv = o.value(QStringLiteral("formulas"));
+    if (!fv.isUndefined()) {
+        const QJsonObject fo = r.object(fv, QStringLiteral("formulas"));
+        for (auto it = fo.begin(); it != fo.end(); ++it) {
+            const QString at = QStringLiteral("formulas.") + it.key();
+            const QJsonObject f = r.object(it.value(), at);
+            r.keys(f, at, {"default", "choices", "description"});
+            FormulaField ff;
+            ff.name = it.key();
+            ff.defaultValue = r.text(f, "default", at);
+            ff.choices = r.textMap(f, "choices", at);
+            d.formulas << ff;
+        }
+    }
+
+    // Page.
+    const QJsonValue pv = o.value(QStringLiteral("page"));
+    if (!pv.isUndefined()) {
+        const QString at = QStringLiteral("page");
+        const QJsonObject po = r.object(pv, at);
+        r.keys(po, at, {"orientation", "margin", "fontSize", "pad"});
+        const QString orient = r.text(po, "orientation", at, false, QStringLiteral("portrait"));
+        if (orient != u"portrait" && orient != u"landscape") r.fail(QStringLiteral("page.orientation must be portrait or landscape"));
+        d.page.landscape = orient == u"landscape";
+        d.page.margin = r.number(po, "margin", at, 12, 0, 60);
+        d.page.fontSize = r.number(po, "fontSize", at, 9, 4, 36);
+        const QJsonValue padv = po.value(QStringLiteral("pad"));
+        if (!padv.isUndefined()) {
+            const QString pat = QStringLiteral("page.pad");
+            const QJsonObject pad = r.object(padv, pat);
+            r.keys(pad, pat, {"formula", "on", "space"});
+            d.page.padFormula = r.text(pad, "formula", pat, true);
+            d.page.padOn = r.text(pad, "on", pat, false, QStringLiteral("1"));
+            d.page.padSpace = r.number(pad, "space", pat, 30, 0, 150);
+        }
+    }
+
+    d.reportHeader = r.lines(o, "reportHeader", top);
+    d.pageHeader = r.lines(o, "pageHeader", top);
+    d.pageFooter = r.lines(o, "pageFooter", top);
+    d.reportFooter = r.lines(o, "reportFooter", top);
+    d.columnHeadings = r.flag(o, "columnHeadings", top, true);
+    d.grandTotals = r.flag(o, "grandTotals", top, false);
+
+    int gi = 0;
+    for (const QJsonValue& v : r.array(o, "groups", top)) {
+        const QString at = QStringLiteral("groups[%1]").arg(gi++);
+        const QJsonObject go = r.object(v, at);
+        r.keys(go, at, {"by", "header", "footer", "totals", "newPage"});
+        Group g;
+        g.by = r.text(go, "by", at, true);
+        g.header = r.lines(go, "header", at);
+        g.footer = r.lines(go, "footer", at);
+        g.totals = r.flag(go, "totals", at, true);
+        g.newPage = r.flag(go, "newPage", at, false);
+        d.groups << g;
+    }
+
+    int ci = 0;
+    for (const QJsonValue& v : r.array(o, "columns", top)) {
+        const QString at = QStringLiteral("columns[%1]").arg(ci++);
+        const QJsonObject co = r.object(v, at);
+        r.keys(co, at, {"field", "title", "width", "format", "pattern", "map", "align", "total", "blankZero", "indent", "running"});
+        Column c;
+        c.field = r.text(co, "field", at);
+        c.title = r.text(co, "title", at);
+        c.width = r.number(co, "width", at, 20, 1, 400);
+        const QString fmt = r.text(co, "format", at, false, QStringLiteral("text"));
+        if (fmt == u"text") c.format = Column::Format::Text;
+        else if (fmt == u"money") c.format = Column::Format::Money;
+        else if (fmt == u"date") c.format = Column::Format::Date;
+        else if (fmt == u"integer") c.format = Column::Format::Integer;
+        else if (fmt == u"map") c.format = Column::Format::Map;
+        else r.fail(QStringLiteral("%1.format must be text, money, date, integer or map").arg(at));
+        c.pattern = r.text(co, "pattern", at, false,
+                           c.format == Column::Format::Date ? QStringLiteral("dd-MMM-yy") : QStringLiteral("#,##0.00"));
+        c.map = r.textMap(co, "map", at);
+        const bool numeric = c.format == Column::Format::Money || c.format == Column::Format::Integer;
+        c.align = r.align(co, at, numeric ? Qt::AlignRight : Qt::AlignLeft);
+        c.total = r.flag(co, "total", at, false);
+        c.blankZero = r.flag(co, "blankZero", at, false);
+        c.indentable = r.flag(co, "indent", at, false);
+        const QJsonValue rv = co.value(QStringLiteral("running"));
+        if (!rv.isUndefined()) {
+            const QString rat = at + QStringLiteral(".running");
+            const QJsonObject ro = r.object(rv, rat);
+            r.keys(ro, rat, {"add", "subtract", "reset"});
+            c.isRunning = true;
+            c.running.add = r.texts(ro, "add", rat);
+            c.running.subtract = r.texts(ro, "subtract", rat);
+            const QString reset = r.text(ro, "reset", rat, false, QStringLiteral("report"));
+            if (reset != u"report" && reset != u"group") r.fail(QStringLiteral("%1.reset must be report or group").arg(rat));
+            c.running.resetAtGroup = reset == u"group";
+            if (c.running.add.isEmpty() && c.running.subtract.isEmpty()) r.fail(QStringLiteral("%1 adds or subtracts nothing").arg(rat));
+            if (!c.field.isEmpty()) r.fail(QStringLiteral("%1 is a running column and takes no field").arg(at));
+            if (fmt == u"text") c.format = Column::Format::Money;
+        } else if (c.field.isEmpty()) {
+            r.fail(QStringLiteral("%1 needs a field").arg(at));
+        }
+        d.columns << c;
+    }
+    if (d.columns.isEmpty()) r.fail(QStringLiteral("the report has no columns"));
+
+    int ri = 0;
+    for (const QJsonValue& v : r.array(o, "rowStyles", top)) {
+        const QString at = QStringLiteral("rowStyles[%1]").arg(ri++);
+        const QJsonObject so2 = r.object(v, at);
+        r.keys(so2, at, {"when", "whenFormula", "bold", "indent"});
+        RowStyle s;
+        s.condition = r.condition(so2, at);
+        s.bold = r.flag(so2, "bold", at, false);
+        s.indent = r.number(so2, "indent", at, 0, 0, 100);
+        d.rowStyles << s;
+    }
+
+    // Formula names used by conditions and the pad must exist.
+    auto needFormula = [&](const QString& name, const QString& at) {
+        if (!name.isEmpty() && !d.formula(name)) r.fail(QStringLiteral("%1 names the formula \"%2\", which the report does not define").arg(at, name));
+    };
+    needFormula(d.page.padFormula, QStringLiteral("page.pad"));
+    for (const RowStyle& s : d.rowStyles) needFormula(s.condition.formula, QStringLiteral("rowStyles"));
+    return d;
+}
+
+ReportDefinition ReportDefinition::load(const QString& path)
+{
+    QFile f(path);
+    if (!f.exists()) throw core::Error(QStringLiteral("The report file \"%1\" was not found.").arg(path));
+    if (!f.open(QIODevice::ReadOnly)) throw core::Error(QStringLiteral("The report file \"%1\" could not be read.").arg(path));
+    const QByteArray data = f.read(4 * 1024 * 1024 + 1);
+    if (data.size() > 4 * 1024 * 1024) throw core::Error(QStringLiteral("The report file \"%1\" is too large.").arg(path));
+    return fromJson(data, u'"' + path + u'"');
+}
+
+}  // namespace reports

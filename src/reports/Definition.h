@@ -1,0 +1,124 @@
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <Qt>
+
+// A report definition: the JSON file "<base>.rpt" in the data folder's dt/ folder (format
+// described in resources/reports/README.md). Loading checks the structure and every key; the
+// names of the source and its columns are checked against the open company when the report is
+// prepared (ReportEngine).
+namespace reports {
+
+// When a band line or a row style applies: a selection-style condition on the current row
+// ("{tblChartOfAccount.nLevel} = 0") and/or a condition on a formula field's value.
+struct Condition {
+    QString when;            // empty: no row condition
+    QString formula;         // empty: no formula condition
+    QStringList in;          // the formula's value is one of these
+    QStringList notIn;       // ... or none of these
+    bool notEmpty = false;   // ... or not empty
+    bool hasFormulaTest() const { return !formula.isEmpty(); }
+};
+
+// One line of a band: a text with placeholders ({title}, {company}, {page}, {pages}, {today},
+// {user}, {formula:Name}, {field:column}, {sum:column}, {count}).
+struct Line {
+    QString text;
+    Qt::Alignment align = Qt::AlignLeft;
+    bool bold = false;
+    double size = 0;          // points; 0 = the page's font size
+    bool letterhead = false;  // left out when the pad formula asks for pre-printed paper
+    Condition condition;
+};
+
+struct Running {
+    QStringList add;          // columns added to the running value on each row
+    QStringList subtract;     // columns subtracted
+    bool resetAtGroup = false;  // restart at each first-level group
+};
+
+struct Column {
+    enum class Format { Text, Money, Date, Integer, Map };
+    QString field;            // source column or lookup name; empty for a running column
+    QString title;
+    double width = 20;        // millimetres (scaled down together when wider than the page)
+    Format format = Format::Text;
+    QString pattern;          // money: "#,##0.00"; date: "dd-MMM-yy"
+    QHash<QString, QString> map;  // Map: stored value -> shown text (others shown as stored)
+    Qt::Alignment align = Qt::AlignLeft;
+    bool total = false;       // summed into group and report totals
+    bool blankZero = false;   // money zero shown blank
+    bool indentable = false;  // takes the row style's indent
+    bool isRunning = false;
+    Running running;
+};
+
+struct Group {
+    QString by;               // column whose change starts a new group
+    QList<Line> header;
+    QList<Line> footer;
+    bool totals = true;       // a totals row under the total columns after the footer lines
+    bool newPage = false;     // each group starts on a new page
+};
+
+struct RowStyle {
+    Condition condition;
+    bool bold = false;
+    double indent = 0;        // millimetres, applied to indentable columns
+};
+
+struct Lookup {
+    QString name;             // the column name the value takes in the rows
+    QString table;            // a table or view of the company file
+    QString column;           // its column to read
+    QString key;              // its key column ...
+    QString matches;          // ... equal to this source column
+};
+
+struct Source {
+    QString name;             // a table or view of the company file
+    QStringList columns;      // fetched columns (empty: every column)
+    QList<Lookup> lookups;
+    QString userColumn;       // per-user work rows: only rows of CurrentUser
+    QStringList orderBy;      // "column" or "column desc"
+    QStringList aliases;      // other table names a selection may use for this source
+};
+
+struct FormulaField {
+    QString name;
+    QString defaultValue;
+    QHash<QString, QString> choices;  // value -> shown text ({formula:Name} shows the choice)
+};
+
+struct Page {
+    bool landscape = false;
+    double margin = 12;       // millimetres
+    double fontSize = 9;      // points
+    QString padFormula;       // the formula that asks for pre-printed paper ...
+    QString padOn = QStringLiteral("1");  // ... with this value
+    double padSpace = 0;      // millimetres left blank at the top of each page then
+};
+
+struct ReportDefinition {
+    int format = 1;
+    Source source;
+    QList<FormulaField> formulas;
+    Page page;
+    QList<Line> reportHeader, pageHeader, pageFooter, reportFooter;
+    bool columnHeadings = true;  // column titles under the page header on every page
+    QList<Group> groups;
+    QList<Column> columns;
+    QList<RowStyle> rowStyles;
+    bool grandTotals = false;  // a totals row at the end of the report
+
+    const FormulaField* formula(const QString& name) const;
+
+    // Reads and checks a definition file; raises core::Error with the file and the fault.
+    static ReportDefinition load(const QString& path);
+    // Checks a definition held in memory; `where` names it in error texts.
+    static ReportDefinition fromJson(const QByteArray& json, const QString& where);
+};
+
+}  // namespace reports

@@ -1,0 +1,452 @@
+// Draws a prepared report page by page: page header (and the report header on the first page),
+// column headings, group headers, detail rows with running values, group footers with totals,
+// the report footer and a page footer on every page. One pass counts the pages, so that
+// "{pages}" is known, a second pass paints. Rows are streamed from the report's row source.
+#include "core/DateText.h"
+#include "core/Error.h"
+#include "core/Money.h"
+#include "reports/ReportEngine.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+
+namespace reports {
+
+namespace {
+
+class Renderer {
+public:
+    Renderer(const PreparedReport& report, QPagedPaintDevice& device, QPainter* painter, int pages)
+        : r_(report), def_(report.definition()), device_(device), p_(painter), pages_(pages)
+    {
+        const QStringList& cols = report.rows().columns();
+        for (int i = 0; i < cols.size(); ++i) index_.insert(cols[i].toLower(), i);
+        dpi_ = device.logicalDpiY();
+        const QRect area = device.pageLayout().paintRectPixels(device.logicalDpiX());
+        width_ = area.width();
+        height_ = area.height();
+        base_ = QFont(QStringLiteral("DejaVu Sans"));
+        base_.setPointSizeF(def_.page.fontSize);
+        pad_ = !def_.page.padFormula.isEmpty() && report.formulaValues().value(def_.formula(def_.page.padFormula)->name) == def_.page.padOn;
+
+        double totalMm = 0;
+        for (const Column& c : def_.columns) totalMm += c.width;
+        const double scale = std::min(1.0, width_ / mm(totalMm));
+        double x = 0;
+        for (const Column& c : def_.columns) {
+            colX_ << x;
+            colW_ << mm(c.width) * scale;
+            x += mm(c.width) * scale;
+        }
+        for (const Group& g : def_.groups) groupCol_ << colIndex(g.by);
+        sums_.resize(def_.groups.size() + 1);
+        counts_.resize(def_.groups.size() + 1);
+        groupFirst_.resize(def_.groups.size());
+        running_.resize(def_.columns.size());
+
+        static const QRegularExpression sumRx(QStringLiteral("\\{sum:([^{}]*)\\}"));
+        auto scan = [&](const QList<Line>& ls) {
+            for (const Line& l : ls)
+                for (auto it = sumRx.globalMatch(l.text); it.hasNext();) {
+                    const QString f = it.next().captured(1).toLower();
+                    if (!extraSums_.contains(f)) extraSums_ << f;
+                }
+        };
+        scan(def_.reportFooter);
+        scan(def_.pageFooter);
+        for (const Group& g : def_.groups) {
+            scan(g.header);
+            scan(g.footer);
+        }
+        for (const Column& c : def_.columns) extraSums_.removeAll(c.field.toLower());
+    }
+
+    // Lays out (and paints, with a painter) every page; returns the number of pages.
+    int run()
+    {
+        bool any = false;
+        QVariantList previous;
+        r_.rows().forEach([&](const QVariantList& row) {
+            if (!any) {
+                startPage();
+                for (int g = 0; g < def_.groups.size(); ++g) openGroup(g, row);
+                any = true;
+            } else {
+                int changed = -1;
+                for (int g = 0; g < def_.groups.size(); ++g) {
+                    if (cell(previous, groupCol_[g]) != cell(row, groupCol_[g])) {
+                        changed = g;
+                        break;
+                    }
+                }
+                if (changed >= 0) {
+                    for (int g = static_cast<int>(def_.groups.size()) - 1; g >= changed; --g) closeGroup(g, previous);
+                    for (int g = changed; g < def_.groups.size(); ++g) openGroup(g, row);
+                }
+            }
+            detail(row);
+            previous = row;
+        });
+        if (!any) {
+            startPage();
+            lines(def_.reportFooter, nullptr, sums_.size() - 1);
+        } else {
+            for (int g = static_cast<int>(def_.groups.size()) - 1; g >= 0; --g) closeGroup(g, previous);
+            if (def_.grandTotals) totalsRow(static_cast<int>(sums_.size()) - 1, QStringLiteral("Grand Total"));
+            lines(def_.reportFooter, &previous, sums_.size() - 1);
+        }
+        endPage();
+        return page_;
+    }
+
+private:
+    double mm(double v) const { return v * dpi_ / 25.4; }
+
+    int colIndex(const QString& name) const { return index_.value(name.toLower(), -1); }
+    static QVariant cell(const QVariantList& row, int i) { return i >= 0 && i < row.size() ? row[i] : QVariant(); }
+
+    QFont font(double size, bool bold) const
+    {
+        QFont f = base_;
+        if (size > 0) f.setPointSizeF(size);
+        f.setBold(bold);
+        return f;
+    }
+    double lineHeight(const QFont& f) const { return QFontMetricsF(f, &device_).height() * 1.15; }
+
+    bool conditionHolds(const Condition& c, const QVariantList* row) const
+    {
+        if (c.hasFormulaTest()) {
+            const QString v = r_.formulaValues().value(def_.formula(c.formula)->name);
+            if (!c.in.isEmpty() && !c.in.contains(v)) return false;
+            if (!c.notIn.isEmpty() && c.notIn.contains(v)) return false;
+            if (c.notEmpty && v.trimmed().isEmpty()) return false;
+        }
+        if (!c.when.isEmpty()) {
+            if (!row) return false;
+            const auto sel = conditions().value(c.when);
+            if (sel && !sel->matches([&](const QString& col) { return cell(*row, colIndex(col)); })) return false;
+        }
+        return true;
+    }
+
+    const QHash<QString, std::shared_ptr<Selection>>& conditions() const { return r_.conditions(); }
+
+    QString formatValue(const Column& c, const QVariant& v) const
+    {
+        switch (c.format) {
+        case Column::Format::Money: {
+            const core::Money m = core::Money::fromVariant(v);
+            if (c.blankZero && m.isZero()) return {};
+            return m.format(c.pattern);
+        }
+        case Column::Format::Integer:
+            return v.isNull() ? QString() : core::Money::fromVariant(v).format(u"0");
+        case Column::Format::Date:
+            return core::DateText::storedToShown(v.toString(), c.pattern);
+        case Column::Format::Map: {
+            const QString s = v.toString();
+            return c.map.value(s, s);
+        }
+        case Column::Format::Text:
+            break;
+        }
+        return v.toString();
+    }
+
+    QString sumText(const QString& field, int level) const
+    {
+        const core::Money m = sums_[level].value(field.toLower());
+        for (const Column& c : def_.columns)
+            if (c.field.compare(field, Qt::CaseInsensitive) == 0 && c.format == Column::Format::Money) return m.format(c.pattern);
+        return m.format(u"#,##0.00");
+    }
+
+    QString expand(const QString& text, const QVariantList* row, int level) const
+    {
+        static const QRegularExpression rx(QStringLiteral("\\{([A-Za-z]+)(?::([^{}]*))?\\}"));
+        QString out;
+        qsizetype last = 0;
+        for (auto it = rx.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            out += text.mid(last, m.capturedStart() - last);
+            last = m.capturedEnd();
+            const QString kind = m.captured(1);
+            const QString arg = m.captured(2);
+            if (kind == u"title") out += r_.context().title;
+            else if (kind == u"company") out += r_.context().company;
+            else if (kind == u"user") out += r_.context().user;
+            else if (kind == u"today") out += core::DateText::toShown(r_.context().today, u"dd-MMM-yyyy");
+            else if (kind == u"page") out += QString::number(page_);
+            else if (kind == u"pages") out += pages_ > 0 ? QString::number(pages_) : QString::number(page_);
+            else if (kind == u"count") out += QString::number(counts_[level]);
+            else if (kind == u"sum") out += sumText(arg, level);
+            else if (kind == u"formula") {
+                const FormulaField* f = def_.formula(arg);
+                const QString v = r_.formulaValues().value(f->name);
+                out += f->choices.value(v, v);
+            } else if (kind == u"field" && row) {
+                const QVariant v = cell(*row, colIndex(arg));
+                const Column* shown = nullptr;
+                for (const Column& c : def_.columns)
+                    if (c.field.compare(arg, Qt::CaseInsensitive) == 0) shown = &c;
+                out += shown ? formatValue(*shown, v) : v.toString();
+            }
+        }
+        out += text.mid(last);
+        return out;
+    }
+
+    double footerHeight() const
+    {
+        double h = 0;
+        for (const Line& l : def_.pageFooter)
+            if (!(pad_ && l.letterhead)) h += lineHeight(font(l.size, l.bold));
+        return h;
+    }
+
+    void drawText(double x, double w, double h, const QFont& f, Qt::Alignment a, const QString& text)
+    {
+        if (!p_ || text.isEmpty()) return;
+        p_->setFont(f);
+        const QString shown = QFontMetricsF(f, &device_).elidedText(text, Qt::ElideRight, w);
+        p_->drawText(QRectF(x, y_, w, h), static_cast<int>(a | Qt::AlignVCenter), shown);
+    }
+
+    void rule(double thickness = 0.2)
+    {
+        if (!p_) return;
+        QPen pen(Qt::black);
+        pen.setWidthF(mm(thickness));
+        p_->setPen(pen);
+        p_->drawLine(QPointF(0, y_), QPointF(width_, y_));
+    }
+
+    // Makes room for h; starts a new page when the current one is full.
+    void ensure(double h)
+    {
+        if (y_ + h > height_ - footerHeight() && y_ > top_ + 0.5) {
+            endPage();
+            startPage();
+        }
+    }
+
+    void startPage()
+    {
+        if (page_ > 0 && p_) device_.newPage();
+        ++page_;
+        y_ = pad_ ? mm(def_.page.padSpace) : 0;
+        if (p_) p_->setPen(Qt::black);
+        const QVariantList* none = nullptr;
+        if (page_ == 1) rawLines(def_.reportHeader, none, static_cast<int>(sums_.size()) - 1);
+        rawLines(def_.pageHeader, none, static_cast<int>(sums_.size()) - 1);
+        if (def_.columnHeadings) {
+            const QFont f = font(0, true);
+            const double h = lineHeight(f);
+            y_ += mm(1);
+            rule();
+            for (int i = 0; i < def_.columns.size(); ++i)
+                drawText(colX_[i] + mm(0.5), colW_[i] - mm(1), h, f, def_.columns[i].align, def_.columns[i].title);
+            y_ += h;
+            rule();
+            y_ += mm(1);
+        }
+        top_ = y_;
+    }
+
+    void endPage()
+    {
+        y_ = height_ - footerHeight();
+        rawLines(def_.pageFooter, nullptr, static_cast<int>(sums_.size()) - 1);
+    }
+
+    // Band lines without page-break checks (page header and footer).
+    void rawLines(const QList<Line>& ls, const QVariantList* row, int level)
+    {
+        for (const Line& l : ls) {
+            if (pad_ && l.letterhead) continue;
+            if (!conditionHolds(l.condition, row)) continue;
+            const QFont f = font(l.size, l.bold);
+            const double h = lineHeight(f);
+            if (p_) p_->setPen(Qt::black);
+            drawText(0, width_, h, f, l.align, expand(l.text, row, level));
+            y_ += h;
+        }
+    }
+
+    void lines(const QList<Line>& ls, const QVariantList* row, qsizetype level)
+    {
+        for (const Line& l : ls) {
+            if (pad_ && l.letterhead) continue;
+            if (!conditionHolds(l.condition, row)) continue;
+            const QFont f = font(l.size, l.bold);
+            const double h = lineHeight(f);
+            ensure(h);
+            if (p_) p_->setPen(Qt::black);
+            drawText(0, width_, h, f, l.align, expand(l.text, row, static_cast<int>(level)));
+            y_ += h;
+        }
+    }
+
+    void openGroup(int g, const QVariantList& row)
+    {
+        if (def_.groups[g].newPage && y_ > top_ + 0.5) {
+            endPage();
+            startPage();
+        }
+        sums_[g].clear();
+        counts_[g] = 0;
+        groupFirst_[g] = row;
+        if (g == 0)
+            for (int i = 0; i < def_.columns.size(); ++i)
+                if (def_.columns[i].running.resetAtGroup) running_[i] = core::Money();
+        lines(def_.groups[g].header, &row, g);
+    }
+
+    void closeGroup(int g, const QVariantList& last)
+    {
+        Q_UNUSED(last);
+        lines(def_.groups[g].footer, &groupFirst_[g], g);
+        if (def_.groups[g].totals) totalsRow(g, QString());
+    }
+
+    bool hasTotals() const
+    {
+        for (const Column& c : def_.columns)
+            if (c.total) return true;
+        return false;
+    }
+
+    void totalsRow(int level, const QString& label)
+    {
+        if (!hasTotals()) return;
+        const QFont f = font(0, true);
+        const double h = lineHeight(f);
+        ensure(h + mm(1));
+        if (p_) {
+            QPen pen(Qt::black);
+            pen.setWidthF(mm(0.2));
+            p_->setPen(pen);
+            for (int i = 0; i < def_.columns.size(); ++i)
+                if (def_.columns[i].total) p_->drawLine(QPointF(colX_[i] + mm(1), y_), QPointF(colX_[i] + colW_[i], y_));
+        }
+        y_ += mm(0.5);
+        bool labelled = label.isEmpty();
+        for (int i = 0; i < def_.columns.size(); ++i) {
+            const Column& c = def_.columns[i];
+            if (c.total) {
+                const core::Money m = sums_[level].value(c.field.toLower());
+                drawText(colX_[i] + mm(0.5), colW_[i] - mm(1), h, f, c.align, c.format == Column::Format::Money ? m.format(c.pattern) : m.format(u"0"));
+            } else if (!labelled) {
+                drawText(colX_[i] + mm(0.5), colW_[i] - mm(1), h, f, Qt::AlignLeft, label);
+                labelled = true;
+            }
+        }
+        y_ += h + mm(0.5);
+    }
+
+    void detail(const QVariantList& row)
+    {
+        bool bold = false;
+        double indent = 0;
+        for (const RowStyle& s : def_.rowStyles) {
+            if (!conditionHolds(s.condition, &row)) continue;
+            bold = bold || s.bold;
+            indent = std::max(indent, s.indent);
+        }
+        // Running values and totals.
+        for (int i = 0; i < def_.columns.size(); ++i) {
+            const Column& c = def_.columns[i];
+            if (!c.isRunning) continue;
+            for (const QString& a : c.running.add) running_[i] += core::Money::fromVariant(cell(row, colIndex(a)));
+            for (const QString& s : c.running.subtract) running_[i] -= core::Money::fromVariant(cell(row, colIndex(s)));
+        }
+        for (auto& level : sums_) {
+            for (int i = 0; i < def_.columns.size(); ++i) {
+                const Column& c = def_.columns[i];
+                if (c.field.isEmpty() || (c.format != Column::Format::Money && c.format != Column::Format::Integer && !c.total)) continue;
+                level[c.field.toLower()] += core::Money::fromVariant(cell(row, colIndex(c.field)));
+            }
+            for (const QString& f : extraSums_) level[f] += core::Money::fromVariant(cell(row, colIndex(f)));
+        }
+        for (int& n : counts_) ++n;
+
+        const QFont f = font(0, bold);
+        const double h = lineHeight(f);
+        ensure(h);
+        if (p_) p_->setPen(Qt::black);
+        for (int i = 0; i < def_.columns.size(); ++i) {
+            const Column& c = def_.columns[i];
+            const QString text = c.isRunning ? running_[i].format(c.pattern) : formatValue(c, cell(row, colIndex(c.field)));
+            const double in = c.indentable ? mm(indent) : 0;
+            drawText(colX_[i] + mm(0.5) + in, colW_[i] - mm(1) - in, h, f, c.align, text);
+        }
+        y_ += h;
+    }
+
+public:
+    QStringList extraSums_;
+
+private:
+    const PreparedReport& r_;
+    const ReportDefinition& def_;
+    QPagedPaintDevice& device_;
+    QPainter* p_;
+    int pages_;
+    int page_ = 0;
+    double y_ = 0;
+    double top_ = 0;
+    double width_ = 0;
+    double height_ = 0;
+    double dpi_ = 96;
+    bool pad_ = false;
+    QFont base_;
+    QHash<QString, int> index_;
+    QList<double> colX_, colW_;
+    QList<int> groupCol_;
+    QList<QHash<QString, core::Money>> sums_;  // per group level, then the report (last)
+    QList<int> counts_;
+    QList<QVariantList> groupFirst_;
+    QList<core::Money> running_;
+};
+
+}  // namespace
+
+void PreparedReport::render(QPagedPaintDevice& device) const
+{
+    device.setPageOrientation(def_.page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const double m = def_.page.margin;
+    device.setPageMargins(QMarginsF(m, m, m, m), QPageLayout::Millimeter);
+    // First pass: count the pages (nothing drawn). Second pass: paint.
+    int pages = 0;
+    {
+        Renderer counter(*this, device, nullptr, 0);
+        pages = counter.run();
+    }
+    QPainter painter;
+    if (!painter.begin(&device)) throw core::Error(QStringLiteral("The report could not be drawn on the printer."));
+    try {
+        Renderer painterPass(*this, device, &painter, pages);
+        painterPass.run();
+    } catch (...) {
+        painter.end();
+        throw;
+    }
+    painter.end();
+}
+
+void PreparedReport::writePdf(const QString& path) const
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(300);
+    writer.setTitle(ctx_.title);
+    writer.setCreator(QStringLiteral("korvana"));
+    render(writer);
+}
+
+}  // namespace reports

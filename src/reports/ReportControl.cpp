@@ -1,0 +1,154 @@
+#include "reports/ReportControl.h"
+
+#include "core/AppState.h"
+#include "core/Error.h"
+#include "core/MessageService.h"
+#include "db/CompanyInfo.h"
+#include <QCursor>  // before WaitCursor.h, which needs it
+#include "ui/WaitCursor.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QWidget>
+
+namespace reports {
+
+ReportControl::ReportControl(core::AppState& state, QWidget* window) : state_(state), window_(window) {}
+
+void ReportControl::run()
+{
+    if (runner_) {
+        runner_(*this);
+        return;
+    }
+    runEngine();
+}
+
+void ReportControl::runEngine()
+{
+    std::shared_ptr<PreparedReport> report;
+    {
+        // The engine's busy pointer while it reads; the preview itself shows the normal one.
+        ui::WaitCursor busy;
+        const ReportDefinition def = ReportDefinition::load(ReportFileName);
+        ReportContext ctx;
+        ctx.title = WindowTitle;
+        ctx.user = state_.CurrentUser;
+        ctx.today = QDate::currentDate();
+        if (!Rows && !state_.hasCompany()) throw core::Error(QStringLiteral("No company file is open."));
+        if (state_.hasCompany()) ctx.company = db::ReadCompanyName(state_.db());
+        report = prepareReport(state_.CompanyDb, def, Formulas, SelectionFormula, ctx, Rows);
+    }
+    if (presenter_) presenter_(*report);
+    else showPrintPreview(*report, window_, state_.messages());
+}
+
+QString reportFilePath(const core::AppState& state, const QString& baseName)
+{
+    static const QRegularExpression rx(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!rx.match(baseName).hasMatch()) throw core::Error(QStringLiteral("\"%1\" is not a report name.").arg(baseName));
+    return QDir(QDir(state.settings().resolvedDataDir()).filePath(QStringLiteral("dt"))).filePath(baseName + QStringLiteral(".rpt"));
+}
+
+bool LaunchReport(ReportControl& control, const std::optional<QString>& title, const QString& baseName,
+                  const QStringList& formulas, const std::optional<QString>& selection)
+{
+    try {
+        if (title) control.WindowTitle = *title;
+        control.ReportFileName = reportFilePath(control.state(), baseName);
+        if (formulas.isEmpty() || formulas.size() > 4)
+            throw core::Error(QStringLiteral("A report takes one to four formulas."));
+        control.Formulas = formulas;
+        control.SelectionFormula = selection.value_or(QString());
+        control.run();
+        return true;
+    } catch (const std::exception& e) {
+        control.state().messages().errorNotice(e);
+        return false;
+    }
+}
+
+void showPrintPreview(const PreparedReport& report, QWidget* parent, core::MessageService& messages)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setDocName(report.context().title);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(report.context().title);
+    QString failure;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* p) {
+        try {
+            report.render(*p);
+        } catch (const std::exception& e) {
+            if (failure.isEmpty()) failure = QString::fromUtf8(e.what());
+        }
+    });
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    dialog.exec();
+    if (!failure.isEmpty()) messages.errorNotice(failure);
+}
+
+DeferredLaunch::DeferredLaunch(QWidget* window, core::MessageService& messages, std::function<void()> launchAtTick)
+    : QObject(window), Timer1(new QTimer(this)), messages_(messages), launch_(std::move(launchAtTick))
+{
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(0);
+    connect(Timer1, &QTimer::timeout, this, &DeferredLaunch::tick);
+}
+
+DeferredLaunch::~DeferredLaunch()
+{
+    Timer1->stop();
+    releaseCursor();
+}
+
+bool DeferredLaunch::armed() const { return Timer1->isActive(); }
+
+void DeferredLaunch::holdCursor()
+{
+    if (cursorHeld_) return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    cursorHeld_ = true;
+}
+
+void DeferredLaunch::releaseCursor()
+{
+    if (!cursorHeld_) return;
+    QGuiApplication::restoreOverrideCursor();
+    cursorHeld_ = false;
+}
+
+bool DeferredLaunch::preview(int delayMs, const std::function<void()>& refill)
+{
+    Timer1->stop();
+    holdCursor();
+    try {
+        if (refill) refill();
+    } catch (const std::exception& e) {
+        releaseCursor();
+        messages_.errorNotice(e);
+        return false;
+    }
+    Timer1->start(delayMs);
+    return true;
+}
+
+void DeferredLaunch::tick()
+{
+    // Disarmed and the pointer back first: the launch ends in a modal preview, and a failing
+    // launch must leave the window as it found it.
+    Timer1->stop();
+    releaseCursor();
+    try {
+        if (launch_) launch_();
+    } catch (const std::exception& e) {
+        messages_.errorNotice(e);
+    }
+}
+
+}  // namespace reports

@@ -1,0 +1,280 @@
+#include "reports/ReportEngine.h"
+
+#include "core/Error.h"
+#include "db/Tables.h"
+#include "reports/Formula.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace reports {
+
+namespace {
+
+QString quoted(const QString& name)
+{
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
+
+// The company file's spelling of a table or view name; only names of db/Tables.h are accepted.
+QString knownSource(const QString& name)
+{
+    for (const char* t : db::tables::allTableNames)
+        if (name.compare(QLatin1String(t), Qt::CaseInsensitive) == 0) return QLatin1String(t);
+    for (const char* v : db::tables::allViewNames)
+        if (name.compare(QLatin1String(v), Qt::CaseInsensitive) == 0) return QLatin1String(v);
+    throw core::Error(QStringLiteral("The report reads \"%1\", which is no table or view of a company file.").arg(name));
+}
+
+QStringList columnsOf(db::Connection& db, const QString& source)
+{
+    db::Query q = db.query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(quoted(source)));
+    QStringList out;
+    for (int i = 0; i < q.columnCount(); ++i) out << q.columnName(i);
+    return out;
+}
+
+QString canonical(const QStringList& columns, const QString& name, const QString& where)
+{
+    for (const QString& c : columns)
+        if (c.compare(name, Qt::CaseInsensitive) == 0) return c;
+    throw core::Error(QStringLiteral("The report names the field \"%1\", which %2 does not have.").arg(name, where));
+}
+
+class QueryRows : public RowSource {
+public:
+    QueryRows(std::shared_ptr<db::Connection> db, FetchPlan plan) : db_(std::move(db)), plan_(std::move(plan)) {}
+    const QStringList& columns() const override { return plan_.columns; }
+    void forEach(const std::function<void(const QVariantList&)>& visit) const override
+    {
+        // Forward-only: SQLite steps through the rows; nothing but the current row is held.
+        QSqlQuery q(db_->handle());
+        q.setForwardOnly(true);
+        if (!q.prepare(plan_.sql)) throw db::DbError(q.lastError().text());
+        for (const auto& [k, v] : plan_.binds) q.bindValue(k, v);
+        if (!q.exec()) throw db::DbError(q.lastError().text());
+        const int n = static_cast<int>(plan_.columns.size());
+        QVariantList row;
+        row.reserve(n);
+        while (q.next()) {
+            row.clear();
+            for (int i = 0; i < n; ++i) row.append(q.value(i));
+            visit(row);
+        }
+        if (q.lastError().isValid()) throw db::DbError(q.lastError().text());
+    }
+
+private:
+    std::shared_ptr<db::Connection> db_;
+    FetchPlan plan_;
+};
+
+class MemoryRows : public RowSource {
+public:
+    MemoryRows(std::shared_ptr<const RowSet> set, Selection selection)
+        : set_(std::move(set)), selection_(std::move(selection))
+    {
+        for (int i = 0; i < set_->columns.size(); ++i) index_.insert(set_->columns[i], i);
+    }
+    const QStringList& columns() const override { return set_->columns; }
+    void forEach(const std::function<void(const QVariantList&)>& visit) const override
+    {
+        for (const QVariantList& row : set_->rows) {
+            if (!selection_.empty()) {
+                const bool keep = selection_.matches([&](const QString& c) {
+                    const int i = index_.value(c, -1);
+                    return i >= 0 && i < row.size() ? row[i] : QVariant();
+                });
+                if (!keep) continue;
+            }
+            visit(row);
+        }
+    }
+
+private:
+    std::shared_ptr<const RowSet> set_;
+    Selection selection_;
+    QHash<QString, int> index_;
+};
+
+SelectionSource selectionSourceOf(const ReportDefinition& def, const QStringList& columns)
+{
+    SelectionSource s;
+    s.table = def.source.name;
+    s.aliases = def.source.aliases;
+    s.columns = columns;
+    return s;
+}
+
+}  // namespace
+
+FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QString& selectionText, const QString& user)
+{
+    const QString source = knownSource(def.source.name);
+    const QStringList all = columnsOf(db, source);
+    const QString where = QStringLiteral("\"%1\"").arg(source);
+
+    FetchPlan plan;
+    QStringList select;
+    const QStringList wanted = def.source.columns.isEmpty() ? all : def.source.columns;
+    for (const QString& c : wanted) {
+        const QString col = canonical(all, c, where);
+        if (plan.columns.contains(col, Qt::CaseInsensitive)) continue;
+        plan.columns << col;
+        select << QStringLiteral("s.") + quoted(col);
+    }
+    int li = 0;
+    for (const Lookup& l : def.source.lookups) {
+        const QString table = knownSource(l.table);
+        const QStringList lcols = columnsOf(db, table);
+        const QString lwhere = QStringLiteral("\"%1\"").arg(table);
+        const QString alias = QStringLiteral("l%1").arg(li++);
+        if (plan.columns.contains(l.name, Qt::CaseInsensitive) || all.contains(l.name, Qt::CaseInsensitive))
+            throw core::Error(QStringLiteral("The report's lookup \"%1\" has the name of a column.").arg(l.name));
+        static const QRegularExpression nameRx(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        if (!nameRx.match(l.name).hasMatch()) throw core::Error(QStringLiteral("The report's lookup name \"%1\" is not valid.").arg(l.name));
+        select << QStringLiteral("(SELECT %1.%2 FROM %3 AS %1 WHERE %1.%4 = s.%5) AS %6")
+                      .arg(alias, quoted(canonical(lcols, l.column, lwhere)), quoted(table),
+                           quoted(canonical(lcols, l.key, lwhere)), quoted(canonical(all, l.matches, where)), quoted(l.name));
+        plan.columns << l.name;
+    }
+
+    QStringList conditions;
+    if (!def.source.userColumn.isEmpty()) {
+        conditions << QStringLiteral("s.%1 = :user").arg(quoted(canonical(all, def.source.userColumn, where)));
+        plan.binds.append({QStringLiteral(":user"), user});
+    }
+    const Selection sel = Selection::parse(selectionText, selectionSourceOf(def, all));
+    if (!sel.empty()) conditions << u'(' + sel.toSql(plan.binds, QStringLiteral("s.")) + u')';
+
+    QStringList order;
+    for (const QString& o : def.source.orderBy) {
+        QString name = o.trimmed();
+        QString dir;
+        if (name.endsWith(QLatin1String(" desc"), Qt::CaseInsensitive)) {
+            name = name.left(name.size() - 5).trimmed();
+            dir = QStringLiteral(" DESC");
+        }
+        if (plan.columns.contains(name, Qt::CaseInsensitive) && !all.contains(name, Qt::CaseInsensitive)) {
+            order << quoted(plan.columns[static_cast<int>(plan.columns.indexOf(QRegularExpression(
+                         u'^' + QRegularExpression::escape(name) + u'$', QRegularExpression::CaseInsensitiveOption)))]) + dir;
+        } else {
+            order << QStringLiteral("s.") + quoted(canonical(all, name, where)) + dir;
+        }
+    }
+
+    plan.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoted(source) + QStringLiteral(" AS s");
+    if (!conditions.isEmpty()) plan.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    if (!order.isEmpty()) plan.sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    return plan;
+}
+
+std::shared_ptr<RowSet> fetchRows(db::Connection& db, const ReportDefinition& def, const QString& user)
+{
+    const FetchPlan plan = planFetch(db, def, QString(), user);
+    auto set = std::make_shared<RowSet>();
+    set->columns = plan.columns;
+    db::Query q = db.query(plan.sql, plan.binds);
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < plan.columns.size(); ++i) row.append(q.value(i));
+        set->rows.push_back(std::move(row));
+    }
+    return set;
+}
+
+// Builds prepared reports; a friend of PreparedReport.
+class ReportBuilder {
+public:
+    static std::shared_ptr<PreparedReport> build(std::shared_ptr<db::Connection> db, const ReportDefinition& def,
+                                                 const QStringList& formulaTexts, const QString& selection,
+                                                 const ReportContext& ctx, std::shared_ptr<const RowSet> memoryRows)
+    {
+        auto r = std::make_shared<PreparedReport>();
+        r->def_ = def;
+        r->ctx_ = ctx;
+
+        if (formulaTexts.size() > 4) throw core::Error(QStringLiteral("A report takes at most four formulas."));
+        for (const FormulaField& f : def.formulas) r->formulas_.insert(f.name, f.defaultValue);
+        for (const QString& text : formulaTexts) {
+            const Formula::Parsed p = Formula::parse(text);
+            const FormulaField* f = def.formula(p.name);
+            if (!f) throw core::Error(QStringLiteral("The report has no formula field \"%1\".").arg(p.name));
+            r->formulas_.insert(f->name, p.value);
+        }
+
+        QStringList columns;
+        if (memoryRows) {
+            columns = memoryRows->columns;
+            SelectionSource s = selectionSourceOf(def, columns);
+            r->rows_ = std::make_shared<MemoryRows>(std::move(memoryRows), Selection::parse(selection, s));
+        } else {
+            if (!db) throw core::Error(QStringLiteral("No company file is open."));
+            FetchPlan plan = planFetch(*db, def, selection, ctx.user);
+            // Check now that the statement runs, so a fault is reported before anything shows.
+            db->query(plan.sql + QStringLiteral(" LIMIT 1"), plan.binds);
+            columns = plan.columns;
+            r->rows_ = std::make_shared<QueryRows>(db, std::move(plan));
+        }
+
+        // Everything the bands and styles name must exist.
+        const SelectionSource rowSource = selectionSourceOf(def, columns);
+        auto addCondition = [&](const Condition& c) {
+            if (c.hasFormulaTest() && !def.formula(c.formula))
+                throw core::Error(QStringLiteral("The report names the formula \"%1\", which it does not define.").arg(c.formula));
+            if (!c.when.isEmpty() && !r->conditions_.contains(c.when))
+                r->conditions_.insert(c.when, std::make_shared<Selection>(Selection::parse(c.when, rowSource)));
+        };
+        auto checkText = [&](const QString& text) {
+            static const QRegularExpression rx(QStringLiteral("\\{([A-Za-z]+)(?::([^{}]*))?\\}"));
+            for (auto it = rx.globalMatch(text); it.hasNext();) {
+                const auto m = it.next();
+                const QString kind = m.captured(1);
+                const QString arg = m.captured(2);
+                if (kind == u"formula") {
+                    if (!def.formula(arg)) throw core::Error(QStringLiteral("The report shows the formula \"%1\", which it does not define.").arg(arg));
+                } else if (kind == u"field" || kind == u"sum") {
+                    canonical(columns, arg, QStringLiteral("the report's rows"));
+                } else if (kind != u"title" && kind != u"company" && kind != u"page" && kind != u"pages" && kind != u"today"
+                           && kind != u"user" && kind != u"count") {
+                    throw core::Error(QStringLiteral("The report uses the unknown placeholder \"{%1}\".").arg(kind));
+                }
+            }
+        };
+        auto checkLines = [&](const QList<Line>& lines) {
+            for (const Line& l : lines) {
+                addCondition(l.condition);
+                checkText(l.text);
+            }
+        };
+        checkLines(def.reportHeader);
+        checkLines(def.pageHeader);
+        checkLines(def.pageFooter);
+        checkLines(def.reportFooter);
+        for (const Group& g : def.groups) {
+            canonical(columns, g.by, QStringLiteral("the report's rows"));
+            checkLines(g.header);
+            checkLines(g.footer);
+        }
+        for (const Column& c : def.columns) {
+            if (!c.field.isEmpty()) canonical(columns, c.field, QStringLiteral("the report's rows"));
+            for (const QString& a : c.running.add) canonical(columns, a, QStringLiteral("the report's rows"));
+            for (const QString& s : c.running.subtract) canonical(columns, s, QStringLiteral("the report's rows"));
+        }
+        for (const RowStyle& s : def.rowStyles) addCondition(s.condition);
+        return r;
+    }
+};
+
+std::shared_ptr<PreparedReport> prepareReport(std::shared_ptr<db::Connection> db, const ReportDefinition& def,
+                                              const QStringList& formulaTexts, const QString& selection,
+                                              const ReportContext& ctx, std::shared_ptr<const RowSet> memoryRows)
+{
+    return ReportBuilder::build(std::move(db), def, formulaTexts, selection, ctx, std::move(memoryRows));
+}
+
+}  // namespace reports

@@ -1,0 +1,134 @@
+#include "reports/r01COARep.h"
+
+#include "core/AppState.h"
+#include "reports/ChartOfAccountsReport.h"
+#include "ui/Theme.h"
+#include <QCursor>  // before WaitCursor.h, which needs it
+#include "ui/WaitCursor.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace reports {
+
+namespace {
+template <typename W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+}  // namespace
+
+r01COARep::r01COARep(ui::Env& env, QWidget* parent)
+    : ui::Form(env, parent), CrystalReport1(env.state(), this)
+{
+    setObjectName(QStringLiteral("r01COARep"));
+    setWindowTitle(QStringLiteral("COA"));
+    setFixedSize(430, 330);
+
+    Label26 = named(new QLabel(this), "Label26");
+    Label26->setGeometry(0, 0, 430, 10);
+    Shape3 = named(new QFrame(this), "Shape3");
+    Shape3->setGeometry(0, 10, 4, 310);
+    Shape4 = named(new QFrame(this), "Shape4");
+    Shape4->setGeometry(0, 320, 430, 10);
+
+    Label1 = named(new QLabel(QStringLiteral("REPORT"), this), "Label1");
+    Label1->setGeometry(18, 16, 200, 18);
+    QFont small = Label1->font();
+    small.setBold(true);
+    Label1->setFont(small);
+    Label23 = named(new QLabel(QStringLiteral("Chart of Accounts"), this), "Label23");
+    Label23->setGeometry(18, 34, 300, 30);
+    QFont big = Label23->font();
+    big.setPointSize(16);
+    big.setBold(true);
+    Label23->setFont(big);
+    lblComName = named(new QLabel(this), "lblComName");
+    lblComName->setGeometry(18, 66, 300, 20);
+    Image1 = named(new QLabel(this), "Image1");
+    Image1->setGeometry(340, 16, 72, 64);
+    Shape1 = named(new QFrame(this), "Shape1");
+    Shape1->setGeometry(12, 92, 406, 3);
+
+    Frame2 = named(new QGroupBox(this), "Frame2");
+    Frame2->setGeometry(18, 104, 260, 112);
+    optAllEmp = named(new QRadioButton(QStringLiteral("Show All Accounts"), Frame2), "optAllEmp");
+    optAllEmp->setGeometry(14, 14, 230, 26);
+    optActivelEmp = named(new QRadioButton(QStringLiteral("Show Active Accounts"), Frame2), "optActivelEmp");
+    optActivelEmp->setGeometry(14, 44, 230, 26);
+    optInActivelEmp = named(new QRadioButton(QStringLiteral("Show Inactive Accounts"), Frame2), "optInActivelEmp");
+    optInActivelEmp->setGeometry(14, 74, 230, 26);
+    optAllEmp->setChecked(true);
+
+    Shape5 = named(new QFrame(this), "Shape5");
+    Shape5->setGeometry(290, 104, 122, 112);
+    Shape5->setFrameShape(QFrame::Box);
+
+    Frame1 = named(new QGroupBox(this), "Frame1");
+    Frame1->setGeometry(18, 226, 394, 80);
+    chkLabel = named(new QCheckBox(QStringLiteral("Auto Pad"), Frame1), "chkLabel");
+    chkLabel->setGeometry(14, 26, 110, 26);
+    chkLabel->setChecked(true);
+    CmdPrev = named(new QPushButton(QStringLiteral("&Preview"), Frame1), "CmdPrev");
+    CmdPrev->setGeometry(150, 22, 110, 34);
+    BtnQuit = named(new QPushButton(QStringLiteral("E&xit"), Frame1), "BtnQuit");
+    BtnQuit->setGeometry(270, 22, 110, 34);
+
+    setTabOrder(optAllEmp, optActivelEmp);
+    setTabOrder(optActivelEmp, optInActivelEmp);
+    setTabOrder(optInActivelEmp, chkLabel);
+    setTabOrder(chkLabel, CmdPrev);
+    setTabOrder(CmdPrev, BtnQuit);
+
+    // Enter on an account choice moves to Preview; it does not start the report.
+    keys().enterMovesTo(optAllEmp, CmdPrev);
+    keys().enterMovesTo(optActivelEmp, CmdPrev);
+    keys().enterMovesTo(optInActivelEmp, CmdPrev);
+
+    connect(CmdPrev, &QPushButton::clicked, this, &r01COARep::preview);
+    connect(BtnQuit, &QPushButton::clicked, this, &r01COARep::exitForm);
+
+    applyTheme();
+    showCompanyName(lblComName);
+    ui::showPicture(Image1, state(), state().LogoPicture());
+}
+
+void r01COARep::applyTheme()
+{
+    const QColor theme = ui::themeColor(state());
+    for (QFrame* s : {Shape1, Shape3, Shape4}) {
+        ui::fillShape(s, theme);
+        s->setFrameShape(QFrame::Box);
+        s->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid %2; background: %2; }").arg(s->objectName(), theme.name()));
+    }
+    ui::setBackColor(Label26, theme);
+    ui::setBackColor(chkLabel, theme);
+    ui::setBackColor(Frame1, theme);
+    ui::setTextColor(Label23, theme);
+    for (QRadioButton* o : {optAllEmp, optActivelEmp, optInActivelEmp}) ui::setTextColor(o, theme);
+}
+
+void r01COARep::preview()
+{
+    const coa::Choice choice = optActivelEmp->isChecked()     ? coa::Choice::Active
+                               : optInActivelEmp->isChecked() ? coa::Choice::Inactive
+                                                              : coa::Choice::All;
+    const coa::LaunchTexts texts = coa::launchTexts(choice, chkLabel->isChecked());
+    LaunchReport(CrystalReport1, coa::Title, coa::BaseName, texts.formulas, texts.selection);
+}
+
+void r01COARep::exitForm()
+{
+    // The hourglass while the window goes; the guard puts the normal pointer back.
+    ui::WaitCursor busy;
+    closeForm();
+}
+
+}  // namespace reports

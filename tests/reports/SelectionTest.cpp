@@ -1,0 +1,235 @@
+// The record selection parser and the formula texts: valid texts become bound SQL, anything
+// else is refused before it runs; values inserted into texts cannot break out of their quotes.
+#include "Fixtures.h"
+#include "core/Error.h"
+#include "db/Tables.h"
+#include "reports/Definition.h"
+#include "reports/Formula.h"
+#include "reports/ReportEngine.h"
+#include "reports/Selection.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <random>
+
+using reports::Selection;
+using reports::SelectionSource;
+
+namespace {
+
+SelectionSource chartSource()
+{
+    return {QStringLiteral("tblChartOfAccount"), {QStringLiteral("7tblSale")},
+            {QStringLiteral("tCustcode"), QStringLiteral("tName"), QStringLiteral("tActive"), QStringLiteral("nLevel"),
+             QStringLiteral("nOpnBal"), QStringLiteral("dDate")}};
+}
+
+struct ValidCase {
+    const char* text;
+    const char* sql;
+    QVariantList values;
+};
+
+}  // namespace
+
+TEST(SelectionParser, ValidTextsBecomeBoundSql)
+{
+    const QList<ValidCase> cases = {
+        {"", "", {}},
+        {"   ", "", {}},
+        {"{tblChartOfAccount.tActive}=0", "s.\"tActive\" = :s0", {qlonglong(0)}},
+        {"{TBLCHARTOFACCOUNT.TACTIVE} <> 1", "s.\"tActive\" <> :s0", {qlonglong(1)}},
+        {"{tblChartOfAccount.tName} = 'O''Brien'", "s.\"tName\" = :s0", {QStringLiteral("O'Brien")}},
+        {"{tblChartOfAccount.nOpnBal} >= -12.5", "s.\"nOpnBal\" >= :s0", {-12.5}},
+        {"{7tblSale.dDate} in '250101' to '250131'", "s.\"dDate\" BETWEEN :s0 AND :s1",
+         {QStringLiteral("250101"), QStringLiteral("250131")}},
+        {"{tblChartOfAccount.nLevel} = 0 AND not ({tblChartOfAccount.tActive} = 1 or {tblChartOfAccount.tName} < 'M')",
+         "(s.\"nLevel\" = :s0) AND (NOT ((s.\"tActive\" = :s1) OR (s.\"tName\" < :s2)))",
+         {qlonglong(0), qlonglong(1), QStringLiteral("M")}},
+        {"{tblChartOfAccount.tName} > 'a' or {tblChartOfAccount.tName} <= 'b' and {tblChartOfAccount.tName} < 'c'",
+         "(s.\"tName\" > :s0) OR ((s.\"tName\" <= :s1) AND (s.\"tName\" < :s2))",
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+    };
+    for (const ValidCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Selection s = Selection::parse(QString::fromUtf8(c.text), chartSource());
+        db::Binds binds;
+        EXPECT_EQ(s.toSql(binds, QStringLiteral("s.")), QString::fromUtf8(c.sql));
+        ASSERT_EQ(binds.size(), c.values.size());
+        for (int i = 0; i < binds.size(); ++i) {
+            EXPECT_EQ(binds[i].first, QStringLiteral(":s%1").arg(i));
+            EXPECT_EQ(binds[i].second, c.values[i]);
+            EXPECT_EQ(binds[i].second.typeId(), c.values[i].typeId());
+        }
+    }
+}
+
+TEST(SelectionParser, AnythingOutsideTheGrammarIsRefused)
+{
+    const char* invalid[] = {
+        "{tblChartOfAccount.tActive}",                 // no comparison
+        "tActive = 0",                                 // bare name
+        "{tblChartOfAccount.tActive} =",               // no value
+        "{tblChartOfAccount.tActive} == 0",
+        "{tblChartOfAccount.tActive} = 0 and",
+        "({tblChartOfAccount.tActive} = 0",
+        "{tblChartOfAccount.tActive} = 0)",
+        "{tblChartOfAccount.tName} = 'open",
+        "{tblChartOfAccount.tActive} = 0; DROP TABLE tblChartOfAccount",
+        "{tblChartOfAccount.tActive} = 0 -- comment",
+        "{tblChartOfAccount.tName} like 'a%'",
+        "{tblChartOfAccount.tActive} in 'a'",
+        "{tblChartOfAccount.tActive} = 1e5",
+        "{tblChartOfAccount.tActive} = 99999999999999999999999",
+        "0 = {tblChartOfAccount.tActive}",
+        "{tblChartOfAccount.tActive} = {tblChartOfAccount.nLevel}",
+        "{tblChartOfAccount.nosuch} = 1",              // field outside the source
+        "{tblPassword.tpass} = 'x'",                   // table the report does not read
+        "{tblChartOfAccount.tName) = 'x'",
+        "{tblChartOfAccount.t\"Name} = 'x'",
+        "{tblChartOfAccount.tActive} = \"0\"",
+        "not",
+        "()",
+    };
+    for (const char* text : invalid) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(Selection::parse(QString::fromUtf8(text), chartSource()), core::Error);
+    }
+    // Deep nesting and endless chains end in an error, not in a stack overflow.
+    EXPECT_THROW(Selection::parse(QString(5000, u'(') + QStringLiteral("{tblChartOfAccount.tActive}=0") + QString(5000, u')'),
+                                  chartSource()),
+                 core::Error);
+    EXPECT_THROW(Selection::parse(QString(5000, u'n').replace(u'n', QStringLiteral("not ")) + QStringLiteral("{tblChartOfAccount.tActive}=0"),
+                                  chartSource()),
+                 core::Error);
+    QStringList many;
+    for (int i = 0; i < 1000; ++i) many << QStringLiteral("{tblChartOfAccount.tActive}=%1").arg(i);
+    EXPECT_THROW(Selection::parse(many.join(QStringLiteral(" or ")), chartSource()), core::Error);
+}
+
+// The parser on random input: never a crash or a hang, and whatever it accepts compiles to SQL
+// that the database accepts and evaluates on a row in memory.
+TEST(SelectionParser, RandomInputNeverCrashesOrHangs)
+{
+    testing_support::AppFixture f;
+    const reports::ReportDefinition def = reports::ReportDefinition::fromJson(
+        R"({"format":1,"source":{"table":"tblChartOfAccount","selectionAliases":["7tblSale"]},"columns":[{"field":"tName"}]})", "test");
+    const QStringList pieces = {QStringLiteral("{tblChartOfAccount.tActive}"), QStringLiteral("{tblChartOfAccount.tName}"),
+                                QStringLiteral("{7tblSale.nOpnBal}"), QStringLiteral("{x.y}"), QStringLiteral("{tblChartOfAccount."),
+                                QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"), QStringLiteral(">="),
+                                QStringLiteral(" and "), QStringLiteral(" or "), QStringLiteral(" not "), QStringLiteral(" in "),
+                                QStringLiteral(" to "), QStringLiteral("("), QStringLiteral(")"), QStringLiteral("'a''b'"),
+                                QStringLiteral("'"), QStringLiteral("12"), QStringLiteral("-3.5"), QStringLiteral("."),
+                                QStringLiteral(";"), QStringLiteral("--"), QStringLiteral("\""), QStringLiteral(" ")};
+    std::mt19937 rng(20260213);
+    int accepted = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 20000; ++i) {
+        QString text;
+        const int n = static_cast<int>(rng() % 14);
+        for (int k = 0; k < n; ++k) {
+            if (rng() % 8 == 0) text += QChar(static_cast<char16_t>(1 + rng() % 0x2FF));
+            else text += pieces[static_cast<int>(rng() % pieces.size())];
+        }
+        try {
+            const reports::FetchPlan plan = reports::planFetch(f.db(), def, text, QString());
+            ++accepted;
+            if (accepted % 20 == 0) f.db().query(plan.sql, plan.binds);
+            const Selection s = Selection::parse(text, {QStringLiteral("tblChartOfAccount"), {QStringLiteral("7tblSale")},
+                                                        {QStringLiteral("tActive"), QStringLiteral("tName"), QStringLiteral("nOpnBal")}});
+            s.matches([](const QString& c) { return c == u"tName" ? QVariant(QStringLiteral("a'b")) : QVariant(); });
+        } catch (const core::Error&) {
+        }
+    }
+    EXPECT_GT(accepted, 50);  // the generator does reach valid selections
+    EXPECT_LT(clock.elapsed(), 20000);
+}
+
+// Quotes and SQL in a literal are a value: nothing is executed, and the value is matched exactly.
+TEST(SelectionParser, InjectionInLiteralsIsBound)
+{
+    testing_support::AppFixture f;
+    f.db().exec(QStringLiteral("INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel) "
+                               "VALUES ('001-900', :n, 'ASSETS', '001', 1)"),
+                {{QStringLiteral(":n"), QStringLiteral("O'Brien & Sons")}});
+    const reports::ReportDefinition def = reports::ReportDefinition::fromJson(
+        R"({"format":1,"source":{"table":"tblChartOfAccount"},"columns":[{"field":"tName"}]})", "test");
+    auto count = [&](const QString& selection) {
+        const reports::FetchPlan plan = reports::planFetch(f.db(), def, selection, QString());
+        db::Query q = f.db().query(plan.sql, plan.binds);
+        int n = 0;
+        while (q.next()) ++n;
+        return n;
+    };
+    const int all = count(QString());
+    EXPECT_EQ(count(QStringLiteral("{tblChartOfAccount.tName} = 'O''Brien & Sons'")), 1);
+    EXPECT_EQ(count(QStringLiteral("{tblChartOfAccount.tName} = 'x'' OR ''1''=''1'")), 0);
+    EXPECT_EQ(count(QStringLiteral("{tblChartOfAccount.tName} = '''; DELETE FROM tblChartOfAccount; --'")), 0);
+    EXPECT_EQ(count(QString()), all);
+}
+
+// The same selection picks the same rows from the database and from rows held in memory.
+TEST(SelectionParser, MemoryEvaluationAgreesWithSql)
+{
+    testing_support::AppFixture f;
+    const reports::ReportDefinition def = reports::ReportDefinition::fromJson(
+        R"({"format":1,"source":{"table":"tblChartOfAccount","orderBy":["tCustcode"]},"columns":[{"field":"tName"}]})", "test");
+    const auto all = reports::fetchRows(f.db(), def, QString());
+    const int code = static_cast<int>(all->columns.indexOf(QStringLiteral("tCustcode")));
+    const QStringList selections = {
+        QStringLiteral("{tblChartOfAccount.tActive}=0"),
+        QStringLiteral("{tblChartOfAccount.tActive}=1"),
+        QStringLiteral("{tblChartOfAccount.nLevel} = 1 and not {tblChartOfAccount.tType} = 'ASSETS'"),
+        QStringLiteral("{tblChartOfAccount.tCustcode} in '002' to '020015' or {tblChartOfAccount.tName} >= 'S'"),
+        QStringLiteral("{tblChartOfAccount.nOpnBal} <= 0 and {tblChartOfAccount.tStatus} <> 5"),
+    };
+    for (const QString& text : selections) {
+        SCOPED_TRACE(text.toStdString());
+        QStringList fromSql;
+        const reports::FetchPlan plan = reports::planFetch(f.db(), def, text, QString());
+        db::Query q = f.db().query(plan.sql, plan.binds);
+        while (q.next()) fromSql << q.value(code).toString();
+
+        const Selection s = Selection::parse(text, {QStringLiteral("tblChartOfAccount"), {}, all->columns});
+        QStringList fromMemory;
+        for (const QVariantList& row : all->rows) {
+            if (s.matches([&](const QString& c) { return row[static_cast<int>(all->columns.indexOf(c))]; })) fromMemory << row[code].toString();
+        }
+        EXPECT_FALSE(fromSql.isEmpty());
+        EXPECT_EQ(fromSql, fromMemory);
+    }
+}
+
+TEST(FormulaText, BuilderEscapesAndParserReadsBack)
+{
+    EXPECT_EQ(reports::Formula::padText(true), QStringLiteral("Pad='1'"));
+    EXPECT_EQ(reports::Formula::padText(false), QStringLiteral("Pad='0'"));
+    const QString printed = reports::Formula::text(QStringLiteral("Printed = "), {QStringLiteral("O'Brien' + 'x")});
+    EXPECT_EQ(printed, QStringLiteral("Printed = 'O''Brien'' + ''x'"));
+    EXPECT_EQ(reports::Formula::parse(printed).value, QStringLiteral("O'Brien' + 'x"));
+
+    struct Case {
+        const char* text;
+        const char* name;
+        const char* value;
+    };
+    const Case valid[] = {
+        {"Call ='1'", "Call", "1"},
+        {"Pad='0'", "Pad", "0"},
+        {"DateFrom =''", "DateFrom", ""},
+        {"DateFrom =  'From  '+'01-Mar-25'+ ' To ' ", "DateFrom", "From  01-Mar-25 To "},
+        {"DateTo =  '31-Mar-25'", "DateTo", "31-Mar-25"},
+    };
+    for (const Case& c : valid) {
+        SCOPED_TRACE(c.text);
+        const auto p = reports::Formula::parse(QString::fromUtf8(c.text));
+        EXPECT_EQ(p.name, QString::fromUtf8(c.name));
+        EXPECT_EQ(p.value, QString::fromUtf8(c.value));
+    }
+    for (const char* bad : {"Call", "Call = 1", "Call ='1' +", "= '1'", "Call ='1' 'x'", "Call ='1", "Call ='1'+ +'2'", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(reports::Formula::parse(QString::fromUtf8(bad)), core::Error);
+    }
+}
