@@ -1,0 +1,188 @@
+#include "shell/BackupWindow.h"
+
+#include "core/AppState.h"
+#include "core/MessageService.h"
+#include "shell/BackupCopy.h"
+#include "ui/FileLists.h"
+#include "ui/Theme.h"
+#include "ui/WaitCursor.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace shell {
+
+namespace {
+
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QFrame* shape(QWidget* parent, const char* name)
+{
+    auto* f = named(new QFrame(parent), name);
+    f->setFrameShape(QFrame::Box);
+    f->setFixedHeight(6);
+    return f;
+}
+
+}  // namespace
+
+a03Backup::a03Backup(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
+{
+    setObjectName(QStringLiteral("a03Backup"));
+    setWindowTitle(QStringLiteral("Save as Backup"));
+
+    Label26 = named(new QLabel(this), "Label26");
+    Label26->setFixedHeight(8);
+    Label26->setAutoFillBackground(true);
+    Label23 = named(new QLabel(QStringLiteral("Backup a copy"), this), "Label23");
+    QFont f = Label23->font();
+    f.setPointSize(f.pointSize() + 6);
+    f.setBold(true);
+    Label23->setFont(f);
+    Shape1 = shape(this, "Shape1");
+    Shape2 = shape(this, "Shape2");
+    Shape4 = shape(this, "Shape4");
+    Shape5 = shape(this, "Shape5");
+    Image2 = named(new QLabel(this), "Image2");
+    Image2->setVisible(false);
+
+    Label1 = named(new QLabel(QStringLiteral("From"), this), "Label1");
+    DriveFrom = named(new QComboBox(this), "DriveFrom");
+    DirFrom = named(new QTreeView(this), "DirFrom");
+    FileFrom = named(new QListWidget(this), "FileFrom");
+    Label2 = named(new QLabel(QStringLiteral("To"), this), "Label2");
+    Driveto = named(new QComboBox(this), "Driveto");
+    DirTo = named(new QTreeView(this), "DirTo");
+    Fileto = named(new QListWidget(this), "Fileto");
+    Label3 = named(new QLabel(QStringLiteral("Type a backup  name"), this), "Label3");
+    txtDataBaseName = named(new QLineEdit(this), "txtDataBaseName");
+    cmdCreatCompany = named(new QPushButton(QStringLiteral("&Save a Backup Copy >>"), this), "cmdCreatCompany");
+    cmdCreatCompany->setEnabled(false);
+    cmdExit = named(new QPushButton(QStringLiteral("E&xit"), this), "cmdExit");
+
+    txtFileName = named(new QLineEdit(this), "txtFileName");
+    DTFile = named(new QDateEdit(this), "DTFile");
+    cmdDelete = named(new QPushButton(QStringLiteral("&Delete"), this), "cmdDelete");
+    txtDelFile = named(new QLineEdit(this), "txtDelFile");
+    Command1 = named(new QPushButton(QStringLiteral("Command1"), this), "Command1");
+    for (QWidget* w : std::initializer_list<QWidget*>{txtFileName, DTFile, cmdDelete, txtDelFile, Command1}) w->setVisible(false);
+
+    auto* lists = new QGridLayout;
+    lists->addWidget(Label1, 0, 0);
+    lists->addWidget(DriveFrom, 1, 0);
+    lists->addWidget(DirFrom, 2, 0);
+    lists->addWidget(FileFrom, 3, 0);
+    lists->addWidget(Label2, 0, 1);
+    lists->addWidget(Driveto, 1, 1);
+    lists->addWidget(DirTo, 2, 1);
+    lists->addWidget(Fileto, 3, 1);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(Label3);
+    nameRow->addWidget(txtDataBaseName, 1);
+    nameRow->addWidget(cmdCreatCompany);
+    nameRow->addWidget(cmdExit);
+    auto* hidden = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{txtFileName, DTFile, cmdDelete, txtDelFile, Command1}) hidden->addWidget(w);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label26);
+    layout->addWidget(Label23);
+    layout->addWidget(Shape1);
+    layout->addLayout(lists);
+    layout->addWidget(Shape2);
+    layout->addLayout(nameRow);
+    layout->addLayout(hidden);
+    layout->addWidget(Shape4);
+    layout->addWidget(Shape5);
+    layout->addWidget(Image2);
+
+    setTabOrder(txtDataBaseName, cmdCreatCompany);
+    setTabOrder(cmdCreatCompany, cmdExit);
+
+    listsFrom = new ui::FileLists(DriveFrom, DirFrom, FileFrom, this);
+    listsTo = new ui::FileLists(Driveto, DirTo, Fileto, this);
+    const QString pattern = QStringLiteral("*") + state().CompanyFileExt();
+    listsFrom->setPattern(pattern);
+    listsTo->setPattern(pattern);
+
+    connect(listsFrom, &ui::FileLists::fileClicked, this, [this](const QString& name) { pickSource(name); });
+    // The last change of either box decides whether the button is usable.
+    connect(txtDataBaseName, &QLineEdit::textChanged, this, [this](const QString& t) { cmdCreatCompany->setEnabled(!t.isEmpty()); });
+    connect(txtFileName, &QLineEdit::textChanged, this, [this](const QString& t) { cmdCreatCompany->setEnabled(!t.isEmpty()); });
+    connect(cmdCreatCompany, &QPushButton::clicked, this, [this] { saveBackupCopy(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
+
+    // Load: theme, today's date (not counted as a change), the starting folders.
+    const QColor theme = ui::themeColor(state());
+    for (QFrame* s : {Shape1, Shape2, Shape4}) ui::fillShape(s, theme);
+    ui::setBackColor(Label26, theme);
+    ui::setTextColor(Label23, theme);
+    DTFile->setDate(QDate::currentDate());
+    connect(DTFile, &QDateEdit::dateChanged, this,
+            [this](const QDate& d) { txtDataBaseName->setText(d.toString(QStringLiteral("yyMMdd")) + QStringLiteral(".KorvanaPrime")); });
+
+    const QDir data(state().settings().resolvedDataDir());
+    const QString fromFolder = data.filePath(QStringLiteral("dt"));
+    const QString toFolder = data.filePath(QStringLiteral("dt/Backup"));
+    QStringList missing;
+    if (!listsFrom->setFolderPath(fromFolder)) missing << QDir::toNativeSeparators(fromFolder);
+    if (!listsTo->setFolderPath(toFolder)) missing << QDir::toNativeSeparators(toFolder);
+    if (!missing.isEmpty())
+        messages().errorNotice(QStringLiteral("The folder %1 does not exist.").arg(missing.join(QStringLiteral(" and "))));
+    txtDataBaseName->setFocus(Qt::OtherFocusReason);
+}
+
+void a03Backup::pickSource(const QString& fileName)
+{
+    txtFileName->setText(fileName);
+    txtDataBaseName->setText(BackupCopy::backupName(fileName, state().CompanyFileExt(), DTFile->date()));
+}
+
+void a03Backup::saveBackupCopy()
+{
+    const QString name = txtDataBaseName->text();
+    const QString ext = state().CompanyFileExt();
+    if (txtFileName->text().isEmpty()) {
+        messages().notify(QString::fromUtf8(BackupCopy::NoSourceText), core::Style::Refusal);
+        return;
+    }
+    if (BackupCopy::nameTaken(listsTo->folderPath(), name, ext)) {
+        messages().notify(QString::fromUtf8(BackupCopy::NameTakenText), core::Style::Refusal);
+        txtDataBaseName->clear();
+        txtDataBaseName->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QString failure;
+    {
+        ui::WaitCursor hourglass;
+        const QString source = QDir(listsFrom->folderPath()).filePath(txtFileName->text());
+        try {
+            BackupCopy::copy(source, listsTo->folderPath(), name, ext);
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    listsTo->refreshFiles();
+    if (!failure.isEmpty()) {
+        messages().errorNotice(failure);  // the name stays for another try
+        return;
+    }
+    txtDataBaseName->clear();
+}
+
+}  // namespace shell

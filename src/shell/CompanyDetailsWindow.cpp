@@ -1,0 +1,272 @@
+#include "shell/CompanyDetailsWindow.h"
+
+#include "core/AppState.h"
+#include "shell/CompanySettings.h"
+#include "ui/Theme.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace shell {
+
+namespace {
+
+QLineEdit* box(QWidget* parent, const char* name, int maxLength)
+{
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setMaxLength(maxLength);
+    return b;
+}
+
+QFrame* shape(QWidget* parent, const char* name)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setFrameShape(QFrame::Box);
+    f->setFixedHeight(6);
+    return f;
+}
+
+QComboBox* codeList(QWidget* parent, const char* name)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->addItems({QStringLiteral("Auto"), QStringLiteral("Manual")});
+    return c;
+}
+
+}  // namespace
+
+b00frmInformation::b00frmInformation(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
+{
+    setObjectName(QStringLiteral("b00frmInformation"));
+    setWindowTitle(QStringLiteral("Company Information"));
+
+    Label37 = new QLabel(QStringLiteral("Company Information"), this);
+    Label37->setObjectName(QStringLiteral("Label37"));
+    QFont f = Label37->font();
+    f.setPointSize(f.pointSize() + 6);
+    f.setBold(true);
+    Label37->setFont(f);
+    Shape1 = shape(this, "Shape1");
+    Shape2 = shape(this, "Shape2");
+    Shape3 = shape(this, "Shape3");
+    Shape4 = shape(this, "Shape4");
+    Shape5 = shape(this, "Shape5");
+    Image2 = new QLabel(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+
+    txtname = box(this, "txtname", 50);
+    txtadd1 = box(this, "txtadd1", 250);
+    txtadd2 = box(this, "txtadd2", 50);
+    txtref = box(this, "txtref", 50);
+    txttel = box(this, "txttel", 50);
+    txtFax = box(this, "txtFax", 50);
+    txtemail = box(this, "txtemail", 50);
+    txtcomm = box(this, "txtcomm", 100);
+    txtVATreg = box(this, "txtVATreg", 50);
+    txtVat = box(this, "txtVat", 2);
+    txtPOSft = box(this, "txtPOSft", 100);
+
+    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdSave->setToolTip(QStringLiteral("To Save "));
+    cmdSave->setEnabled(false);
+    cmdExit = new QPushButton(QStringLiteral("E&xit"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    cmdExit->setToolTip(QStringLiteral("To Close \"Company Information\" Form ."));
+
+    // The code modes ride along through a Save; the frame is never shown.
+    Frame1 = new QGroupBox(QStringLiteral("Code Setting"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    cboItem = codeList(Frame1, "cboItem");
+    cboCust = codeList(Frame1, "cboCust");
+    auto* codes = new QGridLayout(Frame1);
+    codes->addWidget(new QLabel(QStringLiteral("Item Code"), Frame1), 0, 0);
+    codes->addWidget(cboItem, 0, 1);
+    codes->addWidget(new QLabel(ui::labelText(QStringLiteral("Customer && Supplier Code")), Frame1), 1, 0);
+    codes->addWidget(cboCust, 1, 1);
+    Frame1->setVisible(false);
+
+    txtComCode = box(this, "txtComCode", 4);
+    txtComCode->setVisible(false);
+    Text6 = new QLineEdit(this);
+    Text6->setObjectName(QStringLiteral("Text6"));
+    Text6->setVisible(false);
+
+    auto* grid = new QGridLayout;
+    const QList<QPair<QString, QLineEdit*>> rows = {
+        {QStringLiteral("Company Name"), txtname},   {QStringLiteral("Office Address"), txtadd1},
+        {QStringLiteral("Website"), txtadd2},        {QStringLiteral("Contact Person"), txtref},
+        {QStringLiteral("Telephone"), txttel},       {QStringLiteral("Fax"), txtFax},
+        {QStringLiteral("E-mail No."), txtemail},    {QStringLiteral("Business Slogan"), txtcomm},
+        {QStringLiteral("VAT reg. No."), txtVATreg}, {QStringLiteral("Vat %"), txtVat},
+        {QStringLiteral("POS Printer Note"), txtPOSft},
+    };
+    for (int i = 0; i < rows.size(); ++i) {
+        auto* l = new QLabel(rows[i].first, this);
+        l->setBuddy(rows[i].second);
+        grid->addWidget(l, i, 0);
+        grid->addWidget(rows[i].second, i, 1);
+    }
+    txtVat->setMaximumWidth(60);
+    grid->addWidget(new QLabel(QStringLiteral("Company Code"), this), rows.size(), 0);
+    grid->addWidget(txtComCode, rows.size(), 1);
+    grid->itemAtPosition(rows.size(), 0)->widget()->setVisible(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdExit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Shape1);
+    layout->addWidget(Label37);
+    layout->addWidget(Shape2);
+    layout->addLayout(grid);
+    layout->addWidget(Frame1);
+    layout->addWidget(Text6);
+    layout->addWidget(Shape3);
+    layout->addLayout(buttons);
+    layout->addWidget(Shape4);
+    layout->addWidget(Shape5);
+    layout->addWidget(Image2);
+    Image2->setVisible(false);
+
+    for (QWidget* w : {static_cast<QWidget*>(txtname), static_cast<QWidget*>(txtadd1), static_cast<QWidget*>(txtadd2),
+                       static_cast<QWidget*>(txtref), static_cast<QWidget*>(txttel), static_cast<QWidget*>(txtFax),
+                       static_cast<QWidget*>(txtemail), static_cast<QWidget*>(txtcomm), static_cast<QWidget*>(txtVATreg),
+                       static_cast<QWidget*>(txtVat), static_cast<QWidget*>(txtPOSft), static_cast<QWidget*>(cmdSave),
+                       static_cast<QWidget*>(cmdExit)})
+        w->setFocusPolicy(Qt::StrongFocus);
+    setTabOrder(txtname, txtadd1);
+    setTabOrder(txtadd1, txtadd2);
+    setTabOrder(txtadd2, txtref);
+    setTabOrder(txtref, txttel);
+    setTabOrder(txttel, txtFax);
+    setTabOrder(txtFax, txtemail);
+    setTabOrder(txtemail, txtcomm);
+    setTabOrder(txtcomm, txtVATreg);
+    setTabOrder(txtVATreg, txtVat);
+    setTabOrder(txtVat, txtPOSft);
+    setTabOrder(txtPOSft, cmdSave);
+    setTabOrder(cmdSave, cmdExit);
+
+    // Keys: the Enter chain, the VAT box's numeric filter, and the last box on to Save or Exit.
+    keys().chain({txtname, txtadd1, txtadd2, txtref, txttel, txtFax, txtemail, txtcomm, txtVATreg, txtVat, txtPOSft});
+    keys().enterRuns(txtPOSft, [this] { (cmdSave->isEnabled() ? cmdSave : cmdExit)->setFocus(Qt::OtherFocusReason); });
+    for (QLineEdit* b : boxes()) b->installEventFilter(this);
+
+    connect(txtname, &QLineEdit::textChanged, this, [this](const QString& t) { cmdSave->setEnabled(!t.isEmpty()); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { save(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
+
+    // Load: the theme, the year, the stored row.
+    const QColor theme = ui::themeColor(state());
+    for (QFrame* s : {Shape1, Shape2, Shape4, Shape5}) ui::fillShape(s, theme);
+    ui::setTextColor(Label37, theme);
+    Text6->setText(QString::number(QDate::currentDate().year()));
+    guarded([this] { CompanyLoad(); });
+    // The VAT key filter starts from the loaded text: a refused paste goes back to it.
+    ui::KeyRules::Numeric vat(QStringLiteral("Numeric Data Required"), 64, ui::KeyRules::SecondDot::Accept, true);
+    keys().numeric(txtVat, vat);  // no second-dot check: the two-character limit bounds the box
+    txtname->setFocus(Qt::OtherFocusReason);
+}
+
+QList<QLineEdit*> b00frmInformation::boxes() const
+{
+    return {txtname, txtadd1, txtadd2, txtref, txttel, txtFax, txtemail, txtcomm, txtVATreg, txtVat, txtPOSft};
+}
+
+void b00frmInformation::CompanyLoad()
+{
+    const auto row = CompanySettings(state().db()).load();
+    if (!row) {
+        for (QLineEdit* b : boxes()) b->clear();
+        cboItem->setCurrentIndex(0);
+        cboCust->setCurrentIndex(0);
+        return;
+    }
+    txtname->setText(row->tName);
+    txtadd1->setText(row->Address1);
+    txtadd2->setText(row->Address2);
+    txttel->setText(row->tTel);
+    txtFax->setText(row->tFax);
+    txtref->setText(row->tref);
+    txtcomm->setText(row->tcomm);
+    txtemail->setText(row->tEmail);
+    txtVat->setText(row->nVat.toPlainString());
+    txtVATreg->setText(row->tVatReg);
+    txtPOSft->setText(row->tPOSft);
+    // A stored mode in another letter case ("AUTO") still selects its item; anything else shows
+    // no item, which a Save stores as "AUTO".
+    cboItem->setCurrentIndex(cboItem->findText(row->CodeITEM, Qt::MatchFixedString));
+    cboCust->setCurrentIndex(cboCust->findText(row->CodeACC, Qt::MatchFixedString));
+}
+
+CompanyRow b00frmInformation::rowFromBoxes() const
+{
+    CompanyRow r;
+    r.tName = txtname->text();
+    r.Address1 = CompanySettings::storedText(txtadd1->text());
+    r.Address2 = CompanySettings::storedText(txtadd2->text());
+    r.tcomm = CompanySettings::storedText(txtcomm->text());
+    r.tref = CompanySettings::storedText(txtref->text());
+    r.tTel = CompanySettings::storedText(txttel->text());
+    r.tFax = CompanySettings::storedText(txtFax->text());
+    r.tEmail = CompanySettings::storedText(txtemail->text());
+    r.nFys = 0;
+    r.nVat = CompanySettings::vatFromText(txtVat->text());
+    r.tVatReg = CompanySettings::storedText(txtVATreg->text());
+    r.tPOSft = CompanySettings::storedText(txtPOSft->text());
+    r.CodeITEM = CompanySettings::codeMode(cboItem->currentText());
+    r.CodeACC = CompanySettings::codeMode(cboCust->currentText());
+    return r;
+}
+
+void b00frmInformation::save()
+{
+    if (txtname->text().isEmpty()) return;  // Save is usable only with a company name
+    bool added = false;
+    if (!guarded([&] { added = CompanySettings(state().db()).save(rowFromBoxes()); })) return;
+    if (added) handOverToUserSetup();
+}
+
+void b00frmInformation::handOverToUserSetup()
+{
+    // The user settings window is made when it is shown; it picks the hand-over up then.
+    state().FirstRunAdminPreselect = true;
+    closeForm(QDialog::Accepted);
+}
+
+void b00frmInformation::exitForm()
+{
+    guarded([this] {
+        if (const auto row = CompanySettings(state().db()).load()) state().OpenCompanyName = row->tName;
+        if (QWidget* main = env().mainWindow()) main->setWindowTitle(CompanySettings::shortCaption(state().OpenCompanyName));
+    });
+    closeForm();
+}
+
+bool b00frmInformation::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        // A box that receives the focus has its whole text selected (after the click that
+        // brought the focus has placed the cursor).
+        if (auto* b = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, b, [b] { b->selectAll(); });
+    }
+    return ui::Form::eventFilter(watched, event);
+}
+
+}  // namespace shell

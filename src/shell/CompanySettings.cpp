@@ -1,0 +1,109 @@
+#include "shell/CompanySettings.h"
+
+#include "db/Connection.h"
+#include "db/Tables.h"
+#include "db/Transaction.h"
+
+namespace shell {
+
+namespace {
+QString comInfo() { return QString::fromLatin1(db::tables::ComInfo); }
+}  // namespace
+
+std::optional<CompanyRow> CompanySettings::load()
+{
+    auto q = c_.query(QStringLiteral("SELECT tName, Address1, Address2, tcomm, tref, tTel, tFax, tEmail, nFys, nVat, "
+                                     "tVatReg, tPOSft, CodeITEM, CodeACC FROM %1")
+                          .arg(comInfo()));
+    if (!q.next()) return std::nullopt;
+    CompanyRow r;
+    r.tName = q.text(QStringLiteral("tName"));
+    r.Address1 = q.text(QStringLiteral("Address1"));
+    r.Address2 = q.text(QStringLiteral("Address2"));
+    r.tcomm = q.text(QStringLiteral("tcomm"));
+    r.tref = q.text(QStringLiteral("tref"));
+    r.tTel = q.text(QStringLiteral("tTel"));
+    r.tFax = q.text(QStringLiteral("tFax"));
+    r.tEmail = q.text(QStringLiteral("tEmail"));
+    r.nFys = q.integer(QStringLiteral("nFys"));
+    r.nVat = q.money(QStringLiteral("nVat"));
+    r.tVatReg = q.text(QStringLiteral("tVatReg"));
+    r.tPOSft = q.text(QStringLiteral("tPOSft"));
+    r.CodeITEM = q.text(QStringLiteral("CodeITEM"));
+    r.CodeACC = q.text(QStringLiteral("CodeACC"));
+    return r;
+}
+
+bool CompanySettings::save(const CompanyRow& row)
+{
+    // Text columns never hold an empty text: an empty box is stored as "-".
+    CompanyRow r = row;
+    r.tName = row.tName.isNull() ? QStringLiteral("") : row.tName;
+    for (QString* t : {&r.Address1, &r.Address2, &r.tcomm, &r.tref, &r.tTel, &r.tFax, &r.tEmail, &r.tVatReg, &r.tPOSft})
+        *t = storedText(*t);
+    r.CodeITEM = codeMode(row.CodeITEM);
+    r.CodeACC = codeMode(row.CodeACC);
+    const db::Binds binds = {
+        {QStringLiteral(":tName"), r.tName},       {QStringLiteral(":Address1"), r.Address1},
+        {QStringLiteral(":Address2"), r.Address2}, {QStringLiteral(":tcomm"), r.tcomm},
+        {QStringLiteral(":tref"), r.tref},         {QStringLiteral(":tTel"), r.tTel},
+        {QStringLiteral(":tFax"), r.tFax},         {QStringLiteral(":tEmail"), r.tEmail},
+        {QStringLiteral(":nFys"), r.nFys},         {QStringLiteral(":nVat"), r.nVat.toVariant()},
+        {QStringLiteral(":tVatReg"), r.tVatReg},   {QStringLiteral(":tPOSft"), r.tPOSft},
+        {QStringLiteral(":CodeITEM"), r.CodeITEM}, {QStringLiteral(":CodeACC"), r.CodeACC},
+    };
+    db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    const bool added = !c_.exists(QStringLiteral("SELECT 1 FROM %1").arg(comInfo()));
+    if (added) {
+        c_.exec(QStringLiteral("INSERT INTO %1 (tName, Address1, Address2, tcomm, tref, tTel, tFax, tEmail, nFys, nVat, "
+                               "tVatReg, tPOSft, CodeITEM, CodeACC) VALUES (:tName, :Address1, :Address2, :tcomm, "
+                               ":tref, :tTel, :tFax, :tEmail, :nFys, :nVat, :tVatReg, :tPOSft, :CodeITEM, :CodeACC)")
+                    .arg(comInfo()),
+                binds);
+    } else {
+        // The table holds one row at most, so the update touches exactly that row.
+        c_.exec(QStringLiteral("UPDATE %1 SET tName = :tName, Address1 = :Address1, Address2 = :Address2, "
+                               "tcomm = :tcomm, tref = :tref, tTel = :tTel, tFax = :tFax, tEmail = :tEmail, "
+                               "nFys = :nFys, nVat = :nVat, tVatReg = :tVatReg, tPOSft = :tPOSft, "
+                               "CodeITEM = :CodeITEM, CodeACC = :CodeACC")
+                    .arg(comInfo()),
+                binds);
+    }
+    t.commit();
+    return added;
+}
+
+QString CompanySettings::storedText(const QString& boxText)
+{
+    return boxText.isEmpty() ? QStringLiteral("-") : boxText;
+}
+
+core::Money CompanySettings::vatFromText(const QString& text)
+{
+    int i = 0;
+    const bool negative = i < text.size() && text[i] == u'-';
+    if (negative) ++i;
+    QString whole;
+    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) whole += text[i++];
+    QString fraction;
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) fraction += text[i++];
+    }
+    if (whole.isEmpty() && fraction.isEmpty()) return {};
+    const QString number = (negative ? QStringLiteral("-") : QString()) + (whole.isEmpty() ? QStringLiteral("0") : whole) +
+                           (fraction.isEmpty() ? QString() : QStringLiteral(".") + fraction);
+    return core::Money::parse(number).value_or(core::Money());
+}
+
+QString CompanySettings::codeMode(const QString& listText)
+{
+    return listText.isEmpty() ? QStringLiteral("AUTO") : listText;
+}
+
+QString CompanySettings::shortCaption(const QString& companyName)
+{
+    return QStringLiteral("Korvana for ") + companyName;
+}
+
+}  // namespace shell

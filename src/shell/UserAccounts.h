@@ -1,0 +1,74 @@
+#pragma once
+#include "core/PasswordHash.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace db {
+class Connection;
+}
+
+namespace shell {
+
+// One row of tblPassword: the user ID as stored, the password hash (empty = no usable
+// password) and the role.
+struct UserRow {
+    QString tName;
+    QString tpass;
+    QString tStat;
+};
+
+// The users of a company and who may change them. Passwords are stored as argon2id hashes.
+// The rights: only an Admin adds users, deletes users or changes a role; outside that, a user's
+// password changes only with the old password. While no user can log in yet (the first run),
+// anyone may add the first user, who becomes the Admin. The privileged user's row is never
+// deleted, and the last Admin who can log in is never deleted or demoted.
+class UserAccounts {
+public:
+    UserAccounts(db::Connection& c, QString privilegedUser,
+                 core::PasswordHash::Strength strength = core::PasswordHash::Strength::Interactive);
+
+    static const QStringList& roles();  // "Admin", "Operator", "Sale", "Purchase", "Accounts"
+
+    // The user with this ID, compared without regard to letter case.
+    std::optional<UserRow> find(const QString& id);
+    // True while no user can log in: no row but the privileged user's, and that one without a
+    // password. The company's first run has not been completed then.
+    bool firstRun();
+    // True when `user` is an Admin of this company who can log in.
+    bool isAdmin(const QString& user);
+    bool isPrivileged(const QString& id) const;
+    static bool passwordMatches(const UserRow& row, const QString& password);
+
+    struct Change {
+        QString id;           // as typed; a new user is stored with it
+        QString role;
+        QString newPassword;
+        QString oldPassword;  // needed to change a password unless an Admin acts
+        QString actingUser;   // the logged-in user, or empty
+    };
+    // Adds the user or changes the password and role of the existing one, in one transaction.
+    // A refusal raises core::Error with the reason.
+    void save(const Change& change);
+
+    // Deletes the user whose ID and role match; returns the number of rows deleted (0 when none
+    // matches). A refusal raises core::Error with the reason.
+    int remove(const QString& id, const QString& role, const QString& actingUser);
+
+    // What the user settings window's Exit does.
+    enum class ExitOutcome {
+        ShowLogIn,         // a user can log in
+        FirstRunAbandoned  // nobody can: the company details were emptied for a new first run
+    };
+    ExitOutcome exit();
+
+private:
+    int otherUsableAdmins(const QString& exceptId);
+
+    db::Connection& c_;
+    QString privileged_;
+    core::PasswordHash::Strength strength_;
+};
+
+}  // namespace shell

@@ -1,0 +1,425 @@
+#include "shell/UserSettingsWindow.h"
+
+#include "core/AppState.h"
+#include "core/MessageService.h"
+#include "shell/UserAccounts.h"
+#include "ui/Theme.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace shell {
+
+namespace {
+
+QFrame* shape(QWidget* parent, const char* name)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setFrameShape(QFrame::Box);
+    f->setFixedHeight(6);
+    return f;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, bool enabled)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setEnabled(enabled);
+    return b;
+}
+
+QLineEdit* passwordBox(QWidget* parent, const char* name)
+{
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setEchoMode(QLineEdit::Password);
+    b->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    b->setEnabled(false);
+    return b;
+}
+
+const QString Admin = QStringLiteral("Admin");
+
+}  // namespace
+
+a04frmGetPass::a04frmGetPass(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
+{
+    setObjectName(QStringLiteral("a04frmGetPass"));
+    setWindowTitle(QStringLiteral("User Setting"));
+
+    Label26 = new QLabel(this);
+    Label26->setObjectName(QStringLiteral("Label26"));
+    Label26->setFixedHeight(8);
+    Label26->setAutoFillBackground(true);
+    Label23 = new QLabel(QStringLiteral("User Setting"), this);
+    Label23->setObjectName(QStringLiteral("Label23"));
+    QFont f = Label23->font();
+    f.setPointSize(f.pointSize() + 6);
+    f.setBold(true);
+    Label23->setFont(f);
+    lblComName = new QLabel(QStringLiteral("Company Name"), this);
+    lblComName->setObjectName(QStringLiteral("lblComName"));
+    lblCompanyName = new QLabel(this);
+    lblCompanyName->setObjectName(QStringLiteral("lblCompanyName"));
+    lblCompanyName->setVisible(false);
+    Shape1 = shape(this, "Shape1");
+    Shape2 = shape(this, "Shape2");
+    Shape4 = shape(this, "Shape4");
+    Shape5 = shape(this, "Shape5");
+    Image2 = new QLabel(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setVisible(false);
+
+    txtUserName = new QLineEdit(this);
+    txtUserName->setObjectName(QStringLiteral("txtUserName"));
+    txtUserName->setMaxLength(20);
+    cboStat = new QComboBox(this);
+    cboStat->setObjectName(QStringLiteral("cboStat"));
+    cboStat->addItems(UserAccounts::roles());
+    txtpass1 = passwordBox(this, "txtpass1");
+    txtPass2 = passwordBox(this, "txtPass2");
+    Password = new QLabel(this);
+    Password->setObjectName(QStringLiteral("Password"));
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    passwordCaptions(false);
+    for (QLineEdit* b : {txtUserName, txtpass1, txtPass2}) {
+        b->setFrame(false);  // the focused box alone shows a border
+        b->installEventFilter(this);
+    }
+
+    cmAdd = button(this, "cmAdd", QStringLiteral("&Add"), false);
+    cmEdit = button(this, "cmEdit", QStringLiteral("&Edit"), false);
+    cmSave = button(this, "cmSave", QStringLiteral("&Save"), false);
+    cmDelete = button(this, "cmDelete", QStringLiteral("&Delete"), false);
+    cmcancel = button(this, "cmcancel", QStringLiteral("&Cancel"), true);
+    cmexit = button(this, "cmexit", QStringLiteral("E&xit"), true);
+
+    txtComCode = new QLineEdit(this);
+    txtComCode->setObjectName(QStringLiteral("txtComCode"));
+    txtComCode->setVisible(false);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("User ID"), this), 0, 0);
+    grid->addWidget(txtUserName, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Status"), this), 1, 0);
+    grid->addWidget(cboStat, 1, 1);
+    grid->addWidget(Password, 2, 0);
+    grid->addWidget(txtpass1, 2, 1);
+    grid->addWidget(Label3, 3, 0);
+    grid->addWidget(txtPass2, 3, 1);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmAdd, cmEdit, cmSave, cmDelete, cmcancel, cmexit}) buttons->addWidget(b);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label26);
+    layout->addWidget(Label23);
+    layout->addWidget(Shape1);
+    layout->addWidget(lblComName);
+    layout->addWidget(lblCompanyName);
+    layout->addWidget(Shape2);
+    layout->addLayout(grid);
+    layout->addWidget(txtComCode);
+    layout->addWidget(Shape4);
+    layout->addLayout(buttons);
+    layout->addWidget(Shape5);
+    layout->addWidget(Image2);
+
+    setTabOrder(txtUserName, cboStat);
+    setTabOrder(cboStat, txtpass1);
+    setTabOrder(txtpass1, txtPass2);
+    setTabOrder(txtPass2, cmAdd);
+    setTabOrder(cmAdd, cmEdit);
+    setTabOrder(cmEdit, cmSave);
+    setTabOrder(cmSave, cmDelete);
+    setTabOrder(cmDelete, cmcancel);
+    setTabOrder(cmcancel, cmexit);
+
+    keys().enterRuns(txtUserName, [this] {
+        if (txtUserName->text().isEmpty()) {
+            messages().notify(QStringLiteral("You must Type User ID"), core::Style::Refusal);
+            return;
+        }
+        cboStat->setFocus(Qt::OtherFocusReason);
+    });
+    keys().enterRuns(cboStat, [this] {
+        if (cmAdd->isEnabled())
+            cmAdd->setFocus(Qt::OtherFocusReason);
+        else if (txtUserName->text().isEmpty() || !cmEdit->isEnabled())
+            cmexit->setFocus(Qt::OtherFocusReason);
+        else
+            cmEdit->setFocus(Qt::OtherFocusReason);
+    });
+    keys().enterRuns(txtpass1, [this] {
+        // The leave-step runs once for this Enter: the focus move that follows does not repeat it.
+        enterLeaving_ = true;
+        const bool passed = leaveFirstPassword();
+        if (txtpass1->text().isEmpty())
+            messages().notify(QStringLiteral("You must type password"), core::Style::Refusal);
+        else if (passed && txtPass2->isEnabled())
+            txtPass2->setFocus(Qt::OtherFocusReason);
+        enterLeaving_ = false;
+    });
+    keys().enterRuns(txtPass2, [this] { leaveSecondPassword(); });
+
+    connect(txtUserName, &QLineEdit::textChanged, this, [this] { lookup(); });
+    connect(txtpass1, &QLineEdit::textEdited, this, [this] {
+        // A changed old password must be confirmed again.
+        if (UserEditMode == 1 && oldConfirmed_) {
+            oldConfirmed_ = false;
+            saveRule();
+        }
+    });
+    connect(txtPass2, &QLineEdit::textChanged, this, [this] { saveRule(); });
+    connect(cmAdd, &QPushButton::clicked, this, [this] { add(); });
+    connect(cmEdit, &QPushButton::clicked, this, [this] { edit(); });
+    connect(cmSave, &QPushButton::clicked, this, [this] { save(); });
+    connect(cmDelete, &QPushButton::clicked, this, [this] { deleteUser(); });
+    connect(cmcancel, &QPushButton::clicked, this, [this] { cancel(); });
+    connect(cmexit, &QPushButton::clicked, this, [this] { exitForm(); });
+
+    // Load: the theme, the company label, the first role; then the first-run hand-over.
+    const QColor theme = ui::themeColor(state());
+    for (QFrame* s : {Shape1, Shape2, Shape4}) ui::fillShape(s, theme);
+    ui::setBackColor(Label26, theme);
+    ui::setTextColor(Label23, theme);
+    showCompanyName(lblComName);
+    cboStat->setCurrentIndex(0);
+    txtComCode->setText(QStringLiteral("001"));
+    if (state().FirstRunAdminPreselect) {
+        state().FirstRunAdminPreselect = false;
+        txtComCode->clear();
+        txtComCode->setEnabled(false);
+        cboStat->setCurrentIndex(cboStat->findText(Admin));
+    }
+    txtUserName->setFocus(Qt::OtherFocusReason);
+}
+
+a04frmGetPass::~a04frmGetPass() = default;
+
+UserAccounts a04frmGetPass::accounts()
+{
+    return UserAccounts(state().db(), state().settings().PrivilegedUser, hashStrength);
+}
+
+bool a04frmGetPass::adminActing()
+{
+    bool admin = false;
+    guarded([&] { admin = accounts().isAdmin(state().CurrentUser); });
+    return admin;
+}
+
+void a04frmGetPass::passwordCaptions(bool change)
+{
+    Password->setText(change ? QStringLiteral("Old Password") : QStringLiteral("Password"));
+    Label3->setText(change ? QStringLiteral("New Password") : QStringLiteral("Confirm Password"));
+}
+
+void a04frmGetPass::lookup()
+{
+    const QString id = txtUserName->text();
+    if (id.isEmpty()) {
+        cmAdd->setEnabled(false);
+        cmEdit->setEnabled(false);
+        return;
+    }
+    std::optional<UserRow> row;
+    if (!guarded([&] { row = accounts().find(id); })) return;
+    if (!row) {
+        UserEditMode = 0;
+        cmAdd->setEnabled(true);
+        cmEdit->setEnabled(false);
+    } else {
+        UserEditMode = 1;
+        StoredPassword = row->tpass;
+        cboStat->setCurrentIndex(cboStat->findText(row->tStat));
+        cmEdit->setEnabled(true);
+        cmAdd->setEnabled(false);
+        txtpass1->clear();
+        txtPass2->clear();
+    }
+    cmSave->setEnabled(false);
+}
+
+void a04frmGetPass::add()
+{
+    bool firstRun = false;
+    if (!guarded([&] { firstRun = accounts().firstRun(); })) return;
+    if (!firstRun && !adminActing()) {
+        messages().notify(QStringLiteral("Only an Admin can add users."), core::Style::Refusal);
+        return;
+    }
+    // The company's first user is its Admin.
+    if (firstRun) cboStat->setCurrentIndex(cboStat->findText(Admin));
+    passwordCaptions(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{cboStat, txtUserName, cmAdd, cmEdit, cmexit, cmSave}) w->setEnabled(false);
+    txtpass1->setEnabled(true);
+    txtpass1->setFocus(Qt::OtherFocusReason);
+    UserEditMode = 0;
+    oldConfirmed_ = false;
+}
+
+void a04frmGetPass::edit()
+{
+    cboStat->setEnabled(false);
+    txtUserName->setEnabled(false);
+    txtpass1->setEnabled(true);
+    txtPass2->setEnabled(true);
+    txtpass1->setFocus(Qt::OtherFocusReason);
+    cmexit->setEnabled(false);
+    cmSave->setEnabled(false);
+    cmEdit->setEnabled(false);
+    passwordCaptions(true);
+    UserEditMode = 1;
+    oldConfirmed_ = false;
+    // An Admin may change a password or delete a user without knowing the user's password.
+    adminEditing_ = adminActing();
+    cmDelete->setEnabled(adminEditing_);
+}
+
+bool a04frmGetPass::leaveFirstPassword()
+{
+    txtpass1->setFrame(false);
+    if (txtpass1->text().isEmpty()) return false;
+    if (UserEditMode == 0) {
+        txtPass2->setEnabled(true);
+        txtPass2->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (oldConfirmed_) {
+        txtPass2->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    UserRow stored{txtUserName->text(), StoredPassword, cboStat->currentText()};
+    if (!UserAccounts::passwordMatches(stored, txtpass1->text())) {
+        messages().notify(QStringLiteral("Password Mismatched"), core::Style::Refusal);
+        txtpass1->selectAll();
+        txtpass1->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    oldConfirmed_ = true;
+    saveRule();
+    txtPass2->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void a04frmGetPass::saveRule()
+{
+    if (txtPass2->text().isEmpty()) {
+        cmSave->setEnabled(false);
+    } else if (UserEditMode == 1) {
+        // A password changes with the confirmed old password, or by an Admin.
+        cmSave->setEnabled(oldConfirmed_ || adminEditing_);
+    } else {
+        cmSave->setEnabled(txtPass2->text() == txtpass1->text());
+    }
+}
+
+void a04frmGetPass::leaveSecondPassword()
+{
+    txtPass2->setFrame(false);
+    if (UserEditMode != 0 || txtPass2->text().isEmpty()) return;
+    if (txtPass2->text() != txtpass1->text()) {
+        messages().notify(QStringLiteral("Password Mismatch"), core::Style::Refusal);
+        txtPass2->clear();
+        cmSave->setEnabled(false);
+        return;
+    }
+    cmSave->setFocus(Qt::OtherFocusReason);
+}
+
+void a04frmGetPass::save()
+{
+    if (!cmSave->isEnabled()) return;
+    if (messages().ask(QStringLiteral("Do you want to save this."), core::Style::Question) == core::Answer::Yes) {
+        UserAccounts::Change ch;
+        ch.id = txtUserName->text();
+        ch.role = cboStat->currentText();
+        ch.newPassword = txtPass2->text();
+        ch.oldPassword = UserEditMode == 1 ? txtpass1->text() : QString();
+        ch.actingUser = state().CurrentUser;
+        guarded([&] { accounts().save(ch); });
+    }
+    startState();
+    // The role list keeps its last choice.
+}
+
+void a04frmGetPass::deleteUser()
+{
+    const QString id = txtUserName->text();
+    const QString role = cboStat->currentText();
+    int deleted = 0;
+    if (!guarded([&] { deleted = accounts().remove(id, role, state().CurrentUser); })) return;
+    if (deleted == 0) {
+        messages().notify(QStringLiteral("No user '%1' has the role '%2': nothing was deleted.").arg(id, role), core::Style::Notice);
+        return;
+    }
+    cmDelete->setEnabled(false);
+    txtUserName->clear();
+    txtpass1->clear();
+    txtPass2->clear();
+}
+
+void a04frmGetPass::startState()
+{
+    cmSave->setEnabled(false);
+    cmDelete->setEnabled(false);
+    cmEdit->setEnabled(false);
+    cmexit->setEnabled(true);
+    txtUserName->clear();
+    txtpass1->clear();
+    txtPass2->clear();
+    cboStat->setEnabled(true);
+    txtUserName->setEnabled(true);
+    txtpass1->setEnabled(false);
+    txtPass2->setEnabled(false);
+    passwordCaptions(false);
+    UserEditMode = 0;
+    oldConfirmed_ = false;
+    adminEditing_ = false;
+}
+
+void a04frmGetPass::cancel()
+{
+    startState();
+    cboStat->setCurrentIndex(cboStat->findText(Admin));
+    cmAdd->setEnabled(false);
+    txtUserName->setFocus(Qt::OtherFocusReason);
+}
+
+void a04frmGetPass::exitForm()
+{
+    auto outcome = UserAccounts::ExitOutcome::ShowLogIn;
+    const bool ok = guarded([&] { outcome = accounts().exit(); });
+    QWidget* caller = parentWidget();
+    closeForm();
+    if (ok && outcome == UserAccounts::ExitOutcome::ShowLogIn) env().showModal(QStringLiteral("a03frmGate"), caller);
+}
+
+bool a04frmGetPass::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && event->type() == QEvent::FocusIn) {
+        box->setFrame(true);
+    } else if (box && event->type() == QEvent::FocusOut) {
+        box->setFrame(false);
+        // Focus that leaves with the window (a message box, another window) is not the user
+        // leaving the box.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (box == txtpass1 && !enterLeaving_) leaveFirstPassword();
+            if (box == txtPass2) leaveSecondPassword();
+        }
+    }
+    return ui::Form::eventFilter(watched, event);
+}
+
+}  // namespace shell

@@ -1,0 +1,79 @@
+#pragma once
+#include "core/PasswordHash.h"
+#include "ui/Form.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace shell {
+
+class UserAccounts;
+
+// The user settings window: adds users, changes a user's password and role, deletes users.
+// The window lists no users; the operator types the ID. Who may do what is decided by
+// UserAccounts; the window offers only what the acting user may do and shows one message per
+// event. Exit shows the log-in window while a user can log in; on an abandoned first run it
+// leaves the company without details so that the next opening starts the first run again.
+class a04frmGetPass : public ui::Form {
+    Q_OBJECT
+public:
+    explicit a04frmGetPass(ui::Env& env, QWidget* parent = nullptr);
+    ~a04frmGetPass() override;
+
+    void add();
+    void edit();
+    void save();
+    void deleteUser();
+    void cancel();
+    void exitForm() override;
+
+    // The cost of the password hashes written (tests use the fast one).
+    core::PasswordHash::Strength hashStrength = core::PasswordHash::Strength::Interactive;
+
+    QLineEdit* txtUserName;
+    QComboBox* cboStat;
+    QLineEdit* txtpass1;
+    QLineEdit* txtPass2;
+    QLabel* Password;
+    QLabel* Label3;
+    QPushButton* cmAdd;
+    QPushButton* cmEdit;
+    QPushButton* cmSave;
+    QPushButton* cmDelete;
+    QPushButton* cmcancel;
+    QPushButton* cmexit;
+    QLineEdit* txtComCode;
+    QLabel* lblCompanyName;
+    QLabel* lblComName;
+    QLabel* Label23;
+    QLabel* Label26;
+    QFrame* Shape1;
+    QFrame* Shape2;
+    QFrame* Shape4;
+    QFrame* Shape5;
+    QLabel* Image2;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    UserAccounts accounts();
+    bool adminActing();
+    void lookup();
+    bool leaveFirstPassword();  // false when the box is empty or the old password was refused
+    void leaveSecondPassword();
+    void saveRule();
+    void startState();
+    void passwordCaptions(bool change);
+
+    QString StoredPassword;  // the hash of the ID last found
+    int UserEditMode = 0;    // 0 new user, 1 change of an existing user
+    bool oldConfirmed_ = false;
+    bool adminEditing_ = false;  // an Admin pressed Edit
+    bool enterLeaving_ = false;  // Enter already ran the first box's leave-step
+};
+
+}  // namespace shell

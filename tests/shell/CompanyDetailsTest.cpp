@@ -1,0 +1,137 @@
+// The company details window: what Save stores, the single row, the VAT box, Exit's caption.
+#include "Fixtures.h"
+
+#include "db/Connection.h"
+#include "db/Tables.h"
+#include "shell/CompanyDetailsWindow.h"
+#include "shell/CompanySettings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::AppFixture;
+using shell::CompanySettings;
+
+TEST(CompanyDetails, VatIsTheNumberTheBoxBeginsWith)
+{
+    const QList<QPair<QString, QString>> cases = {
+        {"", "0"}, {"-", "0"}, {".", "0"}, {"x1", "0"}, {"1.", "1"}, {".5", "0.5"}, {"-5", "-5"}, {"15", "15"}, {"1-", "1"},
+    };
+    for (const auto& [text, stored] : cases)
+        EXPECT_EQ(CompanySettings::vatFromText(text).toPlainString(), stored) << text.toStdString();
+}
+
+shell::CompanyRow namedRow(const QString& name, const QString& codeAcc = "Auto")
+{
+    shell::CompanyRow r;
+    r.tName = name;
+    r.Address1 = "-";
+    r.CodeACC = codeAcc;
+    return r;
+}
+
+struct CompanyWindow : ::testing::Test {
+    AppFixture fx;
+    int rows() { return fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(db::tables::ComInfo)).toInt(); }
+};
+
+TEST_F(CompanyWindow, FirstSaveStoresDashesAndHandsOver)
+{
+    shell::b00frmInformation w(*fx.env);
+    EXPECT_FALSE(w.cmdSave->isEnabled());
+    EXPECT_EQ(w.cboCust->currentText(), "Auto");
+    w.txtname->setText("Acme");
+    w.txtadd1->setText("  ");  // blanks are kept as typed
+    w.txtVat->setText("-");
+    w.cmdSave->click();
+
+    EXPECT_EQ(w.result(), QDialog::Accepted);  // closed by the hand-over
+    EXPECT_TRUE(fx.state->FirstRunAdminPreselect);
+    const auto row = CompanySettings(fx.db()).load();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->tName, "Acme");
+    EXPECT_EQ(row->Address1, "  ");
+    for (const QString& t : {row->Address2, row->tcomm, row->tref, row->tTel, row->tFax, row->tEmail, row->tVatReg, row->tPOSft})
+        EXPECT_EQ(t, "-");
+    EXPECT_TRUE(row->nVat.isZero());
+    EXPECT_EQ(row->nFys, 0);
+    EXPECT_EQ(row->CodeITEM, "Auto");
+    EXPECT_EQ(row->CodeACC, "Auto");
+}
+
+TEST_F(CompanyWindow, LaterSavesUpdateTheOneRowAndExitWritesTheCaption)
+{
+    CompanySettings(fx.db()).save(namedRow("Acme", "Manual"));
+    QWidget main;
+    main.setWindowTitle("KorvanaPrime for Acme [   x  ]. user: boss");
+    fx.env->setMainWindow(&main);
+
+    shell::b00frmInformation w(*fx.env);
+    w.show();
+    EXPECT_EQ(w.txtadd1->text(), "-");
+    EXPECT_EQ(w.cboCust->currentText(), "Manual");
+    w.txtname->setText("Acme Ltd");
+    w.txtVat->setText(".5");
+    w.cmdSave->click();
+    w.cmdSave->click();
+    EXPECT_TRUE(w.isVisible());  // an update keeps the window open
+    EXPECT_FALSE(fx.state->FirstRunAdminPreselect);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(CompanySettings(fx.db()).load()->nVat.toPlainString(), "0.5");
+    EXPECT_EQ(CompanySettings(fx.db()).load()->CodeACC, "Manual");
+    EXPECT_TRUE(fx.messages.texts().isEmpty());
+
+    w.cmdExit->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(fx.state->OpenCompanyName, "Acme Ltd");
+    EXPECT_EQ(main.windowTitle(), "Korvana for Acme Ltd");
+}
+
+TEST_F(CompanyWindow, TheTableNeverHoldsASecondRow)
+{
+    CompanySettings(fx.db()).save(namedRow("One"));
+    EXPECT_THROW(fx.db().exec(QStringLiteral("INSERT INTO %1 (tName) VALUES ('Two')").arg(db::tables::ComInfo)), db::DbError);
+    EXPECT_EQ(rows(), 1);
+}
+
+TEST_F(CompanyWindow, VatKeyFilterAndEnterChain)
+{
+    shell::b00frmInformation w(*fx.env);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    w.txtVat->setFocus();
+    QTest::keyClicks(w.txtVat, "-5");
+    EXPECT_EQ(w.txtVat->text(), "-5");
+    QTest::keyClick(w.txtVat, Qt::Key_Backspace);
+    QTest::keyClick(w.txtVat, Qt::Key_Backspace);
+    QTest::keyClick(w.txtVat, Qt::Key_A);
+    EXPECT_EQ(w.txtVat->text(), "");
+    ASSERT_EQ(fx.messages.shown().size(), 1);
+    EXPECT_EQ(fx.messages.shown()[0].text, "Numeric Data Required");
+    EXPECT_EQ(fx.messages.shown()[0].style, 64);
+    QApplication::clipboard()->setText("a1");
+    w.txtVat->paste();
+    EXPECT_EQ(w.txtVat->text(), "");
+    EXPECT_EQ(fx.messages.shown().size(), 2);
+
+    // Enter moves along the boxes; from the last box to Exit while there is no company name.
+    QTest::keyClick(w.txtVat, Qt::Key_Return);
+    EXPECT_TRUE(w.txtPOSft->hasFocus());
+    QTest::keyClick(w.txtPOSft, Qt::Key_Return);
+    EXPECT_TRUE(w.cmdExit->hasFocus());
+    w.txtname->setText("Acme");
+    w.txtPOSft->setFocus();
+    QTest::keyClick(w.txtPOSft, Qt::Key_Return);
+    EXPECT_TRUE(w.cmdSave->hasFocus());
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// Users and their rights: who may add, delete, grant "Admin" and change a password; the
+// privileged user and the last Admin; and the user settings window's messages.
+#include "Fixtures.h"
+
+#include "core/PasswordHash.h"
+#include "core/Error.h"
+#include "db/Connection.h"
+#include "shell/UserAccounts.h"
+#include "shell/UserSettingsWindow.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace {
+
+using testing_support::AppFixture;
+using shell::UserAccounts;
+constexpr auto Fast = core::PasswordHash::Strength::Fast;
+
+// A company past its first run: "boss" (Admin) and "clerk" (Operator).
+struct Users : ::testing::Test {
+    AppFixture fx;
+    UserAccounts users{fx.db(), "QWTELS", Fast};
+
+    void SetUp() override
+    {
+        users.save({"boss", "Admin", "bosspw", "", ""});
+        users.save({"clerk", "Operator", "clerkpw", "", "boss"});
+    }
+    QString refusal(const std::function<void()>& action)
+    {
+        try {
+            action();
+        } catch (const core::Error& e) {
+            return e.text();
+        }
+        return {};
+    }
+};
+
+TEST_F(Users, RefusalsOfTheRights)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> action;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"add without a log-in", [&] { users.save({"new", "Sale", "pw", "", ""}); }, "Only an Admin can add users."},
+        {"add by a non-admin", [&] { users.save({"new", "Sale", "pw", "", "clerk"}); }, "Only an Admin can add users."},
+        {"add by a stale role", [&] { users.save({"new", "Sale", "pw", "", "ghost"}); }, "Only an Admin can add users."},
+        {"grant Admin by a non-admin", [&] { users.save({"clerk", "Admin", "pw", "clerkpw", "clerk"}); },
+         "Only an Admin can grant the role Admin."},
+        {"change a role by a non-admin", [&] { users.save({"clerk", "Sale", "pw", "clerkpw", "clerk"}); },
+         "Only an Admin can change a user's role."},
+        {"new password without the old one", [&] { users.save({"clerk", "Operator", "pw", "", "clerk"}); }, "Password Mismatched"},
+        {"new password with a wrong old one", [&] { users.save({"clerk", "Operator", "pw", "CLERKPW", "clerk"}); }, "Password Mismatched"},
+        {"delete by a non-admin", [&] { users.remove("boss", "Admin", "clerk"); }, "Only an Admin can delete users."},
+        {"delete the privileged user", [&] { users.remove("qwtels", "Admin", "boss"); }, "The user 'QWTELS' cannot be deleted."},
+        {"delete the last Admin", [&] { users.remove("boss", "Admin", "boss"); }, "The last Admin cannot be deleted."},
+        {"demote the last Admin", [&] { users.save({"boss", "Sale", "pw", "", "boss"}); }, "The last Admin must keep the role Admin."},
+        {"empty password", [&] { users.save({"clerk", "Operator", "", "clerkpw", "clerk"}); }, "You must type password"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(refusal(c.action), c.message) << c.what;
+    // Nothing of the refused changes was stored.
+    EXPECT_FALSE(users.find("new"));
+    EXPECT_EQ(users.find("clerk")->tStat, "Operator");
+    EXPECT_TRUE(UserAccounts::passwordMatches(*users.find("clerk"), "clerkpw"));
+    EXPECT_EQ(users.find("boss")->tStat, "Admin");
+}
+
+TEST_F(Users, AllowedChangesAndHashes)
+{
+    // A user changes their own password with the old one; the role stays.
+    users.save({"CLERK", "Operator", "newpw", "clerkpw", "clerk"});
+    auto clerk = users.find("clerk");
+    EXPECT_EQ(clerk->tName, "clerk");  // the stored ID keeps its letter case
+    EXPECT_TRUE(clerk->tpass.startsWith("$argon2id$"));
+    EXPECT_TRUE(UserAccounts::passwordMatches(*clerk, "newpw"));
+    EXPECT_FALSE(UserAccounts::passwordMatches(*clerk, "clerkpw"));
+
+    // An Admin sets a password and a role without the old password, also the privileged user's.
+    users.save({"clerk", "Accounts", "reset", "", "boss"});
+    EXPECT_EQ(users.find("clerk")->tStat, "Accounts");
+    EXPECT_TRUE(UserAccounts::passwordMatches(*users.find("clerk"), "reset"));
+    users.save({"QWTELS", "Admin", "privpw", "", "boss"});
+    EXPECT_TRUE(users.isAdmin("qwtels"));
+
+    // Delete needs both ID and role to match; it reports what it removed.
+    EXPECT_EQ(users.remove("clerk", "Sale", "boss"), 0);
+    EXPECT_TRUE(users.find("clerk"));
+    EXPECT_EQ(users.remove("clerk", "Accounts", "boss"), 1);
+    EXPECT_FALSE(users.find("clerk"));
+    // With the privileged user able to log in as an Admin, "boss" is no longer the last Admin.
+    EXPECT_EQ(users.remove("boss", "Admin", "QWTELS"), 1);
+}
+
+TEST(FirstUser, MustBeTheAdmin)
+{
+    AppFixture fx;
+    UserAccounts users(fx.db(), "QWTELS", Fast);
+    EXPECT_TRUE(users.firstRun());
+    EXPECT_THROW(users.save({"first", "Sale", "pw", "", ""}), core::Error);
+    users.save({"first", "Admin", "pw", "", ""});
+    EXPECT_FALSE(users.firstRun());
+    EXPECT_THROW(users.save({"second", "Admin", "pw", "", ""}), core::Error);  // the first run is over
+}
+
+// The window: one message per event, and only what the acting user may do.
+struct UserWindow : Users {
+    std::unique_ptr<shell::a04frmGetPass> w;
+    void open(const QString& actingUser)
+    {
+        fx.state->CurrentUser = actingUser;
+        w = std::make_unique<shell::a04frmGetPass>(*fx.env);
+        w->hashStrength = Fast;
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+    void editUser(const QString& id)
+    {
+        w->txtUserName->setText(id);
+        ASSERT_TRUE(w->cmEdit->isEnabled());
+        w->cmEdit->click();
+    }
+};
+
+TEST_F(UserWindow, WrongOldPasswordIsToldOnceAndKeepsTheFocus)
+{
+    open("clerk");
+    editUser("clerk");
+    EXPECT_EQ(w->Password->text(), "Old Password");
+    EXPECT_FALSE(w->cmDelete->isEnabled());  // a non-admin never deletes
+    w->txtpass1->setText("wrong");
+    QTest::keyClick(w->txtpass1, Qt::Key_Return);
+    EXPECT_EQ(fx.messages.texts(), QStringList({"Password Mismatched"}));
+    EXPECT_TRUE(w->txtpass1->hasFocus());
+    w->txtPass2->setText("newpw");
+    EXPECT_FALSE(w->cmSave->isEnabled());  // the old password has not been confirmed
+
+    fx.messages.clear();
+    w->txtpass1->setText("clerkpw");
+    QTest::keyClick(w->txtpass1, Qt::Key_Return);
+    EXPECT_TRUE(fx.messages.texts().isEmpty());
+    EXPECT_TRUE(w->txtPass2->hasFocus());
+    EXPECT_TRUE(w->cmSave->isEnabled());
+    fx.messages.queueAnswer(core::Answer::Yes);
+    w->cmSave->click();
+    EXPECT_TRUE(UserAccounts::passwordMatches(*users.find("clerk"), "newpw"));
+    EXPECT_EQ(w->Password->text(), "Password");  // back to the start state
+    EXPECT_FALSE(w->txtpass1->isEnabled());
+}
+
+TEST_F(UserWindow, NonAdminCannotStartAddingAUser)
+{
+    open("clerk");
+    w->txtUserName->setText("newbie");
+    ASSERT_TRUE(w->cmAdd->isEnabled());
+    w->cmAdd->click();
+    EXPECT_EQ(fx.messages.texts(), QStringList({"Only an Admin can add users."}));
+    EXPECT_FALSE(w->txtpass1->isEnabled());
+    EXPECT_TRUE(w->txtUserName->isEnabled());
+}
+
+TEST_F(UserWindow, AdminDeleteReportsWhatHappened)
+{
+    open("boss");
+    editUser("clerk");
+    EXPECT_TRUE(w->cmDelete->isEnabled());  // an Admin needs no old password to delete
+    w->cboStat->setCurrentIndex(w->cboStat->findText("Sale"));
+    w->cmDelete->click();
+    EXPECT_EQ(fx.messages.lastText(), "No user 'clerk' has the role 'Sale': nothing was deleted.");
+    EXPECT_EQ(w->txtUserName->text(), "clerk");  // nothing claims the delete
+    EXPECT_TRUE(users.find("clerk"));
+
+    w->cboStat->setCurrentIndex(w->cboStat->findText("Operator"));
+    w->cmDelete->click();
+    EXPECT_FALSE(users.find("clerk"));
+    EXPECT_EQ(w->txtUserName->text(), "");
+    EXPECT_FALSE(w->cmDelete->isEnabled());
+
+    fx.messages.clear();
+    w->cancel();
+    editUser("QWTELS");
+    w->cmDelete->click();
+    EXPECT_EQ(fx.messages.texts(), QStringList({"The user 'QWTELS' cannot be deleted."}));
+    EXPECT_TRUE(users.find("QWTELS"));
+}
+
+TEST_F(UserWindow, NewUserPasswordsMustAgree)
+{
+    open("boss");
+    w->txtUserName->setText("newbie");
+    w->cmAdd->click();
+    w->txtpass1->setText("abc");
+    QTest::keyClick(w->txtpass1, Qt::Key_Return);
+    w->txtPass2->setText("abd");
+    EXPECT_FALSE(w->cmSave->isEnabled());
+    QTest::keyClick(w->txtPass2, Qt::Key_Return);
+    EXPECT_EQ(fx.messages.texts(), QStringList({"Password Mismatch"}));
+    EXPECT_EQ(w->txtPass2->text(), "");
+    w->txtPass2->setText("abc");
+    EXPECT_TRUE(w->cmSave->isEnabled());
+    fx.messages.queueAnswer(core::Answer::No);
+    w->cmSave->click();
+    EXPECT_FALSE(users.find("newbie"));  // No stores nothing
+    EXPECT_EQ(w->txtUserName->text(), "");
+}
+
+}  // namespace
