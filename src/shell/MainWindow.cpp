@@ -4,9 +4,11 @@
 #include "core/MessageService.h"
 #include "shell/MenuChecks.h"
 #include "shell/MenuTree.h"
+#include "shell/ProgramEnd.h"
 #include "ui/WindowFactory.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -191,7 +193,16 @@ void a00MDIPview::logOff()
     }
 }
 
-void a00MDIPview::fileExit() { close(); }
+void a00MDIPview::fileExit()
+{
+    close();
+    // The program ends when no window is left; it never runs on without a visible window.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w != this && w->isVisible() && type != Qt::Popup && type != Qt::ToolTip) return;
+    }
+    endProgram();
+}
 
 void a00MDIPview::closeEvent(QCloseEvent* event)
 {

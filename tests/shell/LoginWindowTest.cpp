@@ -221,3 +221,16 @@ TEST(LoginThrottle, RepeatedFailuresDelayTheNextCheckAcrossWindows)
     EXPECT_EQ(f.messages.shown().size(), 2);
     EXPECT_EQ(f.main->loginThrottle().failures(), 0);
 }
+
+// A log-in shown while someone is still logged in (after User Setting) starts from the design
+// state: nothing of the previous role's menus survives.
+TEST(LoginWindow, LogInStartsFromTheDesignMenusNotThePreviousRole)
+{
+    LoginFixture f;
+    f.addUser("Sam", "s", "Sale");
+    f.main->showLoggedIn("Admin");
+    logInThrough(*f.gate, "sam", "s");
+    EXPECT_EQ(f.state->UserRole, "Sale");
+    EXPECT_EQ(usableItems(*f.main), sorted({"mnuFile", "mnuClose", "mnuGate", "mnuExit", "mnuAbout", "mnuInv", "mnuSale", "mnuSaRet"}));
+    EXPECT_FALSE(f.main->isItemEnabled("mnuAD"));
+}

@@ -1,5 +1,6 @@
 // The main window's menu tree, the role menu table, Log off, File > Close and Exit.
 #include "ShellTestSupport.h"
+#include "shell/ProgramEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -216,8 +217,12 @@ TEST(MainWindowFile, CloseClearsTheCompanyAndUserAndShowsAFreshWindow)
 TEST(MainWindowFile, ExitClosesTheWindowAndReleasesTheCompany)
 {
     ShellFixture f;
+    int ended = 0;
+    shell::setEndProgramHook([&] { ++ended; });
     f.main->show();
     f.main->choose("mnuExit");
+    shell::setEndProgramHook({});
     EXPECT_FALSE(f.main->isVisible());
     EXPECT_FALSE(f.state->hasCompany());
+    EXPECT_EQ(ended, 1);
 }
