@@ -2,11 +2,15 @@
 
 #include "core/AppState.h"
 #include "core/Edition.h"
+#include "shell/AboutWindow.h"
+#include "shell/BackupWindow.h"
+#include "shell/CompanyDetailsWindow.h"
 #include "shell/LabelMenuWindow.h"
 #include "shell/LoginWindow.h"
 #include "shell/NewCompanyWindow.h"
 #include "shell/OpenCompanyWindow.h"
 #include "shell/StartWindow.h"
+#include "shell/UserSettingsWindow.h"
 #include "ui/WindowFactory.h"
 
 #include <QDialog>
@@ -25,6 +29,10 @@ void registerWindows(ui::Env& env)
                       [](ui::Env& e, QWidget* p) { return new a02frmOpenCompany(e, p); });
     env.windows().add(QStringLiteral("a00MDIPviewNew"), [](ui::Env& e, QWidget* p) { return new a00MDIPviewNew(e, p); });
     env.windows().add(QStringLiteral("a03frmGate"), [](ui::Env& e, QWidget* p) { return new a03frmGate(e, p); });
+    env.windows().add(QStringLiteral("b00frmInformation"), [](ui::Env& e, QWidget* p) { return new b00frmInformation(e, p); });
+    env.windows().add(QStringLiteral("a04frmGetPass"), [](ui::Env& e, QWidget* p) { return new a04frmGetPass(e, p); });
+    env.windows().add(QStringLiteral("a03Backup"), [](ui::Env& e, QWidget* p) { return new a03Backup(e, p); });
+    env.windows().add(QStringLiteral("a05frmAbout"), [](ui::Env& e, QWidget* p) { return new a05frmAbout(e, p); });
     env.windows().add(QStringLiteral("a01frmNewCompany"),
                       [](ui::Env& e, QWidget* p) { return new a01frmNewCompany(e, p); });
 }
