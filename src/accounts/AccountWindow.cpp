@@ -23,30 +23,20 @@
 namespace accounts {
 
 AccountWindow::AccountWindow(ui::Env& env, const AccountWindowKind& kind, QWidget* parent)
-    : ui::Form(env, parent), kind_(kind), grid_((build(), MSFlexGrid1))
+    : ChartWindow(env, parent), kind_(kind)
 {
+    build();
     setUpKeys();
     guarded([this] { load(); });
 }
 
 void AccountWindow::build()
 {
-    setObjectName(kind_.windowName);
-    setWindowTitle(QStringLiteral("Chart of Accounts"));
-    auto* outer = new QVBoxLayout(this);
-
-    theme.create(this, kind_.title);
-    outer->addWidget(theme.Label26);
-    outer->addWidget(theme.Label1);
-    outer->addWidget(theme.Shape2);
-    lblComName = makeLabel(this, "lblComName", QStringLiteral("Company Name"));
-    outer->addWidget(lblComName);
+    QGridLayout* fields = beginFrame(kind_.windowName, QStringLiteral("Chart of Accounts"), kind_.title);
     Image2 = named<QLabel>(this, "Image2");
-    outer->addWidget(Image2);
+    fields->addWidget(Image2, 0, 3);
 
     // The entry part, in tab order.
-    auto* fields = new QGridLayout;
-    outer->addLayout(fields);
     int r = 0;
     Label16 = makeLabel(this, "Label16", QStringLiteral("Head of Accounts"));
     cboParent = named<QComboBox>(this, "cboParent");
@@ -140,52 +130,25 @@ void AccountWindow::build()
         }
     }
 
-    outer->addWidget(theme.Shape4);
-    auto* sortRow = new QGridLayout;
-    outer->addLayout(sortRow);
-    sort.create(this, sortRow, 0, [this] { guarded([this] { fillAccountGrid(); }); });
-    MSFlexGrid1 = named<QTableWidget>(this, "MSFlexGrid1");
-    outer->addWidget(MSFlexGrid1);
-    outer->addWidget(theme.Shape5);
-
-    auto* buttons = new QHBoxLayout;
-    outer->addLayout(buttons);
-    cmdAdd = makeButton(this, "cmdAdd", QStringLiteral("&Add"), QStringLiteral("To Add"));
-    cmdSave = makeButton(this, "cmdSave", QStringLiteral("&Save"), QStringLiteral("To Save "));
-    cmdDelete = makeButton(this, "cmdDelete", QStringLiteral("&Delete"), QStringLiteral("To Remove"));
-    cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("&Cancel"), QStringLiteral("To Cancel"));
-    cmdExit = makeButton(this, "cmdExit", QStringLiteral("E&xit"), kind_.general ? QString() : QStringLiteral("To Close This Form ."));
-    for (QPushButton* b : {cmdAdd, cmdSave, cmdDelete, cmdCancel, cmdExit}) buttons->addWidget(b);
+    endFrame(kind_.general ? QString() : QStringLiteral("To Close This Form ."));
 
     // Design state.
     txtCode->setEnabled(false);
-    setEnabledAll({txtname, txtemail, txtAdd,
-                       txttel, txtDisPer, txtOpBal,
-                       Frame3, cmdSave, cmdDelete,
-                       cmdCancel}, false);
+    setEnabledAll({txtname, txtemail, txtAdd, txttel, txtDisPer, txtOpBal, Frame3}, false);
 
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { guarded([this] { add(); }); });
-    connect(cmdSave, &QPushButton::clicked, this, [this] { guarded([this] { save(); }); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { guarded([this] { deleteAccount(); }); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { guarded([this] { cancel(); }); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
-    connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this] { guarded([this] { editCurrentRow(); }); });
     connect(cboParent, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { headSelected(); }); });
     connect(txtCode, &QLineEdit::textChanged, this, [this] { guarded([this] { codeChanged(); }); });
     connect(txtname, &QLineEdit::textChanged, this, [this](const QString& t) { cmdSave->setEnabled(!t.isEmpty()); });
-    connect(optActive, &QRadioButton::clicked, this, [this] { setActiveFlag(QStringLiteral("0")); });
-    connect(optInactive, &QRadioButton::clicked, this, [this] { setActiveFlag(QStringLiteral("1")); });
-    connect(txtStatus, &QLineEdit::textChanged, this, [this](const QString& s) {
-        Option1->setChecked(s == u"5");
-        Option2->setChecked(s == u"6");
-        Option3->setChecked(s == u"7");
-    });
+    ActiveFlag{lblCon, optActive, optInactive}.wire(this);
+    wireStatusOptions(this, txtStatus, Option1, Option2, Option3);
     txtCode->installEventFilter(this);
 }
 
 void AccountWindow::setUpKeys()
 {
     new NameBox(txtname, messages(), false);
+    if (kind_.general) new FocusHighlight(this, {txtname, txtOpBal});
+    else new FocusHighlight(this, {txtname, txtemail, txtAdd, txttel, txtDisPer, txtOpBal});
     // Amount and percentage boxes: digits, "-" and "."; the general window lets a second "." through
     // (Save refuses the text), the party windows drop it.
     ui::KeyRules::Numeric rule;
@@ -224,19 +187,10 @@ void AccountWindow::focusSaveIf(bool condition)
 
 void AccountWindow::load()
 {
-    theme.apply(*this);
-    showCompanyName(lblComName);
+    applyTheme();
     cboType->setCurrentIndex(0);
-
     // FormatAccountGrid.
-    grid_.setCols(4);
-    const int widths[] = {400, 1100, 4500, 800};
-    const char* headers[] = {"", "Code", "Account Name", "Status"};
-    for (int c = 0; c < 4; ++c) {
-        grid_.setText(0, c, QString::fromLatin1(headers[c]));
-        grid_.setColWidth(c, twipsToPixels(widths[c]));
-    }
-    grid_.setRows(1);
+    formatGrid({QString(), QStringLiteral("Code"), QStringLiteral("Account Name"), QStringLiteral("Status")}, {400, 1100, 4500, 800});
 
     context_ = state().CallerContext;
     chart_ = std::make_unique<ChartOfAccounts>(state().db());
@@ -264,7 +218,7 @@ void AccountWindow::headSelected()
             txtStatus->setText(QString::number(ts->second));
         }
     }
-    fillAccountGrid();
+    fillGrid();
     if (kind_.general) {
         const bool balanceSheet = cboType->currentText() == QLatin1String(AccountType::Liabilities) ||
                                   cboType->currentText() == QLatin1String(AccountType::Assets);
@@ -275,18 +229,18 @@ void AccountWindow::headSelected()
     if (cboParent->isEnabled()) cmdAdd->setEnabled(!head.isEmpty());
 }
 
-void AccountWindow::fillAccountGrid()
+void AccountWindow::fillGrid()
 {
     const QString head = headCode();
-    grid_.setRows(1);
+    grid().setRows(1);
     if (head.isEmpty() || !chart_) return;
     const QList<ListRow> rows = chart_->accountsOf(head, sort.order());
-    grid_.setRows(rows.size() + 1);
+    grid().setRows(rows.size() + 1);
     for (int i = 0; i < rows.size(); ++i) {
-        grid_.setText(i + 1, 0, QString::number(i + 1));
-        grid_.setText(i + 1, 1, rows[i].code);
-        grid_.setText(i + 1, 2, rows[i].name);
-        grid_.setText(i + 1, 3, rows[i].active == ActiveRow ? QStringLiteral("Active") : QStringLiteral("InActive"));
+        grid().setText(i + 1, 0, QString::number(i + 1));
+        grid().setText(i + 1, 1, rows[i].code);
+        grid().setText(i + 1, 2, rows[i].name);
+        grid().setText(i + 1, 3, rows[i].active == ActiveRow ? QStringLiteral("Active") : QStringLiteral("InActive"));
     }
 }
 
@@ -328,13 +282,7 @@ bool AccountWindow::eventFilter(QObject* watched, QEvent* event)
     return ui::Form::eventFilter(watched, event);
 }
 
-void AccountWindow::setActiveFlag(const QString& flag)
-{
-    lblCon->setText(flag);
-    const bool inactive = flag.toInt() != 0;
-    optInactive->setChecked(inactive);
-    optActive->setChecked(!inactive);
-}
+void AccountWindow::setActiveFlag(const QString& flag) { ActiveFlag{lblCon, optActive, optInactive}.set(flag); }
 
 void AccountWindow::clearAccountFields()
 {
@@ -345,14 +293,6 @@ void AccountWindow::clearAccountFields()
 void AccountWindow::clearEntryBoxes()
 {
     for (QLineEdit* b : {txtCode, txtname, txtAdd, txttel, txtemail, txtOpBal}) b->clear();
-}
-
-void AccountWindow::setRecordButtons(bool flag)
-{
-    cmdSave->setEnabled(flag);
-    cmdDelete->setEnabled(flag);
-    cmdCancel->setEnabled(flag);
-    cmdExit->setEnabled(!flag);
 }
 
 void AccountWindow::setEntryEnabled(bool on)
@@ -399,11 +339,11 @@ void AccountWindow::add()
 
 void AccountWindow::editCurrentRow()
 {
-    const int row = grid_.currentRow();
-    if (row <= 0 || !MSFlexGrid1->isEnabled() || grid_.text(row, 1).isEmpty()) return;
-    const QString question = QStringLiteral("Are you Sure to Edit this Record (%1)?").arg(grid_.text(row, 2));
+    const int row = grid().currentRow();
+    if (row <= 0 || !MSFlexGrid1->isEnabled() || grid().text(row, 1).isEmpty()) return;
+    const QString question = QStringLiteral("Are you Sure to Edit this Record (%1)?").arg(grid().text(row, 2));
     if (messages().ask(question, core::Style::Question) != core::Answer::Yes) return;
-    txtCode->setText(grid_.text(row, 1));
+    txtCode->setText(grid().text(row, 1));
     setEntryEnabled(true);
     cmdCancel->setEnabled(true);
     cmdDelete->setEnabled(true);
@@ -473,13 +413,13 @@ void AccountWindow::save()
         }))
         return;
     txtCode->clear();
-    fillAccountGrid();
+    fillGrid();
     listState();
     if (kind_.general) cboParent->setFocus();
     else cmdAdd->setFocus();
 }
 
-void AccountWindow::deleteAccount()
+void AccountWindow::deleteRecord()
 {
     const QString code = txtCode->text();
     if (state().BuiltInAccount) {
@@ -508,8 +448,8 @@ void AccountWindow::deleteAccount()
     };
     if (refuse(chart_->checkAccountDelete(code, headCode(), kind_.deleteChecks), code)) return;
 
-    const int row = grid_.currentRow();
-    const QString name = kind_.general && row > 0 && grid_.text(row, 1) == code ? grid_.text(row, 2) : txtname->text();
+    const int row = grid().currentRow();
+    const QString name = kind_.general && row > 0 && grid().text(row, 1) == code ? grid().text(row, 2) : txtname->text();
     if (messages().ask(QStringLiteral("Are you Sure to Delete this Record (%1)?").arg(name), core::Style::Question) != core::Answer::Yes)
         return;
     // The checks run again with the delete, in one transaction.
@@ -518,7 +458,7 @@ void AccountWindow::deleteAccount()
     clearAccountFields();
     txtCode->clear();
     setRecordButtons(false);
-    fillAccountGrid();
+    fillGrid();
     listState();
     cmdAdd->setFocus();
 }

@@ -1,9 +1,7 @@
 #pragma once
 #include "accounts/AccountKinds.h"
 #include "accounts/ChartOfAccounts.h"
-#include "accounts/WindowParts.h"
-#include "ui/Form.h"
-#include "ui/Grid.h"
+#include "accounts/ChartWindow.h"
 
 #include <memory>
 
@@ -19,7 +17,7 @@ namespace accounts {
 
 // The account window family: the general account window and the four party windows are this one
 // window, driven by one row of the account-window table (AccountKinds.h).
-class AccountWindow : public ui::Form {
+class AccountWindow : public ChartWindow {
     Q_OBJECT
 public:
     AccountWindow(ui::Env& env, const AccountWindowKind& kind, QWidget* parent = nullptr);
@@ -33,17 +31,15 @@ public:
     void exitForm() override;
     void done(int result) override;
 
-    // The window's actions, also driven by tests.
-    void add();
-    void save();
-    void deleteAccount();
-    void cancel();
-    // The grid double-click: edit the current row (the header row is not a record).
-    void editCurrentRow();
-    void fillAccountGrid();
+    void add() override;
+    void save() override;
+    void deleteRecord() override;
+    void cancel() override;
+    void editCurrentRow() override;
+    // FillAccountGrid: the accounts of the selected head in the chosen order.
+    void fillGrid() override;
 
-    // Controls, named as the window's design names them.
-    QLabel* lblComName;
+    // Controls, named as the window's design names them (the shared ones in ChartWindow).
     QLabel* Label16;
     QComboBox* cboParent;
     QPushButton* cmdS1;
@@ -65,14 +61,6 @@ public:
     QLabel* Label9;
     QRadioButton* optActive;
     QRadioButton* optInactive;
-    SortOptions sort;
-    QTableWidget* MSFlexGrid1;
-    QPushButton* cmdAdd;
-    QPushButton* cmdSave;
-    QPushButton* cmdDelete;
-    QPushButton* cmdCancel;
-    QPushButton* cmdExit;
-    ThemePieces theme;
     QLabel* Image2;
     // Present and hidden: they carry values between a load and Save.
     QLabel* Label8;
@@ -101,7 +89,6 @@ private:
     void codeChanged();
     void clearAccountFields();
     void clearEntryBoxes();
-    void setRecordButtons(bool flag);
     void listState();
     void setEntryEnabled(bool on);
     void setActiveFlag(const QString& flag);
@@ -112,7 +99,6 @@ private:
 
     const AccountWindowKind& kind_;
     std::unique_ptr<ChartOfAccounts> chart_;
-    ui::Grid grid_;
     bool generated_ = true;
     QString context_;
     // The code of the account loaded for editing (a level-1 row of the selected head), or empty.
@@ -121,25 +107,10 @@ private:
 };
 
 // The window classes, by the names other windows open them with.
-class b03frmChartoAcc : public AccountWindow {
-public:
-    explicit b03frmChartoAcc(ui::Env& env, QWidget* parent = nullptr);
-};
-class b04frmCustomer : public AccountWindow {
-public:
-    explicit b04frmCustomer(ui::Env& env, QWidget* parent = nullptr);
-};
-class b05frmSupplier : public AccountWindow {
-public:
-    explicit b05frmSupplier(ui::Env& env, QWidget* parent = nullptr);
-};
-class b06frmBoth : public AccountWindow {
-public:
-    explicit b06frmBoth(ui::Env& env, QWidget* parent = nullptr);
-};
-class b07frmEmployee : public AccountWindow {
-public:
-    explicit b07frmEmployee(ui::Env& env, QWidget* parent = nullptr);
-};
+class b03frmChartoAcc : public AccountWindow { public: explicit b03frmChartoAcc(ui::Env& env, QWidget* parent = nullptr); };
+class b04frmCustomer : public AccountWindow { public: explicit b04frmCustomer(ui::Env& env, QWidget* parent = nullptr); };
+class b05frmSupplier : public AccountWindow { public: explicit b05frmSupplier(ui::Env& env, QWidget* parent = nullptr); };
+class b06frmBoth : public AccountWindow { public: explicit b06frmBoth(ui::Env& env, QWidget* parent = nullptr); };
+class b07frmEmployee : public AccountWindow { public: explicit b07frmEmployee(ui::Env& env, QWidget* parent = nullptr); };
 
 }  // namespace accounts

@@ -17,9 +17,11 @@
 
 namespace accounts {
 
-b02frmHofAcc::b02frmHofAcc(ui::Env& env, QWidget* parent) : ui::Form(env, parent), grid_((build(), MSFlexGrid1))
+b02frmHofAcc::b02frmHofAcc(ui::Env& env, QWidget* parent) : ChartWindow(env, parent)
 {
+    build();
     new NameBox(txtName, messages(), true);
+    new FocusHighlight(this, {txtName});
     keys().enterMovesTo(txtName, cboType);
     keys().enterRuns(cboType, [this] {
         if (cmdSave->isEnabled()) cmdSave->setFocus();
@@ -29,18 +31,7 @@ b02frmHofAcc::b02frmHofAcc(ui::Env& env, QWidget* parent) : ui::Form(env, parent
 
 void b02frmHofAcc::build()
 {
-    setObjectName(QStringLiteral("b02frmHofAcc"));
-    setWindowTitle(QStringLiteral("Head of Accounts"));
-    auto* outer = new QVBoxLayout(this);
-    theme.create(this, QStringLiteral("Head of Accounts"));
-    outer->addWidget(theme.Label26);
-    outer->addWidget(theme.Label1);
-    outer->addWidget(theme.Shape2);
-    lblComName = makeLabel(this, "lblComName", QString());
-    outer->addWidget(lblComName);
-
-    auto* fields = new QGridLayout;
-    outer->addLayout(fields);
+    QGridLayout* fields = beginFrame(QStringLiteral("b02frmHofAcc"), QStringLiteral("Head of Accounts"), QStringLiteral("Head of Accounts"));
     Label2 = makeLabel(this, "Label2", QStringLiteral("Account Name"));
     txtName = makeBox(this, "txtName", 50);
     Label8 = makeLabel(this, "Label8", QStringLiteral("Type"));
@@ -92,86 +83,43 @@ void b02frmHofAcc::build()
     f5->addWidget(optChild);
     hideAll({txtCode, txtStatus, lblCon, txtOpBal, txtBuAm, txtAdd, txtTel, txtEmail, txtComCode, Frame4, Frame3, Frame5});
 
-    outer->addWidget(theme.Shape4);
-    auto* sortRow = new QGridLayout;
-    outer->addLayout(sortRow);
-    sort.create(this, sortRow, 0, [this] { guarded([this] { fillHeadGrid(); }); });
-    MSFlexGrid1 = named<QTableWidget>(this, "MSFlexGrid1");
-    outer->addWidget(MSFlexGrid1);
-    outer->addWidget(theme.Shape5);
-
-    auto* buttons = new QHBoxLayout;
-    outer->addLayout(buttons);
-    cmdAdd = makeButton(this, "cmdAdd", QStringLiteral("&Add"), QStringLiteral("To Add"));
-    cmdSave = makeButton(this, "cmdSave", QStringLiteral("&Save"), QStringLiteral("To Save "));
-    cmdDelete = makeButton(this, "cmdDelete", QStringLiteral("&Delete"), QStringLiteral("To Remove"));
-    cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("&Cancel"), QStringLiteral("To Cancel"));
-    cmdExit = makeButton(this, "cmdExit", QStringLiteral("E&xit"));
-    for (QPushButton* b : {cmdAdd, cmdSave, cmdDelete, cmdCancel, cmdExit}) buttons->addWidget(b);
+    endFrame(QString());
 
     // Design state.
-    setEnabledAll({txtName, cboType, txtCode, cmdSave, cmdDelete, cmdCancel}, false);
+    setEnabledAll({txtName, cboType, txtCode}, false);
 
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { guarded([this] { add(); }); });
-    connect(cmdSave, &QPushButton::clicked, this, [this] { guarded([this] { save(); }); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { guarded([this] { deleteHead(); }); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { guarded([this] { cancel(); }); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
-    connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this] { guarded([this] { editCurrentRow(); }); });
     connect(txtCode, &QLineEdit::textChanged, this, [this] { guarded([this] { codeChanged(); }); });
     connect(txtName, &QLineEdit::textChanged, this, [this](const QString& t) { cmdSave->setEnabled(!t.isEmpty()); });
     // The hidden options mirror the hidden values.
-    connect(txtStatus, &QLineEdit::textChanged, this, [this](const QString& s) {
-        Option1->setChecked(s == u"5");
-        Option2->setChecked(s == u"6");
-        Option3->setChecked(s == u"7");
-    });
-    connect(Option1, &QRadioButton::clicked, this, [this] { txtStatus->setText(QStringLiteral("5")); });
-    connect(Option2, &QRadioButton::clicked, this, [this] { txtStatus->setText(QStringLiteral("6")); });
-    connect(Option3, &QRadioButton::clicked, this, [this] { txtStatus->setText(QStringLiteral("7")); });
-    connect(optActive, &QRadioButton::clicked, this, [this] { setActiveFlag(QStringLiteral("0")); });
-    connect(optInactive, &QRadioButton::clicked, this, [this] { setActiveFlag(QStringLiteral("1")); });
+    wireStatusOptions(this, txtStatus, Option1, Option2, Option3);
+    ActiveFlag{lblCon, optActive, optInactive}.wire(this);
 }
 
 void b02frmHofAcc::load()
 {
-    theme.apply(*this);
-    showCompanyName(lblComName);
+    applyTheme();
     cboType->setCurrentIndex(0);
     // FormatHeadGrid.
-    grid_.setCols(3);
-    const int widths[] = {500, 1200, 5200};
-    const char* headers[] = {"", "Code", "Account Name"};
-    for (int c = 0; c < 3; ++c) {
-        grid_.setText(0, c, QString::fromLatin1(headers[c]));
-        grid_.setColWidth(c, twipsToPixels(widths[c]));
-    }
-    grid_.setRows(1);
+    formatGrid({QString(), QStringLiteral("Code"), QStringLiteral("Account Name")}, {500, 1200, 5200});
     chart_ = std::make_unique<ChartOfAccounts>(state().db());
     clearHeadFields();
-    fillHeadGrid();
+    fillGrid();
 }
 
-void b02frmHofAcc::fillHeadGrid()
+void b02frmHofAcc::fillGrid()
 {
-    grid_.setRows(1);
+    grid().setRows(1);
     if (!chart_) return;
     const QList<ListRow> rows = chart_->activeHeads(sort.order());
-    grid_.setRows(rows.size() + 1);
+    grid().setRows(rows.size() + 1);
     for (int i = 0; i < rows.size(); ++i) {
-        grid_.setText(i + 1, 0, QString::number(i + 1));
-        grid_.setText(i + 1, 1, rows[i].code);
-        grid_.setText(i + 1, 2, rows[i].name);
+        grid().setText(i + 1, 0, QString::number(i + 1));
+        grid().setText(i + 1, 1, rows[i].code);
+        grid().setText(i + 1, 2, rows[i].name);
     }
 }
 
-void b02frmHofAcc::setActiveFlag(const QString& flag)
-{
-    lblCon->setText(flag);
-    const bool inactive = flag.toInt() != 0;
-    optInactive->setChecked(inactive);
-    optActive->setChecked(!inactive);
-}
+void b02frmHofAcc::setActiveFlag(const QString& flag) { ActiveFlag{lblCon, optActive, optInactive}.set(flag); }
 
 void b02frmHofAcc::codeChanged()
 {
@@ -197,12 +145,6 @@ void b02frmHofAcc::codeChanged()
     optParent->setChecked(row->level != AccountLevel);
     cmdDelete->setEnabled(true);
     cmdCancel->setEnabled(true);
-}
-
-void b02frmHofAcc::setHeadButtons(bool flag)
-{
-    setEnabledAll({cmdSave, cmdDelete, cmdCancel}, flag);
-    cmdExit->setEnabled(!flag);
 }
 
 void b02frmHofAcc::clearHeadEntry()
@@ -241,12 +183,12 @@ void b02frmHofAcc::add()
 
 void b02frmHofAcc::editCurrentRow()
 {
-    const int row = grid_.currentRow();
-    if (row <= 0 || !MSFlexGrid1->isEnabled() || grid_.text(row, 1).isEmpty()) return;
-    const QString question = QStringLiteral("Are you Sure to Edit this Record (%1)?").arg(grid_.text(row, 2));
+    const int row = grid().currentRow();
+    if (row <= 0 || !MSFlexGrid1->isEnabled() || grid().text(row, 1).isEmpty()) return;
+    const QString question = QStringLiteral("Are you Sure to Edit this Record (%1)?").arg(grid().text(row, 2));
     if (messages().ask(question, core::Style::Question) != core::Answer::Yes) return;
     editing_ = true;
-    txtCode->setText(grid_.text(row, 1));
+    txtCode->setText(grid().text(row, 1));
     setEntryEnabled(true);
     cmdCancel->setEnabled(true);
     cmdAdd->setEnabled(false);
@@ -296,7 +238,7 @@ void b02frmHofAcc::save()
         return;
     }
     editing_ = false;
-    fillHeadGrid();
+    fillGrid();
     txtCode->clear();
     txtName->clear();
     setEntryEnabled(false);
@@ -305,7 +247,7 @@ void b02frmHofAcc::save()
     cmdAdd->setFocus();
 }
 
-void b02frmHofAcc::deleteHead()
+void b02frmHofAcc::deleteRecord()
 {
     const QString code = txtCode->text();
     if (isBuiltInHead(code) || isPartyHead(code)) {
@@ -317,8 +259,8 @@ void b02frmHofAcc::deleteHead()
         txtCode->clear();
         return;
     }
-    const int row = grid_.currentRow();
-    const QString name = row > 0 ? grid_.text(row, 2) : txtName->text();
+    const int row = grid().currentRow();
+    const QString name = row > 0 ? grid().text(row, 2) : txtName->text();
     if (messages().ask(QStringLiteral("Are you Sure to Delete this Record (%1)?").arg(name), core::Style::Question) != core::Answer::Yes)
         return;
     // The checks run again with the delete, in one transaction.
@@ -337,8 +279,8 @@ void b02frmHofAcc::deleteHead()
     clearHeadFields();
     txtCode->clear();
     txtName->setFocus();
-    setHeadButtons(false);
-    fillHeadGrid();
+    setRecordButtons(false);
+    fillGrid();
     setEnabledAll({cmdAdd, MSFlexGrid1}, true);
 }
 
@@ -346,7 +288,7 @@ void b02frmHofAcc::cancel()
 {
     editing_ = false;
     clearHeadEntry();
-    setHeadButtons(false);
+    setRecordButtons(false);
     setEntryEnabled(false);
     cmdCancel->setEnabled(false);
     setEnabledAll({MSFlexGrid1, cmdAdd}, true);

@@ -1,8 +1,6 @@
 #pragma once
 #include "accounts/ChartOfAccounts.h"
-#include "accounts/WindowParts.h"
-#include "ui/Form.h"
-#include "ui/Grid.h"
+#include "accounts/ChartWindow.h"
 
 #include <memory>
 
@@ -18,33 +16,24 @@ namespace accounts {
 
 // The heads of accounts window: adds, renames, reclassifies and deletes heads (level-0 rows);
 // head codes are generated, built-in and party heads are protected.
-class b02frmHofAcc : public ui::Form {
+class b02frmHofAcc : public ChartWindow {
     Q_OBJECT
 public:
     explicit b02frmHofAcc(ui::Env& env, QWidget* parent = nullptr);
 
-    // The window's actions, also driven by tests.
-    void add();
-    void save();
-    void deleteHead();
-    void cancel();
-    // The grid double-click: edit the current row (the header row is not a record).
-    void editCurrentRow();
-    void fillHeadGrid();
+    void add() override;
+    void save() override;
+    void deleteRecord() override;
+    void cancel() override;
+    void editCurrentRow() override;
+    // FillHeadGrid: the active heads but the party heads, in the chosen order.
+    void fillGrid() override;
 
-    QLabel* lblComName;
+    // Controls, named as the window's design names them (the shared ones in ChartWindow).
     QLabel* Label2;
     QLineEdit* txtName;
     QLabel* Label8;
     QComboBox* cboType;
-    SortOptions sort;
-    QTableWidget* MSFlexGrid1;
-    QPushButton* cmdAdd;
-    QPushButton* cmdSave;
-    QPushButton* cmdDelete;
-    QPushButton* cmdCancel;
-    QPushButton* cmdExit;
-    ThemePieces theme;
     // Present and hidden: they carry the values Save writes.
     QLineEdit* txtCode;
     QLineEdit* txtStatus;
@@ -70,7 +59,6 @@ private:
     void build();
     void load();
     void codeChanged();
-    void setHeadButtons(bool flag);
     void clearHeadEntry();
     void clearHeadFields();
     void setEntryEnabled(bool on);
@@ -78,7 +66,6 @@ private:
     void refuseBuiltIn(const char* message);
 
     std::unique_ptr<ChartOfAccounts> chart_;
-    ui::Grid grid_;
     // True after a confirmed double-click: Save updates the loaded head; otherwise Save adds.
     bool editing_ = false;
 };

@@ -37,9 +37,27 @@ bool NameBox::eventFilter(QObject* watched, QEvent* event)
             messages_.notify(QString::fromLatin1(Msg::CommaRefused), core::Style::Notice);
             return true;
         }
-        if (event->type() == QEvent::FocusIn) QTimer::singleShot(0, box_, [b = box_] { b->selectAll(); });
         if (event->type() == QEvent::FocusOut && upper_) box_->setText(box_->text().toUpper());
     }
+    return QObject::eventFilter(watched, event);
+}
+
+FocusHighlight::FocusHighlight(QObject* owner, std::initializer_list<QLineEdit*> boxes) : QObject(owner)
+{
+    for (QLineEdit* b : boxes) {
+        b->setFrame(false);
+        b->installEventFilter(this);
+    }
+}
+
+bool FocusHighlight::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && event->type() == QEvent::FocusIn) {
+        box->setFrame(true);
+        QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    }
+    if (box && event->type() == QEvent::FocusOut) box->setFrame(false);
     return QObject::eventFilter(watched, event);
 }
 
@@ -117,6 +135,32 @@ QLineEdit* makeBox(QWidget* parent, const char* name, int maxLength)
     auto* b = named<QLineEdit>(parent, name);
     if (maxLength > 0) b->setMaxLength(maxLength);
     return b;
+}
+
+void ActiveFlag::wire(QObject* context) const
+{
+    QObject::connect(optActive, &QRadioButton::clicked, context, [f = *this] { f.set(QStringLiteral("0")); });
+    QObject::connect(optInactive, &QRadioButton::clicked, context, [f = *this] { f.set(QStringLiteral("1")); });
+}
+
+void ActiveFlag::set(const QString& flag) const
+{
+    lblCon->setText(flag);
+    const bool inactive = flag.toInt() != 0;
+    optInactive->setChecked(inactive);
+    optActive->setChecked(!inactive);
+}
+
+void wireStatusOptions(QObject* context, QLineEdit* txtStatus, QRadioButton* option5, QRadioButton* option6, QRadioButton* option7)
+{
+    QObject::connect(txtStatus, &QLineEdit::textChanged, context, [=](const QString& s) {
+        option5->setChecked(s == u"5");
+        option6->setChecked(s == u"6");
+        option7->setChecked(s == u"7");
+    });
+    QObject::connect(option5, &QRadioButton::clicked, context, [txtStatus] { txtStatus->setText(QStringLiteral("5")); });
+    QObject::connect(option6, &QRadioButton::clicked, context, [txtStatus] { txtStatus->setText(QStringLiteral("6")); });
+    QObject::connect(option7, &QRadioButton::clicked, context, [txtStatus] { txtStatus->setText(QStringLiteral("7")); });
 }
 
 void setEnabledAll(std::initializer_list<QWidget*> widgets, bool enabled)

@@ -24,8 +24,7 @@ class Grid;
 namespace accounts {
 
 // The name box rules: a typed or pasted "," is dropped with "Sorry You Cannot Use Comma(,) Here",
-// the whole text is selected on focus, and (optionally) the text is upper-cased when the focus
-// leaves.
+// and (optionally) the text is upper-cased when the focus leaves.
 class NameBox : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +37,17 @@ private:
     QLineEdit* box_;
     core::MessageService& messages_;
     bool upper_;
+};
+
+// The focus highlight of entry boxes: on focus the whole text is selected and the box shows its
+// border; without the focus it shows none.
+class FocusHighlight : public QObject {
+    Q_OBJECT
+public:
+    explicit FocusHighlight(QObject* owner, std::initializer_list<QLineEdit*> boxes);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // The four sort options of a grid ("Code ASC." chosen at first); a click refills at once.
@@ -80,6 +90,19 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption);
 // A text box of at most `maxLength` characters (0 = no limit).
 QLineEdit* makeBox(QWidget* parent, const char* name, int maxLength = 0);
+
+// The hidden active flag lblCon ("0" active, "1" inactive) and its two options mirror each
+// other: choosing an option writes the flag, a flag written by code selects the option.
+struct ActiveFlag {
+    QLabel* lblCon = nullptr;
+    QRadioButton* optActive = nullptr;
+    QRadioButton* optInactive = nullptr;
+
+    void wire(QObject* context) const;
+    void set(const QString& flag) const;
+};
+// The hidden status box and its three status options (5, 6, 7) mirror each other likewise.
+void wireStatusOptions(QObject* context, QLineEdit* txtStatus, QRadioButton* option5, QRadioButton* option6, QRadioButton* option7);
 
 void setEnabledAll(std::initializer_list<QWidget*> widgets, bool enabled);
 void hideAll(std::initializer_list<QWidget*> widgets);

@@ -1,0 +1,63 @@
+#pragma once
+#include "accounts/WindowParts.h"
+#include "ui/Form.h"
+#include "ui/Grid.h"
+
+#include <memory>
+
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QVBoxLayout;
+
+namespace accounts {
+
+// What the heads window and the account windows share: the themed title, the company label,
+// the entry fields between them and the list, the sort options, the grid and the five record
+// buttons (Add, Save, Delete, Cancel, Exit) wired to the window's actions.
+class ChartWindow : public ui::Form {
+    Q_OBJECT
+public:
+    ChartWindow(ui::Env& env, QWidget* parent);
+
+    // The window's actions; the buttons run them with the error notice around them.
+    virtual void add() = 0;
+    virtual void save() = 0;
+    virtual void deleteRecord() = 0;
+    virtual void cancel() = 0;
+    // The grid double-click: edit the current row (the header row is not a record).
+    virtual void editCurrentRow() = 0;
+    virtual void fillGrid() = 0;
+
+    ThemePieces theme;
+    QLabel* lblComName = nullptr;
+    SortOptions sort;
+    QTableWidget* MSFlexGrid1 = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdExit = nullptr;
+
+protected:
+    // Builds the top of the window (band, title, company label) and returns the layout that
+    // takes the window's entry fields, so that they come before the list in tab order.
+    QGridLayout* beginFrame(const QString& windowName, const QString& caption, const QString& title);
+    // Builds the sort options, the grid and the buttons below the fields and wires them.
+    void endFrame(const QString& exitTip);
+    // The theme colours and the company name, at load.
+    void applyTheme();
+    // Header texts and widths (twips) of the grid; leaves it with the header row only.
+    void formatGrid(const QStringList& headers, const QList<int>& widthsInTwips);
+    // Save, Delete and Cancel enabled = flag; Exit = not flag.
+    void setRecordButtons(bool flag);
+
+    ui::Grid& grid() { return *grid_; }
+
+private:
+    QVBoxLayout* outer_ = nullptr;
+    std::unique_ptr<ui::Grid> grid_;
+};
+
+}  // namespace accounts
