@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -152,6 +153,18 @@ TEST(About, TutorialGoesThroughTheOpenerAndReportsAFailure)
     ASSERT_EQ(fx.messages.shown().size(), 1);
     EXPECT_EQ(fx.messages.shown()[0].style, 64);
     EXPECT_TRUE(fx.messages.lastText().contains(fx.state->settings().TutorialUrl));
+}
+
+TEST(About, EnterAtOpeningPressesOk)
+{
+    AppFixture fx(false);
+    shell::a05frmAbout w(*fx.env);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(w.cmdOk->hasFocus());
+    QTest::keyClick(w.cmdOk, Qt::Key_Return);
+    EXPECT_FALSE(w.isVisible());
 }
 
 }  // namespace
