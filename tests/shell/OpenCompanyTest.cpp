@@ -14,11 +14,15 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using shell::a02frmOpenCompany;
@@ -94,6 +98,38 @@ TEST_F(OpenCompany, FileListShowsOnlyTheEditionsExtensionWithItsLetterCase)
     EXPECT_FALSE(w.cmdCreatCompany->isEnabled());
     EXPECT_FALSE(w.txtDataBaseName->isVisibleTo(&w));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Open"));
+    EXPECT_EQ(w.focusWidget(), w.File1);
+}
+
+TEST_F(OpenCompany, EnterMovesThroughTheListsAndDoubleClickOpens)
+{
+    const QString sub = QDir(dt).filePath(QStringLiteral("Branch"));
+    QDir().mkpath(sub);
+    const QString path = companyWithUser(QStringLiteral("Branch/Shop"));
+    a02frmOpenCompany w(*f.env);
+    w.show();
+
+    QTest::keyClick(w.File1, Qt::Key_Return);
+    EXPECT_EQ(w.focusWidget(), w.cmdExit);  // nothing chosen yet
+    QTest::keyClick(w.Drive1, Qt::Key_Return);
+    EXPECT_EQ(w.focusWidget(), w.Dir1);
+    auto* model = qobject_cast<QFileSystemModel*>(w.Dir1->model());
+    ASSERT_NE(model, nullptr);
+    w.Dir1->setCurrentIndex(model->index(sub));
+    QTest::keyClick(w.Dir1, Qt::Key_Return);
+    EXPECT_EQ(w.focusWidget(), w.File1);
+    ASSERT_EQ(w.File1->count(), 1);
+    EXPECT_EQ(w.lblDirection->text(), QDir::toNativeSeparators(QDir(sub).absolutePath() + QStringLiteral("/")));
+
+    choose(w, QStringLiteral("Shop.kpr"));
+    EXPECT_EQ(w.lblDirection->text(), QDir::toNativeSeparators(path));
+    QTest::keyClick(w.File1, Qt::Key_Return);
+    EXPECT_EQ(w.focusWidget(), w.cmdCreatCompany);
+
+    emit w.File1->itemDoubleClicked(w.File1->item(0));
+    EXPECT_EQ(f.state->CompanyDbPath, path);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("a03frmGate")});
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(OpenCompany, GoodFileReplacesTheCompanyClearsTheUserAndLeadsToTheLogIn)
