@@ -183,7 +183,13 @@ bool DataFolder::templateNeedsBuild() const
     if (!QFileInfo::exists(templatePath())) return true;
     try {
         auto c = db::Connection::openRaw(templatePath());
-        return db::Schema::versionOf(*c) < db::Schema::CurrentVersion;
+        if (db::Schema::versionOf(*c) < db::Schema::CurrentVersion) return true;
+        // A template made for another database password would give company files that no
+        // longer open (the password setting has changed since).
+        const QString hash = c->scalar(QStringLiteral("SELECT value FROM meta WHERE key = :k"),
+                                       {{QStringLiteral(":k"), QStringLiteral("db_password_hash")}})
+                                 .toString();
+        return !core::PasswordHash::verify(options_.dbPassword, hash);
     } catch (const std::exception&) {
         return true;  // not readable as a template: it is ours, build it again
     }

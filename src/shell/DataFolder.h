@@ -20,8 +20,8 @@ namespace shell {
 // prepare() creates what is missing and never touches a file the user owns (company files,
 // Practice once it exists, anything else the user put there). The files the program owns
 // (template, pictures, report definitions) are written again when this program is newer than
-// the one that last prepared the folder; the template also when it is missing or of an older
-// schema version. Every file is written under a temporary name and renamed into place, so an
+// the one that last prepared the folder; the template also when it is missing, of an older
+// schema version or made for another database password. Every file is written under a temporary name and renamed into place, so an
 // interrupted start never leaves a half-written file behind.
 class DataFolder {
 public:

@@ -183,7 +183,7 @@ TEST_F(DataFolderTest, RefreshesTheProgramsFilesOnlyWhenTheProgramIsNewer)
     EXPECT_EQ(bytesOf(folder().markerPath()).trimmed(), QByteArray("1.1.0"));
 }
 
-TEST_F(DataFolderTest, RebuildsATemplateOfAnOlderSchemaOrAMissingOne)
+TEST_F(DataFolderTest, RebuildsATemplateThatIsMissingOutdatedOrForAnotherPassword)
 {
     folder().prepare();
     const QString tmpl = folder().templatePath();
@@ -204,6 +204,17 @@ TEST_F(DataFolderTest, RebuildsATemplateOfAnOlderSchemaOrAMissingOne)
     QFile::remove(tmpl);
     folder().prepare();
     EXPECT_TRUE(QFile::exists(tmpl));
+    EXPECT_EQ(bytesOf(folder().practicePath()), practice);
+
+    // The database password setting changed: new companies must open with the new one.
+    shell::DataFolder::Options o;
+    o.root = dir.path();
+    o.companyFileExt = QStringLiteral(".kpr");
+    o.dbPassword = QStringLiteral("another password");
+    o.programVersion = QStringLiteral("1.0.0");
+    o.strength = core::PasswordHash::Strength::Fast;
+    shell::DataFolder(o).prepare();
+    EXPECT_NO_THROW(db::Connection::open(tmpl, o.dbPassword));
     EXPECT_EQ(bytesOf(folder().practicePath()), practice);
 }
 
