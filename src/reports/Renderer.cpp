@@ -14,6 +14,8 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 
+#include <map>
+
 namespace reports {
 
 namespace {
@@ -116,7 +118,15 @@ private:
         f.setBold(bold);
         return f;
     }
-    double lineHeight(const QFont& f) const { return QFontMetricsF(f, &device_).height() * 1.15; }
+    // Font metrics per (size, bold), made once: measuring is most of the drawing time.
+    const QFontMetricsF& metrics(const QFont& f) const
+    {
+        const auto key = std::make_pair(f.pointSizeF(), f.bold());
+        auto it = metrics_.find(key);
+        if (it == metrics_.end()) it = metrics_.emplace(key, QFontMetricsF(f, &device_)).first;
+        return it->second;
+    }
+    double lineHeight(const QFont& f) const { return metrics(f).height() * 1.15; }
 
     bool conditionHolds(const Condition& c, const QVariantList* row) const
     {
@@ -203,7 +213,9 @@ private:
 
     double footerHeight() const
     {
-        double h = 0;
+        if (footerHeight_ >= 0) return footerHeight_;
+        double& h = footerHeight_;
+        h = 0;
         for (const Line& l : def_.pageFooter)
             if (!(pad_ && l.letterhead)) h += lineHeight(font(l.size, l.bold));
         return h;
@@ -213,7 +225,8 @@ private:
     {
         if (!p_ || text.isEmpty()) return;
         p_->setFont(f);
-        const QString shown = QFontMetricsF(f, &device_).elidedText(text, Qt::ElideRight, w);
+        const QFontMetricsF& fm = metrics(f);
+        const QString shown = fm.horizontalAdvance(text) <= w ? text : fm.elidedText(text, Qt::ElideRight, w);
         p_->drawText(QRectF(x, y_, w, h), static_cast<int>(a | Qt::AlignVCenter), shown);
     }
 
@@ -405,6 +418,8 @@ private:
     double dpi_ = 96;
     bool pad_ = false;
     QFont base_;
+    mutable std::map<std::pair<double, bool>, QFontMetricsF> metrics_;
+    mutable double footerHeight_ = -1;
     QHash<QString, int> index_;
     QList<double> colX_, colW_;
     QList<int> groupCol_;

@@ -1,0 +1,107 @@
+// The report engine beyond the chart of accounts: the grouped per-user report of the
+// definitions' README (so the documented example stays true) and the print preview.
+#include "Fixtures.h"
+#include "reports/ReportControl.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPdfDocument>
+#include <QPrintPreviewDialog>
+#include <QTimer>
+
+namespace {
+
+QByteArray readmeExample()
+{
+    QFile f(QStringLiteral(KORVANA_SOURCE_DIR "/resources/reports/README.md"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    const qsizetype section = text.indexOf("## Example: a grouped report");
+    const qsizetype start = text.indexOf("```json\n", section) + 8;
+    const qsizetype end = text.indexOf("```", start);
+    return text.mid(start, end - start);
+}
+
+QString pdfText(const QString& path)
+{
+    QPdfDocument doc;
+    EXPECT_EQ(doc.load(path), QPdfDocument::Error::None);
+    QStringList pages;
+    for (int i = 0; i < doc.pageCount(); ++i) pages << doc.getAllText(i).text();
+    return pages.join(u'\n');
+}
+
+}  // namespace
+
+TEST(ReportEngine, GroupedPerUserReportWithTotalsAndRunningBalance)
+{
+    testing_support::AppFixture f;
+    f.state->CurrentUser = QStringLiteral("ANNA");
+    QDir(f.dir.path()).mkpath(QStringLiteral("dt"));
+    {
+        QFile def(QDir(f.dir.path()).filePath(QStringLiteral("dt/03rptLedgerS.rpt")));
+        ASSERT_TRUE(def.open(QIODevice::WriteOnly));
+        def.write(readmeExample());
+    }
+    struct Row {
+        const char* date;
+        const char* account;
+        const char* voucher;
+        const char* text;
+        const char* amount;
+        const char* user;
+    };
+    const Row rows[] = {
+        {"250305", "020001", "J250305001", "Stationery", "100", "ANNA"},
+        {"250301", "020001", "J250301001", "Printer paper", "50.25", "ANNA"},
+        {"250302", "050001", "J250302001", "Counter sale", "-300", "ANNA"},
+        {"250303", "020001", "J250303001", "Someone else's row", "999", "BEN"},
+    };
+    for (const Row& r : rows)
+        f.db().exec(QStringLiteral("INSERT INTO tbl03LedgerS (tdate, AcctId, VoucherNo, Description, Amount, tuser) "
+                                   "VALUES (:d, :a, :v, :t, :m, :u)"),
+                    {{":d", r.date}, {":a", r.account}, {":v", r.voucher}, {":t", r.text}, {":m", r.amount}, {":u", r.user}});
+
+    reports::ReportControl control(*f.state);
+    const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("ledger.pdf"));
+    control.setPresenter([&](const reports::PreparedReport& r) { r.writePdf(pdf); });
+    // Even an empty selection reads only the current user's rows.
+    ASSERT_TRUE(reports::LaunchReport(control, QStringLiteral("Ledger Summary"), QStringLiteral("03rptLedgerS"),
+                                      {QStringLiteral("Pad='0'"), QStringLiteral("DateFrom =  'From  '+'01-Mar-25'+ ' To ' "),
+                                       QStringLiteral("DateTo =  '31-Mar-25'")}))
+        << f.messages.lastText().toStdString();
+    const QString text = pdfText(pdf);
+    for (const char* expected : {"Ledger Summary", "From 01-Mar-25 To 31-Mar-25", "020001 PURCHASE", "050001 SALES", "01-Mar-25",
+                                 "Printer paper 50.25 50.25", "Stationery 100.00 150.25", "2 entries", "150.25",
+                                 "Counter sale -300.00 -300.00", "Grand Total -149.75", "Page 1 of 1"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Someone else")));
+    EXPECT_LT(text.indexOf(QStringLiteral("Printer paper")), text.indexOf(QStringLiteral("Stationery")));
+    EXPECT_TRUE(f.messages.shown().isEmpty());
+}
+
+// Without a presenter the report opens in the print preview: maximised, with the title.
+TEST(ReportEngine, PreviewIsMaximisedAndTitled)
+{
+    testing_support::AppFixture f;
+    QDir(f.dir.path()).mkpath(QStringLiteral("dt"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(":/reports/01rptCOA.rpt"), QDir(f.dir.path()).filePath(QStringLiteral("dt/01rptCOA.rpt"))));
+    reports::ReportControl control(*f.state);
+    QString title;
+    bool maximised = false;
+    QTimer::singleShot(200, [&] {
+        if (auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+            title = d->windowTitle();
+            maximised = d->windowState().testFlag(Qt::WindowMaximized);
+            d->reject();
+        }
+    });
+    ASSERT_TRUE(reports::LaunchReport(control, QStringLiteral("Chart of Accounts"), QStringLiteral("01rptCOA"),
+                                      {QStringLiteral("Call ='1'"), QStringLiteral("Pad='1'")}));
+    EXPECT_EQ(title, QStringLiteral("Chart of Accounts"));
+    EXPECT_TRUE(maximised);
+    EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
+}
