@@ -174,11 +174,13 @@ TEST_F(NewCompany, AFailedCopyIsReportedAndLeavesTheFolderAsItWas)
         const char* what;
         QString name;
         bool removeTemplate;
+        QString folder;  // another target folder than dt
     };
     const Case cases[] = {
-        {"template missing", QStringLiteral("Acme"), true},
-        {"name too long for the file system", QString(300, u'x'), false},
-        {"name that is a path", QStringLiteral("../Acme"), false},
+        {"template missing", QStringLiteral("Acme"), true, {}},
+        {"name too long for the file system", QString(300, u'x'), false, {}},
+        {"name that is a path", QStringLiteral("../Acme"), false, {}},
+        {"folder nobody may write to", QStringLiteral("Acme"), false, QStringLiteral("/proc")},
     };
     for (const Case& c : cases) {
         if (c.removeTemplate) QFile::rename(templatePath, templatePath + QStringLiteral(".away"));
@@ -187,8 +189,14 @@ TEST_F(NewCompany, AFailedCopyIsReportedAndLeavesTheFolderAsItWas)
         a01frmNewCompany w(*f.env);
         w.show();
         f.messages.clear();
+        if (!c.folder.isEmpty()) {
+            ASSERT_TRUE(w.fileLists().setFolderPath(c.folder));
+        }
         type(w, c.name);
         w.cmdCreatCompany->click();
+        if (!c.folder.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(QDir(c.folder).filePath(c.name + QStringLiteral(".kpr"))));
+        }
 
         ASSERT_EQ(f.messages.shown().size(), 1) << c.what;
         EXPECT_TRUE(f.messages.lastText().startsWith(QStringLiteral("The company file could not be created"))) << c.what;
@@ -200,6 +208,17 @@ TEST_F(NewCompany, AFailedCopyIsReportedAndLeavesTheFolderAsItWas)
         w.closeForm();
         if (c.removeTemplate) QFile::rename(templatePath + QStringLiteral(".away"), templatePath);
     }
+}
+
+TEST_F(NewCompany, WithoutTheDtFolderTheWindowSaysSoAndStaysUsable)
+{
+    QDir(dt).removeRecursively();
+    a01frmNewCompany w(*f.env);
+    ASSERT_EQ(f.messages.shown().size(), 1);
+    EXPECT_TRUE(f.messages.lastText().contains(QDir::toNativeSeparators(dt)));
+    EXPECT_EQ(w.fileLists().folderPath(), QDir::cleanPath(f.dir.path()));
+    type(w, QStringLiteral("Acme"));
+    EXPECT_TRUE(w.cmdCreatCompany->isEnabled());
 }
 
 }  // namespace
