@@ -209,6 +209,14 @@ void AccountWindow::fillParentHeads()
 
 QString AccountWindow::headCode() const { return ui::pickedCode(cboParent); }
 
+bool AccountWindow::ownHead() const
+{
+    // The accounts of the party heads belong to the party windows: the general window would
+    // rewrite their party class to 0 and drop them from the memo windows' party lists.
+    const QString head = headCode();
+    return !head.isEmpty() && (!kind_.general || !isPartyHead(head));
+}
+
 void AccountWindow::headSelected()
 {
     const QString head = headCode();
@@ -226,7 +234,7 @@ void AccountWindow::headSelected()
         txtOpBal->setVisible(balanceSheet);
     }
     // Add needs a head to file the account under.
-    if (cboParent->isEnabled()) cmdAdd->setEnabled(!head.isEmpty());
+    if (cboParent->isEnabled()) cmdAdd->setEnabled(ownHead());
 }
 
 void AccountWindow::fillGrid()
@@ -251,7 +259,7 @@ void AccountWindow::codeChanged()
     const std::optional<ChartRow> row = code.isEmpty() ? std::nullopt : chart_->find(code);
     // Only an account of this window's head is loaded; any other row (a head, another party's
     // account) is not this window's to edit, and Save will refuse its code as taken.
-    if (!row || row->level != AccountLevel || row->parent != headCode()) {
+    if (!row || row->level != AccountLevel || row->parent != headCode() || !ownHead()) {
         loadedCode_.clear();
         txtOpBal->setEnabled(true);
         clearAccountFields();
@@ -309,14 +317,14 @@ void AccountWindow::listState()
     cmdDelete->setEnabled(false);
     cboParent->setEnabled(true);
     MSFlexGrid1->setEnabled(true);
-    cmdAdd->setEnabled(!headCode().isEmpty());
+    cmdAdd->setEnabled(ownHead());
     cmdSave->setEnabled(!txtname->text().isEmpty());
 }
 
 void AccountWindow::add()
 {
     const QString head = headCode();
-    if (head.isEmpty()) return;
+    if (!ownHead()) return;
     if (generated_) {
         QString code;
         if (!refusedOnError([&] { code = chart_->nextAccountCode(head, kind_.general ? CodeShape::General : CodeShape::Party); }))
@@ -341,6 +349,10 @@ void AccountWindow::editCurrentRow()
 {
     const int row = grid().currentRow();
     if (row <= 0 || !MSFlexGrid1->isEnabled() || grid().text(row, 1).isEmpty()) return;
+    if (!ownHead()) {
+        messages().notify(QString::fromLatin1(Msg::PartyAccountsElsewhere), core::Style::Notice);
+        return;
+    }
     const QString question = QStringLiteral("Are you Sure to Edit this Record (%1)?").arg(grid().text(row, 2));
     if (messages().ask(question, core::Style::Question) != core::Answer::Yes) return;
     txtCode->setText(grid().text(row, 1));

@@ -26,6 +26,8 @@ public:
     bool generatedCodes() const { return generated_; }
     // The code of the selected head, or empty.
     QString headCode() const;
+    // True when the selected head's accounts are this window's to add, edit and delete.
+    bool ownHead() const;
 
     // Exit: clears CallerContext and closes. Esc and the close box come here too.
     void exitForm() override;

@@ -293,6 +293,7 @@ void ChartOfAccounts::addAccount(const AccountEntry& e, const AccountWriteRule& 
 {
     checkTypedCode(e.code);
     if (e.parent.isEmpty()) throw core::Error(QString::fromLatin1(Msg::NoHead));
+    checkPartyClass(e, rule);
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     if (exists(e.code)) throw core::Error(QString::fromLatin1(Msg::CodeExists).arg(e.code));
     db::Row row{{QStringLiteral("tCustcode"), e.code}};
@@ -301,8 +302,17 @@ void ChartOfAccounts::addAccount(const AccountEntry& e, const AccountWriteRule& 
     t.commit();
 }
 
+void ChartOfAccounts::checkPartyClass(const AccountEntry& e, const AccountWriteRule& rule) const
+{
+    // A general account under a party head would carry party class 0 and vanish from the memo
+    // windows' party lists; a party account always sits under a party head.
+    if ((rule.custType == CustType::General) == isPartyHead(e.parent))
+        throw core::Error(QString::fromLatin1(Msg::PartyAccountsElsewhere));
+}
+
 void ChartOfAccounts::saveAccount(const AccountEntry& e, const AccountWriteRule& rule)
 {
+    checkPartyClass(e, rule);
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     const int changed = c_.update(db::tables::ChartOfAccount,
                                   {{QStringLiteral("tCustcode"), e.code}, {QStringLiteral("nLevel"), AccountLevel}, {QStringLiteral("nParCode"), e.parent}},

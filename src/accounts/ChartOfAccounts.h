@@ -84,6 +84,7 @@ inline constexpr const char* CodeTooLong = "An account code can hold at most 20 
 inline constexpr const char* RowGone = "The code %1 is no longer in the chart of accounts.";
 inline constexpr const char* NotOwnKind = "The code %1 belongs to another kind of account.";
 inline constexpr const char* NoHead = "Choose a head of accounts first.";
+inline constexpr const char* PartyAccountsElsewhere = "Customers, suppliers and employees are kept in their own account windows.";
 inline constexpr const char* CommaRefused = "Sorry You Cannot Use Comma(,) Here";
 }  // namespace Msg
 
@@ -212,6 +213,7 @@ public:
 
 private:
     db::Row accountColumns(const AccountEntry& e, const AccountWriteRule& rule) const;
+    void checkPartyClass(const AccountEntry& e, const AccountWriteRule& rule) const;
     bool usedByDocuments(const QString& code, const DeleteChecks& checks);
     // The highest serial among the codes `prefix` followed by four digits; 0 when none.
     int highestSerial(const QString& prefix);

@@ -403,3 +403,21 @@ TEST(AccountWindows, EnterMovesAlongEachWindowsChain)
         w->cmdExit->click();
     }
 }
+
+TEST(AccountWindows, GeneralWindowLeavesPartyAccountsToThePartyWindows)
+{
+    WindowFixture f;
+    f.addRow("B0001", "ACME BOTH", "ASSETS", "B", 5, 0, 0, 9);
+    const QStringList before = f.snapshot();
+    f.state->CallerContext = "SALE";
+    auto w = f.account("b03frmChartoAcc");
+    EXPECT_EQ(w->headCode(), "B");
+    EXPECT_EQ(w->MSFlexGrid1->rowCount(), 1);
+    EXPECT_FALSE(w->cmdAdd->isEnabled());
+    w->MSFlexGrid1->setCurrentCell(0, 1);
+    w->editCurrentRow();
+    EXPECT_EQ(f.messages.lastText(), "Customers, suppliers and employees are kept in their own account windows.");
+    EXPECT_EQ(f.messages.unexpectedQuestions(), 0);
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+    EXPECT_EQ(f.snapshot(), before);
+}
