@@ -1,6 +1,9 @@
 // The main window's menu tree, the role menu table, Log off, File > Close and Exit.
 #include "ShellTestSupport.h"
+#include "shell/CompanyOpener.h"
+#include "shell/PracticeCompany.h"
 #include "shell/ProgramEnd.h"
+#include "shell/Startup.h"
 
 #include <gtest/gtest.h>
 
@@ -224,5 +227,80 @@ TEST(MainWindowFile, ExitClosesTheWindowAndReleasesTheCompany)
     shell::setEndProgramHook({});
     EXPECT_FALSE(f.main->isVisible());
     EXPECT_FALSE(f.state->hasCompany());
+    EXPECT_EQ(ended, 1);
+}
+
+// A whole session on the practice company with the shell's real windows: log in as the demo
+// user, open every usable item (real window, placeholder or a check's message), log off, log in
+// under another role, close, exit.
+TEST(MainWindowSession, PracticeCompanyFromLogInToExit)
+{
+    testing_support::AppFixture f(false);
+    shell::registerWindows(*f.env);
+    QStringList shown;
+    std::function<void(QDialog*)> nextLogIn;
+    f.env->onShow = [&](const QString& name, QDialog* d) {
+        shown.append(name);
+        auto driver = name == u"a03frmGate" ? std::exchange(nextLogIn, {}) : std::function<void(QDialog*)>();
+        QTimer::singleShot(0, d, [d, driver] {
+            QPointer<QDialog> guard(d);
+            if (driver) driver(d);
+            if (guard && guard->isVisible()) guard->reject();
+        });
+    };
+    const QString path = testing_support::makeCompanyFile(f.dir.path(), "Practice");
+    {
+        auto c = db::Connection::open(path, f.state->settings().CompanyDbPassword);
+        shell::PracticeCompany::fill(*c, core::PasswordHash::Strength::Fast);
+        c->insert(db::tables::Password, {{"tName", "sam"},
+                                         {"tpass", core::PasswordHash::hash("2", core::PasswordHash::Strength::Fast)},
+                                         {"tStat", "Sale"}});
+    }
+    shell::CompanyOpener::open(*f.state, path);
+    f.state->LoginHint = shell::CompanyOpener::hintFor("Practice.kpr", f.state->CompanyFileExt());
+
+    shell::a00MDIPview main(*f.env);
+    f.env->setMainWindow(&main);
+    QString hintSeen;
+    nextLogIn = [&](QDialog* d) {
+        auto* g = static_cast<shell::a03frmGate*>(d);
+        hintSeen = g->Abc->text();
+        logInThrough(*g, "a", "1");
+    };
+    f.env->showModal("a03frmGate", &main);
+    EXPECT_FALSE(hintSeen.isEmpty());
+    EXPECT_EQ(f.state->CurrentUser, "A");
+    EXPECT_EQ(f.state->UserRole, "Admin");
+    EXPECT_EQ(main.windowTitle(), "KorvanaPrime for Practice Company [   " + path + "  ]. user: A");
+
+    // Every usable item but the File ones that change the session.
+    const QStringList session{"mnuFile", "mnuClose", "mnuGate", "mnuExit", "mnuPass", "mnuMaintain", "mnuInv",
+                              "mnuTransactions", "mnuReports"};
+    int opened = 0;
+    for (const QString& item : usableItems(main)) {
+        if (session.contains(item)) continue;
+        const qsizetype before = shown.size() + f.messages.shown().size();
+        main.choose(item);
+        EXPECT_EQ(shown.size() + f.messages.shown().size(), before + 1) << item.toStdString();
+        opened += shown.size() > 0 && shown.last() == shell::menuItem(item)->window;
+        shown.clear();
+    }
+    EXPECT_GT(opened, 30);
+    EXPECT_EQ(f.state->CurrentUser, "A") << "opening windows keeps the session";
+
+    nextLogIn = [&](QDialog* d) { logInThrough(*static_cast<shell::a03frmGate*>(d), "SAM", "2"); };
+    main.choose("mnuGate");
+    EXPECT_EQ(f.state->CurrentUser, "sam");
+    EXPECT_EQ(usableItems(main), reachOf("Sale"));
+
+    main.show();
+    main.choose("mnuClose");
+    EXPECT_FALSE(f.state->hasCompany());
+    auto* fresh = qobject_cast<shell::a00MDIPview*>(f.env->mainWindow());
+    ASSERT_NE(fresh, nullptr);
+    int ended = 0;
+    shell::setEndProgramHook([&] { ++ended; });
+    fresh->choose("mnuExit");
+    shell::setEndProgramHook({});
     EXPECT_EQ(ended, 1);
 }
