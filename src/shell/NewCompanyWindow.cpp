@@ -8,6 +8,7 @@
 #include "ui/Theme.h"
 #include "ui/WaitCursor.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -159,11 +160,17 @@ bool a01frmNewCompany::eventFilter(QObject* watched, QEvent* event)
     if (watched == txtDataBaseName && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // Leaving the box inside the window moves on as Enter does; the window losing the
-        // focus to another window does not.
+        // focus to another window does not, and neither does a click into the drive, folder
+        // or file list, which would otherwise take the list away from the user mid-choice.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             QPointer<a01frmNewCompany> self(this);
-            QTimer::singleShot(0, this, [self] {
-                if (self && self->isVisible()) self->moveOnFromName();
+            QTimer::singleShot(0, this, [self, reason] {
+                if (!self || !self->isVisible()) return;
+                QWidget* now = QApplication::focusWidget();
+                if (reason == Qt::MouseFocusReason && now &&
+                    (now == self->Drive1 || now == self->Dir1 || now == self->File1))
+                    return;
+                self->moveOnFromName();
             });
         }
     }

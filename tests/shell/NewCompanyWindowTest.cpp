@@ -118,9 +118,14 @@ TEST_F(NewCompany, EnterMovesOnToCreateFileOrExit)
     EXPECT_EQ(QApplication::focusWidget(), w.cmdCreatCompany);
     w.txtDataBaseName->clear();
     w.txtDataBaseName->setFocus();
-    w.Drive1->setFocus(Qt::MouseFocusReason);
+    w.Drive1->setFocus(Qt::TabFocusReason);
     QTest::qWait(20);
     EXPECT_EQ(QApplication::focusWidget(), w.cmdExit);
+    // A click into a list keeps the focus there, so the user can go on choosing.
+    w.txtDataBaseName->setFocus();
+    w.Dir1->setFocus(Qt::MouseFocusReason);
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::focusWidget(), w.Dir1);
     w.closeForm();
 }
 
