@@ -39,6 +39,10 @@ void KeyRules::numeric(QLineEdit* box, Numeric rule)
     numeric_.insert(box, std::move(rule));
     lastGood_.insert(box, box->text());
     box->installEventFilter(this);
+    // Text set by the window counts as good too, so a refused paste never brings back an old value.
+    connect(box, &QLineEdit::textChanged, this, [this, box](const QString& t) {
+        if (acceptsText(numeric_[box], t)) lastGood_[box] = t;
+    });
     connect(box, &QLineEdit::textEdited, this, [this, box](const QString& t) { onEdited(box, t); });
 }
 

@@ -78,7 +78,11 @@ TEST(KeyRules, PastedTextGoesThroughTheSameRule)
     w.amount->paste();
     EXPECT_EQ(w.amount->text(), "7");
     EXPECT_EQ(w.messages.lastText(), "Numeric Value Only");
+    w.amount->setText(QStringLiteral("40"));  // set by the window, not typed
+    w.amount->paste();
+    EXPECT_EQ(w.amount->text(), "40");
     QApplication::clipboard()->setText(QStringLiteral("25.5"));
+    w.amount->setText(QStringLiteral("7"));
     w.amount->paste();
     EXPECT_EQ(w.amount->text(), "725.5");
 }
