@@ -164,7 +164,7 @@ void AccountWindow::setUpKeys()
         keys().enterMovesTo(cboParent, cmdAdd);
         keys().enterRuns(txtname, [this, nameGiven] {
             if (!nameGiven()) return;
-            if (txtOpBal->isVisible()) txtOpBal->setFocus();
+            if (!txtOpBal->isHidden()) txtOpBal->setFocus();
             else cmdSave->setFocus();
         });
     } else {
@@ -415,6 +415,7 @@ AccountEntry AccountWindow::entryFromBoxes(bool& ok)
 
 void AccountWindow::save()
 {
+    if (!chart_) return;
     bool ok = false;
     const AccountEntry e = entryFromBoxes(ok);
     if (!ok) return;
@@ -433,6 +434,7 @@ void AccountWindow::save()
 
 void AccountWindow::deleteRecord()
 {
+    if (!chart_) return;
     const QString code = txtCode->text();
     if (state().BuiltInAccount) {
         messages().notify(QStringLiteral("Access denied. This Account is a builtIN Account"), core::Style::Refusal);

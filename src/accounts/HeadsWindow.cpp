@@ -163,6 +163,7 @@ void b02frmHofAcc::setEntryEnabled(bool on) { setEnabledAll({txtName, cboType, F
 
 void b02frmHofAcc::add()
 {
+    if (!chart_) return;  // no company open: the load has shown why
     QString code;
     try {
         code = chart_->nextHeadCode();
@@ -206,6 +207,7 @@ void b02frmHofAcc::refuseBuiltIn(const char* message)
 
 void b02frmHofAcc::save()
 {
+    if (!chart_) return;
     const QString code = txtCode->text();
     if (isBuiltInHead(code)) {
         refuseBuiltIn("You cannot edit this Built-in Account");
@@ -249,6 +251,7 @@ void b02frmHofAcc::save()
 
 void b02frmHofAcc::deleteRecord()
 {
+    if (!chart_) return;
     const QString code = txtCode->text();
     if (isBuiltInHead(code) || isPartyHead(code)) {
         refuseBuiltIn("You cannot Delete this Built-in Account");

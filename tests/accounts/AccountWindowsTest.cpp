@@ -402,6 +402,34 @@ TEST(AccountWindows, EnterMovesAlongEachWindowsChain)
         EXPECT_TRUE(w->isVisible());  // no default button took the Enter
         w->cmdExit->click();
     }
+
+    // The general window: head list -> Add; name -> opening balance (shown for an asset head)
+    // -> Save, and nowhere while the name is empty.
+    auto g = f.account("b03frmChartoAcc");
+    g->cboParent->setFocus();
+    QTest::keyClick(g->cboParent, Qt::Key_Return);
+    EXPECT_TRUE(g->cmdAdd->hasFocus());
+    QTest::keyClick(g->cmdAdd, Qt::Key_Return);
+    EXPECT_TRUE(g->txtname->hasFocus());
+    QTest::keyClick(g->txtname, Qt::Key_Return);
+    EXPECT_TRUE(g->txtname->hasFocus());
+    QTest::keyClicks(g->txtname, "till");
+    QTest::keyClick(g->txtname, Qt::Key_Return);
+    EXPECT_TRUE(g->txtOpBal->hasFocus());
+    QTest::keyClick(g->txtOpBal, Qt::Key_Return);
+    EXPECT_TRUE(g->cmdSave->hasFocus());
+    QTest::keyClick(g->cmdSave, Qt::Key_Return);
+    EXPECT_EQ(f.column("01-0001", "tName"), "TILL");
+
+    // The heads window: name -> type -> Save.
+    auto h = f.open<b02frmHofAcc>("b02frmHofAcc");
+    h->cmdAdd->click();
+    QTest::keyClicks(h->txtName, "prepaid");
+    QTest::keyClick(h->txtName, Qt::Key_Return);
+    EXPECT_TRUE(h->cboType->hasFocus());
+    EXPECT_EQ(h->txtName->text(), "PREPAID");  // upper-cased on leaving the box
+    QTest::keyClick(h->cboType, Qt::Key_Return);
+    EXPECT_TRUE(h->cmdSave->hasFocus());
 }
 
 TEST(AccountWindows, GeneralWindowLeavesPartyAccountsToThePartyWindows)
