@@ -54,7 +54,7 @@ void writeOwnedFile(const QString& path, const QByteArray& bytes)
 void replaceOwnedFile(const QString& from, const QString& to)
 {
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(from.toStdString()), std::filesystem::path(to.toStdString()), ec);
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()), ec);
     if (ec)
         throw core::Error(
             QStringLiteral("Could not write '%1': %2").arg(shown(to), QString::fromStdString(ec.message())));

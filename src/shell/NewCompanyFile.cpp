@@ -7,12 +7,26 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace shell::NewCompanyFile {
 namespace {
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// Puts what was written on the disk, so that a full disk is seen before the file is named.
+bool syncToDisk(QFileDevice& f)
+{
+#ifdef Q_OS_WIN
+    return ::_commit(f.handle()) == 0;
+#else
+    return ::fsync(f.handle()) == 0;
+#endif
+}
 
 }  // namespace
 
@@ -72,7 +86,7 @@ QString createFromTemplate(const QString& templatePath, const QString& folder, c
         if (tmp.write(buffer, n) != n)
             throw core::Error(failed + QStringLiteral("writing to '%1' failed (%2).").arg(shown(folder), tmp.errorString()));
     }
-    if (!tmp.flush() || ::fsync(tmp.handle()) != 0)
+    if (!tmp.flush() || !syncToDisk(tmp))
         throw core::Error(failed + QStringLiteral("writing to '%1' failed (%2).").arg(shown(folder), tmp.errorString()));
     tmp.close();
     if (tmp.error() != QFileDevice::NoError)
