@@ -75,7 +75,6 @@ a03frmGate::a03frmGate(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
     setTabOrder(txtUser, txtPassword);
     setTabOrder(txtPassword, cmdOk);
     setTabOrder(cmdOk, cmdCancel);
-    setTabOrder(cmdCancel, Text1);
     txtUser->setFocus();
 }
 
@@ -126,6 +125,7 @@ void a03frmGate::buildControls()
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(0, 5000, 20, 20);
+    Text1->setFocusPolicy(Qt::ClickFocus);  // reached only by the relay, never by Tab
 
     auto* boxes = new QGridLayout(Shape2);
     boxes->addWidget(Label2, 0, 0);

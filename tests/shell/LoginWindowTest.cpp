@@ -234,3 +234,25 @@ TEST(LoginWindow, LogInStartsFromTheDesignMenusNotThePreviousRole)
     EXPECT_EQ(usableItems(*f.main), sorted({"mnuFile", "mnuClose", "mnuGate", "mnuExit", "mnuAbout", "mnuInv", "mnuSale", "mnuSaRet"}));
     EXPECT_FALSE(f.main->isItemEnabled("mnuAD"));
 }
+
+// The keyboard path in a shown window: Enter in the user box moves on (and looks the user up),
+// Enter in the password box checks it and the focus lands on OK, Enter there logs in.
+TEST(LoginWindow, KeyboardOnlyLogInInAShownWindow)
+{
+    LoginFixture f;
+    shell::a03frmGate& g = *f.gate;
+    g.show();
+    g.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+    g.txtUser->setFocus();
+    QTest::keyClicks(g.txtUser, "ann");
+    QTest::keyClick(g.txtUser, Qt::Key_Return);
+    EXPECT_TRUE(g.txtPassword->hasFocus());
+    QTest::keyClicks(g.txtPassword, "secret1");
+    QTest::keyClick(g.txtPassword, Qt::Key_Return);
+    EXPECT_TRUE(g.cmdOk->hasFocus());
+    QTest::keyClick(g.cmdOk, Qt::Key_Return);
+    EXPECT_EQ(g.result(), QDialog::Accepted);
+    EXPECT_EQ(f.state->CurrentUser, "Ann");
+    EXPECT_TRUE(f.messages.shown().isEmpty());
+}
