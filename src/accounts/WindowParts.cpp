@@ -44,20 +44,13 @@ bool NameBox::eventFilter(QObject* watched, QEvent* event)
 
 FocusHighlight::FocusHighlight(QObject* owner, std::initializer_list<QLineEdit*> boxes) : QObject(owner)
 {
-    for (QLineEdit* b : boxes) {
-        b->setFrame(false);
-        b->installEventFilter(this);
-    }
+    for (QLineEdit* b : boxes) b->installEventFilter(this);
 }
 
 bool FocusHighlight::eventFilter(QObject* watched, QEvent* event)
 {
     auto* box = qobject_cast<QLineEdit*>(watched);
-    if (box && event->type() == QEvent::FocusIn) {
-        box->setFrame(true);
-        QTimer::singleShot(0, box, [box] { box->selectAll(); });
-    }
-    if (box && event->type() == QEvent::FocusOut) box->setFrame(false);
+    if (box && event->type() == QEvent::FocusIn) QTimer::singleShot(0, box, [box] { box->selectAll(); });
     return QObject::eventFilter(watched, event);
 }
 

@@ -39,8 +39,9 @@ private:
     bool upper_;
 };
 
-// The focus highlight of entry boxes: on focus the whole text is selected and the box shows its
-// border; without the focus it shows none.
+// The focus highlight of entry boxes: on focus the whole text is selected. The boxes keep their
+// frame (a frameless disabled box would vanish into the window); the style's focus frame marks
+// the box that has the focus.
 class FocusHighlight : public QObject {
     Q_OBJECT
 public:
