@@ -177,7 +177,8 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
 
     // Source.
     const QJsonObject so = r.object(o.value(QStringLiteral("source")), QStringLiteral("source"));
-    r.keys(so, QStringLiteral("source"), {"table", "view", "columns", "lookups", "userColumn", "orderBy", "selectionAliases"});
+    r.keys(so, QStringLiteral("source"),
+           {"table", "view", "columns", "lookups", "userColumn", "orderBy", "selectionAliases", "formulaFilters"});
     const QString table = r.text(so, "table", QStringLiteral("source"));
     const QString view = r.text(so, "view", QStringLiteral("source"));
     if (table.isEmpty() == view.isEmpty()) r.fail(QStringLiteral("source needs exactly one of \"table\" and \"view\""));
@@ -198,6 +199,20 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
         l.key = r.text(lo, "key", at, true);
         l.matches = r.text(lo, "matches", at, true);
         d.source.lookups << l;
+    }
+
+    int ffi = 0;
+    for (const QJsonValue& v : r.array(so, "formulaFilters", QStringLiteral("source"))) {
+        const QString at = QStringLiteral("source.formulaFilters[%1]").arg(ffi++);
+        const QJsonObject fo = r.object(v, at);
+        r.keys(fo, at, {"formula", "in", "notIn", "notEmpty", "where"});
+        FormulaFilter ff;
+        ff.condition.formula = r.text(fo, "formula", at, true);
+        ff.condition.in = r.texts(fo, "in", at);
+        ff.condition.notIn = r.texts(fo, "notIn", at);
+        ff.condition.notEmpty = r.flag(fo, "notEmpty", at, false);
+        ff.where = r.text(fo, "where", at, true);
+        d.source.formulaFilters << ff;
     }
 
     // Formula fields.
@@ -322,6 +337,7 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     };
     needFormula(d.page.padFormula, QStringLiteral("page.pad"));
     for (const RowStyle& s : d.rowStyles) needFormula(s.condition.formula, QStringLiteral("rowStyles"));
+    for (const FormulaFilter& f : d.source.formulaFilters) needFormula(f.condition.formula, QStringLiteral("source.formulaFilters"));
     return d;
 }
 

@@ -77,6 +77,13 @@ struct Lookup {
     QString matches;          // ... equal to this source column
 };
 
+// A condition on the rows that applies when a formula has certain values: the report honours
+// its choice formula ("Call ='2'": active accounts) even when the caller passes no selection.
+struct FormulaFilter {
+    Condition condition;      // its formula test (formula, in / notIn / notEmpty)
+    QString where;            // a selection text, ANDed with the caller's selection
+};
+
 struct Source {
     QString name;             // a table or view of the company file
     QStringList columns;      // fetched columns (empty: every column)
@@ -84,6 +91,7 @@ struct Source {
     QString userColumn;       // per-user work rows: only rows of CurrentUser
     QStringList orderBy;      // "column" or "column desc"
     QStringList aliases;      // other table names a selection may use for this source
+    QList<FormulaFilter> formulaFilters;
 };
 
 struct FormulaField {

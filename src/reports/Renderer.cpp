@@ -130,12 +130,7 @@ private:
 
     bool conditionHolds(const Condition& c, const QVariantList* row) const
     {
-        if (c.hasFormulaTest()) {
-            const QString v = r_.formulaValues().value(def_.formula(c.formula)->name);
-            if (!c.in.isEmpty() && !c.in.contains(v)) return false;
-            if (!c.notIn.isEmpty() && c.notIn.contains(v)) return false;
-            if (c.notEmpty && v.trimmed().isEmpty()) return false;
-        }
+        if (!formulaTestHolds(def_, c, r_.formulaValues())) return false;
         if (!c.when.isEmpty()) {
             if (!row) return false;
             const auto sel = conditions().value(c.when);

@@ -75,8 +75,8 @@ private:
 
 class MemoryRows : public RowSource {
 public:
-    MemoryRows(std::shared_ptr<const RowSet> set, Selection selection)
-        : set_(std::move(set)), selection_(std::move(selection))
+    MemoryRows(std::shared_ptr<const RowSet> set, std::vector<Selection> selections)
+        : set_(std::move(set)), selections_(std::move(selections))
     {
         for (int i = 0; i < set_->columns.size(); ++i) index_.insert(set_->columns[i], i);
     }
@@ -84,20 +84,19 @@ public:
     void forEach(const std::function<void(const QVariantList&)>& visit) const override
     {
         for (const QVariantList& row : set_->rows) {
-            if (!selection_.empty()) {
-                const bool keep = selection_.matches([&](const QString& c) {
-                    const int i = index_.value(c, -1);
-                    return i >= 0 && i < row.size() ? row[i] : QVariant();
-                });
-                if (!keep) continue;
-            }
-            visit(row);
+            const auto value = [&](const QString& c) {
+                const int i = index_.value(c, -1);
+                return i >= 0 && i < row.size() ? row[i] : QVariant();
+            };
+            bool keep = true;
+            for (const Selection& s : selections_) keep = keep && s.matches(value);
+            if (keep) visit(row);
         }
     }
 
 private:
     std::shared_ptr<const RowSet> set_;
-    Selection selection_;
+    std::vector<Selection> selections_;
     QHash<QString, int> index_;
 };
 
@@ -112,7 +111,19 @@ SelectionSource selectionSourceOf(const ReportDefinition& def, const QStringList
 
 }  // namespace
 
-FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QString& selectionText, const QString& user)
+bool formulaTestHolds(const ReportDefinition& def, const Condition& c, const QHash<QString, QString>& values)
+{
+    if (!c.hasFormulaTest()) return true;
+    const FormulaField* f = def.formula(c.formula);
+    const QString v = f ? values.value(f->name) : QString();
+    if (!c.in.isEmpty() && !c.in.contains(v)) return false;
+    if (!c.notIn.isEmpty() && c.notIn.contains(v)) return false;
+    if (c.notEmpty && v.trimmed().isEmpty()) return false;
+    return true;
+}
+
+FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QString& selectionText, const QString& user,
+                    const QStringList& furtherSelections)
 {
     const QString source = knownSource(def.source.name);
     const QStringList all = columnsOf(db, source);
@@ -148,8 +159,10 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
         conditions << QStringLiteral("s.%1 = :user").arg(quoted(canonical(all, def.source.userColumn, where)));
         plan.binds.append({QStringLiteral(":user"), user});
     }
-    const Selection sel = Selection::parse(selectionText, selectionSourceOf(def, all));
-    if (!sel.empty()) conditions << u'(' + sel.toSql(plan.binds, QStringLiteral("s.")) + u')';
+    for (const QString& text : QStringList{selectionText} + furtherSelections) {
+        const Selection sel = Selection::parse(text, selectionSourceOf(def, all));
+        if (!sel.empty()) conditions << u'(' + sel.toSql(plan.binds, QStringLiteral("s.")) + u')';
+    }
 
     QStringList order;
     for (const QString& o : def.source.orderBy) {
@@ -207,14 +220,21 @@ public:
             r->formulas_.insert(f->name, p.value);
         }
 
+        // The definition's own filters for the formula values of this run.
+        QStringList filters;
+        for (const FormulaFilter& f : def.source.formulaFilters)
+            if (formulaTestHolds(def, f.condition, r->formulas_)) filters << f.where;
+
         QStringList columns;
         if (memoryRows) {
             columns = memoryRows->columns;
             SelectionSource s = selectionSourceOf(def, columns);
-            r->rows_ = std::make_shared<MemoryRows>(std::move(memoryRows), Selection::parse(selection, s));
+            std::vector<Selection> selections;
+            for (const QString& text : QStringList{selection} + filters) selections.push_back(Selection::parse(text, s));
+            r->rows_ = std::make_shared<MemoryRows>(std::move(memoryRows), std::move(selections));
         } else {
             if (!db) throw core::Error(QStringLiteral("No company file is open."));
-            FetchPlan plan = planFetch(*db, def, selection, ctx.user);
+            FetchPlan plan = planFetch(*db, def, selection, ctx.user, filters);
             // Check now that the statement runs, so a fault is reported before anything shows.
             db->query(plan.sql + QStringLiteral(" LIMIT 1"), plan.binds);
             columns = plan.columns;

@@ -77,8 +77,12 @@ private:
 };
 
 // Checks the definition against the company file (source, columns, lookups), builds the bound
-// fetch statement; `selection` is the parsed record selection.
-FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QString& selectionText, const QString& user);
+// fetch statement with the record selection and any further selections (all must hold).
+FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QString& selectionText, const QString& user,
+                    const QStringList& furtherSelections = {});
+
+// True when a condition's formula test holds for these formula values (no test: true).
+bool formulaTestHolds(const ReportDefinition& def, const Condition& c, const QHash<QString, QString>& values);
 
 // Reads every row of a definition's source into memory (with the per-user filter and no
 // selection), for a window that fills its rows in a transaction it then rolls back.

@@ -212,6 +212,13 @@ TEST(ChartOfAccountsReport, RendersHeadsAndAccountsPerChoice)
     // ASSETS is active, so it is not listed as a row, but its inactive account is shown under it.
     EXPECT_TRUE(inactive.contains(QStringLiteral("001 ASSETS")));
     EXPECT_LT(inactive.indexOf(QStringLiteral("001 ASSETS")), inactive.indexOf(QStringLiteral("OLD VAN")));
+
+    // The report honours its Call choice on its own: inactive accounts only, with no selection.
+    ASSERT_TRUE(reports::LaunchReport(w.CrystalReport1, QStringLiteral("Chart of Accounts"), QStringLiteral("01rptCOA"),
+                                      {QStringLiteral("Call ='3'"), QStringLiteral("Pad='1'")}));
+    const QString byCall = pdfPages(pdf).join(u'\n');
+    EXPECT_TRUE(byCall.contains(QStringLiteral("OLD VAN")));
+    EXPECT_FALSE(byCall.contains(QStringLiteral("OFFICE EQUIPMENT")));
     EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
 }
 
