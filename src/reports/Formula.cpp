@@ -23,6 +23,16 @@ QString padText(bool autoPad)
     return QStringLiteral("Pad=") + literal(autoPad ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+QString fieldEquals(const QString& table, const QString& field, const QString& value)
+{
+    return QStringLiteral("{%1.%2} = ").arg(table, field) + literal(value);
+}
+
+QString fieldInRange(const QString& table, const QString& field, const QString& low, const QString& high)
+{
+    return QStringLiteral("{%1.%2} in ").arg(table, field) + literal(low) + QStringLiteral(" to ") + literal(high);
+}
+
 namespace {
 [[noreturn]] void fail(const QString& text)
 {

@@ -15,6 +15,12 @@ QString text(const QString& head, const QStringList& values);
 // The Auto Pad text: "Pad='1'" when ticked, "Pad='0'" otherwise.
 QString padText(bool autoPad);
 
+// Selection texts with an inserted value, escaped the same way:
+// fieldEquals("tbl02Statement", "tuser", user) gives "{tbl02Statement.tuser} = 'ANNA'";
+// fieldInRange("7tblSale", "dDate", a, b) gives "{7tblSale.dDate} in '250301' to '250331'".
+QString fieldEquals(const QString& table, const QString& field, const QString& value);
+QString fieldInRange(const QString& table, const QString& field, const QString& low, const QString& high);
+
 // A formula text taken apart: the field name and the joined value.
 struct Parsed {
     QString name;

@@ -426,11 +426,15 @@ private:
 
 }  // namespace
 
-void PreparedReport::render(QPagedPaintDevice& device) const
+void PreparedReport::setUpPage(QPagedPaintDevice& device) const
 {
     device.setPageOrientation(def_.page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     const double m = def_.page.margin;
     device.setPageMargins(QMarginsF(m, m, m, m), QPageLayout::Millimeter);
+}
+
+void PreparedReport::render(QPagedPaintDevice& device) const
+{
     // First pass: count the pages (nothing drawn). Second pass: paint.
     int pages = 0;
     {
@@ -456,6 +460,7 @@ void PreparedReport::writePdf(const QString& path) const
     writer.setResolution(300);
     writer.setTitle(ctx_.title);
     writer.setCreator(QStringLiteral("korvana"));
+    setUpPage(writer);
     render(writer);
 }
 

@@ -77,6 +77,7 @@ void showPrintPreview(const PreparedReport& report, QWidget* parent, core::Messa
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setDocName(report.context().title);
+    report.setUpPage(printer);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(report.context().title);
     QString failure;

@@ -60,8 +60,10 @@ public:
     // The row conditions of bands and styles, parsed against the row columns, by their text.
     const QHash<QString, std::shared_ptr<Selection>>& conditions() const { return conditions_; }
 
-    // Draws every page on the device (sets its orientation and margins first). Raises
-    // core::Error when the rows cannot be read.
+    // Gives the device the definition's orientation and margins (before a preview opens, so
+    // the user may still change them there).
+    void setUpPage(QPagedPaintDevice& device) const;
+    // Draws every page on the device. Raises core::Error when the rows cannot be read.
     void render(QPagedPaintDevice& device) const;
     // Renders into a PDF file.
     void writePdf(const QString& path) const;

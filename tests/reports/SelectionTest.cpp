@@ -210,6 +210,20 @@ TEST(FormulaText, BuilderEscapesAndParserReadsBack)
     EXPECT_EQ(printed, QStringLiteral("Printed = 'O''Brien'' + ''x'"));
     EXPECT_EQ(reports::Formula::parse(printed).value, QStringLiteral("O'Brien' + 'x"));
 
+    // Selection texts built with an inserted value parse back to that value, whatever it holds.
+    const SelectionSource statement{QStringLiteral("tbl02Statement"), {}, {QStringLiteral("tuser"), QStringLiteral("tdate")}};
+    const QString user = QStringLiteral("D'Souza' or {tbl02Statement.tuser} <> '");
+    const QString byUser = reports::Formula::fieldEquals(QStringLiteral("tbl02Statement"), QStringLiteral("tuser"), user);
+    EXPECT_EQ(reports::Formula::fieldEquals(QStringLiteral("tbl02Statement"), QStringLiteral("tuser"), QStringLiteral("ANNA")),
+              QStringLiteral("{tbl02Statement.tuser} = 'ANNA'"));
+    db::Binds binds;
+    EXPECT_EQ(Selection::parse(byUser, statement).toSql(binds), QStringLiteral("\"tuser\" = :s0"));
+    EXPECT_EQ(binds.value(0).second.toString(), user);
+    const QString range = reports::Formula::fieldInRange(QStringLiteral("tbl02Statement"), QStringLiteral("tdate"),
+                                                         QStringLiteral("250301"), QStringLiteral("250331"));
+    EXPECT_EQ(range, QStringLiteral("{tbl02Statement.tdate} in '250301' to '250331'"));
+    EXPECT_FALSE(Selection::parse(range, statement).empty());
+
     struct Case {
         const char* text;
         const char* name;
