@@ -92,13 +92,17 @@ TEST(ReportEngine, PreviewIsMaximisedAndTitled)
     reports::ReportControl control(*f.state);
     QString title;
     bool maximised = false;
-    QTimer::singleShot(200, [&] {
+    // Watches for the preview and closes it, so the launch returns.
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
         if (auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
             title = d->windowTitle();
             maximised = d->windowState().testFlag(Qt::WindowMaximized);
             d->reject();
         }
     });
+    watch.start();
     ASSERT_TRUE(reports::LaunchReport(control, QStringLiteral("Chart of Accounts"), QStringLiteral("01rptCOA"),
                                       {QStringLiteral("Call ='1'"), QStringLiteral("Pad='1'")}));
     EXPECT_EQ(title, QStringLiteral("Chart of Accounts"));

@@ -115,7 +115,7 @@ TEST(SelectionParser, RandomInputNeverCrashesOrHangs)
     testing_support::AppFixture f;
     const reports::ReportDefinition def = reports::ReportDefinition::fromJson(
         R"({"format":1,"source":{"table":"tblChartOfAccount","selectionAliases":["7tblSale"]},"columns":[{"field":"tName"}]})", "test");
-    const QStringList pieces = {QStringLiteral("{tblChartOfAccount.tActive}"), QStringLiteral("{tblChartOfAccount.tName}"),
+    const QStringList tokens = {QStringLiteral("{tblChartOfAccount.tActive}"), QStringLiteral("{tblChartOfAccount.tName}"),
                                 QStringLiteral("{7tblSale.nOpnBal}"), QStringLiteral("{x.y}"), QStringLiteral("{tblChartOfAccount."),
                                 QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"), QStringLiteral(">="),
                                 QStringLiteral(" and "), QStringLiteral(" or "), QStringLiteral(" not "), QStringLiteral(" in "),
@@ -131,7 +131,7 @@ TEST(SelectionParser, RandomInputNeverCrashesOrHangs)
         const int n = static_cast<int>(rng() % 14);
         for (int k = 0; k < n; ++k) {
             if (rng() % 8 == 0) text += QChar(static_cast<char16_t>(1 + rng() % 0x2FF));
-            else text += pieces[static_cast<int>(rng() % pieces.size())];
+            else text += tokens[static_cast<int>(rng() % tokens.size())];
         }
         try {
             const reports::FetchPlan plan = reports::planFetch(f.db(), def, text, QString());
