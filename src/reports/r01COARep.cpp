@@ -52,8 +52,6 @@ r01COARep::r01COARep(ui::Env& env, QWidget* parent)
     Label23->setFont(big);
     lblComName = named(new QLabel(this), "lblComName");
     lblComName->setGeometry(18, 66, 300, 20);
-    Image1 = named(new QLabel(this), "Image1");
-    Image1->setGeometry(340, 16, 72, 64);
     Shape1 = named(new QFrame(this), "Shape1");
     Shape1->setGeometry(12, 92, 406, 3);
 
@@ -70,6 +68,8 @@ r01COARep::r01COARep(ui::Env& env, QWidget* parent)
     Shape5 = named(new QFrame(this), "Shape5");
     Shape5->setGeometry(290, 104, 122, 112);
     Shape5->setFrameShape(QFrame::Box);
+    Image1 = named(new QLabel(this), "Image1");
+    Image1->setGeometry(296, 110, 110, 100);
 
     Frame1 = named(new QGroupBox(this), "Frame1");
     Frame1->setGeometry(18, 226, 394, 80);
