@@ -178,7 +178,7 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     // Source.
     const QJsonObject so = r.object(o.value(QStringLiteral("source")), QStringLiteral("source"));
     r.keys(so, QStringLiteral("source"),
-           {"table", "view", "columns", "lookups", "userColumn", "orderBy", "selectionAliases", "formulaFilters"});
+           {"table", "view", "columns", "lookups", "userColumn", "orderBy", "selectionAliases", "formulaFilters", "where"});
     const QString table = r.text(so, "table", QStringLiteral("source"));
     const QString view = r.text(so, "view", QStringLiteral("source"));
     if (table.isEmpty() == view.isEmpty()) r.fail(QStringLiteral("source needs exactly one of \"table\" and \"view\""));
@@ -187,6 +187,7 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     d.source.userColumn = r.text(so, "userColumn", QStringLiteral("source"));
     d.source.orderBy = r.texts(so, "orderBy", QStringLiteral("source"));
     d.source.aliases = r.texts(so, "selectionAliases", QStringLiteral("source"));
+    d.source.where = r.text(so, "where", QStringLiteral("source"));
     int li = 0;
     for (const QJsonValue& v : r.array(so, "lookups", QStringLiteral("source"))) {
         const QString at = QStringLiteral("source.lookups[%1]").arg(li++);

@@ -92,6 +92,7 @@ struct Source {
     QStringList orderBy;      // "column" or "column desc"
     QStringList aliases;      // other table names a selection may use for this source
     QList<FormulaFilter> formulaFilters;
+    QString where;            // a selection text that always holds (e.g. leave out zero rows)
 };
 
 struct FormulaField {

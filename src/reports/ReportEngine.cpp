@@ -222,6 +222,7 @@ public:
 
         // The definition's own filters for the formula values of this run.
         QStringList filters;
+        if (!def.source.where.isEmpty()) filters << def.source.where;
         for (const FormulaFilter& f : def.source.formulaFilters)
             if (formulaTestHolds(def, f.condition, r->formulas_)) filters << f.where;
 

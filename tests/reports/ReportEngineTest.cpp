@@ -81,6 +81,23 @@ TEST(ReportEngine, GroupedPerUserReportWithTotalsAndRunningBalance)
     EXPECT_FALSE(text.contains(QStringLiteral("Someone else")));
     EXPECT_LT(text.indexOf(QStringLiteral("Printer paper")), text.indexOf(QStringLiteral("Stationery")));
     EXPECT_TRUE(f.messages.shown().isEmpty());
+
+    // A fixed condition of the definition holds together with the caller's selection.
+    QByteArray withWhere = readmeExample();
+    withWhere.replace("\"userColumn\": \"tuser\",", "\"userColumn\": \"tuser\", \"where\": \"{tbl03LedgerS.Amount} > 0\",");
+    {
+        QFile def(QDir(f.dir.path()).filePath(QStringLiteral("dt/03rptLedgerS.rpt")));
+        ASSERT_TRUE(def.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        def.write(withWhere);
+    }
+    ASSERT_TRUE(reports::LaunchReport(control, QStringLiteral("Ledger Summary"), QStringLiteral("03rptLedgerS"), {QStringLiteral("Pad='0'")},
+                                      QStringLiteral("{tbl03LedgerS.tdate} >= '250302'")))
+        << f.messages.lastText().toStdString();
+    const QString filtered = pdfText(pdf);
+    EXPECT_TRUE(filtered.contains(QStringLiteral("Stationery")));
+    EXPECT_FALSE(filtered.contains(QStringLiteral("Printer paper")));  // before the selection's date
+    EXPECT_FALSE(filtered.contains(QStringLiteral("Counter sale")));   // left out by the definition
+    EXPECT_FALSE(filtered.contains(QStringLiteral("Someone else")));
 }
 
 // Without a presenter the report opens in the print preview: maximised, with the title.
