@@ -297,20 +297,32 @@ QString sqlOf(const SelectionExpr& e, db::Binds& binds, const QString& q)
     return {};
 }
 
-// -1, 0, 1, or nothing when either side is null.
+bool isNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// -1, 0, 1, or nothing when the value is null. The database's rules: a number column compared
+// with a text that reads as a number compares numbers (other texts sort after numbers); a text
+// column compared with a number compares texts.
 std::optional<int> compareValues(const QVariant& value, const QVariant& literal)
 {
     if (value.isNull() || !value.isValid()) return std::nullopt;
-    const bool numeric = literal.typeId() == QMetaType::LongLong || literal.typeId() == QMetaType::Double;
-    if (numeric) {
-        bool ok = false;
-        const double v = value.toString().trimmed().toDouble(&ok);
-        if (ok) {
-            const double l = literal.toDouble();
-            return v < l ? -1 : v > l ? 1 : 0;
-        }
-        // A text that is no number sorts after every number, as in SQL.
-        return 1;
+    if (isNumber(value)) {
+        bool ok = true;
+        const double l = isNumber(literal) ? literal.toDouble() : literal.toString().trimmed().toDouble(&ok);
+        if (!ok) return -1;
+        const double v = value.toDouble();
+        return v < l ? -1 : v > l ? 1 : 0;
     }
     const int c = QString::compare(value.toString(), literal.toString(), Qt::CaseSensitive);
     return c < 0 ? -1 : c > 0 ? 1 : 0;

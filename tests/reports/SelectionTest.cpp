@@ -184,6 +184,8 @@ TEST(SelectionParser, MemoryEvaluationAgreesWithSql)
         QStringLiteral("{tblChartOfAccount.nLevel} = 1 and not {tblChartOfAccount.tType} = 'ASSETS'"),
         QStringLiteral("{tblChartOfAccount.tCustcode} in '002' to '020015' or {tblChartOfAccount.tName} >= 'S'"),
         QStringLiteral("{tblChartOfAccount.nOpnBal} <= 0 and {tblChartOfAccount.tStatus} <> 5"),
+        QStringLiteral("{tblChartOfAccount.tCustcode} > 1 and {tblChartOfAccount.tActive} = '0'"),
+        QStringLiteral("{tblChartOfAccount.nLevel} in '0' to '0.5' and {tblChartOfAccount.tStatus} >= '6'"),
     };
     for (const QString& text : selections) {
         SCOPED_TRACE(text.toStdString());
