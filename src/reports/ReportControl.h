@@ -26,7 +26,7 @@ class ReportControl {
 public:
     explicit ReportControl(core::AppState& state, QWidget* window = nullptr);
 
-    QString WindowTitle;        // the preview's caption
+    QString WindowTitle;        // the preview's caption; windows with a fixed title set it at load
     QString ReportFileName;     // full path of the definition, set by each launch
     QStringList Formulas;       // one to four formula texts
     QString SelectionFormula;   // the record selection; empty selects every row
