@@ -110,6 +110,26 @@ std::optional<Money> Money::parseOrZero(QStringView text)
     return parse(text);
 }
 
+Money Money::leadingValue(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ') ++i;
+    const qsizetype start = i;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;
+    auto isDigit = [&](qsizetype k) { return k < text.size() && text[k] >= u'0' && text[k] <= u'9'; };
+    qsizetype digits = 0;
+    while (isDigit(i)) { ++i; ++digits; }
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        while (isDigit(i)) { ++i; ++digits; }
+    }
+    if (digits == 0) return Money();
+    // Sign, digits and at most one "." with a digit somewhere: parse() fails only on overflow.
+    auto m = parse(text.mid(start, i - start));
+    if (!m) overflow();
+    return *m;
+}
+
 Money Money::fromVariant(const QVariant& v)
 {
     if (v.isNull() || !v.isValid()) return Money();

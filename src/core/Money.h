@@ -25,6 +25,12 @@ public:
     static std::optional<Money> parse(QStringView text);
     // Like parse, but empty text reads as zero (the way the boxes' Val() reading treats it).
     static std::optional<Money> parseOrZero(QStringView text);
+    // The numeric value of a box's text, as the windows read amounts and quantities: the number
+    // the text begins with (leading blanks, an optional sign, digits, one "." and digits), read up
+    // to the first character that cannot continue it; zero when the text does not begin with a
+    // number ("12.50x" gives 12.5, "." and "abc" give 0). More than four decimals round
+    // half-even; a number too large to hold raises core::Error.
+    static Money leadingValue(QStringView text);
     // A value read from the database (number, text or null); null reads as zero.
     static Money fromVariant(const QVariant& v);
 

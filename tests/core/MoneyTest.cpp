@@ -32,6 +32,18 @@ TEST(Money, ParsesBoxTexts)
     EXPECT_FALSE(Money::parseOrZero(u"x").has_value());
 }
 
+TEST(Money, LeadingValueReadsTheNumberABoxBeginsWith)
+{
+    struct Case { const char* text; int64_t raw; };
+    const Case cases[] = {
+        {"12.50", 125000}, {".", 0}, {"", 0}, {"abc", 0}, {"-", 0}, {"12.5.3", 125000}, {"12abc", 120000},
+        {"  7", 70000}, {"-3.25x", -32500}, {".5", 5000}, {"-.5", -5000}, {"5.", 50000}, {"+2", 20000},
+        {"1,234", 10000}, {"1e3", 10000}, {"x12", 0}, {"0.00015", 2}, {"- 5", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Money::leadingValue(QString::fromLatin1(c.text)).raw(), c.raw) << c.text;
+    EXPECT_THROW(Money::leadingValue(u"99999999999999999999"), core::Error);
+}
+
 TEST(Money, FormatsWithPatterns)
 {
     struct Case { const char* value; const char* pattern; const char* shown; };
