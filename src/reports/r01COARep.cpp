@@ -6,6 +6,7 @@
 #include <QCursor>  // before WaitCursor.h, which needs it
 #include "ui/WaitCursor.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFont>
 #include <QFrame>
@@ -113,6 +114,14 @@ void r01COARep::applyTheme()
     ui::setBackColor(Frame1, theme);
     ui::setTextColor(Label23, theme);
     for (QRadioButton* o : {optAllEmp, optActivelEmp, optInActivelEmp}) ui::setTextColor(o, theme);
+    // Frame1's colour would pass on to the buttons inside it; they keep the usual button colours.
+    for (QPushButton* b : {CmdPrev, BtnQuit}) {
+        const QPalette usual = QApplication::palette(b);
+        QPalette p = b->palette();
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            p.setColor(role, usual.color(role));
+        b->setPalette(p);
+    }
 }
 
 void r01COARep::preview()

@@ -8,11 +8,13 @@
 #include "reports/ReportControl.h"
 #include "reports/Windows.h"
 #include "reports/r01COARep.h"
+#include "ui/Theme.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -90,6 +92,14 @@ QStringList pdfPages(const QString& path)
     return pages;
 }
 
+// The next widget that Tab reaches from w.
+QWidget* nextTabStop(QWidget* w)
+{
+    QWidget* n = w->nextInFocusChain();
+    while (n != w && !(n->focusPolicy() & Qt::TabFocus)) n = n->nextInFocusChain();
+    return n;
+}
+
 // Renders to PDF instead of showing the preview; returns the file's path.
 QString renderToPdf(reports::ReportControl& control, const QString& folder, int* shown = nullptr)
 {
@@ -157,11 +167,30 @@ TEST(ChartOfAccountsWindow, ControlsEnterAndExit)
     EXPECT_EQ(w.BtnQuit->text(), QStringLiteral("E&xit"));
     EXPECT_EQ(w.Label1->text(), QStringLiteral("REPORT"));
     EXPECT_EQ(w.Label23->text(), QStringLiteral("Chart of Accounts"));
-    EXPECT_EQ(w.optAllEmp->nextInFocusChain(), w.optActivelEmp);
+    EXPECT_EQ(w.optAllEmp->text(), QStringLiteral("Show All Accounts"));
+    EXPECT_EQ(w.chkLabel->text(), QStringLiteral("Auto Pad"));
+    EXPECT_TRUE(w.Label26->text().isEmpty());
+    const QList<QWidget*> tabs = {w.optAllEmp, w.optActivelEmp, w.optInActivelEmp, w.chkLabel, w.CmdPrev, w.BtnQuit};
+    for (int i = 0; i + 1 < tabs.size(); ++i) EXPECT_EQ(nextTabStop(tabs[i]), tabs[i + 1]) << i;
+
+    // The theme colours the bands, Frame1, Auto Pad, the title and the options; the buttons and
+    // Frame2 keep their own colours.
+    const QColor theme = ui::themeColor(*f.state);
+    EXPECT_EQ(w.Label26->palette().color(QPalette::Window), theme);
+    EXPECT_EQ(w.Frame1->palette().color(QPalette::Window), theme);
+    EXPECT_EQ(w.chkLabel->palette().color(QPalette::Window), theme);
+    EXPECT_EQ(w.Label23->palette().color(QPalette::WindowText), theme);
+    for (QRadioButton* o : {w.optAllEmp, w.optActivelEmp, w.optInActivelEmp}) EXPECT_EQ(o->palette().color(QPalette::WindowText), theme);
+    EXPECT_NE(w.Frame2->palette().color(QPalette::Window), theme);
+    for (QPushButton* b : {w.CmdPrev, w.BtnQuit}) {
+        EXPECT_NE(b->palette().color(QPalette::Button), theme) << b->objectName().toStdString();
+    }
 
     int launches = 0;
     w.CrystalReport1.setRunner([&](reports::ReportControl&) { ++launches; });
     w.show();
+    EXPECT_FALSE(w.CmdPrev->autoDefault());
+    EXPECT_FALSE(w.BtnQuit->autoDefault());
     for (QRadioButton* o : {w.optAllEmp, w.optActivelEmp, w.optInActivelEmp}) {
         o->setFocus();
         QTest::keyClick(o, Qt::Key_Return);
