@@ -110,6 +110,7 @@ void a03frmGate::buildControls()
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // one "*" a character
     Label2->setBuddy(txtUser);
     Label1->setBuddy(txtPassword);
 

@@ -22,9 +22,11 @@ MenuItemSpec item(const char* parent, const char* name, const char* caption, con
             QString::fromLatin1(shortcut), visible, enabled, false, QString::fromLatin1(window)};
 }
 
-MenuItemSpec separator(const char* parent, const char* name, bool visible = true, const QString& caption = SeparatorCaption)
+// A separator row is disabled, except the short "-" bar of the Properties menu, which is only hidden.
+MenuItemSpec separator(const char* parent, const char* name, bool visible = true, const QString& caption = SeparatorCaption,
+                       bool enabled = false)
 {
-    return {QString::fromLatin1(name), QString::fromLatin1(parent), caption, {}, visible, false, true, {}};
+    return {QString::fromLatin1(name), QString::fromLatin1(parent), caption, {}, visible, enabled, true, {}};
 }
 
 QList<MenuItemSpec> buildTree()
@@ -58,7 +60,7 @@ QList<MenuItemSpec> buildTree()
         item("mnuMaintain", "mnuBoth", "Customer && Supplier Both", "", "b06frmBoth"),
         separator("mnuMaintain", "mnud203"),
         item("mnuMaintain", "mnuEmployee", "Employee", "", "b07frmEmployee"),
-        separator("mnuMaintain", "mnuujf", hidden, QStringLiteral("-")),
+        separator("mnuMaintain", "mnuujf", hidden, QStringLiteral("-"), true),
         item("mnuMaintain", "mnuProInfo", "Project Information", "", "", hidden),
 
         top("mnuMis", "MIS", hidden, off),

@@ -174,6 +174,8 @@ TEST(LoginWindow, ShowsTheHintItIsGivenAndTheCompanyName)
     EXPECT_EQ(g.lblComName->text(), "Acme Ltd");
     EXPECT_EQ(g.txtUser->maxLength(), 20);
     EXPECT_EQ(g.txtPassword->echoMode(), QLineEdit::Password);
+    g.txtPassword->setText("ab1");
+    EXPECT_EQ(g.txtPassword->displayText(), "***");
 
     f.state->LoginHint.clear();
     shell::a03frmGate plain(*f.env);

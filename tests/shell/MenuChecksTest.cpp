@@ -107,6 +107,7 @@ TEST(MenuChecks, FirstMissingDataGivesItsMessageElseTheWindowOpens)
         {"mnuRec", {Project}, NoTransaction, {}},
         {"mnuRec", {Project, Cash, InactiveTransaction}, NoTransaction, {}},
         {"mnuRec", {Project, Heads}, NoTransaction, {}},
+        {"mnuRec", {Project, Cash, Revenue, Expense}, NoTransaction, {}},
         {"mnuRec", {Project, TransactionAccount, Heads}, NoCashBank, {}},
         {"mnuRec", {Project, TransactionAccount, Cash}, {}, "D01frmRecVouR"},
         {"mnuRec", {Project, TransactionAccount, InactiveCash}, {}, "D01frmRecVouR"},

@@ -54,6 +54,7 @@ TEST(MainWindowMenus, DesignStateCaptionsAndShortcuts)
                                "mnuIn", "mnuROW", "mnuIWSR", "mnud101", "mnuhgj"})
         EXPECT_FALSE(w.isItemVisible(hidden)) << hidden;
     EXPECT_TRUE(w.isItemEnabled("mnuIWSR"));
+    EXPECT_TRUE(w.isItemEnabled("mnuujf")) << "the short bar of Properties is hidden, not disabled";
     EXPECT_FALSE(w.isItemEnabled("mnuAD"));
     EXPECT_TRUE(w.isItemEnabled("mnuRec")) << "reachable as soon as its top menu is enabled";
     EXPECT_TRUE(w.item("mnud102")->isSeparator());
@@ -77,6 +78,40 @@ TEST(MainWindowMenus, DesignStateCaptionsAndShortcuts)
         if (!w.item(s.name)->shortcut().isEmpty())
             actual.append({s.name, w.item(s.name)->shortcut().toString(QKeySequence::PortableText)});
     EXPECT_EQ(actual, shortcuts);
+}
+
+// Windows of other folders plug in by class name: a misspelt name would silently open a placeholder.
+TEST(MainWindowMenus, EachItemWithoutChecksOpensItsWindowByClassName)
+{
+    ShellFixture f;
+    const QList<QPair<QString, QString>> atDesign{{"mnuNew", "a01frmNewCompany"}, {"MnuOpen", "a02frmOpenCompany"},
+                                                  {"mnuAbout", "a05frmAbout"}};
+    const QList<QPair<QString, QString>> asAdmin{
+        {"mnuPass", "a04frmGetPass"},          {"mnuCompanyInfo", "b00frmInformation"}, {"mnuHACC", "b02frmHofAcc"},
+        {"mnuChartofAccts", "b03frmChartoAcc"}, {"mnuCustomer", "b04frmCustomer"},      {"mnuSuppliers", "b05frmSupplier"},
+        {"mnuBoth", "b06frmBoth"},             {"mnuEmployee", "b07frmEmployee"},       {"mnuItemCat", "c01frmGroup"},
+        {"mnuExpenses", "D06frmExp"},          {"mnuAdjustment", "D07frmAdjustment"},   {"mnuAD", "D08frmPreChe"},
+        {"mnuJournalPost", "D09Post"},         {"mnoChaacc", "r01COARep"},              {"mnuStock", "r02frmStock"},
+        {"mnuItemLed", "r03frmItemLedger"},    {"mnuPurRep", "r04frmPurRep"},           {"mnuSaler", "r05frmSaleRep"},
+        {"mnuGPR", "r07frmProfit"},            {"mnuGivenTake", "r11frmdailyTransaction"},
+        {"mnuCashStatus", "r12frmCashBankState"}, {"mnuLed", "r21frmLedger"},          {"mnuLedDet", "r22frmLedgerDet"},
+        {"mnuMonth", "r23frmTopSHEET"},        {"mnuTrial", "r31frmTrialBal"},          {"mnuGinc", "r32frmIncomeGen"},
+        {"mnuBalSheet", "r33frmBalSheet"}};
+    auto check = [&](const QList<QPair<QString, QString>>& table) {
+        for (const auto& [item, window] : table) {
+            f.shown.clear();
+            f.main->choose(item);
+            EXPECT_EQ(f.shown, QStringList{window}) << item.toStdString();
+        }
+    };
+    check(atDesign);
+    f.main->showLoggedIn("Admin");
+    check(asAdmin);
+    EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
+    // A placeholder's title is the item's caption as the menu shows it.
+    EXPECT_EQ(f.titles.last(), "Balance Sheet");
+    f.main->choose("mnuCashStatus");
+    EXPECT_EQ(f.titles.last(), "Cash & Bank Statement...");
 }
 
 TEST(MainWindowMenus, ShortcutsActOnlyWhileTheirMenuIsUsable)
