@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -252,41 +253,74 @@ void AccountWindow::fillGrid()
     }
 }
 
-void AccountWindow::codeChanged()
+std::optional<ChartRow> AccountWindow::ownAccount(const QString& code) const
 {
-    if (!chart_) return;
-    const QString code = txtCode->text();
-    const std::optional<ChartRow> row = code.isEmpty() ? std::nullopt : chart_->find(code);
     // Only an account of this window's head is loaded; any other row (a head, another party's
     // account) is not this window's to edit, and Save will refuse its code as taken.
-    if (!row || row->level != AccountLevel || row->parent != headCode() || !ownHead()) {
-        loadedCode_.clear();
-        txtOpBal->setEnabled(true);
-        clearAccountFields();
-        return;
-    }
-    loadedCode_ = row->code;
-    loadedStatus_ = row->status;
-    txtname->setText(row->name);
-    cboType->setCurrentText(row->type);
-    txtAdd->setText(row->address);
-    txtOpBal->setText(row->opening.toPlainString());
-    txttel->setText(row->tel);
-    txtemail->setText(row->email);
-    txtBuAm->setText(row->budget.toPlainString());
-    setActiveFlag(QString::number(row->active));
-    txtDisPer->setText(row->discount.toPlainString());
-    state().BuiltInAccount = row->builtIn;
+    if (code.isEmpty() || !chart_ || !ownHead()) return std::nullopt;
+    std::optional<ChartRow> row = chart_->find(code);
+    if (!row || row->level != AccountLevel || row->parent != headCode()) return std::nullopt;
+    return row;
+}
+
+void AccountWindow::noAccount()
+{
+    loadedCode_.clear();
+    txtOpBal->setEnabled(true);
+    clearAccountFields();
+}
+
+void AccountWindow::showAccount(const ChartRow& row)
+{
+    loadedCode_ = row.code;
+    txtname->setText(row.name);
+    cboType->setCurrentText(row.type);
+    txtAdd->setText(row.address);
+    txtOpBal->setText(row.opening.toPlainString());
+    txttel->setText(row.tel);
+    txtemail->setText(row.email);
+    txtBuAm->setText(row.budget.toPlainString());
+    setActiveFlag(QString::number(row.active));
     txtOpBal->setEnabled(true);
     cmdDelete->setEnabled(true);
     cmdCancel->setEnabled(true);
 }
 
+void AccountWindow::codeChanged()
+{
+    if (!chart_) return;
+    const std::optional<ChartRow> row = ownAccount(txtCode->text());
+    if (!row) {
+        noAccount();
+        return;
+    }
+    showAccount(*row);
+    txtDisPer->setText(row->discount.toPlainString());
+    state().BuiltInAccount = row->builtIn;
+}
+
+void AccountWindow::codeLeft()
+{
+    // Leaving the code box looks the code up once more: an unknown code empties the boxes again,
+    // a loaded account brings back its values together with its own status.
+    if (!chart_) return;
+    const std::optional<ChartRow> row = ownAccount(txtCode->text());
+    if (!row) {
+        noAccount();
+        return;
+    }
+    showAccount(*row);
+    txtStatus->setText(QString::number(row->status));
+}
+
 bool AccountWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // Leaving the code box on a loaded account takes that account's own status.
-    if (watched == txtCode && event->type() == QEvent::FocusOut && !loadedCode_.isEmpty() && loadedCode_ == txtCode->text())
-        txtStatus->setText(QString::number(loadedStatus_));
+    // Only a move to another control of this window counts as leaving the box: a message box or
+    // another window taking the focus does not.
+    if (watched == txtCode && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) guarded([this] { codeLeft(); });
+    }
     return ui::Form::eventFilter(watched, event);
 }
 

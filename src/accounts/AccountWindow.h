@@ -4,6 +4,7 @@
 #include "accounts/ChartWindow.h"
 
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -88,7 +89,12 @@ private:
     void load();
     void fillParentHeads();
     void headSelected();
+    // The code lookup: on every change of the code box, and once more when the focus leaves it.
     void codeChanged();
+    void codeLeft();
+    std::optional<ChartRow> ownAccount(const QString& code) const;
+    void noAccount();
+    void showAccount(const ChartRow& row);
     void clearAccountFields();
     void clearEntryBoxes();
     void listState();
@@ -105,7 +111,6 @@ private:
     QString context_;
     // The code of the account loaded for editing (a level-1 row of the selected head), or empty.
     QString loadedCode_;
-    int loadedStatus_ = Status::Transaction;
 };
 
 // The window classes, by the names other windows open them with.

@@ -243,10 +243,15 @@ void ChartOfAccounts::saveHead(const HeadEntry& e)
                                  {QStringLiteral(":budget"), e.budget.toVariant()},
                                  {QStringLiteral(":active"), e.active}});
     if (changed == 0) throw core::Error(QString::fromLatin1(Msg::RowGone).arg(e.code));
+    applyHeadToAccounts(e);
+    t.commit();
+}
+
+void ChartOfAccounts::applyHeadToAccounts(const HeadEntry& e)
+{
     // Every account of the head takes its class and status, inactive accounts included.
     c_.exec(QStringLiteral("UPDATE %1 SET tType = :type, tStatus = :status WHERE nParCode = :code AND nLevel = 1").arg(Chart),
             {{QStringLiteral(":type"), e.type}, {QStringLiteral(":status"), e.status}, {QStringLiteral(":code"), e.code}});
-    t.commit();
 }
 
 bool ChartOfAccounts::headHasAccounts(const QString& code)

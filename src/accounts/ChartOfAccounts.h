@@ -212,6 +212,9 @@ public:
     bool generatedCodes();
 
 private:
+    // ApplyHeadToAccounts: the head's class and status written into all its accounts; runs
+    // inside the head's save transaction.
+    void applyHeadToAccounts(const HeadEntry& e);
     db::Row accountColumns(const AccountEntry& e, const AccountWriteRule& rule) const;
     void checkPartyClass(const AccountEntry& e, const AccountWriteRule& rule) const;
     bool usedByDocuments(const QString& code, const DeleteChecks& checks);

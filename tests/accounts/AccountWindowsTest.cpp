@@ -118,6 +118,18 @@ TEST(AccountWindows, CallerContextDecidesTheHeadsOfferedAndEveryCloseClearsIt)
         EXPECT_TRUE(f.state->CallerContext.isEmpty());
     }
     EXPECT_EQ(f.messages.shown().size(), 0);
+
+    // No head qualifies: an empty list without a selection, no rows, and Add stays off.
+    f.db().deleteWhere(db::tables::ChartOfAccount, {{"tCustcode", "04"}});
+    f.state->CallerContext = "Rec Why";
+    auto w = f.account("b03frmChartoAcc");
+    EXPECT_EQ(w->cboParent->count(), 0);
+    EXPECT_EQ(w->cboParent->currentIndex(), -1);
+    EXPECT_EQ(w->MSFlexGrid1->rowCount(), 0);
+    EXPECT_FALSE(w->cmdAdd->isEnabled());
+    w->add();
+    EXPECT_TRUE(w->txtCode->text().isEmpty());
+    EXPECT_FALSE(w->txtname->isEnabled());
 }
 
 TEST(AccountWindows, GeneralWindowAddsEditsAndDeletesUnderTheChosenHead)
@@ -305,6 +317,39 @@ TEST(AccountWindows, TypedCodesCannotTakeAnExistingRowAndInjectionIsJustText)
     QStringList after = f.snapshot();
     after.removeIf([](const QString& row) { return row.startsWith("C0002|"); });
     EXPECT_EQ(after, before);
+}
+
+TEST(AccountWindows, LeavingTheTypedCodeBoxLooksTheCodeUpAgain)
+{
+    WindowFixture f;
+    f.setCodeMode("Manual");
+    f.addRow("C0001", "OLD CUSTOMER", "ASSETS", "C", 8, 0, 0, 7);  // its own status, not the head's 5
+    auto w = f.account("b04frmCustomer");
+    w->cmdAdd->click();
+    ASSERT_TRUE(w->txtCode->hasFocus());
+
+    // An unknown code: what was typed meanwhile is emptied when the focus leaves the code box.
+    QTest::keyClicks(w->txtCode, "C0009");
+    w->txtname->setFocus();
+    QTest::keyClicks(w->txtname, "New one");
+    w->txtCode->setFocus();
+    w->txtname->setFocus();
+    EXPECT_TRUE(w->txtname->text().isEmpty());
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+
+    // A stored account of the window's kind: typing its code loads it under the head's status;
+    // leaving the box takes the account's own status, which Save keeps.
+    w->txtCode->setFocus();
+    w->txtCode->setText("C0001");
+    EXPECT_EQ(w->txtStatus->text(), "5");
+    w->txtname->setFocus();
+    EXPECT_EQ(w->txtStatus->text(), "8");
+    EXPECT_EQ(w->txtname->text(), "OLD CUSTOMER");
+    w->txtname->setText("Old customer ltd");
+    w->cmdSave->click();
+    EXPECT_EQ(f.column("C0001", "tName"), "Old customer ltd");
+    EXPECT_EQ(f.column("C0001", "tStatus"), "8");
+    EXPECT_EQ(f.messages.shown().size(), 0);
 }
 
 TEST(HeadsWindow, AddsEditsAndDeletesHeadsWithinTheRules)
