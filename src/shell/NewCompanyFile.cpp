@@ -55,9 +55,12 @@ QString createFromTemplate(const QString& templatePath, const QString& folder, c
 {
     const QString failed = QStringLiteral("The company file could not be created: ");
 
-    // A name must be a name within the folder, never a path that leads elsewhere.
+    // A name must be a name within the folder, never a path that leads elsewhere (whatever
+    // separators the platform knows).
+    const QDir dir(folder);
     if (fileName.isEmpty() || fileName.contains(u'/') || fileName.contains(QChar(0)) || fileName == QStringLiteral(".") ||
-        fileName == QStringLiteral(".."))
+        fileName == QStringLiteral("..") ||
+        QDir::cleanPath(QFileInfo(dir.filePath(fileName)).absolutePath()) != QDir::cleanPath(dir.absolutePath()))
         throw core::Error(failed + QStringLiteral("the file system does not accept the name '%1'.").arg(fileName));
 
     QFile source(templatePath);
@@ -65,7 +68,6 @@ QString createFromTemplate(const QString& templatePath, const QString& folder, c
         throw core::Error(failed + QStringLiteral("the company template '%1' is missing or cannot be read.")
                                        .arg(shown(templatePath)));
 
-    const QDir dir(folder);
     if (!dir.exists()) throw core::Error(failed + QStringLiteral("the folder '%1' does not exist.").arg(shown(folder)));
     const QString target = dir.filePath(fileName);
     if (QFileInfo::exists(target) || nameInUse(folder, fileName))

@@ -104,6 +104,7 @@ a01frmNewCompany::a01frmNewCompany(ui::Env& env, QWidget* parent) : ui::Form(env
     // target; a click on a file only refreshes the path label, it never takes the name.
     connect(lists_, &ui::FileLists::folderChanged, this, [this] { showDirection(); });
     connect(lists_, &ui::FileLists::fileClicked, this, [this] { showDirection(); });
+    connect(Drive1, &QComboBox::activated, this, [this](int index) { driveChosen(index); });
     connect(txtDataBaseName, &QLineEdit::textChanged, this, [this](const QString& t) {
         showDirection();
         cmdCreatCompany->setEnabled(!t.isEmpty());
@@ -153,6 +154,15 @@ void a01frmNewCompany::moveOnFromName()
 {
     if (!txtDataBaseName->text().isEmpty() && cmdCreatCompany->isEnabled()) cmdCreatCompany->setFocus(Qt::OtherFocusReason);
     else cmdExit->setFocus(Qt::OtherFocusReason);
+}
+
+void a01frmNewCompany::driveChosen(int index)
+{
+    if (index < 0) return;
+    const QString drive = Drive1->itemData(index).toString();
+    if (QDir(drive).exists()) return;  // the lists have moved there
+    messages().errorNotice(QStringLiteral("The drive '%1' is not ready.").arg(QDir::toNativeSeparators(drive)));
+    lists_->setFolderPath(lists_->folderPath());
 }
 
 bool a01frmNewCompany::eventFilter(QObject* watched, QEvent* event)

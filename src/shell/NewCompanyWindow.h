@@ -52,6 +52,8 @@ private:
     // Enter in the name box, and the name box losing the focus: on to Create File when a name
     // is typed, else to Exit.
     void moveOnFromName();
+    // A drive that cannot be read is reported; the lists stay in the folder they showed.
+    void driveChosen(int index);
 
     ui::FileLists* lists_;
 };

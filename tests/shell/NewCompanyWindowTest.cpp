@@ -4,6 +4,7 @@
 
 #include "shell/NewCompanyWindow.h"
 #include "ui/FileLists.h"
+#include "ui/Theme.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -65,6 +66,13 @@ TEST_F(NewCompany, ButtonAndPathLabelFollowTheName)
 {
     a01frmNewCompany w(*f.env);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Create New File"));
+    // The theme colour on the bands and the title; Shape3 keeps its own colour.
+    const QColor theme = ui::themeColor(*f.state);
+    for (QWidget* shape : {static_cast<QWidget*>(w.Shape1), static_cast<QWidget*>(w.Shape2),
+                           static_cast<QWidget*>(w.Shape5), static_cast<QWidget*>(w.Label26)})
+        EXPECT_EQ(shape->palette().color(QPalette::Window), theme) << shape->objectName().toStdString();
+    EXPECT_NE(w.Shape3->palette().color(QPalette::Window), theme);
+    EXPECT_EQ(w.Label23->palette().color(QPalette::WindowText), theme);
     EXPECT_FALSE(w.cmdCreatCompany->isEnabled());
     EXPECT_TRUE(w.cmdCopy->isHidden());
     EXPECT_EQ(w.fileLists().folderPath(), QDir::cleanPath(dt));
@@ -146,31 +154,58 @@ TEST_F(NewCompany, AnExistingNameInAnyLetterCaseIsRefused)
     }
 }
 
-TEST_F(NewCompany, CreateFileCopiesTheTemplateAndCloses)
+TEST_F(NewCompany, CreateFileCopiesTheTemplateIntoTheFolderShownAndCloses)
 {
-    // A file of the same base name with another extension does not block the name.
-    QFile other(QDir(dt).filePath(QStringLiteral("Acme.txt")));
-    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-    other.close();
+    // The folder is chosen after the name: the copy goes where the path label points. A file
+    // of the same base name with another extension does not block the name.
+    const QString from = QDir(dt).filePath(QStringLiteral("from"));
+    QDir().mkpath(from);
+    for (const char* other : {"Acme.txt", "Acme.sqlite"}) {
+        QFile file(QDir(from).filePath(QLatin1String(other)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const auto dtBefore = contents(dt);
 
     a01frmNewCompany w(*f.env);
     w.show();
     type(w, QStringLiteral("Acme"));
+    ASSERT_TRUE(w.fileLists().setFolderPath(from));
     QSignalSpy finished(&w, &QDialog::finished);
     w.cmdCreatCompany->click();
 
     EXPECT_EQ(f.messages.texts(), QStringList{QStringLiteral("Successfuly Created")});
     EXPECT_EQ(f.messages.shown().last().style, 64);
-    const QString made = QDir(dt).filePath(QStringLiteral("Acme.kpr"));
+    const QString made = QDir(from).filePath(QStringLiteral("Acme.kpr"));
     ASSERT_TRUE(QFile::exists(made));
     EXPECT_EQ(bytesOf(made), bytesOf(templatePath));
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(f.state->hasCompany());
-    // Only the new file joined the folder (no temporary file left behind).
-    QStringList names = QDir(dt).entryList(QDir::Files | QDir::Hidden);
+    // Only the new file joined the folder (no temporary file left behind); dt is untouched.
+    QStringList names = QDir(from).entryList(QDir::Files | QDir::Hidden);
     names.sort();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Acme.kpr"), QStringLiteral("Acme.txt"), QStringLiteral("Shop.kpr")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Acme.kpr"), QStringLiteral("Acme.sqlite"), QStringLiteral("Acme.txt")}));
+    EXPECT_EQ(contents(dt), dtBefore);
+}
+
+TEST_F(NewCompany, ADriveThatIsNotReadyIsReportedAndTheListsStay)
+{
+    a01frmNewCompany w(*f.env);
+    type(w, QStringLiteral("Acme"));
+    const QString label = w.lblDirection->text();
+    const QString drive = QDir(f.dir.path()).filePath(QStringLiteral("gone-drive"));
+    w.Drive1->addItem(drive, drive);
+    const int index = w.Drive1->count() - 1;
+    w.Drive1->setCurrentIndex(index);
+    f.messages.clear();
+    emit w.Drive1->activated(index);
+
+    ASSERT_EQ(f.messages.shown().size(), 1);
+    EXPECT_TRUE(f.messages.lastText().contains(QStringLiteral("not ready")));
+    EXPECT_EQ(w.fileLists().folderPath(), QDir::cleanPath(dt));
+    EXPECT_NE(w.Drive1->currentIndex(), index);
+    EXPECT_EQ(w.lblDirection->text(), label);
+    EXPECT_TRUE(w.cmdCreatCompany->isEnabled());
 }
 
 TEST_F(NewCompany, AFailedCopyIsReportedAndLeavesTheFolderAsItWas)
