@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace shell {
 
 namespace {
@@ -206,7 +208,14 @@ void b00frmInformation::CompanyLoad()
     txtref->setText(row->tref);
     txtcomm->setText(row->tcomm);
     txtemail->setText(row->tEmail);
-    txtVat->setText(row->nVat.toPlainString());
+    // The VAT box takes two characters: a fraction below one shows without its leading zero
+    // (".5"), and a longer stored figure widens the box, so that opening and saving again
+    // never cuts the stored percent.
+    QString vat = row->nVat.toPlainString();
+    if (vat.startsWith(QStringLiteral("0."))) vat.remove(0, 1);
+    else if (vat.startsWith(QStringLiteral("-0."))) vat.remove(1, 1);
+    txtVat->setMaxLength(std::max(2, static_cast<int>(vat.size())));
+    txtVat->setText(vat);
     txtVATreg->setText(row->tVatReg);
     txtPOSft->setText(row->tPOSft);
     // A stored mode in another letter case ("AUTO") still selects its item; anything else shows

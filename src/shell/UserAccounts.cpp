@@ -27,10 +27,7 @@ const QStringList& UserAccounts::roles()
 
 std::optional<UserRow> UserAccounts::find(const QString& id)
 {
-    auto q = c_.query(QStringLiteral("SELECT tName, tpass, tStat FROM %1 WHERE LOWER(tName) = LOWER(:id)").arg(passwordTable()),
-                      {{QStringLiteral(":id"), id}});
-    if (!q.next()) return std::nullopt;
-    return UserRow{q.text(QStringLiteral("tName")), q.text(QStringLiteral("tpass")), q.text(QStringLiteral("tStat"))};
+    return findUser(c_, id);
 }
 
 bool UserAccounts::firstRun()
@@ -54,7 +51,7 @@ bool UserAccounts::isPrivileged(const QString& id) const
 
 bool UserAccounts::passwordMatches(const UserRow& row, const QString& password)
 {
-    return !password.isEmpty() && core::PasswordHash::verify(password, row.tpass);
+    return shell::passwordMatches(row, password);
 }
 
 int UserAccounts::otherUsableAdmins(const QString& exceptId)
@@ -87,14 +84,14 @@ void UserAccounts::save(const Change& ch)
     } else {
         if (!admin && !passwordMatches(*existing, ch.oldPassword))
             throw core::Error(QStringLiteral("Password Mismatched"));
-        if (ch.role != existing->tStat) {
+        if (ch.role != existing->role) {
             if (!admin)
                 throw core::Error(ch.role == Admin ? QStringLiteral("Only an Admin can grant the role Admin.")
                                                    : QStringLiteral("Only an Admin can change a user's role."));
-            if (existing->tStat == Admin && !existing->tpass.isEmpty() && otherUsableAdmins(existing->tName) == 0)
+            if (existing->role == Admin && !existing->passwordHash.isEmpty() && otherUsableAdmins(existing->name) == 0)
                 throw core::Error(QStringLiteral("The last Admin must keep the role Admin."));
         }
-        c_.update(db::tables::Password, {{QStringLiteral("tName"), existing->tName}},
+        c_.update(db::tables::Password, {{QStringLiteral("tName"), existing->name}},
                   {{QStringLiteral("tpass"), hash}, {QStringLiteral("tStat"), ch.role}});
     }
     t.commit();
@@ -106,10 +103,10 @@ int UserAccounts::remove(const QString& id, const QString& role, const QString& 
     if (!isAdmin(actingUser)) throw core::Error(QStringLiteral("Only an Admin can delete users."));
     if (isPrivileged(id)) throw core::Error(QStringLiteral("The user '%1' cannot be deleted.").arg(privileged_));
     const auto row = find(id);
-    if (!row || row->tStat != role) return 0;
-    if (row->tStat == Admin && !row->tpass.isEmpty() && otherUsableAdmins(row->tName) == 0)
+    if (!row || row->role != role) return 0;
+    if (row->role == Admin && !row->passwordHash.isEmpty() && otherUsableAdmins(row->name) == 0)
         throw core::Error(QStringLiteral("The last Admin cannot be deleted."));
-    const int n = c_.deleteWhere(db::tables::Password, {{QStringLiteral("tName"), row->tName}, {QStringLiteral("tStat"), role}});
+    const int n = c_.deleteWhere(db::tables::Password, {{QStringLiteral("tName"), row->name}, {QStringLiteral("tStat"), role}});
     t.commit();
     return n;
 }

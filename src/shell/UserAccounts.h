@@ -1,5 +1,6 @@
 #pragma once
 #include "core/PasswordHash.h"
+#include "shell/Login.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,14 +11,6 @@ class Connection;
 }
 
 namespace shell {
-
-// One row of tblPassword: the user ID as stored, the password hash (empty = no usable
-// password) and the role.
-struct UserRow {
-    QString tName;
-    QString tpass;
-    QString tStat;
-};
 
 // The users of a company and who may change them. Passwords are stored as argon2id hashes.
 // The rights: only an Admin adds users, deletes users or changes a role; outside that, a user's

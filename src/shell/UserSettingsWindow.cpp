@@ -175,6 +175,7 @@ a04frmGetPass::a04frmGetPass(ui::Env& env, QWidget* parent) : ui::Form(env, pare
         // A changed old password must be confirmed again.
         if (UserEditMode == 1 && oldConfirmed_) {
             oldConfirmed_ = false;
+            cmDelete->setEnabled(false);
             saveRule();
         }
     });
@@ -239,8 +240,8 @@ void a04frmGetPass::lookup()
         cmEdit->setEnabled(false);
     } else {
         UserEditMode = 1;
-        StoredPassword = row->tpass;
-        cboStat->setCurrentIndex(cboStat->findText(row->tStat));
+        StoredPassword = row->passwordHash;
+        cboStat->setCurrentIndex(cboStat->findText(row->role));
         cmEdit->setEnabled(true);
         cmAdd->setEnabled(false);
         txtpass1->clear();
@@ -280,9 +281,10 @@ void a04frmGetPass::edit()
     passwordCaptions(true);
     UserEditMode = 1;
     oldConfirmed_ = false;
-    // An Admin may change a password or delete a user without knowing the user's password.
+    // An Admin may set a new password without knowing the old one. Delete waits for the
+    // confirmed old password, and only an Admin is offered it.
     adminEditing_ = adminActing();
-    cmDelete->setEnabled(adminEditing_);
+    cmDelete->setEnabled(false);
 }
 
 bool a04frmGetPass::leaveFirstPassword()
@@ -306,6 +308,7 @@ bool a04frmGetPass::leaveFirstPassword()
         return false;
     }
     oldConfirmed_ = true;
+    cmDelete->setEnabled(adminEditing_);
     saveRule();
     txtPass2->setFocus(Qt::OtherFocusReason);
     return true;

@@ -94,6 +94,21 @@ TEST_F(CompanyWindow, LaterSavesUpdateTheOneRowAndExitWritesTheCaption)
     EXPECT_EQ(main.windowTitle(), "Korvana for Acme Ltd");
 }
 
+TEST_F(CompanyWindow, StoredVatComesBackWholeThroughTheTwoCharacterBox)
+{
+    // ".5" as typed, and a figure longer than the box can take (a row that came from elsewhere):
+    // opening the window and saving again keeps each one.
+    for (const char* stored : {"0.5", "-0.5", "17.5", "-5"}) {
+        shell::CompanyRow r = namedRow("Acme");
+        r.nVat = *core::Money::parse(QString::fromLatin1(stored));
+        CompanySettings(fx.db()).save(r);
+        shell::b00frmInformation w(*fx.env);
+        EXPECT_EQ(CompanySettings::vatFromText(w.txtVat->text()).toPlainString(), stored);
+        w.cmdSave->click();
+        EXPECT_EQ(CompanySettings(fx.db()).load()->nVat.toPlainString(), stored);
+    }
+}
+
 TEST_F(CompanyWindow, TheTableNeverHoldsASecondRow)
 {
     CompanySettings(fx.db()).save(namedRow("One"));

@@ -1,18 +1,22 @@
 // The first run of a new company, window to window: company details, user settings with the
 // role "Admin" preselected, the first user, then the log-in; and the run the user abandons.
 #include "Fixtures.h"
+#include "ShellTestSupport.h"
 
 #include "core/PasswordHash.h"
 #include "db/Connection.h"
 #include "shell/CompanyDetailsWindow.h"
 #include "shell/CompanySettings.h"
+#include "shell/OpenCompanyWindow.h"
 #include "shell/Startup.h"
 #include "shell/UserAccounts.h"
 #include "shell/UserSettingsWindow.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -94,11 +98,11 @@ TEST_F(FirstRun, CompanyDetailsThenFirstAdminThenLogIn)
     EXPECT_EQ(row->nVat.toPlainString(), "5");
     const auto user = shell::UserAccounts(fx.db(), "QWTELS").find("BOSS");
     ASSERT_TRUE(user);
-    EXPECT_EQ(user->tName, "boss");
-    EXPECT_EQ(user->tStat, "Admin");
-    EXPECT_NE(user->tpass, "s3cret");
-    EXPECT_TRUE(user->tpass.startsWith("$argon2id$"));
-    EXPECT_TRUE(core::PasswordHash::verify("s3cret", user->tpass));
+    EXPECT_EQ(user->name, "boss");
+    EXPECT_EQ(user->role, "Admin");
+    EXPECT_NE(user->passwordHash, "s3cret");
+    EXPECT_TRUE(user->passwordHash.startsWith("$argon2id$"));
+    EXPECT_TRUE(core::PasswordHash::verify("s3cret", user->passwordHash));
     EXPECT_EQ(fx.messages.texts(), QStringList({"Do you want to save this."}));
 }
 
@@ -122,6 +126,165 @@ TEST_F(FirstRun, ExitNeverEmptiesTheDetailsOfACompanyWithUsers)
 
     EXPECT_EQ(shown.last(), "a03frmGate");
     EXPECT_TRUE(shell::CompanySettings(fx.db()).load());
+}
+
+// The same first run as a person goes through it, every window the real one: File > Open File on
+// a new company file, company details, the first user with the keyboard, Exit, the log-in with
+// that user, and the menus of the role on the main window.
+struct FirstRunFromOpenFile : ::testing::Test {
+    AppFixture fx;
+    std::unique_ptr<shell::a00MDIPview> main;
+    QString newCompany;
+    QStringList shown;
+    QStringList leftOpen;  // windows a driver did not close
+    QHash<QString, std::function<void(QDialog*)>> drivers;
+
+    void SetUp() override
+    {
+        shell::registerWindows(*fx.env);
+        const QString dt = QDir(fx.dir.path()).filePath(QStringLiteral("dt"));
+        QDir().mkpath(dt);
+        newCompany = testing_support::makeCompanyFile(dt, QStringLiteral("NewCo"));
+        main = std::make_unique<shell::a00MDIPview>(*fx.env);
+        fx.env->setMainWindow(main.get());
+        fx.env->onShow = [this](const QString& name, QDialog* d) {
+            shown << name;
+            if (auto* w = qobject_cast<shell::a04frmGetPass*>(d)) w->hashStrength = core::PasswordHash::Strength::Fast;
+            auto driver = drivers.take(name);
+            QTimer::singleShot(0, d, [this, name, d, driver] {
+                QPointer<QDialog> guard(d);
+                if (driver) driver(d);
+                if (guard && guard->isVisible()) {
+                    leftOpen << name;
+                    guard->done(QDialog::Rejected);
+                }
+            });
+        };
+    }
+
+    template <class W>
+    void drive(const QString& name, std::function<void(W*)> driver)
+    {
+        drivers.insert(name, [driver](QDialog* d) {
+            auto* w = qobject_cast<W*>(d);
+            ASSERT_NE(w, nullptr);
+            driver(w);
+        });
+    }
+
+    // Enter in the window's focused control; the focus must be where the user expects it.
+    static void enterIn(QDialog* d, QWidget* expected)
+    {
+        ASSERT_EQ(d->focusWidget(), expected) << expected->objectName().toStdString();
+        QTest::keyClick(expected, Qt::Key_Return);
+    }
+
+    // File > Open File, choose the new company's file, Enter to Open, Enter on Open.
+    void openNewCompany()
+    {
+        drive<shell::a02frmOpenCompany>(QStringLiteral("a02frmOpenCompany"), [](shell::a02frmOpenCompany* w) {
+            const auto found = w->File1->findItems(QStringLiteral("NewCo.kpr"), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            w->File1->setCurrentItem(found.first());
+            enterIn(w, w->File1);
+            enterIn(w, w->cmdCreatCompany);
+        });
+        ASSERT_TRUE(main->isUsable(QStringLiteral("MnuOpen")));
+        main->choose(QStringLiteral("MnuOpen"));
+    }
+
+    // Company details: the company name and the first Save, which hands over to the user settings.
+    void saveCompanyName(const QString& name)
+    {
+        drive<shell::b00frmInformation>(QStringLiteral("b00frmInformation"), [name](shell::b00frmInformation* w) {
+            EXPECT_EQ(w->txtname->text(), QString());  // a new company starts empty
+            QTest::keyClicks(w->txtname, name);
+            w->cmdSave->click();
+        });
+    }
+};
+
+TEST_F(FirstRunFromOpenFile, NewCompanyToTheFirstAdminsMenus)
+{
+    saveCompanyName(QStringLiteral("Acme Trading"));
+    drive<shell::a04frmGetPass>(QStringLiteral("a04frmGetPass"), [this](shell::a04frmGetPass* w) {
+        EXPECT_EQ(w->cboStat->currentText(), QStringLiteral("Admin"));  // the hand-over's preselection
+        EXPECT_FALSE(w->txtComCode->isEnabled());
+        QTest::keyClicks(w->txtUserName, QStringLiteral("boss"));
+        enterIn(w, w->txtUserName);
+        enterIn(w, w->cboStat);
+        enterIn(w, w->cmAdd);  // Enter on Add presses it
+        QTest::keyClicks(w->txtpass1, QStringLiteral("s3cret"));
+        enterIn(w, w->txtpass1);
+        QTest::keyClicks(w->txtPass2, QStringLiteral("s3cret"));
+        enterIn(w, w->txtPass2);
+        fx.messages.queueAnswer(core::Answer::Yes);
+        enterIn(w, w->cmSave);
+        EXPECT_EQ(w->txtUserName->text(), QString());  // back to the start state
+        // Exit: a user exists now, so the log-in follows.
+        drive<shell::a03frmGate>(QStringLiteral("a03frmGate"), [](shell::a03frmGate* g) {
+            EXPECT_EQ(g->Abc->text(), QString());  // no practice hint for this file
+            shell_test::logInThrough(*g, QStringLiteral("boss"), QStringLiteral("s3cret"));
+        });
+        w->cmexit->click();
+    });
+    openNewCompany();
+
+    EXPECT_EQ(shown, QStringList({"a02frmOpenCompany", "b00frmInformation", "a04frmGetPass", "a03frmGate"}));
+    EXPECT_TRUE(leftOpen.isEmpty()) << leftOpen.join(u',').toStdString();
+    EXPECT_EQ(fx.messages.texts(), QStringList({"Do you want to save this."}));
+
+    // The new company is open, its details and its first user stored; the user is logged in.
+    EXPECT_EQ(fx.state->CompanyDbPath, newCompany);
+    EXPECT_EQ(shell::CompanySettings(fx.db()).load()->tName, "Acme Trading");
+    const auto boss = shell::UserAccounts(fx.db(), "QWTELS").find("boss");
+    ASSERT_TRUE(boss);
+    EXPECT_EQ(boss->role, "Admin");
+    EXPECT_TRUE(boss->passwordHash.startsWith("$argon2id$"));
+    EXPECT_EQ(fx.state->CurrentUser, "boss");
+    EXPECT_EQ(fx.state->UserRole, "Admin");
+    EXPECT_EQ(main->windowTitle(), "KorvanaPrime for Acme Trading [   " + newCompany + "  ]. user: boss");
+
+    // The Admin's menus: everything but creating or opening another file.
+    for (const char* item : {"mnuPass", "mnuCompanyInfo", "mnuItemCat", "mnuSale", "mnuAD", "mnuJournalPost", "mnuReports",
+                             "mnuGate", "mnuClose"})
+        EXPECT_TRUE(main->isUsable(QString::fromLatin1(item))) << item;
+    for (const char* item : {"mnuNew", "MnuOpen"}) EXPECT_FALSE(main->isUsable(QString::fromLatin1(item))) << item;
+}
+
+TEST_F(FirstRunFromOpenFile, LeavingWithoutAUserStartsOverAtTheNextOpening)
+{
+    saveCompanyName(QStringLiteral("Acme Trading"));
+    drive<shell::a04frmGetPass>(QStringLiteral("a04frmGetPass"), [](shell::a04frmGetPass* w) {
+        EXPECT_EQ(w->cboStat->currentText(), QStringLiteral("Admin"));
+        w->cmexit->click();
+    });
+    openNewCompany();
+
+    EXPECT_EQ(shown, QStringList({"a02frmOpenCompany", "b00frmInformation", "a04frmGetPass"}));  // nobody to log in
+    EXPECT_TRUE(leftOpen.isEmpty()) << leftOpen.join(u',').toStdString();
+    EXPECT_TRUE(fx.messages.texts().isEmpty());
+    EXPECT_EQ(fx.state->CompanyDbPath, newCompany);
+    EXPECT_FALSE(shell::CompanySettings(fx.db()).load());  // the details went with the abandoned run
+    EXPECT_TRUE(fx.state->CurrentUser.isEmpty());
+    // Nobody is logged in: the main window offers what a fresh one does.
+    EXPECT_TRUE(main->isUsable(QStringLiteral("MnuOpen")));
+    EXPECT_FALSE(main->isUsable(QStringLiteral("mnuPass")));
+    EXPECT_FALSE(main->isUsable(QStringLiteral("mnuCompanyInfo")));
+
+    // The next opening of the file runs the first run again, from empty company details; leaving
+    // the details without saving still leads on to the user settings.
+    shown.clear();
+    drive<shell::b00frmInformation>(QStringLiteral("b00frmInformation"), [](shell::b00frmInformation* w) {
+        EXPECT_EQ(w->txtname->text(), QString());
+        EXPECT_FALSE(w->cmdSave->isEnabled());
+        w->cmdExit->click();
+    });
+    drive<shell::a04frmGetPass>(QStringLiteral("a04frmGetPass"), [](shell::a04frmGetPass* w) { w->cmexit->click(); });
+    openNewCompany();
+    EXPECT_EQ(shown, QStringList({"a02frmOpenCompany", "b00frmInformation", "a04frmGetPass"}));
+    EXPECT_TRUE(leftOpen.isEmpty()) << leftOpen.join(u',').toStdString();
+    EXPECT_TRUE(shell::UserAccounts(fx.db(), "QWTELS").firstRun());
 }
 
 }  // namespace

@@ -69,9 +69,9 @@ TEST_F(Users, RefusalsOfTheRights)
     for (const Case& c : cases) EXPECT_EQ(refusal(c.action), c.message) << c.what;
     // Nothing of the refused changes was stored.
     EXPECT_FALSE(users.find("new"));
-    EXPECT_EQ(users.find("clerk")->tStat, "Operator");
+    EXPECT_EQ(users.find("clerk")->role, "Operator");
     EXPECT_TRUE(UserAccounts::passwordMatches(*users.find("clerk"), "clerkpw"));
-    EXPECT_EQ(users.find("boss")->tStat, "Admin");
+    EXPECT_EQ(users.find("boss")->role, "Admin");
 }
 
 TEST_F(Users, AllowedChangesAndHashes)
@@ -79,14 +79,14 @@ TEST_F(Users, AllowedChangesAndHashes)
     // A user changes their own password with the old one; the role stays.
     users.save({"CLERK", "Operator", "newpw", "clerkpw", "clerk"});
     auto clerk = users.find("clerk");
-    EXPECT_EQ(clerk->tName, "clerk");  // the stored ID keeps its letter case
-    EXPECT_TRUE(clerk->tpass.startsWith("$argon2id$"));
+    EXPECT_EQ(clerk->name, "clerk");  // the stored ID keeps its letter case
+    EXPECT_TRUE(clerk->passwordHash.startsWith("$argon2id$"));
     EXPECT_TRUE(UserAccounts::passwordMatches(*clerk, "newpw"));
     EXPECT_FALSE(UserAccounts::passwordMatches(*clerk, "clerkpw"));
 
     // An Admin sets a password and a role without the old password, also the privileged user's.
     users.save({"clerk", "Accounts", "reset", "", "boss"});
-    EXPECT_EQ(users.find("clerk")->tStat, "Accounts");
+    EXPECT_EQ(users.find("clerk")->role, "Accounts");
     EXPECT_TRUE(UserAccounts::passwordMatches(*users.find("clerk"), "reset"));
     users.save({"QWTELS", "Admin", "privpw", "", "boss"});
     EXPECT_TRUE(users.isAdmin("qwtels"));
@@ -150,6 +150,7 @@ TEST_F(UserWindow, WrongOldPasswordIsToldOnceAndKeepsTheFocus)
     EXPECT_TRUE(fx.messages.texts().isEmpty());
     EXPECT_TRUE(w->txtPass2->hasFocus());
     EXPECT_TRUE(w->cmSave->isEnabled());
+    EXPECT_FALSE(w->cmDelete->isEnabled());  // confirmed, but a non-admin never deletes
     fx.messages.queueAnswer(core::Answer::Yes);
     w->cmSave->click();
     EXPECT_TRUE(UserAccounts::passwordMatches(*users.find("clerk"), "newpw"));
@@ -172,7 +173,10 @@ TEST_F(UserWindow, AdminDeleteReportsWhatHappened)
 {
     open("boss");
     editUser("clerk");
-    EXPECT_TRUE(w->cmDelete->isEnabled());  // an Admin needs no old password to delete
+    EXPECT_FALSE(w->cmDelete->isEnabled());  // Delete waits for the confirmed old password
+    w->txtpass1->setText("clerkpw");
+    QTest::keyClick(w->txtpass1, Qt::Key_Return);
+    EXPECT_TRUE(w->cmDelete->isEnabled());
     w->cboStat->setCurrentIndex(w->cboStat->findText("Sale"));
     w->cmDelete->click();
     EXPECT_EQ(fx.messages.lastText(), "No user 'clerk' has the role 'Sale': nothing was deleted.");
@@ -187,7 +191,10 @@ TEST_F(UserWindow, AdminDeleteReportsWhatHappened)
 
     fx.messages.clear();
     w->cancel();
+    users.save({"QWTELS", "Admin", "privpw", "", "boss"});
     editUser("QWTELS");
+    w->txtpass1->setText("privpw");
+    QTest::keyClick(w->txtpass1, Qt::Key_Return);
     w->cmDelete->click();
     EXPECT_EQ(fx.messages.texts(), QStringList({"The user 'QWTELS' cannot be deleted."}));
     EXPECT_TRUE(users.find("QWTELS"));
