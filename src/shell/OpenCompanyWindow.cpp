@@ -99,16 +99,6 @@ a02frmOpenCompany::a02frmOpenCompany(ui::Env& env, QWidget* parent) : ui::Form(e
     setTabOrder(cmdCreatCompany, cmdExit);
 
     lists_ = new ui::FileLists(Drive1, Dir1, File1, this);
-    // The folder tree is read in the background: when the entries of the chosen folder or of a
-    // folder above it arrive, keep the chosen folder in view.
-    if (auto* model = qobject_cast<QFileSystemModel*>(Dir1->model()))
-        connect(model, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
-            const QString chosen = lists_->folderPath();
-            const QString above = path.endsWith(u'/') ? path : path + u'/';
-            if (Dir1->currentIndex().isValid() && (chosen == path || chosen.startsWith(above)))
-                Dir1->scrollTo(Dir1->currentIndex(), QAbstractItemView::EnsureVisible);
-        });
-
     connect(lists_, &ui::FileLists::folderChanged, this, [this] { showDirection(); });
     connect(lists_, &ui::FileLists::fileClicked, this, [this] { chooseFile(); });
     connect(File1, &QListWidget::itemSelectionChanged, this, [this] {

@@ -2,10 +2,13 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileSystemModel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 
 namespace ui {
@@ -22,6 +25,14 @@ FileLists::FileLists(QComboBox* drive, QTreeView* folder, QListWidget* file, QOb
         folderView_->setHeaderHidden(true);
         connect(folderView_, &QTreeView::clicked, this, &FileLists::onFolderActivated);
         connect(folderView_, &QTreeView::activated, this, &FileLists::onFolderActivated);
+        // Folders read (and sorted) in the background are inserted above the chosen one and push it down.
+        connect(folders_, &QFileSystemModel::directoryLoaded, this, &FileLists::scheduleKeepFolderInView);
+        connect(folders_, &QFileSystemModel::rowsInserted, this, &FileLists::scheduleKeepFolderInView);
+        connect(folders_, &QFileSystemModel::layoutChanged, this, &FileLists::scheduleKeepFolderInView);
+        // The user's own scrolling, clicking or typing in the tree leaves the view where they put it.
+        connect(folderView_->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { followFolder_ = false; });
+        folderView_->installEventFilter(this);
+        folderView_->viewport()->installEventFilter(this);
     }
     if (drive_) {
         fillDrives();
@@ -56,6 +67,43 @@ void FileLists::onFolderActivated(const QModelIndex& index)
     setFolderPath(folders_->filePath(index));
 }
 
+void FileLists::keepFolderInView()
+{
+    // Scrolling also opens the folders above the chosen one, which has them read. In a tree that
+    // is not shown yet it has no size to go by; the Show event brings us back here.
+    if (!followFolder_) return;
+    const QModelIndex i = folders_->index(folder_);
+    if (i.isValid()) folderView_->scrollTo(i, QAbstractItemView::EnsureVisible);
+}
+
+void FileLists::scheduleKeepFolderInView()
+{
+    // Once the model and the view have settled (sorting and layout run after the change).
+    if (!followFolder_ || keepScheduled_) return;
+    keepScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        keepScheduled_ = false;
+        keepFolderInView();
+    });
+}
+
+bool FileLists::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        if (watched == folderView_) scheduleKeepFolderInView();
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        followFolder_ = false;
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void FileLists::setPattern(const QString& pattern)
 {
     pattern_ = pattern;
@@ -70,8 +118,9 @@ bool FileLists::setFolderPath(const QString& path)
     if (folderView_ && folders_) {
         const QModelIndex i = folders_->index(folder_);
         folderView_->setCurrentIndex(i);
-        folderView_->scrollTo(i);
         folderView_->expand(i);
+        followFolder_ = true;
+        keepFolderInView();
     }
     if (drive_) {
         const QString root = QStorageInfo(folder_).rootPath();

@@ -5,8 +5,10 @@
 #include "core/PasswordHash.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
+#include "shell/BackupWindow.h"
 #include "shell/CompanyOpener.h"
 #include "shell/MainWindow.h"
+#include "shell/NewCompanyWindow.h"
 #include "shell/OpenCompanyWindow.h"
 #include "ui/FileLists.h"
 
@@ -20,10 +22,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <memory>
 
 using shell::a02frmOpenCompany;
 
@@ -304,6 +308,73 @@ TEST_F(OpenCompany, OnlyThePrivilegedUserMeansFirstRunAnyOtherUserTheLogIn)
     shown.clear();
     EXPECT_TRUE(openThroughWindow(QStringLiteral("Fresh.kpr")));
     EXPECT_EQ(shown, QStringList{QStringLiteral("a03frmGate")});
+}
+
+// The folder tree is read in the background and the window is laid out when it shows: the
+// starting folder must be in view all the same, whether the tree's folders arrive after the
+// window shows or before. Folders sorted ahead of it push it far down its tree.
+TEST_F(OpenCompany, StartingFolderIsInViewInEveryWindowWithFolderLists)
+{
+    QDir().mkpath(QDir(dt).filePath(QStringLiteral("Backup")));
+    for (int i = 0; i < 80; ++i) {
+        const QString name = QStringLiteral("a%1").arg(i, 2, 10, QLatin1Char('0'));
+        QDir(f.dir.path()).mkdir(name);
+        QDir(dt).mkdir(name);
+    }
+    const auto inView = [](QTreeView* v) {
+        const QModelIndex i = v->currentIndex();
+        return i.isValid() && v->viewport()->rect().contains(v->visualRect(i));
+    };
+    const auto loaded = [](QTreeView* v) {
+        const QModelIndex parent = v->currentIndex().parent();
+        return v->model()->rowCount(parent) > 80;
+    };
+    using Make = std::function<std::pair<std::unique_ptr<QDialog>, QList<QTreeView*>>()>;
+    const std::pair<const char*, Make> windows[] = {
+        {"a02frmOpenCompany",
+         [this] {
+             auto w = std::make_unique<a02frmOpenCompany>(*f.env);
+             QList<QTreeView*> trees{w->Dir1};
+             return std::make_pair(std::unique_ptr<QDialog>(std::move(w)), trees);
+         }},
+        {"a01frmNewCompany",
+         [this] {
+             auto w = std::make_unique<shell::a01frmNewCompany>(*f.env);
+             QList<QTreeView*> trees{w->Dir1};
+             return std::make_pair(std::unique_ptr<QDialog>(std::move(w)), trees);
+         }},
+        {"a03Backup",
+         [this] {
+             auto w = std::make_unique<shell::a03Backup>(*f.env);
+             QList<QTreeView*> trees{w->DirFrom, w->DirTo};
+             return std::make_pair(std::unique_ptr<QDialog>(std::move(w)), trees);
+         }},
+    };
+    for (const auto& [name, make] : windows) {
+        for (const bool showFirst : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (showFirst ? ", shown at once" : ", shown after the tree was read"));
+            auto [w, trees] = make();
+            if (showFirst) w->show();
+            for (QTreeView* v : trees) ASSERT_TRUE(QTest::qWaitFor([&] { return loaded(v); }, 5000));
+            if (!showFirst) w->show();
+            for (QTreeView* v : trees) {
+                EXPECT_EQ(v->currentIndex().data().toString(), v == trees.last() && trees.size() == 2
+                                                                   ? QStringLiteral("Backup")
+                                                                   : QStringLiteral("dt"));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return inView(v); }, 2000)) << v->objectName().toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(f.messages.shown().isEmpty());
+
+    // Once the user scrolls the tree, folders read later leave it where the user put it.
+    a02frmOpenCompany w(*f.env);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded(w.Dir1) && inView(w.Dir1); }, 5000));
+    w.Dir1->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    w.Dir1->expand(w.Dir1->model()->index(0, 0, w.Dir1->currentIndex()));  // read dt's first folder
+    QTest::qWait(200);
+    EXPECT_EQ(w.Dir1->verticalScrollBar()->value(), 0);
 }
 
 }  // namespace
