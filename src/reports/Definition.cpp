@@ -237,7 +237,21 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     if (!pv.isUndefined()) {
         const QString at = QStringLiteral("page");
         const QJsonObject po = r.object(pv, at);
-        r.keys(po, at, {"orientation", "margin", "fontSize", "pad"});
+        r.keys(po, at, {"size", "orientation", "margin", "fontSize", "pad"});
+        const QJsonValue sizev = po.value(QStringLiteral("size"));
+        if (sizev.isObject()) {
+            const QString sat = QStringLiteral("page.size");
+            const QJsonObject so3 = sizev.toObject();
+            r.keys(so3, sat, {"width", "height"});
+            d.page.paper.clear();
+            d.page.paperWidth = r.number(so3, "width", sat, 0, 40, 1000);
+            d.page.paperHeight = r.number(so3, "height", sat, 0, 40, 5000);
+            if (d.page.paperWidth == 0 || d.page.paperHeight == 0) r.fail(QStringLiteral("page.size needs a width and a height"));
+        } else if (!sizev.isUndefined()) {
+            d.page.paper = r.text(po, "size", at);
+            if (d.page.paper != u"A4" && d.page.paper != u"A5" && d.page.paper != u"Letter" && d.page.paper != u"Legal")
+                r.fail(QStringLiteral("page.size must be A4, A5, Letter, Legal or {\"width\": mm, \"height\": mm}"));
+        }
         const QString orient = r.text(po, "orientation", at, false, QStringLiteral("portrait"));
         if (orient != u"portrait" && orient != u"landscape") r.fail(QStringLiteral("page.orientation must be portrait or landscape"));
         d.page.landscape = orient == u"landscape";

@@ -102,6 +102,9 @@ struct FormulaField {
 };
 
 struct Page {
+    QString paper = QStringLiteral("A4");  // A4, A5, Letter, Legal; empty: paperWidth x paperHeight
+    double paperWidth = 0;    // millimetres, for a paper of its own (a receipt roll)
+    double paperHeight = 0;
     bool landscape = false;
     double margin = 12;       // millimetres
     double fontSize = 9;      // points

@@ -9,6 +9,7 @@
 
 #include <QFontMetricsF>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -195,11 +196,22 @@ private:
                 const QString v = r_.formulaValues().value(f->name);
                 out += f->choices.value(v, v);
             } else if (kind == u"field" && row) {
-                const QVariant v = cell(*row, colIndex(arg));
-                const Column* shown = nullptr;
-                for (const Column& c : def_.columns)
-                    if (c.field.compare(arg, Qt::CaseInsensitive) == 0) shown = &c;
-                out += shown ? formatValue(*shown, v) : v.toString();
+                // {field:column} shows the value as its column does; {field:column:money|date|
+                // integer|text} names the format, for values that are no column of the report.
+                const qsizetype colon = arg.indexOf(u':');
+                const QString name = colon < 0 ? arg : arg.left(colon);
+                const QVariant v = cell(*row, colIndex(name));
+                if (colon >= 0) {
+                    Column as;
+                    as.format = fieldFormat(arg.mid(colon + 1));
+                    as.pattern = as.format == Column::Format::Date ? QStringLiteral("dd-MMM-yy") : QStringLiteral("#,##0.00");
+                    out += formatValue(as, v);
+                } else {
+                    const Column* shown = nullptr;
+                    for (const Column& c : def_.columns)
+                        if (c.field.compare(name, Qt::CaseInsensitive) == 0) shown = &c;
+                    out += shown ? formatValue(*shown, v) : v.toString();
+                }
             }
         }
         out += text.mid(last);
@@ -428,6 +440,14 @@ private:
 
 void PreparedReport::setUpPage(QPagedPaintDevice& device) const
 {
+    const Page& page = def_.page;
+    if (page.paper.isEmpty())
+        device.setPageSize(QPageSize(QSizeF(page.paperWidth, page.paperHeight), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    else
+        device.setPageSize(QPageSize(page.paper == u"A5"       ? QPageSize::A5
+                                     : page.paper == u"Letter" ? QPageSize::Letter
+                                     : page.paper == u"Legal"  ? QPageSize::Legal
+                                                               : QPageSize::A4));
     device.setPageOrientation(def_.page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     const double m = def_.page.margin;
     device.setPageMargins(QMarginsF(m, m, m, m), QPageLayout::Millimeter);

@@ -111,6 +111,15 @@ SelectionSource selectionSourceOf(const ReportDefinition& def, const QStringList
 
 }  // namespace
 
+Column::Format fieldFormat(const QString& name)
+{
+    if (name == u"money") return Column::Format::Money;
+    if (name == u"date") return Column::Format::Date;
+    if (name == u"integer") return Column::Format::Integer;
+    if (name == u"text") return Column::Format::Text;
+    throw core::Error(QStringLiteral("The report shows a field as \"%1\", which is no format (money, date, integer, text).").arg(name));
+}
+
 bool formulaTestHolds(const ReportDefinition& def, const Condition& c, const QHash<QString, QString>& values)
 {
     if (!c.hasFormulaTest()) return true;
@@ -229,7 +238,11 @@ public:
         QStringList columns;
         if (memoryRows) {
             columns = memoryRows->columns;
-            SelectionSource s = selectionSourceOf(def, columns);
+            // The caller's selection names source columns only, as on the database.
+            QStringList sourceColumns = columns;
+            for (const Lookup& l : def.source.lookups)
+                sourceColumns.removeIf([&](const QString& c) { return c.compare(l.name, Qt::CaseInsensitive) == 0; });
+            SelectionSource s = selectionSourceOf(def, sourceColumns);
             std::vector<Selection> selections;
             for (const QString& text : QStringList{selection} + filters) selections.push_back(Selection::parse(text, s));
             r->rows_ = std::make_shared<MemoryRows>(std::move(memoryRows), std::move(selections));
@@ -258,7 +271,11 @@ public:
                 const QString arg = m.captured(2);
                 if (kind == u"formula") {
                     if (!def.formula(arg)) throw core::Error(QStringLiteral("The report shows the formula \"%1\", which it does not define.").arg(arg));
-                } else if (kind == u"field" || kind == u"sum") {
+                } else if (kind == u"field") {
+                    const qsizetype colon = arg.indexOf(u':');
+                    canonical(columns, colon < 0 ? arg : arg.left(colon), QStringLiteral("the report's rows"));
+                    if (colon >= 0) fieldFormat(arg.mid(colon + 1));
+                } else if (kind == u"sum") {
                     canonical(columns, arg, QStringLiteral("the report's rows"));
                 } else if (kind != u"title" && kind != u"company" && kind != u"page" && kind != u"pages" && kind != u"today"
                            && kind != u"user" && kind != u"count") {

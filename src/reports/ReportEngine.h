@@ -83,6 +83,10 @@ private:
 FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QString& selectionText, const QString& user,
                     const QStringList& furtherSelections = {});
 
+// The format named in a "{field:column:format}" placeholder: money, date, integer or text;
+// raises core::Error for any other name.
+Column::Format fieldFormat(const QString& name);
+
 // True when a condition's formula test holds for these formula values (no test: true).
 bool formulaTestHolds(const ReportDefinition& def, const Condition& c, const QHash<QString, QString>& values);
 

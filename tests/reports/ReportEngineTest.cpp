@@ -1,6 +1,7 @@
 // The report engine beyond the chart of accounts: the grouped per-user report of the
 // definitions' README (so the documented example stays true) and the print preview.
 #include "Fixtures.h"
+#include "core/Error.h"
 #include "reports/ReportControl.h"
 
 #include <gtest/gtest.h>
@@ -125,4 +126,53 @@ TEST(ReportEngine, PreviewIsMaximisedAndTitled)
     EXPECT_EQ(title, QStringLiteral("Chart of Accounts"));
     EXPECT_TRUE(maximised);
     EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
+}
+
+// A receipt-roll paper of the definition's own size, and fields that are no column shown with a
+// named format in band lines; a format name the engine does not know is refused before anything
+// shows.
+TEST(ReportEngine, PaperSizeAndFormattedFieldsInLines)
+{
+    testing_support::AppFixture f;
+    f.db().exec(QStringLiteral("INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel, nOpnBal) "
+                               "VALUES ('001-0009', 'TILL FLOAT', 'ASSETS', '001', 1, 1234.5)"));
+    const QByteArray slip = R"({
+      "format": 1,
+      "source": {"table": "tblChartOfAccount", "where": "{tblChartOfAccount.tCustcode} = '001-0009'"},
+      "page": {"size": {"width": 80, "height": 150}, "margin": 4},
+      "groups": [{"by": "tCustcode", "totals": false,
+                  "footer": ["Opening {field:nOpnBal:money}", "Plain {field:nOpnBal}", "Level {field:nLevel:integer}"]}],
+      "columns": [{"field": "tName", "title": "Item", "width": 60}]
+    })";
+    const auto prepare = [&](const QByteArray& json, const QString& selection = {}) {
+        return reports::prepareReport(f.state->CompanyDb, reports::ReportDefinition::fromJson(json, QStringLiteral("test")), {}, selection, {});
+    };
+    const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("slip.pdf"));
+    prepare(slip)->writePdf(pdf);
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+    EXPECT_NEAR(doc.pagePointSize(0).width(), 80 / 25.4 * 72, 1.0);
+    EXPECT_NEAR(doc.pagePointSize(0).height(), 150 / 25.4 * 72, 1.0);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Opening 1,234.50"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Plain 1234.5"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Level 1"))) << text.toStdString();
+
+    QByteArray badFormat = slip;
+    badFormat.replace("nOpnBal:money", "nOpnBal:euro");
+    EXPECT_THROW(prepare(badFormat), core::Error);
+    QByteArray badPaper = slip;
+    badPaper.replace(R"({"width": 80, "height": 150})", R"("A3")");
+    EXPECT_THROW(prepare(badPaper), core::Error);
+
+    // Rows held in memory: the caller's selection names the source's columns, not a lookup's.
+    const QByteArray withLookup = R"({"format": 1, "source": {"table": "tblChartOfAccount",
+        "lookups": [{"name": "HeadName", "table": "tblChartOfAccount", "column": "tName", "key": "tCustcode", "matches": "nParCode"}]},
+        "columns": [{"field": "HeadName"}]})";
+    const auto def = reports::ReportDefinition::fromJson(withLookup, QStringLiteral("test"));
+    const auto rows = reports::fetchRows(f.db(), def, QString());
+    const QString byHead = QStringLiteral("{tblChartOfAccount.HeadName} = 'ASSETS'");
+    EXPECT_THROW(reports::prepareReport(f.state->CompanyDb, def, {}, byHead, {}), core::Error);
+    EXPECT_THROW(reports::prepareReport(f.state->CompanyDb, def, {}, byHead, {}, rows), core::Error);
+    EXPECT_NO_THROW(reports::prepareReport(f.state->CompanyDb, def, {}, QStringLiteral("{tblChartOfAccount.nParCode} = '001'"), {}, rows));
 }
