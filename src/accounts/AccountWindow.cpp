@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace accounts {
 
 AccountWindow::AccountWindow(ui::Env& env, const AccountWindowKind& kind, QWidget* parent)
@@ -66,7 +68,7 @@ void AccountWindow::build()
     fields->addWidget(Label5, r, 0);
     fields->addWidget(txttel, r++, 1);
     Label12 = makeLabel(this, "Label12", kind_.general ? QStringLiteral("Discount %") : kind_.percentLabel);
-    txtDisPer = makeBox(this, "txtDisPer", kind_.general ? 100 : 2);
+    txtDisPer = makeBox(this, "txtDisPer", percentMaxLength());
     fields->addWidget(Label12, r, 0);
     fields->addWidget(txtDisPer, r++, 1);
     Label4 = makeLabel(this, "Label4", QStringLiteral("Opening Balance"));
@@ -295,7 +297,11 @@ void AccountWindow::codeChanged()
         return;
     }
     showAccount(*row);
-    txtDisPer->setText(row->discount.toPlainString());
+    // The box takes two typed characters, but a stored value is shown whole (0.5 needs three),
+    // so that Save writes it back unchanged.
+    const QString discount = row->discount.toPlainString();
+    txtDisPer->setMaxLength(std::max(percentMaxLength(), int(discount.size())));
+    txtDisPer->setText(discount);
     state().BuiltInAccount = row->builtIn;
 }
 
@@ -324,11 +330,14 @@ bool AccountWindow::eventFilter(QObject* watched, QEvent* event)
     return ui::Form::eventFilter(watched, event);
 }
 
+int AccountWindow::percentMaxLength() const { return kind_.general ? 100 : 2; }
+
 void AccountWindow::setActiveFlag(const QString& flag) { ActiveFlag{lblCon, optActive, optInactive}.set(flag); }
 
 void AccountWindow::clearAccountFields()
 {
     for (QLineEdit* b : {txtname, txtAdd, txtOpBal, txtBuAm, txttel, txtemail, txtDisPer}) b->clear();
+    txtDisPer->setMaxLength(percentMaxLength());
     setActiveFlag(QStringLiteral("0"));
 }
 

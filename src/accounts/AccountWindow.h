@@ -100,6 +100,8 @@ private:
     void listState();
     void setEntryEnabled(bool on);
     void setActiveFlag(const QString& flag);
+    // Characters the percentage box takes when typed into.
+    int percentMaxLength() const;
     void setStatusText(const QString& status);
     void focusSaveIf(bool condition);
     bool refusedOnError(const std::function<void()>& action);

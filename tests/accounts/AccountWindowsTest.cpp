@@ -235,8 +235,9 @@ TEST(AccountWindows, PartyWindowsFollowTheirTable)
             EXPECT_EQ(f.column(code, "nDisPer").toDouble(), kind.percentLabel.isEmpty() ? 0.0 : 5.0);
             EXPECT_EQ(f.column(code, "nBalance").toDouble(), kind.write.balance == BalanceRule::Opening ? 250.5 : 0.0);
 
-            // An edit: nBalance follows the window's rule; the rest of the row keeps its values.
-            f.db().exec("UPDATE tblChartOfAccount SET nBalance = 77, Debit = 9 WHERE tCustcode = :c", {{":c", code}});
+            // An edit: nBalance follows the window's rule; the rest of the row keeps its values,
+            // a percentage longer than the two typed characters included.
+            f.db().exec("UPDATE tblChartOfAccount SET nBalance = 77, Debit = 9, nDisPer = 0.5 WHERE tCustcode = :c", {{":c", code}});
             editRow(f, *w, 1);
             EXPECT_EQ(w->txtname->text(), "Acme ltd");
             w->txtOpBal->setText("100");
@@ -247,6 +248,7 @@ TEST(AccountWindows, PartyWindowsFollowTheirTable)
             EXPECT_EQ(f.column(code, "nOpnBal").toDouble(), 100.0);
             EXPECT_EQ(f.column(code, "tActive"), "1");
             EXPECT_EQ(f.column(code, "Debit").toDouble(), 9.0);
+            EXPECT_EQ(f.column(code, "nDisPer").toDouble(), 0.5);
             EXPECT_EQ(w->MSFlexGrid1->item(0, 3)->text(), "InActive");
 
             // Delete: the journal refuses it in every window; a memo naming the party only in
