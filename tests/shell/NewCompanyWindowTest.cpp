@@ -110,7 +110,10 @@ TEST_F(NewCompany, EnterMovesOnToCreateFileOrExit)
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.txtDataBaseName->setFocus();
+    // The window opens in the name box, and Tab runs from it to Create File and Exit.
+    EXPECT_EQ(QApplication::focusWidget(), w.txtDataBaseName);
+    EXPECT_EQ(w.txtDataBaseName->nextInFocusChain(), w.cmdCreatCompany);
+    EXPECT_EQ(w.cmdCreatCompany->nextInFocusChain(), w.cmdExit);
     QTest::keyClick(w.txtDataBaseName, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), w.cmdExit);
 
