@@ -2,6 +2,7 @@
 // the program keeps running from the start window to the main window.
 #include "Fixtures.h"
 
+#include "core/Edition.h"
 #include "shell/LabelMenuWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramEnd.h"
@@ -11,6 +12,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QEnterEvent>
 #include <QFrame>
 #include <QImage>
@@ -99,6 +104,44 @@ TEST_F(StartWindow, PicturesComeFromDtPicByTheEditionsNames)
     EXPECT_TRUE(w->imgExit->pixmap().isNull());  // "Blue-left.jpg" is missing; the case matters
     EXPECT_TRUE(w->Image2->pixmap().isNull());
     w->close();
+}
+
+// Each edition finds all four of its pictures among the artwork the program carries (names and
+// letter case as the editions give them) and shows its own tagline.
+TEST(StartWindowEditions, EveryEditionShowsItsFourPicturesAndTagline)
+{
+    QTemporaryDir dir;
+    const QDir pic(QDir(dir.path()).filePath(QStringLiteral("dt/Pic")));
+    ASSERT_TRUE(QDir().mkpath(pic.path()));
+    QDirIterator art(QStringLiteral(":/pictures"), QDir::Files);
+    while (art.hasNext()) {
+        const QString from = art.next();
+        ASSERT_TRUE(QFile::copy(from, pic.filePath(QFileInfo(from).fileName())));
+    }
+    const struct {
+        const char* key;
+        const char* start;
+        const char* tagline;
+    } editions[] = {
+        {"KorvanaPrime", "Blue-right.jpg", "Inventory & Accounting Management Software"},
+        {"Korvana_Tal", "Red-right.jpg", "Accounting Management Software"},
+        {"Korvana_Mir", "green-right.jpg", "Inventory Management Software"},
+        {"Korvana", "Black-right.jpg", "Integrated Customized Software"},
+        {"Korvana_Sen", "Black-right.jpg", ""},
+    };
+    for (const auto& e : editions) {
+        SCOPED_TRACE(e.key);
+        core::ScriptedMessageService messages;
+        core::AppState state(testing_support::testSettings(dir.path()), messages);
+        core::applyEdition(state, QString::fromLatin1(e.key));
+        ui::Env env(state);
+        a00frmsplash w(env);
+        EXPECT_EQ(shell::startPicturesFor(state.AppTitle()).start, QString::fromLatin1(e.start));
+        for (QLabel* image : {w.Image1, w.Image2, w.imgStart, w.imgExit})
+            EXPECT_FALSE(image->pixmap().isNull()) << image->objectName().toStdString();
+        EXPECT_EQ(w.Label1->text(), QString::fromLatin1(e.tagline));
+        EXPECT_EQ(w.Label26->palette().color(QPalette::Window), ui::colorFromBgr(*state.ThemeColor()));
+    }
 }
 
 TEST_F(StartWindow, HoverColoursFollowThePointer)
