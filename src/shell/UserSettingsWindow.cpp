@@ -172,12 +172,13 @@ a04frmGetPass::a04frmGetPass(ui::Env& env, QWidget* parent) : ui::Form(env, pare
 
     connect(txtUserName, &QLineEdit::textChanged, this, [this] { lookup(); });
     connect(txtpass1, &QLineEdit::textEdited, this, [this] {
-        // A changed old password must be confirmed again.
+        // A changed old password must be confirmed again; a changed new password must be
+        // typed again in the second box before Save.
         if (UserEditMode == 1 && oldConfirmed_) {
             oldConfirmed_ = false;
             cmDelete->setEnabled(false);
-            saveRule();
         }
+        saveRule();
     });
     connect(txtPass2, &QLineEdit::textChanged, this, [this] { saveRule(); });
     connect(cmAdd, &QPushButton::clicked, this, [this] { add(); });

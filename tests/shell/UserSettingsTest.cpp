@@ -214,6 +214,11 @@ TEST_F(UserWindow, NewUserPasswordsMustAgree)
     EXPECT_EQ(w->txtPass2->text(), "");
     w->txtPass2->setText("abc");
     EXPECT_TRUE(w->cmSave->isEnabled());
+    // Changing the first box afterwards: the boxes no longer agree, so Save waits.
+    QTest::keyClick(w->txtpass1, Qt::Key_X);
+    EXPECT_FALSE(w->cmSave->isEnabled());
+    QTest::keyClick(w->txtpass1, Qt::Key_Backspace);
+    EXPECT_TRUE(w->cmSave->isEnabled());
     fx.messages.queueAnswer(core::Answer::No);
     w->cmSave->click();
     EXPECT_FALSE(users.find("newbie"));  // No stores nothing
