@@ -114,7 +114,10 @@ bool KeyRules::eventFilter(QObject* watched, QEvent* event)
         const QString t = key->text();
         if (key->matches(QKeySequence::Paste) || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;  // editing shortcuts; pasted text is checked in onEdited
-        if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete || t.isEmpty() || t == u"\n")
+        // Keys that type nothing (arrows, Backspace, Delete, Tab, Esc, ...) keep their own work:
+        // Tab moves on, Esc reaches the window's Exit.
+        if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete || t.isEmpty() || t[0].unicode() < 0x20 ||
+            t[0].unicode() == 0x7f)
             return false;
         if (t == u".") {
             if (rule.secondDot == SecondDot::Accept || !box->text().contains(u'.') || box->selectedText().contains(u'.'))

@@ -86,3 +86,18 @@ TEST(KeyRules, PastedTextGoesThroughTheSameRule)
     w.amount->paste();
     EXPECT_EQ(w.amount->text(), "725.5");
 }
+
+TEST(KeyRules, NumericBoxLetsTabAndEscDoTheirWork)
+{
+    Window w;
+    w.amount->setFocus();
+    QTest::keyClick(w.amount, Qt::Key_Tab);
+    EXPECT_FALSE(w.amount->hasFocus());
+    w.amount->setFocus();
+    QTest::keyClick(w.amount, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_FALSE(w.amount->hasFocus());
+    w.amount->setFocus();
+    QTest::keyClick(w.amount, Qt::Key_Escape);  // the window's Exit
+    EXPECT_FALSE(w.dialog.isVisible());
+    EXPECT_TRUE(w.messages.shown().isEmpty());
+}
