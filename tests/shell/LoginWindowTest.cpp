@@ -65,10 +65,20 @@ TEST(LoginWindow, UnknownUserIsRefusedAndTheBoxEmptied)
     EXPECT_EQ(f.gate->txtUser->text(), "");
     EXPECT_EQ(f.state->CurrentUser, "before");
 
+    // An apostrophe in the ID is only text: no statement error, no match for every row.
+    f.messages.clear();
+    enterUser(*f.gate, "x' OR '1'='1");
+    EXPECT_EQ(f.messages.texts(), QStringList{"'x' OR '1'='1' is not a valid User."});
+
     // A password typed for no accepted user is never accepted.
     enterPassword(*f.gate, "secret1");
     EXPECT_EQ(f.messages.lastText(), "Invalid Password");
     EXPECT_FALSE(f.gate->cmdOk->isEnabled());
+
+    // ... and a stored ID with an apostrophe logs in like any other.
+    f.addUser("O'Neil", "p1", "Sale");
+    logInThrough(*f.gate, "o'neil", "p1");
+    EXPECT_EQ(f.state->CurrentUser, "O'Neil");
 }
 
 TEST(LoginWindow, PasswordIsCheckedOnEnterOrLeavingNeverPerKeystroke)
