@@ -288,7 +288,11 @@ void AccountWindow::showAccount(const ChartRow& row)
     cmdCancel->setEnabled(true);
 }
 
-void AccountWindow::codeChanged()
+void AccountWindow::codeChanged() { lookUpCode(false); }
+
+void AccountWindow::codeLeft() { lookUpCode(true); }
+
+void AccountWindow::lookUpCode(bool leaving)
 {
     if (!chart_) return;
     const std::optional<ChartRow> row = ownAccount(txtCode->text());
@@ -297,26 +301,17 @@ void AccountWindow::codeChanged()
         return;
     }
     showAccount(*row);
+    if (leaving) {
+        // Leaving the box brings back the account's own status instead of the head's.
+        txtStatus->setText(QString::number(row->status));
+        return;
+    }
     // The box takes two typed characters, but a stored value is shown whole (0.5 needs three),
     // so that Save writes it back unchanged.
     const QString discount = row->discount.toPlainString();
     txtDisPer->setMaxLength(std::max(percentMaxLength(), int(discount.size())));
     txtDisPer->setText(discount);
     state().BuiltInAccount = row->builtIn;
-}
-
-void AccountWindow::codeLeft()
-{
-    // Leaving the code box looks the code up once more: an unknown code empties the boxes again,
-    // a loaded account brings back its values together with its own status.
-    if (!chart_) return;
-    const std::optional<ChartRow> row = ownAccount(txtCode->text());
-    if (!row) {
-        noAccount();
-        return;
-    }
-    showAccount(*row);
-    txtStatus->setText(QString::number(row->status));
 }
 
 bool AccountWindow::eventFilter(QObject* watched, QEvent* event)

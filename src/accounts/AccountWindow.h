@@ -89,9 +89,11 @@ private:
     void load();
     void fillParentHeads();
     void headSelected();
-    // The code lookup: on every change of the code box, and once more when the focus leaves it.
+    // The code lookup: on every change of the code box, and once more when the focus leaves it
+    // (an unknown code empties the boxes again; a stored one brings back its values).
     void codeChanged();
     void codeLeft();
+    void lookUpCode(bool leaving);
     std::optional<ChartRow> ownAccount(const QString& code) const;
     void noAccount();
     void showAccount(const ChartRow& row);
