@@ -85,6 +85,9 @@ void copy(const QString& sourcePath, const QString& folder, const QString& name,
     if (sourcePath.isEmpty() || QFileInfo(sourcePath).fileName().isEmpty()) throw core::Error(QString::fromUtf8(NoSourceText));
     if (!QFileInfo(sourcePath).isFile()) throw core::Error(QStringLiteral("The file '%1' does not exist.").arg(sourcePath));
     if (name.isEmpty()) throw core::Error(QStringLiteral("Type a backup name."));
+    // The copy goes into the chosen folder and nowhere else.
+    if (name.contains(u'/') || name.contains(u'\\'))
+        throw core::Error(QStringLiteral("A backup name cannot contain \"/\" or \"\\\"."));
     if (!QFileInfo(folder).isDir()) throw core::Error(QStringLiteral("The folder '%1' does not exist.").arg(folder));
     const QString dest = destinationPath(folder, name, ext);
     if (nameTaken(folder, name, ext)) throw core::Error(QString::fromUtf8(NameTakenText));

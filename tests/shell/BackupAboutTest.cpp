@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -97,6 +98,11 @@ TEST_F(BackupFixture, FailedCopiesLeaveNothing)
     EXPECT_THROW(Backup::copy(fx.companyPath, fx.dir.filePath("no/such/folder"), "X", ".kpr"), core::Error);
     EXPECT_THROW(Backup::copy("", to, "X", ".kpr"), core::Error);
     EXPECT_TRUE(filesIn(to).isEmpty());
+    // A name with a folder in it would put the copy outside the chosen folder.
+    for (const char* name : {"../Outside", "sub/Inside", "..\\Outside"})
+        EXPECT_THROW(Backup::copy(fx.companyPath, to, name, ".kpr"), core::Error) << name;
+    EXPECT_TRUE(filesIn(to).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(fx.dir.filePath("dt/Outside.kpr")));
 }
 
 TEST_F(BackupFixture, WindowPicksCopiesAndRefusesTheSameNameTwice)
