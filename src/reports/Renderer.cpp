@@ -52,12 +52,18 @@ public:
         running_.resize(def_.columns.size());
 
         static const QRegularExpression sumRx(QStringLiteral("\\{sum:([^{}]*)\\}"));
+        static const QRegularExpression calcRx(QStringLiteral("\\{calc:([^{}]*)\\}"));
         auto scan = [&](const QList<Line>& ls) {
-            for (const Line& l : ls)
-                for (auto it = sumRx.globalMatch(l.text); it.hasNext();) {
-                    const QString f = it.next().captured(1).toLower();
-                    if (!extraSums_.contains(f)) extraSums_ << f;
-                }
+            const auto want = [&](const QString& field) {
+                const QString f = field.toLower();
+                if (!extraSums_.contains(f)) extraSums_ << f;
+            };
+            for (const Line& l : ls) {
+                for (auto it = sumRx.globalMatch(l.text); it.hasNext();) want(it.next().captured(1));
+                for (auto it = calcRx.globalMatch(l.text); it.hasNext();)
+                    for (const CalcTerm& t : parseCalc(it.next().captured(1)))
+                        if (t.kind == CalcTerm::Kind::Sum) want(t.name);
+            }
         };
         scan(def_.reportFooter);
         scan(def_.pageFooter);
@@ -65,7 +71,9 @@ public:
             scan(g.header);
             scan(g.footer);
         }
-        for (const Column& c : def_.columns) extraSums_.removeAll(c.field.toLower());
+        // Columns that detail() sums already.
+        for (const Column& c : def_.columns)
+            if (c.format == Column::Format::Money || c.format == Column::Format::Integer || c.total) extraSums_.removeAll(c.field.toLower());
     }
 
     // Lays out (and paints, with a painter) every page; returns the number of pages.
@@ -191,6 +199,7 @@ private:
             else if (kind == u"pages") out += pages_ > 0 ? QString::number(pages_) : QString::number(page_);
             else if (kind == u"count") out += QString::number(counts_[level]);
             else if (kind == u"sum") out += sumText(arg, level);
+            else if (kind == u"calc") out += calc(arg, row, level).format(u"#,##0.00");
             else if (kind == u"formula") {
                 const FormulaField* f = def_.formula(arg);
                 const QString v = r_.formulaValues().value(f->name);
@@ -216,6 +225,22 @@ private:
         }
         out += text.mid(last);
         return out;
+    }
+
+    core::Money calc(const QString& text, const QVariantList* row, int level) const
+    {
+        core::Money total;
+        for (const CalcTerm& t : parseCalc(text)) {
+            core::Money v;
+            switch (t.kind) {
+            case CalcTerm::Kind::Sum: v = sums_[level].value(t.name.toLower()); break;
+            case CalcTerm::Kind::Field: v = row ? core::Money::fromVariant(cell(*row, colIndex(t.name))) : core::Money(); break;
+            case CalcTerm::Kind::Formula: v = core::Money::parseOrZero(r_.formulaValues().value(def_.formula(t.name)->name)).value_or(core::Money()); break;
+            case CalcTerm::Kind::Number: v = core::Money::parse(t.number).value_or(core::Money()); break;
+            }
+            total = t.minus ? total - v : total + v;
+        }
+        return total;
     }
 
     double footerHeight() const

@@ -1,6 +1,7 @@
 #include "reports/ReportEngine.h"
 
 #include "core/Error.h"
+#include "core/Money.h"
 #include "db/Tables.h"
 #include "reports/Formula.h"
 
@@ -118,6 +119,34 @@ Column::Format fieldFormat(const QString& name)
     if (name == u"integer") return Column::Format::Integer;
     if (name == u"text") return Column::Format::Text;
     throw core::Error(QStringLiteral("The report shows a field as \"%1\", which is no format (money, date, integer, text).").arg(name));
+}
+
+std::vector<CalcTerm> parseCalc(const QString& text)
+{
+    static const QRegularExpression termRx(
+        QStringLiteral("\\s*([+-])?\\s*(?:(sum|field|formula)\\(\\s*([A-Za-z0-9_]+)\\s*\\)|([0-9]+(?:\\.[0-9]+)?))\\s*"));
+    std::vector<CalcTerm> terms;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const auto m = termRx.match(text, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        // Every term but the first needs its sign.
+        if (!m.hasMatch() || m.capturedLength(0) == 0 || (!terms.empty() && m.captured(1).isEmpty()))
+            throw core::Error(QStringLiteral("The report's calculation \"%1\" is not valid at character %2.").arg(text).arg(at + 1));
+        CalcTerm t;
+        t.minus = m.captured(1) == u"-";
+        const QString fn = m.captured(2);
+        if (fn.isEmpty()) {
+            t.kind = CalcTerm::Kind::Number;
+            t.number = m.captured(4);
+        } else {
+            t.kind = fn == u"sum" ? CalcTerm::Kind::Sum : fn == u"field" ? CalcTerm::Kind::Field : CalcTerm::Kind::Formula;
+            t.name = m.captured(3);
+        }
+        terms.push_back(t);
+        at = m.capturedEnd(0);
+    }
+    if (terms.empty()) throw core::Error(QStringLiteral("The report has an empty calculation."));
+    return terms;
 }
 
 bool formulaTestHolds(const ReportDefinition& def, const Condition& c, const QHash<QString, QString>& values)
@@ -277,6 +306,17 @@ public:
                     if (colon >= 0) fieldFormat(arg.mid(colon + 1));
                 } else if (kind == u"sum") {
                     canonical(columns, arg, QStringLiteral("the report's rows"));
+                } else if (kind == u"calc") {
+                    for (const CalcTerm& t : parseCalc(arg)) {
+                        if (t.kind == CalcTerm::Kind::Sum || t.kind == CalcTerm::Kind::Field) {
+                            canonical(columns, t.name, QStringLiteral("the report's rows"));
+                        } else if (t.kind == CalcTerm::Kind::Formula) {
+                            const FormulaField* f = def.formula(t.name);
+                            if (!f) throw core::Error(QStringLiteral("The report calculates with the formula \"%1\", which it does not define.").arg(t.name));
+                            if (!core::Money::parseOrZero(r->formulas_.value(f->name)))
+                                throw core::Error(QStringLiteral("The formula %1 ('%2') is no amount.").arg(f->name, r->formulas_.value(f->name)));
+                        }
+                    }
                 } else if (kind != u"title" && kind != u"company" && kind != u"page" && kind != u"pages" && kind != u"today"
                            && kind != u"user" && kind != u"count") {
                     throw core::Error(QStringLiteral("The report uses the unknown placeholder \"{%1}\".").arg(kind));

@@ -87,6 +87,19 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
 // raises core::Error for any other name.
 Column::Format fieldFormat(const QString& name);
 
+// A "{calc:...}" placeholder: terms joined with "+" and "-", each sum(column) (the sum at the
+// line's level), field(column) (the line's row), formula(Name) (its value read as an amount) or
+// a number; shown as "#,##0.00". Example: {calc:sum(Profit) - formula(numDIS)}.
+struct CalcTerm {
+    enum class Kind { Sum, Field, Formula, Number };
+    Kind kind = Kind::Number;
+    QString name;
+    QString number;
+    bool minus = false;
+};
+// Parses the text after "calc:"; raises core::Error for anything else.
+std::vector<CalcTerm> parseCalc(const QString& text);
+
 // True when a condition's formula test holds for these formula values (no test: true).
 bool formulaTestHolds(const ReportDefinition& def, const Condition& c, const QHash<QString, QString>& values);
 

@@ -139,13 +139,17 @@ TEST(ReportEngine, PaperSizeAndFormattedFieldsInLines)
     const QByteArray slip = R"({
       "format": 1,
       "source": {"table": "tblChartOfAccount", "where": "{tblChartOfAccount.tCustcode} = '001-0009'"},
+      "formulas": {"Disc": {"default": "0"}},
       "page": {"size": {"width": 80, "height": 150}, "margin": 4},
       "groups": [{"by": "tCustcode", "totals": false,
                   "footer": ["Opening {field:nOpnBal:money}", "Plain {field:nOpnBal}", "Level {field:nLevel:integer}"]}],
-      "columns": [{"field": "tName", "title": "Item", "width": 60}]
+      "columns": [{"field": "tName", "title": "Item", "width": 60}],
+      "reportFooter": ["Net {calc:sum(nOpnBal) - formula(Disc) + 0.25 - field(nLevel)}"]
     })";
+    QStringList formulas = {QStringLiteral("Disc = '200'")};
     const auto prepare = [&](const QByteArray& json, const QString& selection = {}) {
-        return reports::prepareReport(f.state->CompanyDb, reports::ReportDefinition::fromJson(json, QStringLiteral("test")), {}, selection, {});
+        return reports::prepareReport(f.state->CompanyDb, reports::ReportDefinition::fromJson(json, QStringLiteral("test")), formulas,
+                                      selection, {});
     };
     const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("slip.pdf"));
     prepare(slip)->writePdf(pdf);
@@ -157,6 +161,18 @@ TEST(ReportEngine, PaperSizeAndFormattedFieldsInLines)
     EXPECT_TRUE(text.contains(QStringLiteral("Opening 1,234.50"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Plain 1234.5"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Level 1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Net 1,033.75"))) << text.toStdString();  // 1234.5 - 200 + 0.25 - 1
+
+    // A calculation outside its grammar, or with a formula that holds no amount, is refused.
+    for (const char* calc : {"sum(nOpnBal) formula(Disc)", "sum(nOpnBal) * 2", "sum(nosuch)", "formula(Nosuch)", ""}) {
+        SCOPED_TRACE(calc);
+        QByteArray bad = slip;
+        bad.replace("sum(nOpnBal) - formula(Disc) + 0.25 - field(nLevel)", calc);
+        EXPECT_THROW(prepare(bad), core::Error);
+    }
+    formulas = {QStringLiteral("Disc = 'ten'")};
+    EXPECT_THROW(prepare(slip), core::Error);
+    formulas.clear();
 
     QByteArray badFormat = slip;
     badFormat.replace("nOpnBal:money", "nOpnBal:euro");
