@@ -4,6 +4,7 @@
 #include "ui/Form.h"
 #include "ui/Theme.h"
 
+#include <QButtonGroup>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -65,8 +66,12 @@ void SortOptions::create(QWidget* parent, QGridLayout* layout, int row, const st
     optNameAsc->setText(QStringLiteral("Name ASC."));
     optNameDesc->setText(QStringLiteral("Name DESC."));
     optcodeasc->setChecked(true);
+    // An explicit group: left to themselves, radio buttons exclude every radio button below
+    // their parent, the window's Active/InActive and status options included.
+    auto* group = new QButtonGroup(parent);
     int col = 0;
     for (QRadioButton* o : {optcodeasc, optcodeDesc, optNameAsc, optNameDesc}) {
+        group->addButton(o);
         layout->addWidget(o, row, col++);
         QObject::connect(o, &QRadioButton::clicked, parent, [onChange] { onChange(); });
     }

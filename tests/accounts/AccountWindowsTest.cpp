@@ -192,6 +192,35 @@ TEST(AccountWindows, GeneralWindowAddsEditsAndDeletesUnderTheChosenHead)
     EXPECT_FALSE(w->txtOpBal->isVisible());
 }
 
+TEST(AccountWindows, SortOptionsRefillTheGridAtOnce)
+{
+    WindowFixture f;
+    f.addRow("01-0001", "TILL", "ASSETS", "01", 6);
+    f.addRow("010002", "SAFE", "ASSETS", "01", 6, 1);  // inactive accounts are listed too
+    f.addRow("010003", "BOX", "ASSETS", "01", 6);
+    auto w = f.account("b03frmChartoAcc");
+    const auto listed = [&w] {
+        QStringList codes;
+        for (int r = 0; r < w->MSFlexGrid1->rowCount(); ++r)
+            codes << w->MSFlexGrid1->item(r, 0)->text() + ":" + w->MSFlexGrid1->item(r, 1)->text();
+        return codes;
+    };
+    EXPECT_EQ(listed(), QStringList({"1:01-0001", "2:010002", "3:010003"}));
+    EXPECT_EQ(w->MSFlexGrid1->item(1, 3)->text(), "InActive");
+    const std::vector<std::pair<QRadioButton*, QStringList>> cases{
+        {w->sort.optcodeDesc, {"1:010003", "2:010002", "3:01-0001"}},
+        {w->sort.optNameAsc, {"1:010003", "2:010002", "3:01-0001"}},
+        {w->sort.optNameDesc, {"1:01-0001", "2:010002", "3:010003"}},
+        {w->sort.optcodeasc, {"1:01-0001", "2:010002", "3:010003"}},
+    };
+    for (const auto& [option, expected] : cases) {
+        option->click();
+        EXPECT_EQ(listed(), expected) << option->objectName().toStdString();
+    }
+    // The sort options leave the window's other options alone.
+    EXPECT_TRUE(w->optActive->isChecked());
+}
+
 TEST(AccountWindows, BuiltInAccountsAreNeverDeleted)
 {
     WindowFixture f;
