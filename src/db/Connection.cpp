@@ -128,7 +128,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
     int version = 0;
     try {
         version = Schema::versionOf(*c);
-        storedHash = c->scalar(QStringLiteral("SELECT value FROM meta WHERE key = :k"),
+        storedHash = c->scalar(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"key\" = :k").arg(QLatin1String(tables::Meta)),
                                {{QStringLiteral(":k"), QStringLiteral("db_password_hash")}}).toString();
     } catch (const DbError&) {
         throw DbError(QStringLiteral("'%1' is not a company file.").arg(shown));

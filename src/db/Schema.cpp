@@ -1,6 +1,7 @@
 #include "db/Schema.h"
 
 #include "db/Connection.h"
+#include "db/Tables.h"
 #include "db/Transaction.h"
 
 #include <QFile>
@@ -22,7 +23,7 @@ void runScript(Connection& c, const QString& path)
 
 void setMeta(Connection& c, const QString& key, const QString& value)
 {
-    c.upsert("meta", {{QStringLiteral("key"), key}}, {{QStringLiteral("value"), value}});
+    c.upsert(tables::Meta, {{QStringLiteral("\"key\""), key}}, {{QStringLiteral("\"value\""), value}});
 }
 
 }  // namespace
@@ -60,7 +61,7 @@ void createCompany(Connection& c, const QString& dbPassword, core::PasswordHash:
 
 int versionOf(Connection& c)
 {
-    return c.scalar(QStringLiteral("SELECT value FROM meta WHERE key = :k"),
+    return c.scalar(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"key\" = :k").arg(QLatin1String(tables::Meta)),
                     {{QStringLiteral(":k"), QStringLiteral("schema_version")}})
         .toInt();
 }
