@@ -34,7 +34,9 @@ bool selectCode(QComboBox* list, const QString& code)
 
 void RefillItemUnitList(QComboBox* cboUnit, db::Connection& c)
 {
-    db::Query q = c.query(QStringLiteral("SELECT tUnit FROM %1 ORDER BY tUnit ASC").arg(QLatin1String(db::tables::Unit)));
+    // Units are compared without regard to letter case, so they are listed that way too.
+    db::Query q = c.query(
+        QStringLiteral("SELECT tUnit FROM %1 ORDER BY LOWER(tUnit) ASC, tUnit ASC").arg(QLatin1String(db::tables::Unit)));
     cboUnit->clear();
     cboUnit->setCurrentIndex(-1);
     while (q.next()) {

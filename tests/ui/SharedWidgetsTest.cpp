@@ -60,6 +60,14 @@ TEST(PickList, UnitListRefill)
     ui::RefillItemUnitList(&box, f.db());
     EXPECT_EQ(box.count(), 0);
     EXPECT_EQ(box.currentIndex(), -1);
+
+    for (const char* unit : {"pcs", "Carton", "box", "KG"})
+        f.db().insert(db::tables::Unit, {{QStringLiteral("tuNit"), QString::fromLatin1(unit)}});
+    ui::RefillItemUnitList(&box, f.db());
+    QStringList units;
+    for (int i = 0; i < box.count(); ++i) units << box.itemText(i);
+    EXPECT_EQ(units, QStringList({"box", "Carton", "KG", "pcs"}));  // ascending, letter case aside
+    EXPECT_EQ(box.currentIndex(), 0);
 }
 
 TEST(WindowFactory, UnknownWindowsOpenAPlaceholderAndKnownOnesTheirMaker)
