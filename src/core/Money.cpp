@@ -163,6 +163,11 @@ Money Money::fromVariant(const QVariant& v)
 
 QString Money::format(QStringView pattern) const
 {
+    // Named formats: "Standard" groups thousands with two decimals (1,234.50), "Fixed" has two
+    // decimals, "General Number" is the plain text.
+    if (pattern == u"Standard") return format(u"#,##0.00");
+    if (pattern == u"Fixed") return format(u"0.00");
+    if (pattern == u"General Number") return toPlainString();
     const bool group = pattern.contains(u',');
     qsizetype dot = pattern.indexOf(u'.');
     int places = 0;

@@ -38,7 +38,8 @@ public:
     bool isZero() const { return raw_ == 0; }
     bool isNegative() const { return raw_ < 0; }
 
-    // Formats with a number pattern such as "#,##0.00", "0.00", "0", "#,##0", "0.0000".
+    // Formats with a number pattern such as "#,##0.00", "0.00", "0", "#,##0", "0.0000", or a
+    // named format: "Standard" (as "#,##0.00"), "Fixed" (as "0.00"), "General Number" (plain).
     QString format(QStringView pattern = u"0.00") const;
     // Shortest exact decimal text ("12.5", "-3", "0.0001"); what is stored and bound.
     QString toPlainString() const;
