@@ -32,10 +32,27 @@ QDate fromStored(QStringView stored)
     return QDate(2000 + yy, mm, dd);
 }
 
+namespace {
+
+// A date format text as the windows write it ("yymmdd", "DD-MMM-YY", "dd-MMM-yyyy") in Qt's
+// letters: a date has no minutes, so every "m" is the month; day and year letters in any case.
+QString qtDateFormat(QStringView format)
+{
+    QString out = format.toString();
+    for (QChar& c : out) {
+        if (c == u'm') c = u'M';
+        else if (c == u'D') c = u'd';
+        else if (c == u'Y') c = u'y';
+    }
+    return out;
+}
+
+}  // namespace
+
 QString toShown(const QDate& d, QStringView format)
 {
     if (!d.isValid()) return {};
-    return QLocale::c().toString(d, format.toString());
+    return QLocale::c().toString(d, qtDateFormat(format));
 }
 
 QString storedToShown(QStringView stored, QStringView format)

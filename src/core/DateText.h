@@ -16,7 +16,8 @@ QDate clamp(const QDate& d);
 QString toStored(const QDate& d);
 // The date of a stored "yymmdd" text (century 2000); anything else gives an invalid date.
 QDate fromStored(QStringView stored);
-// A date shown with a format text such as "dd-MMM-yy" or "dd-MMM-yyyy" (English month names).
+// A date shown with a format text such as "dd-MMM-yy", "DD-MMM-YY", "yymmdd" or "yymm" (English
+// month names; every "m" is the month, day and year letters in either case).
 QString toShown(const QDate& d, QStringView format = u"dd-MMM-yy");
 // A stored text shown with a format text; a text that is not a stored date is returned as it is.
 QString storedToShown(QStringView stored, QStringView format = u"dd-MMM-yy");
