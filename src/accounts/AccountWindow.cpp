@@ -354,7 +354,7 @@ void AccountWindow::listState()
     cmdCancel->setEnabled(false);
     cmdDelete->setEnabled(false);
     cboParent->setEnabled(true);
-    MSFlexGrid1->setEnabled(true);
+    GridList1->setEnabled(true);
     cmdAdd->setEnabled(ownHead());
     cmdSave->setEnabled(!txtname->text().isEmpty());
 }
@@ -374,7 +374,7 @@ void AccountWindow::add()
         codeChanged();
     }
     setEntryEnabled(true);
-    MSFlexGrid1->setEnabled(false);
+    GridList1->setEnabled(false);
     cmdAdd->setEnabled(false);
     cmdDelete->setEnabled(false);
     cboParent->setEnabled(false);
@@ -386,7 +386,7 @@ void AccountWindow::add()
 void AccountWindow::editCurrentRow()
 {
     const int row = grid().currentRow();
-    if (row <= 0 || !MSFlexGrid1->isEnabled() || grid().text(row, 1).isEmpty()) return;
+    if (row <= 0 || !GridList1->isEnabled() || grid().text(row, 1).isEmpty()) return;
     if (!ownHead()) {
         messages().notify(QString::fromLatin1(Msg::PartyAccountsElsewhere), core::Style::Notice);
         return;
@@ -399,7 +399,7 @@ void AccountWindow::editCurrentRow()
     cmdDelete->setEnabled(true);
     cmdAdd->setEnabled(false);
     cboParent->setEnabled(false);
-    MSFlexGrid1->setEnabled(false);
+    GridList1->setEnabled(false);
     txtname->setFocus();
 }
 

@@ -33,9 +33,9 @@ void ChartWindow::endFrame(const QString& exitTip)
     auto* sortRow = new QGridLayout;
     outer_->addLayout(sortRow);
     sort.create(this, sortRow, 0, [this] { guarded([this] { fillGrid(); }); });
-    MSFlexGrid1 = named<QTableWidget>(this, "MSFlexGrid1");
-    grid_ = std::make_unique<ui::Grid>(MSFlexGrid1);
-    outer_->addWidget(MSFlexGrid1);
+    GridList1 = named<QTableWidget>(this, "GridList1");
+    grid_ = std::make_unique<ui::Grid>(GridList1);
+    outer_->addWidget(GridList1);
     outer_->addWidget(theme.Shape5);
 
     auto* buttons = new QHBoxLayout;
@@ -53,7 +53,7 @@ void ChartWindow::endFrame(const QString& exitTip)
     connect(cmdDelete, &QPushButton::clicked, this, [this] { guarded([this] { deleteRecord(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { guarded([this] { cancel(); }); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
-    connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this] { guarded([this] { editCurrentRow(); }); });
+    connect(GridList1, &QTableWidget::cellDoubleClicked, this, [this] { guarded([this] { editCurrentRow(); }); });
 }
 
 void ChartWindow::applyTheme()

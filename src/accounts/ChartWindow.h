@@ -33,7 +33,7 @@ public:
     ThemePieces theme;
     QLabel* lblComName = nullptr;
     SortOptions sort;
-    QTableWidget* MSFlexGrid1 = nullptr;
+    QTableWidget* GridList1 = nullptr;
     QPushButton* cmdAdd = nullptr;
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdDelete = nullptr;

@@ -177,7 +177,7 @@ void b02frmHofAcc::add()
     txtCode->setText(code);
     setEntryEnabled(true);
     cmdCancel->setEnabled(true);
-    MSFlexGrid1->setEnabled(false);
+    GridList1->setEnabled(false);
     txtName->setFocus();
     cmdAdd->setEnabled(false);
 }
@@ -185,7 +185,7 @@ void b02frmHofAcc::add()
 void b02frmHofAcc::editCurrentRow()
 {
     const int row = grid().currentRow();
-    if (row <= 0 || !MSFlexGrid1->isEnabled() || grid().text(row, 1).isEmpty()) return;
+    if (row <= 0 || !GridList1->isEnabled() || grid().text(row, 1).isEmpty()) return;
     const QString question = QStringLiteral("Are you Sure to Edit this Record (%1)?").arg(grid().text(row, 2));
     if (messages().ask(question, core::Style::Question) != core::Answer::Yes) return;
     editing_ = true;
@@ -193,7 +193,7 @@ void b02frmHofAcc::editCurrentRow()
     setEntryEnabled(true);
     cmdCancel->setEnabled(true);
     cmdAdd->setEnabled(false);
-    MSFlexGrid1->setEnabled(false);
+    GridList1->setEnabled(false);
     txtName->setFocus();
 }
 
@@ -245,7 +245,7 @@ void b02frmHofAcc::save()
     txtName->clear();
     setEntryEnabled(false);
     setEnabledAll({cmdCancel, cmdSave, cmdDelete}, false);
-    setEnabledAll({cmdAdd, MSFlexGrid1}, true);
+    setEnabledAll({cmdAdd, GridList1}, true);
     cmdAdd->setFocus();
 }
 
@@ -284,7 +284,7 @@ void b02frmHofAcc::deleteRecord()
     txtName->setFocus();
     setRecordButtons(false);
     fillGrid();
-    setEnabledAll({cmdAdd, MSFlexGrid1}, true);
+    setEnabledAll({cmdAdd, GridList1}, true);
 }
 
 void b02frmHofAcc::cancel()
@@ -294,7 +294,7 @@ void b02frmHofAcc::cancel()
     setRecordButtons(false);
     setEntryEnabled(false);
     cmdCancel->setEnabled(false);
-    setEnabledAll({MSFlexGrid1, cmdAdd}, true);
+    setEnabledAll({GridList1, cmdAdd}, true);
 }
 
 }  // namespace accounts

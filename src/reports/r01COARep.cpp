@@ -27,7 +27,7 @@ W* named(W* w, const char* name)
 }  // namespace
 
 r01COARep::r01COARep(ui::Env& env, QWidget* parent)
-    : ui::Form(env, parent), CrystalReport1(env.state(), this)
+    : ui::Form(env, parent), ReportControl1(env.state(), this)
 {
     setObjectName(QStringLiteral("r01COARep"));
     setWindowTitle(QStringLiteral("COA"));
@@ -130,7 +130,7 @@ void r01COARep::preview()
                                : optInActivelEmp->isChecked() ? coa::Choice::Inactive
                                                               : coa::Choice::All;
     const coa::LaunchTexts texts = coa::launchTexts(choice, chkLabel->isChecked());
-    LaunchReport(CrystalReport1, coa::Title, coa::BaseName, texts.formulas, texts.selection);
+    LaunchReport(ReportControl1, coa::Title, coa::BaseName, texts.formulas, texts.selection);
 }
 
 void r01COARep::exitForm()

@@ -28,7 +28,7 @@ public:
     QCheckBox* chkLabel;
     QPushButton* CmdPrev;
     QPushButton* BtnQuit;
-    ReportControl CrystalReport1;
+    ReportControl ReportControl1;
     QLabel* Label1;
     QLabel* Label23;
     QLabel* lblComName;

@@ -48,7 +48,7 @@ QStringList offeredHeads(const QComboBox* list)
 // Picks a grid row as a double-click would, answering the question with Yes.
 void editRow(WindowFixture& f, AccountWindow& w, int row)
 {
-    w.MSFlexGrid1->setCurrentCell(row - 1, 1);
+    w.GridList1->setCurrentCell(row - 1, 1);
     f.messages.queueAnswer(core::Answer::Yes);
     w.editCurrentRow();
 }
@@ -125,7 +125,7 @@ TEST(AccountWindows, CallerContextDecidesTheHeadsOfferedAndEveryCloseClearsIt)
     auto w = f.account("b03frmChartoAcc");
     EXPECT_EQ(w->cboParent->count(), 0);
     EXPECT_EQ(w->cboParent->currentIndex(), -1);
-    EXPECT_EQ(w->MSFlexGrid1->rowCount(), 0);
+    EXPECT_EQ(w->GridList1->rowCount(), 0);
     EXPECT_FALSE(w->cmdAdd->isEnabled());
     w->add();
     EXPECT_TRUE(w->txtCode->text().isEmpty());
@@ -140,11 +140,11 @@ TEST(AccountWindows, GeneralWindowAddsEditsAndDeletesUnderTheChosenHead)
     EXPECT_EQ(w->windowTitle(), "Chart of Accounts");
     EXPECT_EQ(w->theme.Label1->text(), "Chart of Accounts");
     EXPECT_EQ(w->lblComName->text(), "Test Company");
-    EXPECT_EQ(w->MSFlexGrid1->rowCount(), 1);  // TILL, the one account of the first head
+    EXPECT_EQ(w->GridList1->rowCount(), 1);  // TILL, the one account of the first head
     EXPECT_TRUE(w->txtOpBal->isVisible());
 
     // Header or empty grid: a double-click is no record.
-    w->MSFlexGrid1->setCurrentCell(-1, -1);
+    w->GridList1->setCurrentCell(-1, -1);
     w->editCurrentRow();
     EXPECT_EQ(f.messages.shown().size(), 0);
 
@@ -169,12 +169,12 @@ TEST(AccountWindows, GeneralWindowAddsEditsAndDeletesUnderTheChosenHead)
     EXPECT_EQ(f.column("010002", "tStatus"), "6");  // the head's status
     EXPECT_EQ(f.column("010002", "nCustType"), "0");
     EXPECT_EQ(f.column("010002", "tEmail"), "-");
-    EXPECT_EQ(w->MSFlexGrid1->rowCount(), 2);
+    EXPECT_EQ(w->GridList1->rowCount(), 2);
     EXPECT_TRUE(w->txtCode->text().isEmpty());
 
     // Delete: refused while the journal names the account, then done after the question.
     f.db().insert(db::tables::Journal, {{"TrnDate", "250101"}, {"TrnAccount", "05-0001"}, {"CtrlAccount", "010002"}, {"VoucherNo", "X1"}});
-    editRow(f, *w, rowOf(w->MSFlexGrid1, "010002"));
+    editRow(f, *w, rowOf(w->GridList1, "010002"));
     EXPECT_EQ(f.messages.lastText(), "Are you Sure to Edit this Record (PETTY CASH)?");
     w->cmdDelete->click();
     EXPECT_EQ(f.messages.lastText(), "Access denied. This Account is related with Transaction");
@@ -201,12 +201,12 @@ TEST(AccountWindows, SortOptionsRefillTheGridAtOnce)
     auto w = f.account("b03frmChartoAcc");
     const auto listed = [&w] {
         QStringList codes;
-        for (int r = 0; r < w->MSFlexGrid1->rowCount(); ++r)
-            codes << w->MSFlexGrid1->item(r, 0)->text() + ":" + w->MSFlexGrid1->item(r, 1)->text();
+        for (int r = 0; r < w->GridList1->rowCount(); ++r)
+            codes << w->GridList1->item(r, 0)->text() + ":" + w->GridList1->item(r, 1)->text();
         return codes;
     };
     EXPECT_EQ(listed(), QStringList({"1:01-0001", "2:010002", "3:010003"}));
-    EXPECT_EQ(w->MSFlexGrid1->item(1, 3)->text(), "InActive");
+    EXPECT_EQ(w->GridList1->item(1, 3)->text(), "InActive");
     const std::vector<std::pair<QRadioButton*, QStringList>> cases{
         {w->sort.optcodeDesc, {"1:010003", "2:010002", "3:01-0001"}},
         {w->sort.optNameAsc, {"1:010003", "2:010002", "3:01-0001"}},
@@ -278,7 +278,7 @@ TEST(AccountWindows, PartyWindowsFollowTheirTable)
             EXPECT_EQ(f.column(code, "tActive"), "1");
             EXPECT_EQ(f.column(code, "Debit").toDouble(), 9.0);
             EXPECT_EQ(f.column(code, "nDisPer").toDouble(), 0.5);
-            EXPECT_EQ(w->MSFlexGrid1->item(0, 3)->text(), "InActive");
+            EXPECT_EQ(w->GridList1->item(0, 3)->text(), "InActive");
 
             // Delete: the journal refuses it in every window; a memo naming the party only in
             // the customer, supplier and both windows.
@@ -393,7 +393,7 @@ TEST(HeadsWindow, AddsEditsAndDeletesHeadsWithinTheRules)
     auto w = f.open<b02frmHofAcc>("b02frmHofAcc");
     ASSERT_TRUE(w);
     QStringList listed;
-    for (int r = 0; r < w->MSFlexGrid1->rowCount(); ++r) listed << w->MSFlexGrid1->item(r, 1)->text();
+    for (int r = 0; r < w->GridList1->rowCount(); ++r) listed << w->GridList1->item(r, 1)->text();
     EXPECT_EQ(listed, QStringList({"005", "01", "02", "03", "04", "05", "06"}));
 
     // A new head: generated code, upper-cased name, the fixed values of a new head.
@@ -410,7 +410,7 @@ TEST(HeadsWindow, AddsEditsAndDeletesHeadsWithinTheRules)
 
     // A built-in head loads but is never saved or deleted.
     const QStringList before = f.snapshot();
-    w->MSFlexGrid1->setCurrentCell(0, 1);
+    w->GridList1->setCurrentCell(0, 1);
     f.messages.queueAnswer(core::Answer::Yes);
     w->editCurrentRow();
     EXPECT_EQ(w->txtName->text(), "REVENUE");
@@ -421,8 +421,8 @@ TEST(HeadsWindow, AddsEditsAndDeletesHeadsWithinTheRules)
     EXPECT_TRUE(w->cmdAdd->isEnabled());
 
     // An edited head takes its accounts along in one transaction: a failure changes nothing.
-    const int loans = rowOf(w->MSFlexGrid1, "03");
-    w->MSFlexGrid1->setCurrentCell(loans - 1, 1);
+    const int loans = rowOf(w->GridList1, "03");
+    w->GridList1->setCurrentCell(loans - 1, 1);
     f.messages.queueAnswer(core::Answer::Yes);
     w->editCurrentRow();
     w->cboType->setCurrentText("ASSETS");
@@ -436,14 +436,14 @@ TEST(HeadsWindow, AddsEditsAndDeletesHeadsWithinTheRules)
     for (const char* code : {"03", "03-0001", "030002"}) EXPECT_EQ(f.column(code, "tType"), "ASSETS") << code;
 
     // A head with accounts is not deleted; an empty one is, after the question.
-    w->MSFlexGrid1->setCurrentCell(rowOf(w->MSFlexGrid1, "03") - 1, 1);
+    w->GridList1->setCurrentCell(rowOf(w->GridList1, "03") - 1, 1);
     f.messages.queueAnswer(core::Answer::Yes);
     w->editCurrentRow();
     w->cmdDelete->click();
     EXPECT_EQ(f.messages.lastText(), "Access denied. This Account is related with Chart of Account");
     EXPECT_TRUE(ChartOfAccounts(f.db()).exists("03"));
     w->cmdCancel->click();
-    w->MSFlexGrid1->setCurrentCell(rowOf(w->MSFlexGrid1, "10") - 1, 1);
+    w->GridList1->setCurrentCell(rowOf(w->GridList1, "10") - 1, 1);
     f.messages.queueAnswer(core::Answer::Yes);
     w->editCurrentRow();
     f.messages.queueAnswer(core::Answer::Yes);
@@ -516,9 +516,9 @@ TEST(AccountWindows, GeneralWindowLeavesPartyAccountsToThePartyWindows)
     f.state->CallerContext = "SALE";
     auto w = f.account("b03frmChartoAcc");
     EXPECT_EQ(w->headCode(), "B");
-    EXPECT_EQ(w->MSFlexGrid1->rowCount(), 1);
+    EXPECT_EQ(w->GridList1->rowCount(), 1);
     EXPECT_FALSE(w->cmdAdd->isEnabled());
-    w->MSFlexGrid1->setCurrentCell(0, 1);
+    w->GridList1->setCurrentCell(0, 1);
     w->editCurrentRow();
     EXPECT_EQ(f.messages.lastText(), "Customers, suppliers and employees are kept in their own account windows.");
     EXPECT_EQ(f.messages.unexpectedQuestions(), 0);

@@ -121,7 +121,7 @@ TEST(ChartOfAccountsWindow, OptionsAndAutoPadGiveTheLaunchTexts)
     CoaFixture f;
     r01COARep w(*f.env);
     QList<Recorded> calls;
-    w.CrystalReport1.setRunner([&](reports::ReportControl& c) {
+    w.ReportControl1.setRunner([&](reports::ReportControl& c) {
         calls.append({c.WindowTitle, c.ReportFileName, c.SelectionFormula, c.Formulas});
     });
     EXPECT_TRUE(w.optAllEmp->isChecked());
@@ -187,7 +187,7 @@ TEST(ChartOfAccountsWindow, ControlsEnterAndExit)
     }
 
     int launches = 0;
-    w.CrystalReport1.setRunner([&](reports::ReportControl&) { ++launches; });
+    w.ReportControl1.setRunner([&](reports::ReportControl&) { ++launches; });
     w.show();
     EXPECT_FALSE(w.CmdPrev->autoDefault());
     EXPECT_FALSE(w.BtnQuit->autoDefault());
@@ -209,7 +209,7 @@ TEST(ChartOfAccountsReport, RendersHeadsAndAccountsPerChoice)
 {
     CoaFixture f;
     r01COARep w(*f.env);
-    const QString pdf = renderToPdf(w.CrystalReport1, f.dir.path());
+    const QString pdf = renderToPdf(w.ReportControl1, f.dir.path());
     auto run = [&](QRadioButton* option, bool autoPad) {
         option->setChecked(true);
         w.chkLabel->setChecked(autoPad);
@@ -243,7 +243,7 @@ TEST(ChartOfAccountsReport, RendersHeadsAndAccountsPerChoice)
     EXPECT_LT(inactive.indexOf(QStringLiteral("001 ASSETS")), inactive.indexOf(QStringLiteral("OLD VAN")));
 
     // The report honours its Call choice on its own: inactive accounts only, with no selection.
-    ASSERT_TRUE(reports::LaunchReport(w.CrystalReport1, QStringLiteral("Chart of Accounts"), QStringLiteral("01rptCOA"),
+    ASSERT_TRUE(reports::LaunchReport(w.ReportControl1, QStringLiteral("Chart of Accounts"), QStringLiteral("01rptCOA"),
                                       {QStringLiteral("Call ='3'"), QStringLiteral("Pad='1'")}));
     const QString byCall = pdfPages(pdf).join(u'\n');
     EXPECT_TRUE(byCall.contains(QStringLiteral("OLD VAN")));
@@ -316,9 +316,9 @@ TEST(ReportLaunch, FaultsGiveOneNoticeEach)
         r01COARep w(*f.env);
         w.show();
         int shown = 0;
-        renderToPdf(w.CrystalReport1, f.dir.path(), &shown);
+        renderToPdf(w.ReportControl1, f.dir.path(), &shown);
         for (int attempt = 1; attempt <= 2; ++attempt) {
-            EXPECT_FALSE(reports::LaunchReport(w.CrystalReport1, QStringLiteral("Chart of Accounts"), QStringLiteral("01rptCOA"),
+            EXPECT_FALSE(reports::LaunchReport(w.ReportControl1, QStringLiteral("Chart of Accounts"), QStringLiteral("01rptCOA"),
                                                c.formulas, c.selection));
             ASSERT_EQ(f.messages.shown().size(), attempt);
             EXPECT_EQ(f.messages.shown().last().style, 64);
