@@ -54,6 +54,8 @@ void ChartWindow::endFrame(const QString& exitTip)
     connect(cmdCancel, &QPushButton::clicked, this, [this] { guarded([this] { cancel(); }); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
     connect(GridList1, &QTableWidget::cellDoubleClicked, this, [this] { guarded([this] { editCurrentRow(); }); });
+    // Room for the list: the grid takes what the fields leave.
+    resize(std::max(760, sizeHint().width()), std::max(640, sizeHint().height()));
 }
 
 void ChartWindow::applyTheme()

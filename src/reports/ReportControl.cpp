@@ -4,12 +4,12 @@
 #include "core/Error.h"
 #include "core/MessageService.h"
 #include "db/CompanyInfo.h"
-#include <QCursor>  // before WaitCursor.h, which needs it
 #include "ui/WaitCursor.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QPrintPreviewDialog>
+#include <QScreen>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTimer>
@@ -88,6 +88,9 @@ void showPrintPreview(const PreparedReport& report, QWidget* parent, core::Messa
             if (failure.isEmpty()) failure = QString::fromUtf8(e.what());
         }
     });
+    // Maximised; the geometry also covers desktops without a window manager.
+    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        dialog.setGeometry(screen->availableGeometry());
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
     if (!failure.isEmpty()) messages.errorNotice(failure);

@@ -3,7 +3,6 @@
 #include "core/AppState.h"
 #include "reports/ChartOfAccountsReport.h"
 #include "ui/Theme.h"
-#include <QCursor>  // before WaitCursor.h, which needs it
 #include "ui/WaitCursor.h"
 
 #include <QApplication>

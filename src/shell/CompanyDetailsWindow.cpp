@@ -145,6 +145,7 @@ b00frmInformation::b00frmInformation(ui::Env& env, QWidget* parent) : ui::Form(e
     layout->addWidget(Shape5);
     layout->addWidget(Image2);
     Image2->setVisible(false);
+    resize(std::max(560, sizeHint().width()), sizeHint().height());
 
     for (QWidget* w : {static_cast<QWidget*>(txtname), static_cast<QWidget*>(txtadd1), static_cast<QWidget*>(txtadd2),
                        static_cast<QWidget*>(txtref), static_cast<QWidget*>(txttel), static_cast<QWidget*>(txtFax),
