@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/MessageService.h"
 #include "ui/Theme.h"
+#include "ui/Widgets.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -13,57 +14,38 @@
 
 namespace shell {
 
-namespace {
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QFrame* shape(QWidget* parent, const char* name)
-{
-    auto* f = named(new QFrame(parent), name);
-    f->setFrameShape(QFrame::Box);
-    f->setFixedHeight(6);
-    return f;
-}
-
-}  // namespace
-
 a05frmAbout::a05frmAbout(ui::Env& env, QWidget* parent)
     : ui::Form(env, parent), openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("a05frmAbout"));
     setWindowTitle(QStringLiteral("About "));
 
-    Label26 = named(new QLabel(this), "Label26");
+    Label26 = ui::make<QLabel>(this, "Label26");
     Label26->setFixedHeight(8);
     Label26->setAutoFillBackground(true);
-    Label23 = named(new QLabel(QStringLiteral("About Korvana"), this), "Label23");
+    Label23 = ui::make<QLabel>(this, "Label23", QStringLiteral("About Korvana"));
     QFont f = Label23->font();
     f.setPointSize(f.pointSize() + 6);
     f.setBold(true);
     Label23->setFont(f);
-    Shape1 = shape(this, "Shape1");
-    Shape2 = shape(this, "Shape2");
-    Shape4 = shape(this, "Shape4");
-    Shape5 = shape(this, "Shape5");
-    Image1 = named(new QLabel(this), "Image1");
-    Image2 = named(new QLabel(this), "Image2");
+    Shape1 = ui::makeShape(this, "Shape1");
+    Shape2 = ui::makeShape(this, "Shape2");
+    Shape4 = ui::makeShape(this, "Shape4");
+    Shape5 = ui::makeShape(this, "Shape5");
+    Image1 = ui::make<QLabel>(this, "Image1");
+    Image2 = ui::make<QLabel>(this, "Image2");
 
     // The contact details of the maker.
-    Label8 = named(new QLabel(QStringLiteral("korvana.example"), this), "Label8");
-    Label9 = named(new QLabel(QStringLiteral("Telephone: +1 555 0100"), this), "Label9");
-    Label22 = named(new QLabel(QStringLiteral("Telephone: +1 555 0101"), this), "Label22");
-    Label20 = named(new QLabel(QStringLiteral("Korvana Software, 1 Ledger Lane"), this), "Label20");
-    Label1 = named(new QLabel(QStringLiteral("Balance Town 10000"), this), "Label1");
-    Label13 = named(new QLabel(QStringLiteral("Developed by the Korvana developers"), this), "Label13");
-    Label7 = named(new QLabel(QStringLiteral("Books that balance, stock that adds up."), this), "Label7");
+    Label8 = ui::make<QLabel>(this, "Label8", QStringLiteral("korvana.example"));
+    Label9 = ui::make<QLabel>(this, "Label9", QStringLiteral("Telephone: +1 555 0100"));
+    Label22 = ui::make<QLabel>(this, "Label22", QStringLiteral("Telephone: +1 555 0101"));
+    Label20 = ui::make<QLabel>(this, "Label20", QStringLiteral("Korvana Software, 1 Ledger Lane"));
+    Label1 = ui::make<QLabel>(this, "Label1", QStringLiteral("Balance Town 10000"));
+    Label13 = ui::make<QLabel>(this, "Label13", QStringLiteral("Developed by the Korvana developers"));
+    Label7 = ui::make<QLabel>(this, "Label7", QStringLiteral("Books that balance, stock that adds up."));
 
-    cmdOk = named(new QPushButton(QStringLiteral("Ok"), this), "cmdOk");
-    cmdTutorial = named(new QPushButton(QStringLiteral("Watch Video Tutorial"), this), "cmdTutorial");
+    cmdOk = ui::make<QPushButton>(this, "cmdOk", QStringLiteral("Ok"));
+    cmdTutorial = ui::make<QPushButton>(this, "cmdTutorial", QStringLiteral("Watch Video Tutorial"));
 
     auto* text = new QVBoxLayout;
     for (QLabel* l : {Label8, Label9, Label22, Label20, Label1, Label13, Label7}) text->addWidget(l);

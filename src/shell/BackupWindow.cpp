@@ -5,6 +5,7 @@
 #include "shell/BackupCopy.h"
 #include "ui/FileLists.h"
 #include "ui/Theme.h"
+#include "ui/Widgets.h"
 #include "ui/WaitCursor.h"
 
 #include <QComboBox>
@@ -22,64 +23,45 @@
 
 namespace shell {
 
-namespace {
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QFrame* shape(QWidget* parent, const char* name)
-{
-    auto* f = named(new QFrame(parent), name);
-    f->setFrameShape(QFrame::Box);
-    f->setFixedHeight(6);
-    return f;
-}
-
-}  // namespace
-
 a03Backup::a03Backup(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
 {
     setObjectName(QStringLiteral("a03Backup"));
     setWindowTitle(QStringLiteral("Save as Backup"));
 
-    Label26 = named(new QLabel(this), "Label26");
+    Label26 = ui::make<QLabel>(this, "Label26");
     Label26->setFixedHeight(8);
     Label26->setAutoFillBackground(true);
-    Label23 = named(new QLabel(QStringLiteral("Backup a copy"), this), "Label23");
+    Label23 = ui::make<QLabel>(this, "Label23", QStringLiteral("Backup a copy"));
     QFont f = Label23->font();
     f.setPointSize(f.pointSize() + 6);
     f.setBold(true);
     Label23->setFont(f);
-    Shape1 = shape(this, "Shape1");
-    Shape2 = shape(this, "Shape2");
-    Shape4 = shape(this, "Shape4");
-    Shape5 = shape(this, "Shape5");
-    Image2 = named(new QLabel(this), "Image2");
+    Shape1 = ui::makeShape(this, "Shape1");
+    Shape2 = ui::makeShape(this, "Shape2");
+    Shape4 = ui::makeShape(this, "Shape4");
+    Shape5 = ui::makeShape(this, "Shape5");
+    Image2 = ui::make<QLabel>(this, "Image2");
     Image2->setVisible(false);
 
-    Label1 = named(new QLabel(QStringLiteral("From"), this), "Label1");
-    DriveFrom = named(new QComboBox(this), "DriveFrom");
-    DirFrom = named(new QTreeView(this), "DirFrom");
-    FileFrom = named(new QListWidget(this), "FileFrom");
-    Label2 = named(new QLabel(QStringLiteral("To"), this), "Label2");
-    Driveto = named(new QComboBox(this), "Driveto");
-    DirTo = named(new QTreeView(this), "DirTo");
-    Fileto = named(new QListWidget(this), "Fileto");
-    Label3 = named(new QLabel(QStringLiteral("Type a backup  name"), this), "Label3");
-    txtDataBaseName = named(new QLineEdit(this), "txtDataBaseName");
-    cmdCreatCompany = named(new QPushButton(QStringLiteral("&Save a Backup Copy >>"), this), "cmdCreatCompany");
+    Label1 = ui::make<QLabel>(this, "Label1", QStringLiteral("From"));
+    DriveFrom = ui::make<QComboBox>(this, "DriveFrom");
+    DirFrom = ui::make<QTreeView>(this, "DirFrom");
+    FileFrom = ui::make<QListWidget>(this, "FileFrom");
+    Label2 = ui::make<QLabel>(this, "Label2", QStringLiteral("To"));
+    Driveto = ui::make<QComboBox>(this, "Driveto");
+    DirTo = ui::make<QTreeView>(this, "DirTo");
+    Fileto = ui::make<QListWidget>(this, "Fileto");
+    Label3 = ui::make<QLabel>(this, "Label3", QStringLiteral("Type a backup  name"));
+    txtDataBaseName = ui::make<QLineEdit>(this, "txtDataBaseName");
+    cmdCreatCompany = ui::make<QPushButton>(this, "cmdCreatCompany", QStringLiteral("&Save a Backup Copy >>"));
     cmdCreatCompany->setEnabled(false);
-    cmdExit = named(new QPushButton(QStringLiteral("E&xit"), this), "cmdExit");
+    cmdExit = ui::make<QPushButton>(this, "cmdExit", QStringLiteral("E&xit"));
 
-    txtFileName = named(new QLineEdit(this), "txtFileName");
-    DTFile = named(new QDateEdit(this), "DTFile");
-    cmdDelete = named(new QPushButton(QStringLiteral("&Delete"), this), "cmdDelete");
-    txtDelFile = named(new QLineEdit(this), "txtDelFile");
-    Command1 = named(new QPushButton(QStringLiteral("Command1"), this), "Command1");
+    txtFileName = ui::make<QLineEdit>(this, "txtFileName");
+    DTFile = ui::make<QDateEdit>(this, "DTFile");
+    cmdDelete = ui::make<QPushButton>(this, "cmdDelete", QStringLiteral("&Delete"));
+    txtDelFile = ui::make<QLineEdit>(this, "txtDelFile");
+    Command1 = ui::make<QPushButton>(this, "Command1", QStringLiteral("Command1"));
     for (QWidget* w : std::initializer_list<QWidget*>{txtFileName, DTFile, cmdDelete, txtDelFile, Command1}) w->setVisible(false);
 
     auto* lists = new QGridLayout;

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "shell/CompanySettings.h"
 #include "ui/Theme.h"
+#include "ui/Widgets.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -31,15 +32,6 @@ QLineEdit* box(QWidget* parent, const char* name, int maxLength)
     return b;
 }
 
-QFrame* shape(QWidget* parent, const char* name)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setFrameShape(QFrame::Box);
-    f->setFixedHeight(6);
-    return f;
-}
-
 QComboBox* codeList(QWidget* parent, const char* name)
 {
     auto* c = new QComboBox(parent);
@@ -61,11 +53,11 @@ b00frmInformation::b00frmInformation(ui::Env& env, QWidget* parent) : ui::Form(e
     f.setPointSize(f.pointSize() + 6);
     f.setBold(true);
     Label37->setFont(f);
-    Shape1 = shape(this, "Shape1");
-    Shape2 = shape(this, "Shape2");
-    Shape3 = shape(this, "Shape3");
-    Shape4 = shape(this, "Shape4");
-    Shape5 = shape(this, "Shape5");
+    Shape1 = ui::makeShape(this, "Shape1");
+    Shape2 = ui::makeShape(this, "Shape2");
+    Shape3 = ui::makeShape(this, "Shape3");
+    Shape4 = ui::makeShape(this, "Shape4");
+    Shape5 = ui::makeShape(this, "Shape5");
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
 

@@ -6,6 +6,7 @@
 #include "shell/NewCompanyFile.h"
 #include "ui/FileLists.h"
 #include "ui/Theme.h"
+#include "ui/Widgets.h"
 #include "ui/WaitCursor.h"
 
 #include <QApplication>
@@ -23,75 +24,15 @@
 #include <QTreeView>
 
 namespace shell {
-namespace {
 
-QFrame* makeShape(QWidget* parent, const char* name, const QRect& geometry)
+a01frmNewCompany::a01frmNewCompany(ui::Env& env, QWidget* parent)
+    : CompanyFileWindow(env, parent, {"a01frmNewCompany", QStringLiteral("Create New File"),
+                                      QStringLiteral("Create New File"), QStringLiteral("Create File"), 350})
 {
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setFrameShape(QFrame::Box);
-    f->setFrameShadow(QFrame::Plain);
-    f->setGeometry(geometry);
-    f->lower();
-    return f;
-}
-
-}  // namespace
-
-a01frmNewCompany::a01frmNewCompany(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
-{
-    setObjectName(QStringLiteral("a01frmNewCompany"));
-    setWindowTitle(QStringLiteral("Create New File"));
-    setFixedSize(580, 460);
-
-    Shape3 = makeShape(this, "Shape3", {10, 50, 560, 350});
-    Shape2 = makeShape(this, "Shape2", {10, 50, 560, 4});
-    Shape1 = makeShape(this, "Shape1", {10, 396, 560, 4});
-    Shape5 = makeShape(this, "Shape5", {10, 406, 560, 2});
-
-    Label26 = new QLabel(this);
-    Label26->setObjectName(QStringLiteral("Label26"));
-    Label26->setGeometry(0, 0, 580, 8);
-    Label23 = new QLabel(QStringLiteral("Create New File"), this);
-    Label23->setObjectName(QStringLiteral("Label23"));
-    Label23->setGeometry(20, 12, 300, 32);
-    QFont title = Label23->font();
-    title.setPointSize(16);
-    title.setBold(true);
-    Label23->setFont(title);
-    Image2 = new QLabel(this);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(470, 10, 90, 36);
-
-    Drive1 = new QComboBox(this);
-    Drive1->setObjectName(QStringLiteral("Drive1"));
-    Drive1->setGeometry(20, 64, 260, 26);
-    Dir1 = new QTreeView(this);
-    Dir1->setObjectName(QStringLiteral("Dir1"));
-    Dir1->setGeometry(20, 96, 260, 220);
-    File1 = new QListWidget(this);
-    File1->setObjectName(QStringLiteral("File1"));
-    File1->setGeometry(296, 64, 264, 252);
-    File1->setSelectionMode(QAbstractItemView::SingleSelection);
-
-    txtDataBaseName = new QLineEdit(this);
-    txtDataBaseName->setObjectName(QStringLiteral("txtDataBaseName"));
     txtDataBaseName->setGeometry(20, 326, 540, 26);
-    lblDirection = new QLabel(this);
-    lblDirection->setObjectName(QStringLiteral("lblDirection"));
-    lblDirection->setGeometry(20, 360, 540, 24);
-
-    cmdCopy = new QPushButton(QStringLiteral("Copy"), this);
-    cmdCopy->setObjectName(QStringLiteral("cmdCopy"));
+    cmdCopy = ui::make<QPushButton>(this, "cmdCopy", QStringLiteral("Copy"));
     cmdCopy->setGeometry(20, 418, 90, 30);
     cmdCopy->setVisible(false);
-    cmdCreatCompany = new QPushButton(QStringLiteral("Create File"), this);
-    cmdCreatCompany->setObjectName(QStringLiteral("cmdCreatCompany"));
-    cmdCreatCompany->setGeometry(370, 418, 90, 30);
-    cmdCreatCompany->setEnabled(false);
-    cmdExit = new QPushButton(QStringLiteral("E&xit"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdExit->setGeometry(470, 418, 90, 30);
 
     setTabOrder(txtDataBaseName, cmdCreatCompany);
     setTabOrder(cmdCreatCompany, cmdExit);
@@ -99,7 +40,6 @@ a01frmNewCompany::a01frmNewCompany(ui::Env& env, QWidget* parent) : ui::Form(env
     setTabOrder(Drive1, Dir1);
     setTabOrder(Dir1, File1);
 
-    lists_ = new ui::FileLists(Drive1, Dir1, File1, this);
     // Drive and folder changes point the file list at the new folder (FileLists) and move the
     // target; a click on a file only refreshes the path label, it never takes the name.
     connect(lists_, &ui::FileLists::folderChanged, this, [this] { showDirection(); });
@@ -113,8 +53,6 @@ a01frmNewCompany::a01frmNewCompany(ui::Env& env, QWidget* parent) : ui::Form(env
     connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
 
     keys().enterRuns(txtDataBaseName, [this] { moveOnFromName(); });
-    keys().enterRuns(cmdCreatCompany, [this] { cmdCreatCompany->click(); });
-    keys().enterRuns(cmdExit, [this] { cmdExit->click(); });
     txtDataBaseName->installEventFilter(this);
 
     loadForm();
@@ -122,24 +60,13 @@ a01frmNewCompany::a01frmNewCompany(ui::Env& env, QWidget* parent) : ui::Form(env
 
 void a01frmNewCompany::loadForm()
 {
-    const core::AppState& s = state();
-    const QColor theme = ui::themeColor(s);
-    for (QFrame* shape : {Shape1, Shape2, Shape5}) {
-        ui::fillShape(shape, theme);
-        ui::setTextColor(shape, theme);
-    }
-    ui::setBackColor(Label26, theme);
-    ui::setTextColor(Label23, theme);
-
-    lists_->setPattern(QStringLiteral("*") + s.CompanyFileExt());
-    // The lists start in the data folder's dt folder. Without it the window says so and starts
-    // in the data folder, or the home folder, so that the user can still choose a folder.
-    const QDir data(s.settings().resolvedDataDir());
-    const QString dt = data.filePath(QStringLiteral("dt"));
-    if (!lists_->setFolderPath(dt)) {
+    applyFrameTheme();
+    // Without a dt folder the window says so and starts in the data folder (or the home
+    // folder), so that the user can still choose a folder.
+    if (!startInDtFolder()) {
+        const QString dt = QDir(state().settings().resolvedDataDir()).filePath(QStringLiteral("dt"));
         messages().errorNotice(
             QStringLiteral("The folder '%1' does not exist. Choose the folder for the new file.").arg(QDir::toNativeSeparators(dt)));
-        if (!lists_->setFolderPath(data.path())) lists_->setFolderPath(QDir::homePath());
     }
     showDirection();
     txtDataBaseName->setFocus(Qt::OtherFocusReason);

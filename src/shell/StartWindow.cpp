@@ -4,6 +4,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ProgramEnd.h"
 #include "ui/Theme.h"
+#include "ui/Widgets.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -35,7 +36,7 @@ StartPictures startPicturesFor(const QString& appTitle)
 
 namespace {
 
-QFrame* makeShape(QWidget* parent, const char* name, const QRect& geometry)
+QFrame* overlayShape(QWidget* parent, const char* name, const QRect& geometry)
 {
     auto* f = new QFrame(parent);
     f->setObjectName(QString::fromLatin1(name));
@@ -79,12 +80,12 @@ a00frmsplash::a00frmsplash(ui::Env& env, QWidget* parent) : ui::Form(env, parent
 
     Image1 = makeLabel(this, "Image1", {}, {0, 0, 640, 420});
     Image1->setAttribute(Qt::WA_TransparentForMouseEvents);  // the picture is the window's background
-    Shape1 = makeShape(this, "Shape1", {24, 24, 592, 290});
+    Shape1 = overlayShape(this, "Shape1", {24, 24, 592, 290});
     ui::fillShape(Shape1, Qt::white);
     ui::setTextColor(Shape1, QColor(128, 128, 128));
-    Shape2 = makeShape(this, "Shape2", {24, 24, 592, 6});
-    Shape4 = makeShape(this, "Shape4", {24, 308, 592, 6});
-    Shape5 = makeShape(this, "Shape5", {24, 24, 6, 290});
+    Shape2 = overlayShape(this, "Shape2", {24, 24, 592, 6});
+    Shape4 = overlayShape(this, "Shape4", {24, 308, 592, 6});
+    Shape5 = overlayShape(this, "Shape5", {24, 24, 6, 290});
     Label26 = makeLabel(this, "Label26", {}, {0, 330, 640, 10});
     Image2 = makeLabel(this, "Image2", {}, {48, 56, 180, 180});
     Label1 = makeLabel(this, "Label1", ui::labelText(QStringLiteral("Inventory && Accounting Management Software")),
@@ -115,10 +116,7 @@ void a00frmsplash::loadForm()
 {
     const core::AppState& s = state();
     const QColor theme = ui::themeColor(s);
-    for (QFrame* shape : {Shape2, Shape4, Shape5}) {
-        ui::fillShape(shape, theme);
-        ui::setTextColor(shape, theme);
-    }
+    ui::paintShapes({Shape2, Shape4, Shape5}, theme);
     ui::setBackColor(Label26, theme);
     ui::setTextColor(Label1, theme);
     Label1->setText(ui::labelText(s.EditionTagline()));

@@ -4,6 +4,7 @@
 #include "core/MessageService.h"
 #include "shell/UserAccounts.h"
 #include "ui/Theme.h"
+#include "ui/Widgets.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -18,15 +19,6 @@
 namespace shell {
 
 namespace {
-
-QFrame* shape(QWidget* parent, const char* name)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setFrameShape(QFrame::Box);
-    f->setFixedHeight(6);
-    return f;
-}
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, bool enabled)
 {
@@ -70,10 +62,10 @@ a04frmGetPass::a04frmGetPass(ui::Env& env, QWidget* parent) : ui::Form(env, pare
     lblCompanyName = new QLabel(this);
     lblCompanyName->setObjectName(QStringLiteral("lblCompanyName"));
     lblCompanyName->setVisible(false);
-    Shape1 = shape(this, "Shape1");
-    Shape2 = shape(this, "Shape2");
-    Shape4 = shape(this, "Shape4");
-    Shape5 = shape(this, "Shape5");
+    Shape1 = ui::makeShape(this, "Shape1");
+    Shape2 = ui::makeShape(this, "Shape2");
+    Shape4 = ui::makeShape(this, "Shape4");
+    Shape5 = ui::makeShape(this, "Shape5");
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setVisible(false);

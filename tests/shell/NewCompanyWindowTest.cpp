@@ -112,8 +112,14 @@ TEST_F(NewCompany, EnterMovesOnToCreateFileOrExit)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     // The window opens in the name box, and Tab runs from it to Create File and Exit.
     EXPECT_EQ(QApplication::focusWidget(), w.txtDataBaseName);
-    EXPECT_EQ(w.txtDataBaseName->nextInFocusChain(), w.cmdCreatCompany);
-    EXPECT_EQ(w.cmdCreatCompany->nextInFocusChain(), w.cmdExit);
+    // The next control Tab reaches: the focus chain without controls that take no Tab focus.
+    auto nextTabStop = [](QWidget* from) {
+        QWidget* w = from->nextInFocusChain();
+        while (w != from && (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(from->window()))) w = w->nextInFocusChain();
+        return w;
+    };
+    EXPECT_EQ(nextTabStop(w.txtDataBaseName), w.cmdCreatCompany);
+    EXPECT_EQ(nextTabStop(w.cmdCreatCompany), w.cmdExit);
     QTest::keyClick(w.txtDataBaseName, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), w.cmdExit);
 

@@ -1,0 +1,77 @@
+#include "shell/CompanyFileWindow.h"
+
+#include "core/AppState.h"
+#include "ui/FileLists.h"
+#include "ui/Theme.h"
+#include "ui/Widgets.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeView>
+
+namespace shell {
+
+CompanyFileWindow::CompanyFileWindow(ui::Env& env, QWidget* parent, const Frame& frame) : ui::Form(env, parent)
+{
+    const int h = frame.bodyHeight;
+    setObjectName(QString::fromLatin1(frame.objectName));
+    setWindowTitle(frame.caption);
+    setFixedSize(580, 110 + h);
+
+    Shape3 = ui::makeShape(this, "Shape3", {10, 50, 560, h});
+    Shape2 = ui::makeShape(this, "Shape2", {10, 50, 560, 4});
+    Shape1 = ui::makeShape(this, "Shape1", {10, 46 + h, 560, 4});
+    Shape5 = ui::makeShape(this, "Shape5", {10, 56 + h, 560, 2});
+
+    Label26 = ui::make<QLabel>(this, "Label26");
+    Label26->setGeometry(0, 0, 580, 8);
+    Label23 = ui::makeTitle(this, "Label23", frame.title);
+    Label23->setGeometry(20, 12, 300, 32);
+    Image2 = ui::make<QLabel>(this, "Image2");
+    Image2->setGeometry(470, 10, 90, 36);
+
+    Drive1 = ui::make<QComboBox>(this, "Drive1");
+    Drive1->setGeometry(20, 64, 260, 26);
+    Dir1 = ui::make<QTreeView>(this, "Dir1");
+    Dir1->setGeometry(20, 96, 260, 220);
+    File1 = ui::make<QListWidget>(this, "File1");
+    File1->setGeometry(296, 64, 264, 252);
+    File1->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    txtDataBaseName = ui::make<QLineEdit>(this, "txtDataBaseName");
+    lblDirection = ui::make<QLabel>(this, "lblDirection");
+    lblDirection->setGeometry(20, 14 + h, 540, 24);
+
+    cmdCreatCompany = ui::make<QPushButton>(this, "cmdCreatCompany", frame.mainButton);
+    cmdCreatCompany->setGeometry(370, 68 + h, 90, 30);
+    cmdCreatCompany->setEnabled(false);
+    cmdExit = ui::make<QPushButton>(this, "cmdExit", QStringLiteral("E&xit"));
+    cmdExit->setGeometry(470, 68 + h, 90, 30);
+
+    lists_ = new ui::FileLists(Drive1, Dir1, File1, this);
+    keys().enterRuns(cmdCreatCompany, [this] { cmdCreatCompany->click(); });
+    keys().enterRuns(cmdExit, [this] { cmdExit->click(); });
+}
+
+void CompanyFileWindow::applyFrameTheme()
+{
+    const QColor theme = ui::themeColor(state());
+    ui::paintShapes({Shape1, Shape2, Shape5}, theme);
+    ui::setBackColor(Label26, theme);
+    ui::setTextColor(Label23, theme);
+    lists_->setPattern(QStringLiteral("*") + state().CompanyFileExt());
+}
+
+bool CompanyFileWindow::startInDtFolder()
+{
+    const QDir data(state().settings().resolvedDataDir());
+    if (lists_->setFolderPath(data.filePath(QStringLiteral("dt")))) return true;
+    if (!lists_->setFolderPath(data.path())) lists_->setFolderPath(QDir::homePath());
+    return false;
+}
+
+}  // namespace shell
