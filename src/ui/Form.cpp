@@ -50,8 +50,10 @@ void Form::showCompanyName(QLabel* label)
     if (state().hasCompany()) {
         try {
             name = db::ReadCompanyName(state().db());
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            // The label stays empty; the failure is not kept from the user.
             name.clear();
+            messages().errorNotice(e);
         }
     }
     label->setText(name);

@@ -40,7 +40,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    // Shows the open company's name in a label (empty when none is open or on error).
+    // Shows the open company's name in a label: empty when none is open; a database error
+    // leaves it empty and shows the error notice.
     void showCompanyName(QLabel* label);
 
 private:

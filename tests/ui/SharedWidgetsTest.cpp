@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "db/Tables.h"
+#include "ui/Form.h"
 #include "ui/Grid.h"
 #include "ui/PickList.h"
 #include "ui/Theme.h"
@@ -7,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -86,4 +88,32 @@ TEST(WindowFactory, UnknownWindowsOpenAPlaceholderAndKnownOnesTheirMaker)
     f.env->showModal(QStringLiteral("c01frmGroup"), nullptr, QStringLiteral("Item Category"));
     f.env->showModal(QStringLiteral("x01frmReal"));
     EXPECT_EQ(shown, QStringList({"c01frmGroup:Item Category", "x01frmReal:Real"}));
+}
+
+namespace {
+struct NamedForm : ui::Form {
+    using ui::Form::Form;
+    void show(QLabel* label) { showCompanyName(label); }
+};
+}  // namespace
+
+TEST(Form, CompanyLabelShowsTheNameOrReportsTheDatabaseError)
+{
+    testing_support::AppFixture f;
+    NamedForm form(*f.env);
+    QLabel label;
+    label.setText(QStringLiteral("old"));
+    form.show(&label);
+    EXPECT_EQ(label.text(), "");  // empty company settings
+    f.db().insert(db::tables::ComInfo, {{QStringLiteral("tName"), QStringLiteral("Acme & Sons")}});
+    form.show(&label);
+    EXPECT_EQ(label.text(), "Acme & Sons");
+    EXPECT_TRUE(f.messages.shown().isEmpty());
+
+    f.db().exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(db::tables::ComInfo)));
+    form.show(&label);
+    EXPECT_EQ(label.text(), "");
+    ASSERT_EQ(f.messages.shown().size(), 1);
+    EXPECT_EQ(f.messages.shown().last().style, 64);
+    EXPECT_TRUE(f.messages.lastText().contains(QStringLiteral("tblComInfo")));
 }
