@@ -83,6 +83,15 @@ void KeyRules::onEdited(QLineEdit* box, const QString& text)
     }
     const QString good = lastGood_.value(box);
     box->setText(good);
+    // Only a second "." wrong: as when it is typed, dropped without a word or refused with the
+    // box's second-dot message.
+    Numeric oneDot = rule;
+    oneDot.secondDot = SecondDot::Accept;
+    if (acceptsText(oneDot, text)) {
+        if (rule.secondDot == SecondDot::Refuse)
+            messages_.notify(rule.secondDotMessage.isEmpty() ? rule.message : rule.secondDotMessage, rule.style);
+        return;
+    }
     messages_.notify(rule.message, rule.style);
 }
 

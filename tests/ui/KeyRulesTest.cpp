@@ -85,6 +85,22 @@ TEST(KeyRules, PastedTextGoesThroughTheSameRule)
     w.amount->setText(QStringLiteral("7"));
     w.amount->paste();
     EXPECT_EQ(w.amount->text(), "725.5");
+
+    // A second "." pasted is dropped like a typed one, or refused with the box's own message.
+    const int shown = w.messages.shown().size();
+    w.amount->setText(QStringLiteral("7.5"));
+    QApplication::clipboard()->setText(QStringLiteral("1.2"));
+    w.amount->paste();
+    EXPECT_EQ(w.amount->text(), "7.5");
+    EXPECT_EQ(w.messages.shown().size(), shown);
+    QLineEdit rate(&w.dialog);
+    w.keys.numeric(&rate, {QStringLiteral("Numeric Value Only"), 64, KeyRules::SecondDot::Refuse, false,
+                           QStringLiteral("Decimal point already exists")});
+    rate.setText(QStringLiteral("3.1"));
+    rate.setFocus();
+    rate.paste();
+    EXPECT_EQ(rate.text(), "3.1");
+    EXPECT_EQ(w.messages.lastText(), "Decimal point already exists");
 }
 
 TEST(KeyRules, NumericBoxLetsTabAndEscDoTheirWork)
