@@ -41,9 +41,12 @@ public:
     // Formats with a number pattern such as "#,##0.00", "0.00", "0", "#,##0", "0.0000", or a
     // named format: "Standard" (as "#,##0.00"), "Fixed" (as "0.00"), "General Number" (plain).
     QString format(QStringView pattern = u"0.00") const;
-    // Shortest exact decimal text ("12.5", "-3", "0.0001"); what is stored and bound.
+    // Shortest exact decimal text ("12.5", "-3", "0.0001").
     QString toPlainString() const;
-    QVariant toVariant() const { return toPlainString(); }
+    // The value bound to a statement: a number, so that the database compares it with sums and
+    // other expressions as a number (the decimal text's nearest double, as the database itself
+    // stores a NUMERIC value).
+    QVariant toVariant() const { return toPlainString().toDouble(); }
 
     Money operator-() const;
     Money operator+(Money o) const;

@@ -130,7 +130,10 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
         version = Schema::versionOf(*c);
         storedHash = c->scalar(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"key\" = :k").arg(QLatin1String(tables::Meta)),
                                {{QStringLiteral(":k"), QStringLiteral("db_password_hash")}}).toString();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // A file another program holds locked is a company file in use, not a foreign file.
+        if (e.text().contains(QStringLiteral("locked"), Qt::CaseInsensitive))
+            throw DbError(QStringLiteral("The company file '%1' is in use by another program: %2").arg(shown, e.text()));
         throw DbError(QStringLiteral("'%1' is not a company file.").arg(shown));
     }
     if (version <= 0) throw DbError(QStringLiteral("'%1' is not a company file.").arg(shown));
