@@ -139,9 +139,9 @@ TEST(Connection, SumOverNoRowsIsZero)
     co.c->insert("scratch", {{QStringLiteral("tCode"), QStringLiteral("b")}, {QStringLiteral("nAmount"), QStringLiteral("0.2")}});
     EXPECT_EQ(co.c->sum(QStringLiteral("SELECT SUM(nAmount) AS ppp FROM scratch")), *core::Money::parse(u"0.3"));
     // A bound amount compares with a sum as a number, not as text.
-    EXPECT_TRUE(co.c->exists(QStringLiteral("SELECT 1 FROM scratch HAVING SUM(nAmount) > :m"),
+    EXPECT_TRUE(co.c->exists(QStringLiteral("SELECT 1 WHERE (SELECT SUM(nAmount) FROM scratch) > :m"),
                              {{QStringLiteral(":m"), core::Money::parse(u"0.25")->toVariant()}}));
-    EXPECT_FALSE(co.c->exists(QStringLiteral("SELECT 1 FROM scratch HAVING SUM(nAmount) > :m"),
+    EXPECT_FALSE(co.c->exists(QStringLiteral("SELECT 1 WHERE (SELECT SUM(nAmount) FROM scratch) > :m"),
                               {{QStringLiteral(":m"), core::Money::parse(u"100")->toVariant()}}));
 }
 
