@@ -1,0 +1,205 @@
+// What the program runs against an open company, timed on a large book (about 2,000 accounts,
+// a million journal rows, a few thousand memos): the menu's precondition checks, the account
+// windows' lists and delete checks, the company label and the chart-of-accounts report fetch.
+// Each of these runs while the user waits for a window, so each should stay well under 10 ms.
+#include "LargeBook.h"
+
+#include "accounts/ChartOfAccounts.h"
+#include "core/Settings.h"
+#include "db/CompanyInfo.h"
+#include "db/Connection.h"
+#include "reports/ChartOfAccountsReport.h"
+#include "reports/Definition.h"
+#include "reports/ReportEngine.h"
+#include "shell/MenuChecks.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace bench::LargeBookCodes;
+
+std::shared_ptr<db::Connection>& book()
+{
+    static std::shared_ptr<db::Connection> c;
+    return c;
+}
+
+QString code(const char* text) { return QString::fromLatin1(text); }
+
+void OpenCompany(benchmark::State& state)
+{
+    const QString path = book()->path();
+    const QString password = core::Settings().CompanyDbPassword;
+    for (auto _ : state) benchmark::DoNotOptimize(db::Connection::open(path, password));
+}
+BENCHMARK(OpenCompany)->Unit(benchmark::kMillisecond);
+
+void ReadCompanyName(benchmark::State& state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(db::ReadCompanyName(*book()));
+}
+BENCHMARK(ReadCompanyName)->Unit(benchmark::kMicrosecond);
+
+// Every menu item with checks: all of them find their rows in this book, so every check runs.
+void MenuCheck(benchmark::State& state, const QString& item)
+{
+    const shell::MenuChecks checks(*book());
+    for (auto _ : state) {
+        const auto refusal = checks.firstMissing(item);
+        benchmark::DoNotOptimize(refusal);
+    }
+}
+
+// --- account windows ------------------------------------------------------------------------------
+
+void DeleteCheckBusyAccount(benchmark::State& state)
+{
+    accounts::ChartOfAccounts chart(*book());
+    for (auto _ : state) {
+        const auto r = chart.checkAccountDelete(code(BusyAccount), code(BusyHead), {});
+        if (r != accounts::ChartOfAccounts::AccountDelete::InUse) state.SkipWithError("the busy account is not in use");
+    }
+}
+BENCHMARK(DeleteCheckBusyAccount)->Unit(benchmark::kMicrosecond);
+
+void DeleteCheckUnusedAccount(benchmark::State& state)
+{
+    accounts::ChartOfAccounts chart(*book());
+    for (auto _ : state) {
+        const auto r = chart.checkAccountDelete(code(UnusedAccount), QStringLiteral("001"), {});
+        if (r != accounts::ChartOfAccounts::AccountDelete::Deleted) state.SkipWithError("the unused account is in use");
+    }
+}
+BENCHMARK(DeleteCheckUnusedAccount)->Unit(benchmark::kMicrosecond);
+
+void DeleteCheckCustomerWithMemos(benchmark::State& state)
+{
+    accounts::ChartOfAccounts chart(*book());
+    accounts::DeleteChecks checks;
+    checks.memoParty = true;
+    for (auto _ : state) {
+        const auto r = chart.checkAccountDelete(code(BusyCustomer), QStringLiteral("C"), checks);
+        if (r != accounts::ChartOfAccounts::AccountDelete::InUse) state.SkipWithError("the busy customer is not in use");
+    }
+}
+BENCHMARK(DeleteCheckCustomerWithMemos)->Unit(benchmark::kMicrosecond);
+
+void DeleteCheckUnusedCustomer(benchmark::State& state)
+{
+    accounts::ChartOfAccounts chart(*book());
+    accounts::DeleteChecks checks;
+    checks.memoParty = true;
+    for (auto _ : state) {
+        const auto r = chart.checkAccountDelete(QStringLiteral("C0010"), QStringLiteral("C"), checks);
+        if (r != accounts::ChartOfAccounts::AccountDelete::Deleted) state.SkipWithError("the unused customer is in use");
+    }
+}
+BENCHMARK(DeleteCheckUnusedCustomer)->Unit(benchmark::kMicrosecond);
+
+void AccountsOfHead(benchmark::State& state, const QString& head, accounts::SortOrder order)
+{
+    accounts::ChartOfAccounts chart(*book());
+    for (auto _ : state) {
+        const auto rows = chart.accountsOf(head, order);
+        if (rows.isEmpty()) state.SkipWithError("no accounts");
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK_CAPTURE(AccountsOfHead, CashByCode, code(BusyHead), accounts::SortOrder::CodeAsc)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AccountsOfHead, CustomersByName, QStringLiteral("C"), accounts::SortOrder::NameAsc)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AccountsOfHead, CustomersByCodeDesc, QStringLiteral("C"), accounts::SortOrder::CodeDesc)->Unit(benchmark::kMicrosecond);
+
+void ActiveHeads(benchmark::State& state)
+{
+    accounts::ChartOfAccounts chart(*book());
+    for (auto _ : state) benchmark::DoNotOptimize(chart.activeHeads(accounts::SortOrder::NameAsc));
+}
+BENCHMARK(ActiveHeads)->Unit(benchmark::kMicrosecond);
+
+void FindAccount(benchmark::State& state)
+{
+    accounts::ChartOfAccounts chart(*book());
+    for (auto _ : state) benchmark::DoNotOptimize(chart.find(code(BusyAccount)));
+}
+BENCHMARK(FindAccount)->Unit(benchmark::kMicrosecond);
+
+void NextAccountCode(benchmark::State& state, const QString& head, accounts::CodeShape shape)
+{
+    accounts::ChartOfAccounts chart(*book());
+    for (auto _ : state) benchmark::DoNotOptimize(chart.nextAccountCode(head, shape));
+}
+BENCHMARK_CAPTURE(NextAccountCode, General, code(BusyHead), accounts::CodeShape::General)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(NextAccountCode, Party, QStringLiteral("C"), accounts::CodeShape::Party)->Unit(benchmark::kMicrosecond);
+
+void NextHeadCode(benchmark::State& state)
+{
+    accounts::ChartOfAccounts chart(*book());
+    for (auto _ : state) benchmark::DoNotOptimize(chart.nextHeadCode());
+}
+BENCHMARK(NextHeadCode)->Unit(benchmark::kMicrosecond);
+
+void HeadHasAccounts(benchmark::State& state)
+{
+    accounts::ChartOfAccounts chart(*book());
+    for (auto _ : state) benchmark::DoNotOptimize(chart.headHasAccounts(code(BusyHead)));
+}
+BENCHMARK(HeadHasAccounts)->Unit(benchmark::kMicrosecond);
+
+// --- chart-of-accounts report ---------------------------------------------------------------------
+
+// Prepares the report as its window launches it and reads every row, without drawing.
+void ChartReportFetch(benchmark::State& state, reports::coa::Choice choice)
+{
+    const auto def = reports::ReportDefinition::load(QStringLiteral(":/reports/01rptCOA.rpt"));
+    const reports::coa::LaunchTexts texts = reports::coa::launchTexts(choice, true);
+    reports::ReportContext ctx;
+    ctx.title = reports::coa::Title;
+    ctx.company = db::ReadCompanyName(*book());
+    ctx.user = QStringLiteral("QWTELS");
+    ctx.today = QDate(2026, 12, 31);
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        const auto report = reports::prepareReport(book(), def, texts.formulas, texts.selection, ctx);
+        std::int64_t n = 0;
+        report->rows().forEach([&n](const QVariantList& row) {
+            benchmark::DoNotOptimize(row);
+            ++n;
+        });
+        rows = n;
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK_CAPTURE(ChartReportFetch, All, reports::coa::Choice::All)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ChartReportFetch, Active, reports::coa::Choice::Active)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    QElapsedTimer made;
+    made.start();
+    const QString path = bench::largeBookPath();
+    std::fprintf(stderr, "Large book: %s (ready in %lld ms)\n", qPrintable(path), static_cast<long long>(made.elapsed()));
+    book() = db::Connection::open(path, core::Settings().CompanyDbPassword);
+
+    for (const shell::MenuChecks::ItemChecks& item : shell::MenuChecks::all()) {
+        benchmark::RegisterBenchmark(("MenuCheck/" + item.item.toStdString()).c_str(), MenuCheck, item.item)
+            ->Unit(benchmark::kMicrosecond);
+    }
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    book().reset();
+    return 0;
+}
