@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -189,9 +190,14 @@ int main(int argc, char** argv)
 
     QElapsedTimer made;
     made.start();
-    const QString path = bench::largeBookPath();
-    std::fprintf(stderr, "Large book: %s (ready in %lld ms)\n", qPrintable(path), static_cast<long long>(made.elapsed()));
-    book() = db::Connection::open(path, core::Settings().CompanyDbPassword);
+    try {
+        const QString path = bench::largeBookPath();
+        std::fprintf(stderr, "Large book: %s (ready in %lld ms)\n", qPrintable(path), static_cast<long long>(made.elapsed()));
+        book() = db::Connection::open(path, core::Settings().CompanyDbPassword);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Could not make the large book: %s\n", e.what());
+        return 1;
+    }
 
     for (const shell::MenuChecks::ItemChecks& item : shell::MenuChecks::all()) {
         benchmark::RegisterBenchmark(("MenuCheck/" + item.item.toStdString()).c_str(), MenuCheck, item.item)
