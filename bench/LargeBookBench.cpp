@@ -4,6 +4,7 @@
 // Each of these runs while the user waits for a window, so each should stay well under 10 ms.
 #include "LargeBook.h"
 
+#include "accounts/AccountKinds.h"
 #include "accounts/ChartOfAccounts.h"
 #include "core/Settings.h"
 #include "db/CompanyInfo.h"
@@ -11,6 +12,9 @@
 #include "reports/ChartOfAccountsReport.h"
 #include "reports/Definition.h"
 #include "reports/ReportEngine.h"
+#include "shell/CompanyOpener.h"
+#include "shell/CompanySettings.h"
+#include "shell/Login.h"
 #include "shell/MenuChecks.h"
 
 #include <benchmark/benchmark.h>
@@ -47,6 +51,26 @@ void ReadCompanyName(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(db::ReadCompanyName(*book()));
 }
 BENCHMARK(ReadCompanyName)->Unit(benchmark::kMicrosecond);
+
+// The checks and reads of opening and logging in: first-run test, user look-up, company row.
+void IsFirstRun(benchmark::State& state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(shell::CompanyOpener::isFirstRun(*book(), QStringLiteral("QWTELS")));
+}
+BENCHMARK(IsFirstRun)->Unit(benchmark::kMicrosecond);
+
+void FindUser(benchmark::State& state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(shell::findUser(*book(), QStringLiteral("qwtels")));
+}
+BENCHMARK(FindUser)->Unit(benchmark::kMicrosecond);
+
+void LoadCompanySettings(benchmark::State& state)
+{
+    shell::CompanySettings settings(*book());
+    for (auto _ : state) benchmark::DoNotOptimize(settings.load());
+}
+BENCHMARK(LoadCompanySettings)->Unit(benchmark::kMicrosecond);
 
 // Every menu item with checks: all of them find their rows in this book, so every check runs.
 void MenuCheck(benchmark::State& state, const QString& item)
@@ -116,6 +140,19 @@ void AccountsOfHead(benchmark::State& state, const QString& head, accounts::Sort
 BENCHMARK_CAPTURE(AccountsOfHead, CashByCode, code(BusyHead), accounts::SortOrder::CodeAsc)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(AccountsOfHead, CustomersByName, QStringLiteral("C"), accounts::SortOrder::NameAsc)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(AccountsOfHead, CustomersByCodeDesc, QStringLiteral("C"), accounts::SortOrder::CodeDesc)->Unit(benchmark::kMicrosecond);
+
+// The head list of each account window (general and party windows, no caller context).
+void HeadList(benchmark::State& state, const QString& window)
+{
+    const accounts::HeadFilter filter = accounts::headFilter(accounts::accountWindowKind(window), QString());
+    const QString sql = accounts::headListSql(filter);
+    for (auto _ : state) {
+        db::Query q = book()->query(sql, filter.binds);
+        int n = 0;
+        while (q.next()) ++n;
+        benchmark::DoNotOptimize(n);
+    }
+}
 
 void ActiveHeads(benchmark::State& state)
 {
@@ -201,6 +238,13 @@ int main(int argc, char** argv)
 
     for (const shell::MenuChecks::ItemChecks& item : shell::MenuChecks::all()) {
         benchmark::RegisterBenchmark(("MenuCheck/" + item.item.toStdString()).c_str(), MenuCheck, item.item)
+            ->Unit(benchmark::kMicrosecond);
+    }
+
+    QList<const accounts::AccountWindowKind*> kinds{&accounts::generalAccountWindow()};
+    for (const accounts::AccountWindowKind& kind : accounts::partyWindows()) kinds << &kind;
+    for (const accounts::AccountWindowKind* kind : kinds) {
+        benchmark::RegisterBenchmark(("HeadList/" + kind->windowName.toStdString()).c_str(), HeadList, kind->windowName)
             ->Unit(benchmark::kMicrosecond);
     }
 
