@@ -478,14 +478,16 @@ void PreparedReport::setUpPage(QPagedPaintDevice& device) const
     device.setPageMargins(QMarginsF(m, m, m, m), QPageLayout::Millimeter);
 }
 
+int PreparedReport::pageCount(QPagedPaintDevice& device) const
+{
+    Renderer counter(*this, device, nullptr, 0);
+    return counter.run();
+}
+
 void PreparedReport::render(QPagedPaintDevice& device) const
 {
     // First pass: count the pages (nothing drawn). Second pass: paint.
-    int pages = 0;
-    {
-        Renderer counter(*this, device, nullptr, 0);
-        pages = counter.run();
-    }
+    const int pages = pageCount(device);
     QPainter painter;
     if (!painter.begin(&device)) throw core::Error(QStringLiteral("The report could not be drawn on the printer."));
     try {

@@ -78,6 +78,9 @@ void showPrintPreview(const PreparedReport& report, QWidget* parent, core::Messa
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setDocName(report.context().title);
     report.setUpPage(printer);
+    // A report that cannot be laid out (totals out of range, say) fails here, before an empty
+    // preview opens, and the launch shows the error notice.
+    report.pageCount(printer);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(report.context().title);
     QString failure;

@@ -63,6 +63,9 @@ public:
     // Gives the device the definition's orientation and margins (before a preview opens, so
     // the user may still change them there).
     void setUpPage(QPagedPaintDevice& device) const;
+    // Lays every page out on the device without drawing and returns the number of pages.
+    // Raises what render() would raise (rows that cannot be read, totals out of range).
+    int pageCount(QPagedPaintDevice& device) const;
     // Draws every page on the device. Raises core::Error when the rows cannot be read.
     void render(QPagedPaintDevice& device) const;
     // Renders into a PDF file.

@@ -192,3 +192,32 @@ TEST(ReportEngine, PaperSizeAndFormattedFieldsInLines)
     EXPECT_THROW(reports::prepareReport(f.state->CompanyDb, def, {}, byHead, {}, rows), core::Error);
     EXPECT_NO_THROW(reports::prepareReport(f.state->CompanyDb, def, {}, QStringLiteral("{tblChartOfAccount.nParCode} = '001'"), {}, rows));
 }
+
+// Opening balances whose total is beyond the amount range: the launch fails with the error
+// notice before the preview opens, instead of showing an empty preview first.
+TEST(ReportEngine, TotalOutOfRangeFailsBeforeThePreviewOpens)
+{
+    testing_support::AppFixture f;
+    QDir(f.dir.path()).mkpath(QStringLiteral("dt"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(":/reports/01rptCOA.rpt"), QDir(f.dir.path()).filePath(QStringLiteral("dt/01rptCOA.rpt"))));
+    for (const char* code : {"001-0001", "001-0002"})
+        f.db().exec(QStringLiteral("INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel, nOpnBal) "
+                                   "VALUES (:c, 'BIG', 'ASSETS', '001', 1, 900000000000000)"),
+                    {{QStringLiteral(":c"), QString::fromLatin1(code)}});
+    reports::ReportControl control(*f.state);
+    bool previewOpened = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+            previewOpened = true;
+            d->reject();
+        }
+    });
+    watch.start();
+    EXPECT_FALSE(reports::LaunchReport(control, QStringLiteral("Chart of Accounts"), QStringLiteral("01rptCOA"),
+                                       {QStringLiteral("Call ='1'"), QStringLiteral("Pad='1'")}));
+    EXPECT_FALSE(previewOpened);
+    ASSERT_EQ(f.messages.shown().size(), 1);
+    EXPECT_EQ(f.messages.shown().last().style, 64);
+}
