@@ -253,6 +253,7 @@ void AccountWindow::fillGrid()
         grid().setText(i + 1, 2, rows[i].name);
         grid().setText(i + 1, 3, rows[i].active == ActiveRow ? QStringLiteral("Active") : QStringLiteral("InActive"));
     }
+    fitGridColumns();
 }
 
 std::optional<ChartRow> AccountWindow::ownAccount(const QString& code) const

@@ -74,6 +74,16 @@ void ChartWindow::formatGrid(const QStringList& headers, const QList<int>& width
     grid_->setRows(1);
 }
 
+void ChartWindow::fitGridColumns()
+{
+    for (int c = 0; c < GridList1->columnCount(); ++c) {
+        if (GridList1->isColumnHidden(c)) continue;
+        const int set = GridList1->columnWidth(c);
+        GridList1->resizeColumnToContents(c);
+        if (GridList1->columnWidth(c) < set) GridList1->setColumnWidth(c, set);
+    }
+}
+
 void ChartWindow::setRecordButtons(bool flag)
 {
     setEnabledAll({cmdSave, cmdDelete, cmdCancel}, flag);

@@ -117,6 +117,7 @@ void b02frmHofAcc::fillGrid()
         grid().setText(i + 1, 1, rows[i].code);
         grid().setText(i + 1, 2, rows[i].name);
     }
+    fitGridColumns();
 }
 
 void b02frmHofAcc::setActiveFlag(const QString& flag) { ActiveFlag{lblCon, optActive, optInactive}.set(flag); }

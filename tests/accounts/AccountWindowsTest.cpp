@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -207,6 +208,16 @@ TEST(AccountWindows, SortOptionsRefillTheGridAtOnce)
     };
     EXPECT_EQ(listed(), QStringList({"1:01-0001", "2:010002", "3:010003"}));
     EXPECT_EQ(w->GridList1->item(1, 3)->text(), "InActive");
+    // Shown whole, whatever the font: after a refill in a large font no column is narrower
+    // than its texts.
+    QFont large = w->GridList1->font();
+    large.setPointSize(20);
+    w->GridList1->setFont(large);
+    w->sort.optcodeasc->click();
+    for (int r = 0; r < w->GridList1->rowCount(); ++r)
+        for (int c = 0; c < w->GridList1->columnCount(); ++c)
+            EXPECT_GT(w->GridList1->columnWidth(c), w->GridList1->fontMetrics().horizontalAdvance(w->GridList1->item(r, c)->text()))
+                << "row " << r << " column " << c;
     const std::vector<std::pair<QRadioButton*, QStringList>> cases{
         {w->sort.optcodeDesc, {"1:010003", "2:010002", "3:01-0001"}},
         {w->sort.optNameAsc, {"1:010003", "2:010002", "3:01-0001"}},
