@@ -1,5 +1,6 @@
 #include "ui/FileLists.h"
 
+#include <QAbstractFileIconProvider>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -12,12 +13,38 @@
 #include <QTreeView>
 
 namespace ui {
+namespace {
+
+// Icons and type names of the folder tree's entries from what the file system says about them
+// (folder or file), never from their contents. The model reads every entry of a folder it
+// shows, files included, and a type guessed from the contents means reading each file: a file
+// that never delivers data (such as /proc/kmsg) would block the window for good, and a large
+// file or one on a slow share would stall it.
+class FileSystemOnlyIcons : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo& info) const override
+    {
+        return info.isDir() ? QStringLiteral("Folder") : QStringLiteral("File");
+    }
+};
+
+QAbstractFileIconProvider* fileSystemOnlyIcons()
+{
+    // Outlives every model (and the model's background reader) that uses it.
+    static FileSystemOnlyIcons provider;
+    return &provider;
+}
+
+}  // namespace
 
 FileLists::FileLists(QComboBox* drive, QTreeView* folder, QListWidget* file, QObject* parent)
     : QObject(parent), drive_(drive), folderView_(folder), file_(file)
 {
     if (folderView_) {
         folders_ = new QFileSystemModel(this);
+        folders_->setIconProvider(fileSystemOnlyIcons());
         folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
         folders_->setRootPath(QString());
         folderView_->setModel(folders_);

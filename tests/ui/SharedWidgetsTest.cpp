@@ -1,16 +1,22 @@
 #include "Fixtures.h"
 #include "db/Tables.h"
+#include "ui/FileLists.h"
 #include "ui/Form.h"
 #include "ui/Grid.h"
 #include "ui/PickList.h"
 #include "ui/Theme.h"
 #include "ui/WindowFactory.h"
 
+#include <QAbstractFileIconProvider>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 TEST(Grid, HeaderRowIsRowZeroAndHiddenColumnsKeepText)
@@ -116,4 +122,27 @@ TEST(Form, CompanyLabelShowsTheNameOrReportsTheDatabaseError)
     ASSERT_EQ(f.messages.shown().size(), 1);
     EXPECT_EQ(f.messages.shown().last().style, 64);
     EXPECT_TRUE(f.messages.lastText().contains(QStringLiteral("tblComInfo")));
+}
+
+// The folder tree names its entries from the file system alone. Were a file's type guessed from
+// its contents, the tree would read every file of a folder it shows, and a file that never
+// delivers data (such as /proc/kmsg) would hang the window for good.
+TEST(FileLists, FolderTreeNeverReadsTheFilesItShows)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath(QStringLiteral("picture"));
+    QFile f(png);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"));  // a PNG's first bytes
+    f.close();
+
+    QTreeView tree;
+    ui::FileLists lists(nullptr, &tree, nullptr);
+    ASSERT_TRUE(lists.setFolderPath(dir.path()));
+    auto* model = qobject_cast<QFileSystemModel*>(tree.model());
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->iconProvider(), nullptr);
+    EXPECT_EQ(model->iconProvider()->type(QFileInfo(png)), "File") << "the type came from the file's contents";
+    EXPECT_EQ(model->iconProvider()->type(QFileInfo(dir.path())), "Folder");
 }
