@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Tables.h"
 #include "shell/PracticeCompany.h"
+#include "shell/UserAccounts.h"
 
 #include <QDir>
 
@@ -28,9 +29,10 @@ CompanyOpener::Opened CompanyOpener::open(core::AppState& state, const QString& 
 
 bool CompanyOpener::isFirstRun(db::Connection& c, const QString& privilegedUser)
 {
-    const QString sql = QStringLiteral("SELECT tName FROM %1 WHERE tName <> :privileged")
-                            .arg(QString::fromLatin1(db::tables::Password));
-    return !c.exists(sql, {{QStringLiteral(":privileged"), privilegedUser}});
+    // The same test as the user settings window's: the first run lasts while nobody can log in.
+    // A privileged user with a password can, so its company goes to the log-in and the company
+    // details are never open to whoever opens the file.
+    return UserAccounts(c, privilegedUser).firstRun();
 }
 
 bool CompanyOpener::isPracticeFile(const QString& fileName, const QString& companyFileExt)

@@ -30,7 +30,8 @@ public:
     // failure; the state is then untouched and the company open before stays open.
     static Opened open(core::AppState& state, const QString& path);
 
-    // True when the company has no user other than the privileged user.
+    // True while nobody can log in: no user other than the privileged user, and that one
+    // without a password.
     static bool isFirstRun(db::Connection& c, const QString& privilegedUser);
 
     // The practice file is exactly "Practice" followed by the edition's extension (letter case

@@ -303,7 +303,20 @@ TEST_F(OpenCompany, OnlyThePrivilegedUserMeansFirstRunAnyOtherUserTheLogIn)
         EXPECT_EQ(shown, (QStringList{QStringLiteral("b00frmInformation"), QStringLiteral("a04frmGetPass")}));
     }
 
+    // Once the privileged user has a password somebody can log in: the log-in follows, and the
+    // company details are not open to whoever opens the file.
+    {
+        auto c = db::Connection::open(QDir(dt).filePath(QStringLiteral("Fresh.kpr")), f.state->settings().CompanyDbPassword);
+        c->exec(QStringLiteral("UPDATE tblPassword SET tpass = :h WHERE tName = :n"),
+                {{QStringLiteral(":h"), core::PasswordHash::hash(QStringLiteral("9"), core::PasswordHash::Strength::Fast)},
+                 {QStringLiteral(":n"), f.state->settings().PrivilegedUser}});
+    }
+    shown.clear();
+    EXPECT_TRUE(openThroughWindow(QStringLiteral("Fresh.kpr")));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("a03frmGate")});
+
     // The privileged user is the setting, not a fixed name: with another setting, its row is a user.
+    testing_support::makeCompanyFile(dt, QStringLiteral("Fresh"));
     f.state->settings().PrivilegedUser = QStringLiteral("SOMEONE");
     shown.clear();
     EXPECT_TRUE(openThroughWindow(QStringLiteral("Fresh.kpr")));
