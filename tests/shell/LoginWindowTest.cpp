@@ -1,5 +1,6 @@
 // The log-in window: user look-up, password check against the stored hash, OK, and the throttle.
 #include "ShellTestSupport.h"
+#include "shell/UserAccounts.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -53,6 +54,21 @@ TEST(LoginWindow, WrongPasswordThenTheRightOneInAnotherLetterCaseOfTheUser)
     EXPECT_EQ(f.state->OpenCompanyName, "Acme Ltd");
     EXPECT_EQ(f.main->windowTitle(), "KorvanaPrime for Acme Ltd [   " + f.companyPath + "  ]. user: Ann");
     EXPECT_TRUE(f.main->isUsable("mnuAD"));
+}
+
+TEST(LoginWindow, UserIdsWithLettersBeyondEnglishMatchInAnyLetterCase)
+{
+    LoginFixture f;
+    f.addUser("Ärger", "pw", "Sale");
+    auto found = shell::findUser(*f.state->CompanyDb, QStringLiteral("ÄRGER"));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->name, "Ärger");
+    EXPECT_FALSE(shell::findUser(*f.state->CompanyDb, QStringLiteral("Ärgern")).has_value());
+
+    // So the user settings treat the other letter case as the same user, never as a second one.
+    shell::UserAccounts users(*f.state->CompanyDb, f.state->settings().PrivilegedUser, core::PasswordHash::Strength::Fast);
+    ASSERT_TRUE(users.find(QStringLiteral("ärger")).has_value());
+    EXPECT_EQ(users.find(QStringLiteral("ärger"))->name, "Ärger");
 }
 
 TEST(LoginWindow, UnknownUserIsRefusedAndTheBoxEmptied)
