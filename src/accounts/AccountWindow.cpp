@@ -461,7 +461,7 @@ void AccountWindow::save()
     const bool editing = !loadedCode_.isEmpty() && loadedCode_ == e.code;
     if (!refusedOnError([&] {
             if (editing) chart_->saveAccount(e, kind_.write);
-            else chart_->addAccount(e, kind_.write);
+            else chart_->addAccount(e, kind_.write, generated_);
         }))
         return;
     txtCode->clear();

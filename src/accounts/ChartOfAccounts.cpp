@@ -200,15 +200,19 @@ std::optional<QPair<QString, int>> ChartOfAccounts::headTypeAndStatus(const QStr
     return QPair<QString, int>(q.text(QStringLiteral("tType")), q.integer(QStringLiteral("tStatus")));
 }
 
-void ChartOfAccounts::addHead(const HeadEntry& e)
+QString ChartOfAccounts::addHead(const HeadEntry& e, bool redrawTakenCode)
 {
     if (isBuiltInHead(e.code) || isPartyHead(e.code)) throw core::Error(QStringLiteral("You cannot edit this Built-in Account"));
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
-    if (exists(e.code)) throw core::Error(QString::fromLatin1(Msg::CodeExists).arg(e.code));
+    QString code = e.code;
+    if (exists(code)) {
+        if (!redrawTakenCode) throw core::Error(QString::fromLatin1(Msg::CodeExists).arg(code));
+        code = nextHeadCode();
+    }
     c_.insert(db::tables::ChartOfAccount, {
-                                              {QStringLiteral("tCustcode"), e.code},
+                                              {QStringLiteral("tCustcode"), code},
                                               {QStringLiteral("tName"), e.name.toUpper()},
-                                              {QStringLiteral("nParCode"), e.code},
+                                              {QStringLiteral("nParCode"), code},
                                               {QStringLiteral("tType"), e.type},
                                               {QStringLiteral("tAddress"), QStringLiteral("N/A")},
                                               {QStringLiteral("nOpnBal"), core::Money().toVariant()},
@@ -221,6 +225,7 @@ void ChartOfAccounts::addHead(const HeadEntry& e)
                                               {QStringLiteral("nLevel"), HeadLevel},
                                           });
     t.commit();
+    return code;
 }
 
 void ChartOfAccounts::saveHead(const HeadEntry& e)
@@ -294,17 +299,22 @@ db::Row ChartOfAccounts::accountColumns(const AccountEntry& e, const AccountWrit
     return row;
 }
 
-void ChartOfAccounts::addAccount(const AccountEntry& e, const AccountWriteRule& rule)
+QString ChartOfAccounts::addAccount(const AccountEntry& e, const AccountWriteRule& rule, bool redrawTakenCode)
 {
     checkTypedCode(e.code);
     if (e.parent.isEmpty()) throw core::Error(QString::fromLatin1(Msg::NoHead));
     checkPartyClass(e, rule);
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
-    if (exists(e.code)) throw core::Error(QString::fromLatin1(Msg::CodeExists).arg(e.code));
-    db::Row row{{QStringLiteral("tCustcode"), e.code}};
+    QString code = e.code;
+    if (exists(code)) {
+        if (!redrawTakenCode) throw core::Error(QString::fromLatin1(Msg::CodeExists).arg(code));
+        code = nextAccountCode(e.parent, rule.custType == CustType::General ? CodeShape::General : CodeShape::Party);
+    }
+    db::Row row{{QStringLiteral("tCustcode"), code}};
     row.append(accountColumns(e, rule));
     c_.insert(db::tables::ChartOfAccount, row);
     t.commit();
+    return code;
 }
 
 void ChartOfAccounts::checkPartyClass(const AccountEntry& e, const AccountWriteRule& rule) const

@@ -183,8 +183,10 @@ public:
     std::optional<QPair<QString, int>> headTypeAndStatus(const QString& head);
 
     // A new head: one INSERT, refused when the code exists anywhere in the chart, is built in or
-    // is a party head.
-    void addHead(const HeadEntry& e);
+    // is a party head. With `redrawTakenCode` (a code the generator proposed at Add), a code
+    // taken meanwhile by another user is replaced by the next free one inside the same write
+    // transaction. Returns the code stored.
+    QString addHead(const HeadEntry& e, bool redrawTakenCode = false);
     // An edited head: one transaction that updates the head (only level-0 rows that are neither
     // built in nor party heads) and gives all its accounts, inactive ones too, its class and
     // status.
@@ -194,8 +196,10 @@ public:
     HeadDelete deleteHead(const QString& code);
     bool headHasAccounts(const QString& code);
 
-    // A new account under e.parent: one INSERT, refused when the code exists anywhere.
-    void addAccount(const AccountEntry& e, const AccountWriteRule& rule);
+    // A new account under e.parent: one INSERT, refused when the code exists anywhere; with
+    // `redrawTakenCode` a generated code taken meanwhile is replaced by the next free one inside
+    // the write transaction. Returns the code stored.
+    QString addAccount(const AccountEntry& e, const AccountWriteRule& rule, bool redrawTakenCode = false);
     // An edited account: an UPDATE of the loaded code, limited to level-1 rows of e.parent,
     // writing only the window's columns (never nBuiltIn, Debit, Credit).
     void saveAccount(const AccountEntry& e, const AccountWriteRule& rule);

@@ -233,7 +233,7 @@ void b02frmHofAcc::save()
         // A new head is added and refused when its code is taken; an edited head is updated
         // with all its accounts in one transaction.
         if (editing_) chart_->saveHead(e);
-        else chart_->addHead(e);
+        else chart_->addHead(e, true);  // head codes are always generated
     } catch (const db::DbError&) {
         throw;
     } catch (const core::Error& err) {

@@ -111,6 +111,36 @@ TEST(ChartRules, SavingANewRowNeverOverwritesAnExistingOne)
     EXPECT_EQ(f.snapshot(), before);
 }
 
+TEST(ChartRules, AGeneratedCodeTakenMeanwhileIsDrawnAgainInsideTheSave)
+{
+    // Two users pressed Add under head 03 and were both shown 03-0002; the second Save takes the
+    // next free code instead of being refused (or overwriting the first).
+    ChartFixture f;
+    f.addRow("03-0001", "LOAN FROM BANK", "LIABILITIES", "03");
+    ChartOfAccounts chart(f.db());
+    const QString proposed = chart.nextAccountCode("03", CodeShape::General);
+    ASSERT_EQ(proposed, "030002");
+    AccountEntry e;
+    e.code = proposed;
+    e.name = "FIRST";
+    e.type = "LIABILITIES";
+    e.parent = "03";
+    EXPECT_EQ(chart.addAccount(e, {}, true), "030002");
+    e.name = "SECOND";
+    EXPECT_EQ(chart.addAccount(e, {}, true), "030003");
+    EXPECT_EQ(f.db().scalar("SELECT tName FROM tblChartOfAccount WHERE tCustcode = '030002'").toString(), "FIRST");
+
+    HeadEntry h;
+    h.code = chart.nextHeadCode();
+    h.name = "FIRST HEAD";
+    h.type = "ASSETS";
+    const QString first = chart.addHead(h, true);
+    h.name = "SECOND HEAD";
+    const QString second = chart.addHead(h, true);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(f.db().scalar("SELECT nParCode FROM tblChartOfAccount WHERE tCustcode = :c", {{":c", second}}).toString(), second);
+}
+
 TEST(ChartRules, EditingAnAccountWritesOnlyItsColumns)
 {
     ChartFixture f;
