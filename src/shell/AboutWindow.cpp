@@ -20,14 +20,8 @@ a05frmAbout::a05frmAbout(ui::Env& env, QWidget* parent)
     setObjectName(QStringLiteral("a05frmAbout"));
     setWindowTitle(QStringLiteral("About "));
 
-    Label26 = ui::make<QLabel>(this, "Label26");
-    Label26->setFixedHeight(8);
-    Label26->setAutoFillBackground(true);
-    Label23 = ui::make<QLabel>(this, "Label23", QStringLiteral("About Korvana"));
-    QFont f = Label23->font();
-    f.setPointSize(f.pointSize() + 6);
-    f.setBold(true);
-    Label23->setFont(f);
+    Label26 = ui::makeBand(this, "Label26");
+    Label23 = ui::makeTitle(this, "Label23", QStringLiteral("About Korvana"), font().pointSize() + 6);
     Shape1 = ui::makeShape(this, "Shape1");
     Shape2 = ui::makeShape(this, "Shape2");
     Shape4 = ui::makeShape(this, "Shape4");

@@ -28,14 +28,8 @@ a03Backup::a03Backup(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
     setObjectName(QStringLiteral("a03Backup"));
     setWindowTitle(QStringLiteral("Save as Backup"));
 
-    Label26 = ui::make<QLabel>(this, "Label26");
-    Label26->setFixedHeight(8);
-    Label26->setAutoFillBackground(true);
-    Label23 = ui::make<QLabel>(this, "Label23", QStringLiteral("Backup a copy"));
-    QFont f = Label23->font();
-    f.setPointSize(f.pointSize() + 6);
-    f.setBold(true);
-    Label23->setFont(f);
+    Label26 = ui::makeBand(this, "Label26");
+    Label23 = ui::makeTitle(this, "Label23", QStringLiteral("Backup a copy"), font().pointSize() + 6);
     Shape1 = ui::makeShape(this, "Shape1");
     Shape2 = ui::makeShape(this, "Shape2");
     Shape4 = ui::makeShape(this, "Shape4");

@@ -42,4 +42,12 @@ QLabel* makeTitle(QWidget* parent, const char* name, const QString& text, int po
     return l;
 }
 
+QLabel* makeBand(QWidget* parent, const char* name, int height)
+{
+    auto* l = make<QLabel>(parent, name);
+    l->setFixedHeight(height);
+    l->setAutoFillBackground(true);
+    return l;
+}
+
 }  // namespace ui

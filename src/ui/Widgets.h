@@ -28,5 +28,7 @@ void paintShapes(std::initializer_list<QWidget*> shapes, const QColor& color);
 
 // A window title label: bold, in the given point size.
 QLabel* makeTitle(QWidget* parent, const char* name, const QString& text, int pointSize = 16);
+// A title band: a label of fixed height that paints its background (the theme colour).
+QLabel* makeBand(QWidget* parent, const char* name, int height = 8);
 
 }  // namespace ui
