@@ -5,6 +5,9 @@
 #include "ui/PickList.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPdfDocument>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -296,4 +299,29 @@ TEST(VoucherWindow, PrintLaunchesTheKindsReport)
         EXPECT_EQ(launched->Formulas, QStringList{"Printed = 'O''Brien'"});
         EXPECT_EQ(launched->SelectionFormula, "{QrVOUCHER.VoucherNo} = '" + c.number + "'");
     }
+}
+
+// The voucher print rendered: one voucher with its number, accounts, amount and the printing user.
+TEST(VoucherWindow, PrintRendersTheVoucher)
+{
+    WindowFixture f;
+    f.state->CurrentUser = "O'Brien";
+    f.journal("R240105001", "C-001", "01-001", "1234.5", "O'Brien");
+    f.journal("R240105002", "C-001", "01-001", "77", "O'Brien");
+    const QString dt = QDir(f.dir.path()).filePath("dt");
+    QDir().mkpath(dt);
+    ASSERT_TRUE(QFile::copy(":/reports/vouCherRec.rpt", QDir(dt).filePath("vouCherRec.rpt")));
+    auto w = f.open("D01frmRecVouR");
+    const QString pdf = QDir(f.dir.path()).filePath("voucher.pdf");
+    w->reportControl().setPresenter([&](const reports::PreparedReport& r) { r.writePdf(pdf); });
+    edit(f, *w, "R240105001");
+    w->printVoucher();
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QString text = doc.getAllText(0).text();
+    for (const char* expected : {"Receive Voucher", "R240105001", "05-Jan-24", "Customer", "C-001", "Cash", "1,234.50",
+                                 "Printed by O'Brien", "GENERAL"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("R240105002"));
 }
