@@ -123,17 +123,17 @@ std::optional<JournalRow> VoucherStore::load(const QString& voucherNo) const
 db::Binds VoucherStore::dayBinds(const QString& letter, const QString& dateKey)
 {
     return {{QStringLiteral(":lo"), letter + dateKey + QStringLiteral("000")},
-            {QStringLiteral(":hi"), db::DocumentNumber::last(letter, dateKey)},
-            {QStringLiteral(":date"), dateKey}};
+            {QStringLiteral(":hi"), db::DocumentNumber::last(letter, dateKey)}};
 }
 
-// The kind and date are one range of the voucher number's unique key: letter, date, serial.
+// The kind and date are one range of the voucher number's unique key: letter, date, serial. The
+// number always carries the voucher's own date (TrnDate), so the range alone selects the day.
 QString VoucherStore::dayListSql(bool privileged)
 {
     QString sql = QStringLiteral(
                       "SELECT VoucherNo, TrnAccount, CtrlAccount, Amount, ChequeNo, Payee, TrnDesc, tProID, "
                       "tblChartOfAccount_dr_tName, tblChartOfAccount_tName, tProName FROM %1 "
-                      "WHERE VoucherNo BETWEEN :lo AND :hi AND TrnDate = :date AND PostFlag = 0")
+                      "WHERE VoucherNo BETWEEN :lo AND :hi AND PostFlag = 0")
                       .arg(QLatin1String(t::VoucherList));
     if (!privileged) sql += QStringLiteral(" AND %1 = :user").arg(JournalUser);
     return sql + QStringLiteral(" ORDER BY VoucherNo");
@@ -141,7 +141,7 @@ QString VoucherStore::dayListSql(bool privileged)
 
 QString VoucherStore::dayTotalSql()
 {
-    return QStringLiteral("SELECT SUM(Amount) FROM %1 WHERE VoucherNo BETWEEN :lo AND :hi AND TrnDate = :date")
+    return QStringLiteral("SELECT SUM(Amount) FROM %1 WHERE VoucherNo BETWEEN :lo AND :hi")
         .arg(QLatin1String(t::Journal));
 }
 
