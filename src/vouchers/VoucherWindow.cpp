@@ -154,6 +154,7 @@ void VoucherWindow::build()
     RecDate = ui::make<QDateEdit>(this, "RecDate");
     ui::setupDatePicker(RecDate);
     RecDate->setToolTip(QStringLiteral("Set a date"));
+    RecDate->setMaximumWidth(160);
     auto* descRow = new QHBoxLayout;
     descRow->addWidget(Desc, 1);
     descRow->addWidget(RecDate);
@@ -367,6 +368,10 @@ void VoucherWindow::fillVoucherGrid()
         MSFlexGrid1->item(i, 3)->setData(Qt::UserRole, r.debitCode);
         MSFlexGrid1->item(i, 8)->setData(Qt::UserRole, r.projectCode);
     }
+    // The number column is widened to show whole numbers.
+    const int numberWidth = MSFlexGrid1->columnWidth(1);
+    MSFlexGrid1->resizeColumnToContents(1);
+    if (MSFlexGrid1->columnWidth(1) < numberWidth) MSFlexGrid1->setColumnWidth(1, numberWidth);
     MSFlexGrid1->setUpdatesEnabled(true);
     lblTOT->setText(kind_.totalPrefix + s.dayTotal(kind_, day).toPlainString());
 }
