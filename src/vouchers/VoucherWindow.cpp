@@ -102,37 +102,27 @@ void VoucherWindow::build()
     fields->addWidget(cmdNew, row, 2);
     ++row;
 
-    Label3 = makeLabel(this, "Label3", kind_.debit.caption);
-    cboDebit = ui::make<QComboBox>(this, "cboDebit");
-    cboDebit->setToolTip(kind_.debit.tip);
-    cboDebit->setMinimumWidth(280);
-    cmdS1 = makeButton(this, "cmdS1", QStringLiteral("..."));
-    Label6 = makeLabel(this, "Label6", kind_.debit.balanceCaption);
-    txtDebitBalance = makeBox(this, "txtDebitBalance");
-    txtDebitBalance->setReadOnly(true);
-    txtDebitBalance->setText(QStringLiteral("0"));
-    fields->addWidget(Label3, row, 0);
-    fields->addWidget(cboDebit, row, 1);
-    fields->addWidget(cmdS1, row, 2);
-    fields->addWidget(Label6, row, 3);
-    fields->addWidget(txtDebitBalance, row, 4);
-    ++row;
-
-    Label2 = makeLabel(this, "Label2", kind_.credit.caption);
-    cboCredit = ui::make<QComboBox>(this, "cboCredit");
-    cboCredit->setToolTip(kind_.credit.tip);
-    cboCredit->setMinimumWidth(280);
-    cmdS2 = makeButton(this, "cmdS2", QStringLiteral("..."));
-    Label7 = makeLabel(this, "Label7", kind_.credit.balanceCaption);
-    txtCreditBalance = makeBox(this, "txtCreditBalance");
-    txtCreditBalance->setReadOnly(true);
-    txtCreditBalance->setText(QStringLiteral("0"));
-    fields->addWidget(Label2, row, 0);
-    fields->addWidget(cboCredit, row, 1);
-    fields->addWidget(cmdS2, row, 2);
-    fields->addWidget(Label7, row, 3);
-    fields->addWidget(txtCreditBalance, row, 4);
-    ++row;
+    // One row per side: caption, list, the hidden "..." button, balance caption and box.
+    auto sideRow = [&](const VoucherSide& side, const char* names[5], QLabel*& caption, QComboBox*& list,
+                       QPushButton*& button, QLabel*& balanceCaption, QLineEdit*& balance) {
+        caption = makeLabel(this, names[0], side.caption);
+        list = ui::make<QComboBox>(this, names[1]);
+        list->setToolTip(side.tip);
+        list->setMinimumWidth(280);
+        button = makeButton(this, names[2], QStringLiteral("..."));
+        balanceCaption = makeLabel(this, names[3], side.balanceCaption);
+        balance = makeBox(this, names[4]);
+        balance->setReadOnly(true);
+        balance->setText(QStringLiteral("0"));
+        int col = 0;
+        for (QWidget* w : std::initializer_list<QWidget*>{caption, list, button, balanceCaption, balance})
+            fields->addWidget(w, row, col++);
+        ++row;
+    };
+    const char* upper[5] = {"Label3", "cboDebit", "cmdS1", "Label6", "txtDebitBalance"};
+    const char* lower[5] = {"Label2", "cboCredit", "cmdS2", "Label7", "txtCreditBalance"};
+    sideRow(kind_.debit, upper, Label3, cboDebit, cmdS1, Label6, txtDebitBalance);
+    sideRow(kind_.credit, lower, Label2, cboCredit, cmdS2, Label7, txtCreditBalance);
 
     fields->addWidget(makeLabel(this, "Label1_1", QStringLiteral("Amount")), row, 0);
     totAmount = makeBox(this, "totAmount");
