@@ -6,13 +6,13 @@ namespace trade {
 
 const MemoKind& MemoKind::sale()
 {
-    static const MemoKind k{db::tables::SaleMst, db::tables::Sale, db::tables::SaleTemp, QLatin1Char('S'), 7, true, true};
+    static const MemoKind k{db::tables::SaleMst, db::tables::Sale, db::tables::SaleTemp, QLatin1Char('S'), db::series::SaleMemo, 7, true, true};
     return k;
 }
 
 const MemoKind& MemoKind::purchase()
 {
-    static const MemoKind k{db::tables::PurchaseMst, db::tables::Purchase, db::tables::PurchaseTemp, QLatin1Char('P'), 8,
+    static const MemoKind k{db::tables::PurchaseMst, db::tables::Purchase, db::tables::PurchaseTemp, QLatin1Char('P'), db::series::PurchaseMemo, 8,
                             false, false};
     return k;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "db/DocumentNumber.h"
+
 #include <QString>
 
 namespace trade {
@@ -10,6 +12,7 @@ struct MemoKind {
     const char* lines;     // line table (quoted name)
     const char* staging;   // per-user staging lines (quoted name)
     QChar letter;          // first character of the memo number
+    db::NumberSeries numbers;  // where the numbers are drawn
     int partyType;         // the party class of the kind (7 customer, 8 supplier); 9 serves both
     bool lineCost;         // lines and staging rows carry the cost per unit n1
     bool sellsPieces;      // saving marks the serials of the lines sold on their purchase lines

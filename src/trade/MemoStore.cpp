@@ -3,6 +3,7 @@
 #include "core/DateText.h"
 #include "core/Error.h"
 #include "db/Connection.h"
+#include "db/DocumentNumber.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "trade/StoredAmount.h"
@@ -18,24 +19,6 @@ MemoStore::MemoStore(db::Connection& db, const MemoKind& kind, QString user) : d
 namespace {
 
 QString stored(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
-
-// The date's next memo number: a range seek on the numbers of the date, inside the store's
-// write transaction.
-QString nextMemoNumber(db::Connection& db, const MemoKind& kind, const QString& date)
-{
-    const QString prefix = QString(kind.letter) + date;
-    const QVariant max = db.scalar(QStringLiteral("SELECT MAX(tMemo) FROM %1 WHERE tMemo BETWEEN :lo AND :hi")
-                                       .arg(QString::fromLatin1(kind.header)),
-                                   {{":lo", prefix + QStringLiteral("000")}, {":hi", prefix + QStringLiteral("999")}});
-    int serial = 1;
-    if (!max.isNull()) {
-        bool ok = false;
-        serial = max.toString().mid(prefix.size()).toInt(&ok) + 1;
-        if (!ok) throw core::Error(QStringLiteral("The memo number %1 is not of the form the numbering needs.").arg(max.toString()));
-    }
-    if (serial > 999) throw core::Error(QStringLiteral("No memo number is left for this date: a date holds at most 999 memos."));
-    return prefix + QStringLiteral("%1").arg(serial, 3, 10, QLatin1Char('0'));
-}
 
 }  // namespace
 
@@ -75,7 +58,7 @@ QString MemoStore::saveNew(const MemoHeader& h)
     if (!db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tuser = :u").arg(QString::fromLatin1(kind_.staging)),
                     {{":u", user_}}))
         throw core::Error(QStringLiteral("The memo has no lines to save."));
-    const QString number = nextMemoNumber(db_, kind_, date);
+    const QString number = db::DocumentNumber::next(db_, kind_.numbers, QString(kind_.letter), date);
     moveLines(number, date);
     if (kind_.sellsPieces) markSoldSerials();
     writeHeader(number, h);

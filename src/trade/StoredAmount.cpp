@@ -14,7 +14,8 @@ void checkStorable(core::Money value, const QString& what)
 core::Money numberFromBox(const QString& text, const QString& refusal)
 {
     const auto value = core::Money::parseOrZero(text.trimmed());
-    if (!value || value->raw() > LargestStoredRaw || value->raw() < -LargestStoredRaw) throw core::Error(refusal);
+    if (!value) throw core::Error(refusal);
+    checkStorable(*value, QStringLiteral("The number ") + text.trimmed());
     return *value;
 }
 

@@ -91,6 +91,7 @@ TEST(MemoStaging, FiguresBeyondTheStorableRangeAreRefused)
     EXPECT_THROW(numberFromBox(QStringLiteral("12a"), QStringLiteral("no")), core::Error);
     EXPECT_EQ(numberFromBox(QString(), QStringLiteral("no")), Money());
     EXPECT_EQ(numberFromBox(QStringLiteral("99999999999.9999"), QStringLiteral("no")), Money::fromRaw(LargestStoredRaw));
+    EXPECT_THROW(numberFromBox(QStringLiteral("100000000000"), QStringLiteral("no")), core::Error);
 }
 
 TEST(ItemLookup, StockOnHandCountsEveryStoredLineOfTheItem)
