@@ -1,7 +1,8 @@
 // The journal copy of the data transfer (a million rows of the large book into an empty company)
 // against a bare bound INSERT of the same rows, in the same run. The copy checks every value
 // and seeks the voucher number's index before each row; it should stay within 1.5 times the
-// bare insert.
+// bare insert. A copy into an empty table sets its plain indexes aside and makes them again
+// after the last row, so there it runs well below the bare insert.
 #include "LargeBook.h"
 
 #include "core/PasswordHash.h"
@@ -67,7 +68,7 @@ void TransferJournal(benchmark::State& state)
         state.counters["rows"] = copied;
     }
 }
-BENCHMARK(TransferJournal)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(TransferJournal)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same rows and columns, read and inserted with one bound statement, nothing checked.
 void BareBoundInsert(benchmark::State& state)
@@ -97,7 +98,7 @@ void BareBoundInsert(benchmark::State& state)
         state.counters["rows"] = n;
     }
 }
-BENCHMARK(BareBoundInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareBoundInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

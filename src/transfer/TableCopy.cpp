@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
+#include "shell/UserAccounts.h"
 
 #include <QHash>
 #include <QSet>
@@ -198,13 +199,6 @@ QVariant textValue(const QVariant& v)
     return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v.toString());
 }
 
-const QStringList& roles()
-{
-    static const QStringList r{QStringLiteral("Admin"), QStringLiteral("Operator"), QStringLiteral("Sale"),
-                               QStringLiteral("Purchase"), QStringLiteral("Accounts")};
-    return r;
-}
-
 // Binds a prepared statement's positional values and runs it; raises DbError on failure.
 int execBound(QSqlQuery& q, const QVariantList& values)
 {
@@ -328,7 +322,7 @@ private:
             return core::PasswordHash::hash(text, strength_);
         }
         case Value::Role:
-            if (!roles().contains(v.toString())) throw Fault{QStringLiteral("%1 is not a role.").arg(shownValue(v))};
+            if (!shell::UserAccounts::roles().contains(v.toString())) throw Fault{QStringLiteral("%1 is not a role.").arg(shownValue(v))};
             return v.toString();
         case Value::Dash: return QStringLiteral("-");
         case Value::Auto: return QStringLiteral("AUTO");
@@ -357,6 +351,22 @@ QString marks(size_t n)
     QStringList m;
     for (size_t i = 0; i < n; ++i) m << QStringLiteral("?");
     return m.join(u", ");
+}
+
+// Drops the plain (not unique) indexes of a table and returns the statements that make them
+// again. Unique indexes stay: they refuse the row at fault as it is written.
+QStringList dropPlainIndexes(db::Connection& c, const QString& table)
+{
+    QStringList names, made;
+    db::Query q = c.query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = :t "
+                                         "AND sql IS NOT NULL AND UPPER(sql) NOT LIKE 'CREATE UNIQUE %'"),
+                          {{QStringLiteral(":t"), table}});
+    while (q.next()) {
+        names << q.text(QStringLiteral("name"));
+        made << q.text(QStringLiteral("sql"));
+    }
+    for (const QString& name : names) c.exec(QStringLiteral("DROP INDEX \"%1\"").arg(name));
+    return made;
 }
 
 CopyError rowRefused(const Command& c, const QString& key, const QString& why)
@@ -395,6 +405,10 @@ int TableCopy::copyRows(const Command& c)
         sql += QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE LOWER(%2) = LOWER(?))").arg(table, key);
 
     db::DbTransaction t(target_);
+    // Into an empty table the plain indexes are set aside and made again after the last row: one
+    // sort each instead of a B-tree update per row. The key's own index stays for the test.
+    const bool targetEmpty = !target_.exists(QStringLiteral("SELECT 1 FROM %1").arg(table));
+    const QStringList setAside = targetEmpty && c.rule != KeyRule::KeyAnyCase ? dropPlainIndexes(target_, shownTable(c.table)) : QStringList();
     QSqlQuery insert = prepared(target_, sql);
     QSqlQuery memoHasLines = prepared(target_, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(table, key));
 
@@ -417,7 +431,7 @@ int TableCopy::copyRows(const Command& c)
             const QString folded = rowKey.toCaseFolded();
             if (heldIds.contains(folded)) continue;
             heldIds.insert(folded);
-        } else if (c.rule == KeyRule::MemoLines) {
+        } else if (c.rule == KeyRule::MemoLines && !targetEmpty) {
             auto it = memoCopied.constFind(rowKey);
             if (it == memoCopied.constEnd()) {
                 memoHasLines.bindValue(0, rowKey);
@@ -435,6 +449,7 @@ int TableCopy::copyRows(const Command& c)
             throw rowRefused(c, rowKey, e.text());
         }
     }
+    for (const QString& index : setAside) target_.exec(index);
     t.commit();
     return written;
 }

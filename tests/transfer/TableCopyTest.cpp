@@ -3,6 +3,7 @@
 
 #include "core/PasswordHash.h"
 #include "db/Connection.h"
+#include "shell/Login.h"
 #include "transfer/TableCopy.h"
 #include "transfer/TransferSource.h"
 
@@ -119,11 +120,13 @@ TEST_F(TableCopyTest, EachCommandCopiesItsTableWithItsMappingAndConstants)
     fillFullSource();
     TransferSource source = openSource();
     TableCopy copy(*source.db, target(), source.order, core::PasswordHash::Strength::Fast);
+    const QString indexesBefore = indexes();
     for (const MappingCase& m : Mappings) {
         SCOPED_TRACE(m.command);
         EXPECT_EQ(copy.run(m.command), m.written);
         EXPECT_EQ(rows(target(), m.check), QString::fromLatin1(m.expected));
     }
+    EXPECT_EQ(indexes(), indexesBefore);  // set aside for the copy into empty tables, made again
 }
 
 TEST_F(TableCopyTest, ASecondRunCopiesNothingAndKeysInTheTargetKeepTheirRows)
@@ -135,12 +138,15 @@ TEST_F(TableCopyTest, ASecondRunCopiesNothingAndKeysInTheTargetKeepTheirRows)
                 "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('AYLA', '', 'Admin')",
                 "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tQuantity) VALUES ('240101', 'S240107001', 'X', 9)",
                 "INSERT INTO tblComInfo (tName) VALUES ('Mine')"});
+    // A memo of two lines that the target does not hold: both lines come.
+    sourceExec({"INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode) VALUES ('240110', 'S240110001', 'I001')",
+                "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode) VALUES ('240110', 'S240110001', 'I002')"});
     {
         TransferSource source = openSource();
         TableCopy copy(*source.db, target(), source.order, core::PasswordHash::Strength::Fast);
         EXPECT_EQ(copy.run(1), 0);
         EXPECT_EQ(copy.run(2), 0);
-        EXPECT_EQ(copy.run(9), 0);
+        EXPECT_EQ(copy.run(9), 2);
         EXPECT_EQ(copy.run(14), 2);
         for (int n = 3; n <= 13; ++n)
             if (n != 9) copy.run(n);
@@ -148,7 +154,8 @@ TEST_F(TableCopyTest, ASecondRunCopiesNothingAndKeysInTheTargetKeepTheirRows)
     EXPECT_EQ(rows(target(), "SELECT tName FROM tblComInfo"), "Mine");
     EXPECT_EQ(rows(target(), "SELECT tName FROM tblChartOfAccount WHERE tCustcode = 'C-0002'"), "Mine");
     EXPECT_EQ(rows(target(), "SELECT tName, tStat FROM tblPassword WHERE LOWER(tName) = 'ayla'"), "AYLA|Admin");
-    EXPECT_EQ(rows(target(), "SELECT tItemCode FROM \"7tblSale\""), "X");
+    EXPECT_EQ(rows(target(), "SELECT tMemo, tItemCode FROM \"7tblSale\" ORDER BY tMemo, tItemCode"),
+              "S240107001|X\nS240110001|I001\nS240110001|I002");
 
     const QString before = tableCounts();
     TransferSource again = openSource();
@@ -162,14 +169,16 @@ TEST_F(TableCopyTest, PasswordsArriveAsHashesThatLogInWithTheSourcePassword)
     fillFullSource();
     TransferSource source = openSource();
     TableCopy(*source.db, target(), source.order, core::PasswordHash::Strength::Fast).run(14);
-    auto stored = [&](const char* id) {
-        return target().scalar(QStringLiteral("SELECT tpass FROM tblPassword WHERE tName = :n"), {{QStringLiteral(":n"), QString::fromLatin1(id)}}).toString();
+    auto logsIn = [&](const char* id, const char* password) {
+        const auto user = shell::findUser(target(), QString::fromLatin1(id));
+        return user && shell::passwordMatches(*user, QString::fromLatin1(password));
     };
-    EXPECT_TRUE(stored("Ayla").startsWith(QStringLiteral("$argon2id$")));
-    EXPECT_TRUE(core::PasswordHash::verify(QStringLiteral("plain-one"), stored("Ayla")));
-    EXPECT_TRUE(core::PasswordHash::verify(QStringLiteral("pass-two"), stored("Bora")));
-    EXPECT_EQ(stored("Cem"), QString());
-    EXPECT_FALSE(core::PasswordHash::verify(QString(), stored("Cem")));
+    EXPECT_TRUE(rows(target(), "SELECT tpass FROM tblPassword WHERE tName = 'Ayla'").startsWith(QStringLiteral("$argon2id$")));
+    EXPECT_TRUE(logsIn("Ayla", "plain-one"));
+    EXPECT_TRUE(logsIn("Bora", "pass-two"));
+    EXPECT_FALSE(logsIn("Bora", "plain-one"));
+    EXPECT_EQ(rows(target(), "SELECT tpass FROM tblPassword WHERE tName = 'Cem'"), QString());
+    EXPECT_FALSE(logsIn("Cem", ""));
 }
 
 struct DateCase {
@@ -283,6 +292,7 @@ TEST_F(TableCopyTest, ARowTheTargetRefusesRollsTheCommandBack)
                 "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tDesc) VALUES ('240101', 'S1', 'I1', 'SN')",
                 "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tDesc) VALUES ('240101', 'S1', 'I1', 'SN')"});
     TransferSource source = openSource();
+    const QString indexesBefore = indexes();
     try {
         TableCopy(*source.db, target(), source.order).run(9);
         ADD_FAILURE() << "copied";
@@ -290,6 +300,7 @@ TEST_F(TableCopyTest, ARowTheTargetRefusesRollsTheCommandBack)
         EXPECT_TRUE(e.text().startsWith(QStringLiteral("Nothing was copied to 7tblSale. Row \"S1\": "))) << e.text().toStdString();
     }
     EXPECT_EQ(rows(target(), "SELECT COUNT(*) FROM \"7tblSale\""), "0");
+    EXPECT_EQ(indexes(), indexesBefore);
 }
 
 TEST_F(TableCopyTest, AnEmptySourceWritesNothing)

@@ -85,6 +85,9 @@ public:
         return out.join(QLatin1Char('\n'));
     }
 
+    // The names of the target's indexes.
+    QString indexes() { return rows(target(), "SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"); }
+
     // The row count of each table the commands copy into.
     QString tableCounts()
     {
