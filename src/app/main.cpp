@@ -8,6 +8,7 @@
 #include "transfer/Windows.h"
 #include "ui/QtMessageService.h"
 #include "ui/WindowFactory.h"
+#include "vouchers/Windows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -44,6 +45,7 @@ int main(int argc, char* argv[])
     accounts::registerWindows(env);
     reports::registerWindows(env);
     transfer::registerWindows(env);
+    vouchers::registerWindows(env);
     shell::showStartWindow(env);
     return app.exec();
 }
