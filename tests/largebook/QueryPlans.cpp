@@ -1,12 +1,18 @@
 #include "QueryPlans.h"
 
 #include "LargeBook.h"
+#include "accounts/AccountBalances.h"
 #include "accounts/AccountKinds.h"
 #include "accounts/ChartOfAccounts.h"
 #include "reports/ChartOfAccountsReport.h"
 #include "reports/Definition.h"
 #include "reports/ReportEngine.h"
 #include "shell/MenuChecks.h"
+#include "db/Transaction.h"
+#include "trade/ItemLookup.h"
+#include "trade/MemoStaging.h"
+#include "trade/MemoStore.h"
+#include "trade/PartyFigures.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -104,6 +110,55 @@ std::vector<PlannedWork> reportsWork()
     return work;
 }
 
+// --- trade: the memo windows' reads and the memo store ---------------------------------------------
+
+// What a pick of the customer and a looked-up item read: the party figures and balance, the
+// item, its stock on hand, its serial list and the sold-serial mark.
+void memoLookups(db::Connection& c)
+{
+    trade::PartyFigures::read(c, trade::MemoKind::sale(), code(BusyCustomer));
+    accounts::AccountBalances(c).partyBalance(code(BusyCustomer));
+    trade::ItemLookup items(c);
+    for (const char* item : {BusyItem, SerialItem}) {
+        items.item(code(item));
+        items.stockOnHand(code(item));
+        items.unsoldSerials(code(item));
+        items.markSoldSerials(code(item));
+    }
+    items.search(QStringLiteral("A"));
+}
+
+// Staging ten lines and storing them as a memo of the busy day; rolled back, so the book stays.
+void memoStore(db::Connection& c)
+{
+    db::DbTransaction keep(c);
+    trade::MemoStaging staging(c, trade::MemoKind::sale(), QStringLiteral("PLANS"));
+    for (int i = 0; i < 10; ++i) {
+        trade::StagedLine line;
+        line.itemCode = i == 0 ? code(SerialItem) : code(BusyItem);
+        line.quantity = core::Money::fromUnits(1);
+        line.amount = core::Money::fromUnits(10 + i);
+        staging.stage(line, i == 0 ? QStringLiteral("PLAN-SN") : QString());
+    }
+    staging.lines();
+    staging.billTotal();
+    trade::MemoHeader h;
+    h.date = bench::LargeBookCodes::busyDate();
+    h.party = code(BusyCustomer);
+    trade::MemoStore(c, trade::MemoKind::sale(), QStringLiteral("PLANS")).saveNew(h);
+    staging.remove(code(BusyItem), QStringLiteral("-"));
+    staging.clear();
+    keep.rollback();
+}
+
+std::vector<PlannedWork> tradeWork()
+{
+    return {
+        {QStringLiteral("memo window look-ups"), {}, memoLookups},
+        {QStringLiteral("memo staging and store"), {}, memoStore},
+    };
+}
+
 // --- plan reading -----------------------------------------------------------------------------------
 
 QString unquoted(QString name)
@@ -157,7 +212,7 @@ bool isExplained(const QString& sql)
 std::vector<PlannedWork> plannedWork()
 {
     std::vector<PlannedWork> all;
-    for (auto section : {shellWork, accountsWork, reportsWork}) {
+    for (auto section : {shellWork, accountsWork, reportsWork, tradeWork}) {
         std::vector<PlannedWork> part = section();
         all.insert(all.end(), part.begin(), part.end());
     }
