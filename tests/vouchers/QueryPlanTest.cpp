@@ -58,4 +58,13 @@ TEST(VoucherQueryPlans, EveryStatementSeeks)
         {"print list", VoucherStore::printListSql(), {{":date", "240105"}}},
     };
     for (const Case& c : cases) EXPECT_EQ(fullScans(f.db(), c.sql, c.binds), QStringList{}) << c.what;
+
+    // Every kind's letter: the list, the day total and the next number.
+    for (const vouchers::VoucherKind& k : vouchers::voucherKinds()) {
+        const db::Binds binds = VoucherStore::dayBinds(k.letter, "250305");
+        EXPECT_EQ(fullScans(f.db(), VoucherStore::dayListSql(true), binds), QStringList{}) << k.letter.toStdString();
+        EXPECT_EQ(fullScans(f.db(), VoucherStore::dayTotalSql(), binds), QStringList{}) << k.letter.toStdString();
+        EXPECT_EQ(fullScans(f.db(), db::DocumentNumber::lookupSql(db::series::Voucher), binds), QStringList{})
+            << k.letter.toStdString();
+    }
 }
