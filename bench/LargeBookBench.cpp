@@ -226,30 +226,9 @@ BENCHMARK_CAPTURE(ChartReportFetch, All, reports::coa::Choice::All)->Unit(benchm
 BENCHMARK_CAPTURE(ChartReportFetch, Active, reports::coa::Choice::Active)->Unit(benchmark::kMillisecond);
 
 // --- voucher windows ------------------------------------------------------------------------------
-// A day with 900 receipts (outside the generated years, removed again at the end), the busiest
-// generated day's receipts, and the pick of the busy customer and the busy cash account. Each
-// case runs beside the bare SQL of the same work.
-
-constexpr const char* FullDay = "270115";  // 900 receipts, R270115001 .. R270115900
-constexpr const char* BusyDay = "260615";  // open vouchers, about 150 receipts
-
-void addFullDay()
-{
-    db::DbTransaction t(*book(), db::DbTransaction::Mode::Immediate);
-    book()->exec(QStringLiteral("DELETE FROM JournalMisc WHERE TrnDate = :d"), {{QStringLiteral(":d"), code(FullDay)}});
-    book()->exec(QStringLiteral(
-                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 900) "
-                     "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, Amount, cRefNo, \"User\") "
-                     "SELECT :d, :party, :cash, '00001', 'R' || :d || substr('00' || i, -3), i, 'R', 'CLERK' FROM n"),
-                 {{QStringLiteral(":d"), code(FullDay)}, {QStringLiteral(":party"), code(BusyCustomer)},
-                  {QStringLiteral(":cash"), code(BusyAccount)}});
-    t.commit();
-}
-
-void removeFullDay()
-{
-    book()->exec(QStringLiteral("DELETE FROM JournalMisc WHERE TrnDate = :d"), {{QStringLiteral(":d"), code(FullDay)}});
-}
+// The busy day with its 900 receipts (the stores add up to 90 more and remove them again), and the
+// pick of the busy customer and the busy cash account. Each case runs beside the bare SQL of the
+// same work.
 
 const vouchers::VoucherKind& receipts() { return *vouchers::kindByClass(QStringLiteral("D01frmRecVouR")); }
 
@@ -261,12 +240,12 @@ void reportP95(benchmark::State& state, std::vector<double>& ms)
     state.counters["p95_ms"] = ms[static_cast<std::size_t>(0.95 * static_cast<double>(ms.size() - 1))];
 }
 
-// Stores receipts on the full day (serials 901 ..), each one write transaction with its commit.
+// Stores receipts on the busy day (serials 901 ..), each one write transaction with its commit.
 void VoucherStoreOne(benchmark::State& state)
 {
     vouchers::VoucherStore store(*book(), QStringLiteral("CLERK"), false);
     vouchers::VoucherEntry e;
-    e.date = core::DateText::fromStored(code(FullDay));
+    e.date = core::DateText::fromStored(code(BusyDay));
     e.debitCode = code(BusyAccount);
     e.creditCode = code(BusyCustomer);
     e.projectCode = QStringLiteral("00001");
@@ -280,7 +259,7 @@ void VoucherStoreOne(benchmark::State& state)
     }
     reportP95(state, ms);
     book()->exec(QStringLiteral("DELETE FROM JournalMisc WHERE VoucherNo > :n AND TrnDate = :d"),
-                 {{QStringLiteral(":n"), QStringLiteral("R") + code(FullDay) + QStringLiteral("900")}, {QStringLiteral(":d"), code(FullDay)}});
+                 {{QStringLiteral(":n"), QStringLiteral("R") + code(BusyDay) + QStringLiteral("900")}, {QStringLiteral(":d"), code(BusyDay)}});
 }
 BENCHMARK(VoucherStoreOne)->Iterations(90)->Unit(benchmark::kMillisecond);
 
@@ -297,23 +276,23 @@ void VoucherStoreOneBareSql(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        top.bindValue(QStringLiteral(":lo"), QStringLiteral("R") + code(FullDay) + QStringLiteral("000"));
-        top.bindValue(QStringLiteral(":hi"), QStringLiteral("R") + code(FullDay) + QStringLiteral("999"));
+        top.bindValue(QStringLiteral(":lo"), QStringLiteral("R") + code(BusyDay) + QStringLiteral("000"));
+        top.bindValue(QStringLiteral(":hi"), QStringLiteral("R") + code(BusyDay) + QStringLiteral("999"));
         top.exec();
         top.next();
         const int serial = top.value(0).toString().right(3).toInt() + 1;
         top.finish();
-        insert.bindValue(QStringLiteral(":d"), code(FullDay));
+        insert.bindValue(QStringLiteral(":d"), code(BusyDay));
         insert.bindValue(QStringLiteral(":party"), code(BusyCustomer));
         insert.bindValue(QStringLiteral(":cash"), code(BusyAccount));
-        insert.bindValue(QStringLiteral(":no"), QStringLiteral("R") + code(FullDay) + QStringLiteral("%1").arg(serial, 3, 10, QLatin1Char('0')));
+        insert.bindValue(QStringLiteral(":no"), QStringLiteral("R") + code(BusyDay) + QStringLiteral("%1").arg(serial, 3, 10, QLatin1Char('0')));
         if (!insert.exec()) state.SkipWithError("insert failed");
         commit.exec(QStringLiteral("COMMIT"));
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
     reportP95(state, ms);
     book()->exec(QStringLiteral("DELETE FROM JournalMisc WHERE VoucherNo > :n AND TrnDate = :d"),
-                 {{QStringLiteral(":n"), QStringLiteral("R") + code(FullDay) + QStringLiteral("900")}, {QStringLiteral(":d"), code(FullDay)}});
+                 {{QStringLiteral(":n"), QStringLiteral("R") + code(BusyDay) + QStringLiteral("900")}, {QStringLiteral(":d"), code(BusyDay)}});
 }
 BENCHMARK(VoucherStoreOneBareSql)->Iterations(90)->Unit(benchmark::kMillisecond);
 
@@ -359,7 +338,7 @@ void VoucherPickBalancesBareSql(benchmark::State& state)
 }
 BENCHMARK(VoucherPickBalancesBareSql)->Unit(benchmark::kMicrosecond);
 
-// The list and the day total of the busiest day's receipts, for the privileged user.
+// The list and the day total of the busy day's receipts, for the privileged user.
 void VoucherDayListAndTotal(benchmark::State& state)
 {
     const vouchers::VoucherStore store(*book(), QStringLiteral("QWTELS"), true);
@@ -403,13 +382,13 @@ void VoucherDayListAndTotalBareSql(benchmark::State& state)
 }
 BENCHMARK(VoucherDayListAndTotalBareSql)->Unit(benchmark::kMicrosecond);
 
-// The next number on the day with 900 receipts, inside the store's write transaction.
+// The next number on the busy day (900 receipts), inside the store's write transaction.
 void VoucherNextNumber(benchmark::State& state)
 {
     db::DbTransaction t(*book(), db::DbTransaction::Mode::Immediate);
     for (auto _ : state) {
-        const QString no = db::DocumentNumber::next(*book(), db::series::Voucher, QStringLiteral("R"), code(FullDay));
-        if (no != QStringLiteral("R") + code(FullDay) + QStringLiteral("901")) state.SkipWithError("the full day is not set up");
+        const QString no = db::DocumentNumber::next(*book(), db::series::Voucher, QStringLiteral("R"), code(BusyDay));
+        if (no != QStringLiteral("R") + code(BusyDay) + QStringLiteral("901")) state.SkipWithError("the busy day does not hold 900 receipts");
     }
 }
 BENCHMARK(VoucherNextNumber)->Unit(benchmark::kMicrosecond);
@@ -421,8 +400,8 @@ void VoucherNextNumberBareSql(benchmark::State& state)
     for (auto _ : state) {
         QSqlQuery top(book()->handle());
         top.prepare(QStringLiteral("SELECT MAX(VoucherNo) FROM JournalMisc WHERE VoucherNo BETWEEN :lo AND :hi"));
-        top.bindValue(QStringLiteral(":lo"), QStringLiteral("R") + code(FullDay) + QStringLiteral("000"));
-        top.bindValue(QStringLiteral(":hi"), QStringLiteral("R") + code(FullDay) + QStringLiteral("999"));
+        top.bindValue(QStringLiteral(":lo"), QStringLiteral("R") + code(BusyDay) + QStringLiteral("000"));
+        top.bindValue(QStringLiteral(":hi"), QStringLiteral("R") + code(BusyDay) + QStringLiteral("999"));
         top.exec();
         top.next();
         benchmark::DoNotOptimize(top.value(0));
@@ -462,9 +441,7 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMicrosecond);
     }
 
-    addFullDay();
     benchmark::RunSpecifiedBenchmarks();
-    removeFullDay();
     benchmark::Shutdown();
     book().reset();
     return 0;

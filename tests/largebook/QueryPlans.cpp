@@ -1,12 +1,16 @@
 #include "QueryPlans.h"
 
 #include "LargeBook.h"
+#include "accounts/AccountBalances.h"
 #include "accounts/AccountKinds.h"
 #include "accounts/ChartOfAccounts.h"
 #include "reports/ChartOfAccountsReport.h"
 #include "reports/Definition.h"
 #include "reports/ReportEngine.h"
+#include "db/Transaction.h"
 #include "shell/MenuChecks.h"
+#include "vouchers/VoucherKinds.h"
+#include "vouchers/VoucherStore.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -78,6 +82,62 @@ std::vector<PlannedWork> accountsWork()
     return {
         {QStringLiteral("account and head lists"), {}, accountLists},
         {QStringLiteral("account delete checks"), {}, accountDeleteChecks},
+    };
+}
+
+// --- vouchers: the voucher windows and the shared balance rules ------------------------------------
+
+// Both balance rules with every variant the windows and reports use.
+void balances(db::Connection& c)
+{
+    const accounts::AccountBalances b(c);
+    accounts::BalanceOptions through;
+    through.through = code(BusyDay);
+    through.cheques = accounts::ChequeFilter::ClearedAndWithheld;
+    for (const char* account : {BusyCustomer, BusySupplier, BusyAccount}) {
+        b.partyBalance(code(account));
+        b.cashBankBalance(code(account));
+        b.partyBalance(code(account), through);
+        b.cashBankBalance(code(account), through);
+        b.ledgerOpeningSum(code(account), code(BusyDay));
+        b.cashBankOpeningSum(code(account), code(BusyDay));
+    }
+}
+
+// Every kind's window: the day list (one user, every user), the day total, the print list, and a
+// store, an edit and a delete (inside a transaction that is rolled back).
+void voucherWindows(db::Connection& c)
+{
+    const vouchers::VoucherStore clerk(c, QStringLiteral("CLERK"), false);
+    const vouchers::VoucherStore all(c, QStringLiteral("QWTELS"), true);
+    for (const vouchers::VoucherKind& kind : vouchers::voucherKinds()) {
+        clerk.dayList(kind, code(BusyDay));
+        all.dayList(kind, code(BusyDay));
+        all.dayTotal(kind, code(BusyDay));
+        c.query(vouchers::VoucherStore::accountListSql(kind.debit));
+        c.query(vouchers::VoucherStore::accountListSql(kind.credit));
+    }
+    all.printList(code(BusyDay));
+    all.load(QStringLiteral("R") + code(BusyDay) + QStringLiteral("001"));
+
+    db::DbTransaction undo(c);
+    vouchers::VoucherStore store(c, QStringLiteral("QWTELS"), true);
+    vouchers::VoucherEntry e;
+    e.date = busyDate();
+    e.debitCode = code(BusyAccount);
+    e.creditCode = code(BusyCustomer);
+    e.projectCode = code(Project);
+    e.amountText = QStringLiteral("10");
+    const QString number = store.store(*vouchers::kindByClass(QStringLiteral("D01frmRecVouR")), e);
+    const QString edited = store.store(*vouchers::kindByClass(QStringLiteral("D01frmRecVouR")), e, number);
+    store.remove(edited);
+}
+
+std::vector<PlannedWork> vouchersWork()
+{
+    return {
+        {QStringLiteral("account balances"), {}, balances},
+        {QStringLiteral("voucher windows"), {}, voucherWindows},
     };
 }
 
@@ -157,7 +217,7 @@ bool isExplained(const QString& sql)
 std::vector<PlannedWork> plannedWork()
 {
     std::vector<PlannedWork> all;
-    for (auto section : {shellWork, accountsWork, reportsWork}) {
+    for (auto section : {shellWork, accountsWork, vouchersWork, reportsWork}) {
         std::vector<PlannedWork> part = section();
         all.insert(all.end(), part.begin(), part.end());
     }
