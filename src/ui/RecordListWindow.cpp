@@ -42,8 +42,6 @@ db::SortOrder SortOptions::order() const
     return db::SortOrder::CodeAsc;
 }
 
-int twipsToPixels(int twips) { return twips / 15; }
-
 RecordListWindow::RecordListWindow(Env& env, QWidget* parent) : Form(env, parent) {}
 
 QGridLayout* RecordListWindow::beginFrame(const QString& windowName, const QString& caption, const QString& title)

@@ -27,9 +27,6 @@ struct SortOptions {
     db::SortOrder order() const;
 };
 
-// Widths the grids are given in twips; the screen takes pixels.
-int twipsToPixels(int twips);
-
 // A window that keeps one list of records: the themed title, the company label, the entry
 // fields between them and the list, the sort options, the grid and the five record buttons
 // (Add, Save, Delete, Cancel, Exit) wired to the window's actions. A double-click on a row
