@@ -4,8 +4,8 @@
 #include "accounts/AccountKinds.h"
 #include "accounts/ChartOfAccounts.h"
 #include "reports/ChartOfAccountsReport.h"
-#include "reports/Definition.h"
-#include "reports/ReportEngine.h"
+#include "reports/engine/Definition.h"
+#include "reports/engine/ReportEngine.h"
 #include "shell/MenuChecks.h"
 
 #include <QRegularExpression>
