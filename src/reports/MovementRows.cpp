@@ -195,3 +195,119 @@ core::Money cashBankOpening(db::Connection& db, const QString& code, const Repor
 }
 
 }  // namespace reports::movement
+
+namespace reports::movement {
+
+std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod& period, const QString& user)
+{
+    using db::tables::LedgerSummary;
+    std::vector<FillStatement> out;
+    out.push_back({QStringLiteral("ledger: empty the user's rows"),
+                   QStringLiteral("DELETE FROM %1 WHERE tuser = :user").arg(LedgerSummary),
+                   {{QStringLiteral(":user"), user}}});
+
+    // One pass over a party's headers: `what` gives the Amount, CtrtID, TrnDesc and tProID
+    // expressions of its rows.
+    const auto headerPass = [&](const QString& name, const char* table, const QString& status, const QString& amount,
+                                const QString& other, const QString& text, const QString& project, bool memo) {
+        db::Binds b{{QStringLiteral(":user"), user}, {QStringLiteral(":code"), code}, {QStringLiteral(":status"), status}};
+        if (other.startsWith(u':')) b.append({other, other == u":purchase" ? QStringLiteral("PURCHASE")
+                                                     : other == u":sale"   ? QStringLiteral("SALE")
+                                                                           : QStringLiteral("Item Return")});
+        if (project.startsWith(u':')) b.append({project, NoProject});
+        const QString when = periodCondition(period, QStringLiteral("dDate"), b);
+        out.push_back({name,
+                       QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, tuser) "
+                                      "SELECT dDate, tCustcode, :status, %2, tMemo, %3, %4, %5, :user FROM %6 "
+                                      "WHERE tCustcode = :code%7%8")
+                           .arg(LedgerSummary, amount, other, text, project, QLatin1String(table),
+                                memo ? QStringLiteral(" AND nAtp <> 0") : QString(), when),
+                       b});
+    };
+    headerPass(QStringLiteral("ledger: purchases"), PurchaseMst, KindPurchase, QStringLiteral("-nAtp"), QStringLiteral(":purchase"),
+               QStringLiteral("tNote"), QStringLiteral("tProID"), true);
+    headerPass(QStringLiteral("ledger: purchase payments"), PurchaseMst, KindLedgerMovement, QStringLiteral("nPaidAmount"),
+               QStringLiteral("tAccCode"), QStringLiteral("tNote"), QStringLiteral("tProID"), true);
+    headerPass(QStringLiteral("ledger: sales"), SaleMst, KindSale, QStringLiteral("nAtp"), QStringLiteral(":sale"),
+               QStringLiteral("tPgNo"), QStringLiteral("tProID"), true);
+    headerPass(QStringLiteral("ledger: sale receipts"), SaleMst, KindLedgerMovement, QStringLiteral("-nPaidAmount"),
+               QStringLiteral("tAccCode"), QStringLiteral("tPgNo"), QStringLiteral("tProID"), true);
+    headerPass(QStringLiteral("ledger: purchase returns"), db::tables::PurRetMst, KindPurchaseReturn, QStringLiteral("nAtp"),
+               QStringLiteral(":itemReturn"), QStringLiteral("tNote"), QStringLiteral(":noProject"), false);
+    headerPass(QStringLiteral("ledger: sale returns"), db::tables::SaleRetMst, KindSaleReturn, QStringLiteral("-nAtp"),
+               QStringLiteral(":itemReturn"), QStringLiteral("tNote"), QStringLiteral(":noProject"), false);
+
+    // Journal rows naming the account; a voucher naming it on both sides gives a row in each.
+    const auto journalPass = [&](const QString& ownSide, const QString& otherSide, const QString& sign, const QString& name) {
+        db::Binds b{{QStringLiteral(":user"), user}, {QStringLiteral(":code"), code}, {QStringLiteral(":status"), KindLedgerMovement}};
+        const QString when = periodCondition(period, QStringLiteral("TrnDate"), b);
+        out.push_back({name,
+                       QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, VoucherNo, "
+                                      "tuser) SELECT TrnDate, %2, :status, %3Amount, VoucherNo, %4, SUBSTR(TrnDesc, 1, 200), tProID, "
+                                      "VoucherNo, :user FROM %5 WHERE %2 = :code AND %6%7")
+                           .arg(LedgerSummary, ownSide, sign, otherSide, QLatin1String(Journal), period.chequeCondition(), when),
+                       b});
+    };
+    journalPass(QStringLiteral("TrnAccount"), QStringLiteral("CtrlAccount"), QStringLiteral("-"),
+                QStringLiteral("ledger: journal rows crediting the account"));
+    journalPass(QStringLiteral("CtrlAccount"), QStringLiteral("TrnAccount"), QString(),
+                QStringLiteral("ledger: journal rows debiting the account"));
+    return out;
+}
+
+FillStatement ledgerOpening(const QString& code, core::Money balance, const QString& user)
+{
+    return {QStringLiteral("ledger: opening row"),
+            QStringLiteral("INSERT INTO %1 (tdate, AcctId, nOpenningBal, Status, Amount, Description, CtrtID, tuser) "
+                           "SELECT :day, tCustcode, :balance, :status, :balance, tName, tCustcode, :user "
+                           "FROM %2 WHERE tCustcode = :code")
+                .arg(db::tables::LedgerSummary, ChartOfAccount),
+            {{QStringLiteral(":day"), OpeningDate},
+             {QStringLiteral(":balance"), balance.toVariant()},
+             {QStringLiteral(":status"), KindOpening},
+             {QStringLiteral(":user"), user},
+             {QStringLiteral(":code"), code}}};
+}
+
+void fillLedger(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user)
+{
+    std::vector<FillStatement> passes = ledgerPasses(code, period, user);
+    if (withOpening) passes.insert(passes.begin() + 1, ledgerOpening(code, ledgerOpeningBalance(db, code, period), user));
+    runInTransaction(db, passes);
+}
+
+namespace {
+QString memoProject(db::Connection& db, const char* table, const QString& memo)
+{
+    return db.scalar(QStringLiteral("SELECT tProID FROM %1 WHERE tMemo = :memo").arg(QLatin1String(table)),
+                     {{QStringLiteral(":memo"), memo}})
+        .toString();
+}
+}  // namespace
+
+QString PurchaseMemoProject(db::Connection& db, const QString& memo) { return memoProject(db, PurchaseMst, memo); }
+QString SaleMemoProject(db::Connection& db, const QString& memo) { return memoProject(db, SaleMst, memo); }
+
+}  // namespace reports::movement
+
+namespace reports::movement {
+
+core::Money ledgerOpeningBalance(db::Connection& db, const QString& code, const ReportPeriod& period)
+{
+    // PROVISIONAL: replaced by the shared balance rule's "before this day" variant.
+    const core::Money opening = db.sum(QStringLiteral("SELECT nOpnBal FROM tblChartOfAccount WHERE tCustcode = :code"),
+                                       {{QStringLiteral(":code"), code}});
+    if (period.all) return opening;
+    const db::Binds b{{QStringLiteral(":code"), code}, {QStringLiteral(":start"), period.startText()}};
+    const auto s = [&](const char* sql) { return db.sum(QString::fromLatin1(sql), b); };
+    return opening - s("SELECT SUM(Amount) FROM JournalMisc WHERE TrnAccount = :code AND nBankPost = 0 AND TrnDate < :start")
+           + s("SELECT SUM(Amount) FROM JournalMisc WHERE CtrlAccount = :code AND nBankPost = 0 AND TrnDate < :start")
+           - s("SELECT SUM(nAtp) FROM \"5Purchasemst\" WHERE tCustcode = :code AND dDate < :start")
+           + s("SELECT SUM(nPaidAmount) FROM \"5Purchasemst\" WHERE tCustcode = :code AND dDate < :start")
+           + s("SELECT SUM(nAtp) FROM \"5tblPurRetMST\" WHERE tCustcode = :code AND dDate < :start")
+           + s("SELECT SUM(nAtp) FROM \"8Salemst\" WHERE tCustcode = :code AND dDate < :start")
+           - s("SELECT SUM(nPaidAmount) FROM \"8Salemst\" WHERE tCustcode = :code AND dDate < :start")
+           - s("SELECT SUM(nAtp) FROM \"8SaleRetMST\" WHERE tCustcode = :code AND dDate < :start");
+}
+
+}  // namespace reports::movement

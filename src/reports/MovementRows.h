@@ -26,6 +26,10 @@ inline const QString KindOpening = QStringLiteral("O");
 inline const QString KindJournal = QStringLiteral("C");
 inline const QString KindPurchase = QStringLiteral("P");
 inline const QString KindSale = QStringLiteral("S");
+// Ledger kinds besides opening, purchase and sale: payments and journal rows, returns.
+inline const QString KindLedgerMovement = QStringLiteral("T");
+inline const QString KindPurchaseReturn = QStringLiteral("Y");
+inline const QString KindSaleReturn = QStringLiteral("Z");
 
 // The date text of an opening row and the project of rows without one.
 inline const QString OpeningDate = QStringLiteral("010101");
@@ -63,6 +67,29 @@ std::vector<FillStatement> transactionOpenings(db::Connection& db, const ReportP
 
 // The whole transaction report fill in one transaction.
 void fillTransactions(db::Connection& db, const ReportPeriod& period, bool withOpening, const QString& user);
+
+// Ledger book summary of one account (tbl03LedgerS, rows of `user`; AcctId the ledger's account,
+// CtrtID the other side or a label): the user's rows emptied, then purchases and their payments,
+// sales and their receipts (memos with nAtp <> 0; the payment row also when nothing was paid),
+// purchase returns, sale returns (any nAtp), the journal rows crediting and those debiting the
+// account with the period's cheque filter. Memo rows take the project of their memo header;
+// journal descriptions are cut to 200 characters. The opening row is written by ledgerOpening.
+std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod& period, const QString& user);
+
+// The ledger's opening row: tdate "010101", Status "O", the balance in nOpenningBal and Amount,
+// the account's name in Description; nothing when the code has no chart row.
+FillStatement ledgerOpening(const QString& code, core::Money balance, const QString& user);
+
+// The ledger's opening balance: nOpnBal with "All Transaction", otherwise nOpnBal plus the
+// account's movement before the start (the shared balance rule, cleared journal rows only).
+core::Money ledgerOpeningBalance(db::Connection& db, const QString& code, const ReportPeriod& period);
+
+// The whole ledger fill in one transaction.
+void fillLedger(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user);
+
+// The project of a purchase or sale memo: its header's tProID, empty when no header has the number.
+QString PurchaseMemoProject(db::Connection& db, const QString& memo);
+QString SaleMemoProject(db::Connection& db, const QString& memo);
 
 // Runs statements in order inside one transaction; the first failure rolls all back and raises.
 void runInTransaction(db::Connection& db, const std::vector<FillStatement>& statements);
