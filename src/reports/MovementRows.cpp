@@ -1,5 +1,6 @@
 #include "reports/MovementRows.h"
 
+#include "accounts/AccountBalances.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
 
@@ -180,24 +181,6 @@ void fillTransactions(db::Connection& db, const ReportPeriod& period, bool withO
 
 namespace reports::movement {
 
-core::Money cashBankOpening(db::Connection& db, const QString& code, const ReportPeriod& period)
-{
-    // PROVISIONAL: replaced by the shared balance rule's "before this day" variant.
-    const core::Money opening = db.sum(QStringLiteral("SELECT nOpnBal FROM tblChartOfAccount WHERE tCustcode = :code"),
-                                       {{QStringLiteral(":code"), code}});
-    if (period.all) return opening;
-    const db::Binds b{{QStringLiteral(":code"), code}, {QStringLiteral(":start"), period.startText()}};
-    return opening
-           - db.sum(QStringLiteral("SELECT SUM(Amount) FROM JournalMisc WHERE TrnAccount = :code AND nBankPost = 0 AND TrnDate < :start"), b)
-           + db.sum(QStringLiteral("SELECT SUM(Amount) FROM JournalMisc WHERE CtrlAccount = :code AND nBankPost = 0 AND TrnDate < :start"), b)
-           - db.sum(QStringLiteral("SELECT SUM(nPaidAmount) FROM \"5Purchasemst\" WHERE tAccCode = :code AND dDate < :start"), b)
-           + db.sum(QStringLiteral("SELECT SUM(nPaidAmount) FROM \"8Salemst\" WHERE tAccCode = :code AND dDate < :start"), b);
-}
-
-}  // namespace reports::movement
-
-namespace reports::movement {
-
 std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod& period, const QString& user)
 {
     using db::tables::LedgerSummary;
@@ -292,22 +275,26 @@ QString SaleMemoProject(db::Connection& db, const QString& memo) { return memoPr
 
 namespace reports::movement {
 
+namespace {
+core::Money openingBalanceOf(db::Connection& db, const QString& code)
+{
+    return db.sum(QStringLiteral("SELECT nOpnBal FROM %1 WHERE tCustcode = :code").arg(ChartOfAccount),
+                  {{QStringLiteral(":code"), code}});
+}
+}  // namespace
+
+core::Money cashBankOpening(db::Connection& db, const QString& code, const ReportPeriod& period)
+{
+    const core::Money opening = openingBalanceOf(db, code);
+    if (period.all) return opening;
+    return opening + accounts::AccountBalances(db).cashBankOpeningSum(code, period.startText());
+}
+
 core::Money ledgerOpeningBalance(db::Connection& db, const QString& code, const ReportPeriod& period)
 {
-    // PROVISIONAL: replaced by the shared balance rule's "before this day" variant.
-    const core::Money opening = db.sum(QStringLiteral("SELECT nOpnBal FROM tblChartOfAccount WHERE tCustcode = :code"),
-                                       {{QStringLiteral(":code"), code}});
+    const core::Money opening = openingBalanceOf(db, code);
     if (period.all) return opening;
-    const db::Binds b{{QStringLiteral(":code"), code}, {QStringLiteral(":start"), period.startText()}};
-    const auto s = [&](const char* sql) { return db.sum(QString::fromLatin1(sql), b); };
-    return opening - s("SELECT SUM(Amount) FROM JournalMisc WHERE TrnAccount = :code AND nBankPost = 0 AND TrnDate < :start")
-           + s("SELECT SUM(Amount) FROM JournalMisc WHERE CtrlAccount = :code AND nBankPost = 0 AND TrnDate < :start")
-           - s("SELECT SUM(nAtp) FROM \"5Purchasemst\" WHERE tCustcode = :code AND dDate < :start")
-           + s("SELECT SUM(nPaidAmount) FROM \"5Purchasemst\" WHERE tCustcode = :code AND dDate < :start")
-           + s("SELECT SUM(nAtp) FROM \"5tblPurRetMST\" WHERE tCustcode = :code AND dDate < :start")
-           + s("SELECT SUM(nAtp) FROM \"8Salemst\" WHERE tCustcode = :code AND dDate < :start")
-           - s("SELECT SUM(nPaidAmount) FROM \"8Salemst\" WHERE tCustcode = :code AND dDate < :start")
-           - s("SELECT SUM(nAtp) FROM \"8SaleRetMST\" WHERE tCustcode = :code AND dDate < :start");
+    return opening + accounts::AccountBalances(db).ledgerOpeningSum(code, period.startText());
 }
 
 }  // namespace reports::movement
