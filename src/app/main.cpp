@@ -5,8 +5,10 @@
 #include "reports/Windows.h"
 #include "shell/DataFolder.h"
 #include "shell/Startup.h"
+#include "transfer/Windows.h"
 #include "ui/QtMessageService.h"
 #include "ui/WindowFactory.h"
+#include "vouchers/Windows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -42,6 +44,8 @@ int main(int argc, char* argv[])
     shell::registerWindows(env);
     accounts::registerWindows(env);
     reports::registerWindows(env);
+    transfer::registerWindows(env);
+    vouchers::registerWindows(env);
     shell::showStartWindow(env);
     return app.exec();
 }
