@@ -5,6 +5,7 @@
 #include "accounts/ChartOfAccounts.h"
 #include "reports/ChartOfAccountsReport.h"
 #include "reports/Definition.h"
+#include "reports/MovementRows.h"
 #include "reports/ReportEngine.h"
 #include "shell/MenuChecks.h"
 
@@ -92,9 +93,42 @@ void reportFetch(db::Connection& c, const QString& definition, const QString& se
     q.next();
 }
 
-std::vector<PlannedWork> reportsWork()
+// The cash reports' fills as their windows run them: "All" and one month, with the opening rows
+// and with every cheque, then the report's own fetch of the user's rows.
+reports::ReportPeriod cashPeriod(bool all)
+{
+    reports::ReportPeriod p;
+    p.all = all;
+    p.from = QDate(2025, 3, 1);
+    p.to = QDate(2025, 3, 31);
+    p.allCheques = all;
+    return p;
+}
+
+std::vector<PlannedWork> cashReportsWork()
 {
     std::vector<PlannedWork> work;
+    for (bool all : {true, false}) {
+        const QString mode = all ? QStringLiteral("all") : QStringLiteral("one month");
+        work.push_back({QStringLiteral("cash and bank statement: ") + mode, {}, [all](db::Connection& c) {
+                            reports::movement::fillStatement(c, code(BusyAccount), cashPeriod(all), true, QStringLiteral("QWTELS"));
+                            reportFetch(c, QStringLiteral(":/reports/12rptState.rpt"), QString());
+                        }});
+        // With "All Transaction" every memo with a payment is a row of the report, so the memo
+        // passes read the memo headers once; the month's passes seek their dates.
+        work.push_back({QStringLiteral("transaction report: ") + mode,
+                        all ? QStringList{QStringLiteral("5Purchasemst"), QStringLiteral("8Salemst")} : QStringList{},
+                        [all](db::Connection& c) {
+                            reports::movement::fillTransactions(c, cashPeriod(all), true, QStringLiteral("QWTELS"));
+                            reportFetch(c, QStringLiteral(":/reports/11rptDailyTransaction.rpt"), QString());
+                        }});
+    }
+    return work;
+}
+
+std::vector<PlannedWork> reportsWork()
+{
+    std::vector<PlannedWork> work = cashReportsWork();
     for (auto choice : {reports::coa::Choice::All, reports::coa::Choice::Active, reports::coa::Choice::Inactive}) {
         const QString selection = reports::coa::launchTexts(choice, true).selection;
         work.push_back({QStringLiteral("chart of accounts report: ") + (selection.isEmpty() ? QStringLiteral("all") : selection),
