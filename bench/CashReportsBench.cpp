@@ -37,6 +37,7 @@ void clearWorkRows()
 {
     book()->exec(QStringLiteral("DELETE FROM tbl02Statement WHERE tuser = :u"), {{QStringLiteral(":u"), User}});
     book()->exec(QStringLiteral("DELETE FROM tbl01Transaction WHERE tRptUser = :u"), {{QStringLiteral(":u"), User}});
+    book()->exec(QStringLiteral("DELETE FROM tbl03LedgerS WHERE tuser = :u"), {{QStringLiteral(":u"), User}});
 }
 
 ReportPeriod period(bool all)
@@ -121,6 +122,34 @@ void TransactionBare(benchmark::State& state, bool all)
 }
 BENCHMARK_CAPTURE(TransactionBare, All, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TransactionBare, Month, false)->Unit(benchmark::kMillisecond);
+
+// The ledger summary of the busiest customer.
+const QString Customer = QString::fromLatin1(bench::LargeBookCodes::BusyCustomer);
+
+void LedgerFill(benchmark::State& state, bool all)
+{
+    clearWorkRows();
+    for (auto _ : state) {
+        movement::fillLedger(*book(), Customer, period(all), true, User);
+        benchmark::DoNotOptimize(firstPage("21RPTLEDGER"));
+    }
+    state.counters["rows"] = book()->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl03LedgerS WHERE tuser = :u"),
+                                            {{QStringLiteral(":u"), User}}).toDouble();
+}
+BENCHMARK_CAPTURE(LedgerFill, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerFill, Month, false)->Unit(benchmark::kMillisecond);
+
+void LedgerBare(benchmark::State& state, bool all)
+{
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        rows = bare(movement::ledgerPasses(Customer, period(all), User));
+        benchmark::DoNotOptimize(movement::ledgerOpeningBalance(*book(), Customer, period(all)));
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK_CAPTURE(LedgerBare, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerBare, Month, false)->Unit(benchmark::kMillisecond);
 
 // The split of the "All Transaction" statement: emptying the user's rows, the inserts, the
 // first page.

@@ -213,12 +213,13 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     for (const QJsonValue& v : r.array(so, "lookups", QStringLiteral("source"))) {
         const QString at = QStringLiteral("source.lookups[%1]").arg(li++);
         const QJsonObject lo = r.object(v, at);
-        r.keys(lo, at, {"name", "table", "column", "key", "matches"});
+        r.keys(lo, at, {"name", "table", "column", "key", "matches", "fallback"});
         Lookup l;
         l.name = r.text(lo, "name", at, true);
         l.table = r.text(lo, "table", at, true);
         l.column = r.text(lo, "column", at, true);
         l.key = r.text(lo, "key", at, true);
+        l.fallback = r.flag(lo, "fallback", at, false);
         l.matches = r.text(lo, "matches", at, true);
         d.source.lookups << l;
     }

@@ -79,6 +79,7 @@ struct Lookup {
     QString column;           // its column to read
     QString key;              // its key column ...
     QString matches;          // ... equal to this source column
+    bool fallback = false;    // no matching row: the source column's own text
 };
 
 // A condition on the rows that applies when a formula has certain values: the report honours

@@ -236,9 +236,12 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
             throw core::Error(QStringLiteral("The report's lookup \"%1\" has the name of a column.").arg(l.name));
         static const QRegularExpression nameRx(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
         if (!nameRx.match(l.name).hasMatch()) throw core::Error(QStringLiteral("The report's lookup name \"%1\" is not valid.").arg(l.name));
-        select << QStringLiteral("(SELECT %1.%2 FROM %3 AS %1 WHERE %1.%4 = s.%5) AS %6")
-                      .arg(alias, quoted(canonical(lcols, l.column, lwhere)), quoted(table),
-                           quoted(canonical(lcols, l.key, lwhere)), quoted(canonical(all, l.matches, where)), quoted(l.name));
+        const QString matches = quoted(canonical(all, l.matches, where));
+        const QString value = QStringLiteral("(SELECT %1.%2 FROM %3 AS %1 WHERE %1.%4 = s.%5)")
+                                  .arg(alias, quoted(canonical(lcols, l.column, lwhere)), quoted(table),
+                                       quoted(canonical(lcols, l.key, lwhere)), matches);
+        // With fallback, a value without a matching row is the source column's own text.
+        select << (l.fallback ? QStringLiteral("COALESCE(%1, s.%2)").arg(value, matches) : value) + QStringLiteral(" AS ") + quoted(l.name);
         plan.columns << l.name;
     }
 

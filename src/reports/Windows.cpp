@@ -3,6 +3,7 @@
 #include "reports/r01COARep.h"
 #include "reports/r11frmdailyTransaction.h"
 #include "reports/r12frmCashBankState.h"
+#include "reports/r21frmLedger.h"
 #include "ui/WindowFactory.h"
 
 namespace reports {
@@ -14,6 +15,7 @@ void registerWindows(ui::Env& env)
                       [](ui::Env& e, QWidget* parent) { return new r11frmdailyTransaction(e, parent); });
     env.windows().add(QStringLiteral("r12frmCashBankState"),
                       [](ui::Env& e, QWidget* parent) { return new r12frmCashBankState(e, parent); });
+    env.windows().add(QStringLiteral("r21frmLedger"), [](ui::Env& e, QWidget* parent) { return new r21frmLedger(e, parent); });
 }
 
 }  // namespace reports

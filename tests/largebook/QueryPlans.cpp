@@ -122,6 +122,11 @@ std::vector<PlannedWork> cashReportsWork()
                             reports::movement::fillTransactions(c, cashPeriod(all), true, QStringLiteral("QWTELS"));
                             reportFetch(c, QStringLiteral(":/reports/11rptDailyTransaction.rpt"), QString());
                         }});
+        work.push_back({QStringLiteral("ledger summary: ") + mode, {}, [all](db::Connection& c) {
+                            reports::movement::fillLedger(c, code(BusyCustomer), cashPeriod(all), true, QStringLiteral("QWTELS"));
+                            reportFetch(c, QStringLiteral(":/reports/21RPTLEDGER.rpt"), QString());
+                            reportFetch(c, QStringLiteral(":/reports/21RPTLEDGERPro.rpt"), QString());
+                        }});
     }
     return work;
 }

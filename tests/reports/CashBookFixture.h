@@ -4,9 +4,13 @@
 // states, a transfer, memos with nothing paid or an amount of 0, locked documents.
 #include "Fixtures.h"
 #include "reports/ReportControl.h"
+#include "reports/ReportPeriod.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QPdfDocument>
+#include <QRegularExpression>
 
 namespace testing_support {
 
@@ -67,14 +71,14 @@ struct CashBookFixture : AppFixture {
                        .arg(QLatin1String(m.table)),
                    {{":d", m.date}, {":m", m.number}, {":p", m.party}, {":a", m.amount}, {":acc", m.account},
                     {":paid", m.paid}, {":l", m.locked}});
-        installDefinitions();
+        installDefinitions({"11rptDailyTransaction", "12rptState"});
     }
 
     // The data folder's set-up copies the resource definitions into dt/; the tests do it here.
-    void installDefinitions()
+    void installDefinitions(std::initializer_list<const char*> bases)
     {
         QDir(dir.path()).mkpath(QStringLiteral("dt"));
-        for (const char* base : {"11rptDailyTransaction", "12rptState"}) {
+        for (const char* base : bases) {
             const QString to = QDir(dir.path()).filePath(QStringLiteral("dt/%1.rpt").arg(QLatin1String(base)));
             QFile::remove(to);
             QFile::copy(QStringLiteral(":/reports/%1.rpt").arg(QLatin1String(base)), to);
@@ -119,5 +123,26 @@ struct CashBookFixture : AppFixture {
         return path;
     }
 };
+
+// "All Transaction", or March 2025, with or without every cheque.
+inline reports::ReportPeriod march(bool all, bool allCheques)
+{
+    reports::ReportPeriod p;
+    p.all = all;
+    p.from = QDate(2025, 3, 1);
+    p.to = QDate(2025, 3, 31);
+    p.allCheques = allCheques;
+    return p;
+}
+
+// The text of a rendered report without blanks: the PDF reader splits words at glyph boundaries.
+inline QString squeezedPdf(const QString& path)
+{
+    QPdfDocument doc;
+    if (doc.load(path) != QPdfDocument::Error::None) return {};
+    QString text;
+    for (int i = 0; i < doc.pageCount(); ++i) text += doc.getAllText(i).text();
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
 
 }  // namespace testing_support

@@ -21,30 +21,8 @@
 
 using namespace reports;
 using testing_support::CashBookFixture;
-
-namespace {
-
-ReportPeriod march(bool all, bool allCheques)
-{
-    ReportPeriod p;
-    p.all = all;
-    p.from = QDate(2025, 3, 1);
-    p.to = QDate(2025, 3, 31);
-    p.allCheques = allCheques;
-    return p;
-}
-
-QString pdfText(const QString& path)
-{
-    QPdfDocument doc;
-    EXPECT_EQ(doc.load(path), QPdfDocument::Error::None);
-    // The text without blanks: the PDF reader splits words at glyph boundaries.
-    QString text;
-    for (int i = 0; i < doc.pageCount(); ++i) text += doc.getAllText(i).text();
-    return text.remove(QRegularExpression(QStringLiteral("\\s")));
-}
-
-}  // namespace
+using testing_support::march;
+using testing_support::squeezedPdf;
 
 // {window, mode, opening, cheque box} -> the rows written (kind, reported account, other side,
 // amount, and who saved the source row in the transaction report).
@@ -158,7 +136,7 @@ TEST(CashReports, UsersKeepTheirRowsApart)
     const QString pdf = f.renderTo(w.CrystalReport1);
     w.preview();
     w.launcher->tick();
-    const QString text = pdfText(pdf);
+    const QString text = squeezedPdf(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("StatementofCITYBANK")));
     EXPECT_TRUE(text.contains(QStringLiteral("P250331001")));
     EXPECT_FALSE(text.contains(QStringLiteral("S250305001"))) << text.toStdString();
@@ -220,7 +198,7 @@ TEST(CashReports, StatementPdfShowsTheOpeningFirst)
     const QString pdf = f.renderTo(w.CrystalReport1);
     w.preview();
     w.launcher->tick();
-    const QString text = pdfText(pdf);
+    const QString text = squeezedPdf(pdf);
     const qsizetype opening = text.indexOf(QStringLiteral("Opening"));
     const qsizetype voucher = text.indexOf(QStringLiteral("J000105001"));
     ASSERT_GE(opening, 0) << text.toStdString();
@@ -242,7 +220,7 @@ TEST(CashReports, TransactionReportPdf)
     const QString pdf = f.renderTo(w.CrystalReport1);
     w.preview();
     w.launcher->tick();
-    const QString text = pdfText(pdf);
+    const QString text = squeezedPdf(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("TRANSACTIONReport")));
     EXPECT_TRUE(text.contains(QStringLiteral("006-001CASHINHAND")));
     EXPECT_TRUE(text.contains(QStringLiteral("004-0001VISACARD")));

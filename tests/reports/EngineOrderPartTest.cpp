@@ -91,3 +91,24 @@ TEST(ReportEngineExtensions, DefinitionErrors)
     };
     for (const QByteArray& json : bad) EXPECT_THROW(ReportDefinition::fromJson(json, QStringLiteral("test")), core::Error) << json.constData();
 }
+
+// A lookup with "fallback": a row without a matching one shows the source column's own text.
+TEST(ReportEngineExtensions, LookupFallback)
+{
+    testing_support::AppFixture f;
+    for (const char* other : {"006-001", "PURCHASE"})
+        f.db().exec(QStringLiteral("INSERT INTO tbl03LedgerS (CtrtID, Description, tuser) VALUES (:o, :o, 'ANNA')"), {{":o", other}});
+    ReportContext ctx;
+    ctx.user = QStringLiteral("ANNA");
+    for (bool fallback : {true, false}) {
+        const QByteArray json = QByteArray(R"({"format": 1, "source": {"table": "tbl03LedgerS", "userColumn": "tuser",
+            "orderBy": ["Description"], "lookups": [{"name": "Particulars", "table": "tblChartOfAccount", "column": "tName",
+            "key": "tCustcode", "matches": "CtrtID", "fallback": )") + (fallback ? "true" : "false") + R"(}]},
+            "columns": [{"field": "Particulars"}]})";
+        const auto report = prepareReport(f.state->CompanyDb, ReportDefinition::fromJson(json, QStringLiteral("test")), {}, {}, ctx);
+        QStringList shown;
+        const int col = static_cast<int>(report->rows().columns().indexOf(QStringLiteral("Particulars")));
+        report->rows().forEach([&](const QVariantList& row) { shown << row[col].toString(); });
+        EXPECT_EQ(shown, fallback ? QStringList({"CASH IN HAND", "PURCHASE"}) : QStringList({"CASH IN HAND", ""}));
+    }
+}
