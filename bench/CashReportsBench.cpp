@@ -1,7 +1,9 @@
-// The cash reports on the large book: the statement of the busiest cash account and the
-// transaction report, "All Transaction" and one month, each timed as the user waits for it
-// (fill of the work rows plus the first page of the report's rows) beside the bare aggregate
-// SQL of the same passes (each pass's rows counted, nothing written), in the same run.
+// The cash and ledger reports on the large book: the statement of the busiest cash account, the
+// transaction report and the ledger summary of the busiest customer, "All Transaction" and one
+// month, each timed as the user waits for it (fill of the work rows plus the first page of the
+// report's rows) beside the bare SQL of the same passes (each pass's rows counted, nothing
+// written), in the same run, printed in the benchmark table (BenchTable.h).
+#include "BenchTable.h"
 #include "LargeBook.h"
 
 #include "core/Settings.h"
@@ -75,81 +77,81 @@ std::int64_t bare(const std::vector<FillStatement>& passes)
     return n;
 }
 
-void StatementFill(benchmark::State& state, bool all)
+void CashStatement(benchmark::State& state, bool all)
 {
     clearWorkRows();
     std::int64_t rows = 0;
-    for (auto _ : state) {
+    bench::timeIterations(state, [&] {
         movement::fillStatement(*book(), Busy, period(all), true, User);
         benchmark::DoNotOptimize(firstPage("12rptState"));
-    }
+    });
     rows = book()->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl02Statement WHERE tuser = :u"), {{QStringLiteral(":u"), User}}).toLongLong();
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK_CAPTURE(StatementFill, All, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StatementFill, Month, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CashStatement, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CashStatement, Month, false)->Unit(benchmark::kMillisecond);
 
-void StatementBare(benchmark::State& state, bool all)
+void CashStatementBareSql(benchmark::State& state, bool all)
 {
     std::int64_t rows = 0;
-    for (auto _ : state) {
+    bench::timeIterations(state, [&] {
         rows = bare(movement::statementPasses(Busy, period(all), User));
         benchmark::DoNotOptimize(movement::cashBankOpening(*book(), Busy, period(all)));
-    }
+    });
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK_CAPTURE(StatementBare, All, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StatementBare, Month, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CashStatementBareSql, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CashStatementBareSql, Month, false)->Unit(benchmark::kMillisecond);
 
-void TransactionFill(benchmark::State& state, bool all)
+void TransactionReport(benchmark::State& state, bool all)
 {
     clearWorkRows();
-    for (auto _ : state) {
+    bench::timeIterations(state, [&] {
         movement::fillTransactions(*book(), period(all), false, User);
         benchmark::DoNotOptimize(firstPage("11rptDailyTransaction"));
-    }
+    });
     state.counters["rows"] = book()->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl01Transaction WHERE tRptUser = :u"),
                                             {{QStringLiteral(":u"), User}}).toDouble();
 }
-BENCHMARK_CAPTURE(TransactionFill, All, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TransactionFill, Month, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TransactionReport, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TransactionReport, Month, false)->Unit(benchmark::kMillisecond);
 
-void TransactionBare(benchmark::State& state, bool all)
+void TransactionReportBareSql(benchmark::State& state, bool all)
 {
     std::int64_t rows = 0;
-    for (auto _ : state) rows = bare(movement::transactionPasses(period(all), User));
+    bench::timeIterations(state, [&] { rows = bare(movement::transactionPasses(period(all), User)); });
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK_CAPTURE(TransactionBare, All, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TransactionBare, Month, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TransactionReportBareSql, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TransactionReportBareSql, Month, false)->Unit(benchmark::kMillisecond);
 
 // The ledger summary of the busiest customer.
 const QString Customer = QString::fromLatin1(bench::LargeBookCodes::BusyCustomer);
 
-void LedgerFill(benchmark::State& state, bool all)
+void LedgerSummary(benchmark::State& state, bool all)
 {
     clearWorkRows();
-    for (auto _ : state) {
+    bench::timeIterations(state, [&] {
         movement::fillLedger(*book(), Customer, period(all), true, User);
         benchmark::DoNotOptimize(firstPage("21RPTLEDGER"));
-    }
+    });
     state.counters["rows"] = book()->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl03LedgerS WHERE tuser = :u"),
                                             {{QStringLiteral(":u"), User}}).toDouble();
 }
-BENCHMARK_CAPTURE(LedgerFill, All, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LedgerFill, Month, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummary, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummary, Month, false)->Unit(benchmark::kMillisecond);
 
-void LedgerBare(benchmark::State& state, bool all)
+void LedgerSummaryBareSql(benchmark::State& state, bool all)
 {
     std::int64_t rows = 0;
-    for (auto _ : state) {
+    bench::timeIterations(state, [&] {
         rows = bare(movement::ledgerPasses(Customer, period(all), User));
         benchmark::DoNotOptimize(movement::ledgerOpeningBalance(*book(), Customer, period(all)));
-    }
+    });
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK_CAPTURE(LedgerBare, All, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LedgerBare, Month, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummaryBareSql, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummaryBareSql, Month, false)->Unit(benchmark::kMillisecond);
 
 // The split of the "All Transaction" statement: emptying the user's rows, the inserts, the
 // first page.
@@ -158,21 +160,12 @@ void StatementAllSplit(benchmark::State& state, int part)
     clearWorkRows();
     const std::vector<FillStatement> passes = movement::statementPasses(Busy, period(true), User);
     movement::fillStatement(*book(), Busy, period(true), true, User);
-    for (auto _ : state) {
-        if (part == 0) {
-            state.PauseTiming();
-            movement::fillStatement(*book(), Busy, period(true), true, User);
-            state.ResumeTiming();
-            book()->exec(passes[0].sql, passes[0].binds);
-        } else if (part == 1) {
-            state.PauseTiming();
-            book()->exec(passes[0].sql, passes[0].binds);
-            state.ResumeTiming();
-            movement::runInTransaction(*book(), {passes.begin() + 1, passes.end()});
-        } else {
-            benchmark::DoNotOptimize(firstPage("12rptState"));
-        }
-    }
+    const auto refill = [&] { movement::fillStatement(*book(), Busy, period(true), true, User); };
+    const auto empty = [&] { book()->exec(passes[0].sql, passes[0].binds); };
+    if (part == 0) bench::timeIterations(state, refill, empty);
+    else if (part == 1)
+        bench::timeIterations(state, empty, [&] { movement::runInTransaction(*book(), {passes.begin() + 1, passes.end()}); });
+    else bench::timeIterations(state, [&] { benchmark::DoNotOptimize(firstPage("12rptState")); });
 }
 BENCHMARK_CAPTURE(StatementAllSplit, Delete, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StatementAllSplit, Insert, 1)->Unit(benchmark::kMillisecond);
@@ -196,7 +189,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Could not make the large book: %s\n", e.what());
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    bench::TableReporter table;
+    benchmark::RunSpecifiedBenchmarks(&table);
     benchmark::Shutdown();
     const QString path = book()->path();
     book().reset();

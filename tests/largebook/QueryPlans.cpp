@@ -317,7 +317,10 @@ bool isExplained(const QString& sql)
 {
     static const QRegularExpression head(QStringLiteral(R"(^\s*(SELECT|WITH|INSERT|UPDATE|DELETE|REPLACE)\b)"),
                                          QRegularExpression::CaseInsensitiveOption);
-    return head.match(sql).hasMatch();
+    // A statement that can return no row reads nothing, whatever its plan says (the report
+    // engine learns a source's column names with "SELECT * FROM t WHERE 1 = 0").
+    static const QRegularExpression noRow(QStringLiteral(R"(\bWHERE\s+1\s*=\s*0\s*$)"), QRegularExpression::CaseInsensitiveOption);
+    return head.match(sql).hasMatch() && !noRow.match(sql).hasMatch();
 }
 
 }  // namespace
