@@ -8,9 +8,9 @@
 
 #include "core/Settings.h"
 #include "db/Connection.h"
-#include "reports/Definition.h"
+#include "reports/engine/Definition.h"
 #include "reports/MovementRows.h"
-#include "reports/ReportEngine.h"
+#include "reports/engine/ReportEngine.h"
 
 #include <benchmark/benchmark.h>
 

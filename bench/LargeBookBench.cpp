@@ -21,9 +21,9 @@
 #include "db/DocumentNumber.h"
 #include "db/Transaction.h"
 #include "reports/ChartOfAccountsReport.h"
-#include "reports/Definition.h"
-#include "reports/ReportEngine.h"
 #include "reports/Windows.h"
+#include "reports/engine/Definition.h"
+#include "reports/engine/ReportEngine.h"
 #include "shell/CompanyOpener.h"
 #include "shell/CompanySettings.h"
 #include "shell/Login.h"
@@ -585,6 +585,20 @@ void StockOnHandBareSql(benchmark::State& state)
              {{QStringLiteral(":i"), code(BusyItem)}});
 }
 BENCHMARK(StockOnHandBareSql)->Unit(benchmark::kMicrosecond);
+
+// What the line entry does when an item code is entered: the item, its sold serials marked,
+// its stock on hand.
+void ItemPick(benchmark::State& state, const char* item)
+{
+    const trade::ItemLookup items(*book());
+    timeIterations(state, [&] {
+        benchmark::DoNotOptimize(items.item(code(item)));
+        items.markSoldSerials(code(item));
+        benchmark::DoNotOptimize(items.stockOnHand(code(item)));
+    });
+}
+BENCHMARK_CAPTURE(ItemPick, BusyItem, BusyItem)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ItemPick, SerialItem, SerialItem)->Unit(benchmark::kMicrosecond);
 
 void SerialList(benchmark::State& state)
 {

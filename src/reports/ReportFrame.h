@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/ReportControl.h"
+#include "reports/engine/ReportControl.h"
 #include "reports/ReportFrameRows.h"
 #include "reports/ReportPeriod.h"
 #include "ui/Form.h"

@@ -1,7 +1,7 @@
 #include "reports/ReportPeriod.h"
 
 #include "core/DateText.h"
-#include "reports/Formula.h"
+#include "reports/engine/Formula.h"
 
 namespace reports {
 

@@ -10,12 +10,10 @@ namespace reports {
 
 void registerWindows(ui::Env& env)
 {
-    env.windows().add(QStringLiteral("r01COARep"), [](ui::Env& e, QWidget* parent) { return new r01COARep(e, parent); });
-    env.windows().add(QStringLiteral("r11frmdailyTransaction"),
-                      [](ui::Env& e, QWidget* parent) { return new r11frmdailyTransaction(e, parent); });
-    env.windows().add(QStringLiteral("r12frmCashBankState"),
-                      [](ui::Env& e, QWidget* parent) { return new r12frmCashBankState(e, parent); });
-    env.windows().add(QStringLiteral("r21frmLedger"), [](ui::Env& e, QWidget* parent) { return new r21frmLedger(e, parent); });
+    env.windows().add<r01COARep>(QStringLiteral("r01COARep"));
+    env.windows().add<r11frmdailyTransaction>(QStringLiteral("r11frmdailyTransaction"));
+    env.windows().add<r12frmCashBankState>(QStringLiteral("r12frmCashBankState"));
+    env.windows().add<r21frmLedger>(QStringLiteral("r21frmLedger"));
 }
 
 }  // namespace reports

@@ -3,7 +3,7 @@
 #include "core/AppState.h"
 #include "core/Error.h"
 #include "db/Tables.h"
-#include "reports/Formula.h"
+#include "reports/engine/Formula.h"
 #include "reports/MovementRows.h"
 #include "ui/PickList.h"
 

@@ -7,9 +7,9 @@
 #include "db/DocumentNumber.h"
 #include "db/Transaction.h"
 #include "reports/ChartOfAccountsReport.h"
-#include "reports/Definition.h"
+#include "reports/engine/Definition.h"
+#include "reports/engine/ReportEngine.h"
 #include "reports/MovementRows.h"
-#include "reports/ReportEngine.h"
 #include "shell/MenuChecks.h"
 #include "trade/ItemLookup.h"
 #include "trade/MemoKind.h"
@@ -161,6 +161,7 @@ void itemLookup(db::Connection& c)
     const trade::ItemLookup items(c);
     for (const char* item : {BusyItem, SerialItem}) {
         items.item(code(item));
+        items.markSoldSerials(code(item));
         items.stockOnHand(code(item));
         items.unsoldSerials(code(item));
     }

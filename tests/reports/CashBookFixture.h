@@ -3,7 +3,7 @@
 // journal rows on and beside the bounds of March 2025 and one in 2000, cheques in all three
 // states, a transfer, memos with nothing paid or an amount of 0, locked documents.
 #include "Fixtures.h"
-#include "reports/ReportControl.h"
+#include "reports/engine/ReportControl.h"
 #include "reports/ReportPeriod.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 // The report engine's "first" order and its debit / credit columns, on rows read from the
 // company file and on rows held in memory.
 #include "Fixtures.h"
-#include "reports/ReportEngine.h"
+#include "reports/engine/ReportEngine.h"
 
 #include <gtest/gtest.h>
 
