@@ -48,29 +48,29 @@ ReportFrame::ReportFrame(ui::Env& env, const ReportFrameRow& row, QWidget* paren
     setObjectName(row.windowClass);
     setWindowTitle(row.caption);
 
-    Label26 = ui::make<QLabel>(this, "Label26");
+    Label26 = ui::named<QLabel>(this, "Label26");
     Label26->setGeometry(0, 0, Width, 10);
-    Label2 = ui::make<QLabel>(this, "Label2", QStringLiteral("REPORT"));
+    Label2 = ui::named<QLabel>(this, "Label2", QStringLiteral("REPORT"));
     Label2->setGeometry(18, 16, 200, 18);
     QFont bold = Label2->font();
     bold.setBold(true);
     Label2->setFont(bold);
     Label23 = ui::makeTitle(this, "Label23", row.title);
     Label23->setGeometry(18, 34, 340, 30);
-    lblComName = ui::make<QLabel>(this, "lblComName");
+    lblComName = ui::named<QLabel>(this, "lblComName");
     lblComName->setGeometry(18, 66, 340, 20);
-    Image2 = ui::make<QLabel>(this, "Image2");
+    Image2 = ui::named<QLabel>(this, "Image2");
     Image2->setGeometry(372, 16, 90, 70);
     Image2->setScaledContents(true);
     Shape2 = ui::makeShape(this, "Shape2", QRect(12, 92, Width - 24, 3));
 
     int y = 104;
     if (row.opening != R::Opening::None) {
-        fraOpening = ui::make<QGroupBox>(this, "fraOpening");
+        fraOpening = ui::named<QGroupBox>(this, "fraOpening");
         fraOpening->setGeometry(18, y, Inner, 40);
-        optWOB = ui::make<QRadioButton>(fraOpening, "optWOB", QStringLiteral("Included Opening Balance"));
+        optWOB = ui::named<QRadioButton>(fraOpening, "optWOB", QStringLiteral("Included Opening Balance"));
         optWOB->setGeometry(10, 8, 200, 24);
-        optWoOB = ui::make<QRadioButton>(fraOpening, "optWoOB", QStringLiteral("Excluded Opening Balance"));
+        optWoOB = ui::named<QRadioButton>(fraOpening, "optWoOB", QStringLiteral("Excluded Opening Balance"));
         optWoOB->setGeometry(224, 8, 210, 24);
         if (row.opening == R::Opening::HiddenExcluded) {
             optWoOB->setChecked(true);
@@ -81,9 +81,9 @@ ReportFrame::ReportFrame(ui::Env& env, const ReportFrameRow& row, QWidget* paren
         }
     }
     if (row.accountBox != R::AccountBox::None) {
-        lblAccount = ui::make<QLabel>(this, "lblAccount", QStringLiteral("Account"));
+        lblAccount = ui::named<QLabel>(this, "lblAccount", QStringLiteral("Account"));
         lblAccount->setGeometry(18, y + 4, 70, 20);
-        cboAccCodeFirst = ui::make<QComboBox>(this, "cboAccCodeFirst");
+        cboAccCodeFirst = ui::named<QComboBox>(this, "cboAccCodeFirst");
         cboAccCodeFirst->setGeometry(90, y, Inner - 72, 26);
         cboAccCodeFirst->setEditable(row.accountBox == R::AccountBox::TypedCombo);
         cboAccCodeFirst->setMaxVisibleItems(20);
@@ -94,11 +94,11 @@ ReportFrame::ReportFrame(ui::Env& env, const ReportFrameRow& row, QWidget* paren
     QWidget* pickerParent = this;
     int px = 18, py = y;
     if (row.periodOptions) {
-        fraPeriod = ui::make<QGroupBox>(this, "fraPeriod");
+        fraPeriod = ui::named<QGroupBox>(this, "fraPeriod");
         fraPeriod->setGeometry(18, y, Inner, 76);
-        optAll = ui::make<QRadioButton>(fraPeriod, "optAll", QStringLiteral("All Transaction"));
+        optAll = ui::named<QRadioButton>(fraPeriod, "optAll", QStringLiteral("All Transaction"));
         optAll->setGeometry(10, 8, 200, 24);
-        optRange = ui::make<QRadioButton>(fraPeriod, "optRange", QStringLiteral("Date Wise Transaction"));
+        optRange = ui::named<QRadioButton>(fraPeriod, "optRange", QStringLiteral("Date Wise Transaction"));
         optRange->setGeometry(224, 8, 210, 24);
         optAll->setChecked(true);
         pickerParent = fraPeriod;
@@ -109,9 +109,9 @@ ReportFrame::ReportFrame(ui::Env& env, const ReportFrameRow& row, QWidget* paren
         y += 34;
     }
     const auto picker = [&](const char* name, const char* labelName, const QString& label, int x) {
-        auto* l = ui::make<QLabel>(pickerParent, labelName, label);
+        auto* l = ui::named<QLabel>(pickerParent, labelName, label);
         l->setGeometry(x, py + 4, 44, 20);
-        auto* d = ui::make<QDateEdit>(pickerParent, name);
+        auto* d = ui::named<QDateEdit>(pickerParent, name);
         ui::setupDatePicker(d, PickerFormat);
         d->setToolTip(QStringLiteral("Click to pick a date"));
         d->setGeometry(x + 46, py, 150, 26);
@@ -131,21 +131,21 @@ ReportFrame::ReportFrame(ui::Env& env, const ReportFrameRow& row, QWidget* paren
         break;
     }
     if (row.chequeBox) {
-        chkCheque = ui::make<QCheckBox>(this, "chkCheque", QStringLiteral("Including All Cheque"));
+        chkCheque = ui::named<QCheckBox>(this, "chkCheque", QStringLiteral("Including All Cheque"));
         chkCheque->setGeometry(18, y, 250, 24);
         y += 30;
     }
-    ownArea_ = ui::make<QWidget>(this, "ownArea");
+    ownArea_ = ui::named<QWidget>(this, "ownArea");
     ownArea_->setGeometry(18, y, Inner, 0);
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(row.buttonFrame);
-    chkLabel = ui::make<QCheckBox>(Frame1, "chkLabel", QStringLiteral("Auto Pad"));
+    chkLabel = ui::named<QCheckBox>(Frame1, "chkLabel", QStringLiteral("Auto Pad"));
     chkLabel->setGeometry(14, 20, 110, 26);
     chkLabel->setChecked(true);
-    CmdPrev = ui::make<QPushButton>(Frame1, "CmdPrev", QStringLiteral("&Preview"));
+    CmdPrev = ui::named<QPushButton>(Frame1, "CmdPrev", QStringLiteral("&Preview"));
     CmdPrev->setGeometry(Inner - 252, 16, 116, 34);
-    BtnQuit = ui::make<QPushButton>(Frame1, "BtnQuit", QStringLiteral("E&xit"));
+    BtnQuit = ui::named<QPushButton>(Frame1, "BtnQuit", QStringLiteral("E&xit"));
     BtnQuit->setGeometry(Inner - 128, 16, 116, 34);
     Shape3 = ui::makeShape(this, "Shape3", QRect(0, 10, 4, 10));
     Shape4 = ui::makeShape(this, "Shape4", QRect(0, 0, Width, 10));

@@ -33,7 +33,7 @@ LedgerAccount ledgerAccountOf(db::Connection& db, const QString& text, const QSt
 r21frmLedger::r21frmLedger(ui::Env& env, QWidget* parent) : ReportFrame(env, reportFrameRow(QStringLiteral("r21frmLedger")), parent)
 {
     // Nothing shows the project-wise box; its Enter moves to Preview like the cheque box's.
-    chkPro = ui::make<QCheckBox>(ownArea(), "chkPro", QStringLiteral("Project Wise"));
+    chkPro = ui::named<QCheckBox>(ownArea(), "chkPro", QStringLiteral("Project Wise"));
     chkPro->setGeometry(0, 0, 200, 24);
     chkPro->hide();
     finishLoad();
