@@ -436,6 +436,7 @@ AccountEntry AccountWindow::entryFromBoxes(bool& ok)
         messages().notify(QString::fromLatin1(Msg::CommaRefused), core::Style::Notice);
         return e;
     }
+    if (!amountsFit({txtOpBal, txtDisPer, txtBuAm})) return e;
     // Text that is not one number is refused, never cut down to the number it begins with.
     const auto opening = core::Money::parseOrZero(txtOpBal->text());
     const auto discount = core::Money::parseOrZero(txtDisPer->text());

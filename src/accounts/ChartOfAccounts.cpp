@@ -81,6 +81,7 @@ void checkTypedCode(const QString& code)
 
 core::Money readAmount(const QString& text, const QString& message)
 {
+    if (core::Money::isTooLarge(text)) throw core::Error(QString::fromLatin1(core::Money::TooLargeMessage));
     const auto value = core::Money::parseOrZero(text);
     if (!value) throw core::Error(message);
     return *value;

@@ -218,6 +218,7 @@ void b02frmHofAcc::save()
         messages().notify(QString::fromLatin1(Msg::CommaRefused), core::Style::Notice);
         return;
     }
+    if (!amountsFit({txtOpBal, txtBuAm})) return;
     HeadEntry e;
     e.code = code;
     e.name = txtName->text().toUpper();

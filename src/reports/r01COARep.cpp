@@ -94,6 +94,7 @@ r01COARep::r01COARep(ui::Env& env, QWidget* parent)
 
     connect(CmdPrev, &QPushButton::clicked, this, &r01COARep::preview);
     connect(BtnQuit, &QPushButton::clicked, this, &r01COARep::exitForm);
+    setExitControl(BtnQuit);
 
     applyTheme();
     showCompanyName(lblComName);

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace ui {
 
@@ -28,6 +29,29 @@ bool Form::guarded(const std::function<void()>& handler)
     }
 }
 
+bool Form::exitAllowed() const
+{
+    QWidget* control = exitControl_;
+    if (!control) control = findChild<QWidget*>(QStringLiteral("cmdExit"));
+    return !control || control->isEnabled();
+}
+
+void Form::reject()
+{
+    if (exitAllowed()) exitForm();
+}
+
+bool Form::amountsFit(std::initializer_list<QLineEdit*> boxes)
+{
+    for (QLineEdit* box : boxes) {
+        if (!core::Money::isTooLarge(box->text())) continue;
+        messages().notify(QString::fromLatin1(core::Money::TooLargeMessage), core::Style::Refusal);
+        box->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
 void Form::closeEvent(QCloseEvent* event)
 {
     if (closing_) {
@@ -35,7 +59,7 @@ void Form::closeEvent(QCloseEvent* event)
         return;
     }
     event->ignore();
-    exitForm();
+    if (exitAllowed()) exitForm();
 }
 
 void Form::showEvent(QShowEvent* event)

@@ -3,10 +3,13 @@
 #include "ui/WindowFactory.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 
 class QLabel;
+class QLineEdit;
 
 namespace core {
 class AppState;
@@ -17,6 +20,9 @@ namespace ui {
 
 // Base of every dialog window: holds the environment and the key rules, sends Esc and the close
 // box through the window's Exit, and runs handlers with the error notice around them.
+// Esc and the close box do exactly what Exit does while the Exit control is enabled, and nothing
+// at all while it is disabled (a window in the middle of an Add or Edit). The Exit control is the
+// child button named "cmdExit" unless the window names another with setExitControl().
 class Form : public QDialog {
     Q_OBJECT
 public:
@@ -35,7 +41,16 @@ public:
     // Runs a handler; a core::Error or other exception shows the error notice instead.
     bool guarded(const std::function<void()>& handler);
 
-    void reject() override { exitForm(); }
+    // The control whose enabled state allows Esc and the close box.
+    void setExitControl(QWidget* control) { exitControl_ = control; }
+    // True when Esc and the close box may run Exit now.
+    bool exitAllowed() const;
+
+    void reject() override;
+
+    // False, after "The amount is too large." and with the focus on the box, when a box holds a
+    // number beyond the amount limit; true when every box's number fits.
+    bool amountsFit(std::initializer_list<QLineEdit*> boxes);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -47,6 +62,7 @@ protected:
 private:
     Env& env_;
     KeyRules* keys_;
+    QPointer<QWidget> exitControl_;
     bool closing_ = false;
 };
 

@@ -225,4 +225,29 @@ TEST_F(UserWindow, NewUserPasswordsMustAgree)
     EXPECT_EQ(w->txtUserName->text(), "");
 }
 
+// While a user is being added or edited, Exit is disabled: Esc and the close box then leave the
+// window, the entry and the stored users as they are.
+TEST_F(UserWindow, EscAndCloseBoxDoNothingDuringAddAndEdit)
+{
+    open("boss");
+    w->txtUserName->setText("newbie");
+    w->cmAdd->click();
+    ASSERT_FALSE(w->cmexit->isEnabled());
+    w->txtpass1->setText("abc");
+    QTest::keyClick(w->txtpass1, Qt::Key_Escape);
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->txtUserName->text(), "newbie");
+    EXPECT_EQ(w->txtpass1->text(), "abc");
+    EXPECT_TRUE(w->txtpass1->isEnabled());
+
+    w->cancel();
+    editUser("clerk");
+    ASSERT_FALSE(w->cmexit->isEnabled());
+    QTest::keyClick(w->txtpass1, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->txtUserName->text(), "clerk");
+    EXPECT_TRUE(fx.messages.texts().isEmpty());
+}
+
 }  // namespace
