@@ -21,6 +21,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QSqlQuery>
 
 #include <cstdio>
 #include <exception>
@@ -140,6 +141,70 @@ void AccountsOfHead(benchmark::State& state, const QString& head, accounts::Sort
 BENCHMARK_CAPTURE(AccountsOfHead, CashByCode, code(BusyHead), accounts::SortOrder::CodeAsc)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(AccountsOfHead, CustomersByName, QStringLiteral("C"), accounts::SortOrder::NameAsc)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(AccountsOfHead, CustomersByCodeDesc, QStringLiteral("C"), accounts::SortOrder::CodeDesc)->Unit(benchmark::kMicrosecond);
+
+// --- bare SQL: the same statements read by column index straight from the driver, the floor
+// that the lists above are measured against (each list should stay within 1.5 times its floor).
+
+QSqlQuery bareQuery(const QString& sql, const db::Binds& binds)
+{
+    QSqlQuery q(book()->handle());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const auto& [k, v] : binds) q.bindValue(k, v);
+    q.exec();
+    return q;
+}
+
+QList<accounts::ListRow> bareList(QSqlQuery q)
+{
+    QList<accounts::ListRow> rows;
+    while (q.next()) rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
+    return rows;
+}
+
+void AccountsOfHeadBareSql(benchmark::State& state, const QString& head, const char* order)
+{
+    const QString sql = QStringLiteral("SELECT tCustcode, tName, tActive FROM tblChartOfAccount WHERE nParCode = :head AND nLevel = 1 ORDER BY ") +
+                        QLatin1String(order);
+    for (auto _ : state) {
+        const auto rows = bareList(bareQuery(sql, {{QStringLiteral(":head"), head}}));
+        if (rows.isEmpty()) state.SkipWithError("no accounts");
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK_CAPTURE(AccountsOfHeadBareSql, CashByCode, code(BusyHead), "tCustcode ASC")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AccountsOfHeadBareSql, CustomersByName, QStringLiteral("C"), "tName ASC")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AccountsOfHeadBareSql, CustomersByCodeDesc, QStringLiteral("C"), "tCustcode DESC")->Unit(benchmark::kMicrosecond);
+
+void ActiveHeadsBareSql(benchmark::State& state)
+{
+    const QString sql = QStringLiteral("SELECT tCustcode, tName, tActive FROM tblChartOfAccount WHERE tActive = 0 AND nLevel = 0 "
+                                       "AND tCustcode NOT IN (:ph0, :ph1, :ph2, :ph3) ORDER BY tName ASC");
+    const db::Binds binds{{QStringLiteral(":ph0"), QStringLiteral("C")}, {QStringLiteral(":ph1"), QStringLiteral("S")},
+                          {QStringLiteral(":ph2"), QStringLiteral("B")}, {QStringLiteral(":ph3"), QStringLiteral("E")}};
+    for (auto _ : state) benchmark::DoNotOptimize(bareList(bareQuery(sql, binds)));
+}
+BENCHMARK(ActiveHeadsBareSql)->Unit(benchmark::kMicrosecond);
+
+// The report's own statement, every column of every row read by index.
+void ChartReportFetchBareSql(benchmark::State& state, reports::coa::Choice choice)
+{
+    const auto def = reports::ReportDefinition::load(QStringLiteral(":/reports/01rptCOA.rpt"));
+    const reports::coa::LaunchTexts texts = reports::coa::launchTexts(choice, true);
+    const reports::FetchPlan plan = reports::planFetch(*book(), def, texts.selection, QStringLiteral("QWTELS"));
+    for (auto _ : state) {
+        QSqlQuery q = bareQuery(plan.sql, plan.binds);
+        const int n = static_cast<int>(plan.columns.size());
+        QVariantList row;
+        while (q.next()) {
+            row.clear();
+            for (int i = 0; i < n; ++i) row.append(q.value(i));
+            benchmark::DoNotOptimize(row);
+        }
+    }
+}
+BENCHMARK_CAPTURE(ChartReportFetchBareSql, All, reports::coa::Choice::All)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ChartReportFetchBareSql, Active, reports::coa::Choice::Active)->Unit(benchmark::kMillisecond);
 
 // The head list of each account window (general and party windows, no caller context).
 void HeadList(benchmark::State& state, const QString& window)

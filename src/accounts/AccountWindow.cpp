@@ -460,11 +460,14 @@ void AccountWindow::save()
     const AccountEntry e = entryFromBoxes(ok);
     if (!ok) return;
     const bool editing = !loadedCode_.isEmpty() && loadedCode_ == e.code;
+    QString savedCode = e.code;
     if (!refusedOnError([&] {
             if (editing) chart_->saveAccount(e, kind_.write);
-            else chart_->addAccount(e, kind_.write, generated_);
+            else savedCode = chart_->addAccount(e, kind_.write, generated_);
         }))
         return;
+    if (savedCode != e.code)
+        messages().notify(QString::fromLatin1(Msg::CodeRedrawn).arg(e.code, savedCode), core::Style::Notice);
     txtCode->clear();
     fillGrid();
     listState();

@@ -230,17 +230,20 @@ void b02frmHofAcc::save()
     e.budget = core::Money::parseOrZero(txtBuAm->text()).value_or(core::Money());
     e.status = txtStatus->text().toInt();
     e.active = lblCon->text().toInt() != 0 ? InactiveRow : ActiveRow;
+    QString savedCode = e.code;
     try {
         // A new head is added and refused when its code is taken; an edited head is updated
         // with all its accounts in one transaction.
         if (editing_) chart_->saveHead(e);
-        else chart_->addHead(e, true);  // head codes are always generated
+        else savedCode = chart_->addHead(e, true);  // head codes are always generated
     } catch (const db::DbError&) {
         throw;
     } catch (const core::Error& err) {
         messages().notify(err.text(), core::Style::Refusal);
         return;
     }
+    if (savedCode != e.code)
+        messages().notify(QString::fromLatin1(Msg::CodeRedrawn).arg(e.code, savedCode), core::Style::Notice);
     editing_ = false;
     fillGrid();
     txtCode->clear();

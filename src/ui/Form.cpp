@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/MessageService.h"
+#include "core/Money.h"
 #include "db/CompanyInfo.h"
 
 #include <QCloseEvent>

@@ -222,6 +222,35 @@ TEST(AccountWindows, OpeningBalanceBeyondTheLimitIsRefusedAndOneAtItRoundTrips)
     EXPECT_EQ(ChartOfAccounts(f.db()).find(code)->opening, core::Money::parse(u"-99999999999.9999"));
 }
 
+// Another user takes the generated code between Add and Save: the entry is saved under the
+// next free code, and the window says which.
+TEST(AccountWindows, ARedrawnCodeIsShown)
+{
+    WindowFixture f;
+    f.addRow("01-0001", "TILL", "ASSETS", "01", 6);
+    auto w = f.account("b03frmChartoAcc");
+    w->add();
+    ASSERT_EQ(w->txtCode->text(), "010002");
+    w->txtname->setText("PETTY CASH");
+    f.addRow("010002", "TAKEN", "ASSETS", "01", 6);  // the other user's account
+    w->cmdSave->click();
+    EXPECT_EQ(f.column("010003", "tName"), "PETTY CASH");
+    EXPECT_EQ(f.column("010002", "tName"), "TAKEN");
+    EXPECT_EQ(f.messages.texts(),
+              QStringList({"The code 010002 was taken by another user meanwhile: the entry is saved under the code 010003."}));
+
+    f.messages.clear();
+    auto h = f.open<b02frmHofAcc>("b02frmHofAcc");
+    h->cmdAdd->click();
+    const QString generated = h->txtCode->text();
+    QTest::keyClicks(h->txtName, "deposits");
+    f.addRow(generated, "TAKEN HEAD", "ASSETS", generated);
+    h->cmdSave->click();
+    ASSERT_EQ(f.messages.texts().size(), 1);
+    EXPECT_TRUE(f.messages.texts().first().startsWith("The code " + generated + " was taken by another user meanwhile"));
+    EXPECT_EQ(f.column(f.messages.texts().first().right(3).left(2), "tName"), "DEPOSITS");
+}
+
 TEST(AccountWindows, SortOptionsRefillTheGridAtOnce)
 {
     WindowFixture f;

@@ -124,10 +124,10 @@ TEST(Money, LimitAndReadRounding)
     EXPECT_TRUE(tooLarge([&] { Money::leadingValue(u"100000000000x"); }));
     EXPECT_TRUE(tooLarge([&] { Money::fromRaw(Money::MaxRaw + 1).toVariant(); }));
     for (const char* text : {"100000000000", "-99999999999.99995", "99999999999999.99", "1" "000000000000000000000000"}) {
-        EXPECT_FALSE(Money::parse(QLatin1String(text))) << text;
-        EXPECT_TRUE(Money::isTooLarge(QLatin1String(text))) << text;
+        EXPECT_FALSE(Money::parse(QString::fromLatin1(text))) << text;
+        EXPECT_TRUE(Money::isTooLarge(QString::fromLatin1(text))) << text;
     }
-    for (const char* text : {"99999999999.99994", "abc", "", "1.2.3"}) EXPECT_FALSE(Money::isTooLarge(QLatin1String(text))) << text;
+    for (const char* text : {"99999999999.99994", "abc", "", "1.2.3"}) EXPECT_FALSE(Money::isTooLarge(QString::fromLatin1(text))) << text;
 
     struct Read {
         QVariant stored;
