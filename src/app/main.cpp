@@ -7,6 +7,7 @@
 #include "shell/Startup.h"
 #include "ui/QtMessageService.h"
 #include "ui/WindowFactory.h"
+#include "vouchers/Windows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -42,6 +43,7 @@ int main(int argc, char* argv[])
     shell::registerWindows(env);
     accounts::registerWindows(env);
     reports::registerWindows(env);
+    vouchers::registerWindows(env);
     shell::showStartWindow(env);
     return app.exec();
 }
