@@ -5,6 +5,7 @@
 #include "reports/Windows.h"
 #include "shell/DataFolder.h"
 #include "shell/Startup.h"
+#include "transfer/Windows.h"
 #include "ui/QtMessageService.h"
 #include "ui/WindowFactory.h"
 #include "vouchers/Windows.h"
@@ -43,6 +44,7 @@ int main(int argc, char* argv[])
     shell::registerWindows(env);
     accounts::registerWindows(env);
     reports::registerWindows(env);
+    transfer::registerWindows(env);
     vouchers::registerWindows(env);
     shell::showStartWindow(env);
     return app.exec();

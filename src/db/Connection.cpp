@@ -131,10 +131,11 @@ Connection::~Connection()
     QSqlDatabase::removeDatabase(name_);
 }
 
-void Connection::openDatabase()
+void Connection::openDatabase(bool readOnly)
 {
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(path_);
+    if (readOnly) db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db_.open()) throw DbError::from(db_.lastError());
     // Our own busy handler in place of a plain timeout: it waits just as long, and lets the
     // windows show that they wait.
@@ -142,7 +143,8 @@ void Connection::openDatabase()
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
         if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData())) sqlite3_busy_handler(h, &lockWait, this);
     }
-    applyPragmas();
+    // A reader changes nothing, not even the journal mode.
+    if (!readOnly) applyPragmas();
 }
 
 void Connection::applyPragmas()
@@ -160,7 +162,7 @@ std::shared_ptr<Connection> Connection::openRaw(const QString& path)
     return c;
 }
 
-std::shared_ptr<Connection> Connection::open(const QString& path, const QString& dbPassword)
+void Connection::checkFile(const QString& path)
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (path.trimmed().isEmpty()) throw DbError(QStringLiteral("No company file was chosen."));
@@ -170,34 +172,75 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
 
     // Look at the header before the driver touches the file: an empty or foreign file must
     // not be taken for an empty database.
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("The file '%1' cannot be read.").arg(shown));
-        if (f.read(16) != QByteArray("SQLite format 3\0", 16))
-            throw DbError(QStringLiteral("'%1' is not a company file.").arg(shown));
-    }
-    if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
-        throw DbError(QStringLiteral("The company file '%1' or its folder is read-only.").arg(shown));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("The file '%1' cannot be read.").arg(shown));
+    if (f.read(16) != QByteArray("SQLite format 3\0", 16))
+        throw DbError(QStringLiteral("'%1' is not a company file.").arg(shown));
+}
 
-    std::shared_ptr<Connection> c;
+void Connection::refuseOpening(const DbError& e, const QString& path)
+{
+    // Say what is true: held by another program, a company file that is damaged, or a
+    // database of another kind.
+    if (e.isLock()) throw e;
+    const QString shown = QDir::toNativeSeparators(path);
+    if (e.code() == 11 || e.code() == 26) throw DbError(QStringLiteral("The company file '%1' is damaged.").arg(shown), e.code());
+    throw DbError(QStringLiteral("'%1' is not a company file.").arg(shown));
+}
+
+void Connection::openChecked(bool readOnly)
+{
+    try {
+        openDatabase(readOnly);
+    } catch (const DbError& e) {
+        refuseOpening(e, path_);
+    }
+}
+
+int Connection::checkCompany(Connection& c, const QString& dbPassword)
+{
+    const QString shown = QDir::toNativeSeparators(c.path());
     QString storedHash;
     int version = 0;
     try {
-        c.reset(new Connection(path));
-        c->openDatabase();
-        version = Schema::versionOf(*c);
-        storedHash = c->scalar(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"key\" = :k").arg(QLatin1String(tables::Meta)),
-                               {{QStringLiteral(":k"), QStringLiteral("db_password_hash")}}).toString();
+        version = Schema::versionOf(c);
+        storedHash = c.scalar(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"key\" = :k").arg(QLatin1String(tables::Meta)),
+                              {{QStringLiteral(":k"), QStringLiteral("db_password_hash")}}).toString();
     } catch (const DbError& e) {
-        // Say what is true: held by another program, a company file that is damaged, or a
-        // database of another kind.
-        if (e.isLock()) throw;
-        if (e.code() == 11 || e.code() == 26) throw DbError(QStringLiteral("The company file '%1' is damaged.").arg(shown), e.code());
-        throw DbError(QStringLiteral("'%1' is not a company file.").arg(shown));
+        refuseOpening(e, c.path());
     }
     if (version <= 0) throw DbError(QStringLiteral("'%1' is not a company file.").arg(shown));
     if (!core::PasswordHash::verify(dbPassword, storedHash)) throw DbError(QStringLiteral("Not a valid password."));
+    return version;
+}
+
+std::shared_ptr<Connection> Connection::open(const QString& path, const QString& dbPassword)
+{
+    checkFile(path);
+    QFileInfo info(path);
+    if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
+        throw DbError(QStringLiteral("The company file '%1' or its folder is read-only.").arg(QDir::toNativeSeparators(path)));
+
+    std::shared_ptr<Connection> c(new Connection(path));
+    c->openChecked(false);
+    checkCompany(*c, dbPassword);
     Schema::upgrade(*c);
+    return c;
+}
+
+std::shared_ptr<Connection> Connection::openReadOnly(const QString& path, const QString& dbPassword)
+{
+    checkFile(path);
+    std::shared_ptr<Connection> c(new Connection(path));
+    c->openChecked(true);
+    const int version = checkCompany(*c, dbPassword);
+    Schema::refuseNewer(version);
+    // An older file would need an upgrade, which a read-only connection cannot run.
+    if (version != Schema::CurrentVersion)
+        throw DbError(QStringLiteral("'%1' has schema version %2; this program reads version %3.")
+                          .arg(QDir::toNativeSeparators(path))
+                          .arg(version)
+                          .arg(Schema::CurrentVersion));
     return c;
 }
 
