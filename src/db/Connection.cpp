@@ -247,6 +247,7 @@ std::shared_ptr<Connection> Connection::openReadOnly(const QString& path, const 
 Query Connection::query(const QString& sql, const Binds& binds)
 {
     if (!db_.isOpen()) throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    if (observer_) observer_(sql, binds);
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     // Preparing may wait for a lock too (the schema is read then); either wait ends here.

@@ -119,6 +119,11 @@ public:
     static void setLockWaitHook(std::function<void(bool waiting)> hook);
     static constexpr int LockWaitMs = 5000;
 
+    // Called with every statement and its binds just before it runs (the query-plan guard
+    // records what a piece of program work runs); empty by default.
+    using StatementObserver = std::function<void(const QString& sql, const Binds& binds)>;
+    void setStatementObserver(StatementObserver observer) { observer_ = std::move(observer); }
+
 private:
     friend class DbTransaction;
     explicit Connection(QString path);
@@ -143,6 +148,7 @@ private:
     int depth_ = 0;
     QElapsedTimer lockWait_;
     bool waiting_ = false;
+    StatementObserver observer_;
 };
 
 }  // namespace db
