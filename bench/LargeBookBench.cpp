@@ -586,6 +586,20 @@ void StockOnHandBareSql(benchmark::State& state)
 }
 BENCHMARK(StockOnHandBareSql)->Unit(benchmark::kMicrosecond);
 
+// What the line entry does when an item code is entered: the item, its sold serials marked,
+// its stock on hand.
+void ItemPick(benchmark::State& state, const char* item)
+{
+    const trade::ItemLookup items(*book());
+    timeIterations(state, [&] {
+        benchmark::DoNotOptimize(items.item(code(item)));
+        items.markSoldSerials(code(item));
+        benchmark::DoNotOptimize(items.stockOnHand(code(item)));
+    });
+}
+BENCHMARK_CAPTURE(ItemPick, BusyItem, BusyItem)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ItemPick, SerialItem, SerialItem)->Unit(benchmark::kMicrosecond);
+
 void SerialList(benchmark::State& state)
 {
     const trade::ItemLookup items(*book());

@@ -160,6 +160,7 @@ void itemLookup(db::Connection& c)
     const trade::ItemLookup items(c);
     for (const char* item : {BusyItem, SerialItem}) {
         items.item(code(item));
+        items.markSoldSerials(code(item));
         items.stockOnHand(code(item));
         items.unsoldSerials(code(item));
     }
