@@ -53,7 +53,7 @@ QString VoucherStore::store(const VoucherKind& kind, const VoucherEntry& e, cons
 {
     if (e.debitCode.isEmpty()) throw core::Error(QString::fromLatin1(msg::NoAccount).arg(kind.debit.caption));
     if (e.creditCode.isEmpty()) throw core::Error(QString::fromLatin1(msg::NoAccount).arg(kind.credit.caption));
-    if (kind.projectRequired && e.projectCode.isEmpty()) throw core::Error(QString::fromLatin1(msg::NoProject));
+    if (kind.behaviour.projectRequired && e.projectCode.isEmpty()) throw core::Error(QString::fromLatin1(msg::NoProject));
     // An amount beyond the limit raises "The amount is too large." (core::Money) before any write.
     Money::leadingValue(e.amountText);
     if (e.cheque && !e.issueDate.isValid()) throw core::Error(QStringLiteral("The cheque's issue date is not valid."));
