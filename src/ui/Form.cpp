@@ -4,6 +4,7 @@
 #include "core/MessageService.h"
 #include "core/Money.h"
 #include "db/CompanyInfo.h"
+#include "db/Connection.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -49,6 +50,21 @@ bool Form::amountsFit(std::initializer_list<QLineEdit*> boxes)
         messages().notify(QString::fromLatin1(core::Money::TooLargeMessage), core::Style::Refusal);
         box->setFocus(Qt::OtherFocusReason);
         return false;
+    }
+    return true;
+}
+
+bool Form::refused(const std::function<void()>& rule)
+{
+    try {
+        rule();
+        return false;
+    } catch (const db::DbError& e) {
+        messages().errorNotice(e);
+    } catch (const core::Error& e) {
+        messages().notify(e.text(), core::Style::Refusal);
+    } catch (const std::exception& e) {
+        messages().errorNotice(e);
     }
     return true;
 }
