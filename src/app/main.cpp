@@ -5,6 +5,7 @@
 #include "reports/Windows.h"
 #include "shell/DataFolder.h"
 #include "shell/Startup.h"
+#include "trade/Windows.h"
 #include "transfer/Windows.h"
 #include "ui/QtMessageService.h"
 #include "ui/WindowFactory.h"
@@ -46,6 +47,7 @@ int main(int argc, char* argv[])
     reports::registerWindows(env);
     transfer::registerWindows(env);
     vouchers::registerWindows(env);
+    trade::registerWindows(env);
     shell::showStartWindow(env);
     return app.exec();
 }
