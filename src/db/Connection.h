@@ -123,6 +123,11 @@ public:
     // records what a piece of program work runs); empty by default.
     using StatementObserver = std::function<void(const QString& sql, const Binds& binds)>;
     void setStatementObserver(StatementObserver observer) { observer_ = std::move(observer); }
+    // Tells the observer of a statement prepared once on handle() and run many times.
+    void noteStatement(const QString& sql, const Binds& binds) const
+    {
+        if (observer_) observer_(sql, binds);
+    }
 
 private:
     friend class DbTransaction;
