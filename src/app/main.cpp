@@ -5,6 +5,7 @@
 #include "reports/Windows.h"
 #include "shell/DataFolder.h"
 #include "shell/Startup.h"
+#include "trade/Windows.h"
 #include "ui/QtMessageService.h"
 #include "ui/WindowFactory.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char* argv[])
     shell::registerWindows(env);
     accounts::registerWindows(env);
     reports::registerWindows(env);
+    trade::registerWindows(env);
     shell::showStartWindow(env);
     return app.exec();
 }
