@@ -20,6 +20,8 @@ inline constexpr const char* Item = "\"2tblItem\"";             // items
 
 // The journal: one row per voucher.
 inline constexpr const char* Journal = "JournalMisc";
+// Its user column: a reserved word on other SQL engines, so always written quoted.
+inline constexpr const char* JournalUser = "\"User\"";
 
 // Sale and purchase memos: lines, headers, per-user staging lines.
 inline constexpr const char* Sale = "\"7tblSale\"";                    // sale memo lines

@@ -1,9 +1,13 @@
 #include "shell/PracticeCompany.h"
 
+#include "core/DateText.h"
 #include "core/Money.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
+
+#include <QDate>
+#include <QLocale>
 
 namespace shell::PracticeCompany {
 namespace {
@@ -66,7 +70,6 @@ void account(db::Connection& c, const Account& a)
                                           {s("nEmp"), 0}});
 }
 
-
 // A small item catalogue: units, categories, items with opening stock, and one purchase memo
 // whose keyboards carry serial numbers.
 void catalogue(db::Connection& c)
@@ -102,6 +105,57 @@ void catalogue(db::Connection& c)
                                         {s("tItemName"), s("USB Keyboard")}, {s("tCustcode"), s("S0001")}, {s("tQuantity"), money(1)},
                                         {s("tuNit"), s("PCS")}, {s("tDesc"), s(serial)}, {s("tPRate"), money(12)},
                                         {s("nAmount"), money(12)}, {s("tuser"), s(DemoUserId)}});
+}
+
+// A voucher of the practice day: open, by the demo user, on the template's first project.
+struct Voucher {
+    const char* kind;      // voucher letter
+    int daysBack;          // 0 today
+    int serial;
+    const char* credited;  // TrnAccount
+    const char* debited;   // CtrlAccount
+    int64_t amountCents;
+    const char* payee;
+    const char* chequeNo;
+    const char* desc;
+    const char* refNo;     // a code beginning with "B": a withheld cheque, issue date in TrnDesc
+};
+
+void voucher(db::Connection& c, const Voucher& v)
+{
+    const QDate day = QDate::currentDate().addDays(-v.daysBack);
+    const QString date = core::DateText::toStored(day);
+    const bool cheque = QString::fromLatin1(v.refNo).startsWith(u'B');
+    c.insert(db::tables::Journal,
+             {{s("TrnDate"), date},
+              {s("TrnAccount"), s(v.credited)},
+              {s("CtrlAccount"), s(v.debited)},
+              {s("tProID"), s("00001")},
+              {s("VoucherNo"), s(v.kind) + date + QStringLiteral("%1").arg(v.serial, 3, 10, QLatin1Char('0'))},
+              {s("Payee"), s(v.payee)},
+              {s("ChequeNo"), s(v.chequeNo)},
+              {s("TrnDesc"), cheque ? QLocale::c().toString(day, s("dd-MMM-yy")) : s(v.desc)},
+              {s("Amount"), core::Money::fromRaw(v.amountCents * 100).toVariant()},
+              {s("PostFlag"), 0},
+              {s("vouflag"), 0},
+              {s("nBankPost"), cheque ? 1 : 0},
+              {s("cRefNo"), s(v.refNo)},
+              {QString::fromLatin1(db::tables::JournalUser), s(DemoUserId)}});
+}
+
+// A few days of receipts, payments and expenses, one of them a withheld cheque, so the voucher
+// windows open on a populated list.
+void vouchers(db::Connection& c)
+{
+    const Voucher list[] = {
+        {"R", 1, 1, "C0002", "006-001", 20000, "Raj Patel", "RC-101", "Part payment of March bill", "R"},
+        {"R", 0, 1, "C0001", "006-001", 50000, "Ann Carter", "RC-102", "Cash received against bill", "R"},
+        {"R", 0, 2, "C0003", "007-0001", 35000, "M. Osei", "CHQ-4471", "", "BR"},
+        {"D", 0, 1, "007-0001", "S0001", 120000, "Lee Wong", "-", "Paid against purchase", "D"},
+        {"X", 0, 1, "006-001", "09-0001", 75000, "-", "-", "Office rent for the month", "E"},
+        {"X", 0, 2, "004-0001", "090002", 12050, "-", "EL-2231", "Electricity bill", "E"},
+    };
+    for (const Voucher& v : list) voucher(c, v);
 }
 
 }  // namespace
@@ -154,6 +208,7 @@ void fill(db::Connection& c, core::PasswordHash::Strength strength)
     };
     for (const Account& a : accounts) account(c, a);
     catalogue(c);
+    vouchers(c);
     t.commit();
 }
 

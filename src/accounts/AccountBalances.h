@@ -1,0 +1,77 @@
+#pragma once
+#include "core/Money.h"
+#include "db/Connection.h"
+
+#include <QString>
+
+namespace accounts {
+
+// Which journal rows a balance counts, by cheque state (nBankPost: 0 cash voucher or honoured
+// cheque, 1 withheld cheque, 2 dishonoured cheque).
+enum class ChequeFilter {
+    Cleared,             // nBankPost = 0: the balances' own rule
+    ClearedAndWithheld,  // nBankPost <> 2: statements with "Including All Cheque"
+};
+
+// The variants of one balance. The default is the balance shown beside an account: the opening
+// balance and every document of every date, user and lock, cleared journal rows only.
+struct BalanceOptions {
+    bool includeOpening = true;                     // the account's nOpnBal
+    QString before;                                 // "yymmdd": only what is dated strictly before this day
+    QString through;                                // "yymmdd": only what is dated on or before this day
+    ChequeFilter cheques = ChequeFilter::Cleared;
+
+    // Movements before a period start, without the opening balance: the opening of a date-wise
+    // ledger or statement is nOpnBal plus this.
+    static BalanceOptions movementsBefore(const QString& periodStart)
+    {
+        BalanceOptions o;
+        o.includeOpening = false;
+        o.before = periodStart;
+        return o;
+    }
+};
+
+// The balance rules of the program, debit positive, each one aggregate statement on the
+// covering indexes of the journal, memo and return headers (no loop of sums, nothing cached).
+// An account code without a chart row starts from 0, as does an opening balance without a value.
+//
+// PartyBalance = nOpnBal - purchases + paid on purchases + sales - received on sales
+//                + purchase returns - sale returns - journal credits + journal debits
+//   for customers, suppliers and transaction accounts: memos and returns matched on the party
+//   (tCustCode).
+// CashBankBalance = nOpnBal - paid out with purchases + received with sales
+//                   - journal credits + journal debits
+//   for cash, bank and card accounts: memos matched on the paying account (tAccCode); returns do
+//   not enter it.
+class AccountBalances {
+public:
+    explicit AccountBalances(db::Connection& c) : c_(c) {}
+
+    core::Money partyBalance(const QString& code, const BalanceOptions& options = {}) const;
+    core::Money cashBankBalance(const QString& code, const BalanceOptions& options = {}) const;
+
+    // PartyBalance terms strictly before the period start, without nOpnBal, cleared journal rows
+    // only: the ledgers' opening movement.
+    core::Money ledgerOpeningSum(const QString& code, const QString& periodStart) const
+    {
+        return partyBalance(code, BalanceOptions::movementsBefore(periodStart));
+    }
+    // CashBankBalance terms strictly before the period start, without nOpnBal, cleared only:
+    // the cash and bank statement's opening movement.
+    core::Money cashBankOpeningSum(const QString& code, const QString& periodStart) const
+    {
+        return cashBankBalance(code, BalanceOptions::movementsBefore(periodStart));
+    }
+
+    // The statements behind the two rules, for the query-plan guard and the benchmarks; bind
+    // them with binds().
+    static QString partyBalanceSql(const BalanceOptions& options = {});
+    static QString cashBankBalanceSql(const BalanceOptions& options = {});
+    static db::Binds binds(const QString& code, const BalanceOptions& options = {});
+
+private:
+    db::Connection& c_;
+};
+
+}  // namespace accounts

@@ -1,0 +1,111 @@
+#include "ChartFixture.h"
+#include "accounts/AccountBalances.h"
+#include "db/Tables.h"
+
+#include <gtest/gtest.h>
+
+using accounts::AccountBalances;
+using accounts::BalanceOptions;
+using accounts::ChequeFilter;
+
+namespace {
+
+// One party account "B-001" (customer and supplier) that trades through the cash account
+// "01-001", with one document of every kind the balances read, each on its own day:
+//   240101 purchase 300, 120 paid from cash       240102 sale 700, 250 received into cash
+//   240103 purchase return 40                     240104 sale return 60
+//   240105 journal: cash debited, party credited 90 (cleared), 1000 withheld, 5000 dishonoured
+//   240106 journal: party debited, cash credited 30 (cleared, locked, another user's)
+// Opening balances: party 1000, cash 500.
+struct BalanceFixture : accounts_test::ChartFixture {
+    BalanceFixture()
+    {
+        addRow("B-001", "Trader", "ASSETS", "B", 5, 0, 0, 9);
+        addRow("01-001", "Cash", "ASSETS", "01", 6);
+        addRow("02-001", "Bank", "ASSETS", "02", 7);
+        db().exec(QStringLiteral("UPDATE tblChartOfAccount SET nOpnBal = 1000 WHERE tCustcode = 'B-001'"));
+        db().exec(QStringLiteral("UPDATE tblChartOfAccount SET nOpnBal = 500 WHERE tCustcode = '01-001'"));
+        memo(db::tables::PurchaseMst, "P240101001", "240101", "300", "120");
+        memo(db::tables::SaleMst, "S240102001", "240102", "700", "250");
+        memo(db::tables::PurRetMst, "P240101001", "240103", "40", "40");
+        memo(db::tables::SaleRetMst, "S240102001", "240104", "60", "60");
+        journal("R240105001", "240105", "B-001", "01-001", "90", 0);
+        journal("R240105002", "240105", "B-001", "01-001", "1000", 1);
+        journal("R240105003", "240105", "B-001", "01-001", "5000", 2);
+        journal("D240106001", "240106", "01-001", "B-001", "30", 0, 1, "SOMEONE");
+    }
+    void memo(const char* table, const QString& no, const QString& date, const QString& atp, const QString& paid)
+    {
+        db().exec(QStringLiteral("INSERT INTO %1 (dDate, tMemo, tCustcode, tAccCode, nAtp, nPaidAmount) "
+                                 "VALUES (:d, :m, 'B-001', '01-001', :a, :p)").arg(QLatin1String(table)),
+                  {{":d", date}, {":m", no}, {":a", atp.toDouble()}, {":p", paid.toDouble()}});
+    }
+    void journal(const QString& no, const QString& date, const QString& credited, const QString& debited,
+                 const QString& amount, int bankPost, int locked = 0, const QString& user = QStringLiteral("ADMIN"))
+    {
+        db().insert(db::tables::Journal, {{"VoucherNo", no}, {"TrnDate", date}, {"TrnAccount", credited},
+                                          {"CtrlAccount", debited}, {"Amount", amount.toDouble()},
+                                          {"nBankPost", bankPost}, {"PostFlag", locked}, {"User", user}});
+    }
+};
+
+BalanceOptions options(bool opening, const QString& before, const QString& through, ChequeFilter f = ChequeFilter::Cleared)
+{
+    BalanceOptions o;
+    o.includeOpening = opening;
+    o.before = before;
+    o.through = through;
+    o.cheques = f;
+    return o;
+}
+
+}  // namespace
+
+TEST(AccountBalances, EveryTermAndVariant)
+{
+    BalanceFixture f;
+    const AccountBalances b(f.db());
+    enum Rule { Party, CashBank };
+    struct Case {
+        const char* what;
+        Rule rule;
+        QString code;
+        BalanceOptions o;
+        QString expected;
+    };
+    const QList<Case> cases{
+        // 1000 - 300 + 120 + 700 - 250 + 40 - 60 - 90 + 30
+        {"party: every term, cleared journal rows only", Party, "B-001", {}, "1190"},
+        // 500 - 120 + 250 + 90 - 30: memos on the paying account, returns left out
+        {"cash: paying-account memos and the journal", CashBank, "01-001", {}, "690"},
+        // The rule follows the side: memos match tCustCode for the party rule ...
+        {"party rule of the cash account ignores its paying-account memos", Party, "01-001", {}, "560"},
+        // ... and tAccCode for the cash rule.
+        {"cash rule of the party ignores its party memos and returns", CashBank, "B-001", {}, "940"},
+        {"withheld cheques counted on request, dishonoured never", Party, "B-001",
+         options(true, {}, {}, ChequeFilter::ClearedAndWithheld), "190"},
+        {"party movements strictly before a day, without the opening", Party, "B-001", options(false, "240104", {}), "310"},
+        {"party through a day, inclusive", Party, "B-001", options(true, {}, "240104"), "1250"},
+        {"cash movements before a day (statement opening)", CashBank, "01-001", options(false, "240105", {}), "130"},
+        {"cash through a day with withheld cheques", CashBank, "01-001",
+         options(true, {}, "240105", ChequeFilter::ClearedAndWithheld), "1720"},
+        {"an account without documents shows its opening", CashBank, "02-001", {}, "0"},
+        {"a code without a chart row starts from 0", Party, "NOSUCH", {}, "0"},
+        {"a quote in the code is only a text", Party, "x' OR '1'='1", {}, "0"},
+    };
+    for (const Case& c : cases) {
+        const core::Money m = c.rule == Party ? b.partyBalance(c.code, c.o) : b.cashBankBalance(c.code, c.o);
+        EXPECT_EQ(m.toPlainString(), c.expected) << c.what;
+    }
+    EXPECT_EQ(b.ledgerOpeningSum("B-001", "240104").toPlainString(), "310");
+    EXPECT_EQ(b.cashBankOpeningSum("01-001", "240105").toPlainString(), "130");
+}
+
+// Amounts are added as exact decimals, not as floating-point sums.
+TEST(AccountBalances, LargeAmountsStayExact)
+{
+    BalanceFixture f;
+    f.db().exec(QStringLiteral("UPDATE tblChartOfAccount SET nOpnBal = 99999999999.9999 WHERE tCustcode = '02-001'"));
+    f.journal("X240110001", "240110", "02-001", "05-001", "0.0001", 0);
+    EXPECT_EQ(AccountBalances(f.db()).cashBankBalance("02-001").toPlainString(), "99999999999.9998");
+}
