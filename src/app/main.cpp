@@ -6,8 +6,10 @@
 #include "shell/DataFolder.h"
 #include "shell/Startup.h"
 #include "trade/Windows.h"
+#include "transfer/Windows.h"
 #include "ui/QtMessageService.h"
 #include "ui/WindowFactory.h"
+#include "vouchers/Windows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -44,6 +46,8 @@ int main(int argc, char* argv[])
     accounts::registerWindows(env);
     reports::registerWindows(env);
     trade::registerWindows(env);
+    transfer::registerWindows(env);
+    vouchers::registerWindows(env);
     shell::showStartWindow(env);
     return app.exec();
 }

@@ -10,6 +10,7 @@ Settings Settings::load()
     Settings s;
     QSettings file;
     s.CompanyDbPassword = file.value(QStringLiteral("CompanyDbPassword"), s.CompanyDbPassword).toString();
+    s.TransferSourcePassword = file.value(QStringLiteral("TransferSourcePassword"), s.TransferSourcePassword).toString();
     s.PrivilegedUser = file.value(QStringLiteral("PrivilegedUser"), s.PrivilegedUser).toString();
     s.DataDir = file.value(QStringLiteral("DataDir"), s.DataDir).toString();
     s.TutorialUrl = file.value(QStringLiteral("TutorialUrl"), s.TutorialUrl).toString();
@@ -20,6 +21,11 @@ QString Settings::resolvedDataDir() const
 {
     if (!DataDir.isEmpty()) return DataDir;
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString Settings::resolvedTransferSourcePassword() const
+{
+    return TransferSourcePassword.isEmpty() ? CompanyDbPassword : TransferSourcePassword;
 }
 
 }  // namespace core

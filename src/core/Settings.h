@@ -8,6 +8,9 @@ namespace core {
 struct Settings {
     // The company database password; a company file stores only a salted hash of it.
     QString CompanyDbPassword = QStringLiteral("Pemrostaxil8419");
+    // The database password of the data-transfer source file; empty means CompanyDbPassword, so
+    // that a company file of this program can be the source.
+    QString TransferSourcePassword;
     // The privileged user, who sees every user's open documents.
     QString PrivilegedUser = QStringLiteral("QWTELS");
     // The data folder (the program folder of the original); empty means the default location.
@@ -19,6 +22,8 @@ struct Settings {
     static Settings load();
     // The data folder to use: the setting, or the platform's application data folder.
     QString resolvedDataDir() const;
+    // The password the data-transfer source file is opened with.
+    QString resolvedTransferSourcePassword() const;
 };
 
 }  // namespace core

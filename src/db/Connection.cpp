@@ -79,13 +79,15 @@ Connection::~Connection()
     QSqlDatabase::removeDatabase(name_);
 }
 
-void Connection::openDatabase()
+void Connection::openDatabase(bool readOnly)
 {
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(path_);
-    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db_.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
+                                   : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db_.open()) throw DbError(errorText(db_.lastError()));
-    applyPragmas();
+    // A reader changes nothing, not even the journal mode.
+    if (!readOnly) applyPragmas();
 }
 
 void Connection::applyPragmas()
@@ -103,7 +105,7 @@ std::shared_ptr<Connection> Connection::openRaw(const QString& path)
     return c;
 }
 
-std::shared_ptr<Connection> Connection::open(const QString& path, const QString& dbPassword)
+void Connection::checkFile(const QString& path)
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (path.trimmed().isEmpty()) throw DbError(QStringLiteral("No company file was chosen."));
@@ -112,24 +114,21 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
 
     // Look at the header before the driver touches the file: an empty or foreign file must
     // not be taken for an empty database.
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("The file '%1' cannot be read.").arg(shown));
-        if (f.read(16) != QByteArray("SQLite format 3\0", 16))
-            throw DbError(QStringLiteral("'%1' is not a company file.").arg(shown));
-    }
-    if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
-        throw DbError(QStringLiteral("The company file '%1' or its folder is read-only.").arg(shown));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("The file '%1' cannot be read.").arg(shown));
+    if (f.read(16) != QByteArray("SQLite format 3\0", 16))
+        throw DbError(QStringLiteral("'%1' is not a company file.").arg(shown));
+}
 
-    std::shared_ptr<Connection> c(new Connection(path));
-    c->openDatabase();
-
+int Connection::checkCompany(Connection& c, const QString& dbPassword)
+{
+    const QString shown = QDir::toNativeSeparators(c.path());
     QString storedHash;
     int version = 0;
     try {
-        version = Schema::versionOf(*c);
-        storedHash = c->scalar(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"key\" = :k").arg(QLatin1String(tables::Meta)),
-                               {{QStringLiteral(":k"), QStringLiteral("db_password_hash")}}).toString();
+        version = Schema::versionOf(c);
+        storedHash = c.scalar(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"key\" = :k").arg(QLatin1String(tables::Meta)),
+                              {{QStringLiteral(":k"), QStringLiteral("db_password_hash")}}).toString();
     } catch (const DbError& e) {
         // A file another program holds locked is a company file in use, not a foreign file.
         if (e.text().contains(QStringLiteral("locked"), Qt::CaseInsensitive))
@@ -138,7 +137,36 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
     }
     if (version <= 0) throw DbError(QStringLiteral("'%1' is not a company file.").arg(shown));
     if (!core::PasswordHash::verify(dbPassword, storedHash)) throw DbError(QStringLiteral("Not a valid password."));
+    return version;
+}
+
+std::shared_ptr<Connection> Connection::open(const QString& path, const QString& dbPassword)
+{
+    checkFile(path);
+    QFileInfo info(path);
+    if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
+        throw DbError(QStringLiteral("The company file '%1' or its folder is read-only.").arg(QDir::toNativeSeparators(path)));
+
+    std::shared_ptr<Connection> c(new Connection(path));
+    c->openDatabase();
+    checkCompany(*c, dbPassword);
     Schema::upgrade(*c);
+    return c;
+}
+
+std::shared_ptr<Connection> Connection::openReadOnly(const QString& path, const QString& dbPassword)
+{
+    checkFile(path);
+    std::shared_ptr<Connection> c(new Connection(path));
+    c->openDatabase(true);
+    const int version = checkCompany(*c, dbPassword);
+    Schema::refuseNewer(version);
+    // An older file would need an upgrade, which a read-only connection cannot run.
+    if (version != Schema::CurrentVersion)
+        throw DbError(QStringLiteral("'%1' has schema version %2; this program reads version %3.")
+                          .arg(QDir::toNativeSeparators(path))
+                          .arg(version)
+                          .arg(Schema::CurrentVersion));
     return c;
 }
 

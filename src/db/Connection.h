@@ -51,6 +51,10 @@ class Connection {
 public:
     // Opens a company file; raises DbError with a text for the user on any failure.
     static std::shared_ptr<Connection> open(const QString& path, const QString& dbPassword);
+    // Opens a company file only for reading (a source to copy from): the checks of open() but
+    // the one that the file be writable, and no upgrade; a file of another schema version is
+    // refused. Nothing can write through the connection.
+    static std::shared_ptr<Connection> openReadOnly(const QString& path, const QString& dbPassword);
     // Opens or creates an SQLite file without the company checks (building the template).
     static std::shared_ptr<Connection> openRaw(const QString& path);
     ~Connection();
@@ -86,8 +90,12 @@ public:
 private:
     friend class DbTransaction;
     explicit Connection(QString path);
-    void openDatabase();
+    void openDatabase(bool readOnly = false);
     void applyPragmas();
+    // The checks of a company file before the driver opens it (present, an SQLite header).
+    static void checkFile(const QString& path);
+    // The checks of an opened company file; returns its schema version.
+    static int checkCompany(Connection& c, const QString& dbPassword);
 
     QString path_;
     QString name_;

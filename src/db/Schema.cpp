@@ -66,14 +66,19 @@ int versionOf(Connection& c)
         .toInt();
 }
 
-void upgrade(Connection& c)
+void refuseNewer(int version)
 {
-    const int version = versionOf(c);
     if (version > CurrentVersion)
         throw DbError(QStringLiteral("This company file was made by a newer version of the program "
                                      "(schema version %1; this program knows version %2).")
                           .arg(version)
                           .arg(CurrentVersion));
+}
+
+void upgrade(Connection& c)
+{
+    const int version = versionOf(c);
+    refuseNewer(version);
     if (version == CurrentVersion) return;
     DbTransaction t(c);
     for (int v = version + 1; v <= CurrentVersion; ++v)

@@ -25,6 +25,9 @@ void createCompany(Connection& c, const QString& dbPassword,
 // The schema version of a company file; raises DbError when the file has no meta table.
 int versionOf(Connection& c);
 
+// Raises DbError when a file of this schema version was made by a newer program.
+void refuseNewer(int version);
+
 // Brings an older company file up to the current version in one transaction; a file of a
 // newer version is refused with a DbError.
 void upgrade(Connection& c);

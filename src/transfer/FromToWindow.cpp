@@ -1,0 +1,115 @@
+#include "transfer/FromToWindow.h"
+
+#include "core/AppState.h"
+#include "core/MessageService.h"
+#include "db/Connection.h"
+#include "ui/Theme.h"
+#include "ui/WaitCursor.h"
+#include "ui/Widgets.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace transfer {
+
+b08FromTo::b08FromTo(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
+{
+    setObjectName(QStringLiteral("b08FromTo"));
+    setWindowTitle(QStringLiteral("From - To"));
+
+    Label26 = ui::makeBand(this, "Label26");
+    Label23 = ui::makeTitle(this, "Label23", QStringLiteral("From - To"), font().pointSize() + 6);
+    Label1 = ui::make<QLabel>(this, "Label1", QStringLiteral("REPORT"));
+    lblComName = ui::make<QLabel>(this, "lblComName");
+    Shape1 = ui::makeShape(this, "Shape1");
+    Shape2 = ui::makeShape(this, "Shape2");
+    Shape3 = ui::makeShape(this, "Shape3");
+    Frame1 = ui::make<QFrame>(this, "Frame1");
+    Frame1->setAutoFillBackground(true);
+
+    auto* grid = new QGridLayout(Frame1);
+    for (const Command& c : commands()) {
+        const QByteArray name = "Command" + QByteArray::number(c.number);
+        QPushButton* b = ui::make<QPushButton>(Frame1, name.constData(), QString::fromLatin1(c.caption));
+        commandButtons.at(static_cast<size_t>(c.number - 1)) = b;
+        grid->addWidget(b, (c.number - 1) / 2, (c.number - 1) % 2);
+        const int number = c.number;
+        connect(b, &QPushButton::clicked, this, [this, number] { runCommand(number); });
+    }
+    BtnQuit = ui::make<QPushButton>(this, "BtnQuit", QStringLiteral("E&xit"));
+    connect(BtnQuit, &QPushButton::clicked, this, [this] { exitForm(); });
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(Label23, 1);
+    head->addWidget(Label1);
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(lblComName, 1);
+    foot->addWidget(BtnQuit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label26);
+    layout->addLayout(head);
+    layout->addWidget(Shape1);
+    layout->addWidget(Frame1);
+    layout->addWidget(Shape2);
+    layout->addLayout(foot);
+    layout->addWidget(Shape3);
+
+    // Load: the theme, the company's name, the source.
+    const QColor theme = ui::themeColor(state());
+    ui::paintShapes({Shape1, Shape2, Shape3}, theme);
+    ui::setBackColor(Label26, theme);
+    ui::setBackColor(Frame1, theme);
+    ui::setTextColor(Label23, theme);
+    showCompanyName(lblComName);
+    openSource();
+    BtnQuit->setFocus(Qt::OtherFocusReason);
+}
+
+b08FromTo::~b08FromTo()
+{
+    closeSource();
+}
+
+void b08FromTo::openSource()
+{
+    closeSource();
+    try {
+        source_ = TransferSource::open(state().TransferSourcePath, state().settings().resolvedTransferSourcePassword());
+        state().TransferSourceDb = source_.db;
+    } catch (const std::exception& e) {
+        for (QPushButton* b : commandButtons) b->setEnabled(false);
+        messages().errorNotice(QStringLiteral("The source file %1 cannot be used: %2")
+                                   .arg(QDir::toNativeSeparators(state().TransferSourcePath), QString::fromUtf8(e.what())));
+    }
+}
+
+void b08FromTo::closeSource()
+{
+    if (source_.db && state().TransferSourceDb == source_.db) state().TransferSourceDb.reset();
+    source_ = {};
+}
+
+void b08FromTo::exitForm()
+{
+    closeSource();
+    closeForm();
+}
+
+void b08FromTo::runCommand(int number)
+{
+    QPushButton* b = button(number);
+    if (!source_.db || !b->isEnabled()) return;
+    const bool copied = guarded([&] {
+        if (!state().hasCompany()) throw core::Error(QStringLiteral("No company file is open."));
+        ui::WaitCursor hourglass;
+        TableCopy(*source_.db, state().db(), source_.order).run(number);
+    });
+    if (copied) b->setEnabled(false);
+}
+
+}  // namespace transfer

@@ -1,0 +1,457 @@
+#include "transfer/TableCopy.h"
+
+#include "core/DateText.h"
+#include "core/Money.h"
+#include "db/Connection.h"
+#include "db/Tables.h"
+#include "db/Transaction.h"
+#include "shell/UserAccounts.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <cmath>
+#include <optional>
+
+namespace transfer {
+namespace {
+
+// The amount limit: every stored amount stays within it, so that it round-trips exactly.
+constexpr int64_t LimitRaw = 999'999'999'999'999;  // 99,999,999,999.9999 in ten-thousandths
+constexpr const char* TooLargeText = "The amount is too large.";
+
+std::vector<Column> lineColumns(std::initializer_list<Column> extra)
+{
+    std::vector<Column> c{
+        {"dDate", Value::Date},      {"tMemo", Value::Text},  {"tItemCode", Value::Text}, {"tItemName", Value::Text},
+        {"tCustcode", Value::Text},  {"tQuantity", Value::Amount}, {"tProID", Value::Text}, {"tuNit", Value::Text},
+        {"tDesc", Value::Text},      {"tPRate", Value::Amount}, {"nAmount", Value::Amount}, {"nVouPost", Value::Flag},
+        {"tuser", Value::Text},
+    };
+    c.insert(c.end(), extra);
+    return c;
+}
+
+std::vector<Column> memoHeaderColumns()
+{
+    return {
+        {"dDate", Value::Date},        {"tMemo", Value::Text},        {"tCustcode", Value::Text},
+        {"nBillTotal", Value::Amount}, {"nDisPer", Value::Amount},    {"nDiscount", Value::Amount},
+        {"nVatPer", Value::Amount},    {"nVat", Value::Amount},       {"nAtp", Value::Amount},
+        {"tf1", Value::Text},          {"tAccCode", Value::Text},     {"nBankPost", Value::Flag},
+        {"nPaidAmount", Value::Amount}, {"nDueAdv", Value::Amount},   {"tProID", Value::Text},
+        {"tPgNo", Value::Text},        {"tNote", Value::Text},        {"nPreDue", Value::Amount},
+        {"tuser", Value::Text},        {"tComCustName", Value::Text}, {"PostFlag", Value::Flag},
+    };
+}
+
+std::vector<Column> returnHeaderColumns()
+{
+    return {
+        {"dDate", Value::Date},         {"tMemo", Value::Text},       {"tCustcode", Value::Text},
+        {"nBillTotal", Value::Amount},  {"nDiscount", Value::Amount}, {"nAtp", Value::Amount},
+        {"tAccCode", Value::Text},      {"nBankPost", Value::Flag},   {"nPaidAmount", Value::Amount},
+        {"nDueAdv", Value::Amount},     {"tProID", Value::Text},      {"tPgNo", Value::Text},
+        {"tNote", Value::Text},         {"tuser", Value::Text},       {"tComCustName", Value::Text},
+    };
+}
+
+std::vector<Command> makeCommands()
+{
+    using namespace db::tables;
+    return {
+        {1, "Company Info", ComInfo, "tName", KeyRule::FirstRowIntoEmpty,
+         {{"tName", Value::Text}, {"Address1", Value::Text}, {"Address2", Value::Text}, {"tcomm", Value::Text},
+          {"tref", Value::Text}, {"tTel", Value::Text}, {"tFax", Value::Text}, {"tEmail", Value::Text},
+          {"nFys", Value::Zero}, {"nVat", Value::Amount}, {"tVatReg", Value::Dash}, {"tPOSft", Value::Dash},
+          {"CodeITEM", Value::Auto}, {"CodeACC", Value::Auto}}},
+        {2, "Chart Of Account", ChartOfAccount, "tCustcode", KeyRule::Key,
+         {{"tCustcode", Value::Text}, {"tName", Value::Text}, {"tType", Value::Text}, {"nParCode", Value::Text},
+          {"tAddress", Value::Text}, {"nOpnBal", Value::Amount}, {"nBalance", Value::Amount}, {"tTel", Value::Text},
+          {"tEmail", Value::Text}, {"tStatus", Value::Flag}, {"FixedMBudjet", Value::Amount}, {"tActive", Value::Flag},
+          {"nLevel", Value::Flag}, {"nDisPer", Value::Amount}, {"nCustType", Value::Flag}, {"nEmp", Value::Zero}}},
+        {3, "Item Cetagory", ItemGroup, "tGroupCode", KeyRule::Key,
+         {{"tGroupCode", Value::Text}, {"tGroupName", Value::Text}, {"tuNit", Value::Pp}}},
+        {4, "Item List", Item, "tItemCode", KeyRule::Key,
+         {{"tItemCode", Value::Text}, {"tItemName", Value::Text}, {"tGroupName", Value::Text}, {"tuNit", Value::Text},
+          {"npp", Value::Amount}, {"nSalePrice", Value::Amount}, {"nStockPrice", Value::Amount},
+          {"tStock", Value::Amount}, {"tOpnStock", Value::Amount}, {"nReOrSize", Value::Amount},
+          {"nReOrLabel", Value::Amount}, {"nDiscount", Value::Amount}}},
+        {5, "Purchase List", Purchase, "tMemo", KeyRule::MemoLines, lineColumns({{"t1", Value::Text}})},
+        {6, "Purchase Mst", PurchaseMst, "tMemo", KeyRule::Key, memoHeaderColumns()},
+        {7, "Purchase Ret List", PurRet, "tMemo", KeyRule::MemoLines, lineColumns({})},
+        {8, "Purchase Ret Mst", PurRetMst, "tMemo", KeyRule::Key, returnHeaderColumns()},
+        {9, "Sale List", Sale, "tMemo", KeyRule::MemoLines, lineColumns({{"n1", Value::Amount}})},
+        {10, "Sale Mst", SaleMst, "tMemo", KeyRule::Key, memoHeaderColumns()},
+        {11, "Sale Ret List", SaleRet, "tMemo", KeyRule::MemoLines, lineColumns({{"extNUM1", Value::Amount}})},
+        {12, "Sale Ret Mst", SaleRetMst, "tMemo", KeyRule::Key, returnHeaderColumns()},
+        {13, "Transaction", Journal, "VoucherNo", KeyRule::Key,
+         {{"TrnDate", Value::Date}, {"TrnAccount", Value::Text}, {"CtrlAccount", Value::Text}, {"tProID", Value::Text},
+          {"VoucherNo", Value::Text}, {"Payee", Value::Text}, {"ChequeNo", Value::Text}, {"TrnDesc", Value::Text},
+          {"Amount", Value::Amount}, {"PostFlag", Value::Flag}, {"vouflag", Value::Zero}, {"nBankPost", Value::Flag},
+          {"cRefNo", Value::Text}, {"User", Value::Text}}},
+        {14, "Pwd", Password, "tName", KeyRule::KeyAnyCase,
+         {{"tStat", Value::Role}, {"tName", Value::Text}, {"tpass", Value::Password}}},
+    };
+}
+
+bool readsSource(Value v)
+{
+    return v == Value::Text || v == Value::Amount || v == Value::Flag || v == Value::Date || v == Value::Password ||
+           v == Value::Role;
+}
+
+QString quoted(const char* column)
+{
+    return QLatin1Char('"') + QLatin1String(column) + QLatin1Char('"');
+}
+
+// A table name as the user reads it: without the quotes SQL needs.
+QString shownTable(const char* table)
+{
+    QString t = QString::fromLatin1(table);
+    t.remove(QLatin1Char('"'));
+    return t;
+}
+
+// Why a source value cannot be copied.
+struct Fault {
+    QString reason;
+};
+
+QString shownValue(const QVariant& v)
+{
+    return QLatin1Char('"') + v.toString() + QLatin1Char('"');
+}
+
+// The ten-thousandths of a stored floating-point amount, judged on its 15-significant-digit
+// form, so that the binary noise of a stored sum (0.1 + 0.2) is not taken for a fifth decimal.
+int64_t amountOfDouble(double d, const QVariant& v)
+{
+    if (!std::isfinite(d)) throw Fault{QString::fromLatin1(TooLargeText)};
+    // Nearly every value is the nearest double of a four-place decimal within the limit.
+    if (std::fabs(d) < 1e11) {
+        const auto r = static_cast<int64_t>(std::llround(d * 10000.0));
+        if (std::llabs(r) <= LimitRaw && static_cast<double>(r) / 10000.0 == d) return r;
+    }
+    // Otherwise the decimal digits decide: d.dddddddddddddd e x.
+    const QString e = QString::number(d, 'e', 14);
+    const qsizetype at = e.indexOf(QLatin1Char('e'));
+    const int exponent = e.mid(at + 1).toInt();
+    QString digitText = e.left(at);
+    const bool negative = digitText.startsWith(QLatin1Char('-'));
+    digitText.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+    int64_t digits = digitText.toLongLong();  // fifteen digits
+    if (exponent > 10) throw Fault{QString::fromLatin1(TooLargeText)};
+    // The value in ten-thousandths is digits * 10^(exponent - 10).
+    for (int k = exponent; k < 10; ++k) {
+        if (digits % 10 != 0) throw Fault{QStringLiteral("%1 has more than four decimals.").arg(shownValue(v))};
+        digits /= 10;
+    }
+    if (digits > LimitRaw) throw Fault{QString::fromLatin1(TooLargeText)};
+    return negative ? -digits : digits;
+}
+
+QVariant amountValue(const QVariant& v)
+{
+    if (v.isNull()) return v;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+        const qlonglong n = v.toLongLong();
+        if (n > LimitRaw / core::Money::Scale || n < -LimitRaw / core::Money::Scale)
+            throw Fault{QString::fromLatin1(TooLargeText)};
+        return n;
+    }
+    case QMetaType::Double:
+        return core::Money::fromRaw(amountOfDouble(v.toDouble(), v)).toVariant();
+    default:
+        throw Fault{QStringLiteral("%1 is not a number.").arg(shownValue(v))};
+    }
+}
+
+QVariant flagValue(const QVariant& v)
+{
+    if (v.isNull()) return v;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return v.toLongLong();
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15) return static_cast<qlonglong>(d);
+        break;
+    }
+    default:
+        break;
+    }
+    throw Fault{QStringLiteral("%1 is not a whole number.").arg(shownValue(v))};
+}
+
+QVariant textValue(const QVariant& v)
+{
+    return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v.toString());
+}
+
+// Binds a prepared statement's positional values and runs it; raises DbError on failure.
+int execBound(QSqlQuery& q, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+    if (!q.exec()) {
+        QString t = q.lastError().databaseText().trimmed();
+        throw db::DbError(t.isEmpty() ? q.lastError().text() : t);
+    }
+    return q.numRowsAffected();
+}
+
+QSqlQuery prepared(db::Connection& c, const QString& sql)
+{
+    QSqlQuery q(c.handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw db::DbError(q.lastError().databaseText().trimmed());
+    return q;
+}
+
+}  // namespace
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> all = makeCommands();
+    return all;
+}
+
+const Command& command(int number)
+{
+    for (const Command& c : commands())
+        if (c.number == number) return c;
+    throw core::Error(QStringLiteral("There is no copy command %1.").arg(number));
+}
+
+QString DayFirstToDateText(QStringView d)
+{
+    if (d.size() < 2) return d.toString();
+    return d.right(2).toString() + d.mid(2, 2).toString() + d.left(2).toString();
+}
+
+DateOrder dateOrderOf(db::Connection& source)
+{
+    const QVariant order = source.scalar(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"key\" = :k").arg(QLatin1String(db::tables::Meta)),
+                                         {{QStringLiteral(":k"), QStringLiteral("date_order")}});
+    if (order.isNull()) return DateOrder::YearFirst;
+    if (order.toString() == QLatin1String("dmy")) return DateOrder::DayFirst;
+    throw core::Error(QStringLiteral("The source file keeps its dates in an unknown order (\"%1\").").arg(order.toString()));
+}
+
+TableCopy::TableCopy(db::Connection& source, db::Connection& target, DateOrder order, core::PasswordHash::Strength strength)
+    : source_(source), target_(target), order_(order), strength_(strength)
+{
+}
+
+int TableCopy::run(const Command& c)
+{
+    return c.rule == KeyRule::FirstRowIntoEmpty ? copyCompanyInfo(c) : copyRows(c);
+}
+
+namespace {
+
+// Reads a command's source columns and turns each source row into the values to write.
+class RowReader {
+public:
+    RowReader(db::Connection& source, const Command& c, DateOrder order, core::PasswordHash::Strength strength,
+              const QString& tail = {})
+        : c_(c), order_(order), strength_(strength)
+    {
+        QStringList read;
+        for (const Column& col : c.columns) {
+            if (!readsSource(col.value)) continue;
+            if (QLatin1String(col.name) == QLatin1String(c.key)) keyIndex_ = static_cast<int>(read.size());
+            read << quoted(col.name);
+        }
+        try {
+            query_.emplace(source.query(QStringLiteral("SELECT %1 FROM %2%3").arg(read.join(u", "), QLatin1String(c.table), tail)));
+        } catch (const db::DbError& e) {
+            throw CopyError(QStringLiteral("Nothing was copied to %1: the source table cannot be read. %2").arg(shownTable(c.table), e.text()));
+        }
+    }
+
+    bool next() { return query_->next(); }
+    QString key() const { return keyIndex_ < 0 ? QString() : query_->value(keyIndex_).toString(); }
+
+    // The values to write, in the command's column order; raises CopyError for a faulty value.
+    QVariantList values()
+    {
+        QVariantList out;
+        out.reserve(static_cast<qsizetype>(c_.columns.size()));
+        int s = 0;
+        for (const Column& col : c_.columns) {
+            const QVariant v = readsSource(col.value) ? query_->value(s++) : QVariant();
+            try {
+                out.append(convert(col.value, v));
+            } catch (const Fault& f) {
+                throw CopyError(QStringLiteral("Nothing was copied to %1. Row \"%2\", column %3: %4")
+                                    .arg(shownTable(c_.table), key(), QLatin1String(col.name), f.reason));
+            }
+        }
+        return out;
+    }
+
+private:
+    QVariant convert(Value kind, const QVariant& v) const
+    {
+        switch (kind) {
+        case Value::Text: return textValue(v);
+        case Value::Amount: return amountValue(v);
+        case Value::Flag: return flagValue(v);
+        case Value::Date: {
+            // Six digits before the swap as after it: a shorter text would swap into a date.
+            const QString text = v.toString();
+            const QString stored = order_ == DateOrder::DayFirst ? DayFirstToDateText(text) : text;
+            if (text.size() != 6 || !core::DateText::fromStored(stored).isValid())
+                throw Fault{QStringLiteral("%1 is not a date.").arg(shownValue(v))};
+            return stored;
+        }
+        case Value::Password: {
+            const QString text = v.toString();
+            if (text.isEmpty() || text.startsWith(QLatin1String("$argon2id$"))) return text;
+            return core::PasswordHash::hash(text, strength_);
+        }
+        case Value::Role:
+            if (!shell::UserAccounts::roles().contains(v.toString())) throw Fault{QStringLiteral("%1 is not a role.").arg(shownValue(v))};
+            return v.toString();
+        case Value::Dash: return QStringLiteral("-");
+        case Value::Auto: return QStringLiteral("AUTO");
+        case Value::Pp: return QStringLiteral("pp");
+        case Value::Zero: return 0;
+        }
+        return {};
+    }
+
+    const Command& c_;
+    DateOrder order_;
+    core::PasswordHash::Strength strength_;
+    std::optional<db::Query> query_;
+    int keyIndex_ = -1;
+};
+
+QString columnList(const Command& c)
+{
+    QStringList names;
+    for (const Column& col : c.columns) names << quoted(col.name);
+    return names.join(u", ");
+}
+
+QString marks(size_t n)
+{
+    QStringList m;
+    for (size_t i = 0; i < n; ++i) m << QStringLiteral("?");
+    return m.join(u", ");
+}
+
+// Drops the plain (not unique) indexes of a table and returns the statements that make them
+// again. Unique indexes stay: they refuse the row at fault as it is written.
+QStringList dropPlainIndexes(db::Connection& c, const QString& table)
+{
+    QStringList names, made;
+    db::Query q = c.query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = :t "
+                                         "AND sql IS NOT NULL AND UPPER(sql) NOT LIKE 'CREATE UNIQUE %'"),
+                          {{QStringLiteral(":t"), table}});
+    while (q.next()) {
+        names << q.text(QStringLiteral("name"));
+        made << q.text(QStringLiteral("sql"));
+    }
+    for (const QString& name : names) c.exec(QStringLiteral("DROP INDEX \"%1\"").arg(name));
+    return made;
+}
+
+CopyError rowRefused(const Command& c, const QString& key, const QString& why)
+{
+    return CopyError(QStringLiteral("Nothing was copied to %1. Row \"%2\": %3").arg(shownTable(c.table), key, why));
+}
+
+}  // namespace
+
+int TableCopy::copyCompanyInfo(const Command& c)
+{
+    db::DbTransaction t(target_);
+    if (target_.exists(QStringLiteral("SELECT 1 FROM %1").arg(QLatin1String(c.table)))) return 0;
+    RowReader reader(source_, c, order_, strength_, QStringLiteral(" LIMIT 1"));
+    if (!reader.next()) return 0;
+    QSqlQuery insert = prepared(target_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                             .arg(QLatin1String(c.table), columnList(c), marks(c.columns.size())));
+    const QVariantList values = reader.values();
+    try {
+        execBound(insert, values);
+    } catch (const db::DbError& e) {
+        throw rowRefused(c, reader.key(), e.text());
+    }
+    t.commit();
+    return 1;
+}
+
+int TableCopy::copyRows(const Command& c)
+{
+    const QString table = QLatin1String(c.table);
+    const QString key = quoted(c.key);
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3").arg(table, columnList(c), marks(c.columns.size()));
+    if (c.rule == KeyRule::Key)
+        sql += QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)").arg(table, key);
+    else if (c.rule == KeyRule::KeyAnyCase)
+        sql += QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE LOWER(%2) = LOWER(?))").arg(table, key);
+
+    db::DbTransaction t(target_);
+    // Into an empty table the plain indexes are set aside and made again after the last row: one
+    // sort each instead of a B-tree update per row. The key's own index stays for the test.
+    const bool targetEmpty = !target_.exists(QStringLiteral("SELECT 1 FROM %1").arg(table));
+    const QStringList setAside = targetEmpty && c.rule != KeyRule::KeyAnyCase ? dropPlainIndexes(target_, shownTable(c.table)) : QStringList();
+    QSqlQuery insert = prepared(target_, sql);
+    QSqlQuery memoHasLines = prepared(target_, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(table, key));
+
+    // Keys compared without regard to case: the database folds English letters only, so the
+    // few IDs already held are folded here as well.
+    QSet<QString> heldIds;
+    if (c.rule == KeyRule::KeyAnyCase) {
+        db::Query held = target_.query(QStringLiteral("SELECT %1 FROM %2").arg(key, table));
+        while (held.next()) heldIds.insert(held.value(0).toString().toCaseFolded());
+    }
+    // Line tables: whether the lines of each memo number are copied, decided on its first line
+    // from the target as it stood before this copy.
+    QHash<QString, bool> memoCopied;
+
+    RowReader reader(source_, c, order_, strength_);
+    int written = 0;
+    while (reader.next()) {
+        const QString rowKey = reader.key();
+        if (c.rule == KeyRule::KeyAnyCase) {
+            const QString folded = rowKey.toCaseFolded();
+            if (heldIds.contains(folded)) continue;
+            heldIds.insert(folded);
+        } else if (c.rule == KeyRule::MemoLines && !targetEmpty) {
+            auto it = memoCopied.constFind(rowKey);
+            if (it == memoCopied.constEnd()) {
+                memoHasLines.bindValue(0, rowKey);
+                if (!memoHasLines.exec()) throw rowRefused(c, rowKey, memoHasLines.lastError().databaseText());
+                it = memoCopied.insert(rowKey, !memoHasLines.next());
+                memoHasLines.finish();
+            }
+            if (!it.value()) continue;
+        }
+        QVariantList values = reader.values();
+        if (c.rule != KeyRule::MemoLines) values.append(rowKey);
+        try {
+            written += execBound(insert, values);
+        } catch (const db::DbError& e) {
+            throw rowRefused(c, rowKey, e.text());
+        }
+    }
+    for (const QString& index : setAside) target_.exec(index);
+    t.commit();
+    return written;
+}
+
+}  // namespace transfer

@@ -1,0 +1,96 @@
+#pragma once
+#include "core/Error.h"
+#include "core/PasswordHash.h"
+
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+// Copying the tables of a source company file into the open company, one table per command.
+namespace transfer {
+
+// How a source file keeps its dates. A company file of this program holds "yymmdd"; only a file
+// whose meta table says date_order = "dmy" holds day-first texts.
+enum class DateOrder { YearFirst, DayFirst };
+
+// How one target column gets its value.
+enum class Value {
+    Text,      // the source column, as it stands
+    Amount,    // the source column, an amount or quantity within the money limit
+    Flag,      // the source column, a whole number
+    Date,      // the source column, a date of 2000-2099 (swapped from day-first where the source is)
+    Password,  // the source column: a stored hash as it is, a plain text hashed, empty stays empty
+    Role,      // the source column, one of the five roles
+    Dash,      // the text "-"
+    Auto,      // the text "AUTO"
+    Pp,        // the text "pp"
+    Zero       // the number 0
+};
+
+struct Column {
+    const char* name;
+    Value value;
+};
+
+// Which source rows a command copies.
+enum class KeyRule {
+    FirstRowIntoEmpty,  // one row, from the first source row, only while the target is empty
+    Key,                // rows whose key the target does not hold
+    KeyAnyCase,         // the same, keys compared without regard to letter case
+    MemoLines           // the lines of memo numbers that have no lines in the target
+};
+
+struct Command {
+    int number;           // Command1 .. Command14
+    const char* caption;  // the button's caption
+    const char* table;    // the table, quoted as SQL needs it (db/Tables.h)
+    const char* key;      // the key column; the row key named in notices
+    KeyRule rule;
+    std::vector<Column> columns;  // in the order they are written
+};
+
+// The fourteen commands, in button order.
+const std::vector<Command>& commands();
+// The command of a button number; raises core::Error for a number without one.
+const Command& command(int number);
+
+// The stored date text of a day-first source text: the last pair, the middle pair, the first
+// pair ("241231" for "311224"). Checks nothing.
+QString DayFirstToDateText(QStringView dayFirst);
+
+// The date order of a source file from its meta table; raises core::Error for an unknown one.
+DateOrder dateOrderOf(db::Connection& source);
+
+// A refused copy: the text names the table, the row key and the column at fault.
+class CopyError : public core::Error {
+public:
+    using core::Error::Error;
+};
+
+// Runs the commands from one source connection into one target connection. Each run is one
+// transaction on the target: it copies every row it should or, on the first fault, none.
+class TableCopy {
+public:
+    TableCopy(db::Connection& source, db::Connection& target, DateOrder order,
+              core::PasswordHash::Strength strength = core::PasswordHash::Strength::Interactive);
+
+    // Copies one command's table; returns the number of rows written. Raises CopyError (or
+    // db::DbError for a failure of the database) after rolling everything back.
+    int run(const Command& c);
+    int run(int number) { return run(command(number)); }
+
+private:
+    int copyCompanyInfo(const Command& c);
+    int copyRows(const Command& c);
+
+    db::Connection& source_;
+    db::Connection& target_;
+    DateOrder order_;
+    core::PasswordHash::Strength strength_;
+};
+
+}  // namespace transfer

@@ -1,0 +1,19 @@
+#pragma once
+#include "transfer/TableCopy.h"
+
+#include <QString>
+#include <memory>
+
+namespace transfer {
+
+// The source file of a data transfer, open for reading only, and how it keeps its dates.
+struct TransferSource {
+    std::shared_ptr<db::Connection> db;
+    DateOrder order = DateOrder::YearFirst;
+
+    // Opens the file with the checks of opening a company (present, an SQLite file of this
+    // program's schema, the password) but read-only; raises core::Error with the reason.
+    static TransferSource open(const QString& path, const QString& password);
+};
+
+}  // namespace transfer

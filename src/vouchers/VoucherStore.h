@@ -1,0 +1,117 @@
+#pragma once
+#include "core/Money.h"
+#include "db/Connection.h"
+#include "vouchers/VoucherKinds.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vouchers {
+
+// The voucher on the window, as the user typed it.
+struct VoucherEntry {
+    QDate date;
+    QString debitCode;    // CtrlAccount
+    QString creditCode;   // TrnAccount
+    QString projectCode;  // empty when there is no project
+    QString amountText;   // read as the number it begins with ("12.50" 12.5, "." 0)
+    QString chequeNo;
+    QString payee;
+    QString description;
+    bool cheque = false;  // a withheld cheque with its issue date
+    QDate issueDate;
+};
+
+// One journal row as stored.
+struct JournalRow {
+    QString TrnDate;
+    QString TrnAccount;
+    QString CtrlAccount;
+    QString tProID;
+    QString VoucherNo;
+    QString Payee;
+    QString ChequeNo;
+    QString TrnDesc;
+    core::Money Amount;
+    int PostFlag = 0;
+    int vouflag = 0;
+    int nBankPost = 0;
+    QString cRefNo;
+    QString User;
+};
+
+// One row of the voucher list: name-code texts for the accounts and the project.
+struct VoucherListRow {
+    QString voucherNo;
+    QString credited;  // name, ", ", TrnAccount
+    QString debited;   // name, ", ", CtrlAccount
+    core::Money amount;
+    QString chequeNo;
+    QString payee;
+    QString description;
+    QString project;   // name, ", ", tProID
+    QString creditCode;
+    QString debitCode;
+    QString projectCode;
+};
+
+// The texts a window shows for a refusal of the store.
+namespace msg {
+inline constexpr const char* VoucherGone = "The voucher was locked or removed meanwhile.";
+inline constexpr const char* AmountTooLarge = "The amount is beyond the largest amount a voucher can hold (99,999,999,999.9999).";
+inline constexpr const char* NoAccount = "The list \"%1\" offers no account, so this voucher cannot be saved. Create the account first.";
+inline constexpr const char* NoProject = "No project is defined, so this voucher cannot be saved.";
+}  // namespace msg
+
+// The journal rules of the voucher windows: numbering and storing, the day's list and total,
+// the print list, loading and deleting. Users other than the privileged user reach only their own
+// open vouchers.
+class VoucherStore {
+public:
+    VoucherStore(db::Connection& c, QString user, bool privileged)
+        : c_(c), user_(std::move(user)), privileged_(privileged)
+    {
+    }
+
+    // The row a store writes for this entry under a number (no database work).
+    JournalRow rowFor(const VoucherKind& kind, const VoucherEntry& e, const QString& voucherNo) const;
+
+    // Stores the voucher in one write transaction and returns its number. With `replacing`, the
+    // open row of that number (the user's own, any user's for the privileged user) is removed in
+    // the same transaction and the voucher is numbered afresh. Raises core::Error when a list is
+    // empty, the amount is out of range, the replaced voucher is gone or locked, the day's
+    // numbers are used up or the database fails; nothing is written then.
+    QString store(const VoucherKind& kind, const VoucherEntry& e, const QString& replacing = {});
+
+    // Deletes the open voucher of that number the user may change; false when there was none.
+    bool remove(const QString& voucherNo);
+
+    // The stored row of a number, whatever its user and lock.
+    std::optional<JournalRow> load(const QString& voucherNo) const;
+
+    // The open vouchers of the kind and date the user sees, by number.
+    QList<VoucherListRow> dayList(const VoucherKind& kind, const QString& dateKey) const;
+    // The sum of every voucher of the kind and date, locked ones and other users' included.
+    core::Money dayTotal(const VoucherKind& kind, const QString& dateKey) const;
+    // The numbers of the date's open vouchers of every kind and user, for the print list.
+    QStringList printList(const QString& dateKey) const;
+
+    // The account list of one side: name and code in name order.
+    static QString accountListSql(const VoucherSide& side);
+
+    // The statements, for the query-plan guard and the benchmarks.
+    static QString dayListSql(bool privileged);
+    static QString dayTotalSql();
+    static QString printListSql();
+    static db::Binds dayBinds(const QString& letter, const QString& dateKey);
+
+private:
+    db::Connection& c_;
+    QString user_;
+    bool privileged_;
+};
+
+}  // namespace vouchers

@@ -1,0 +1,575 @@
+#include "vouchers/VoucherWindow.h"
+
+#include "accounts/WindowParts.h"
+#include "core/AppState.h"
+#include "core/DateText.h"
+#include "core/MessageService.h"
+#include "reports/Formula.h"
+#include "ui/DatePicker.h"
+#include "ui/Grid.h"
+#include "ui/PickList.h"
+#include "ui/Theme.h"
+#include "ui/WaitCursor.h"
+#include "ui/Widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vouchers {
+
+namespace {
+
+using accounts::makeBox;
+using accounts::makeButton;
+using accounts::makeLabel;
+
+const QString InvalidInput = QStringLiteral("Invalid Input");
+const QString DescriptionCaption = QStringLiteral("Description");
+const QString IssueDateCaption = QStringLiteral("Issue Date");
+const QString ChequeDateFormat = QStringLiteral("dd-MMM-yy");
+
+// The selected item's code, or the typed text's code when an item carries none.
+QString codeOf(const QComboBox* list) { return ui::pickedCode(list); }
+
+// Selects the item with this code; an account or project the list no longer offers (made
+// inactive since) is added for this voucher, so an edit never moves it to another account.
+void selectOrAdd(QComboBox* list, const QString& text, const QString& code)
+{
+    if (ui::selectCode(list, code)) return;
+    list->addItem(text, code);
+    list->setCurrentIndex(list->count() - 1);
+}
+
+QString cellCode(QTableWidget* t, int row, int col)
+{
+    const QTableWidgetItem* item = t->item(row - 1, col);
+    return item ? item->data(Qt::UserRole).toString() : QString();
+}
+
+}  // namespace
+
+VoucherWindow::VoucherWindow(const VoucherKind& kind, ui::Env& env, QWidget* parent)
+    : ui::Form(env, parent), kind_(kind), CrystalReport1(std::make_unique<reports::ReportControl>(env.state(), this))
+{
+    build();
+    wire();
+    guarded([this] { load(); });
+}
+
+VoucherWindow::~VoucherWindow() = default;
+
+void VoucherWindow::build()
+{
+    setObjectName(kind_.className);
+    setWindowTitle(kind_.caption);
+    auto* outer = new QVBoxLayout(this);
+
+    Label26 = ui::makeBand(this, "Label26");
+    outer->addWidget(Label26);
+    auto* top = new QHBoxLayout;
+    Label5 = ui::makeTitle(this, "Label5", kind_.title);
+    imgLOGO = ui::make<QLabel>(this, "imgLOGO");
+    imgLOGO->setFixedSize(64, 40);
+    imgLOGO->setScaledContents(true);
+    top->addWidget(Label5, 1);
+    top->addWidget(imgLOGO);
+    outer->addLayout(top);
+    lblCompanyName = makeLabel(this, "lblCompanyName", QString());
+    outer->addWidget(lblCompanyName);
+    Shape2 = ui::makeShape(this, "Shape2", 3);
+    outer->addWidget(Shape2);
+
+    auto* fields = new QGridLayout;
+    outer->addLayout(fields);
+    int row = 0;
+    fields->addWidget(makeLabel(this, "Label1_0", QStringLiteral("Date")), row, 0);
+    dtpTrnDate = ui::make<QDateEdit>(this, "dtpTrnDate");
+    ui::setupDatePicker(dtpTrnDate);
+    fields->addWidget(dtpTrnDate, row, 1);
+    cmdNew = makeButton(this, "cmdNew", QStringLiteral("&Add"));
+    fields->addWidget(cmdNew, row, 2);
+    ++row;
+
+    // One row per side: caption, list, the hidden "..." button, balance caption and box.
+    auto sideRow = [&](const VoucherSide& side, const char* names[5], QLabel*& caption, QComboBox*& list,
+                       QPushButton*& button, QLabel*& balanceCaption, QLineEdit*& balance) {
+        caption = makeLabel(this, names[0], side.caption);
+        list = ui::make<QComboBox>(this, names[1]);
+        list->setToolTip(side.tip);
+        list->setMinimumWidth(280);
+        button = makeButton(this, names[2], QStringLiteral("..."));
+        balanceCaption = makeLabel(this, names[3], side.balanceCaption);
+        balance = makeBox(this, names[4]);
+        balance->setReadOnly(true);
+        balance->setText(QStringLiteral("0"));
+        int col = 0;
+        for (QWidget* w : std::initializer_list<QWidget*>{caption, list, button, balanceCaption, balance})
+            fields->addWidget(w, row, col++);
+        ++row;
+    };
+    const char* upper[5] = {"Label3", "cboDebit", "cmdS1", "Label6", "txtDebitBalance"};
+    const char* lower[5] = {"Label2", "cboCredit", "cmdS2", "Label7", "txtCreditBalance"};
+    sideRow(kind_.debit, upper, Label3, cboDebit, cmdS1, Label6, txtDebitBalance);
+    sideRow(kind_.credit, lower, Label2, cboCredit, cmdS2, Label7, txtCreditBalance);
+
+    fields->addWidget(makeLabel(this, "Label1_1", QStringLiteral("Amount")), row, 0);
+    totAmount = makeBox(this, "totAmount");
+    fields->addWidget(totAmount, row, 1);
+    chkCheque = ui::make<QCheckBox>(this, "chkCheque");
+    chkCheque->setText(QStringLiteral("Cheque"));
+    fields->addWidget(chkCheque, row, 3);
+    ++row;
+    fields->addWidget(makeLabel(this, "Label1_2", QStringLiteral("Chq./Receipt No.")), row, 0);
+    txtCheque = makeBox(this, "txtCheque", 25);
+    fields->addWidget(txtCheque, row, 1);
+    ++row;
+    fields->addWidget(makeLabel(this, "Label1_3", QStringLiteral("Carrier")), row, 0);
+    Payee = makeBox(this, "Payee", 30);
+    fields->addWidget(Payee, row, 1);
+    ++row;
+    Label1_4 = makeLabel(this, "Label1_4", DescriptionCaption);
+    Desc = makeBox(this, "Desc", 200);
+    RecDate = ui::make<QDateEdit>(this, "RecDate");
+    ui::setupDatePicker(RecDate);
+    RecDate->setToolTip(QStringLiteral("Set a date"));
+    RecDate->setMaximumWidth(160);
+    auto* descRow = new QHBoxLayout;
+    descRow->addWidget(Desc, 1);
+    descRow->addWidget(RecDate);
+    fields->addWidget(Label1_4, row, 0);
+    fields->addLayout(descRow, row, 1, 1, 4);
+    ++row;
+
+    Shape4 = ui::makeShape(this, "Shape4", 3);
+    outer->addWidget(Shape4);
+    auto* buttons = new QHBoxLayout;
+    cmdMR = makeButton(this, "cmdMR", QStringLiteral("Print"));
+    cmdSave = makeButton(this, "cmdSave", QStringLiteral("&Save "));
+    cmdMemoDelete = makeButton(this, "cmdMemoDelete", QStringLiteral("&Delete"));
+    cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("&Cancel "));
+    cmdExit = makeButton(this, "cmdExit", QStringLiteral("E&xit"));
+    for (QPushButton* b : {cmdMR, cmdSave, cmdMemoDelete, cmdCancel, cmdExit}) buttons->addWidget(b);
+    outer->addLayout(buttons);
+
+    MSFlexGrid1 = ui::make<QTableWidget>(this, "MSFlexGrid1");
+    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    MSFlexGrid1->verticalHeader()->hide();
+    MSFlexGrid1->setMinimumHeight(180);
+    grid_ = std::make_unique<ui::Grid>(MSFlexGrid1);
+    grid_->setCols(9);
+    outer->addWidget(MSFlexGrid1, 1);
+    lblTOT = makeLabel(this, "lblTOT", QString());
+    outer->addWidget(lblTOT);
+    Shape5 = ui::makeShape(this, "Shape5", 3);
+    outer->addWidget(Shape5);
+    Shape1_3 = ui::makeShape(this, "Shape1_3", 3);
+    outer->addWidget(Shape1_3);
+
+    // Present and never shown.
+    VoucherNo = makeBox(this, "VoucherNo");
+    Amount = makeBox(this, "Amount");
+    cboProject = ui::make<QComboBox>(this, "cboProject");
+    cboPrint = ui::make<QComboBox>(this, "cboPrint");
+    cmdAdd = makeButton(this, "cmdAdd", QStringLiteral("&Add"));
+    cmdPrint = makeButton(this, "cmdPrint", QStringLiteral("&Voucher"));
+    chlPrint = ui::make<QCheckBox>(this, "chlPrint");
+    chlPrint->setText(QStringLiteral("Print Preview After Save"));
+    accounts::hideAll({VoucherNo, Amount, cboProject, cboPrint, cmdAdd, cmdPrint, chlPrint, cmdS1, cmdS2, RecDate});
+    accounts::setEnabledAll({cmdPrint, cmdS1, cmdS2, cmdMR, cmdSave, cmdMemoDelete, cmdCancel}, false);
+    if (!kind_.chequeBoxShown) chkCheque->hide();
+    resize(820, 620);
+}
+
+void VoucherWindow::wire()
+{
+    auto handler = [this](void (VoucherWindow::*f)()) { return [this, f] { guarded([this, f] { (this->*f)(); }); }; };
+    connect(cmdNew, &QPushButton::clicked, this, handler(&VoucherWindow::add));
+    connect(cmdSave, &QPushButton::clicked, this, handler(&VoucherWindow::save));
+    connect(cmdCancel, &QPushButton::clicked, this, handler(&VoucherWindow::cancel));
+    connect(cmdMemoDelete, &QPushButton::clicked, this, handler(&VoucherWindow::deleteVoucher));
+    connect(cmdMR, &QPushButton::clicked, this, handler(&VoucherWindow::printVoucher));
+    connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
+    connect(cmdS1, &QPushButton::clicked, this, [this] { guarded([this] { accountButton(kind_.debit, true); }); });
+    connect(cmdS2, &QPushButton::clicked, this, [this] { guarded([this] { accountButton(kind_.credit, false); }); });
+    connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this] { guarded([this] { editPickedRow(); }); });
+    MSFlexGrid1->installEventFilter(this);
+
+    connect(cboDebit, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { showDebitBalance(); }); });
+    connect(cboCredit, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { showCreditBalance(); }); });
+    connect(dtpTrnDate, &QDateEdit::dateChanged, this, [this] {
+        guarded([this] {
+            fillVoucherGrid();
+            fillPrintList();
+        });
+    });
+    connect(totAmount, &QLineEdit::textChanged, this, [this](const QString& t) { amountChanged(t); });
+    connect(VoucherNo, &QLineEdit::textChanged, this, [this](const QString& t) { cmdMR->setEnabled(!t.isEmpty()); });
+    connect(chkCheque, &QCheckBox::toggled, this, [this] { chequeDisplay(); });
+
+    // The Enter chain.
+    keys().enterMovesTo(dtpTrnDate, cmdNew);
+    keys().enterMovesTo(cboDebit, cboCredit);
+    keys().enterMovesTo(cboCredit, totAmount);
+    keys().enterMovesTo(totAmount, kind_.chequeBoxShown ? static_cast<QWidget*>(chkCheque) : txtCheque);
+    keys().enterMovesTo(chkCheque, txtCheque);
+    keys().enterMovesTo(txtCheque, Payee);
+    keys().enterRuns(Payee, [this] {
+        if (chkCheque->isChecked())
+            RecDate->setFocus();
+        else
+            Desc->setFocus();
+    });
+    keys().enterRuns(Desc, [this] { descEnter(); });
+    keys().enterMovesTo(RecDate, cmdSave);
+    keys().numeric(totAmount, ui::KeyRules::Numeric(InvalidInput, core::Style::Notice, ui::KeyRules::SecondDot::Refuse));
+    keys().adoptButtons(this);
+    new accounts::FocusHighlight(this, {totAmount, txtCheque, Payee, Desc});
+    txtCheque->installEventFilter(this);
+    chkCheque->installEventFilter(this);
+}
+
+bool VoucherWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == txtCheque && event->type() == QEvent::FocusIn) ||
+        (watched == chkCheque && event->type() == QEvent::FocusOut))
+        chequeDisplay();
+    if (watched == MSFlexGrid1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            guarded([this] { editPickedRow(); });
+            return true;
+        }
+    }
+    return ui::Form::eventFilter(watched, event);
+}
+
+void VoucherWindow::load()
+{
+    const QColor theme = ui::themeColor(state());
+    ui::paintShapes({Shape2, Shape4, Shape5, Shape1_3}, theme);
+    ui::setBackColor(Label26, theme);
+    ui::setTextColor(Label5, theme);
+    ui::setBackColor(txtDebitBalance, theme);
+    ui::setBackColor(txtCreditBalance, theme);
+    ui::showPicture(imgLOGO, state(), state().BackgroundPicture());
+    {
+        const QSignalBlocker b(dtpTrnDate);
+        dtpTrnDate->setDate(core::DateText::clamp(QDate::currentDate()));
+    }
+    RecDate->setDate(core::DateText::clamp(QDate::currentDate()));
+    CrystalReport1->WindowTitle = kind_.previewTitle;
+    formatVoucherGrid();
+    fillVoucherGrid();
+    showCompanyName(lblCompanyName);
+    accDebit();
+    accCredit();
+    fillPrintList();
+    projectCode();
+    enableVoucherInputs(false);
+    chequeDisplay();
+}
+
+VoucherStore VoucherWindow::store() const
+{
+    return VoucherStore(state().db(), state().CurrentUser, state().isPrivilegedUser());
+}
+
+void VoucherWindow::enableVoucherInputs(bool on)
+{
+    accounts::setEnabledAll({cboDebit, cboCredit, totAmount, Payee, Desc, txtCheque, cboProject, chkCheque, cmdS1, cmdS2}, on);
+    RecDate->setEnabled(on);
+}
+
+void VoucherWindow::accDebit()
+{
+    ui::fillNameCodeList(cboDebit, state().db(), VoucherStore::accountListSql(kind_.debit));
+    showDebitBalance();
+}
+
+void VoucherWindow::accCredit()
+{
+    ui::fillNameCodeList(cboCredit, state().db(), VoucherStore::accountListSql(kind_.credit));
+    showCreditBalance();
+}
+
+void VoucherWindow::projectCode()
+{
+    ui::fillNameCodeList(cboProject, state().db(),
+                         QStringLiteral("SELECT tProName, tProID FROM tblProDes ORDER BY tProID"), {},
+                         QStringLiteral("tProName"), QStringLiteral("tProID"));
+}
+
+void VoucherWindow::showBalance(const VoucherSide& side, QComboBox* list, QLineEdit* box)
+{
+    const QString code = codeOf(list);
+    if (code.isEmpty()) {
+        box->setText(QStringLiteral("0"));
+        return;
+    }
+    const accounts::AccountBalances balances(state().db());
+    const core::Money m = side.rule == BalanceRule::Party ? balances.partyBalance(code) : balances.cashBankBalance(code);
+    box->setText(m.toPlainString());
+}
+
+void VoucherWindow::showDebitBalance() { showBalance(kind_.debit, cboDebit, txtDebitBalance); }
+void VoucherWindow::showCreditBalance() { showBalance(kind_.credit, cboCredit, txtCreditBalance); }
+
+void VoucherWindow::formatVoucherGrid()
+{
+    const QStringList headings{QString(),          QStringLiteral("Voucher No"), kind_.creditHeading,
+                               kind_.debitHeading, QStringLiteral("Amount"),     QStringLiteral("Reciept No."),
+                               QStringLiteral("Carrier"), QStringLiteral("Description"), QStringLiteral("Project")};
+    const int widths[] = {300, 1200, 2500, 1800, 1200, 1200, 1000, 2000, 0};
+    for (int c = 0; c < 9; ++c) {
+        grid_->setText(0, c, headings[c]);
+        grid_->setColWidth(c, accounts::twipsToPixels(widths[c]));
+    }
+    MSFlexGrid1->setColumnHidden(8, true);
+}
+
+void VoucherWindow::fillVoucherGrid()
+{
+    const VoucherStore s = store();
+    const QString day = core::DateText::toStored(dtpTrnDate->date());
+    const QList<VoucherListRow> rows = s.dayList(kind_, day);
+    MSFlexGrid1->setUpdatesEnabled(false);
+    grid_->setRows(static_cast<int>(rows.size()) + 1);
+    for (int i = 0; i < rows.size(); ++i) {
+        const VoucherListRow& r = rows[i];
+        const int n = i + 1;
+        const QStringList cells{QString::number(n), r.voucherNo, r.credited, r.debited, r.amount.toPlainString(),
+                                r.chequeNo, r.payee, r.description, r.project};
+        for (int c = 0; c < cells.size(); ++c) grid_->setText(n, c, cells[c]);
+        MSFlexGrid1->item(i, 2)->setData(Qt::UserRole, r.creditCode);
+        MSFlexGrid1->item(i, 3)->setData(Qt::UserRole, r.debitCode);
+        MSFlexGrid1->item(i, 8)->setData(Qt::UserRole, r.projectCode);
+    }
+    // The number column is widened to show whole numbers.
+    const int numberWidth = MSFlexGrid1->columnWidth(1);
+    MSFlexGrid1->resizeColumnToContents(1);
+    if (MSFlexGrid1->columnWidth(1) < numberWidth) MSFlexGrid1->setColumnWidth(1, numberWidth);
+    MSFlexGrid1->setUpdatesEnabled(true);
+    lblTOT->setText(kind_.totalPrefix + s.dayTotal(kind_, day).toPlainString());
+}
+
+void VoucherWindow::fillPrintList()
+{
+    const QSignalBlocker b(cboPrint);
+    cboPrint->clear();
+    cboPrint->addItems(store().printList(core::DateText::toStored(dtpTrnDate->date())));
+    if (cboPrint->count() > 0) cboPrint->setCurrentIndex(0);
+}
+
+void VoucherWindow::chequeDisplay()
+{
+    const bool cheque = chkCheque->isChecked();
+    RecDate->setVisible(cheque);
+    Desc->setVisible(!cheque);
+    Label1_4->setText(cheque ? IssueDateCaption : DescriptionCaption);
+}
+
+void VoucherWindow::amountChanged(const QString& text)
+{
+    Amount->setText(text);
+    if (!state().VoucherEditMode)
+        cmdAdd->setEnabled(!cboDebit->currentText().isEmpty() && !cboCredit->currentText().isEmpty() &&
+                           !text.isEmpty() && !VoucherNo->text().isEmpty());
+    cmdSave->setEnabled(!text.isEmpty());
+}
+
+void VoucherWindow::descEnter()
+{
+    if (totAmount->text().isEmpty()) return;
+    cmdSave->setEnabled(true);
+    cmdSave->setFocus();
+}
+
+void VoucherWindow::add()
+{
+    enableVoucherInputs(true);
+    cmdNew->setEnabled(false);
+    cmdCancel->setEnabled(true);
+    dtpTrnDate->setEnabled(false);
+    totAmount->clear();
+    cmdExit->setEnabled(false);
+    MSFlexGrid1->setEnabled(false);
+    fillVoucherGrid();
+    cboDebit->setFocus();
+}
+
+VoucherEntry VoucherWindow::entry() const
+{
+    VoucherEntry e;
+    e.date = dtpTrnDate->date();
+    e.debitCode = codeOf(cboDebit);
+    e.creditCode = codeOf(cboCredit);
+    e.projectCode = codeOf(cboProject);
+    e.amountText = totAmount->text();
+    e.chequeNo = txtCheque->text();
+    e.payee = Payee->text();
+    e.description = Desc->text();
+    e.cheque = chkCheque->isChecked();
+    e.issueDate = RecDate->date();
+    return e;
+}
+
+void VoucherWindow::save()
+{
+    {
+        ui::WaitCursor wait;
+        // A failure leaves the journal, the entry on screen and the window's state as they were.
+        const QString replacing = state().VoucherEditMode ? VoucherNo->text() : QString();
+        const QString number = store().store(kind_, entry(), replacing);
+        VoucherNo->setText(number);
+        state().VoucherEditMode = false;
+    }
+    fillVoucherGrid();
+    for (QLineEdit* box : {Payee, Desc, txtCheque, Amount, totAmount}) box->clear();
+    chkCheque->setChecked(false);
+    enableVoucherInputs(false);
+    fillPrintList();
+    cmdNew->setEnabled(true);
+    accounts::setEnabledAll({cmdSave, cmdCancel, cmdMemoDelete}, false);
+    cmdExit->setEnabled(true);
+    showCreditBalance();
+    showDebitBalance();
+    dtpTrnDate->setEnabled(true);
+    // The amount box stays disabled until Add, so that no stray voucher can be stored.
+    dtpTrnDate->setFocus();
+    MSFlexGrid1->setEnabled(true);
+    VoucherNo->clear();
+}
+
+void VoucherWindow::returnToIdle()
+{
+    VoucherNo->clear();
+    for (QLineEdit* box : {totAmount, Amount, Payee, txtCheque, Desc}) box->clear();
+    chkCheque->setChecked(false);
+    cmdNew->setEnabled(true);
+    cmdExit->setEnabled(true);
+    accounts::setEnabledAll({cmdSave, cmdMemoDelete, cmdCancel}, false);
+    MSFlexGrid1->setEnabled(true);
+    state().VoucherEditMode = false;
+    dtpTrnDate->setEnabled(true);
+    enableVoucherInputs(false);
+}
+
+void VoucherWindow::cancel()
+{
+    if (cboProject->count() > 0) cboProject->setCurrentIndex(0);
+    if (cboDebit->count() > 0) cboDebit->setCurrentIndex(0);
+    if (cboCredit->count() > 0) cboCredit->setCurrentIndex(0);
+    returnToIdle();
+    fillVoucherGrid();
+    if (kind_.cancelFocusesDate) dtpTrnDate->setFocus();
+}
+
+void VoucherWindow::editPickedRow()
+{
+    const int row = grid_->currentRow();
+    if (row < 1 || !MSFlexGrid1->isEnabled()) return;  // no voucher listed, or not idle
+    const QString number = grid_->text(row, 1);
+    state().PickedVoucherNo = number;
+    cboPrint->setCurrentIndex(cboPrint->findText(number));
+    if (messages().ask(QStringLiteral("Do you want to Edit ") + number + QStringLiteral(" No of Voucher ?"),
+                       core::Style::Question) != core::Answer::Yes)
+        return;
+
+    VoucherNo->setText(number);
+    selectOrAdd(cboProject, grid_->text(row, 8), cellCode(MSFlexGrid1, row, 8));
+    selectOrAdd(cboCredit, grid_->text(row, 2), cellCode(MSFlexGrid1, row, 2));
+    selectOrAdd(cboDebit, grid_->text(row, 3), cellCode(MSFlexGrid1, row, 3));
+    Amount->setText(grid_->text(row, 4));
+    totAmount->setText(grid_->text(row, 4));
+    txtCheque->setText(grid_->text(row, 5));
+    Payee->setText(grid_->text(row, 6));
+    Desc->setText(grid_->text(row, 7));
+
+    if (const std::optional<JournalRow> stored = store().load(number)) {
+        const bool chequeKind = stored->cRefNo.startsWith(u'B');
+        if (stored->nBankPost == 1 || chequeKind) {
+            // A cheque voucher, withheld or cleared: its issue date goes back into the picker.
+            const QDate issued = QLocale::c().toDate(stored->TrnDesc, ChequeDateFormat).addYears(100);
+            const QDate shown = issued.isValid() ? core::DateText::clamp(issued) : QDate::currentDate();
+            RecDate->setDate(core::DateText::clamp(shown));
+            chkCheque->setChecked(true);
+            if (chequeKind) chkCheque->setEnabled(true);
+        } else {
+            chkCheque->setChecked(false);
+            Desc->setText(stored->TrnDesc);
+        }
+        chequeDisplay();
+    }
+
+    state().VoucherEditMode = true;
+    enableVoucherInputs(true);
+    cmdNew->setEnabled(false);
+    MSFlexGrid1->setEnabled(false);
+    cmdMemoDelete->setEnabled(true);
+    cmdCancel->setEnabled(true);
+}
+
+void VoucherWindow::deleteVoucher()
+{
+    if (messages().ask(QStringLiteral("Do you want to Delete this VOUCHER ?"), core::Style::Question) != core::Answer::Yes)
+        return;
+    const bool removed = store().remove(VoucherNo->text());
+    fillVoucherGrid();
+    fillPrintList();
+    showCreditBalance();
+    showDebitBalance();
+    returnToIdle();
+    dtpTrnDate->setFocus();
+    if (!removed) messages().notify(QString::fromLatin1(msg::VoucherGone), core::Style::Notice);
+}
+
+void VoucherWindow::printVoucher()
+{
+    // The stored voucher being edited, by its own number: a date changed on screen since does
+    // not change which voucher prints.
+    const QString number = VoucherNo->text();
+    if (number.isEmpty()) return;
+    const std::optional<QString> title = kind_.printPassesTitle ? std::optional<QString>(kind_.previewTitle) : std::nullopt;
+    reports::LaunchReport(*CrystalReport1, title, kind_.reportBase,
+                          {reports::Formula::text(QStringLiteral("Printed = "), {state().CurrentUser})},
+                          reports::Formula::fieldEquals(QStringLiteral("QrVOUCHER"), QStringLiteral("VoucherNo"), number));
+}
+
+void VoucherWindow::accountButton(const VoucherSide& side, bool upper)
+{
+    state().CallerContext = side.callerContext;
+    env().showModal(QStringLiteral("b03frmChartoAcc"), this);
+    if (kind_.buttonsRefillBoth) {
+        accDebit();
+        accCredit();
+    } else if (upper) {
+        accDebit();
+    } else {
+        accCredit();
+    }
+    (upper ? cboDebit : cboCredit)->setFocus();
+}
+
+void VoucherWindow::exitForm()
+{
+    if (!cmdExit->isEnabled()) return;
+    // A voucher open for editing stays as stored; the next window starts afresh.
+    state().VoucherEditMode = false;
+    closeForm();
+}
+
+}  // namespace vouchers

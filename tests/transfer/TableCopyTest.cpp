@@ -1,0 +1,365 @@
+#include "Fixtures.h"
+#include "TransferFixture.h"
+
+#include "core/PasswordHash.h"
+#include "db/Connection.h"
+#include "shell/Login.h"
+#include "transfer/TableCopy.h"
+#include "transfer/TransferSource.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+
+using transfer::TableCopy;
+using transfer::TransferSource;
+
+namespace {
+
+// One row of every copied table in a source made by the program, a second memo line and two
+// more users; the template's own rows (chart heads, the privileged user) are in both files.
+const char* const FullSource[] = {
+    "INSERT INTO tblComInfo (tName, Address1, Address2, tcomm, tref, tTel, tFax, tEmail, nFys, nVat, tVatReg, tPOSft, "
+    "CodeITEM, CodeACC) VALUES ('Source Co', 'Road 1', 'Town', 'c', 'r', '555', '556', 'a@b', 3, 15.5, 'VR-9', 'POS', "
+    "'Manual', 'Manual')",
+    "INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, tAddress, nOpnBal, nBalance, tTel, tEmail, "
+    "tStatus, FixedMBudjet, tActive, nLevel, nDisPer, nCustType, nEmp, nBuiltIn, Debit, Credit) VALUES "
+    "('C-0002', 'Acme', 'ASSETS', 'C', 'Street', 120.25, 7, 'T', 'E', 5, 300, 1, 1, 2.5, 6, 1, 1, 9, 9)",
+    "INSERT INTO \"1tblGroup\" (tGroupCode, tGroupName, tuNit) VALUES ('G01', 'Tools', 'box')",
+    "INSERT INTO \"2tblItem\" (tItemCode, tItemName, tGroupName, tuNit, npp, nSalePrice, nStockPrice, tStock, tOpnStock, "
+    "nReOrSize, nReOrLabel, nDiscount, nsQny) VALUES ('I001', 'Hammer', 'Tools', 'pcs', 10, 14.5, 12, 3, 4, 5, 6, 1, 99)",
+    "INSERT INTO \"4tblPurchase\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
+    "nAmount, nVouPost, tuser, t1) VALUES ('240105', 'P240105001', 'I001', 'Hammer', 'S-0001', 2, '1y', 'pcs', 'SN1', 10, "
+    "20, 1, 'ayla', 'X')",
+    "INSERT INTO \"5Purchasemst\" (dDate, tMemo, tCustcode, nBillTotal, nDisPer, nDiscount, nVatPer, nVat, nAtp, tf1, "
+    "tAccCode, nBankPost, nPaidAmount, nDueAdv, tProID, tPgNo, tNote, nPreDue, tuser, tComCustName, PostFlag) VALUES "
+    "('240105', 'P240105001', 'S-0001', 20, 5, 1, 10, 1.9, 20.9, 'memo', '006-001', 1, 5, 15.9, '00001', 'p2', 'n', 4, "
+    "'ayla', 'Supplier', 1)",
+    "INSERT INTO \"4tblPurRet\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
+    "nAmount, nVouPost, tuser) VALUES ('240106', 'P240105001', 'I001', 'Hammer', 'S-0001', 1, '00001', 'pcs', 'bent', 10, "
+    "10, 0, 'ayla')",
+    "INSERT INTO \"5tblPurRetMST\" (dDate, tMemo, tCustcode, nBillTotal, nDiscount, nAtp, tAccCode, nBankPost, nPaidAmount, "
+    "nDueAdv, tProID, tPgNo, tNote, tuser, tComCustName) VALUES ('240106', 'P240105001', 'S-0001', 10, 0, 10, '006-001', 0, "
+    "10, 0, '00001', 'p', 'ret', 'ayla', 'Supplier')",
+    "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
+    "nAmount, n1, nVouPost, tuser) VALUES ('240107', 'S240107001', 'I001', 'Hammer', 'C-0002', 1, '6m', 'pcs', 'SN1', 14.5, "
+    "14.5, 10, 0, 'bora')",
+    "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
+    "nAmount, n1, nVouPost, tuser) VALUES ('240107', 'S240107001', 'I001', 'Hammer', 'C-0002', 0.5, '-', 'pcs', '-', 14.5, "
+    "7.25, 10, 0, 'bora')",
+    "INSERT INTO \"8Salemst\" (dDate, tMemo, tCustcode, nBillTotal, nDisPer, nDiscount, nVatPer, nVat, nAtp, tf1, "
+    "tAccCode, nBankPost, nPaidAmount, nDueAdv, tProID, tPgNo, tNote, nPreDue, tuser, tComCustName, PostFlag) VALUES "
+    "('240107', 'S240107001', 'C-0002', 21.75, 0, 0, 0, 0, 21.75, 'x', '006-001', 0, 21.75, 0, '00001', '', '', 0, "
+    "'bora', 'Acme', 0)",
+    "INSERT INTO \"7tblSaleRet\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
+    "nAmount, extNUM1, nVouPost, tuser) VALUES ('240108', 'S240107001', 'I001', 'Hammer', 'C-0002', 1, '00001', 'pcs', "
+    "'N/A', 14.5, 14.5, 4.5, 0, 'bora')",
+    "INSERT INTO \"8SaleRetMST\" (dDate, tMemo, tCustcode, nBillTotal, nDiscount, nAtp, tAccCode, nBankPost, nPaidAmount, "
+    "nDueAdv, tProID, tPgNo, tNote, tuser, tComCustName) VALUES ('240108', 'S240107001', 'C-0002', 14.5, 0, 14.5, "
+    "'006-001', 2, 14.5, 0, '00001', '', '', 'bora', 'Acme')",
+    "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, Payee, ChequeNo, TrnDesc, Amount, "
+    "PostFlag, vouflag, nBankPost, cRefNo, \"User\") VALUES ('240109', '006-001', 'C-0002', '00001', 'JV240109001', "
+    "'Payee', 'CH-1', '240109 cheque', 1234.5678, 1, 1, 2, 'R1', 'bora')",
+    "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('Ayla', 'plain-one', 'Sale')",
+    "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('Bora', :hash, 'Accounts')",
+    "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('Cem', '', 'Operator')",
+};
+
+class TableCopyTest : public TransferFixture {
+protected:
+    void fillFullSource()
+    {
+        QStringList sql;
+        for (const char* s : FullSource) sql << QString::fromLatin1(s);
+        sourceExec(sql, {{QStringLiteral(":hash"), core::PasswordHash::hash(QStringLiteral("pass-two"), core::PasswordHash::Strength::Fast)}});
+    }
+};
+
+struct MappingCase {
+    int command;
+    int written;
+    const char* check;  // read from the target after the copy
+    const char* expected;
+};
+
+// Each command's mapping: source columns, the constants, and the columns left at their default.
+const MappingCase Mappings[] = {
+    {1, 1, "SELECT tName, Address1, Address2, tcomm, tref, tTel, tFax, tEmail, nFys, nVat, tVatReg, tPOSft, CodeITEM, CodeACC FROM tblComInfo",
+     "Source Co|Road 1|Town|c|r|555|556|a@b|0|15.5|-|-|AUTO|AUTO"},
+    {2, 1, "SELECT tCustcode, tName, tType, nParCode, tAddress, nOpnBal, nBalance, tTel, tEmail, tStatus, FixedMBudjet, tActive, "
+           "nLevel, nDisPer, nCustType, nEmp, nBuiltIn, Debit, Credit FROM tblChartOfAccount WHERE tCustcode = 'C-0002'",
+     "C-0002|Acme|ASSETS|C|Street|120.25|7|T|E|5|300|1|1|2.5|6|0|0|0|0"},
+    {3, 1, "SELECT tGroupCode, tGroupName, tuNit FROM \"1tblGroup\"", "G01|Tools|pp"},
+    {4, 1, "SELECT tItemCode, tItemName, tGroupName, tuNit, npp, nSalePrice, nStockPrice, tStock, tOpnStock, nReOrSize, "
+           "nReOrLabel, nDiscount, nsQny FROM \"2tblItem\"",
+     "I001|Hammer|Tools|pcs|10|14.5|12|3|4|5|6|1|0"},
+    {5, 1, "SELECT dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, nAmount, nVouPost, "
+           "tuser, t1 FROM \"4tblPurchase\"",
+     "240105|P240105001|I001|Hammer|S-0001|2|1y|pcs|SN1|10|20|1|ayla|X"},
+    {6, 1, "SELECT dDate, tMemo, tCustcode, nBillTotal, nDisPer, nDiscount, nVatPer, nVat, nAtp, tf1, tAccCode, nBankPost, "
+           "nPaidAmount, nDueAdv, tProID, tPgNo, tNote, nPreDue, tuser, tComCustName, PostFlag FROM \"5Purchasemst\"",
+     "240105|P240105001|S-0001|20|5|1|10|1.9|20.9|memo|006-001|1|5|15.9|00001|p2|n|4|ayla|Supplier|1"},
+    {7, 1, "SELECT dDate, tMemo, tQuantity, tDesc, nAmount, tuser FROM \"4tblPurRet\"", "240106|P240105001|1|bent|10|ayla"},
+    {8, 1, "SELECT dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nPaidAmount, tNote, tuser, tComCustName FROM \"5tblPurRetMST\"",
+     "240106|P240105001|S-0001|10|10|006-001|10|ret|ayla|Supplier"},
+    {9, 2, "SELECT tMemo, tQuantity, tDesc, nAmount, n1, tuser FROM \"7tblSale\" ORDER BY tQuantity",
+     "S240107001|0.5|-|7.25|10|bora\nS240107001|1|SN1|14.5|10|bora"},
+    {10, 1, "SELECT tMemo, nBillTotal, tf1, nAtp, PostFlag FROM \"8Salemst\"", "S240107001|21.75|x|21.75|0"},
+    {11, 1, "SELECT dDate, tMemo, tDesc, extNUM1, tuser FROM \"7tblSaleRet\"", "240108|S240107001|N/A|4.5|bora"},
+    {12, 1, "SELECT tMemo, nBankPost, nAtp FROM \"8SaleRetMST\"", "S240107001|2|14.5"},
+    {13, 1, "SELECT TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, Payee, ChequeNo, TrnDesc, Amount, PostFlag, vouflag, "
+            "nBankPost, cRefNo, \"User\" FROM JournalMisc",
+     "240109|006-001|C-0002|00001|JV240109001|Payee|CH-1|240109 cheque|1234.5678|1|0|2|R1|bora"},
+    {14, 3, "SELECT tName, tStat, tpass = '' FROM tblPassword WHERE tName <> 'QWTELS' ORDER BY tName",
+     "Ayla|Sale|0\nBora|Accounts|0\nCem|Operator|1"},
+};
+
+TEST_F(TableCopyTest, EachCommandCopiesItsTableWithItsMappingAndConstants)
+{
+    fillFullSource();
+    TransferSource source = openSource();
+    TableCopy copy(*source.db, target(), source.order, core::PasswordHash::Strength::Fast);
+    const QString indexesBefore = indexes();
+    for (const MappingCase& m : Mappings) {
+        SCOPED_TRACE(m.command);
+        EXPECT_EQ(copy.run(m.command), m.written);
+        EXPECT_EQ(rows(target(), m.check), QString::fromLatin1(m.expected));
+    }
+    EXPECT_EQ(indexes(), indexesBefore);  // set aside for the copy into empty tables, made again
+}
+
+TEST_F(TableCopyTest, ASecondRunCopiesNothingAndKeysInTheTargetKeepTheirRows)
+{
+    fillFullSource();
+    // Already in the target: the account under another name, the user in another letter case,
+    // one line of the sale memo, and the company's own settings row.
+    targetExec({"INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel) VALUES ('C-0002', 'Mine', 'ASSETS', 'C', 1)",
+                "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('AYLA', '', 'Admin')",
+                "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tQuantity) VALUES ('240101', 'S240107001', 'X', 9)",
+                "INSERT INTO tblComInfo (tName) VALUES ('Mine')"});
+    // A memo of two lines that the target does not hold: both lines come.
+    sourceExec({"INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode) VALUES ('240110', 'S240110001', 'I001')",
+                "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode) VALUES ('240110', 'S240110001', 'I002')"});
+    {
+        TransferSource source = openSource();
+        TableCopy copy(*source.db, target(), source.order, core::PasswordHash::Strength::Fast);
+        EXPECT_EQ(copy.run(1), 0);
+        EXPECT_EQ(copy.run(2), 0);
+        EXPECT_EQ(copy.run(9), 2);
+        EXPECT_EQ(copy.run(14), 2);
+        for (int n = 3; n <= 13; ++n)
+            if (n != 9) copy.run(n);
+    }
+    EXPECT_EQ(rows(target(), "SELECT tName FROM tblComInfo"), "Mine");
+    EXPECT_EQ(rows(target(), "SELECT tName FROM tblChartOfAccount WHERE tCustcode = 'C-0002'"), "Mine");
+    EXPECT_EQ(rows(target(), "SELECT tName, tStat FROM tblPassword WHERE LOWER(tName) = 'ayla'"), "AYLA|Admin");
+    EXPECT_EQ(rows(target(), "SELECT tMemo, tItemCode FROM \"7tblSale\" ORDER BY tMemo, tItemCode"),
+              "S240107001|X\nS240110001|I001\nS240110001|I002");
+
+    const QString before = tableCounts();
+    TransferSource again = openSource();
+    TableCopy copy(*again.db, target(), again.order, core::PasswordHash::Strength::Fast);
+    for (const transfer::Command& c : transfer::commands()) EXPECT_EQ(copy.run(c), 0) << c.caption;
+    EXPECT_EQ(tableCounts(), before);
+}
+
+TEST_F(TableCopyTest, PasswordsArriveAsHashesThatLogInWithTheSourcePassword)
+{
+    fillFullSource();
+    TransferSource source = openSource();
+    TableCopy(*source.db, target(), source.order, core::PasswordHash::Strength::Fast).run(14);
+    auto logsIn = [&](const char* id, const char* password) {
+        const auto user = shell::findUser(target(), QString::fromLatin1(id));
+        return user && shell::passwordMatches(*user, QString::fromLatin1(password));
+    };
+    EXPECT_TRUE(rows(target(), "SELECT tpass FROM tblPassword WHERE tName = 'Ayla'").startsWith(QStringLiteral("$argon2id$")));
+    EXPECT_TRUE(logsIn("Ayla", "plain-one"));
+    EXPECT_TRUE(logsIn("Bora", "pass-two"));
+    EXPECT_FALSE(logsIn("Bora", "plain-one"));
+    EXPECT_EQ(rows(target(), "SELECT tpass FROM tblPassword WHERE tName = 'Cem'"), QString());
+    EXPECT_FALSE(logsIn("Cem", ""));
+}
+
+struct DateCase {
+    const char* source;
+    const char* dayFirst;   // stored from a day-first source; empty: refused
+    const char* yearFirst;  // stored from a source without the key; empty: refused
+};
+
+const DateCase Dates[] = {
+    {"311224", "241231", "311224"},  // a plain swap; read as "yymmdd" it is 24 December 2031
+    {"300224", "", "300224"},        // 30 February
+    {"010100", "000101", ""},        // 1 January 2000; as "yymmdd" day 00
+    {"31122", "", ""},               // five characters
+    {"ab1224", "", ""},              // letters
+    {"", "", ""},                    // empty
+};
+
+TEST_F(TableCopyTest, DatesAreSwappedOnlyFromADayFirstSourceAndMustNameARealDay)
+{
+    for (bool dayFirst : {true, false}) {
+        for (const DateCase& d : Dates) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(d.source), dayFirst ? "dmy" : "ymd").toStdString());
+            resetFiles();
+            // A good voucher first: a refused date takes it back out.
+            sourceExec({"INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('010124', 'A', 'B', 'JV1', 1)",
+                        "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES (:d, 'A', 'B', 'JV2', 1)"},
+                       {{QStringLiteral(":d"), QString::fromLatin1(d.source)}});
+            if (dayFirst) sourceExec({"INSERT INTO meta (\"key\", \"value\") VALUES ('date_order', 'dmy')"});
+            TransferSource source = openSource();
+            ASSERT_EQ(source.order, dayFirst ? transfer::DateOrder::DayFirst : transfer::DateOrder::YearFirst);
+            const QString expected = QString::fromLatin1(dayFirst ? d.dayFirst : d.yearFirst);
+            TableCopy copy(*source.db, target(), source.order);
+            if (expected.isEmpty()) {
+                try {
+                    copy.run(13);
+                    ADD_FAILURE() << "copied";
+                } catch (const transfer::CopyError& e) {
+                    EXPECT_EQ(e.text(), QStringLiteral("Nothing was copied to JournalMisc. Row \"JV2\", column TrnDate: \"%1\" is not a date.")
+                                            .arg(QLatin1String(d.source)));
+                }
+                EXPECT_EQ(rows(target(), "SELECT COUNT(*) FROM JournalMisc"), "0");
+            } else {
+                EXPECT_EQ(copy.run(13), 2);
+                EXPECT_EQ(rows(target(), "SELECT TrnDate FROM JournalMisc WHERE VoucherNo = 'JV2'"), expected);
+            }
+        }
+    }
+}
+
+struct NumberCase {
+    const char* name;
+    const char* sql;    // the faulty or edge row, bound with :v
+    QVariant value;
+    const char* check;  // read from the target when copied
+    const char* result; // the stored value, or the end of the refusal notice
+    int command;
+};
+
+const char* const JournalRow = "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV9', :v)";
+const char* const JournalFlagRow = "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, nBankPost) VALUES ('240101', 'A', 'B', 'JV9', :v)";
+const char* const UserRow = "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('Zed', '', :v)";
+const char* const JournalAmount = "SELECT Amount FROM JournalMisc WHERE VoucherNo = 'JV9'";
+
+const NumberCase Numbers[] = {
+    {"the limit", JournalRow, 99999999999.9999, JournalAmount, "99999999999.9999", 13},
+    {"one unit past it", JournalRow, 100000000000.0, nullptr, "JV9\", column Amount: The amount is too large.", 13},
+    {"a negative past it", JournalRow, -100000000000.0001, nullptr, "JV9\", column Amount: The amount is too large.", 13},
+    {"a fifth decimal", JournalRow, 1.00001, nullptr, "JV9\", column Amount: \"1.00001\" has more than four decimals.", 13},
+    {"a stored sum", JournalRow, 0.1 + 0.2, JournalAmount, "0.3", 13},
+    {"a negative amount", JournalRow, -12.3456, JournalAmount, "-12.3456", 13},
+    {"text in an amount", JournalRow, QStringLiteral("12,5"), nullptr, "JV9\", column Amount: \"12,5\" is not a number.", 13},
+    {"text in a flag", JournalFlagRow, QStringLiteral("x"), nullptr, "JV9\", column nBankPost: \"x\" is not a whole number.", 13},
+    {"a fraction in a flag", JournalFlagRow, 1.5, nullptr, "JV9\", column nBankPost: \"1.5\" is not a whole number.", 13},
+    {"a role outside the five", UserRow, QStringLiteral("Boss"), nullptr, "Zed\", column tStat: \"Boss\" is not a role.", 14},
+};
+
+TEST_F(TableCopyTest, NumbersFollowTheMoneyRuleOrRefuseTheWholeCommand)
+{
+    for (const NumberCase& n : Numbers) {
+        SCOPED_TRACE(n.name);
+        resetFiles();
+        // A good row first, and a source that ignores its own checks, as a hand-made file may.
+        sourceExec({"PRAGMA ignore_check_constraints = 1",
+                    "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV1', 5)",
+                    "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('Abe', '', 'Sale')", n.sql},
+                   {{QStringLiteral(":v"), n.value}});
+        const QString before = tableCounts();
+        TransferSource source = openSource();
+        TableCopy copy(*source.db, target(), source.order, core::PasswordHash::Strength::Fast);
+        if (n.check) {
+            EXPECT_EQ(copy.run(n.command), 2);
+            EXPECT_EQ(rows(target(), n.check), QString::fromLatin1(n.result));
+            continue;
+        }
+        try {
+            copy.run(n.command);
+            ADD_FAILURE() << "copied";
+        } catch (const transfer::CopyError& e) {
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Nothing was copied to ") + QString::fromLatin1(transfer::command(n.command).table)))
+                << e.text().toStdString();
+            EXPECT_TRUE(e.text().endsWith(QString::fromLatin1(n.result))) << e.text().toStdString();
+        }
+        EXPECT_EQ(tableCounts(), before);
+    }
+}
+
+TEST_F(TableCopyTest, ARowTheTargetRefusesRollsTheCommandBack)
+{
+    // Two serial numbers alike on one memo pass the source's unique index only when it is gone.
+    sourceExec({"DROP INDEX ux_Sale_serial",
+                "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tDesc) VALUES ('240101', 'S1', 'I1', 'SN')",
+                "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tDesc) VALUES ('240101', 'S1', 'I1', 'SN')"});
+    TransferSource source = openSource();
+    const QString indexesBefore = indexes();
+    try {
+        TableCopy(*source.db, target(), source.order).run(9);
+        ADD_FAILURE() << "copied";
+    } catch (const transfer::CopyError& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Nothing was copied to 7tblSale. Row \"S1\": "))) << e.text().toStdString();
+    }
+    EXPECT_EQ(rows(target(), "SELECT COUNT(*) FROM \"7tblSale\""), "0");
+    EXPECT_EQ(indexes(), indexesBefore);
+}
+
+TEST_F(TableCopyTest, AnEmptySourceWritesNothing)
+{
+    TransferSource source = openSource();
+    TableCopy copy(*source.db, target(), source.order);
+    for (const transfer::Command& c : transfer::commands()) EXPECT_EQ(copy.run(c), 0) << c.caption;
+    EXPECT_EQ(rows(target(), "SELECT COUNT(*) FROM tblComInfo"), "0");
+}
+
+struct SourceFault {
+    const char* name;
+    void (*spoil)(TransferFixture&);
+    const char* notice;
+};
+
+const SourceFault SourceFaults[] = {
+    {"missing file", [](TransferFixture& f) { QFile::remove(f.sourcePath); }, "Could not find file"},
+    {"random bytes", [](TransferFixture& f) { f.writeSourceBytes(QByteArray(4096, '\x5a')); }, "is not a company file."},
+    {"another password", [](TransferFixture& f) {
+         f.sourceExec({"UPDATE meta SET \"value\" = :h WHERE \"key\" = 'db_password_hash'"},
+                      {{QStringLiteral(":h"), core::PasswordHash::hash(QStringLiteral("elsewhere"), core::PasswordHash::Strength::Fast)}});
+     }, "Not a valid password."},
+    {"a newer schema", [](TransferFixture& f) { f.sourceExec({"UPDATE meta SET \"value\" = '99' WHERE \"key\" = 'schema_version'"}); },
+     "made by a newer version of the program"},
+    {"an unknown date order", [](TransferFixture& f) { f.sourceExec({"INSERT INTO meta (\"key\", \"value\") VALUES ('date_order', 'mdy')"}); },
+     "unknown order"},
+};
+
+TEST_F(TableCopyTest, ASourceThatFailsTheChecksIsRefusedAndLeftAsItWas)
+{
+    for (const SourceFault& f : SourceFaults) {
+        SCOPED_TRACE(f.name);
+        resetFiles();
+        f.spoil(*this);
+        const QByteArray bytes = sourceBytes();
+        try {
+            openSource();
+            ADD_FAILURE() << "opened";
+        } catch (const core::Error& e) {
+            EXPECT_TRUE(e.text().contains(QString::fromLatin1(f.notice))) << e.text().toStdString();
+        }
+        EXPECT_EQ(sourceBytes(), bytes);
+    }
+}
+
+TEST_F(TableCopyTest, TheSourceIsOnlyRead)
+{
+    fillFullSource();
+    QFile::setPermissions(sourcePath, QFile::ReadOwner);  // a read-only file opens all the same
+    const QByteArray bytes = sourceBytes();
+    {
+        TransferSource source = openSource();
+        TableCopy copy(*source.db, target(), source.order, core::PasswordHash::Strength::Fast);
+        for (const transfer::Command& c : transfer::commands()) copy.run(c);
+        EXPECT_THROW(source.db->exec(QStringLiteral("DELETE FROM JournalMisc")), db::DbError);
+    }
+    EXPECT_EQ(sourceBytes(), bytes);
+    EXPECT_FALSE(QFile::exists(sourcePath + QStringLiteral("-journal")));
+}
+
+}  // namespace

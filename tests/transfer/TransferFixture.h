@@ -1,0 +1,99 @@
+#pragma once
+#include "Fixtures.h"
+
+#include "db/Connection.h"
+#include "db/Tables.h"
+#include "transfer/TableCopy.h"
+#include "transfer/TransferSource.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+// An open target company and a source company file at dt/from/from.korvana of the data folder,
+// both fresh from the template.
+class TransferFixture : public ::testing::Test {
+public:
+    testing_support::AppFixture app;
+    QString sourcePath;
+
+    TransferFixture() { resetFiles(); }
+
+    db::Connection& target() { return app.db(); }
+
+    // A fresh target and a fresh source.
+    void resetFiles()
+    {
+        app.state->CompanyDb.reset();
+        app.state->TransferSourceDb.reset();
+        app.companyPath = testing_support::makeCompanyFile(app.dir.path());
+        app.state->CompanyDbPath = app.companyPath;
+        app.state->CompanyDb = db::Connection::open(app.companyPath, app.state->settings().CompanyDbPassword);
+        const QString folder = QDir(app.dir.path()).filePath(QStringLiteral("dt/from"));
+        QDir().mkpath(folder);
+        sourcePath = testing_support::makeCompanyFile(folder, QStringLiteral("from"), QStringLiteral(".korvana"));
+        app.state->TransferSourcePath = sourcePath;
+    }
+
+    // Runs statements on the source through a writing connection of its own, closed after.
+    void sourceExec(const QStringList& sql, const db::Binds& binds = {})
+    {
+        auto c = db::Connection::openRaw(sourcePath);
+        for (const QString& s : sql) {
+            db::Binds used;
+            for (const auto& b : binds)
+                if (s.contains(b.first)) used.append(b);
+            c->exec(s, used);
+        }
+    }
+
+    void targetExec(const QStringList& sql)
+    {
+        for (const QString& s : sql) target().exec(s);
+    }
+
+    transfer::TransferSource openSource()
+    {
+        return transfer::TransferSource::open(sourcePath, app.state->settings().resolvedTransferSourcePassword());
+    }
+
+    QByteArray sourceBytes() const
+    {
+        QFile f(sourcePath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    void writeSourceBytes(const QByteArray& bytes)
+    {
+        QFile f(sourcePath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    // Every row of a statement's result, columns joined by "|", rows by new lines.
+    static QString rows(db::Connection& c, const char* sql)
+    {
+        db::Query q = c.query(QString::fromLatin1(sql));
+        QStringList out;
+        while (q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.columnCount(); ++i) cols << q.value(i).toString();
+            out << cols.join(QLatin1Char('|'));
+        }
+        return out.join(QLatin1Char('\n'));
+    }
+
+    // The names of the target's indexes.
+    QString indexes() { return rows(target(), "SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"); }
+
+    // The row count of each table the commands copy into.
+    QString tableCounts()
+    {
+        QStringList counts;
+        for (const transfer::Command& c : transfer::commands())
+            counts << target().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(c.table))).toString();
+        return counts.join(QLatin1Char(' '));
+    }
+};

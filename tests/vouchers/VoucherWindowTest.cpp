@@ -1,0 +1,327 @@
+#include "VoucherFixture.h"
+#include "core/AppState.h"
+#include "vouchers/VoucherWindow.h"
+#include "vouchers/Windows.h"
+#include "ui/PickList.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPdfDocument>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace vouchers;
+using vouchers_test::VoucherFixture;
+
+namespace {
+
+struct WindowFixture : VoucherFixture {
+    WindowFixture() { registerWindows(*env); }
+
+    std::unique_ptr<VoucherWindow> open(const QString& name)
+    {
+        std::unique_ptr<VoucherWindow> w(dynamic_cast<VoucherWindow*>(env->windows().create(name, *env, nullptr)));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        w->dtpTrnDate->setDate(QDate(2024, 1, 5));
+        return w;
+    }
+};
+
+QStringList codes(const QComboBox* list)
+{
+    QStringList c;
+    for (int i = 0; i < list->count(); ++i) c << list->itemData(i).toString();
+    return c;
+}
+
+void pick(QComboBox* list, const QString& code) { list->setCurrentIndex(list->findData(code)); }
+
+void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+
+// Double-clicks the listed voucher with this number and answers Yes.
+void edit(WindowFixture& f, VoucherWindow& w, const QString& number)
+{
+    const auto found = w.MSFlexGrid1->findItems(number, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << number.toStdString();
+    w.MSFlexGrid1->setCurrentCell(found.first()->row(), 1);
+    f.messages.queueAnswer(core::Answer::Yes);
+    w.editPickedRow();
+}
+
+}  // namespace
+
+// What each kind's window shows and offers.
+TEST(VoucherWindow, KindsCaptionsListsAndBalanceRules)
+{
+    struct Case {
+        QString className, caption, title, upper, lower, upperBalance, col2, col3, total;
+        QStringList debitCodes, creditCodes;
+    };
+    const QList<Case> cases{
+        {"D01frmRecVouR", "Receive", "Receive / Collection", "Cash-Bank", "Received from", "Debit  Balance",
+         "Received From", "Cash-Bank", "Total Received Amount :-  0",
+         {"02-001", "02-002", "01-001"}, {"02-001", "02-002", "C-001", "03-001", "04-001", "S-001"}},
+        {"D02frmPayVouP", "Receive", "Payment", "Paid To", "Cash-Bank", "Debit  Balance", "Cash-Bank", "Paid To",
+         "Total Paid Amount :-  0", {"02-001", "02-002", "C-001", "03-001", "S-001"}, {"02-001", "02-002", "01-001"}},
+        {"D06frmExp", "Expenses", "Expenses", "Paid To", "Cash-Bank", "Total Expenses", "Cash-Bank", "Paid To",
+         "Total Expenses Amount :-  0", {"05-001"}, {"02-001", "02-002", "01-001"}},
+    };
+    for (const Case& c : cases) {
+        WindowFixture f;
+        auto w = f.open(c.className);
+        EXPECT_EQ(w->windowTitle(), c.caption);
+        EXPECT_EQ(w->Label5->text(), c.title);
+        EXPECT_EQ(w->Label3->text(), c.upper);
+        EXPECT_EQ(w->Label2->text(), c.lower);
+        EXPECT_EQ(w->Label6->text(), c.upperBalance);
+        EXPECT_EQ(w->MSFlexGrid1->horizontalHeaderItem(2)->text(), c.col2);
+        EXPECT_EQ(w->MSFlexGrid1->horizontalHeaderItem(3)->text(), c.col3);
+        EXPECT_EQ(w->lblTOT->text(), c.total);
+        EXPECT_EQ(codes(w->cboDebit), c.debitCodes) << c.className.toStdString();
+        EXPECT_EQ(codes(w->cboCredit), c.creditCodes) << c.className.toStdString();
+        // Idle: only the date, Add, Exit and the list are usable.
+        EXPECT_FALSE(w->cboDebit->isEnabled());
+        EXPECT_FALSE(w->totAmount->isEnabled());
+        EXPECT_FALSE(w->cmdMR->isEnabled());
+        EXPECT_TRUE(w->cmdNew->isEnabled());
+        EXPECT_TRUE(w->cmdExit->isEnabled());
+    }
+
+    // The rule follows the side: the bank holds a sale receipt through it (cash rule) and is the
+    // party of a purchase (party rule).
+    WindowFixture f;
+    f.db().exec("INSERT INTO \"8Salemst\" (dDate, tMemo, tCustcode, tAccCode, nAtp, nPaidAmount) "
+                "VALUES ('240101', 'S240101001', 'C-001', '02-001', 100, 40)");
+    f.db().exec("INSERT INTO \"5Purchasemst\" (dDate, tMemo, tCustcode, tAccCode, nAtp, nPaidAmount) "
+                "VALUES ('240101', 'P240101001', '02-001', '01-001', 300, 0)");
+    auto w = f.open("D01frmRecVouR");
+    pick(w->cboDebit, "02-001");
+    pick(w->cboCredit, "02-001");
+    EXPECT_EQ(w->txtDebitBalance->text(), "40");     // cash rule: received with the sale
+    EXPECT_EQ(w->txtCreditBalance->text(), "-300");  // party rule: the purchase from it
+}
+
+// A receipt entered with the keyboard alone; the balances move, the list shows it, the window
+// returns to idle with the amount box disabled.
+TEST(VoucherWindow, KeyboardEntryStoresAndRefreshes)
+{
+    WindowFixture f;
+    auto w = f.open("D01frmRecVouR");
+    w->dtpTrnDate->setFocus();
+    enter(w->dtpTrnDate);
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdNew);
+    enter(w->cmdNew);
+    EXPECT_EQ(QApplication::focusWidget(), w->cboDebit);
+    EXPECT_FALSE(w->cmdExit->isEnabled());
+    pick(w->cboDebit, "01-001");
+    enter(w->cboDebit);
+    pick(w->cboCredit, "C-001");
+    enter(w->cboCredit);
+    EXPECT_EQ(QApplication::focusWidget(), w->totAmount);
+    QTest::keyClicks(w->totAmount, "12.5");
+    QTest::keyClicks(w->totAmount, ".");  // a second point is refused
+    QTest::keyClicks(w->totAmount, "x");
+    EXPECT_EQ(w->totAmount->text(), "12.5");
+    EXPECT_EQ(f.messages.texts(), (QStringList{"Invalid Input", "Invalid Input"}));
+    enter(w->totAmount);
+    EXPECT_EQ(QApplication::focusWidget(), w->chkCheque);
+    enter(w->chkCheque);
+    QTest::keyClicks(w->txtCheque, "RC-1");
+    enter(w->txtCheque);
+    QTest::keyClicks(w->Payee, "Tom");
+    enter(w->Payee);
+    EXPECT_EQ(QApplication::focusWidget(), w->Desc);
+    QTest::keyClicks(w->Desc, "first");
+    enter(w->Desc);
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdSave);
+    enter(w->cmdSave);
+
+    EXPECT_EQ(f.journalColumn("R240105001", "Payee"), "Tom");
+    EXPECT_EQ(f.journalColumn("R240105001", "TrnDesc"), "first");
+    EXPECT_EQ(w->MSFlexGrid1->item(0, 1)->text(), "R240105001");
+    EXPECT_EQ(w->MSFlexGrid1->item(0, 4)->text(), "12.5");
+    EXPECT_EQ(w->lblTOT->text(), "Total Received Amount :-  12.5");
+    EXPECT_EQ(w->txtDebitBalance->text(), "12.5");
+    EXPECT_EQ(w->txtCreditBalance->text(), "-12.5");
+    EXPECT_EQ(w->cboPrint->findText("R240105001"), 0);
+    EXPECT_EQ(QApplication::focusWidget(), w->dtpTrnDate);
+    EXPECT_FALSE(w->totAmount->isEnabled());
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+    EXPECT_FALSE(w->cmdMR->isEnabled());
+    EXPECT_TRUE(w->Payee->text().isEmpty());
+    // Add keeps both accounts.
+    w->add();
+    EXPECT_EQ(ui::pickedCode(w->cboCredit), "C-001");
+}
+
+// A cheque voucher: the issue date replaces the description; it does not move the balances.
+TEST(VoucherWindow, ChequeModeStoresAWithheldCheque)
+{
+    WindowFixture f;
+    auto w = f.open("D02frmPayVouP");
+    w->add();
+    pick(w->cboDebit, "S-001");
+    pick(w->cboCredit, "02-001");
+    w->totAmount->setText("250");
+    QTest::keyClicks(w->Desc, "kept while hidden");
+    w->chkCheque->setChecked(true);
+    EXPECT_EQ(w->Label1_4->text(), "Issue Date");
+    EXPECT_TRUE(w->Desc->isHidden());
+    w->RecDate->setDate(QDate(2024, 1, 10));
+    w->Payee->setFocus();
+    enter(w->Payee);
+    EXPECT_EQ(QApplication::focusWidget(), w->RecDate);
+    enter(w->RecDate);
+    EXPECT_EQ(QApplication::focusWidget(), w->cmdSave);
+    w->save();
+    EXPECT_EQ(f.journalColumn("D240105001", "TrnDesc"), "10-Jan-24");
+    EXPECT_EQ(f.journalColumn("D240105001", "cRefNo"), "BD");
+    EXPECT_EQ(f.journalColumn("D240105001", "nBankPost"), "1");
+    EXPECT_EQ(w->txtCreditBalance->text(), "0");
+    EXPECT_FALSE(w->chkCheque->isChecked());
+    EXPECT_EQ(w->Label1_4->text(), "Description");
+}
+
+// Editing: the cells and the cheque state load; Save replaces the row; a voucher locked
+// meanwhile is refused with the entry kept.
+TEST(VoucherWindow, EditLoadsReplacesAndRefusesALockedVoucher)
+{
+    WindowFixture f;
+    f.journal("R240105001", "C-001", "01-001", "10", "ANNA", 0, 0, "BR", "03-Jan-24");  // a cleared cheque
+    f.journal("R240105002", "C-001", "02-001", "20");
+    auto w = f.open("D01frmRecVouR");
+    edit(f, *w, "R240105001");
+    EXPECT_TRUE(f.state->VoucherEditMode);
+    EXPECT_TRUE(w->chkCheque->isChecked());
+    EXPECT_EQ(w->RecDate->date(), QDate(2024, 1, 3));
+    EXPECT_EQ(w->totAmount->text(), "10");
+    EXPECT_TRUE(w->cmdMR->isEnabled());
+    EXPECT_TRUE(w->cmdSave->isEnabled());
+    EXPECT_TRUE(w->cmdExit->isEnabled());
+    w->totAmount->setText("15");
+    w->save();
+    EXPECT_EQ(f.journalColumn("R240105003", "Amount"), "15");
+    EXPECT_EQ(f.journalColumn("R240105003", "nBankPost"), "1");
+    EXPECT_EQ(f.journalCount(), 2);
+    EXPECT_FALSE(f.state->VoucherEditMode);
+
+    edit(f, *w, "R240105002");
+    EXPECT_EQ(ui::pickedCode(w->cboDebit), "02-001");
+    EXPECT_FALSE(w->chkCheque->isChecked());
+    f.db().exec("UPDATE JournalMisc SET PostFlag = 1 WHERE VoucherNo = 'R240105002'");
+    w->totAmount->setText("99");
+    f.messages.clear();
+    EXPECT_FALSE(w->guarded([&] { w->save(); }));
+    EXPECT_EQ(f.messages.lastText(), msg::VoucherGone);
+    EXPECT_EQ(w->totAmount->text(), "99");  // the entry stays on screen
+    EXPECT_TRUE(f.state->VoucherEditMode);
+    EXPECT_EQ(f.journalColumn("R240105002", "Amount"), "20");
+    EXPECT_EQ(f.journalCount(), 2);
+}
+
+// Delete returns to a cash voucher; Cancel drops the entry.
+TEST(VoucherWindow, DeleteAndCancelReturnToIdle)
+{
+    WindowFixture f;
+    f.journal("R240105001", "C-001", "01-001", "10", "ANNA", 0, 1, "BR", "03-Jan-24");
+    auto w = f.open("D01frmRecVouR");
+    edit(f, *w, "R240105001");
+    ASSERT_TRUE(w->chkCheque->isChecked());
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->deleteVoucher();
+    EXPECT_EQ(f.journalCount(), 0);
+    EXPECT_EQ(w->MSFlexGrid1->rowCount(), 0);
+    EXPECT_EQ(w->cboPrint->count(), 0);
+    EXPECT_FALSE(f.state->VoucherEditMode);
+    w->add();
+    EXPECT_FALSE(w->chkCheque->isChecked());
+    w->totAmount->setText("5");
+    w->save();
+    EXPECT_EQ(f.journalColumn("R240105001", "nBankPost"), "0");
+
+    w->add();
+    w->totAmount->setText("7");
+    w->cancel();
+    EXPECT_EQ(f.journalCount(), 1);
+    EXPECT_TRUE(w->totAmount->text().isEmpty());
+    EXPECT_TRUE(w->cmdNew->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->dtpTrnDate);
+}
+
+// An empty account list: the window opens with 0 beside it and refuses Save.
+TEST(VoucherWindow, EmptyListRefusesSave)
+{
+    WindowFixture f;
+    f.db().exec("DELETE FROM tblChartOfAccount WHERE tType = 'EXPENSES'");
+    auto w = f.open("D06frmExp");
+    EXPECT_EQ(w->cboDebit->count(), 0);
+    EXPECT_EQ(w->txtDebitBalance->text(), "0");
+    w->add();
+    w->totAmount->setText("5");
+    EXPECT_FALSE(w->guarded([&] { w->save(); }));
+    EXPECT_TRUE(f.messages.lastText().contains("Paid To"));
+    EXPECT_EQ(f.journalCount(), 0);
+}
+
+// Print hands the definition, the title, the user and the stored voucher's number over.
+TEST(VoucherWindow, PrintLaunchesTheKindsReport)
+{
+    struct Case {
+        QString className, number, base, title;
+    };
+    const QList<Case> cases{{"D01frmRecVouR", "R240105001", "vouCherRec.rpt", "Receive Voucher"},
+                            {"D06frmExp", "X240105001", "vouCherPay.rpt", "Payment Voucher"}};
+    for (const Case& c : cases) {
+        WindowFixture f;
+        f.state->CurrentUser = "O'Brien";
+        f.journal(c.number, "01-001", "05-001", "10", "O'Brien");
+        auto w = f.open(c.className);
+        reports::ReportControl* launched = nullptr;
+        w->reportControl().setRunner([&](reports::ReportControl& rc) { launched = &rc; });
+        edit(f, *w, c.number);
+        w->dtpTrnDate->setDate(QDate(2024, 2, 1));  // the print still names the open voucher
+        w->printVoucher();
+        ASSERT_TRUE(launched);
+        EXPECT_TRUE(launched->ReportFileName.endsWith("/dt/" + c.base)) << launched->ReportFileName.toStdString();
+        EXPECT_EQ(launched->WindowTitle, c.title);
+        EXPECT_EQ(launched->Formulas, QStringList{"Printed = 'O''Brien'"});
+        EXPECT_EQ(launched->SelectionFormula, "{QrVOUCHER.VoucherNo} = '" + c.number + "'");
+    }
+}
+
+// The voucher print rendered: one voucher with its number, accounts, amount and the printing user.
+TEST(VoucherWindow, PrintRendersTheVoucher)
+{
+    WindowFixture f;
+    f.state->CurrentUser = "O'Brien";
+    f.journal("R240105001", "C-001", "01-001", "1234.5", "O'Brien");
+    f.journal("R240105002", "C-001", "01-001", "77", "O'Brien");
+    const QString dt = QDir(f.dir.path()).filePath("dt");
+    QDir().mkpath(dt);
+    ASSERT_TRUE(QFile::copy(":/reports/vouCherRec.rpt", QDir(dt).filePath("vouCherRec.rpt")));
+    auto w = f.open("D01frmRecVouR");
+    const QString pdf = QDir(f.dir.path()).filePath("voucher.pdf");
+    w->reportControl().setPresenter([&](const reports::PreparedReport& r) { r.writePdf(pdf); });
+    edit(f, *w, "R240105001");
+    w->printVoucher();
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QString text = doc.getAllText(0).text();
+    for (const char* expected : {"Receive Voucher", "R240105001", "05-Jan-24", "Customer", "C-001", "Cash", "1,234.50",
+                                 "Printed by O'Brien", "GENERAL"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("R240105002"));
+}
