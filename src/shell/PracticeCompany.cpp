@@ -158,6 +158,53 @@ void vouchers(db::Connection& c)
     for (const Voucher& v : list) voucher(c, v);
 }
 
+// A few stored sale memos: the walk-in cash customer, two credit customers, one memo selling a
+// serial-numbered keyboard (its purchase line marked sold). Figures as the sale window gives them.
+void saleMemos(db::Connection& c)
+{
+    struct Memo {
+        const char *date, *memo, *party, *account, *walkIn;
+        int64_t bill, commissionPct, commission, vat, total, paid, preDue;  // hundredths
+        int bankPost;
+    };
+    const Memo memos[] = {
+        {"260106", "S260106001", "C-0001", "006-001", "Walk-in, 555-0199", 1350, 0, 0, 100, 1450, 1450, 0, 0},
+        {"260106", "S260106002", "C0001", "007-0001", "", 4175, 200, 100, 200, 4275, 2000, 80000, 1},
+        {"260107", "S260107001", "C0003", "006-001", "", 2500, 500, 100, 100, 2500, 0, 35000, 0},
+    };
+    const auto hundredths = [](int64_t n) { return core::Money::fromRaw(n * 100).toVariant(); };
+    for (const Memo& m : memos)
+        c.insert(db::tables::SaleMst,
+                 {{s("dDate"), s(m.date)}, {s("tMemo"), s(m.memo)}, {s("tCustcode"), s(m.party)},
+                  {s("nBillTotal"), hundredths(m.bill)}, {s("nDisPer"), hundredths(m.commissionPct)},
+                  {s("nDiscount"), hundredths(m.commission)}, {s("nVatPer"), money(5)}, {s("nVat"), hundredths(m.vat)},
+                  {s("nAtp"), hundredths(m.total)}, {s("tf1"), s("")}, {s("tAccCode"), s(m.account)},
+                  {s("nBankPost"), m.bankPost}, {s("nPaidAmount"), hundredths(m.paid)},
+                  {s("nDueAdv"), hundredths(m.total - m.paid)}, {s("tProID"), s("00001")}, {s("tPgNo"), s("")},
+                  {s("tNote"), s("")}, {s("nPreDue"), hundredths(m.preDue)}, {s("tuser"), s(DemoUserId)},
+                  {s("tComCustName"), s(m.walkIn)}});
+    struct Line {
+        const char *date, *memo, *party, *item, *name, *unit, *serial, *warranty;
+        int64_t quantity, rate, cost;  // rate and cost in hundredths
+    };
+    const Line lines[] = {
+        {"260106", "S260106001", "C-0001", "00100001", "Ball Pen Blue", "PCS", "-", "-", 10, 40, 25},
+        {"260106", "S260106001", "C-0001", "00100002", "A4 Copy Paper", "REAM", "-", "-", 2, 475, 350},
+        {"260106", "S260106002", "C0001", "00200001", "USB Keyboard", "PCS", "KB-24001", "1 year", 1, 1800, 1200},
+        {"260106", "S260106002", "C0001", "00100002", "A4 Copy Paper", "REAM", "-", "-", 5, 475, 350},
+        {"260107", "S260107001", "C0003", "00200002", "Wireless Mouse", "PCS", "-", "6 months", 2, 1250, 800},
+    };
+    for (const Line& l : lines)
+        c.insert(db::tables::Sale, {{s("dDate"), s(l.date)}, {s("tMemo"), s(l.memo)}, {s("tItemCode"), s(l.item)},
+                                    {s("tItemName"), s(l.name)}, {s("tCustcode"), s(l.party)},
+                                    {s("tQuantity"), money(l.quantity)}, {s("tProID"), s(l.warranty)},
+                                    {s("tuNit"), s(l.unit)}, {s("tDesc"), s(l.serial)}, {s("tPRate"), hundredths(l.rate)},
+                                    {s("nAmount"), hundredths(l.quantity * l.rate)}, {s("n1"), hundredths(l.cost)},
+                                    {s("tuser"), s(DemoUserId)}});
+    c.exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tItemCode = '00200001' AND tDesc = 'KB-24001'")
+               .arg(QString::fromLatin1(db::tables::Purchase)));
+}
+
 }  // namespace
 
 void fill(db::Connection& c, core::PasswordHash::Strength strength)
@@ -209,6 +256,7 @@ void fill(db::Connection& c, core::PasswordHash::Strength strength)
     for (const Account& a : accounts) account(c, a);
     catalogue(c);
     vouchers(c);
+    saleMemos(c);
     t.commit();
 }
 

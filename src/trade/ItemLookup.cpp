@@ -1,0 +1,73 @@
+#include "trade/ItemLookup.h"
+
+#include "db/Connection.h"
+#include "db/Tables.h"
+
+namespace trade {
+
+namespace t = db::tables;
+
+std::optional<LineItem> ItemLookup::item(const QString& code) const
+{
+    auto q = db_.query(QStringLiteral("SELECT tItemCode, tItemName, tuNit, nSalePrice, npp FROM %1 WHERE tItemCode = :c")
+                           .arg(QString::fromLatin1(t::Item)),
+                       {{":c", code}});
+    if (!q.next()) return std::nullopt;
+    return LineItem{q.text("tItemCode"), q.text("tItemName"), q.text("tuNit"), q.money("nSalePrice"), q.money("npp")};
+}
+
+QStringList ItemLookup::search(const QString& prefix) const
+{
+    const QString base = QStringLiteral("SELECT tItemCode, tItemName FROM %1").arg(QString::fromLatin1(t::Item));
+    auto q = prefix.isEmpty()
+                 ? db_.query(base + QStringLiteral(" ORDER BY tItemName ASC"))
+                 : db_.query(base + QStringLiteral(" WHERE tItemName >= :p AND SUBSTR(tItemName, 1, :n) = :p "
+                                                   "ORDER BY tItemName ASC"),
+                             {{":p", prefix}, {":n", int(prefix.toUcs4().size())}});
+    QStringList out;
+    while (q.next()) out << q.text("tItemName") + QStringLiteral(", ") + q.text("tItemCode");
+    return out;
+}
+
+bool ItemLookup::anyCategory() const
+{
+    return db_.exists(QStringLiteral("SELECT tGroupName FROM %1").arg(QString::fromLatin1(t::ItemGroup)));
+}
+
+core::Money ItemLookup::stockOnHand(const QString& code) const
+{
+    const QString sum = QStringLiteral("(SELECT SUM(tQuantity) FROM %1 WHERE tItemCode = :c)");
+    auto q = db_.query(QStringLiteral("SELECT (SELECT tOpnStock FROM %1 WHERE tItemCode = :c) AS opening, %2 AS bought, "
+                                      "%3 AS sold, %4 AS sentBack, %5 AS takenBack")
+                           .arg(QString::fromLatin1(t::Item), sum.arg(QString::fromLatin1(t::Purchase)),
+                                sum.arg(QString::fromLatin1(t::Sale)), sum.arg(QString::fromLatin1(t::PurRet)),
+                                sum.arg(QString::fromLatin1(t::SaleRet))),
+                       {{":c", code}});
+    if (!q.next()) return {};
+    return q.money("opening") + q.money("bought") - q.money("sold") - q.money("sentBack") + q.money("takenBack");
+}
+
+QStringList ItemLookup::unsoldSerials(const QString& code) const
+{
+    auto q = db_.query(QStringLiteral("SELECT tDesc FROM %1 WHERE tItemCode = :c AND tDesc <> 'N/A' AND t1 = '-'")
+                           .arg(QString::fromLatin1(t::Purchase)),
+                       {{":c", code}});
+    QStringList out;
+    while (q.next()) out << q.text("tDesc");
+    return out;
+}
+
+int ItemLookup::markSoldSerials(const QString& code) const
+{
+    // The first purchase line of a serial is the one of the lowest memo number; it alone carries
+    // the mark, whatever the other lines of that serial show.
+    const QString p = QString::fromLatin1(t::Purchase);
+    return db_.exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tItemCode = :c AND t1 = '-' "
+                                   "AND tDesc IN (SELECT s.tDesc FROM %2 AS s WHERE s.tItemCode = :c) "
+                                   "AND tMemo = (SELECT MIN(f.tMemo) FROM %1 AS f WHERE f.tItemCode = :c "
+                                   "AND f.tDesc = %1.tDesc)")
+                        .arg(p, QString::fromLatin1(t::Sale)),
+                    {{":c", code}});
+}
+
+}  // namespace trade

@@ -1,0 +1,49 @@
+#pragma once
+#include "core/Money.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace db {
+class Connection;
+}
+
+namespace trade {
+
+// What a memo line takes from the item catalogue.
+struct LineItem {
+    QString code;
+    QString name;
+    QString unit;
+    core::Money salePrice;      // proposed rate of a sale line
+    core::Money purchasePrice;  // npp: the cost staged with a sale line
+};
+
+// The memo windows' reads of the item catalogue and the item's stock: each one statement.
+class ItemLookup {
+public:
+    explicit ItemLookup(db::Connection& db) : db_(db) {}
+
+    std::optional<LineItem> item(const QString& code) const;
+    // "name, code" texts of the items whose name begins with `prefix` (every item for an empty
+    // prefix), in name order.
+    QStringList search(const QString& prefix) const;
+    // True when the catalogue has at least one category.
+    bool anyCategory() const;
+
+    // Opening stock + purchased - sold - returned to suppliers + returned by customers, over
+    // every stored line of the item (staged lines do not count).
+    core::Money stockOnHand(const QString& code) const;
+    // The serials of the item's purchase lines still in stock ("-" for each such line bought
+    // without one; never "N/A").
+    QStringList unsoldSerials(const QString& code) const;
+    // Every serial that stands on a stored sale line of the item counts as sold: the first
+    // purchase line of the item with that serial is marked, once. Returns the lines marked.
+    int markSoldSerials(const QString& code) const;
+
+private:
+    db::Connection& db_;
+};
+
+}  // namespace trade

@@ -1,0 +1,20 @@
+#include "trade/MemoKind.h"
+
+#include "db/Tables.h"
+
+namespace trade {
+
+const MemoKind& MemoKind::sale()
+{
+    static const MemoKind k{db::tables::SaleMst, db::tables::Sale, db::tables::SaleTemp, QLatin1Char('S'), db::series::SaleMemo, 7, true, true};
+    return k;
+}
+
+const MemoKind& MemoKind::purchase()
+{
+    static const MemoKind k{db::tables::PurchaseMst, db::tables::Purchase, db::tables::PurchaseTemp, QLatin1Char('P'), db::series::PurchaseMemo, 8,
+                            false, false};
+    return k;
+}
+
+}  // namespace trade

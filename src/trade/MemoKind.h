@@ -1,0 +1,24 @@
+#pragma once
+#include "db/DocumentNumber.h"
+
+#include <QString>
+
+namespace trade {
+
+// What tells a sale memo from a purchase memo to the shared memo classes: the tables it lives
+// in, its number letter, its party classes and the columns in which the two kinds differ.
+struct MemoKind {
+    const char* header;    // header table, one row per memo number (quoted name)
+    const char* lines;     // line table (quoted name)
+    const char* staging;   // per-user staging lines (quoted name)
+    QChar letter;          // first character of the memo number
+    db::NumberSeries numbers;  // where the numbers are drawn
+    int partyType;         // the party class of the kind (7 customer, 8 supplier); 9 serves both
+    bool lineCost;         // lines and staging rows carry the cost per unit n1
+    bool sellsPieces;      // saving marks the serials of the lines sold on their purchase lines
+
+    static const MemoKind& sale();
+    static const MemoKind& purchase();
+};
+
+}  // namespace trade

@@ -1,0 +1,929 @@
+#include "trade/SaleWindow.h"
+
+#include "accounts/AccountBalances.h"
+#include "core/AppState.h"
+#include "core/DateText.h"
+#include "core/Error.h"
+#include "core/MessageService.h"
+#include "core/TextHelpers.h"
+#include "db/Connection.h"
+#include "db/Tables.h"
+#include "trade/ItemLookup.h"
+#include "trade/MemoStaging.h"
+#include "trade/MemoStore.h"
+#include "trade/PartyFigures.h"
+#include "trade/StoredAmount.h"
+#include "ui/DatePicker.h"
+#include "ui/Grid.h"
+#include "ui/Theme.h"
+#include "ui/Widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+namespace trade {
+
+namespace t = db::tables;
+using core::Money;
+using F = MemoTotals::Field;
+using ui::make;
+
+namespace {
+
+const char* const NumericRefusal = "Invalid Input, Numeric data required";
+const char* const CashCustomer = "C-0001";
+
+// Fills a list with "name, code" items (the code also in the item data) of a chart query.
+void fillNameCodeList(QComboBox* box, db::Connection& db, const QString& where, const QString& order)
+{
+    const QSignalBlocker block(box);
+    box->clear();
+    auto q = db.query(QStringLiteral("SELECT tCustcode, tName FROM %1 WHERE %2 ORDER BY %3")
+                          .arg(QString::fromLatin1(t::ChartOfAccount), where, order));
+    while (q.next()) box->addItem(q.text("tName") + QStringLiteral(", ") + q.text("tCustcode"), q.text("tCustcode"));
+    if (box->count() > 0) box->setCurrentIndex(0);
+}
+
+QLabel* caption(QWidget* parent, const char* name, const QString& text, const QRect& where)
+{
+    auto* l = make<QLabel>(parent, name, text);
+    l->setGeometry(where);
+    return l;
+}
+
+template <class W>
+W* placed(QWidget* parent, const char* name, const QRect& where)
+{
+    auto* w = make<W>(parent, name);
+    w->setGeometry(where);
+    return w;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& where)
+{
+    auto* b = make<QPushButton>(parent, name, text);
+    b->setGeometry(where);
+    return b;
+}
+
+}  // namespace
+
+c09frmSale::c09frmSale(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
+{
+    setObjectName(QStringLiteral("c09frmSale"));
+    setWindowTitle(QStringLiteral("Sale"));
+    buildControls();
+    wireControls();
+    guarded([this] { load(); });
+}
+
+void c09frmSale::buildControls()
+{
+    setFixedSize(1190, 720);
+
+    // Left quarter: company, pictures, serial search panel, the party summary.
+    Shape2 = ui::makeShape(this, "Shape2", QRect(0, 0, 290, 6));
+    lblComName = caption(this, "lblComName", QString(), QRect(10, 10, 270, 40));
+    lblComName->setWordWrap(true);
+    QFont big = lblComName->font();
+    big.setBold(true);
+    big.setPointSize(12);
+    lblComName->setFont(big);
+    Image1 = placed<QLabel>(this, "Image1", QRect(10, 55, 270, 80));
+    Image1->setText(QStringLiteral("SALE"));
+    Image1->setAlignment(Qt::AlignCenter);
+    QFont huge = big;
+    huge.setPointSize(26);
+    Image1->setFont(huge);
+
+    frmSN = placed<QGroupBox>(this, "frmSN", QRect(10, 140, 270, 90));
+    frmSN->setTitle(QStringLiteral("Serial No"));
+    lblSN = caption(frmSN, "lblSN", QString(), QRect(10, 22, 250, 22));
+    cmdSearch = button(frmSN, "cmdSearch", QStringLiteral("Search"), QRect(10, 52, 120, 28));
+    Cancel = button(frmSN, "Cancel", QStringLiteral("Cancel"), QRect(140, 52, 120, 28));
+    frmSN->hide();
+
+    imgLOGO = placed<QLabel>(this, "imgLOGO", QRect(10, 235, 270, 190));
+    imgLOGO->setScaledContents(true);
+
+    Shape16 = ui::makeShape(this, "Shape16", QRect(10, 432, 270, 3));
+    const char* captions[] = {"Total Invoice", "Total Sale", "Total Commission", "Total Paid", "Total Balance"};
+    const char* captionNames[] = {"Label29", "Label30", "Label31", "Label32", "Label27"};
+    const char* valueNames[] = {"lblTotalInvoice", "lblTotalSale", "lblTotalDis", "lblTotalPaid", "lblTotBal"};
+    QLabel** captionLabels[] = {&Label29, &Label30, &Label31, &Label32, &Label27};
+    QLabel** values[] = {&lblTotalInvoice, &lblTotalSale, &lblTotalDis, &lblTotalPaid, &lblTotBal};
+    for (int i = 0; i < 5; ++i) {
+        *captionLabels[i] = caption(this, captionNames[i], QString::fromLatin1(captions[i]), QRect(10, 442 + i * 34, 130, 26));
+        *values[i] = caption(this, valueNames[i], QStringLiteral("-"), QRect(140, 442 + i * 34, 140, 26));
+        (*values[i])->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QFont bold = (*values[i])->font();
+        bold.setBold(true);
+        (*values[i])->setFont(bold);
+    }
+    Shape17 = ui::makeShape(this, "Shape17", QRect(10, 615, 270, 3));
+
+    // Header group.
+    Frame2 = placed<QGroupBox>(this, "Frame2", QRect(295, 6, 885, 62));
+    Label1 = caption(Frame2, "Label1", QStringLiteral("Date"), QRect(10, 22, 40, 26));
+    DTPicker1 = placed<QDateEdit>(Frame2, "DTPicker1", QRect(50, 22, 120, 28));
+    ui::setupDatePicker(DTPicker1, QStringLiteral("dd-MMM-yy"));
+    Label2 = caption(Frame2, "Label2", QStringLiteral("Customer"), QRect(185, 22, 65, 26));
+    cboCust = placed<QComboBox>(Frame2, "cboCust", QRect(250, 22, 330, 28));
+    cboCust->setEditable(true);
+    cboCust->setInsertPolicy(QComboBox::NoInsert);
+    cmdAdd = button(Frame2, "cmdAdd", QStringLiteral("&Add"), QRect(590, 22, 80, 28));
+    cmdCOA = button(Frame2, "cmdCOA", QStringLiteral("Create Customer"), QRect(680, 22, 130, 28));
+    Label3 = caption(Frame2, "Label3", QStringLiteral("Mobile"), QRect(0, 0, 0, 0));
+    txtComCustName = placed<QLineEdit>(Frame2, "txtComCustName", QRect(0, 0, 0, 0));
+    Label4 = caption(Frame2, "Label4", QStringLiteral("Project"), QRect(0, 0, 0, 0));
+    cboProject = placed<QComboBox>(Frame2, "cboProject", QRect(0, 0, 0, 0));
+    Label5 = caption(Frame2, "Label5", QStringLiteral("Bill N0."), QRect(0, 0, 0, 0));
+    txtBillNo = placed<QLineEdit>(Frame2, "txtBillNo", QRect(0, 0, 0, 0));
+    txtBillNo->setText(QStringLiteral("NIL"));
+    for (QWidget* w : std::initializer_list<QWidget*>{Label3, txtComCustName, Label4, cboProject, Label5, txtBillNo}) w->hide();
+
+    // Lines group: the entry fields in one column, the grid to their right.
+    Frame4 = placed<QGroupBox>(this, "Frame4", QRect(295, 70, 885, 390));
+    const int cx = 10, fx = 95;
+    Label6 = caption(Frame4, "Label6", QStringLiteral("Code"), QRect(cx, 22, 80, 26));
+    txtCode = placed<QLineEdit>(Frame4, "txtCode", QRect(fx, 22, 120, 28));
+    cmdlist = button(Frame4, "cmdlist", QStringLiteral("I&tem list"), QRect(fx + 125, 22, 80, 28));
+    cmdDelete = button(Frame4, "cmdDelete", QStringLiteral("Delete"), QRect(fx + 210, 22, 70, 28));
+    lbllbl = caption(Frame4, "lbllbl", QStringLiteral("Item Search"), QRect(cx, 56, 80, 26));
+    lblItemSearch = placed<QLineEdit>(Frame4, "lblItemSearch", QRect(fx, 56, 285, 28));
+    Label7 = caption(Frame4, "Label7", QStringLiteral("Item Name"), QRect(cx, 90, 80, 26));
+    txtItem = caption(Frame4, "txtItem", QString(), QRect(fx, 90, 285, 26));
+    txtItem->setFrameShape(QFrame::Panel);
+    txtItem->setFrameShadow(QFrame::Sunken);
+    Label8 = caption(Frame4, "Label8", QStringLiteral("Serial No"), QRect(cx, 124, 80, 26));
+    txtdes = placed<QComboBox>(Frame4, "txtdes", QRect(fx, 124, 285, 28));
+    txtdes->setEditable(true);
+    txtdes->setInsertPolicy(QComboBox::NoInsert);
+    Label9 = caption(Frame4, "Label9", QStringLiteral("Description"), QRect(cx, 158, 80, 26));
+    txtWar = placed<QLineEdit>(Frame4, "txtWar", QRect(fx, 158, 285, 28));
+    Label10 = caption(Frame4, "Label10", QStringLiteral("Stock"), QRect(cx, 192, 80, 26));
+    lblStock = caption(Frame4, "lblStock", QString(), QRect(fx, 192, 120, 26));
+    txtUnit2 = caption(Frame4, "txtUnit2", QString(), QRect(fx + 125, 192, 80, 26));
+    Label11 = caption(Frame4, "Label11", QStringLiteral("Quantity"), QRect(cx, 226, 80, 26));
+    txtQuantity = placed<QLineEdit>(Frame4, "txtQuantity", QRect(fx, 226, 120, 28));
+    txtUnit = caption(Frame4, "txtUnit", QString(), QRect(fx + 125, 226, 80, 26));
+    Label12 = caption(Frame4, "Label12", QStringLiteral("Rate"), QRect(cx, 260, 80, 26));
+    txtRate = placed<QLineEdit>(Frame4, "txtRate", QRect(fx, 260, 120, 28));
+    Label13 = caption(Frame4, "Label13", QStringLiteral("Amount"), QRect(cx, 294, 80, 26));
+    txtamount = placed<QLineEdit>(Frame4, "txtamount", QRect(fx, 294, 120, 28));
+    cmdSave = button(Frame4, "cmdSave", QStringLiteral("Add >"), QRect(fx + 130, 260, 155, 62));
+    QFont addFont = cmdSave->font();
+    addFont.setBold(true);
+    addFont.setPointSize(12);
+    cmdSave->setFont(addFont);
+    lblPP = caption(Frame4, "lblPP", QString(), QRect(cx, 330, 80, 20));
+    lblPP->hide();
+
+    MSFlexGrid1 = placed<QTableWidget>(Frame4, "MSFlexGrid1", QRect(395, 22, 480, 358));
+    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    MSFlexGrid1->verticalHeader()->hide();
+
+    // The search list lies over the right part of the grid, under the search box.
+    cboItem = placed<QListWidget>(Frame4, "cboItem", QRect(fx, 86, 400, 300));
+    cboItem->raise();
+    for (QWidget* w : std::initializer_list<QWidget*>{lbllbl, lblItemSearch, cboItem}) w->hide();
+
+    // Footer group.
+    Frame3 = placed<QGroupBox>(this, "Frame3", QRect(295, 462, 885, 195));
+    Label14 = caption(Frame3, "Label14", QStringLiteral("Account"), QRect(10, 20, 60, 26));
+    cboacc = placed<QComboBox>(Frame3, "cboacc", QRect(75, 20, 300, 28));
+    cmdS1 = button(Frame3, "cmdS1", QStringLiteral("V"), QRect(0, 0, 0, 0));
+    cmdS1->hide();
+    Label18 = caption(Frame3, "Label18", QStringLiteral("Bill Amt"), QRect(400, 20, 90, 26));
+    lblTotalSell = caption(Frame3, "lblTotalSell", QString(), QRect(495, 20, 130, 26));
+    Label23 = caption(Frame3, "Label23", QStringLiteral("Total"), QRect(640, 20, 95, 26));
+    txtATP = caption(Frame3, "txtATP", QString(), QRect(740, 20, 135, 26));
+
+    Label15 = caption(Frame3, "Label15", QStringLiteral("Chalan"), QRect(10, 56, 60, 26));
+    txtPageNo = placed<QLineEdit>(Frame3, "txtPageNo", QRect(75, 56, 110, 28));
+    Label16 = caption(Frame3, "Label16", QStringLiteral("Memo No"), QRect(195, 56, 65, 26));
+    txtnote = placed<QLineEdit>(Frame3, "txtnote", QRect(265, 56, 110, 28));
+    Label19 = caption(Frame3, "Label19", QStringLiteral("Commission"), QRect(400, 56, 90, 26));
+    txtDisPer = placed<QLineEdit>(Frame3, "txtDisPer", QRect(495, 56, 50, 28));
+    Label20 = caption(Frame3, "Label20", QStringLiteral("%"), QRect(548, 56, 15, 26));
+    txtDiscount = placed<QLineEdit>(Frame3, "txtDiscount", QRect(565, 56, 65, 28));
+    Label24 = caption(Frame3, "Label24", QStringLiteral("Received"), QRect(640, 56, 95, 26));
+    txtPaidAmount = placed<QLineEdit>(Frame3, "txtPaidAmount", QRect(740, 56, 135, 28));
+
+    Label17 = caption(Frame3, "Label17", QStringLiteral("Note"), QRect(10, 92, 60, 26));
+    txtF1 = placed<QLineEdit>(Frame3, "txtF1", QRect(75, 92, 300, 28));
+    Label21 = caption(Frame3, "Label21", QStringLiteral("Vat"), QRect(400, 92, 90, 26));
+    txtVatPer = placed<QLineEdit>(Frame3, "txtVatPer", QRect(495, 92, 50, 28));
+    Label22 = caption(Frame3, "Label22", QStringLiteral("%"), QRect(548, 92, 15, 26));
+    txtVat = placed<QLineEdit>(Frame3, "txtVat", QRect(565, 92, 65, 28));
+    Label25 = caption(Frame3, "Label25", QStringLiteral("Bill Balance"), QRect(640, 92, 95, 26));
+    txtDueAdv = caption(Frame3, "txtDueAdv", QString(), QRect(740, 92, 135, 26));
+    for (QLabel* l : {lblTotalSell, txtATP, txtDueAdv}) {
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    Label28 = caption(Frame3, "Label28", QStringLiteral("Invoice No"), QRect(10, 140, 70, 26));
+    cboMemo = placed<QComboBox>(Frame3, "cboMemo", QRect(85, 140, 380, 28));
+    cmdEdit = button(Frame3, "cmdEdit", QStringLiteral("&Edit"), QRect(475, 140, 80, 28));
+    cmdprint = button(Frame3, "cmdprint", QStringLiteral("A4 Invoice"), QRect(565, 140, 100, 28));
+    cmdPrint2 = button(Frame3, "cmdPrint2", QStringLiteral("3\" Invoice"), QRect(675, 140, 100, 28));
+    cmdChallan = button(Frame3, "cmdChallan", QStringLiteral("Challan"), QRect(0, 0, 0, 0));
+    optCash = placed<QRadioButton>(Frame3, "optCash", QRect(0, 0, 0, 0));
+    optCash->setText(QStringLiteral("Cash"));
+    optCash->setChecked(true);
+    optCheque = placed<QRadioButton>(Frame3, "optCheque", QRect(0, 0, 0, 0));
+    optCheque->setText(QStringLiteral("Cheque"));
+    optCard = placed<QRadioButton>(Frame3, "optCard", QRect(0, 0, 0, 0));
+    optCard->setText(QStringLiteral("Card"));
+    txtmop = placed<QLineEdit>(Frame3, "txtmop", QRect(0, 0, 0, 0));
+    txtmop->setText(QStringLiteral("0"));
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdChallan, optCash, optCheque, optCard, txtmop}) w->hide();
+
+    // Bottom band: hint line, Auto Pad and the main buttons.
+    Label26 = placed<QLabel>(this, "Label26", QRect(0, 665, 1190, 55));
+    Label26->setAutoFillBackground(true);
+    lblHelp = caption(this, "lblHelp", QStringLiteral("Help  "), QRect(10, 678, 560, 30));
+    QFont helpFont = lblHelp->font();
+    helpFont.setBold(true);
+    lblHelp->setFont(helpFont);
+    chkLabel = placed<QCheckBox>(this, "chkLabel", QRect(580, 678, 100, 30));
+    chkLabel->setText(QStringLiteral("Auto Pad"));
+    cmdSSAve = button(this, "cmdSSAve", QStringLiteral("&Save"), QRect(760, 674, 100, 36));
+    cmdMemoDelete = button(this, "cmdMemoDelete", QStringLiteral("&Delete"), QRect(865, 674, 100, 36));
+    cmdCancel = button(this, "cmdCancel", QStringLiteral("&Cancel"), QRect(970, 674, 100, 36));
+    cmdExit = button(this, "cmdExit", QStringLiteral("E&xit"), QRect(1075, 674, 100, 36));
+}
+
+void c09frmSale::wireControls()
+{
+    // Party.
+    connect(cboCust, &QComboBox::editTextChanged, this, [this] { guarded([this] { partyPicked(); }); });
+    connect(cboCust, qOverload<int>(&QComboBox::activated), this, [this] { guarded([this] { partyPicked(); }); });
+    keys().enterRuns(cboCust, [this] { guarded([this] { findCustomerByCode(true); }); });
+    cboCust->installEventFilter(this);
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { guarded([this] { startBilling(); }); });
+    connect(cmdCOA, &QPushButton::clicked, this, [this] { guarded([this] { createCustomer(); }); });
+    keys().enterMovesTo(DTPicker1, cboCust);
+    connect(DTPicker1, &QDateEdit::dateChanged, this, [this] { guarded([this] { fillMemoList(); }); });
+
+    // Item code, search, picker.
+    connect(txtCode, &QLineEdit::textChanged, this, [this] { guarded([this] { loadLineItem(); }); });
+    keys().enterRuns(txtCode, [this] { guarded([this] { codeEnter(); }); });
+    txtCode->installEventFilter(this);
+    connect(lblItemSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
+        guarded([&] {
+            const QSignalBlocker block(cboItem);
+            cboItem->clear();
+            cboItem->addItems(ItemLookup(state().db()).search(text));
+            if (text.isEmpty() && cboItem->count() > 0) cboItem->setCurrentRow(0);
+        });
+    });
+    keys().enterMovesTo(lblItemSearch, cboItem);
+    keys().enterRuns(cboItem, [this] { guarded([this] { pickSearchedItem(); }); });
+    lblItemSearch->installEventFilter(this);
+    cboItem->installEventFilter(this);
+    connect(cmdlist, &QPushButton::clicked, this, [this] { guarded([this] { openItemList(); }); });
+
+    // Serial, warranty, quantity, rate, amount, Add >, Delete, grid.
+    txtdes->installEventFilter(this);
+    keys().enterMovesTo(txtdes, txtWar);
+    keys().enterMovesTo(txtWar, txtQuantity);
+    keys().enterRuns(txtQuantity, [this] { guarded([this] { quantityEnter(); }); });
+    keys().enterMovesTo(txtRate, txtamount);
+    keys().enterMovesTo(txtamount, cmdSave);
+    const ui::KeyRules::Numeric numeric(QString::fromLatin1(NumericRefusal));
+    for (QLineEdit* box : {txtQuantity, txtRate, txtamount, txtDiscount, txtPaidAmount}) keys().numeric(box, numeric);
+    connect(txtQuantity, &QLineEdit::textChanged, this, [this] { guarded([this] { proposeAmount(); }); });
+    connect(txtRate, &QLineEdit::textChanged, this, [this] { guarded([this] { proposeAmount(); }); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { guarded([this] { stageLine(); }); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { guarded([this] { deleteStagedLine(); }); });
+    connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int row) { guarded([&] { gridRowClicked(row + 1); }); });
+    keys().enterRuns(MSFlexGrid1, [this] {
+        guarded([this] {
+            if (MSFlexGrid1->currentRow() >= 0) gridRowClicked(MSFlexGrid1->currentRow() + 1);
+        });
+    });
+
+    // Footer.
+    const std::pair<QLineEdit*, F> footer[] = {{txtDisPer, F::CommissionPercent},
+                                               {txtDiscount, F::Commission},
+                                               {txtVatPer, F::VatPercent},
+                                               {txtVat, F::Vat},
+                                               {txtPaidAmount, F::Received}};
+    for (const auto& [box, field] : footer) {
+        connect(box, &QLineEdit::textEdited, this, [this, field = field](const QString& text) {
+            guarded([&] { footerEdited(field, text); });
+        });
+    }
+    keys().chain({cboacc, txtPageNo, txtnote, txtF1, txtDisPer, txtDiscount, txtVatPer, txtVat});
+    keys().enterMovesTo(txtVat, txtPaidAmount);
+    keys().enterRuns(txtPaidAmount, [this] {
+        if (totals_.saveEnabled() && cmdSSAve->isEnabled()) cmdSSAve->setFocus();
+        else cmdCancel->setFocus();
+    });
+    connect(cmdSSAve, &QPushButton::clicked, this, [this] { guarded([this] { save(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { guarded([this] { cancel(); }); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
+    connect(Cancel, &QPushButton::clicked, this, [this] { frmSN->hide(); });
+
+    // Hints and the focus highlight.
+    for (QWidget* w : std::initializer_list<QWidget*>{DTPicker1, cmdAdd, cmdCOA, txtWar, txtQuantity, txtRate, txtamount,
+                                                      cmdSave, cboacc, txtPageNo, txtnote, txtF1, txtDisPer, txtDiscount,
+                                                      txtVatPer, txtVat, txtPaidAmount, cmdSSAve})
+        w->installEventFilter(this);
+}
+
+namespace {
+
+QString hintOf(const QString& name)
+{
+    static const QHash<QString, QString> hints{
+        {"cboCust", "Select Customer && Press Enter. To create new customer click 'Create Customer' button."},
+        {"cmdAdd", "Press Enter To Start Billing"},
+        {"cmdCOA", "Press Enter to create new customer"},
+        {"txtCode", "Type Item Code if you know or Press SPACE button to search item"},
+        {"lblItemSearch", "Type Item Name then select then Press ENTER to pick the Item"},
+        {"txtdes", "Type serial number of the product if any and Press Enter"},
+        {"txtWar", "Type Warranty period if any and Press Enter"},
+        {"txtQuantity", "Type Quantity that you want to Sale and Press Enter"},
+        {"txtRate", "Type selling rate of the product and Press Enter"},
+        {"txtamount", "Edit the amount if you want and Press Enter"},
+        {"cmdSave", "Just Press Enter to add this Item to the BIll"},
+        {"DTPicker1", "Select a Date && Press Enter"},
+        {"cboacc", "Select the mode of payment and Press Enter"},
+        {"txtPageNo", "Type chalan number of this Bill if any and Press Enter"},
+        {"txtnote", "Type Memo number of this Bill if any and Press Enter"},
+        {"txtF1", "Type any thing if you want this in the bottom of the Invoice and Press Enter"},
+        {"txtDisPer", "Type or Edit Commission Percentage if you want and Press Enter"},
+        {"txtDiscount", "Type or Edit Commission Amount if you want and Press Enter"},
+        {"txtVatPer", "Type or Edit VAT Percentage if you want and Press Enter"},
+        {"txtVat", "Type or Edit VAT Amount if you want and Press Enter"},
+        {"txtPaidAmount",
+         "Type the amount you received from customer, you must write here even it is '0'. and Press Enter"},
+        {"cmdSSAve", ""},
+    };
+    return hints.value(name, QStringLiteral("\x01"));
+}
+
+}  // namespace
+
+bool c09frmSale::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::FocusIn && w) {
+        const QString hint = hintOf(w->objectName());
+        if (hint != QStringLiteral("\x01")) lblHelp->setText(ui::labelText(hint));
+        if (auto* box = qobject_cast<QLineEdit*>(w); box && box != lblItemSearch) {
+            // The focus highlight: the whole text selected and a visible border.
+            box->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid %1; }").arg(ui::themeColor(state()).name()));
+            box->selectAll();
+        }
+        if (w == txtdes) txtdes->lineEdit()->selectAll();
+    } else if (event->type() == QEvent::FocusOut && w) {
+        // Leaving for another control of this window; not a message box or a popup taking the
+        // focus for a moment (the look-up's own notice among them).
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool left = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        if (w == cboCust && left && !lookingUp_) {
+            lookingUp_ = true;
+            guarded([this] { findCustomerByCode(false); });
+            lookingUp_ = false;
+        }
+        if (w == txtCode) guarded([this] { loadLineItem(); });
+        if (auto* box = qobject_cast<QLineEdit*>(w)) box->setStyleSheet(QString());
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (w == txtCode && key->key() == Qt::Key_Space) {
+            guarded([this] { openItemSearch(); });
+            return true;
+        }
+        if ((w == lblItemSearch || w == cboItem) && key->key() == Qt::Key_Escape) {
+            closeItemSearch();
+            txtCode->setFocus();
+            return true;
+        }
+        if (w == cboItem && !key->text().isEmpty() && key->text()[0].isPrint()) {
+            lblItemSearch->setText(lblItemSearch->text() + key->text());
+            return true;
+        }
+        if (w == txtdes) {
+            lblSN->setText(txtdes->currentText());
+            if (key->text() == QStringLiteral("s")) {
+                frmSN->show();
+                return true;
+            }
+        }
+    }
+    return ui::Form::eventFilter(watched, event);
+}
+
+// --- loading and lists ----------------------------------------------------------------------------
+
+void c09frmSale::load()
+{
+    const QColor theme = ui::themeColor(state());
+    ui::paintShapes({Shape2, Shape16, Shape17}, theme);
+    ui::setBackColor(Label26, theme);
+    ui::setBackColor(chkLabel, theme);
+    ui::setBackColor(frmSN, theme);
+    for (QLabel* l : {lblTotalInvoice, lblTotalSale, lblTotalDis, lblTotalPaid, lblTotBal}) ui::setTextColor(l, theme);
+    ui::showPicture(imgLOGO, state(), state().BackgroundPicture());
+
+    // The line grid: the running number, then code, name, quantity, unit, rate, amount, serial
+    // and warranty; code, serial and warranty are hidden columns.
+    ui::Grid grid(MSFlexGrid1);
+    grid.setCols(9);
+    grid.setRows(1);
+    const QStringList heads{QString(), "Code", "Item Name", "Quantity", "Unit", "Rate", "Amount", "Serial No.", "Warranty"};
+    const int widths[] = {400, 0, 3000, 1000, 1000, 1000, 1200, 0, 0};
+    for (int c = 0; c < 9; ++c) {
+        grid.setText(0, c, heads[c]);
+        grid.setColWidth(c, widths[c] / 15);
+    }
+
+    DTPicker1->setDate(QDate::currentDate());
+    fillCustomers(true);
+    fillPayAccounts();
+    showCompanyName(lblComName);
+    MemoStaging(state().db(), MemoKind::sale(), state().CurrentUser).clear();
+    fillMemoList();
+    fillProjects();
+    setBillingState(false);
+    setFooterEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{cboacc, txtPageNo, txtnote, txtF1}) w->setEnabled(true);
+    cmdCancel->setEnabled(false);
+    cmdSSAve->setEnabled(false);
+    cmdMemoDelete->setEnabled(false);
+}
+
+void c09frmSale::fillCustomers(bool activeOnly)
+{
+    fillNameCodeList(cboCust, state().db(),
+                     activeOnly ? QStringLiteral("(nCustType = 7 OR nCustType = 9) AND tActive = 0")
+                                : QStringLiteral("(nCustType = 7 OR nCustType = 9)"),
+                     QStringLiteral("tName ASC"));
+    partyPicked();
+}
+
+void c09frmSale::fillPayAccounts()
+{
+    fillNameCodeList(cboacc, state().db(), QStringLiteral("tStatus <> 5 AND nLevel = 1"), QStringLiteral("tCustcode ASC"));
+}
+
+void c09frmSale::fillProjects()
+{
+    const QSignalBlocker block(cboProject);
+    cboProject->clear();
+    auto q = state().db().query(
+        QStringLiteral("SELECT tProID, tProName FROM %1 ORDER BY tProID ASC").arg(QString::fromLatin1(t::Project)));
+    while (q.next()) cboProject->addItem(q.text("tProName") + QStringLiteral(", ") + q.text("tProID"), q.text("tProID"));
+    if (cboProject->count() > 0) cboProject->setCurrentIndex(0);
+}
+
+void c09frmSale::fillMemoList()
+{
+    // The open memos of the chosen date: the user's own, every user's for the privileged user.
+    const QSignalBlocker block(cboMemo);
+    cboMemo->clear();
+    const bool all = state().isPrivilegedUser();
+    auto q = state().db().query(
+        QStringLiteral("SELECT m.tMemo, c.tName, m.nBillTotal FROM %1 AS m LEFT JOIN %2 AS c ON c.tCustcode = m.tCustcode "
+                       "WHERE m.dDate = :d AND m.PostFlag = 0 %3 ORDER BY m.tMemo")
+            .arg(QString::fromLatin1(t::SaleMst), QString::fromLatin1(t::ChartOfAccount),
+                 all ? QString() : QStringLiteral("AND m.tuser = :u")),
+        all ? db::Binds{{":d", memoDate()}} : db::Binds{{":d", memoDate()}, {":u", state().CurrentUser}});
+    while (q.next())
+        cboMemo->addItem(q.text("tMemo") + QStringLiteral(", [ ") + q.text("tName") + QStringLiteral(":") +
+                             q.money("nBillTotal").toPlainString() + QStringLiteral(" ]"),
+                         q.text("tMemo"));
+    if (cboMemo->count() > 0) cboMemo->setCurrentIndex(0);
+}
+
+QString c09frmSale::partyCode() const { return core::TextAfterComma(cboCust->currentText()); }
+
+QString c09frmSale::memoDate() const { return core::DateText::toStored(DTPicker1->date()); }
+
+// --- party ----------------------------------------------------------------------------------------
+
+void c09frmSale::partyPicked()
+{
+    txtComCustName->setEnabled(partyCode() == QLatin1String(CashCustomer));
+    showPartyFigures();
+}
+
+void c09frmSale::showPartyFigures()
+{
+    const QString code = partyCode();
+    const PartyFigures f = PartyFigures::read(state().db(), MemoKind::sale(), code);
+    lblTotalInvoice->setText(QString::number(f.memos));
+    lblTotalSale->setText(f.total.toPlainString());
+    lblTotalDis->setText(f.commission.toPlainString());
+    lblTotalPaid->setText(f.paid.toPlainString());
+    // The account's one balance, the figure the voucher windows show for it.
+    lblTotBal->setText(accounts::AccountBalances(state().db()).partyBalance(code).toPlainString());
+}
+
+void c09frmSale::findCustomerByCode(bool byEnter)
+{
+    const QString text = cboCust->currentText();
+    if (core::CommaPosition(text) != QLatin1String("0")) {
+        if (byEnter) cmdAdd->setFocus();
+        return;
+    }
+    if (!byEnter && !cboCust->isEnabled()) return;
+    // Accounts whose code ends with the typed text, active or not, in name order.
+    const int n = int(text.toUcs4().size());
+    auto q = state().db().query(QStringLiteral("SELECT tCustcode, tName FROM %1 WHERE (nCustType = 7 OR nCustType = 9) "
+                                               "AND SUBSTR(tCustcode, LENGTH(tCustcode) - :n + 1) = :t "
+                                               "AND LENGTH(tCustcode) >= :n ORDER BY tName ASC")
+                                    .arg(QString::fromLatin1(t::ChartOfAccount)),
+                                {{":n", n}, {":t", text}});
+    if (!q.next()) {
+        messages().notify(QStringLiteral("No Customer Found"), core::Style::Notice);
+        if (cboCust->count() > 0) {
+            cboCust->setCurrentIndex(0);
+            cboCust->setEditText(cboCust->itemText(0));
+        }
+        partyPicked();
+        cboCust->lineEdit()->selectAll();
+        cboCust->setFocus();
+        return;
+    }
+    cboCust->setEditText(q.text("tName") + QStringLiteral(", ") + q.text("tCustcode"));
+    if (byEnter) cmdAdd->setFocus();
+}
+
+void c09frmSale::startBilling()
+{
+    db::Connection& db = state().db();
+    const QVariant vat = db.scalar(QStringLiteral("SELECT nVat FROM %1").arg(QString::fromLatin1(t::ComInfo)));
+    if (vat.isValid() && !vat.isNull()) {
+        txtVatPer->setText(Money::fromVariant(vat).toPlainString());
+        footerEdited(F::VatPercent, txtVatPer->text());
+    }
+    auto q = db.query(QStringLiteral("SELECT nDisPer FROM %1 WHERE tCustcode = :c").arg(QString::fromLatin1(t::ChartOfAccount)),
+                      {{":c", partyCode()}});
+    if (q.next()) {
+        txtDisPer->setText(q.money("nDisPer").toPlainString());
+        footerEdited(F::CommissionPercent, txtDisPer->text());
+        txtDiscount->setText(QStringLiteral("0"));
+        footerEdited(F::Commission, txtDiscount->text());
+    }
+    setBillingState(true);
+    setFooterEnabled(true);
+    txtCode->setFocus();
+}
+
+void c09frmSale::setBillingState(bool billing)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{DTPicker1, cboCust, cmdAdd, cmdExit, cmdCOA, cboMemo, cmdEdit})
+        w->setEnabled(!billing);
+    txtComCustName->setEnabled(!billing && partyCode() == QLatin1String(CashCustomer));
+    for (QWidget* w : std::initializer_list<QWidget*>{cboProject, txtCode, txtItem, txtdes, txtWar, txtQuantity, txtUnit,
+                                                      txtRate, txtamount, cmdCancel, cmdlist})
+        w->setEnabled(billing);
+    if (!billing) {
+        cmdSave->setEnabled(false);
+        cmdDelete->setEnabled(false);
+    }
+}
+
+void c09frmSale::setFooterEnabled(bool enabled)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{cboacc, txtPageNo, txtnote, txtDisPer, txtDiscount, txtVatPer, txtVat,
+                                                      txtF1, txtPaidAmount})
+        w->setEnabled(enabled);
+}
+
+void c09frmSale::createCustomer()
+{
+    state().CallerContext = QStringLiteral("SALE");
+    env().showModal(QStringLiteral("b04frmCustomer"), this);
+    fillCustomers(false);
+    fillPayAccounts();
+    cboCust->setFocus();
+}
+
+// --- item lookup and search -----------------------------------------------------------------------
+
+void c09frmSale::loadLineItem()
+{
+    const QString code = txtCode->text();
+    ItemLookup items(state().db());
+    const auto item = code.isEmpty() ? std::nullopt : items.item(code);
+    if (!item) {
+        for (QLabel* l : {txtItem, txtUnit, txtUnit2, lblStock, lblPP}) l->clear();
+        for (QLineEdit* e : {txtRate, txtQuantity, txtamount}) e->clear();
+        txtdes->setEditText(QString());
+    } else if (txtItem->text() != item->name || lblPP->text().isEmpty()) {
+        // Serials standing on stored sale lines count as sold before the list is offered.
+        items.markSoldSerials(code);
+        txtItem->setText(item->name);
+        lblStock->setText(items.stockOnHand(code).format(u"0.00"));
+        txtQuantity->setText(QStringLiteral("1"));
+        txtRate->setText(item->salePrice.toPlainString());
+        txtUnit->setText(item->unit);
+        txtUnit2->setText(item->unit);
+        lblPP->setText(item->purchasePrice.toPlainString());
+        cmdSave->setEnabled(true);
+    }
+    const QString typed = txtdes->currentText();
+    {
+        const QSignalBlocker block(txtdes);
+        txtdes->clear();
+        if (item) txtdes->addItems(items.unsoldSerials(code));
+        txtdes->setEditText(item ? typed : QString());
+    }
+    cmdDelete->setEnabled(true);
+}
+
+void c09frmSale::codeEnter()
+{
+    const QString code = txtCode->text();
+    if (code.isEmpty()) {
+        if (!lblTotalSell->text().isEmpty()) cboacc->setFocus();
+        return;
+    }
+    const auto item = ItemLookup(state().db()).item(code);
+    if (!item) {
+        messages().notify(QStringLiteral(" '") + code + QStringLiteral("' is not valid Item Code"), core::Style::Notice);
+        txtCode->setFocus();
+        txtCode->clear();
+        txtItem->clear();
+        txtRate->clear();
+        return;
+    }
+    txtdes->setFocus();
+}
+
+void c09frmSale::openItemSearch()
+{
+    {
+        const QSignalBlocker block(cboItem);
+        cboItem->clear();
+        cboItem->addItems(ItemLookup(state().db()).search(QString()));
+        if (cboItem->count() > 0) cboItem->setCurrentRow(0);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{cboItem, lbllbl, lblItemSearch}) w->show();
+    cboItem->raise();
+    lblItemSearch->setFocus();
+}
+
+void c09frmSale::closeItemSearch()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{cboItem, lbllbl}) w->hide();
+    {
+        const QSignalBlocker block(lblItemSearch);
+        lblItemSearch->clear();
+    }
+    lblItemSearch->hide();
+}
+
+void c09frmSale::pickSearchedItem()
+{
+    const QListWidgetItem* current = cboItem->currentItem();
+    const QString code = current ? core::TextAfterComma(current->text()) : QString();
+    closeItemSearch();
+    txtCode->setText(code);
+    txtdes->setFocus();
+}
+
+void c09frmSale::openItemList()
+{
+    state().ItemPickForSale = true;
+    state().ItemPickForPurchase = false;
+    state().ItemListSale = false;
+    state().ItemListPurchase = false;
+    // PICKER-PENDING: the item window as the picker.
+    env().showModal(QStringLiteral("c02frmNameItem"), this);
+    txtCode->setFocus();
+    ItemLookup items(state().db());
+    const QSignalBlocker block(cboItem);
+    cboItem->clear();
+    cboItem->addItems(items.search(QString()));
+    if (cboItem->count() > 0) cboItem->setCurrentRow(0);
+}
+
+// --- line entry -----------------------------------------------------------------------------------
+
+void c09frmSale::proposeAmount()
+{
+    txtamount->setText(Money::leadingValue(txtQuantity->text()).times(Money::leadingValue(txtRate->text())).toPlainString());
+}
+
+void c09frmSale::quantityEnter()
+{
+    txtRate->setFocus();
+    if (Money::leadingValue(txtQuantity->text()).isZero()) {
+        messages().notify(QStringLiteral("Minimum quantity is required."), core::Style::Notice);
+        txtQuantity->clear();
+        txtQuantity->setFocus();
+    }
+}
+
+void c09frmSale::stageLine()
+{
+    if (Money::leadingValue(lblPP->text()) <= Money()) {
+        messages().notify(QStringLiteral("Product purchase price missing. input purchase price in Item List"),
+                          core::Style::Notice);
+        txtCode->clear();
+        txtCode->setFocus();
+        return;
+    }
+    const QString refusal = QString::fromLatin1(NumericRefusal);
+    StagedLine line;
+    line.memo = txtBillNo->text();
+    line.party = partyCode();
+    line.date = memoDate();
+    line.itemCode = txtCode->text();
+    line.itemName = txtItem->text();
+    line.unit = txtUnit->text();
+    line.quantity = numberFromBox(txtQuantity->text(), refusal);
+    line.warranty = txtWar->text();
+    line.rate = numberFromBox(txtRate->text(), refusal);
+    line.amount = numberFromBox(txtamount->text(), refusal);
+    line.cost = numberFromBox(lblPP->text(), refusal);
+    MemoStaging(state().db(), MemoKind::sale(), state().CurrentUser).stage(line, txtdes->currentText());
+    fillLineGrid();
+    refreshBillTotal();
+    cmdSave->setEnabled(false);
+    clearLineFields();
+    txtCode->setFocus();
+}
+
+void c09frmSale::clearLineFields()
+{
+    txtCode->clear();
+    for (QLabel* l : {txtItem, txtUnit, txtUnit2, lblStock, lblPP}) l->clear();
+    for (QLineEdit* e : {txtWar, txtQuantity, txtRate, txtamount}) e->clear();
+    txtdes->setEditText(QString());
+}
+
+void c09frmSale::deleteStagedLine()
+{
+    MemoStaging(state().db(), MemoKind::sale(), state().CurrentUser).remove(txtCode->text(), txtdes->currentText());
+    const bool addState = cmdSave->isEnabled();
+    clearLineFields();
+    cmdSave->setEnabled(addState);
+    fillLineGrid();
+    refreshBillTotal();
+    totals_.settleAfterDelete();
+    showTotals();
+}
+
+void c09frmSale::fillLineGrid()
+{
+    const auto lines = MemoStaging(state().db(), MemoKind::sale(), state().CurrentUser).lines();
+    MSFlexGrid1->setUpdatesEnabled(false);
+    ui::Grid grid(MSFlexGrid1);
+    grid.setRows(int(lines.size()) + 1);
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const StagedLine& l = lines[size_t(i)];
+        const QStringList cells{QString::number(i + 1),        l.itemCode,           l.itemName,
+                                l.quantity.toPlainString(),    l.unit,               l.rate.toPlainString(),
+                                l.amount.toPlainString(),      l.serial,             l.warranty};
+        for (int c = 0; c < cells.size(); ++c) grid.setText(i + 1, c, cells[c]);
+    }
+    MSFlexGrid1->setUpdatesEnabled(true);
+}
+
+void c09frmSale::gridRowClicked(int row)
+{
+    ui::Grid grid(MSFlexGrid1);
+    if (row < 1 || row >= grid.rows()) return;
+    txtCode->setText(grid.text(row, 1));
+    loadLineItem();
+    txtQuantity->setText(grid.text(row, 3));
+    txtRate->setText(grid.text(row, 5));
+    txtamount->setText(grid.text(row, 6));
+    txtdes->setEditText(grid.text(row, 7));
+    txtWar->setText(grid.text(row, 8));
+    cmdDelete->setEnabled(!txtamount->text().isEmpty());
+}
+
+// --- totals ---------------------------------------------------------------------------------------
+
+void c09frmSale::refreshBillTotal()
+{
+    totals_.setBillSum(MemoStaging(state().db(), MemoKind::sale(), state().CurrentUser).billTotal());
+    showTotals();
+}
+
+void c09frmSale::footerEdited(MemoTotals::Field field, const QString& text)
+{
+    if (syncing_) return;
+    totals_.set(field, text);
+    showTotals();
+}
+
+void c09frmSale::showTotals()
+{
+    syncing_ = true;
+    const std::pair<QWidget*, F> fields[] = {{lblTotalSell, F::Bill},      {txtDisPer, F::CommissionPercent},
+                                             {txtDiscount, F::Commission}, {txtVatPer, F::VatPercent},
+                                             {txtVat, F::Vat},             {txtATP, F::Total},
+                                             {txtPaidAmount, F::Received}, {txtDueAdv, F::Balance}};
+    for (const auto& [w, field] : fields) {
+        const QString& text = totals_.text(field);
+        if (auto* box = qobject_cast<QLineEdit*>(w)) {
+            if (box->text() != text) box->setText(text);
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            label->setText(text);
+        }
+    }
+    cmdSSAve->setEnabled(totals_.saveEnabled());
+    syncing_ = false;
+}
+
+// --- save, cancel, exit ---------------------------------------------------------------------------
+
+void c09frmSale::save()
+{
+    const QString refusal = QString::fromLatin1(NumericRefusal);
+    MemoHeader h;
+    h.date = DTPicker1->date();
+    h.party = partyCode();
+    h.bill = totals_.value(F::Bill);
+    h.commissionPercent = totals_.value(F::CommissionPercent);
+    h.commission = totals_.value(F::Commission);
+    h.vatPercent = totals_.value(F::VatPercent);
+    h.vat = totals_.value(F::Vat);
+    h.total = totals_.value(F::Total);
+    h.note = txtF1->text();
+    h.payAccount = core::TextAfterComma(cboacc->currentText());
+    h.received = numberFromBox(txtPaidAmount->text(), refusal);
+    h.balance = totals_.value(F::Balance);
+    h.project = core::TextAfterComma(cboProject->currentText());
+    h.challan = txtPageNo->text();
+    h.reference = txtnote->text();
+    h.previousDue = Money::leadingValue(lblTotBal->text());
+    h.walkInName = txtComCustName->text();
+
+    // One short transaction; on failure the window stays exactly as it was.
+    MemoStore(state().db(), MemoKind::sale(), state().CurrentUser).saveNew(h);
+
+    Label27->setText(QStringLiteral("Total Balance"));
+    txtBillNo->setText(QStringLiteral("NIL"));
+    fillLineGrid();
+    fillMemoList();
+    MemoEditMode = false;
+    clearMemoForm();
+    cmdEdit->setEnabled(true);
+    cmdMemoDelete->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    cmdCancel->setEnabled(false);
+    optCash->setChecked(true);
+    showPartyFigures();
+}
+
+void c09frmSale::clearMemoForm()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{DTPicker1, cboCust, cmdAdd, cmdExit, cmdCOA, cboMemo}) w->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{cboProject, txtCode, txtItem, txtdes, txtWar, txtQuantity, txtUnit,
+                                                      txtRate, txtamount, cmdSave, cmdlist, cmdCancel})
+        w->setEnabled(false);
+    setFooterEnabled(false);
+    clearLineFields();
+    for (QLineEdit* e : {txtF1, txtPageNo, txtnote, txtComCustName}) e->clear();
+    totals_.clear();
+    showTotals();
+    txtBillNo->setText(QStringLiteral("NIL"));
+    DTPicker1->setFocus();
+}
+
+void c09frmSale::cancel()
+{
+    MemoStaging(state().db(), MemoKind::sale(), state().CurrentUser).clear();
+    MemoEditMode = false;
+    fillLineGrid();
+    clearMemoForm();
+    cmdDelete->setEnabled(false);
+    cmdMemoDelete->setEnabled(false);
+    cmdEdit->setEnabled(true);
+}
+
+void c09frmSale::exitForm()
+{
+    if (!cmdExit->isEnabled()) return;
+    state().ItemPickForSale = false;
+    state().ItemPickForPurchase = false;
+    closeForm();
+}
+
+}  // namespace trade

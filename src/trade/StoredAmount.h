@@ -1,0 +1,18 @@
+#pragma once
+#include "core/Money.h"
+
+#include <QString>
+
+namespace trade {
+
+// The largest amount or quantity a company file holds exactly (four decimal places).
+inline constexpr int64_t LargestStoredRaw = 999'999'999'999'999;  // 99,999,999,999.9999
+
+// Refuses a figure beyond what a company file holds, naming it: "<what> is too large ...".
+void checkStorable(core::Money value, const QString& what);
+
+// A number box's text as a stored number: empty text is 0; text that is not a number raises
+// core::Error with `refusal`, a number beyond the storable range the too-large message.
+core::Money numberFromBox(const QString& text, const QString& refusal);
+
+}  // namespace trade

@@ -1,0 +1,295 @@
+#include "TradeFixture.h"
+#include "core/Error.h"
+#include "db/Tables.h"
+#include "trade/ItemLookup.h"
+#include "trade/MemoStaging.h"
+#include "trade/MemoStore.h"
+#include "trade/StoredAmount.h"
+
+#include <gtest/gtest.h>
+
+using namespace trade;
+using core::Money;
+using trade_test::TradeFixture;
+namespace t = db::tables;
+
+namespace {
+
+Money m(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
+
+StagedLine line(const char* item, const char* quantity, const char* amount, const char* party = "C0001")
+{
+    StagedLine l;
+    l.itemCode = QString::fromLatin1(item);
+    l.itemName = QStringLiteral("Item ") + l.itemCode;
+    l.party = QString::fromLatin1(party);
+    l.quantity = m(quantity);
+    l.rate = m(amount);
+    l.amount = m(amount);
+    l.cost = m("1");
+    return l;
+}
+
+struct StagingSummary {
+    QString item, serial, quantity;
+};
+
+std::vector<StagingSummary> summary(const MemoStaging& s)
+{
+    std::vector<StagingSummary> out;
+    for (const StagedLine& l : s.lines()) out.push_back({l.itemCode, l.serial, l.quantity.toPlainString()});
+    return out;
+}
+
+}  // namespace
+
+TEST(MemoStaging, SameSerialOverwritesLinesWithoutSerialAddAndUsersStayApart)
+{
+    TradeFixture f;
+    MemoStaging anna(f.db(), MemoKind::sale(), QStringLiteral("ANNA"));
+    MemoStaging ben(f.db(), MemoKind::sale(), QStringLiteral("BEN"));
+
+    anna.stage(line("A", "1", "10"), QStringLiteral("SN-1"));
+    anna.stage(line("A", "2", "20"), QStringLiteral("SN-1"));  // same item and serial: overwritten
+    anna.stage(line("A", "1", "10"), QString());                // no serial: always a new line
+    anna.stage(line("A", "1", "10"), QString());
+    anna.stage(line("B", "1", "5"), QStringLiteral("SN-1"));   // other item, same serial: new line
+    ben.stage(line("A", "7", "70"), QStringLiteral("SN-1"));   // another user's line of the same piece
+
+    const auto rows = summary(anna);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].item, "B");  // newest first
+    EXPECT_EQ(rows[3].serial, "SN-1");
+    EXPECT_EQ(rows[3].quantity, "2");  // the overwritten line keeps its place
+    EXPECT_EQ(rows[1].serial, "-");
+    EXPECT_EQ(rows[2].serial, "-");
+    EXPECT_EQ(anna.billTotal(), m("45"));
+    EXPECT_EQ(ben.billTotal(), m("70"));
+
+    // A line shown back with its stored serial "-" overwrites one of the lines without serial.
+    anna.stage(line("A", "3", "30"), QStringLiteral("-"));
+    EXPECT_EQ(anna.count(), 4);
+    EXPECT_EQ(anna.billTotal(), m("65"));
+
+    // Delete takes every line of the user with the item and the serial text; "" matches none.
+    EXPECT_EQ(anna.remove(QStringLiteral("A"), QString()), 0);
+    EXPECT_EQ(anna.remove(QStringLiteral("A"), QStringLiteral("-")), 2);
+    EXPECT_EQ(anna.remove(QStringLiteral("A"), QStringLiteral("SN-1")), 1);
+    EXPECT_EQ(ben.count(), 1);
+    EXPECT_EQ(anna.clear(), 1);
+    EXPECT_EQ(ben.count(), 1);
+}
+
+TEST(MemoStaging, FiguresBeyondTheStorableRangeAreRefused)
+{
+    TradeFixture f;
+    MemoStaging anna(f.db(), MemoKind::sale(), QStringLiteral("ANNA"));
+    StagedLine big = line("A", "1", "10");
+    big.amount = Money::fromRaw(LargestStoredRaw + 1);
+    EXPECT_THROW(anna.stage(big, QString()), core::Error);
+    EXPECT_EQ(anna.count(), 0);
+    EXPECT_THROW(numberFromBox(QStringLiteral("12a"), QStringLiteral("no")), core::Error);
+    EXPECT_EQ(numberFromBox(QString(), QStringLiteral("no")), Money());
+    EXPECT_EQ(numberFromBox(QStringLiteral("99999999999.9999"), QStringLiteral("no")), Money::fromRaw(LargestStoredRaw));
+    EXPECT_THROW(numberFromBox(QStringLiteral("100000000000"), QStringLiteral("no")), core::Error);
+}
+
+TEST(ItemLookup, StockOnHandCountsEveryStoredLineOfTheItem)
+{
+    TradeFixture f;
+    f.addItem("00100001", "Cable", "5", "8", "10");
+    f.addItem("00100002", "Other", "5", "8", "100");
+    f.addLine(t::Purchase, "P240101001", "00100001", "-", "5");
+    f.addLine(t::Sale, "S240101001", "00100001", "-", "3");
+    f.addLine(t::PurRet, "P240101001", "00100001", "-", "1");
+    f.addLine(t::SaleRet, "S240101001", "00100001", "-", "2");
+    f.addLine(t::Sale, "S240101001", "00100002", "-", "50");
+    MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("ANNA")).stage(line("00100001", "4", "4"), QString());
+
+    ItemLookup items(f.db());
+    EXPECT_EQ(items.stockOnHand(QStringLiteral("00100001")).format(u"0.00"), "13.00");
+    EXPECT_EQ(items.stockOnHand(QStringLiteral("nope")), Money());
+    EXPECT_EQ(items.item(QStringLiteral("00100001"))->salePrice, m("8"));
+    EXPECT_FALSE(items.item(QStringLiteral("0010000")).has_value());
+}
+
+TEST(ItemLookup, SerialsOfStoredSaleLinesAreMarkedSoldOnTheirFirstPurchaseLine)
+{
+    TradeFixture f;
+    f.addItem("00100001", "Phone", "5", "8");
+    f.addLine(t::Purchase, "P240101001", "00100001", "X1", "1");
+    f.addLine(t::Purchase, "P240101001", "00100001", "X2", "1");
+    f.addLine(t::Purchase, "P240101001", "00100001", "N/A", "1");
+    f.addLine(t::Purchase, "P240102001", "00100001", "X1", "1");  // the same serial bought again
+    f.addLine(t::Purchase, "P240101001", "00100001", "-", "1");
+    f.addLine(t::Purchase, "P240103001", "00100001", "-", "1");
+    f.addLine(t::Sale, "S240105001", "00100001", "X1", "1");
+    f.addLine(t::Sale, "S240105001", "00100001", "-", "1");
+    f.addLine(t::Sale, "S240105002", "00100001", "-", "1");
+    f.addLine(t::Sale, "S240105002", "00100001", "X9", "1");  // no purchase line: nothing to mark
+
+    ItemLookup items(f.db());
+    EXPECT_EQ(items.unsoldSerials(QStringLiteral("00100001")).size(), 5);
+    EXPECT_EQ(items.markSoldSerials(QStringLiteral("00100001")), 2);
+    EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "X1"), "X");
+    EXPECT_EQ(f.purchaseMark("P240102001", "00100001", "X1"), "-");
+    EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "-"), "X");
+    EXPECT_EQ(f.purchaseMark("P240103001", "00100001", "-"), "-");
+    QStringList serials = items.unsoldSerials(QStringLiteral("00100001"));
+    serials.sort();
+    EXPECT_EQ(serials, (QStringList{"-", "X1", "X2"}));
+    EXPECT_EQ(items.markSoldSerials(QStringLiteral("00100001")), 0);  // a second pass changes nothing
+}
+
+TEST(ItemLookup, NameSearchByBeginningInNameOrder)
+{
+    TradeFixture f;
+    f.addItem("00100003", "Cable", "1", "1");
+    f.addItem("00100001", "Camera", "1", "1");
+    f.addItem("00100002", "Battery", "1", "1");
+    f.addItem("00100004", "Ca'n 😀", "1", "1");
+    ItemLookup items(f.db());
+    EXPECT_EQ(items.search(QStringLiteral("Ca")),
+              (QStringList{"Ca'n 😀, 00100004", "Cable, 00100003", "Camera, 00100001"}));
+    EXPECT_EQ(items.search(QStringLiteral("Ca'n 😀")), QStringList{"Ca'n 😀, 00100004"});
+    EXPECT_EQ(items.search(QString()).size(), 4);
+    EXPECT_TRUE(items.search(QStringLiteral("x")).isEmpty());
+}
+
+namespace {
+
+struct SaleBook : TradeFixture {
+    SaleBook()
+    {
+        addParty("C0001", "Alpha Stores", 7);
+        addParty("S0001", "Only Supplier", 8);
+        addPayAccount("07-0001", "CITY BANK", 7);
+        addItem("00100001", "Phone", "50", "80");
+        addItem("00100002", "Cable", "2", "5");
+        addLine(t::Purchase, "P240101001", "00100001", "SN-1", "1");
+        addLine(t::Purchase, "P240101001", "00100001", "SN-2", "1");
+        addLine(t::Purchase, "P240101001", "00100002", "-", "10");
+    }
+    MemoHeader header(const char* party = "C0001")
+    {
+        MemoHeader h;
+        h.date = QDate(2024, 3, 15);
+        h.party = QString::fromUtf8(party);
+        h.bill = m("85");
+        h.total = m("85");
+        h.received = m("50");
+        h.balance = m("35");
+        h.payAccount = QStringLiteral("07-0001");
+        h.project = QStringLiteral("00001");
+        return h;
+    }
+    void stageMemo(const QString& user)
+    {
+        MemoStaging s(db(), MemoKind::sale(), user);
+        s.stage(line("00100001", "1", "80"), QStringLiteral("SN-1"));
+        s.stage(line("00100002", "1", "5"), QString());
+    }
+};
+
+}  // namespace
+
+TEST(MemoStore, NumbersPerDateFromOneTo999)
+{
+    const std::vector<std::pair<std::vector<const char*>, const char*>> cases{
+        {{}, "S240315001"},
+        {{"S240315009", "S240314050", "S240316001"}, "S240315010"},
+        {{"S240314001"}, "S240315001"},
+        {{"S240315998"}, "S240315999"},
+        {{"S240315999"}, ""},  // refused
+    };
+    for (const auto& [stored, expected] : cases) {
+        SaleBook f;
+        for (const char* memo : stored) f.addHeader(t::SaleMst, memo, "C0001", "1", "0");
+        f.stageMemo(QStringLiteral("ANNA"));
+        MemoStore store(f.db(), MemoKind::sale(), QStringLiteral("ANNA"));
+        if (*expected) {
+            EXPECT_EQ(store.saveNew(f.header()), QString::fromLatin1(expected));
+        } else {
+            const QStringList before = f.rows(t::SaleMst);
+            EXPECT_THROW(store.saveNew(f.header()), core::Error);
+            EXPECT_EQ(f.rows(t::SaleMst), before);
+            EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("ANNA")).count(), 2);
+        }
+    }
+}
+
+TEST(MemoStore, SaveMovesTheUsersLinesMarksSerialsAndEmptiesOnlyHisStaging)
+{
+    SaleBook f;
+    f.stageMemo(QStringLiteral("ANNA"));
+    f.stageMemo(QStringLiteral("BEN"));
+    MemoStore store(f.db(), MemoKind::sale(), QStringLiteral("ANNA"));
+    const QString number = store.saveNew(f.header());
+    EXPECT_EQ(number, "S240315001");
+
+    auto q = f.db().query(QStringLiteral("SELECT dDate, tCustcode, nAtp, nPaidAmount, nDueAdv, nBankPost, tuser, PostFlag, "
+                                         "tAccCode, tProID FROM %1 WHERE tMemo = :m")
+                              .arg(QString::fromLatin1(t::SaleMst)),
+                          {{":m", number}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text("dDate"), "240315");
+    EXPECT_EQ(q.text("tCustcode"), "C0001");
+    EXPECT_EQ(q.money("nAtp"), m("85"));
+    EXPECT_EQ(q.money("nDueAdv"), m("35"));
+    EXPECT_EQ(q.integer("nBankPost"), 1);
+    EXPECT_EQ(q.text("tuser"), "ANNA");
+    EXPECT_EQ(q.integer("PostFlag"), 0);
+    EXPECT_EQ(q.text("tProID"), "00001");
+
+    EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tMemo = :m AND dDate = '240315' AND tuser = 'ANNA'")
+                                .arg(QString::fromLatin1(t::Sale)),
+                            {{":m", number}})
+                  .toInt(),
+              2);
+    EXPECT_EQ(f.db().sum(QStringLiteral("SELECT SUM(n1) FROM %1").arg(QString::fromLatin1(t::Sale))), m("2"));
+    EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-1"), "X");
+    EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-2"), "-");
+    EXPECT_EQ(f.purchaseMark("P240101001", "00100002", "-"), "X");
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("BEN")).count(), 2);
+}
+
+TEST(MemoStore, RefusalsAndFailuresLeaveEverythingAsItWas)
+{
+    struct Case {
+        const char* what;
+        const char* party;
+        bool failAtCommit;
+        const char* message;  // empty: any text
+    };
+    const std::vector<Case> cases{
+        {"a supplier-only account", "S0001", false, "No Customer Found"},
+        {"a party text holding a name", "Alpha Stores, C0001", false, "No Customer Found"},
+        {"a code that is no account", "C9", false, "No Customer Found"},
+        {"a failure after every row was written", "C0001", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaleBook f;
+        f.stageMemo(QStringLiteral("ANNA"));
+        const QStringList staging = f.rows(t::SaleTemp), purchases = f.rows(t::Purchase);
+        MemoStore store(f.db(), MemoKind::sale(), QStringLiteral("ANNA"));
+        if (c.failAtCommit) store.beforeCommit = [] { throw core::Error(QStringLiteral("disk full")); };
+        try {
+            store.saveNew(f.header(c.party));
+            ADD_FAILURE() << "saved";
+        } catch (const core::Error& e) {
+            if (*c.message) {
+                EXPECT_EQ(e.text(), QString::fromLatin1(c.message));
+            }
+        }
+        EXPECT_EQ(f.rows(t::SaleTemp), staging);
+        EXPECT_EQ(f.rows(t::Purchase), purchases);
+        EXPECT_TRUE(f.rows(t::SaleMst).isEmpty());
+        EXPECT_TRUE(f.rows(t::Sale).isEmpty());
+        EXPECT_EQ(f.db().transactionDepth(), 0);
+    }
+
+    SaleBook f;  // no staged line
+    EXPECT_THROW(MemoStore(f.db(), MemoKind::sale(), QStringLiteral("ANNA")).saveNew(f.header()), core::Error);
+}

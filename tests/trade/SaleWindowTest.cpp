@@ -1,0 +1,267 @@
+#include "TradeFixture.h"
+#include "db/Tables.h"
+#include "trade/MemoStaging.h"
+#include "trade/SaleWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace trade;
+using trade_test::TradeFixture;
+namespace t = db::tables;
+
+namespace {
+
+struct SaleWindowFixture : TradeFixture {
+    SaleWindowFixture()
+    {
+        db().insert(t::ComInfo, {{"tName", "Test Company"}, {"nVat", 15}});
+        addParty("C0012", "Beta Traders", 7, "100");
+        addParty("C0112", "Alpha Stores", 7, "0", 0, "2.5");
+        addParty("C0200", "Sleeping Customer", 7, "0", 1);
+        addParty("S0012", "Only Supplier", 8);
+        addPayAccount("07-0001", "CITY BANK", 7);
+        addItem("00100001", "Phone", "50", "400");
+        addItem("00100002", "Cable", "2", "5");
+        addItem("00100003", "Camera", "0", "90");  // no purchase price: cannot be billed
+        db().insert(t::ItemGroup, {{"tGroupCode", "001"}, {"tGroupName", "GENERAL"}});
+        addLine(t::Purchase, "P240101001", "00100001", "SN-1", "1");
+        addLine(t::Purchase, "P240101001", "00100001", "SN-2", "1");
+        addLine(t::Purchase, "P240101001", "00100002", "-", "10");
+    }
+    std::unique_ptr<c09frmSale> open()
+    {
+        auto w = std::make_unique<c09frmSale>(*env);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        return w;
+    }
+};
+
+void typeInto(QWidget* w, const QString& text)
+{
+    w->setFocus();
+    QTest::keyClicks(w, text);
+}
+
+void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+
+QWidget* focused() { return QApplication::focusWidget(); }
+
+}  // namespace
+
+TEST(SaleWindow, LoadsWaitingForACustomerWithTheFirstActiveCustomerPicked)
+{
+    SaleWindowFixture f;
+    StagedLine line;
+    line.itemCode = QStringLiteral("00100001");
+    MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("ANNA")).stage(line, QString());
+    MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("BEN")).stage(line, QString());
+    auto w = f.open();
+    EXPECT_EQ(w->cboCust->currentText(), "Alpha Stores, C0112");
+    EXPECT_EQ(w->cboCust->count(), 3);  // the inactive customer and the supplier are not listed
+    EXPECT_EQ(w->lblTotBal->text(), "0");
+    EXPECT_EQ(w->cboacc->itemData(0).toString(), "006-001");
+    EXPECT_EQ(w->DTPicker1->date(), QDate::currentDate());
+    EXPECT_EQ(w->MSFlexGrid1->rowCount(), 0);
+    EXPECT_FALSE(w->txtCode->isEnabled());
+    EXPECT_FALSE(w->cmdCancel->isEnabled());
+    EXPECT_FALSE(w->cmdSSAve->isEnabled());
+    EXPECT_FALSE(w->cboItem->isVisible());
+    EXPECT_FALSE(w->frmSN->isVisible());
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("BEN")).count(), 1);
+}
+
+TEST(SaleWindow, TypedCodeEndingPicksTheFirstCustomerByName)
+{
+    SaleWindowFixture f;
+    auto w = f.open();
+    const struct {
+        const char* typed;
+        const char* expected;  // empty: "No Customer Found" and the first customer put back
+    } cases[] = {{"12", "Alpha Stores, C0112"}, {"0200", "Sleeping Customer, C0200"}, {"S0012", ""}, {"x'; --", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        f.messages.clear();
+        w->cboCust->setEditText(QString());
+        typeInto(w->cboCust, QString::fromUtf8(c.typed));
+        enter(w->cboCust);
+        if (*c.expected) {
+            EXPECT_EQ(w->cboCust->currentText(), QString::fromLatin1(c.expected));
+            EXPECT_EQ(focused(), w->cmdAdd);
+        } else {
+            EXPECT_EQ(f.messages.lastText(), "No Customer Found");
+            EXPECT_EQ(w->cboCust->currentText(), "Alpha Stores, C0112");
+        }
+    }
+}
+
+TEST(SaleWindow, KeyboardBillOfACreditCustomerIsSavedWithItsFigures)
+{
+    SaleWindowFixture f;
+    auto w = f.open();
+    w->cboCust->setFocus();
+    enter(w->cboCust);  // "Alpha Stores, C0112" holds ", ": straight to Add
+    ASSERT_EQ(focused(), w->cmdAdd);
+    enter(w->cmdAdd);
+    EXPECT_EQ(w->txtVatPer->text(), "15");
+    EXPECT_EQ(w->txtDisPer->text(), "2.5");
+    EXPECT_EQ(w->txtDiscount->text(), "0");
+    EXPECT_FALSE(w->cboCust->isEnabled());
+    ASSERT_EQ(focused(), w->txtCode);
+
+    // A serial-numbered phone by its code; the serial picked from the unsold serials.
+    typeInto(w->txtCode, QStringLiteral("00100001"));
+    EXPECT_EQ(w->txtItem->text(), "Phone");
+    EXPECT_EQ(w->lblStock->text(), "2.00");
+    EXPECT_EQ(w->txtdes->count(), 2);
+    enter(w->txtCode);
+    ASSERT_EQ(focused(), w->txtdes);
+    QTest::keyClicks(w->txtdes, QStringLiteral("SN-1"));
+    enter(w->txtdes);
+    enter(w->txtWar);
+    ASSERT_EQ(focused(), w->txtQuantity);
+    enter(w->txtQuantity);
+    enter(w->txtRate);
+    EXPECT_EQ(w->txtamount->text(), "400");
+    enter(w->txtamount);
+    ASSERT_EQ(focused(), w->cmdSave);
+    enter(w->cmdSave);
+    EXPECT_EQ(focused(), w->txtCode);
+    EXPECT_EQ(w->lblTotalSell->text(), "400");
+
+    // Cables through the name search: Space, a few letters, Enter in the list.
+    QTest::keyClick(w->txtCode, Qt::Key_Space);
+    ASSERT_TRUE(w->cboItem->isVisible());
+    QTest::keyClicks(w->lblItemSearch, QStringLiteral("Cab"));
+    ASSERT_EQ(w->cboItem->count(), 1);
+    w->cboItem->setCurrentRow(0);
+    enter(w->lblItemSearch);
+    enter(w->cboItem);
+    EXPECT_EQ(w->txtCode->text(), "00100002");
+    EXPECT_FALSE(w->cboItem->isVisible());
+    w->txtQuantity->setText(QStringLiteral("4"));
+    w->txtRate->setText(QStringLiteral("5.5"));
+    EXPECT_EQ(w->txtamount->text(), "22");
+    w->cmdSave->click();
+    EXPECT_EQ(w->lblTotalSell->text(), "422");
+    EXPECT_EQ(w->txtDiscount->text(), "11");  // 10.55 rounded
+    EXPECT_EQ(w->txtVat->text(), "62");       // 61.65 rounded
+    EXPECT_EQ(w->txtATP->text(), "473");
+    EXPECT_EQ(w->MSFlexGrid1->rowCount(), 2);
+
+    // Lines done: Enter in the empty code box goes to the footer.
+    w->txtCode->setFocus();
+    enter(w->txtCode);
+    ASSERT_EQ(focused(), w->cboacc);
+    w->cboacc->setCurrentIndex(w->cboacc->findData("07-0001"));
+    EXPECT_FALSE(w->cmdSSAve->isEnabled());
+    typeInto(w->txtPaidAmount, QStringLiteral("500"));
+    EXPECT_EQ(w->txtDueAdv->text(), "-27");
+    enter(w->txtPaidAmount);
+    ASSERT_EQ(focused(), w->cmdSSAve);
+    enter(w->cmdSSAve);
+    EXPECT_TRUE(f.messages.texts().isEmpty()) << f.messages.lastText().toStdString();
+
+    const QString number = QStringLiteral("S") + QDate::currentDate().toString(QStringLiteral("yyMMdd")) + "001";
+    auto q = f.db().query(QStringLiteral("SELECT tCustcode, nBillTotal, nDiscount, nVat, nAtp, nPaidAmount, nDueAdv, "
+                                         "nBankPost, tAccCode, tProID FROM %1 WHERE tMemo = :m")
+                              .arg(QString::fromLatin1(t::SaleMst)),
+                          {{":m", number}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text("tCustcode"), "C0112");
+    EXPECT_EQ(q.money("nAtp").toPlainString(), "473");
+    EXPECT_EQ(q.money("nDueAdv").toPlainString(), "-27");
+    EXPECT_EQ(q.integer("nBankPost"), 1);
+    EXPECT_EQ(q.text("tProID"), "00001");
+    EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-1"), "X");
+
+    // The window is ready for the next memo; the customer's figures include the memo.
+    EXPECT_EQ(w->txtBillNo->text(), "NIL");
+    EXPECT_EQ(w->MSFlexGrid1->rowCount(), 0);
+    EXPECT_TRUE(w->lblTotalSell->text().isEmpty());
+    EXPECT_TRUE(w->cboCust->isEnabled());
+    EXPECT_FALSE(w->cmdSSAve->isEnabled());
+    EXPECT_EQ(w->lblTotalInvoice->text(), "1");
+    EXPECT_EQ(w->lblTotalSale->text(), "473");
+    EXPECT_EQ(w->lblTotalDis->text(), "11");
+    EXPECT_EQ(w->lblTotalPaid->text(), "500");
+    EXPECT_EQ(w->lblTotBal->text(), "-27");
+    EXPECT_EQ(w->cboMemo->count(), 1);
+}
+
+TEST(SaleWindow, RefusedLinesStageNothing)
+{
+    SaleWindowFixture f;
+    auto w = f.open();
+    w->cmdAdd->click();
+    // An unknown code on Enter.
+    typeInto(w->txtCode, QStringLiteral("ABC"));
+    enter(w->txtCode);
+    EXPECT_EQ(f.messages.lastText(), " 'ABC' is not valid Item Code");
+    EXPECT_TRUE(w->txtCode->text().isEmpty());
+    // No purchase price.
+    typeInto(w->txtCode, QStringLiteral("00100003"));
+    w->cmdSave->click();
+    EXPECT_EQ(f.messages.lastText(), "Product purchase price missing. input purchase price in Item List");
+    // Quantity 0 on Enter, and a letter typed into the quantity.
+    typeInto(w->txtCode, QStringLiteral("00100002"));
+    w->txtQuantity->setText(QStringLiteral("0"));
+    w->txtQuantity->setFocus();
+    enter(w->txtQuantity);
+    EXPECT_EQ(f.messages.lastText(), "Minimum quantity is required.");
+    EXPECT_EQ(focused(), w->txtQuantity);
+    QTest::keyClicks(w->txtQuantity, QStringLiteral("x"));
+    EXPECT_EQ(f.messages.lastText(), "Invalid Input, Numeric data required");
+    // An amount beyond what the books hold.
+    w->txtQuantity->setText(QStringLiteral("1"));
+    w->txtamount->setText(QStringLiteral("100000000000"));
+    w->cmdSave->click();
+    EXPECT_TRUE(f.messages.lastText().contains("too large")) << f.messages.lastText().toStdString();
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("ANNA")).count(), 0);
+}
+
+TEST(SaleWindow, StagedLinesMergeByItemAndSerialAndDeleteFromTheGrid)
+{
+    SaleWindowFixture f;
+    auto w = f.open();
+    w->cmdAdd->click();
+    for (int i = 0; i < 2; ++i) {
+        w->txtCode->setText(QStringLiteral("00100002"));
+        w->cmdSave->click();  // no serial: two lines
+    }
+    w->txtCode->setText(QStringLiteral("00100001"));
+    w->txtdes->setEditText(QStringLiteral("SN-2"));
+    w->cmdSave->click();
+    w->txtCode->setText(QStringLiteral("00100001"));
+    w->txtdes->setEditText(QStringLiteral("SN-2"));
+    w->txtQuantity->setText(QStringLiteral("2"));
+    w->cmdSave->click();  // same item and serial: overwritten
+    EXPECT_EQ(w->MSFlexGrid1->rowCount(), 3);
+    EXPECT_EQ(w->lblTotalSell->text(), "810");
+
+    w->gridRowClicked(3);  // the first cable line
+    EXPECT_EQ(w->txtdes->currentText(), "-");
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+    w->cmdDelete->click();  // both cable lines carry "-"
+    EXPECT_EQ(w->MSFlexGrid1->rowCount(), 1);
+    EXPECT_EQ(w->lblTotalSell->text(), "800");
+
+    w->cmdCancel->click();
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
+    EXPECT_TRUE(w->lblTotalSell->text().isEmpty());
+}

@@ -1,0 +1,96 @@
+#include "TradeFixture.h"
+
+#include "db/Tables.h"
+
+#include <algorithm>
+
+namespace trade_test {
+
+namespace t = db::tables;
+
+TradeFixture::TradeFixture()
+{
+    state->CurrentUser = QStringLiteral("ANNA");
+}
+
+void TradeFixture::addParty(const QString& code, const QString& name, int custType, const QString& opening, int active,
+                            const QString& commission)
+{
+    const QString head = custType == 7 ? QStringLiteral("C") : custType == 8 ? QStringLiteral("S") : QStringLiteral("B");
+    db().insert(t::ChartOfAccount, {{"tCustcode", code},
+                                    {"tName", name},
+                                    {"tType", custType == 8 ? "LIABILITIES" : "ASSETS"},
+                                    {"nParCode", head},
+                                    {"tStatus", 5},
+                                    {"tActive", active},
+                                    {"nLevel", 1},
+                                    {"nCustType", custType},
+                                    {"nOpnBal", opening.toDouble()},
+                                    {"nDisPer", commission.toDouble()}});
+}
+
+void TradeFixture::addPayAccount(const QString& code, const QString& name, int status)
+{
+    db().insert(t::ChartOfAccount, {{"tCustcode", code},
+                                    {"tName", name},
+                                    {"tType", "ASSETS"},
+                                    {"nParCode", "006"},
+                                    {"tStatus", status},
+                                    {"nLevel", 1},
+                                    {"nCustType", 0}});
+}
+
+void TradeFixture::addItem(const QString& code, const QString& name, const QString& purchasePrice,
+                           const QString& salePrice, const QString& opening)
+{
+    db().insert(t::Item, {{"tItemCode", code},
+                          {"tItemName", name},
+                          {"tGroupName", "GENERAL"},
+                          {"tuNit", "pcs"},
+                          {"npp", purchasePrice.toDouble()},
+                          {"nSalePrice", salePrice.toDouble()},
+                          {"tOpnStock", opening.toDouble()}});
+}
+
+void TradeFixture::addLine(const char* table, const QString& memo, const QString& item, const QString& serial,
+                           const QString& quantity, const QString& date)
+{
+    db().insert(table, {{"dDate", date}, {"tMemo", memo}, {"tItemCode", item}, {"tDesc", serial},
+                        {"tQuantity", quantity.toDouble()}});
+}
+
+void TradeFixture::addHeader(const char* table, const QString& memo, const QString& party, const QString& total,
+                             const QString& paid, const QString& commission, const QString& date)
+{
+    db::Row row{{"dDate", date}, {"tMemo", memo}, {"tCustcode", party}, {"nAtp", total.toDouble()}};
+    if (QString::fromLatin1(table) == QString::fromLatin1(t::SaleMst) ||
+        QString::fromLatin1(table) == QString::fromLatin1(t::PurchaseMst)) {
+        row.append({"nPaidAmount", paid.toDouble()});
+        row.append({"nDiscount", commission.toDouble()});
+    }
+    db().insert(table, row);
+}
+
+QStringList TradeFixture::rows(const char* table)
+{
+    QStringList out;
+    db::Query q = db().query(QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(table)));
+    while (q.next()) {
+        QStringList cols;
+        for (int i = 0; i < q.columnCount(); ++i) cols << q.value(i).toString();
+        out << cols.join(u'|');
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QString TradeFixture::purchaseMark(const QString& memo, const QString& item, const QString& serial)
+{
+    return db()
+        .scalar(QStringLiteral("SELECT t1 FROM %1 WHERE tMemo = :m AND tItemCode = :i AND tDesc = :d")
+                    .arg(QString::fromLatin1(t::Purchase)),
+                {{":m", memo}, {":i", item}, {":d", serial}})
+        .toString();
+}
+
+}  // namespace trade_test
