@@ -173,6 +173,7 @@ std::shared_ptr<Connection> Connection::openReadOnly(const QString& path, const 
 Query Connection::query(const QString& sql, const Binds& binds)
 {
     if (!db_.isOpen()) throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    if (observer_) observer_(sql, binds);
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) throw DbError(errorText(q.lastError()));

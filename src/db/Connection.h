@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -87,6 +88,11 @@ public:
 
     int transactionDepth() const { return depth_; }
 
+    // Called with every statement and its binds just before it runs (the query-plan guard
+    // records what a piece of program work runs); empty by default.
+    using StatementObserver = std::function<void(const QString& sql, const Binds& binds)>;
+    void setStatementObserver(StatementObserver observer) { observer_ = std::move(observer); }
+
 private:
     friend class DbTransaction;
     explicit Connection(QString path);
@@ -101,6 +107,7 @@ private:
     QString name_;
     QSqlDatabase db_;
     int depth_ = 0;
+    StatementObserver observer_;
 };
 
 }  // namespace db

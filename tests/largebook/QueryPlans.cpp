@@ -1,0 +1,237 @@
+#include "QueryPlans.h"
+
+#include "LargeBook.h"
+#include "accounts/AccountKinds.h"
+#include "accounts/ChartOfAccounts.h"
+#include "reports/ChartOfAccountsReport.h"
+#include "reports/Definition.h"
+#include "reports/ReportEngine.h"
+#include "shell/MenuChecks.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <optional>
+
+namespace queryplans {
+
+namespace {
+
+using namespace bench::LargeBookCodes;
+
+QString code(const char* text) { return QString::fromLatin1(text); }
+
+// --- shell: the main menu's precondition checks ---------------------------------------------------
+
+// Every check of every menu item runs (the program stops at the first one that finds nothing).
+void menuChecks(db::Connection& c)
+{
+    for (const shell::MenuChecks::ItemChecks& item : shell::MenuChecks::all())
+        for (const shell::MenuChecks::Check& check : item.checks) c.exists(check.sql, check.binds);
+}
+
+std::vector<PlannedWork> shellWork()
+{
+    return {
+        {QStringLiteral("menu checks"), {}, menuChecks},
+    };
+}
+
+// --- accounts: the account and head windows -------------------------------------------------------
+
+void accountLists(db::Connection& c)
+{
+    accounts::ChartOfAccounts chart(c);
+    for (auto order : {accounts::SortOrder::CodeAsc, accounts::SortOrder::CodeDesc, accounts::SortOrder::NameAsc,
+                       accounts::SortOrder::NameDesc}) {
+        chart.accountsOf(code(BusyHead), order);
+        chart.accountsOf(QStringLiteral("C"), order);
+        chart.activeHeads(order);
+    }
+    QList<const accounts::AccountWindowKind*> kinds{&accounts::generalAccountWindow()};
+    for (const accounts::AccountWindowKind& kind : accounts::partyWindows()) kinds << &kind;
+    for (const accounts::AccountWindowKind* kind : kinds) {
+        const accounts::HeadFilter filter = accounts::headFilter(*kind, QString());
+        c.query(accounts::headListSql(filter), filter.binds);
+    }
+    chart.find(code(BusyAccount));
+    chart.headHasAccounts(code(BusyHead));
+    chart.nextHeadCode();
+    chart.nextAccountCode(code(BusyHead), accounts::CodeShape::General);
+    chart.nextAccountCode(QStringLiteral("C"), accounts::CodeShape::Party);
+}
+
+// The delete checks look for the account on the journal (both sides) and on memo headers.
+void accountDeleteChecks(db::Connection& c)
+{
+    accounts::ChartOfAccounts chart(c);
+    accounts::DeleteChecks party;
+    party.memoParty = true;
+    chart.checkAccountDelete(code(BusyAccount), code(BusyHead), {});
+    chart.checkAccountDelete(code(UnusedAccount), QStringLiteral("001"), {});
+    chart.checkAccountDelete(code(BusyCustomer), QStringLiteral("C"), party);
+    chart.checkAccountDelete(QStringLiteral("C0010"), QStringLiteral("C"), party);
+}
+
+std::vector<PlannedWork> accountsWork()
+{
+    return {
+        {QStringLiteral("account and head lists"), {}, accountLists},
+        {QStringLiteral("account delete checks"), {}, accountDeleteChecks},
+    };
+}
+
+// --- reports ----------------------------------------------------------------------------------------
+
+// The fetch statement of a report as its window launches it (planFetch builds what the engine runs).
+void reportFetch(db::Connection& c, const QString& definition, const QString& selection)
+{
+    const auto def = reports::ReportDefinition::load(definition);
+    const reports::FetchPlan plan = reports::planFetch(c, def, selection, QStringLiteral("QWTELS"));
+    db::Query q = c.query(plan.sql, plan.binds);
+    q.next();
+}
+
+std::vector<PlannedWork> reportsWork()
+{
+    std::vector<PlannedWork> work;
+    for (auto choice : {reports::coa::Choice::All, reports::coa::Choice::Active, reports::coa::Choice::Inactive}) {
+        const QString selection = reports::coa::launchTexts(choice, true).selection;
+        work.push_back({QStringLiteral("chart of accounts report: ") + (selection.isEmpty() ? QStringLiteral("all") : selection),
+                        {},
+                        [selection](db::Connection& c) { reportFetch(c, QStringLiteral(":/reports/01rptCOA.rpt"), selection); }});
+    }
+    return work;
+}
+
+// --- plan reading -----------------------------------------------------------------------------------
+
+QString unquoted(QString name)
+{
+    if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"')) name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+// alias (lower case) -> table names, from "FROM t a", "JOIN t AS a" and ", t a" in the texts.
+QMultiHash<QString, QString> aliasesIn(const QStringList& texts)
+{
+    static const QRegularExpression source(
+        QStringLiteral(R"((?:\bFROM|\bJOIN|,)\s+("[^"]+"|[A-Za-z0-9_]+)(?:\s+(?:AS\s+)?("[^"]+"|[A-Za-z_][A-Za-z0-9_]*))?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QSet<QString> keywords{
+        QStringLiteral("where"), QStringLiteral("on"),    QStringLiteral("left"),  QStringLiteral("inner"),
+        QStringLiteral("join"),  QStringLiteral("cross"), QStringLiteral("outer"), QStringLiteral("group"),
+        QStringLiteral("order"), QStringLiteral("limit"), QStringLiteral("using"), QStringLiteral("union"),
+        QStringLiteral("natural"), QStringLiteral("having"), QStringLiteral("window"), QStringLiteral("set"),
+        QStringLiteral("values"), QStringLiteral("select"), QStringLiteral("except"), QStringLiteral("intersect"),
+        QStringLiteral("from"),  QStringLiteral("indexed"), QStringLiteral("not"),  QStringLiteral("returning")};
+    QMultiHash<QString, QString> aliases;
+    for (const QString& text : texts) {
+        auto it = source.globalMatch(text);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            const QString alias = unquoted(m.captured(2)).toLower();
+            if (!alias.isEmpty() && !keywords.contains(alias)) aliases.insert(alias, unquoted(m.captured(1)));
+        }
+    }
+    return aliases;
+}
+
+QStringList viewTexts(db::Connection& c)
+{
+    QStringList texts;
+    db::Query q = c.query(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND sql IS NOT NULL"));
+    while (q.next()) texts << q.value(0).toString();
+    return texts;
+}
+
+bool isExplained(const QString& sql)
+{
+    static const QRegularExpression head(QStringLiteral(R"(^\s*(SELECT|WITH|INSERT|UPDATE|DELETE|REPLACE)\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return head.match(sql).hasMatch();
+}
+
+}  // namespace
+
+std::vector<PlannedWork> plannedWork()
+{
+    std::vector<PlannedWork> all;
+    for (auto section : {shellWork, accountsWork, reportsWork}) {
+        std::vector<PlannedWork> part = section();
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+const QStringList& guardedTables()
+{
+    static const QStringList tables{
+        // the journal
+        QStringLiteral("JournalMisc"),
+        // memo headers and lines
+        QStringLiteral("8Salemst"), QStringLiteral("7tblSale"), QStringLiteral("5Purchasemst"), QStringLiteral("4tblPurchase"),
+        // return headers and lines
+        QStringLiteral("8SaleRetMST"), QStringLiteral("7tblSaleRet"), QStringLiteral("5tblPurRetMST"), QStringLiteral("4tblPurRet"),
+        // report work tables: every user's rows of every preview
+        QStringLiteral("tblCashBankFlow"), QStringLiteral("tbl01Transaction"), QStringLiteral("tbl02Statement"),
+        QStringLiteral("tbl03LedgerS"), QStringLiteral("tbl04LedgerD"), QStringLiteral("tblBalSheet"),
+        QStringLiteral("tbl00ItemLedger")};
+    return tables;
+}
+
+std::vector<FullScan> fullScans(db::Connection& c, const QString& sql, const db::Binds& binds, const QStringList& allowed)
+{
+    std::vector<FullScan> found;
+    if (!isExplained(sql)) return found;
+
+    static const QRegularExpression step(QStringLiteral(R"(^(SCAN|SEARCH)\s+(?:TABLE\s+)?("[^"]+"|\S+)(.*)$)"));
+    static const QRegularExpression usingIndex(QStringLiteral(R"(\bINDEX\s+("[^"]+"|[A-Za-z0-9_]+))"));
+    const auto guarded = [](const QString& name) {
+        for (const QString& t : guardedTables())
+            if (t.compare(name, Qt::CaseInsensitive) == 0) return t;
+        return QString();
+    };
+    // The table a plan line reads: the table of the index it names, else the name itself or the
+    // alias of the statement, else an alias of a view (views are flattened into the statement).
+    std::optional<QMultiHash<QString, QString>> own, views;
+    const auto tablesOf = [&](const QString& name, const QString& how) {
+        const auto index = usingIndex.match(how);
+        if (index.hasMatch() && !how.contains(QLatin1String("AUTOMATIC"))) {
+            return QStringList{c.scalar(QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = :n"),
+                                        {{QStringLiteral(":n"), unquoted(index.captured(1))}})
+                                   .toString()};
+        }
+        if (!own) own = aliasesIn({sql});
+        if (own->contains(name.toLower())) return own->values(name.toLower());
+        if (!views) views = aliasesIn(viewTexts(c));
+        if (views->contains(name.toLower())) return views->values(name.toLower());
+        return QStringList{name};
+    };
+
+    std::vector<QString> lines;
+    {
+        db::Query q = c.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, binds);
+        while (q.next()) lines.push_back(q.value(3).toString());
+    }
+    for (const QString& line : lines) {
+        const auto m = step.match(line);
+        if (!m.hasMatch()) continue;
+        const QString how = m.captured(3);
+        // A transient index is built from a full read of the table on every run.
+        const bool full = how.contains(QLatin1String("AUTOMATIC")) ||
+                          (m.captured(1) == QLatin1String("SCAN") && !how.contains(QLatin1String("COVERING INDEX")));
+        if (!full) continue;
+        QStringList seen;
+        for (const QString& name : tablesOf(unquoted(m.captured(2)), how)) {
+            const QString table = guarded(name);
+            if (!table.isEmpty() && !seen.contains(table) && !allowed.contains(table, Qt::CaseInsensitive)) {
+                seen << table;
+                found.push_back({table, line});
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace queryplans
