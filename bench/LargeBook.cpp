@@ -60,7 +60,7 @@ namespace {
 
 // Raise this whenever the generated rows change, so that cached books of the old shape are
 // rebuilt.
-constexpr int GeneratorVersion = 2;
+constexpr int GeneratorVersion = 3;
 
 namespace t = db::tables;
 using namespace LargeBookCodes;
@@ -623,7 +623,8 @@ QString largeBookPath(const LargeBookSize& size)
     const QString templatePath = QDir(work.path()).filePath(QStringLiteral("template.kpr"));
     {
         auto c = db::Connection::openRaw(templatePath);
-        db::Schema::createCompany(*c, core::Settings().CompanyDbPassword, core::PasswordHash::Strength::Fast);
+        // The password hash of a real company file, so that opening the book costs what it costs a user.
+        db::Schema::createCompany(*c, core::Settings().CompanyDbPassword);
     }
     const QByteArray fingerprint = templateFingerprint(templatePath);
     const QString path = QDir(QDir::tempPath())

@@ -1,42 +1,65 @@
-// What the program runs against an open company, timed on a large book (about 2,000 accounts,
-// a million journal rows, a few thousand memos): the menu's precondition checks, the account
-// windows' lists and delete checks, the company label and the chart-of-accounts report fetch.
-// Each of these runs while the user waits for a window, so each should stay well under 10 ms.
+// What users wait on, timed on the generated book (bench/LargeBook): each operation as the
+// program does it, beside the bare indexed SQL of the same work measured in the same run, and
+// the program's peak memory with the book open and each entry window shown. The table at the end
+// (bench/BenchTable.h) is the one to read; bench/README.md holds the figures of a full run.
+//
+//   scripts/bench [--size=small|full] [Google Benchmark options]
+//
+// The benchmarks run on a working copy of the cached book, so stores never change the cache.
+#include "BenchTable.h"
 #include "LargeBook.h"
 
 #include "accounts/AccountBalances.h"
 #include "accounts/AccountKinds.h"
 #include "accounts/ChartOfAccounts.h"
+#include "accounts/Windows.h"
+#include "core/AppState.h"
+#include "core/MessageService.h"
 #include "core/Settings.h"
 #include "db/CompanyInfo.h"
-#include "core/DateText.h"
 #include "db/Connection.h"
 #include "db/DocumentNumber.h"
 #include "db/Transaction.h"
 #include "reports/ChartOfAccountsReport.h"
 #include "reports/Definition.h"
 #include "reports/ReportEngine.h"
+#include "reports/Windows.h"
 #include "shell/CompanyOpener.h"
 #include "shell/CompanySettings.h"
 #include "shell/Login.h"
 #include "shell/MenuChecks.h"
+#include "shell/Startup.h"
+#include "trade/ItemLookup.h"
+#include "trade/MemoKind.h"
+#include "trade/MemoStaging.h"
+#include "trade/MemoStore.h"
+#include "trade/PartyFigures.h"
+#include "trade/SaleWindow.h"
+#include "ui/WindowFactory.h"
+#include "vouchers/VoucherKinds.h"
 #include "vouchers/VoucherStore.h"
+#include "vouchers/Windows.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QGuiApplication>
+#include <QSqlRecord>
+#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <vector>
 
 namespace {
 
 using namespace bench::LargeBookCodes;
+using bench::timeIterations;
 
 std::shared_ptr<db::Connection>& book()
 {
@@ -46,37 +69,81 @@ std::shared_ptr<db::Connection>& book()
 
 QString code(const char* text) { return QString::fromLatin1(text); }
 
+// The bare SQL of a read: prepared once, then run and read to the last row per iteration.
+void bareRead(benchmark::State& state, const QString& sql, const db::Binds& binds = {})
+{
+    QSqlQuery q(book()->handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        state.SkipWithError("the bare SQL does not prepare");
+        return;
+    }
+    timeIterations(state, [&] {
+        for (const auto& [name, value] : binds) q.bindValue(name, value);
+        q.exec();
+        const int columns = q.record().count();
+        while (q.next())
+            for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(q.value(i));
+        q.finish();
+    });
+}
+
+// --- opening the company --------------------------------------------------------------------------
+
+// What Open File does once the user picked the file: open, check and make it the open company.
 void OpenCompany(benchmark::State& state)
 {
+    core::ScriptedMessageService messages;
+    core::AppState app(core::Settings(), messages);
     const QString path = book()->path();
-    const QString password = core::Settings().CompanyDbPassword;
-    for (auto _ : state) benchmark::DoNotOptimize(db::Connection::open(path, password));
+    timeIterations(state, [&] { benchmark::DoNotOptimize(shell::CompanyOpener::open(app, path)); });
 }
-BENCHMARK(OpenCompany)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenCompany)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The bare open of the file and the read of its schema version.
+void OpenCompanyBareSql(benchmark::State& state)
+{
+    const QString path = book()->path();
+    int serial = 0;
+    timeIterations(state, [&] {
+        const QString name = QStringLiteral("bare-open-%1").arg(++serial);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            db.open();
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SELECT \"value\" FROM meta WHERE \"key\" = 'schema_version'"));
+            q.next();
+            benchmark::DoNotOptimize(q.value(0));
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+}
+BENCHMARK(OpenCompanyBareSql)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void ReadCompanyName(benchmark::State& state)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(db::ReadCompanyName(*book()));
+    timeIterations(state, [] { benchmark::DoNotOptimize(db::ReadCompanyName(*book())); });
 }
 BENCHMARK(ReadCompanyName)->Unit(benchmark::kMicrosecond);
 
 // The checks and reads of opening and logging in: first-run test, user look-up, company row.
 void IsFirstRun(benchmark::State& state)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(shell::CompanyOpener::isFirstRun(*book(), QStringLiteral("QWTELS")));
+    timeIterations(state, [] { benchmark::DoNotOptimize(shell::CompanyOpener::isFirstRun(*book(), QStringLiteral("QWTELS"))); });
 }
 BENCHMARK(IsFirstRun)->Unit(benchmark::kMicrosecond);
 
 void FindUser(benchmark::State& state)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(shell::findUser(*book(), QStringLiteral("qwtels")));
+    timeIterations(state, [] { benchmark::DoNotOptimize(shell::findUser(*book(), QStringLiteral("qwtels"))); });
 }
 BENCHMARK(FindUser)->Unit(benchmark::kMicrosecond);
 
 void LoadCompanySettings(benchmark::State& state)
 {
     shell::CompanySettings settings(*book());
-    for (auto _ : state) benchmark::DoNotOptimize(settings.load());
+    timeIterations(state, [&] { benchmark::DoNotOptimize(settings.load()); });
 }
 BENCHMARK(LoadCompanySettings)->Unit(benchmark::kMicrosecond);
 
@@ -84,102 +151,87 @@ BENCHMARK(LoadCompanySettings)->Unit(benchmark::kMicrosecond);
 void MenuCheck(benchmark::State& state, const QString& item)
 {
     const shell::MenuChecks checks(*book());
-    for (auto _ : state) {
+    timeIterations(state, [&] {
         const auto refusal = checks.firstMissing(item);
         benchmark::DoNotOptimize(refusal);
-    }
+    });
 }
 
 // --- account windows ------------------------------------------------------------------------------
 
-void DeleteCheckBusyAccount(benchmark::State& state)
-{
-    accounts::ChartOfAccounts chart(*book());
-    for (auto _ : state) {
-        const auto r = chart.checkAccountDelete(code(BusyAccount), code(BusyHead), {});
-        if (r != accounts::ChartOfAccounts::AccountDelete::InUse) state.SkipWithError("the busy account is not in use");
-    }
-}
-BENCHMARK(DeleteCheckBusyAccount)->Unit(benchmark::kMicrosecond);
-
-void DeleteCheckUnusedAccount(benchmark::State& state)
-{
-    accounts::ChartOfAccounts chart(*book());
-    for (auto _ : state) {
-        const auto r = chart.checkAccountDelete(code(UnusedAccount), QStringLiteral("001"), {});
-        if (r != accounts::ChartOfAccounts::AccountDelete::Deleted) state.SkipWithError("the unused account is in use");
-    }
-}
-BENCHMARK(DeleteCheckUnusedAccount)->Unit(benchmark::kMicrosecond);
-
-void DeleteCheckCustomerWithMemos(benchmark::State& state)
+void DeleteCheck(benchmark::State& state, const char* account, const char* head, bool memoParty,
+                 accounts::ChartOfAccounts::AccountDelete expected)
 {
     accounts::ChartOfAccounts chart(*book());
     accounts::DeleteChecks checks;
-    checks.memoParty = true;
-    for (auto _ : state) {
-        const auto r = chart.checkAccountDelete(code(BusyCustomer), QStringLiteral("C"), checks);
-        if (r != accounts::ChartOfAccounts::AccountDelete::InUse) state.SkipWithError("the busy customer is not in use");
-    }
+    checks.memoParty = memoParty;
+    timeIterations(state, [&] {
+        if (chart.checkAccountDelete(code(account), code(head), checks) != expected) state.SkipWithError("unexpected answer");
+    });
 }
-BENCHMARK(DeleteCheckCustomerWithMemos)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DeleteCheck, BusyAccount, BusyAccount, BusyHead, false, accounts::ChartOfAccounts::AccountDelete::InUse)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DeleteCheck, UnusedAccount, UnusedAccount, "001", false, accounts::ChartOfAccounts::AccountDelete::Deleted)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DeleteCheck, CustomerWithMemos, BusyCustomer, "C", true, accounts::ChartOfAccounts::AccountDelete::InUse)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DeleteCheck, UnusedCustomer, UnusedCustomer, "C", true, accounts::ChartOfAccounts::AccountDelete::Deleted)
+    ->Unit(benchmark::kMicrosecond);
 
-void DeleteCheckUnusedCustomer(benchmark::State& state)
-{
-    accounts::ChartOfAccounts chart(*book());
-    accounts::DeleteChecks checks;
-    checks.memoParty = true;
-    for (auto _ : state) {
-        const auto r = chart.checkAccountDelete(QStringLiteral("C0010"), QStringLiteral("C"), checks);
-        if (r != accounts::ChartOfAccounts::AccountDelete::Deleted) state.SkipWithError("the unused customer is in use");
-    }
-}
-BENCHMARK(DeleteCheckUnusedCustomer)->Unit(benchmark::kMicrosecond);
-
+// The account list of a head, as the account windows fill their grid.
 void AccountsOfHead(benchmark::State& state, const QString& head, accounts::SortOrder order)
 {
     accounts::ChartOfAccounts chart(*book());
-    for (auto _ : state) {
+    timeIterations(state, [&] {
         const auto rows = chart.accountsOf(head, order);
         if (rows.isEmpty()) state.SkipWithError("no accounts");
         benchmark::DoNotOptimize(rows);
-    }
+    });
 }
-BENCHMARK_CAPTURE(AccountsOfHead, CashByCode, code(BusyHead), accounts::SortOrder::CodeAsc)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AccountsOfHead, Cash, code(BusyHead), accounts::SortOrder::CodeAsc)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(AccountsOfHead, CustomersByName, QStringLiteral("C"), accounts::SortOrder::NameAsc)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(AccountsOfHead, CustomersByCodeDesc, QStringLiteral("C"), accounts::SortOrder::CodeDesc)->Unit(benchmark::kMicrosecond);
+
+void AccountsOfHeadBareSql(benchmark::State& state, const QString& head, const char* order)
+{
+    bareRead(state,
+             QStringLiteral("SELECT tCustcode, tName, tActive FROM tblChartOfAccount WHERE nParCode = :head AND nLevel = 1 ORDER BY %1")
+                 .arg(QLatin1String(order)),
+             {{QStringLiteral(":head"), head}});
+}
+BENCHMARK_CAPTURE(AccountsOfHeadBareSql, Cash, code(BusyHead), "tCustcode")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AccountsOfHeadBareSql, CustomersByName, QStringLiteral("C"), "tName")->Unit(benchmark::kMicrosecond);
 
 // The head list of each account window (general and party windows, no caller context).
 void HeadList(benchmark::State& state, const QString& window)
 {
     const accounts::HeadFilter filter = accounts::headFilter(accounts::accountWindowKind(window), QString());
     const QString sql = accounts::headListSql(filter);
-    for (auto _ : state) {
+    timeIterations(state, [&] {
         db::Query q = book()->query(sql, filter.binds);
         int n = 0;
         while (q.next()) ++n;
         benchmark::DoNotOptimize(n);
-    }
+    });
 }
 
 void ActiveHeads(benchmark::State& state)
 {
     accounts::ChartOfAccounts chart(*book());
-    for (auto _ : state) benchmark::DoNotOptimize(chart.activeHeads(accounts::SortOrder::NameAsc));
+    timeIterations(state, [&] { benchmark::DoNotOptimize(chart.activeHeads(accounts::SortOrder::NameAsc)); });
 }
 BENCHMARK(ActiveHeads)->Unit(benchmark::kMicrosecond);
 
 void FindAccount(benchmark::State& state)
 {
     accounts::ChartOfAccounts chart(*book());
-    for (auto _ : state) benchmark::DoNotOptimize(chart.find(code(BusyAccount)));
+    timeIterations(state, [&] { benchmark::DoNotOptimize(chart.find(code(BusyAccount))); });
 }
 BENCHMARK(FindAccount)->Unit(benchmark::kMicrosecond);
 
 void NextAccountCode(benchmark::State& state, const QString& head, accounts::CodeShape shape)
 {
     accounts::ChartOfAccounts chart(*book());
-    for (auto _ : state) benchmark::DoNotOptimize(chart.nextAccountCode(head, shape));
+    timeIterations(state, [&] { benchmark::DoNotOptimize(chart.nextAccountCode(head, shape)); });
 }
 BENCHMARK_CAPTURE(NextAccountCode, General, code(BusyHead), accounts::CodeShape::General)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(NextAccountCode, Party, QStringLiteral("C"), accounts::CodeShape::Party)->Unit(benchmark::kMicrosecond);
@@ -187,21 +239,14 @@ BENCHMARK_CAPTURE(NextAccountCode, Party, QStringLiteral("C"), accounts::CodeSha
 void NextHeadCode(benchmark::State& state)
 {
     accounts::ChartOfAccounts chart(*book());
-    for (auto _ : state) benchmark::DoNotOptimize(chart.nextHeadCode());
+    timeIterations(state, [&] { benchmark::DoNotOptimize(chart.nextHeadCode()); });
 }
 BENCHMARK(NextHeadCode)->Unit(benchmark::kMicrosecond);
-
-void HeadHasAccounts(benchmark::State& state)
-{
-    accounts::ChartOfAccounts chart(*book());
-    for (auto _ : state) benchmark::DoNotOptimize(chart.headHasAccounts(code(BusyHead)));
-}
-BENCHMARK(HeadHasAccounts)->Unit(benchmark::kMicrosecond);
 
 // --- chart-of-accounts report ---------------------------------------------------------------------
 
 // Prepares the report as its window launches it and reads every row, without drawing.
-void ChartReportFetch(benchmark::State& state, reports::coa::Choice choice)
+void ChartReport(benchmark::State& state, reports::coa::Choice choice)
 {
     const auto def = reports::ReportDefinition::load(QStringLiteral(":/reports/01rptCOA.rpt"));
     const reports::coa::LaunchTexts texts = reports::coa::launchTexts(choice, true);
@@ -209,9 +254,9 @@ void ChartReportFetch(benchmark::State& state, reports::coa::Choice choice)
     ctx.title = reports::coa::Title;
     ctx.company = db::ReadCompanyName(*book());
     ctx.user = QStringLiteral("QWTELS");
-    ctx.today = QDate(2026, 12, 31);
+    ctx.today = lastDate();
     std::int64_t rows = 0;
-    for (auto _ : state) {
+    timeIterations(state, [&] {
         const auto report = reports::prepareReport(book(), def, texts.formulas, texts.selection, ctx);
         std::int64_t n = 0;
         report->rows().forEach([&n](const QVariantList& row) {
@@ -219,112 +264,89 @@ void ChartReportFetch(benchmark::State& state, reports::coa::Choice choice)
             ++n;
         });
         rows = n;
-    }
+    });
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK_CAPTURE(ChartReportFetch, All, reports::coa::Choice::All)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ChartReportFetch, Active, reports::coa::Choice::Active)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ChartReport, All, reports::coa::Choice::All)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ChartReport, Active, reports::coa::Choice::Active)->Unit(benchmark::kMillisecond);
+
+// The chart with each account's head name, in the report's order.
+void ChartReportBareSql(benchmark::State& state, const char* where)
+{
+    bareRead(state, QStringLiteral("SELECT s.tCustcode, s.tName, s.tType, s.tStatus, s.tActive, s.nLevel, s.nParCode, s.nOpnBal, h.tName "
+                                   "FROM tblChartOfAccount AS s LEFT JOIN tblChartOfAccount AS h ON h.tCustcode = s.nParCode %1 "
+                                   "ORDER BY s.nParCode, s.nLevel, s.tCustcode")
+                        .arg(QLatin1String(where)));
+}
+BENCHMARK_CAPTURE(ChartReportBareSql, All, "")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ChartReportBareSql, Active, "WHERE s.tActive = 0")->Unit(benchmark::kMillisecond);
 
 // --- voucher windows ------------------------------------------------------------------------------
-// A day with 900 receipts (outside the generated years, removed again at the end), the busiest
-// generated day's receipts, and the pick of the busy customer and the busy cash account. Each
-// case runs beside the bare SQL of the same work.
-
-constexpr const char* FullDay = "270115";  // 900 receipts, R270115001 .. R270115900
-constexpr const char* BusyDay = "260615";  // open vouchers, about 150 receipts
-
-void addFullDay()
-{
-    db::DbTransaction t(*book(), db::DbTransaction::Mode::Immediate);
-    book()->exec(QStringLiteral("DELETE FROM JournalMisc WHERE TrnDate = :d"), {{QStringLiteral(":d"), code(FullDay)}});
-    book()->exec(QStringLiteral(
-                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 900) "
-                     "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, Amount, cRefNo, \"User\") "
-                     "SELECT :d, :party, :cash, '00001', 'R' || :d || substr('00' || i, -3), i, 'R', 'CLERK' FROM n"),
-                 {{QStringLiteral(":d"), code(FullDay)}, {QStringLiteral(":party"), code(BusyCustomer)},
-                  {QStringLiteral(":cash"), code(BusyAccount)}});
-    t.commit();
-}
-
-void removeFullDay()
-{
-    book()->exec(QStringLiteral("DELETE FROM JournalMisc WHERE TrnDate = :d"), {{QStringLiteral(":d"), code(FullDay)}});
-}
+// The busy day holds 900 receipts: its list and total, the next number on it and stores of
+// further receipts on it; the pick of the busy customer and the busy cash account.
 
 const vouchers::VoucherKind& receipts() { return *vouchers::kindByClass(QStringLiteral("D01frmRecVouR")); }
 
-// Per-iteration times: the p95 in milliseconds as a counter.
-void reportP95(benchmark::State& state, std::vector<double>& ms)
+QString busyDayNumber(const char* serial) { return QStringLiteral("R") + code(BusyDay) + QString::fromLatin1(serial); }
+
+// Back to the day's 900 receipts after the stores.
+void removeStoredReceipts()
 {
-    if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["p95_ms"] = ms[static_cast<std::size_t>(0.95 * static_cast<double>(ms.size() - 1))];
+    book()->exec(QStringLiteral("DELETE FROM JournalMisc WHERE VoucherNo BETWEEN :lo AND :hi"),
+                 {{QStringLiteral(":lo"), busyDayNumber("901")}, {QStringLiteral(":hi"), busyDayNumber("999")}});
 }
 
-// Stores receipts on the full day (serials 901 ..), each one write transaction with its commit.
-void VoucherStoreOne(benchmark::State& state)
+// Stores receipts on the busy day (serials 901 ..), each one write transaction with its commit.
+void StoreVoucher(benchmark::State& state)
 {
     vouchers::VoucherStore store(*book(), QStringLiteral("CLERK"), false);
     vouchers::VoucherEntry e;
-    e.date = core::DateText::fromStored(code(FullDay));
+    e.date = busyDate();
     e.debitCode = code(BusyAccount);
     e.creditCode = code(BusyCustomer);
-    e.projectCode = QStringLiteral("00001");
+    e.projectCode = code(Project);
     e.amountText = QStringLiteral("125.50");
-    std::vector<double> ms;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(store.store(receipts(), e));
-        ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-    }
-    reportP95(state, ms);
-    book()->exec(QStringLiteral("DELETE FROM JournalMisc WHERE VoucherNo > :n AND TrnDate = :d"),
-                 {{QStringLiteral(":n"), QStringLiteral("R") + code(FullDay) + QStringLiteral("900")}, {QStringLiteral(":d"), code(FullDay)}});
+    timeIterations(state, [&] { benchmark::DoNotOptimize(store.store(receipts(), e)); });
+    removeStoredReceipts();
 }
-BENCHMARK(VoucherStoreOne)->Iterations(90)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreVoucher)->Iterations(90)->Unit(benchmark::kMillisecond);
 
-void VoucherStoreOneBareSql(benchmark::State& state)
+void StoreVoucherBareSql(benchmark::State& state)
 {
     QSqlQuery top(book()->handle());
-    top.prepare(QStringLiteral("SELECT MAX(VoucherNo) FROM JournalMisc WHERE VoucherNo BETWEEN :lo AND :hi"));
+    top.prepare(db::DocumentNumber::lookupSql(db::series::Voucher));
     QSqlQuery insert(book()->handle());
-    insert.prepare(QStringLiteral("INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, Amount, cRefNo, \"User\") "
-                                  "VALUES (:d, :party, :cash, '00001', :no, 125.5, 'R', 'CLERK')"));
+    insert.prepare(QStringLiteral("INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, Payee, ChequeNo, TrnDesc, "
+                                  "Amount, PostFlag, vouflag, nBankPost, cRefNo, \"User\") "
+                                  "VALUES (:d, :party, :cash, '00001', :no, '-', '-', '-', 125.5, 0, 0, 0, 'R', 'CLERK')"));
     QSqlQuery begin(book()->handle()), commit(book()->handle());
-    std::vector<double> ms;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
+    timeIterations(state, [&] {
         begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        top.bindValue(QStringLiteral(":lo"), QStringLiteral("R") + code(FullDay) + QStringLiteral("000"));
-        top.bindValue(QStringLiteral(":hi"), QStringLiteral("R") + code(FullDay) + QStringLiteral("999"));
+        top.bindValue(QStringLiteral(":lo"), busyDayNumber("000"));
+        top.bindValue(QStringLiteral(":hi"), busyDayNumber("999"));
         top.exec();
         top.next();
         const int serial = top.value(0).toString().right(3).toInt() + 1;
         top.finish();
-        insert.bindValue(QStringLiteral(":d"), code(FullDay));
+        insert.bindValue(QStringLiteral(":d"), code(BusyDay));
         insert.bindValue(QStringLiteral(":party"), code(BusyCustomer));
         insert.bindValue(QStringLiteral(":cash"), code(BusyAccount));
-        insert.bindValue(QStringLiteral(":no"), QStringLiteral("R") + code(FullDay) + QStringLiteral("%1").arg(serial, 3, 10, QLatin1Char('0')));
+        insert.bindValue(QStringLiteral(":no"), QStringLiteral("R") + code(BusyDay) + QStringLiteral("%1").arg(serial, 3, 10, QLatin1Char('0')));
         if (!insert.exec()) state.SkipWithError("insert failed");
         commit.exec(QStringLiteral("COMMIT"));
-        ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-    }
-    reportP95(state, ms);
-    book()->exec(QStringLiteral("DELETE FROM JournalMisc WHERE VoucherNo > :n AND TrnDate = :d"),
-                 {{QStringLiteral(":n"), QStringLiteral("R") + code(FullDay) + QStringLiteral("900")}, {QStringLiteral(":d"), code(FullDay)}});
+    });
+    removeStoredReceipts();
 }
-BENCHMARK(VoucherStoreOneBareSql)->Iterations(90)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreVoucherBareSql)->Iterations(90)->Unit(benchmark::kMillisecond);
 
 // Both balances of a pick: the busy customer (party rule) and the busy cash account (cash rule).
 void VoucherPickBalances(benchmark::State& state)
 {
     const accounts::AccountBalances balances(*book());
-    for (auto _ : state) {
+    timeIterations(state, [&] {
         benchmark::DoNotOptimize(balances.partyBalance(code(BusyCustomer)));
         benchmark::DoNotOptimize(balances.cashBankBalance(code(BusyAccount)));
-    }
+    });
 }
 BENCHMARK(VoucherPickBalances)->Unit(benchmark::kMicrosecond);
 
@@ -344,7 +366,7 @@ void VoucherPickBalancesBareSql(benchmark::State& state)
         "(SELECT SUM(nPaidAmount) FROM \"5Purchasemst\" WHERE tAccCode = :c), (SELECT SUM(nPaidAmount) FROM \"8Salemst\" WHERE tAccCode = :c), "
         "(SELECT SUM(Amount) FROM JournalMisc WHERE TrnAccount = :c AND nBankPost = 0), "
         "(SELECT SUM(Amount) FROM JournalMisc WHERE CtrlAccount = :c AND nBankPost = 0)"));
-    for (auto _ : state) {
+    timeIterations(state, [&] {
         party.bindValue(QStringLiteral(":c"), code(BusyCustomer));
         party.exec();
         party.next();
@@ -355,20 +377,20 @@ void VoucherPickBalancesBareSql(benchmark::State& state)
         cash.next();
         benchmark::DoNotOptimize(cash.value(4));
         cash.finish();
-    }
+    });
 }
 BENCHMARK(VoucherPickBalancesBareSql)->Unit(benchmark::kMicrosecond);
 
-// The list and the day total of the busiest day's receipts, for the privileged user.
+// The list and the day total of the busy day's 900 receipts, for the privileged user.
 void VoucherDayListAndTotal(benchmark::State& state)
 {
     const vouchers::VoucherStore store(*book(), QStringLiteral("QWTELS"), true);
     std::int64_t rows = 0;
-    for (auto _ : state) {
+    timeIterations(state, [&] {
         const auto list = store.dayList(receipts(), code(BusyDay));
         rows = list.size();
         benchmark::DoNotOptimize(store.dayTotal(receipts(), code(BusyDay)));
-    }
+    });
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(VoucherDayListAndTotal)->Unit(benchmark::kMicrosecond);
@@ -382,24 +404,20 @@ void VoucherDayListAndTotalBareSql(benchmark::State& state)
         "LEFT JOIN tblChartOfAccount d ON d.tCustcode = j.CtrlAccount LEFT JOIN tblProDes p ON p.tProID = j.tProID "
         "WHERE j.VoucherNo BETWEEN :lo AND :hi AND j.PostFlag = 0 ORDER BY j.VoucherNo"));
     total.prepare(QStringLiteral("SELECT SUM(Amount) FROM JournalMisc WHERE VoucherNo BETWEEN :lo AND :hi"));
-    const QString lo = QStringLiteral("R") + code(BusyDay) + QStringLiteral("000");
-    const QString hi = QStringLiteral("R") + code(BusyDay) + QStringLiteral("999");
-    for (auto _ : state) {
+    const QString lo = busyDayNumber("000"), hi = busyDayNumber("999");
+    timeIterations(state, [&] {
         list.bindValue(QStringLiteral(":lo"), lo);
         list.bindValue(QStringLiteral(":hi"), hi);
         list.exec();
-        int n = 0;
-        while (list.next()) {
+        while (list.next())
             for (int c = 0; c < 11; ++c) benchmark::DoNotOptimize(list.value(c));
-            ++n;
-        }
         total.bindValue(QStringLiteral(":lo"), lo);
         total.bindValue(QStringLiteral(":hi"), hi);
         total.exec();
         total.next();
         benchmark::DoNotOptimize(total.value(0));
         total.finish();
-    }
+    });
 }
 BENCHMARK(VoucherDayListAndTotalBareSql)->Unit(benchmark::kMicrosecond);
 
@@ -407,46 +425,285 @@ BENCHMARK(VoucherDayListAndTotalBareSql)->Unit(benchmark::kMicrosecond);
 void VoucherNextNumber(benchmark::State& state)
 {
     db::DbTransaction t(*book(), db::DbTransaction::Mode::Immediate);
-    for (auto _ : state) {
-        const QString no = db::DocumentNumber::next(*book(), db::series::Voucher, QStringLiteral("R"), code(FullDay));
-        if (no != QStringLiteral("R") + code(FullDay) + QStringLiteral("901")) state.SkipWithError("the full day is not set up");
-    }
+    timeIterations(state, [&] {
+        if (db::DocumentNumber::next(*book(), db::series::Voucher, QStringLiteral("R"), code(BusyDay)) != busyDayNumber("901"))
+            state.SkipWithError("the busy day does not hold 900 receipts");
+    });
 }
 BENCHMARK(VoucherNextNumber)->Unit(benchmark::kMicrosecond);
 
 void VoucherNextNumberBareSql(benchmark::State& state)
 {
     db::DbTransaction t(*book(), db::DbTransaction::Mode::Immediate);
-    // Prepared for each look-up, as a store runs it once.
-    for (auto _ : state) {
-        QSqlQuery top(book()->handle());
-        top.prepare(QStringLiteral("SELECT MAX(VoucherNo) FROM JournalMisc WHERE VoucherNo BETWEEN :lo AND :hi"));
-        top.bindValue(QStringLiteral(":lo"), QStringLiteral("R") + code(FullDay) + QStringLiteral("000"));
-        top.bindValue(QStringLiteral(":hi"), QStringLiteral("R") + code(FullDay) + QStringLiteral("999"));
+    QSqlQuery top(book()->handle());
+    top.prepare(db::DocumentNumber::lookupSql(db::series::Voucher));
+    timeIterations(state, [&] {
+        top.bindValue(QStringLiteral(":lo"), busyDayNumber("000"));
+        top.bindValue(QStringLiteral(":hi"), busyDayNumber("999"));
         top.exec();
         top.next();
         benchmark::DoNotOptimize(top.value(0));
         top.finish();
-    }
+    });
 }
 BENCHMARK(VoucherNextNumberBareSql)->Unit(benchmark::kMicrosecond);
+
+// --- sale memo window -----------------------------------------------------------------------------
+// The busy day holds 900 sale memos. A memo of ten lines is staged (not timed) and stored on it;
+// the customer's figures and balance and an item's stock on hand are what a pick shows.
+
+// Ten lines of ten items, the first the busy item.
+void stageTenLines(db::Connection& c)
+{
+    trade::MemoStaging staging(c, trade::MemoKind::sale(), QStringLiteral("SALES"));
+    staging.clear();
+    const trade::ItemLookup items(c);
+    db::Query q = c.query(QStringLiteral("SELECT tItemCode FROM \"2tblItem\" WHERE tItemCode >= :first AND tOpnStock > 0 "
+                                         "ORDER BY tItemCode LIMIT 10"),
+                          {{QStringLiteral(":first"), code(BusyItem)}});
+    while (q.next()) {
+        const auto item = items.item(q.text(QStringLiteral("tItemCode")));
+        trade::StagedLine line;
+        line.party = code(BusyCustomer);
+        line.itemCode = item->code;
+        line.itemName = item->name;
+        line.unit = item->unit;
+        line.quantity = core::Money::fromUnits(2);
+        line.rate = item->salePrice;
+        line.amount = item->salePrice * 2;
+        line.cost = item->purchasePrice;
+        staging.stage(line, QString());
+    }
+}
+
+QString busyDayMemo(const char* serial) { return QStringLiteral("S") + code(BusyDay) + QString::fromLatin1(serial); }
+
+// Back to the busy day's 900 memos after the stores.
+void removeStoredMemos()
+{
+    for (const char* table : {"\"7tblSale\"", "\"8Salemst\""})
+        book()->exec(QStringLiteral("DELETE FROM %1 WHERE tMemo BETWEEN :lo AND :hi").arg(QLatin1String(table)),
+                     {{QStringLiteral(":lo"), busyDayMemo("901")}, {QStringLiteral(":hi"), busyDayMemo("999")}});
+}
+
+void StoreSaleMemo(benchmark::State& state)
+{
+    trade::MemoStore store(*book(), trade::MemoKind::sale(), QStringLiteral("SALES"));
+    trade::MemoHeader h;
+    h.date = busyDate();
+    h.party = code(BusyCustomer);
+    h.payAccount = code(BusyAccount);
+    h.project = code(Project);
+    timeIterations(
+        state,
+        [&] {
+            stageTenLines(*book());
+            h.bill = trade::MemoStaging(*book(), trade::MemoKind::sale(), QStringLiteral("SALES")).billTotal();
+            h.total = h.bill;
+            h.received = h.bill;
+        },
+        [&] { benchmark::DoNotOptimize(store.saveNew(h)); });
+    removeStoredMemos();
+}
+BENCHMARK(StoreSaleMemo)->Iterations(90)->Unit(benchmark::kMillisecond);
+
+// The same rows written by hand: number, lines from staging, serial marks, header, staging emptied.
+void StoreSaleMemoBareSql(benchmark::State& state)
+{
+    QSqlQuery top(book()->handle()), lines(book()->handle()), header(book()->handle()), clear(book()->handle()), tx(book()->handle());
+    top.prepare(db::DocumentNumber::lookupSql(db::series::SaleMemo));
+    lines.prepare(QStringLiteral("INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
+                                 "nAmount, n1, nVouPost, tuser) SELECT :d, :m, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
+                                 "tPRate, nAmount, n1, nVouPost, :u FROM \"6tblSaleTemp\" WHERE tuser = :u ORDER BY extNUM1"));
+    header.prepare(QStringLiteral("INSERT INTO \"8Salemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nPaidAmount, tProID, tuser) "
+                                  "SELECT :d, :m, :c, SUM(nAmount), SUM(nAmount), :a, SUM(nAmount), '00001', :u FROM \"6tblSaleTemp\" WHERE tuser = :u"));
+    clear.prepare(QStringLiteral("DELETE FROM \"6tblSaleTemp\" WHERE tuser = :u"));
+    timeIterations(
+        state, [&] { stageTenLines(*book()); },
+        [&] {
+            tx.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            top.bindValue(QStringLiteral(":lo"), busyDayMemo("000"));
+            top.bindValue(QStringLiteral(":hi"), busyDayMemo("999"));
+            top.exec();
+            top.next();
+            const QString memo = QStringLiteral("S") + code(BusyDay) + QStringLiteral("%1").arg(top.value(0).toString().right(3).toInt() + 1, 3, 10, QLatin1Char('0'));
+            top.finish();
+            for (QSqlQuery* q : {&lines, &header}) {
+                q->bindValue(QStringLiteral(":d"), code(BusyDay));
+                q->bindValue(QStringLiteral(":m"), memo);
+                q->bindValue(QStringLiteral(":u"), QStringLiteral("SALES"));
+            }
+            header.bindValue(QStringLiteral(":c"), code(BusyCustomer));
+            header.bindValue(QStringLiteral(":a"), code(BusyAccount));
+            if (!lines.exec() || !header.exec()) state.SkipWithError("insert failed");
+            clear.bindValue(QStringLiteral(":u"), QStringLiteral("SALES"));
+            clear.exec();
+            tx.exec(QStringLiteral("COMMIT"));
+        });
+    removeStoredMemos();
+}
+BENCHMARK(StoreSaleMemoBareSql)->Iterations(90)->Unit(benchmark::kMillisecond);
+
+// The customer pick of the sale memo window: the memo figures and the balance.
+void SaleCustomerPick(benchmark::State& state)
+{
+    const accounts::AccountBalances balances(*book());
+    timeIterations(state, [&] {
+        benchmark::DoNotOptimize(trade::PartyFigures::read(*book(), trade::MemoKind::sale(), code(BusyCustomer)));
+        benchmark::DoNotOptimize(balances.partyBalance(code(BusyCustomer)));
+    });
+}
+BENCHMARK(SaleCustomerPick)->Unit(benchmark::kMicrosecond);
+
+void SaleCustomerPickBareSql(benchmark::State& state)
+{
+    bareRead(state,
+             QStringLiteral("SELECT (SELECT COUNT(*) FROM \"8Salemst\" WHERE tCustcode = :c), (SELECT SUM(nAtp) FROM \"8Salemst\" WHERE tCustcode = :c), "
+                            "(SELECT SUM(nDiscount) FROM \"8Salemst\" WHERE tCustcode = :c), (SELECT SUM(nPaidAmount) FROM \"8Salemst\" WHERE tCustcode = :c), "
+                            "(SELECT nOpnBal FROM tblChartOfAccount WHERE tCustcode = :c), "
+                            "(SELECT SUM(nAtp) FROM \"5Purchasemst\" WHERE tCustcode = :c), (SELECT SUM(nPaidAmount) FROM \"5Purchasemst\" WHERE tCustcode = :c), "
+                            "(SELECT SUM(nAtp) FROM \"5tblPurRetMST\" WHERE tCustcode = :c), (SELECT SUM(nAtp) FROM \"8SaleRetMST\" WHERE tCustcode = :c), "
+                            "(SELECT SUM(Amount) FROM JournalMisc WHERE TrnAccount = :c AND nBankPost = 0), "
+                            "(SELECT SUM(Amount) FROM JournalMisc WHERE CtrlAccount = :c AND nBankPost = 0)"),
+             {{QStringLiteral(":c"), code(BusyCustomer)}});
+}
+BENCHMARK(SaleCustomerPickBareSql)->Unit(benchmark::kMicrosecond);
+
+void StockOnHand(benchmark::State& state)
+{
+    const trade::ItemLookup items(*book());
+    timeIterations(state, [&] { benchmark::DoNotOptimize(items.stockOnHand(code(BusyItem))); });
+}
+BENCHMARK(StockOnHand)->Unit(benchmark::kMicrosecond);
+
+void StockOnHandBareSql(benchmark::State& state)
+{
+    bareRead(state,
+             QStringLiteral("SELECT (SELECT tOpnStock FROM \"2tblItem\" WHERE tItemCode = :i), (SELECT SUM(tQuantity) FROM \"4tblPurchase\" WHERE tItemCode = :i), "
+                            "(SELECT SUM(tQuantity) FROM \"7tblSale\" WHERE tItemCode = :i), (SELECT SUM(tQuantity) FROM \"4tblPurRet\" WHERE tItemCode = :i), "
+                            "(SELECT SUM(tQuantity) FROM \"7tblSaleRet\" WHERE tItemCode = :i)"),
+             {{QStringLiteral(":i"), code(BusyItem)}});
+}
+BENCHMARK(StockOnHandBareSql)->Unit(benchmark::kMicrosecond);
+
+// What the line entry does when an item code is entered: the item, its sold serials marked,
+// its stock on hand.
+void ItemPick(benchmark::State& state, const char* item)
+{
+    const trade::ItemLookup items(*book());
+    timeIterations(state, [&] {
+        benchmark::DoNotOptimize(items.item(code(item)));
+        items.markSoldSerials(code(item));
+        benchmark::DoNotOptimize(items.stockOnHand(code(item)));
+    });
+}
+BENCHMARK_CAPTURE(ItemPick, BusyItem, BusyItem)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ItemPick, SerialItem, SerialItem)->Unit(benchmark::kMicrosecond);
+
+void SerialList(benchmark::State& state)
+{
+    const trade::ItemLookup items(*book());
+    timeIterations(state, [&] { benchmark::DoNotOptimize(items.unsoldSerials(code(SerialItem))); });
+}
+BENCHMARK(SerialList)->Unit(benchmark::kMicrosecond);
+
+void SerialListBareSql(benchmark::State& state)
+{
+    bareRead(state, QStringLiteral("SELECT tDesc FROM \"4tblPurchase\" WHERE tItemCode = :i AND tDesc <> 'N/A' AND t1 = '-'"), {{QStringLiteral(":i"), code(SerialItem)}});
+}
+BENCHMARK(SerialListBareSql)->Unit(benchmark::kMicrosecond);
+
+// --- memory ---------------------------------------------------------------------------------------
+
+// The entry windows, by class name; those not built yet are skipped and named in the notes.
+const QStringList& entryWindows()
+{
+    static const QStringList names{
+        QStringLiteral("b03frmChartoAcc"), QStringLiteral("b04frmCustomer"), QStringLiteral("D01frmRecVouR"), QStringLiteral("D02frmPayVouP"),
+        QStringLiteral("D06frmExp"),       QStringLiteral("c01frmCategory"), QStringLiteral("c02frmItem"),    QStringLiteral("c09frmSale"),
+        QStringLiteral("c03frmPurchase"),  QStringLiteral("c10frmSaleReturn"), QStringLiteral("c04frmPurReturn")};
+    return names;
+}
+
+// Opens the book as the program does, then shows each entry window on it in turn; notes the
+// peak resident memory after each.
+void measureMemory(bench::TableReporter& table, const QString& path)
+{
+    table.addNote({QStringLiteral("peak memory: before the company is open"), QStringLiteral("%1 MB").arg(bench::peakResidentMegabytes(), 0, 'f', 1)});
+    core::ScriptedMessageService messages;
+    core::AppState app(core::Settings(), messages);
+    shell::CompanyOpener::open(app, path);
+    app.CurrentUser = QStringLiteral("QWTELS");
+    app.UserRole = QStringLiteral("Admin");
+    table.addNote({QStringLiteral("peak memory: company open"), QStringLiteral("%1 MB").arg(bench::peakResidentMegabytes(), 0, 'f', 1)});
+    ui::Env env(app);
+    shell::registerWindows(env);
+    accounts::registerWindows(env);
+    reports::registerWindows(env);
+    vouchers::registerWindows(env);
+    if (!env.windows().has(QStringLiteral("c09frmSale")))
+        env.windows().add(QStringLiteral("c09frmSale"), [](ui::Env& e, QWidget* parent) { return new trade::c09frmSale(e, parent); });
+    QStringList missing;
+    for (const QString& name : entryWindows()) {
+        if (!env.windows().has(name)) {
+            missing << name;
+            continue;
+        }
+        std::unique_ptr<QDialog> w(env.windows().create(name, env, nullptr));
+        w->show();
+        QApplication::processEvents();
+        table.addNote({QStringLiteral("peak memory: %1 shown").arg(name), QStringLiteral("%1 MB").arg(bench::peakResidentMegabytes(), 0, 'f', 1)});
+        w->close();
+        w.reset();
+        QApplication::processEvents();
+    }
+    if (!missing.isEmpty()) table.addNote({QStringLiteral("windows not built yet"), missing.join(QStringLiteral(", "))});
+}
+
+// "--size=small" or "--size=full" taken out of the arguments.
+QString takeSize(int& argc, char** argv)
+{
+    QString size = QStringLiteral("full");
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith(QLatin1String("--size="))) size = a.mid(7);
+        else argv[out++] = argv[i];
+    }
+    argc = out;
+    return size;
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
+    const QString sizeName = takeSize(argc, argv);
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    QElapsedTimer made;
-    made.start();
+    QTemporaryDir work(QDir(QDir::tempPath()).filePath(QStringLiteral("korvana-bench-XXXXXX")));
+    QString path;
     try {
-        const QString path = bench::largeBookPath();
-        std::fprintf(stderr, "Large book: %s (ready in %lld ms)\n", qPrintable(path), static_cast<long long>(made.elapsed()));
+        QElapsedTimer made;
+        made.start();
+        const QString cached = bench::largeBookPath(bench::LargeBookSize::named(sizeName));
+        std::fprintf(stderr, "Book: %s (ready in %lld ms)\n", qPrintable(cached), static_cast<long long>(made.elapsed()));
+        path = work.filePath(QStringLiteral("work.kpr"));
+        if (!work.isValid() || !QFile::copy(cached, path)) throw core::Error(QStringLiteral("Could not copy the book to %1").arg(path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Could not make the book: %s\n", e.what());
+        return 1;
+    }
+
+    bench::TableReporter table;
+    try {
+        measureMemory(table, path);
         book() = db::Connection::open(path, core::Settings().CompanyDbPassword);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Could not make the large book: %s\n", e.what());
+        std::fprintf(stderr, "Could not open the book: %s\n", e.what());
         return 1;
     }
 
@@ -454,7 +711,6 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("MenuCheck/" + item.item.toStdString()).c_str(), MenuCheck, item.item)
             ->Unit(benchmark::kMicrosecond);
     }
-
     QList<const accounts::AccountWindowKind*> kinds{&accounts::generalAccountWindow()};
     for (const accounts::AccountWindowKind& kind : accounts::partyWindows()) kinds << &kind;
     for (const accounts::AccountWindowKind* kind : kinds) {
@@ -462,9 +718,7 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMicrosecond);
     }
 
-    addFullDay();
-    benchmark::RunSpecifiedBenchmarks();
-    removeFullDay();
+    benchmark::RunSpecifiedBenchmarks(&table);
     benchmark::Shutdown();
     book().reset();
     return 0;

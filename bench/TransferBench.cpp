@@ -70,6 +70,23 @@ void TransferJournal(benchmark::State& state)
 }
 BENCHMARK(TransferJournal)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A second run: the target already holds every voucher number, so each row is one key seek.
+void TransferJournalAgain(benchmark::State& state)
+{
+    const QString copy = work().filePath(QStringLiteral("held.sqlite"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(copy);
+        QFile::copy(sourcePath(), copy);
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        auto target = db::Connection::open(copy, core::Settings().CompanyDbPassword);
+        auto source = transfer::TransferSource::open(sourcePath(), core::Settings().CompanyDbPassword);
+        state.ResumeTiming();
+        state.counters["rows"] = transfer::TableCopy(*source.db, *target, source.order).run(journal());
+    }
+}
+BENCHMARK(TransferJournalAgain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The same rows and columns, read and inserted with one bound statement, nothing checked.
 void BareBoundInsert(benchmark::State& state)
 {

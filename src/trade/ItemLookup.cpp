@@ -61,11 +61,13 @@ int ItemLookup::markSoldSerials(const QString& code) const
 {
     // The first purchase line of a serial is the one of the lowest memo number; it alone carries
     // the mark, whatever the other lines of that serial show.
+    // The first memo of each sold serial is found in one pass over the item's purchase lines (a
+    // lowest memo looked up per candidate line would read an item bought thousands of times
+    // thousands of times over).
     const QString p = QString::fromLatin1(t::Purchase);
     return db_.exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tItemCode = :c AND t1 = '-' "
-                                   "AND tDesc IN (SELECT s.tDesc FROM %2 AS s WHERE s.tItemCode = :c) "
-                                   "AND tMemo = (SELECT MIN(f.tMemo) FROM %1 AS f WHERE f.tItemCode = :c "
-                                   "AND f.tDesc = %1.tDesc)")
+                                   "AND (tDesc, tMemo) IN (SELECT f.tDesc, MIN(f.tMemo) FROM %1 AS f WHERE f.tItemCode = :c "
+                                   "AND f.tDesc IN (SELECT s.tDesc FROM %2 AS s WHERE s.tItemCode = :c) GROUP BY f.tDesc)")
                         .arg(p, QString::fromLatin1(t::Sale)),
                     {{":c", code}});
 }

@@ -84,10 +84,11 @@ void MemoStore::markSoldSerials()
     // For each staged line: the first purchase line (lowest memo number) of its item and serial
     // is marked sold.
     const QString p = QString::fromLatin1(t::Purchase);
+    // The lowest memo is looked up once per staged line, not once per candidate purchase line:
+    // an item bought thousands of times without a serial would otherwise cost thousands squared.
     db_.exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE t1 = '-' "
-                            "AND (tItemCode, tDesc) IN (SELECT s.tItemCode, s.tDesc FROM %2 AS s WHERE s.tuser = :u) "
-                            "AND tMemo = (SELECT MIN(f.tMemo) FROM %1 AS f WHERE f.tItemCode = %1.tItemCode "
-                            "AND f.tDesc = %1.tDesc)")
+                            "AND (tItemCode, tDesc, tMemo) IN (SELECT s.tItemCode, s.tDesc, (SELECT MIN(f.tMemo) FROM %1 AS f "
+                            "WHERE f.tItemCode = s.tItemCode AND f.tDesc = s.tDesc) FROM %2 AS s WHERE s.tuser = :u)")
                  .arg(p, QString::fromLatin1(kind_.staging)),
              {{":u", user_}});
 }

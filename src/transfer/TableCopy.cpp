@@ -398,11 +398,11 @@ int TableCopy::copyRows(const Command& c)
 {
     const QString table = QLatin1String(c.table);
     const QString key = quoted(c.key);
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3").arg(table, columnList(c), marks(c.columns.size()));
-    if (c.rule == KeyRule::Key)
-        sql += QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)").arg(table, key);
-    else if (c.rule == KeyRule::KeyAnyCase)
-        sql += QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE LOWER(%2) = LOWER(?))").arg(table, key);
+    // One row per statement: a key the target holds is passed over by the key's own unique index
+    // (the test seeks it), while every other constraint still refuses the row. A single-row
+    // insert needs no statement journal, which an INSERT ... SELECT would open for every row.
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columnList(c), marks(c.columns.size()));
+    if (c.rule != KeyRule::MemoLines) sql += QStringLiteral(" ON CONFLICT (%1) DO NOTHING").arg(key);
 
     db::DbTransaction t(target_);
     // Into an empty table the plain indexes are set aside and made again after the last row: one
@@ -412,8 +412,8 @@ int TableCopy::copyRows(const Command& c)
     QSqlQuery insert = prepared(target_, sql);
     QSqlQuery memoHasLines = prepared(target_, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(table, key));
 
-    // Keys compared without regard to case: the database folds English letters only, so the
-    // few IDs already held are folded here as well.
+    // Keys compared without regard to case: the few IDs already held are folded here, letters
+    // beyond English as well, and a source ID met again in another case is passed over.
     QSet<QString> heldIds;
     if (c.rule == KeyRule::KeyAnyCase) {
         db::Query held = target_.query(QStringLiteral("SELECT %1 FROM %2").arg(key, table));
@@ -441,8 +441,7 @@ int TableCopy::copyRows(const Command& c)
             }
             if (!it.value()) continue;
         }
-        QVariantList values = reader.values();
-        if (c.rule != KeyRule::MemoLines) values.append(rowKey);
+        const QVariantList values = reader.values();
         try {
             written += execBound(insert, values);
         } catch (const db::DbError& e) {

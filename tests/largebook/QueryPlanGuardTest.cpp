@@ -67,7 +67,9 @@ TEST(QueryPlanReader, TellsFullReadsFromIndexedOnes)
 // Every listed piece of work, on the small book: the statements it runs and their plans.
 TEST(QueryPlanGuard, NoStatementReadsABigTableInFull)
 {
-    db::Connection& c = testing_support::smallBook();
+    // A copy: the work stores and deletes documents.
+    const auto book = testing_support::smallBookCopy();
+    db::Connection& c = *book;
     for (const queryplans::PlannedWork& work : queryplans::plannedWork()) {
         QList<QPair<QString, db::Binds>> ran;
         c.setStatementObserver([&ran](const QString& sql, const db::Binds& binds) { ran.append({sql, binds}); });

@@ -1,12 +1,22 @@
 #include "QueryPlans.h"
 
 #include "LargeBook.h"
+#include "accounts/AccountBalances.h"
 #include "accounts/AccountKinds.h"
 #include "accounts/ChartOfAccounts.h"
+#include "db/DocumentNumber.h"
+#include "db/Transaction.h"
 #include "reports/ChartOfAccountsReport.h"
 #include "reports/Definition.h"
 #include "reports/ReportEngine.h"
 #include "shell/MenuChecks.h"
+#include "trade/ItemLookup.h"
+#include "trade/MemoKind.h"
+#include "trade/MemoStaging.h"
+#include "trade/MemoStore.h"
+#include "trade/PartyFigures.h"
+#include "vouchers/VoucherKinds.h"
+#include "vouchers/VoucherStore.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -78,6 +88,126 @@ std::vector<PlannedWork> accountsWork()
     return {
         {QStringLiteral("account and head lists"), {}, accountLists},
         {QStringLiteral("account delete checks"), {}, accountDeleteChecks},
+    };
+}
+
+// --- the balance rules -------------------------------------------------------------------------------
+
+void balances(db::Connection& c)
+{
+    const accounts::AccountBalances rules(c);
+    accounts::BalanceOptions through;
+    through.through = QString::fromLatin1(BusyDay);
+    through.cheques = accounts::ChequeFilter::ClearedAndWithheld;
+    const auto opening = accounts::BalanceOptions::movementsBefore(QString::fromLatin1(BusyDay));
+    for (const accounts::BalanceOptions& o : {accounts::BalanceOptions{}, through, opening}) {
+        rules.partyBalance(code(BusyCustomer), o);
+        rules.partyBalance(code(BusySupplier), o);
+        rules.cashBankBalance(code(BusyAccount), o);
+    }
+}
+
+// --- vouchers: the cash-book voucher windows ----------------------------------------------------------
+
+// Every kind: its two account lists; the day list, total and print list of the busy day; a store,
+// its reload, an edit that replaces it and its delete.
+void voucherWindows(db::Connection& c)
+{
+    for (bool privileged : {false, true}) {
+        const vouchers::VoucherStore store(c, privileged ? QStringLiteral("QWTELS") : QStringLiteral("CLERK"), privileged);
+        for (const vouchers::VoucherKind& kind : vouchers::voucherKinds()) {
+            for (const vouchers::VoucherSide* side : {&kind.debit, &kind.credit}) c.query(vouchers::VoucherStore::accountListSql(*side));
+            store.dayList(kind, QString::fromLatin1(BusyDay));
+            store.dayTotal(kind, QString::fromLatin1(BusyDay));
+        }
+        store.printList(QString::fromLatin1(BusyDay));
+    }
+    vouchers::VoucherStore store(c, QStringLiteral("CLERK"), false);
+    const vouchers::VoucherKind& receipt = *vouchers::kindByClass(QStringLiteral("D01frmRecVouR"));
+    vouchers::VoucherEntry e;
+    e.date = busyDate().addDays(1);
+    e.debitCode = code(BusyAccount);
+    e.creditCode = code(BusyCustomer);
+    e.projectCode = code(Project);
+    e.amountText = QStringLiteral("125.50");
+    const QString stored = store.store(receipt, e);
+    store.load(stored);
+    e.cheque = true;
+    e.issueDate = e.date;
+    store.remove(store.store(receipt, e, stored));
+}
+
+void documentNumbers(db::Connection& c)
+{
+    db::DbTransaction t(c, db::DbTransaction::Mode::Immediate);
+    db::DocumentNumber::next(c, db::series::Voucher, QStringLiteral("D"), QString::fromLatin1(BusyDay));
+}
+
+std::vector<PlannedWork> vouchersWork()
+{
+    return {
+        {QStringLiteral("balance rules"), {}, balances},
+        {QStringLiteral("voucher windows"), {}, voucherWindows},
+        {QStringLiteral("voucher numbers"), {}, documentNumbers},
+    };
+}
+
+// --- trade: the memo windows -------------------------------------------------------------------------
+
+// The item look-up of line entry: the item, the name search, stock on hand and the unsold serials.
+void itemLookup(db::Connection& c)
+{
+    const trade::ItemLookup items(c);
+    for (const char* item : {BusyItem, SerialItem}) {
+        items.item(code(item));
+        items.markSoldSerials(code(item));
+        items.stockOnHand(code(item));
+        items.unsoldSerials(code(item));
+    }
+    items.search(QStringLiteral("CATEGORY 001"));
+    items.anyCategory();
+}
+
+// A sale memo of two lines (one a serial piece in stock) staged and stored on the busy day, with
+// the party figures beside the customer.
+void saleMemo(db::Connection& c)
+{
+    const trade::MemoKind& sale = trade::MemoKind::sale();
+    trade::PartyFigures::read(c, sale, code(BusyCustomer));
+    trade::MemoStaging staging(c, sale, QStringLiteral("CLERK"));
+    const trade::ItemLookup items(c);
+    for (const bool pieces : {false, true}) {
+        const auto found = items.item(code(pieces ? SerialItem : BusyItem));
+        trade::StagedLine line;
+        line.party = code(BusyCustomer);
+        line.itemCode = found->code;
+        line.itemName = found->name;
+        line.unit = found->unit;
+        line.quantity = core::Money::fromUnits(1);
+        line.rate = found->salePrice;
+        line.amount = found->salePrice;
+        line.cost = found->purchasePrice;
+        const QStringList serials = items.unsoldSerials(line.itemCode);
+        if (pieces && !serials.isEmpty()) line.serial = serials.first();
+        staging.stage(line, line.serial == QLatin1String("-") ? QString() : line.serial);
+    }
+    staging.lines();
+    trade::MemoHeader h;
+    h.date = busyDate();
+    h.party = code(BusyCustomer);
+    h.bill = staging.billTotal();
+    h.total = h.bill;
+    h.payAccount = code(BusyAccount);
+    h.received = h.bill;
+    h.project = code(Project);
+    trade::MemoStore(c, sale, QStringLiteral("CLERK")).saveNew(h);
+}
+
+std::vector<PlannedWork> tradeWork()
+{
+    return {
+        {QStringLiteral("item look-up"), {}, itemLookup},
+        {QStringLiteral("sale memo"), {}, saleMemo},
     };
 }
 
@@ -157,7 +287,7 @@ bool isExplained(const QString& sql)
 std::vector<PlannedWork> plannedWork()
 {
     std::vector<PlannedWork> all;
-    for (auto section : {shellWork, accountsWork, reportsWork}) {
+    for (auto section : {shellWork, accountsWork, vouchersWork, tradeWork, reportsWork}) {
         std::vector<PlannedWork> part = section();
         all.insert(all.end(), part.begin(), part.end());
     }

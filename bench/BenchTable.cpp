@@ -1,0 +1,140 @@
+#include "BenchTable.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <sys/resource.h>
+
+namespace bench {
+
+namespace {
+
+double quantile(std::vector<double> v, double q)
+{
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+double toMs(double value, benchmark::TimeUnit unit)
+{
+    switch (unit) {
+    case benchmark::kNanosecond: return value / 1e6;
+    case benchmark::kMicrosecond: return value / 1e3;
+    case benchmark::kMillisecond: return value;
+    case benchmark::kSecond: return value * 1e3;
+    }
+    return value;
+}
+
+QString ms(double v)
+{
+    if (v < 0) return QStringLiteral("-");
+    if (v < 1) return QStringLiteral("%1 us").arg(v * 1000, 0, 'f', v < 0.01 ? 1 : 0);
+    return QStringLiteral("%1 ms").arg(v, 0, 'f', v < 10 ? 2 : 1);
+}
+
+// "FooBareSql/arg" -> "Foo/arg"
+std::string baseName(const std::string& name, bool* bare)
+{
+    const std::string tag = "BareSql";
+    const auto at = name.find(tag);
+    *bare = at != std::string::npos;
+    return *bare ? name.substr(0, at) + name.substr(at + tag.size()) : name;
+}
+
+}  // namespace
+
+void timeIterations(benchmark::State& state, const std::function<void()>& work) { timeIterations(state, {}, work); }
+
+void timeIterations(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& work)
+{
+    std::vector<double> times;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        if (prepare) {
+            state.PauseTiming();
+            prepare();
+            state.ResumeTiming();
+        }
+        timer.start();
+        work();
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    state.counters["median_ms"] = quantile(times, 0.5);
+    state.counters["p95_ms"] = quantile(times, 0.95);
+}
+
+void TableReporter::ReportRuns(const std::vector<Run>& reports)
+{
+    ConsoleReporter::ReportRuns(reports);
+    for (const Run& run : reports) {
+        if (run.run_type != Run::RT_Iteration) continue;
+        Result r;
+        r.name = run.benchmark_name();
+        r.error = run.error_occurred;
+        const auto median = run.counters.find("median_ms");
+        const auto p95 = run.counters.find("p95_ms");
+        r.medianMs = median != run.counters.end() ? double(median->second) : toMs(run.GetAdjustedRealTime(), run.time_unit);
+        if (p95 != run.counters.end()) r.p95Ms = p95->second;
+        results_.push_back(r);
+    }
+}
+
+void TableReporter::Finalize()
+{
+    ConsoleReporter::Finalize();
+    struct Row {
+        std::string name;
+        const Result* program = nullptr;
+        const Result* bare = nullptr;
+    };
+    std::vector<Row> rows;
+    std::map<std::string, std::size_t> at;
+    for (const Result& r : results_) {
+        bool bare = false;
+        const std::string base = baseName(r.name, &bare);
+        if (!at.count(base)) {
+            at[base] = rows.size();
+            rows.push_back({base});
+        }
+        (bare ? rows[at[base]].bare : rows[at[base]].program) = &r;
+    }
+
+    std::printf("\nWhat users wait on (ratio = program median / bare SQL median, same run)\n");
+    std::printf("%-52s %7s %11s %11s %11s  %-14s %s\n", "operation", "ratio", "median", "p95", "bare SQL", "target", "met");
+    for (const Row& row : rows) {
+        if (!row.program) continue;
+        const Result& p = *row.program;
+        QString ratio = QStringLiteral("-"), target = QStringLiteral("-"), met = QStringLiteral("");
+        if (row.bare && row.bare->medianMs > 0) ratio = QString::number(p.medianMs / row.bare->medianMs, 'f', 2);
+        if (row.name.find("Store") != std::string::npos) {
+            target = QStringLiteral("p95 < 20 ms");
+            met = p.p95Ms >= 0 && p.p95Ms < 20 ? QStringLiteral("yes") : QStringLiteral("NO");
+        } else if (row.name.rfind("OpenCompany", 0) == 0) {
+            target = QStringLiteral("< 1 s");
+            met = p.medianMs < 1000 ? QStringLiteral("yes") : QStringLiteral("NO");
+        } else if (row.bare && row.bare->medianMs > 0) {
+            target = QStringLiteral("<= 1.5x");
+            met = p.medianMs / row.bare->medianMs <= 1.5 ? QStringLiteral("yes") : QStringLiteral("NO");
+        }
+        if (p.error || (row.bare && row.bare->error)) met = QStringLiteral("ERROR");
+        std::printf("%-52s %7s %11s %11s %11s  %-14s %s\n", row.name.c_str(), qPrintable(ratio), qPrintable(ms(p.medianMs)),
+                    qPrintable(ms(p.p95Ms)), qPrintable(row.bare ? ms(row.bare->medianMs) : QStringLiteral("-")), qPrintable(target),
+                    qPrintable(met));
+    }
+    if (!notes_.empty()) std::printf("\n");
+    for (const TableNote& n : notes_) std::printf("%-52s %s\n", qPrintable(n.what), qPrintable(n.value));
+    std::fflush(stdout);
+}
+
+double peakResidentMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in kilobytes on Linux
+}
+
+}  // namespace bench

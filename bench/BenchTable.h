@@ -1,0 +1,50 @@
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+// One table of what users wait on, printed after the Google Benchmark runs of a program:
+// each operation's time as the program does it beside the bare indexed SQL of the same work,
+// measured in the same run.
+//
+// Naming: a benchmark "Foo" (or "Foo/arg") is the program's way; "FooBareSql" (or
+// "FooBareSql/arg") the bare SQL of the same work. A row whose name holds "Store" is a store
+// (target: p95 under 20 ms); "OpenCompany" has its own target (under 1 s); every other row with
+// a bare SQL twin is a read (target: at most 1.5 times the bare SQL).
+namespace bench {
+
+// Runs `work` once per benchmark iteration, timing each run; sets the counters median_ms and
+// p95_ms that the table reads. Use it in every benchmark of the table.
+void timeIterations(benchmark::State& state, const std::function<void()>& work);
+// The same with `prepare` run before each timed run, outside the time (staging a memo's lines).
+void timeIterations(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& work);
+
+// A line under the table (peak memory and the like).
+struct TableNote {
+    QString what;
+    QString value;
+};
+
+// The console reporter that also collects every run and prints the table at the end.
+class TableReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& reports) override;
+    void Finalize() override;
+    void addNote(const TableNote& note) { notes_.push_back(note); }
+
+private:
+    struct Result {
+        std::string name;
+        double medianMs = -1, p95Ms = -1;
+        bool error = false;
+    };
+    std::vector<Result> results_;
+    std::vector<TableNote> notes_;
+};
+
+// The peak resident memory of this process so far, in megabytes.
+double peakResidentMegabytes();
+
+}  // namespace bench

@@ -1,0 +1,97 @@
+// The program's balance and stock rules read the generated book as a recomputation from its rows
+// does: every account and every item, summed here row by row in exact money.
+#include "SmallBook.h"
+
+#include "accounts/AccountBalances.h"
+#include "core/Money.h"
+#include "db/Tables.h"
+#include "trade/ItemLookup.h"
+
+#include <QHash>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace t = db::tables;
+using core::Money;
+QString table(const char* name) { return QString::fromLatin1(name); }
+
+struct Recomputed {
+    QHash<QString, Money> party, cashBank;
+};
+
+// Adds `sign` times `column` of every row of `sql` to the account named in `codeColumn`.
+void addRows(db::Connection& c, const QString& sql, const char* codeColumn, const char* column, int sign, QHash<QString, Money>& into)
+{
+    db::Query q = c.query(sql);
+    while (q.next()) {
+        const Money v = q.money(QString::fromLatin1(column));
+        Money& total = into[q.text(QString::fromLatin1(codeColumn))];
+        total = sign > 0 ? total + v : total - v;
+    }
+}
+
+Recomputed recompute(db::Connection& c)
+{
+    Recomputed r;
+    const QString chart = QStringLiteral("SELECT tCustcode, nOpnBal FROM %1").arg(table(t::ChartOfAccount));
+    addRows(c, chart, "tCustcode", "nOpnBal", +1, r.party);
+    addRows(c, chart, "tCustcode", "nOpnBal", +1, r.cashBank);
+    const QString purchases = QStringLiteral("SELECT tCustcode, tAccCode, nAtp, nPaidAmount FROM %1").arg(table(t::PurchaseMst));
+    const QString sales = QStringLiteral("SELECT tCustcode, tAccCode, nAtp, nPaidAmount FROM %1").arg(table(t::SaleMst));
+    addRows(c, purchases, "tCustcode", "nAtp", -1, r.party);
+    addRows(c, purchases, "tCustcode", "nPaidAmount", +1, r.party);
+    addRows(c, sales, "tCustcode", "nAtp", +1, r.party);
+    addRows(c, sales, "tCustcode", "nPaidAmount", -1, r.party);
+    addRows(c, QStringLiteral("SELECT tCustcode, nAtp FROM %1").arg(table(t::PurRetMst)), "tCustcode", "nAtp", +1, r.party);
+    addRows(c, QStringLiteral("SELECT tCustcode, nAtp FROM %1").arg(table(t::SaleRetMst)), "tCustcode", "nAtp", -1, r.party);
+    addRows(c, purchases, "tAccCode", "nPaidAmount", -1, r.cashBank);
+    addRows(c, sales, "tAccCode", "nPaidAmount", +1, r.cashBank);
+    const QString journal = QStringLiteral("SELECT TrnAccount, CtrlAccount, Amount FROM %1 WHERE nBankPost = 0").arg(table(t::Journal));
+    for (auto* rule : {&r.party, &r.cashBank}) {
+        addRows(c, journal, "TrnAccount", "Amount", -1, *rule);
+        addRows(c, journal, "CtrlAccount", "Amount", +1, *rule);
+    }
+    return r;
+}
+
+TEST(RulesAgree, BalancesOfEveryAccount)
+{
+    db::Connection& c = testing_support::smallBook();
+    const Recomputed r = recompute(c);
+    const accounts::AccountBalances balances(c);
+    int accounts = 0, withJournal = 0;
+    db::Query q = c.query(QStringLiteral("SELECT tCustcode FROM %1 WHERE nLevel = 1").arg(table(t::ChartOfAccount)));
+    while (q.next()) {
+        const QString code = q.text(QStringLiteral("tCustcode"));
+        EXPECT_EQ(balances.partyBalance(code), r.party.value(code)) << qPrintable(code);
+        EXPECT_EQ(balances.cashBankBalance(code), r.cashBank.value(code)) << qPrintable(code);
+        ++accounts;
+        if (r.party.value(code) != r.cashBank.value(code)) ++withJournal;
+    }
+    EXPECT_GT(accounts, 200);
+    EXPECT_GT(withJournal, 100);  // the two rules differ where memos name the account
+}
+
+// Stock on hand: opening stock + bought - sold - returned to suppliers + returned by customers.
+TEST(RulesAgree, StockOfEveryItem)
+{
+    db::Connection& c = testing_support::smallBook();
+    QHash<QString, Money> stock;
+    addRows(c, QStringLiteral("SELECT tItemCode, tOpnStock FROM %1").arg(table(t::Item)), "tItemCode", "tOpnStock", +1, stock);
+    addRows(c, QStringLiteral("SELECT tItemCode, tQuantity FROM %1").arg(table(t::Purchase)), "tItemCode", "tQuantity", +1, stock);
+    addRows(c, QStringLiteral("SELECT tItemCode, tQuantity FROM %1").arg(table(t::Sale)), "tItemCode", "tQuantity", -1, stock);
+    addRows(c, QStringLiteral("SELECT tItemCode, tQuantity FROM %1").arg(table(t::PurRet)), "tItemCode", "tQuantity", -1, stock);
+    addRows(c, QStringLiteral("SELECT tItemCode, tQuantity FROM %1").arg(table(t::SaleRet)), "tItemCode", "tQuantity", +1, stock);
+    const trade::ItemLookup items(c);
+    int moved = 0;
+    db::Query q = c.query(QStringLiteral("SELECT tItemCode, tOpnStock FROM %1").arg(table(t::Item)));
+    while (q.next()) {
+        const QString code = q.text(QStringLiteral("tItemCode"));
+        EXPECT_EQ(items.stockOnHand(code), stock.value(code)) << qPrintable(code);
+        if (stock.value(code) != q.money(QStringLiteral("tOpnStock"))) ++moved;
+    }
+    EXPECT_GT(moved, 100);
+}
+
+}  // namespace
