@@ -143,8 +143,8 @@ void voucher(db::Connection& c, const Voucher& v)
               {QString::fromLatin1(db::tables::JournalUser), s(DemoUserId)}});
 }
 
-// A few days of receipts, payments and expenses, one of them a withheld cheque, so the voucher
-// windows open on a populated list.
+// A few days of receipts, payments and expenses (one of them a withheld cheque) and a voucher of
+// each journal kind, so the voucher windows and the reports open on populated lists.
 void vouchers(db::Connection& c)
 {
     const Voucher list[] = {
@@ -154,6 +154,11 @@ void vouchers(db::Connection& c)
         {"D", 0, 1, "007-0001", "S0001", 120000, "Lee Wong", "-", "Paid against purchase", "D"},
         {"X", 0, 1, "006-001", "09-0001", 75000, "-", "-", "Office rent for the month", "E"},
         {"X", 0, 2, "004-0001", "090002", 12050, "-", "EL-2231", "Electricity bill", "E"},
+        // Journal vouchers: a transfer, a receivable, a payable and an adjustment.
+        {"T", 0, 1, "006-001", "007-0001", 500000, "Ann Carter", "DEP-17", "Cash deposited in the bank", "T"},
+        {"Y", 0, 1, "005-001", "C0002", 30000, "-", "-", "Delivery charges due", "Y"},
+        {"Z", 0, 1, "S0002", "090002", 18000, "-", "INV-551", "Generator fuel on credit", "Z"},
+        {"J", 0, 1, "B0001", "C0003", 25000, "-", "-", "Balance moved between parties", "J"},
     };
     for (const Voucher& v : list) voucher(c, v);
 }

@@ -19,6 +19,19 @@ struct VoucherSide {
     QString callerContext;   // what the hidden "..." button of the row hands to the account window
 };
 
+// How a kind's window behaves where the cash-book kinds and the journal kinds differ.
+struct KindBehaviour {
+    bool chequeBoxShown;     // false: the Cheque box is hidden, Enter in the amount moves on to the
+                             // cheque number, and a new voucher is never a cheque
+    bool cancelFocusesDate;  // Cancel puts the focus on the date picker
+    bool projectRequired;    // Save refuses a voucher without a project
+    bool printPassesTitle;   // the print hands its title over (else the report control keeps it)
+};
+// Receipts, payments and expenses.
+inline constexpr KindBehaviour CashBookKind{true, true, false, true};
+// Transfers, receivables, payables and adjustments.
+inline constexpr KindBehaviour JournalKind{false, false, true, false};
+
 // Everything that tells one kind of voucher window from another. The voucher window holds no
 // kind-specific code: a new kind is a new row of voucherKinds().
 struct VoucherKind {
@@ -32,15 +45,11 @@ struct VoucherKind {
     QString debitHeading;   // grid column 3: the debited account
     QString totalPrefix;    // day-total label, followed by the sum
     QString cashCode;       // cRefNo of a cash voucher
-    QString chequeCode;     // cRefNo of a cheque voucher (the journal kinds: their one fixed code)
-    bool chequeBoxShown;    // false: the Cheque box is hidden, Enter in the amount moves on to the
-                            // cheque number, and a new voucher is never a cheque
-    bool cancelFocusesDate; // Cancel puts the focus on the date picker
-    bool projectRequired;   // Save refuses a voucher without a project
+    QString chequeCode;     // cRefNo of a cheque voucher (a journal kind: its one fixed code)
     bool buttonsRefillBoth; // each "..." button refills both lists
     QString reportBase;     // report definition of the voucher print
     QString previewTitle;   // the title the print's preview shows
-    bool printPassesTitle;  // the print hands the title over (else the control keeps it)
+    KindBehaviour behaviour;
 };
 
 // The account kept out of the transaction-account lists.

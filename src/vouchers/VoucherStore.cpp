@@ -56,7 +56,7 @@ QString VoucherStore::store(const VoucherKind& kind, const VoucherEntry& e, cons
 {
     if (e.debitCode.isEmpty()) throw core::Error(QString::fromLatin1(msg::NoAccount).arg(kind.debit.caption));
     if (e.creditCode.isEmpty()) throw core::Error(QString::fromLatin1(msg::NoAccount).arg(kind.credit.caption));
-    if (kind.projectRequired && e.projectCode.isEmpty()) throw core::Error(QString::fromLatin1(msg::NoProject));
+    if (kind.behaviour.projectRequired && e.projectCode.isEmpty()) throw core::Error(QString::fromLatin1(msg::NoProject));
     const Money amount = Money::leadingValue(e.amountText);
     if (amount > LargestAmount || amount < -LargestAmount) throw core::Error(QString::fromLatin1(msg::AmountTooLarge));
     if (e.cheque && !e.issueDate.isValid()) throw core::Error(QStringLiteral("The cheque's issue date is not valid."));

@@ -190,7 +190,7 @@ void VoucherWindow::build()
     chlPrint->setText(QStringLiteral("Print Preview After Save"));
     accounts::hideAll({VoucherNo, Amount, cboProject, cboPrint, cmdAdd, cmdPrint, chlPrint, cmdS1, cmdS2, RecDate});
     accounts::setEnabledAll({cmdPrint, cmdS1, cmdS2, cmdMR, cmdSave, cmdMemoDelete, cmdCancel}, false);
-    if (!kind_.chequeBoxShown) chkCheque->hide();
+    if (!kind_.behaviour.chequeBoxShown) chkCheque->hide();
     resize(820, 620);
 }
 
@@ -224,7 +224,7 @@ void VoucherWindow::wire()
     keys().enterMovesTo(dtpTrnDate, cmdNew);
     keys().enterMovesTo(cboDebit, cboCredit);
     keys().enterMovesTo(cboCredit, totAmount);
-    keys().enterMovesTo(totAmount, kind_.chequeBoxShown ? static_cast<QWidget*>(chkCheque) : txtCheque);
+    keys().enterMovesTo(totAmount, kind_.behaviour.chequeBoxShown ? static_cast<QWidget*>(chkCheque) : txtCheque);
     keys().enterMovesTo(chkCheque, txtCheque);
     keys().enterMovesTo(txtCheque, Payee);
     keys().enterRuns(Payee, [this] {
@@ -475,7 +475,7 @@ void VoucherWindow::cancel()
     if (cboCredit->count() > 0) cboCredit->setCurrentIndex(0);
     returnToIdle();
     fillVoucherGrid();
-    if (kind_.cancelFocusesDate) dtpTrnDate->setFocus();
+    if (kind_.behaviour.cancelFocusesDate) dtpTrnDate->setFocus();
 }
 
 void VoucherWindow::editPickedRow()
@@ -543,7 +543,7 @@ void VoucherWindow::printVoucher()
     // not change which voucher prints.
     const QString number = VoucherNo->text();
     if (number.isEmpty()) return;
-    const std::optional<QString> title = kind_.printPassesTitle ? std::optional<QString>(kind_.previewTitle) : std::nullopt;
+    const std::optional<QString> title = kind_.behaviour.printPassesTitle ? std::optional<QString>(kind_.previewTitle) : std::nullopt;
     reports::LaunchReport(*CrystalReport1, title, kind_.reportBase,
                           {reports::Formula::text(QStringLiteral("Printed = "), {state().CurrentUser})},
                           reports::Formula::fieldEquals(QStringLiteral("QrVOUCHER"), QStringLiteral("VoucherNo"), number));

@@ -1,13 +1,10 @@
-#include "VoucherFixture.h"
+#include "WindowFixture.h"
 #include "core/AppState.h"
 #include "vouchers/VoucherWindow.h"
 #include "vouchers/Windows.h"
 #include "ui/PickList.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QPdfDocument>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -21,46 +18,12 @@
 #include <memory>
 
 using namespace vouchers;
-using vouchers_test::VoucherFixture;
 
-namespace {
-
-struct WindowFixture : VoucherFixture {
-    WindowFixture() { registerWindows(*env); }
-
-    std::unique_ptr<VoucherWindow> open(const QString& name)
-    {
-        std::unique_ptr<VoucherWindow> w(dynamic_cast<VoucherWindow*>(env->windows().create(name, *env, nullptr)));
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        w->dtpTrnDate->setDate(QDate(2024, 1, 5));
-        return w;
-    }
-};
-
-QStringList codes(const QComboBox* list)
-{
-    QStringList c;
-    for (int i = 0; i < list->count(); ++i) c << list->itemData(i).toString();
-    return c;
-}
-
-void pick(QComboBox* list, const QString& code) { list->setCurrentIndex(list->findData(code)); }
-
-void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
-
-// Double-clicks the listed voucher with this number and answers Yes.
-void edit(WindowFixture& f, VoucherWindow& w, const QString& number)
-{
-    const auto found = w.MSFlexGrid1->findItems(number, Qt::MatchExactly);
-    ASSERT_FALSE(found.isEmpty()) << number.toStdString();
-    w.MSFlexGrid1->setCurrentCell(found.first()->row(), 1);
-    f.messages.queueAnswer(core::Answer::Yes);
-    w.editPickedRow();
-}
-
-}  // namespace
+using vouchers_test::WindowFixture;
+using vouchers_test::codes;
+using vouchers_test::pick;
+using vouchers_test::enter;
+using vouchers_test::edit;
 
 // What each kind's window shows and offers.
 TEST(VoucherWindow, KindsCaptionsListsAndBalanceRules)
@@ -202,7 +165,7 @@ TEST(VoucherWindow, EditLoadsReplacesAndRefusesALockedVoucher)
     f.journal("R240105001", "C-001", "01-001", "10", "ANNA", 0, 0, "BR", "03-Jan-24");  // a cleared cheque
     f.journal("R240105002", "C-001", "02-001", "20");
     auto w = f.open("D01frmRecVouR");
-    edit(f, *w, "R240105001");
+    ASSERT_TRUE(edit(f, *w, "R240105001"));
     EXPECT_TRUE(f.state->VoucherEditMode);
     EXPECT_TRUE(w->chkCheque->isChecked());
     EXPECT_EQ(w->RecDate->date(), QDate(2024, 1, 3));
@@ -217,7 +180,7 @@ TEST(VoucherWindow, EditLoadsReplacesAndRefusesALockedVoucher)
     EXPECT_EQ(f.journalCount(), 2);
     EXPECT_FALSE(f.state->VoucherEditMode);
 
-    edit(f, *w, "R240105002");
+    ASSERT_TRUE(edit(f, *w, "R240105002"));
     EXPECT_EQ(ui::pickedCode(w->cboDebit), "02-001");
     EXPECT_FALSE(w->chkCheque->isChecked());
     f.db().exec("UPDATE JournalMisc SET PostFlag = 1 WHERE VoucherNo = 'R240105002'");
@@ -237,7 +200,7 @@ TEST(VoucherWindow, DeleteAndCancelReturnToIdle)
     WindowFixture f;
     f.journal("R240105001", "C-001", "01-001", "10", "ANNA", 0, 1, "BR", "03-Jan-24");
     auto w = f.open("D01frmRecVouR");
-    edit(f, *w, "R240105001");
+    ASSERT_TRUE(edit(f, *w, "R240105001"));
     ASSERT_TRUE(w->chkCheque->isChecked());
     f.messages.queueAnswer(core::Answer::Yes);
     w->deleteVoucher();
@@ -290,7 +253,7 @@ TEST(VoucherWindow, PrintLaunchesTheKindsReport)
         auto w = f.open(c.className);
         reports::ReportControl* launched = nullptr;
         w->reportControl().setRunner([&](reports::ReportControl& rc) { launched = &rc; });
-        edit(f, *w, c.number);
+        ASSERT_TRUE(edit(f, *w, c.number));
         w->dtpTrnDate->setDate(QDate(2024, 2, 1));  // the print still names the open voucher
         w->printVoucher();
         ASSERT_TRUE(launched);
@@ -308,18 +271,10 @@ TEST(VoucherWindow, PrintRendersTheVoucher)
     f.state->CurrentUser = "O'Brien";
     f.journal("R240105001", "C-001", "01-001", "1234.5", "O'Brien");
     f.journal("R240105002", "C-001", "01-001", "77", "O'Brien");
-    const QString dt = QDir(f.dir.path()).filePath("dt");
-    QDir().mkpath(dt);
-    ASSERT_TRUE(QFile::copy(":/reports/vouCherRec.rpt", QDir(dt).filePath("vouCherRec.rpt")));
     auto w = f.open("D01frmRecVouR");
-    const QString pdf = QDir(f.dir.path()).filePath("voucher.pdf");
-    w->reportControl().setPresenter([&](const reports::PreparedReport& r) { r.writePdf(pdf); });
-    edit(f, *w, "R240105001");
-    w->printVoucher();
-    QPdfDocument doc;
-    ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
-    ASSERT_EQ(doc.pageCount(), 1);
-    const QString text = doc.getAllText(0).text();
+    ASSERT_TRUE(edit(f, *w, "R240105001"));
+    const QString text = printedText(f, *w, "vouCherRec");
+    EXPECT_FALSE(text.contains("\f"));  // one page
     for (const char* expected : {"Receive Voucher", "R240105001", "05-Jan-24", "Customer", "C-001", "Cash", "1,234.50",
                                  "Printed by O'Brien", "GENERAL"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
