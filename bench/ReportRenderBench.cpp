@@ -2,8 +2,8 @@
 // engine's drawing must stay interactive for large reports. Rows come from memory, so the
 // figure is the renderer's alone.
 #include "core/DateText.h"
-#include "reports/Definition.h"
-#include "reports/ReportEngine.h"
+#include "reports/engine/Definition.h"
+#include "reports/engine/ReportEngine.h"
 
 #include <benchmark/benchmark.h>
 

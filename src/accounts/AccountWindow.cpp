@@ -4,6 +4,7 @@
 #include "core/MessageService.h"
 #include "db/Connection.h"
 #include "ui/PickList.h"
+#include "ui/Widgets.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -26,7 +27,7 @@
 namespace accounts {
 
 AccountWindow::AccountWindow(ui::Env& env, const AccountWindowKind& kind, QWidget* parent)
-    : ChartWindow(env, parent), kind_(kind)
+    : ui::RecordListWindow(env, parent), kind_(kind)
 {
     build();
     setUpKeys();
@@ -36,53 +37,53 @@ AccountWindow::AccountWindow(ui::Env& env, const AccountWindowKind& kind, QWidge
 void AccountWindow::build()
 {
     QGridLayout* fields = beginFrame(kind_.windowName, QStringLiteral("Chart of Accounts"), kind_.title);
-    Image2 = named<QLabel>(this, "Image2");
+    Image2 = ui::named<QLabel>(this, "Image2");
     fields->addWidget(Image2, 0, 3);
 
     // The entry part, in tab order.
     int r = 0;
-    Label16 = makeLabel(this, "Label16", QStringLiteral("Head of Accounts"));
-    cboParent = named<QComboBox>(this, "cboParent");
-    cmdS1 = makeButton(this, "cmdS1", QStringLiteral("..."), QString());
+    Label16 = ui::label(this, "Label16", QStringLiteral("Head of Accounts"));
+    cboParent = ui::named<QComboBox>(this, "cboParent");
+    cmdS1 = ui::button(this, "cmdS1", QStringLiteral("..."), QString());
     fields->addWidget(Label16, r, 0);
     fields->addWidget(cboParent, r, 1);
     fields->addWidget(cmdS1, r++, 2);
-    Label11 = makeLabel(this, "Label11", kind_.general ? QStringLiteral("Account Code") : QStringLiteral("Code"));
-    txtCode = makeBox(this, "txtCode", MaxCodeLength);
+    Label11 = ui::label(this, "Label11", kind_.general ? QStringLiteral("Account Code") : QStringLiteral("Code"));
+    txtCode = ui::box(this, "txtCode", MaxCodeLength);
     fields->addWidget(Label11, r, 0);
     fields->addWidget(txtCode, r++, 1);
-    Label2 = makeLabel(this, "Label2", kind_.general ? QStringLiteral("Account Name") : QStringLiteral("Account"));
-    txtname = makeBox(this, "txtname", kind_.nameMaxLength);
+    Label2 = ui::label(this, "Label2", kind_.general ? QStringLiteral("Account Name") : QStringLiteral("Account"));
+    txtname = ui::box(this, "txtname", kind_.nameMaxLength);
     fields->addWidget(Label2, r, 0);
     fields->addWidget(txtname, r++, 1);
-    Label10 = makeLabel(this, "Label10", QStringLiteral("Contact Person"));
-    txtemail = makeBox(this, "txtemail", 100);
+    Label10 = ui::label(this, "Label10", QStringLiteral("Contact Person"));
+    txtemail = ui::box(this, "txtemail", 100);
     fields->addWidget(Label10, r, 0);
     fields->addWidget(txtemail, r++, 1);
-    Label3 = makeLabel(this, "Label3", QStringLiteral(" Address"));
-    txtAdd = makeBox(this, "txtAdd", 245);
+    Label3 = ui::label(this, "Label3", QStringLiteral(" Address"));
+    txtAdd = ui::box(this, "txtAdd", 245);
     fields->addWidget(Label3, r, 0);
     fields->addWidget(txtAdd, r++, 1);
-    Label5 = makeLabel(this, "Label5", QStringLiteral("Phone / Mobile"));
-    txttel = makeBox(this, "txttel", 100);
+    Label5 = ui::label(this, "Label5", QStringLiteral("Phone / Mobile"));
+    txttel = ui::box(this, "txttel", 100);
     fields->addWidget(Label5, r, 0);
     fields->addWidget(txttel, r++, 1);
-    Label12 = makeLabel(this, "Label12", kind_.general ? QStringLiteral("Discount %") : kind_.percentLabel);
-    txtDisPer = makeBox(this, "txtDisPer", percentMaxLength());
+    Label12 = ui::label(this, "Label12", kind_.general ? QStringLiteral("Discount %") : kind_.percentLabel);
+    txtDisPer = ui::box(this, "txtDisPer", percentMaxLength());
     fields->addWidget(Label12, r, 0);
     fields->addWidget(txtDisPer, r++, 1);
-    Label4 = makeLabel(this, "Label4", QStringLiteral("Opening Balance"));
-    txtOpBal = makeBox(this, "txtOpBal");
+    Label4 = ui::label(this, "Label4", QStringLiteral("Opening Balance"));
+    txtOpBal = ui::box(this, "txtOpBal");
     fields->addWidget(Label4, r, 0);
     fields->addWidget(txtOpBal, r++, 1);
 
-    Frame3 = named<QGroupBox>(this, "Frame3");
+    Frame3 = ui::named<QGroupBox>(this, "Frame3");
     auto* f3 = new QHBoxLayout(Frame3);
-    Label9 = makeLabel(Frame3, "Label9", QStringLiteral("Status"));
-    optActive = named<QRadioButton>(Frame3, "optActive");
+    Label9 = ui::label(Frame3, "Label9", QStringLiteral("Status"));
+    optActive = ui::named<QRadioButton>(Frame3, "optActive");
     optActive->setText(QStringLiteral("Active"));
     optActive->setChecked(true);
-    optInactive = named<QRadioButton>(Frame3, "optInactive");
+    optInactive = ui::named<QRadioButton>(Frame3, "optInactive");
     optInactive->setText(QStringLiteral("InActive"));
     f3->addWidget(Label9);
     f3->addWidget(optActive);
@@ -90,37 +91,37 @@ void AccountWindow::build()
     fields->addWidget(Frame3, r++, 0, 1, 3);
 
     // Present and hidden: values carried from a load or the head to Save.
-    Label8 = makeLabel(this, "Label8", QStringLiteral("Type"));
-    cboType = named<QComboBox>(this, "cboType");
+    Label8 = ui::label(this, "Label8", QStringLiteral("Type"));
+    cboType = ui::named<QComboBox>(this, "cboType");
     cboType->addItems(accountTypes());
-    txtStatus = makeBox(this, "txtStatus");
+    txtStatus = ui::box(this, "txtStatus");
     txtStatus->setText(QStringLiteral("5"));
-    Label7 = makeLabel(this, "Label7", kind_.budgetLabel);
-    txtBuAm = makeBox(this, "txtBuAm");
+    Label7 = ui::label(this, "Label7", kind_.budgetLabel);
+    txtBuAm = ui::box(this, "txtBuAm");
     txtBuAm->setText(QStringLiteral("0"));
-    lblCon = makeLabel(this, "lblCon", QStringLiteral("0"));
-    Frame4 = named<QGroupBox>(this, "Frame4");
+    lblCon = ui::label(this, "lblCon", QStringLiteral("0"));
+    Frame4 = ui::named<QGroupBox>(this, "Frame4");
     auto* f4 = new QHBoxLayout(Frame4);
-    Label6 = makeLabel(Frame4, "Label6", QStringLiteral("Status of Account"));
-    Option1 = named<QRadioButton>(Frame4, "Option1");
+    Label6 = ui::label(Frame4, "Label6", QStringLiteral("Status of Account"));
+    Option1 = ui::named<QRadioButton>(Frame4, "Option1");
     Option1->setText(QStringLiteral("Transaction Account"));
     Option1->setChecked(true);
-    Option2 = named<QRadioButton>(Frame4, "Option2");
+    Option2 = ui::named<QRadioButton>(Frame4, "Option2");
     Option2->setText(QStringLiteral("Cash/Bank Account"));
-    Option3 = named<QRadioButton>(Frame4, "Option3");
+    Option3 = ui::named<QRadioButton>(Frame4, "Option3");
     Option3->setText(QStringLiteral("Self Bank A/C"));
     for (QWidget* w : std::initializer_list<QWidget*>{Label6, Option1, Option2,
                        Option3}) f4->addWidget(w);
-    txtComCode = makeBox(this, "txtComCode");
-    Shape1 = named<QFrame>(this, "Shape1");
-    hideAll({Label8, cboType, txtStatus,
+    txtComCode = ui::box(this, "txtComCode");
+    Shape1 = ui::named<QFrame>(this, "Shape1");
+    ui::hideAll({Label8, cboType, txtStatus,
                        Label7, txtBuAm, lblCon,
                        Frame4, txtComCode, Shape1});
     cmdS1->hide();
 
     if (kind_.general) {
         // The general window shows the head list and keeps the party boxes hidden.
-        hideAll({Label10, txtemail, Label3,
+        ui::hideAll({Label10, txtemail, Label3,
                            txtAdd, Label5, txttel,
                            Label12, txtDisPer});
     } else {
@@ -137,21 +138,21 @@ void AccountWindow::build()
 
     // Design state.
     txtCode->setEnabled(false);
-    setEnabledAll({txtname, txtemail, txtAdd, txttel, txtDisPer, txtOpBal, Frame3}, false);
+    ui::setEnabledAll({txtname, txtemail, txtAdd, txttel, txtDisPer, txtOpBal, Frame3}, false);
 
     connect(cboParent, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { headSelected(); }); });
     connect(txtCode, &QLineEdit::textChanged, this, [this] { guarded([this] { codeChanged(); }); });
     connect(txtname, &QLineEdit::textChanged, this, [this](const QString& t) { cmdSave->setEnabled(!t.isEmpty()); });
     ActiveFlag{lblCon, optActive, optInactive}.wire(this);
     wireStatusOptions(this, txtStatus, Option1, Option2, Option3);
-    txtCode->installEventFilter(this);
+    keys().onLeave(txtCode, [this] { guarded([this] { codeLeft(); }); });
 }
 
 void AccountWindow::setUpKeys()
 {
     new NameBox(txtname, messages(), false);
-    if (kind_.general) new FocusHighlight(this, {txtname, txtOpBal});
-    else new FocusHighlight(this, {txtname, txtemail, txtAdd, txttel, txtDisPer, txtOpBal});
+    if (kind_.general) new ui::FocusHighlight(this, {txtname, txtOpBal});
+    else new ui::FocusHighlight(this, {txtname, txtemail, txtAdd, txttel, txtDisPer, txtOpBal});
     // Amount and percentage boxes: digits, "-" and "."; the general window lets a second "." through
     // (Save refuses the text), the party windows drop it.
     ui::KeyRules::Numeric rule;
@@ -315,17 +316,6 @@ void AccountWindow::lookUpCode(bool leaving)
     state().BuiltInAccount = row->builtIn;
 }
 
-bool AccountWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    // Only a move to another control of this window counts as leaving the box: a message box or
-    // another window taking the focus does not.
-    if (watched == txtCode && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) guarded([this] { codeLeft(); });
-    }
-    return ui::Form::eventFilter(watched, event);
-}
-
 int AccountWindow::percentMaxLength() const { return kind_.general ? 100 : 2; }
 
 void AccountWindow::setActiveFlag(const QString& flag) { ActiveFlag{lblCon, optActive, optInactive}.set(flag); }
@@ -344,7 +334,7 @@ void AccountWindow::clearEntryBoxes()
 
 void AccountWindow::setEntryEnabled(bool on)
 {
-    setEnabledAll({txtname, txtemail, txtAdd,
+    ui::setEnabledAll({txtname, txtemail, txtAdd,
                        txttel, txtDisPer, txtOpBal,
                        cboType, Frame3}, on);
 }
@@ -366,7 +356,7 @@ void AccountWindow::add()
     if (!ownHead()) return;
     if (generated_) {
         QString code;
-        if (!refusedOnError([&] { code = chart_->nextAccountCode(head, kind_.general ? CodeShape::General : CodeShape::Party); }))
+        if (refused([&] { code = chart_->nextAccountCode(head, kind_.general ? CodeShape::General : CodeShape::Party); }))
             return;
         txtCode->setText(code);
     } else {
@@ -402,21 +392,6 @@ void AccountWindow::editCurrentRow()
     cboParent->setEnabled(false);
     GridList1->setEnabled(false);
     txtname->setFocus();
-}
-
-bool AccountWindow::refusedOnError(const std::function<void()>& action)
-{
-    // A rule's refusal (code taken, no code left, a bad code) is shown as a refusal; a failure
-    // of the database as the error notice.
-    try {
-        action();
-        return true;
-    } catch (const db::DbError& e) {
-        messages().errorNotice(e);
-    } catch (const core::Error& e) {
-        messages().notify(e.text(), core::Style::Refusal);
-    }
-    return false;
 }
 
 AccountEntry AccountWindow::entryFromBoxes(bool& ok)
@@ -459,7 +434,7 @@ void AccountWindow::save()
     const AccountEntry e = entryFromBoxes(ok);
     if (!ok) return;
     const bool editing = !loadedCode_.isEmpty() && loadedCode_ == e.code;
-    if (!refusedOnError([&] {
+    if (refused([&] {
             if (editing) chart_->saveAccount(e, kind_.write);
             else chart_->addAccount(e, kind_.write, generated_);
         }))

@@ -1,7 +1,8 @@
 #pragma once
 #include "accounts/AccountKinds.h"
 #include "accounts/ChartOfAccounts.h"
-#include "accounts/ChartWindow.h"
+#include "accounts/WindowParts.h"
+#include "ui/RecordListWindow.h"
 
 #include <memory>
 #include <optional>
@@ -18,7 +19,7 @@ namespace accounts {
 
 // The account window family: the general account window and the four party windows are this one
 // window, driven by one row of the account-window table (AccountKinds.h).
-class AccountWindow : public ChartWindow {
+class AccountWindow : public ui::RecordListWindow {
     Q_OBJECT
 public:
     AccountWindow(ui::Env& env, const AccountWindowKind& kind, QWidget* parent = nullptr);
@@ -42,7 +43,7 @@ public:
     // FillAccountGrid: the accounts of the selected head in the chosen order.
     void fillGrid() override;
 
-    // Controls, named as the window's design names them (the shared ones in ChartWindow).
+    // Controls, named as the window's design names them (the shared ones in ui::RecordListWindow).
     QLabel* Label16;
     QComboBox* cboParent;
     QPushButton* cmdS1;
@@ -80,9 +81,6 @@ public:
     QLineEdit* txtComCode;
     QWidget* Shape1;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void build();
     void setUpKeys();
@@ -106,7 +104,6 @@ private:
     int percentMaxLength() const;
     void setStatusText(const QString& status);
     void focusSaveIf(bool condition);
-    bool refusedOnError(const std::function<void()>& action);
     AccountEntry entryFromBoxes(bool& ok);
 
     const AccountWindowKind& kind_;

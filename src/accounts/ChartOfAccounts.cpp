@@ -11,16 +11,7 @@ namespace {
 
 const QString Chart = QString::fromLatin1(db::tables::ChartOfAccount);
 
-QString orderBy(SortOrder order)
-{
-    switch (order) {
-    case SortOrder::CodeAsc: return QStringLiteral(" ORDER BY tCustcode ASC");
-    case SortOrder::CodeDesc: return QStringLiteral(" ORDER BY tCustcode DESC");
-    case SortOrder::NameAsc: return QStringLiteral(" ORDER BY tName ASC");
-    case SortOrder::NameDesc: return QStringLiteral(" ORDER BY tName DESC");
-    }
-    return {};
-}
+QString orderBy(SortOrder order) { return db::orderBy(order, QStringLiteral("tCustcode"), QStringLiteral("tName")); }
 
 QString orNA(const QString& text) { return text.isEmpty() ? QStringLiteral("N/A") : text; }
 QString orDash(const QString& text) { return text.isEmpty() ? QStringLiteral("-") : text; }

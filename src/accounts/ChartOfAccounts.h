@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Money.h"
 #include "db/Connection.h"
+#include "db/SortOrder.h"
 
 #include <QList>
 #include <QString>
@@ -135,7 +136,7 @@ struct DeleteChecks {
     bool memoParty = false;  // sale and purchase memo headers naming it as their party
 };
 
-enum class SortOrder { CodeAsc, CodeDesc, NameAsc, NameDesc };
+using db::SortOrder;
 
 struct ListRow {
     QString code, name;

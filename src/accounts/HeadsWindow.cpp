@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/MessageService.h"
 #include "db/Connection.h"
+#include "ui/Widgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,11 +18,11 @@
 
 namespace accounts {
 
-b02frmHofAcc::b02frmHofAcc(ui::Env& env, QWidget* parent) : ChartWindow(env, parent)
+b02frmHofAcc::b02frmHofAcc(ui::Env& env, QWidget* parent) : ui::RecordListWindow(env, parent)
 {
     build();
     new NameBox(txtName, messages(), true);
-    new FocusHighlight(this, {txtName});
+    new ui::FocusHighlight(this, {txtName});
     keys().enterMovesTo(txtName, cboType);
     keys().enterRuns(cboType, [this] {
         if (cmdSave->isEnabled()) cmdSave->setFocus();
@@ -32,10 +33,10 @@ b02frmHofAcc::b02frmHofAcc(ui::Env& env, QWidget* parent) : ChartWindow(env, par
 void b02frmHofAcc::build()
 {
     QGridLayout* fields = beginFrame(QStringLiteral("b02frmHofAcc"), QStringLiteral("Head of Accounts"), QStringLiteral("Head of Accounts"));
-    Label2 = makeLabel(this, "Label2", QStringLiteral("Account Name"));
-    txtName = makeBox(this, "txtName", 50);
-    Label8 = makeLabel(this, "Label8", QStringLiteral("Type"));
-    cboType = named<QComboBox>(this, "cboType");
+    Label2 = ui::label(this, "Label2", QStringLiteral("Account Name"));
+    txtName = ui::box(this, "txtName", 50);
+    Label8 = ui::label(this, "Label8", QStringLiteral("Type"));
+    cboType = ui::named<QComboBox>(this, "cboType");
     cboType->addItems(accountTypes());
     fields->addWidget(Label2, 0, 0);
     fields->addWidget(txtName, 0, 1);
@@ -43,50 +44,50 @@ void b02frmHofAcc::build()
     fields->addWidget(cboType, 1, 1);
 
     // Present and hidden: the values a new head gets and an edited head keeps.
-    txtCode = makeBox(this, "txtCode", 12);
-    txtStatus = makeBox(this, "txtStatus");
-    lblCon = makeLabel(this, "lblCon", QStringLiteral("0"));
-    txtOpBal = makeBox(this, "txtOpBal");
-    txtBuAm = makeBox(this, "txtBuAm");
-    txtAdd = makeBox(this, "txtAdd");
-    txtTel = makeBox(this, "txtTel");
-    txtEmail = makeBox(this, "txtEmail");
-    txtComCode = makeBox(this, "txtComCode");
-    Frame4 = named<QGroupBox>(this, "Frame4");
+    txtCode = ui::box(this, "txtCode", 12);
+    txtStatus = ui::box(this, "txtStatus");
+    lblCon = ui::label(this, "lblCon", QStringLiteral("0"));
+    txtOpBal = ui::box(this, "txtOpBal");
+    txtBuAm = ui::box(this, "txtBuAm");
+    txtAdd = ui::box(this, "txtAdd");
+    txtTel = ui::box(this, "txtTel");
+    txtEmail = ui::box(this, "txtEmail");
+    txtComCode = ui::box(this, "txtComCode");
+    Frame4 = ui::named<QGroupBox>(this, "Frame4");
     Frame4->setTitle(QStringLiteral("Status of Account"));
     auto* f4 = new QHBoxLayout(Frame4);
-    Option1 = named<QRadioButton>(Frame4, "Option1");
+    Option1 = ui::named<QRadioButton>(Frame4, "Option1");
     Option1->setText(QStringLiteral("Transaction Account"));
-    Option2 = named<QRadioButton>(Frame4, "Option2");
+    Option2 = ui::named<QRadioButton>(Frame4, "Option2");
     Option2->setText(QStringLiteral("Cash/Bank Account "));
-    Option3 = named<QRadioButton>(Frame4, "Option3");
+    Option3 = ui::named<QRadioButton>(Frame4, "Option3");
     Option3->setText(QStringLiteral("Self Bank A/C"));
     f4->addWidget(Option1);
     f4->addWidget(Option2);
     f4->addWidget(Option3);
-    Frame3 = named<QGroupBox>(this, "Frame3");
+    Frame3 = ui::named<QGroupBox>(this, "Frame3");
     Frame3->setTitle(QStringLiteral("Condition"));
     auto* f3 = new QHBoxLayout(Frame3);
-    optActive = named<QRadioButton>(Frame3, "optActive");
+    optActive = ui::named<QRadioButton>(Frame3, "optActive");
     optActive->setText(QStringLiteral("Active"));
-    optInactive = named<QRadioButton>(Frame3, "optInactive");
+    optInactive = ui::named<QRadioButton>(Frame3, "optInactive");
     optInactive->setText(QStringLiteral("InActive"));
     f3->addWidget(optActive);
     f3->addWidget(optInactive);
-    Frame5 = named<QGroupBox>(this, "Frame5");
+    Frame5 = ui::named<QGroupBox>(this, "Frame5");
     auto* f5 = new QHBoxLayout(Frame5);
-    optParent = named<QRadioButton>(Frame5, "optParent");
+    optParent = ui::named<QRadioButton>(Frame5, "optParent");
     optParent->setText(QStringLiteral("Parent"));
-    optChild = named<QRadioButton>(Frame5, "optChild");
+    optChild = ui::named<QRadioButton>(Frame5, "optChild");
     optChild->setText(QStringLiteral("Child"));
     f5->addWidget(optParent);
     f5->addWidget(optChild);
-    hideAll({txtCode, txtStatus, lblCon, txtOpBal, txtBuAm, txtAdd, txtTel, txtEmail, txtComCode, Frame4, Frame3, Frame5});
+    ui::hideAll({txtCode, txtStatus, lblCon, txtOpBal, txtBuAm, txtAdd, txtTel, txtEmail, txtComCode, Frame4, Frame3, Frame5});
 
     endFrame(QString());
 
     // Design state.
-    setEnabledAll({txtName, cboType, txtCode}, false);
+    ui::setEnabledAll({txtName, cboType, txtCode}, false);
 
     connect(txtCode, &QLineEdit::textChanged, this, [this] { guarded([this] { codeChanged(); }); });
     connect(txtName, &QLineEdit::textChanged, this, [this](const QString& t) { cmdSave->setEnabled(!t.isEmpty()); });
@@ -160,20 +161,13 @@ void b02frmHofAcc::clearHeadFields()
     setActiveFlag(QStringLiteral("0"));
 }
 
-void b02frmHofAcc::setEntryEnabled(bool on) { setEnabledAll({txtName, cboType, Frame4}, on); }
+void b02frmHofAcc::setEntryEnabled(bool on) { ui::setEnabledAll({txtName, cboType, Frame4}, on); }
 
 void b02frmHofAcc::add()
 {
     if (!chart_) return;  // no company open: the load has shown why
     QString code;
-    try {
-        code = chart_->nextHeadCode();
-    } catch (const db::DbError&) {
-        throw;
-    } catch (const core::Error& e) {
-        messages().notify(e.text(), core::Style::Refusal);
-        return;
-    }
+    if (refused([&] { code = chart_->nextHeadCode(); })) return;
     editing_ = false;
     txtCode->setText(code);
     setEntryEnabled(true);
@@ -229,24 +223,20 @@ void b02frmHofAcc::save()
     e.budget = core::Money::parseOrZero(txtBuAm->text()).value_or(core::Money());
     e.status = txtStatus->text().toInt();
     e.active = lblCon->text().toInt() != 0 ? InactiveRow : ActiveRow;
-    try {
-        // A new head is added and refused when its code is taken; an edited head is updated
-        // with all its accounts in one transaction.
-        if (editing_) chart_->saveHead(e);
-        else chart_->addHead(e, true);  // head codes are always generated
-    } catch (const db::DbError&) {
-        throw;
-    } catch (const core::Error& err) {
-        messages().notify(err.text(), core::Style::Refusal);
+    // A new head is added and refused when its code is taken; an edited head is updated with
+    // all its accounts in one transaction.
+    if (refused([&] {
+            if (editing_) chart_->saveHead(e);
+            else chart_->addHead(e, true);  // head codes are always generated
+        }))
         return;
-    }
     editing_ = false;
     fillGrid();
     txtCode->clear();
     txtName->clear();
     setEntryEnabled(false);
-    setEnabledAll({cmdCancel, cmdSave, cmdDelete}, false);
-    setEnabledAll({cmdAdd, GridList1}, true);
+    ui::setEnabledAll({cmdCancel, cmdSave, cmdDelete}, false);
+    ui::setEnabledAll({cmdAdd, GridList1}, true);
     cmdAdd->setFocus();
 }
 
@@ -285,7 +275,7 @@ void b02frmHofAcc::deleteRecord()
     txtName->setFocus();
     setRecordButtons(false);
     fillGrid();
-    setEnabledAll({cmdAdd, GridList1}, true);
+    ui::setEnabledAll({cmdAdd, GridList1}, true);
 }
 
 void b02frmHofAcc::cancel()
@@ -295,7 +285,7 @@ void b02frmHofAcc::cancel()
     setRecordButtons(false);
     setEntryEnabled(false);
     cmdCancel->setEnabled(false);
-    setEnabledAll({GridList1, cmdAdd}, true);
+    ui::setEnabledAll({GridList1, cmdAdd}, true);
 }
 
 }  // namespace accounts

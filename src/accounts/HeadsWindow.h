@@ -1,6 +1,7 @@
 #pragma once
 #include "accounts/ChartOfAccounts.h"
-#include "accounts/ChartWindow.h"
+#include "accounts/WindowParts.h"
+#include "ui/RecordListWindow.h"
 
 #include <memory>
 
@@ -16,7 +17,7 @@ namespace accounts {
 
 // The heads of accounts window: adds, renames, reclassifies and deletes heads (level-0 rows);
 // head codes are generated, built-in and party heads are protected.
-class b02frmHofAcc : public ChartWindow {
+class b02frmHofAcc : public ui::RecordListWindow {
     Q_OBJECT
 public:
     explicit b02frmHofAcc(ui::Env& env, QWidget* parent = nullptr);
@@ -29,7 +30,7 @@ public:
     // FillHeadGrid: the active heads but the party heads, in the chosen order.
     void fillGrid() override;
 
-    // Controls, named as the window's design names them (the shared ones in ChartWindow).
+    // Controls, named as the window's design names them (the shared ones in ui::RecordListWindow).
     QLabel* Label2;
     QLineEdit* txtName;
     QLabel* Label8;

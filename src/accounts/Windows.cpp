@@ -9,12 +9,12 @@ namespace accounts {
 void registerWindows(ui::Env& env)
 {
     auto& w = env.windows();
-    w.add(QStringLiteral("b02frmHofAcc"), [](ui::Env& e, QWidget* p) { return new b02frmHofAcc(e, p); });
-    w.add(QStringLiteral("b03frmChartoAcc"), [](ui::Env& e, QWidget* p) { return new b03frmChartoAcc(e, p); });
-    w.add(QStringLiteral("b04frmCustomer"), [](ui::Env& e, QWidget* p) { return new b04frmCustomer(e, p); });
-    w.add(QStringLiteral("b05frmSupplier"), [](ui::Env& e, QWidget* p) { return new b05frmSupplier(e, p); });
-    w.add(QStringLiteral("b06frmBoth"), [](ui::Env& e, QWidget* p) { return new b06frmBoth(e, p); });
-    w.add(QStringLiteral("b07frmEmployee"), [](ui::Env& e, QWidget* p) { return new b07frmEmployee(e, p); });
+    w.add<b02frmHofAcc>(QStringLiteral("b02frmHofAcc"));
+    w.add<b03frmChartoAcc>(QStringLiteral("b03frmChartoAcc"));
+    w.add<b04frmCustomer>(QStringLiteral("b04frmCustomer"));
+    w.add<b05frmSupplier>(QStringLiteral("b05frmSupplier"));
+    w.add<b06frmBoth>(QStringLiteral("b06frmBoth"));
+    w.add<b07frmEmployee>(QStringLiteral("b07frmEmployee"));
 }
 
 }  // namespace accounts

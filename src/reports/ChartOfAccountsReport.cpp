@@ -1,6 +1,6 @@
 #include "reports/ChartOfAccountsReport.h"
 
-#include "reports/Formula.h"
+#include "reports/engine/Formula.h"
 
 namespace reports::coa {
 

@@ -7,7 +7,7 @@ namespace reports {
 
 void registerWindows(ui::Env& env)
 {
-    env.windows().add(QStringLiteral("r01COARep"), [](ui::Env& e, QWidget* parent) { return new r01COARep(e, parent); });
+    env.windows().add<r01COARep>(QStringLiteral("r01COARep"));
 }
 
 }  // namespace reports

@@ -4,6 +4,7 @@
 #include "reports/ChartOfAccountsReport.h"
 #include "ui/Theme.h"
 #include "ui/WaitCursor.h"
+#include "ui/Widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,15 +17,6 @@
 
 namespace reports {
 
-namespace {
-template <typename W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-}  // namespace
-
 r01COARep::r01COARep(ui::Env& env, QWidget* parent)
     : ui::Form(env, parent), ReportControl1(env.state(), this)
 {
@@ -32,53 +24,48 @@ r01COARep::r01COARep(ui::Env& env, QWidget* parent)
     setWindowTitle(QStringLiteral("COA"));
     setFixedSize(430, 330);
 
-    Label26 = named(new QLabel(this), "Label26");
-    Label26->setGeometry(0, 0, 430, 10);
-    Shape3 = named(new QFrame(this), "Shape3");
+    Label26 = chrome_.band({0, 0, 430, 10});
+    Shape3 = ui::named<QFrame>(this, "Shape3");
     Shape3->setGeometry(0, 10, 4, 310);
-    Shape4 = named(new QFrame(this), "Shape4");
+    Shape4 = ui::named<QFrame>(this, "Shape4");
     Shape4->setGeometry(0, 320, 430, 10);
 
-    Label1 = named(new QLabel(QStringLiteral("REPORT"), this), "Label1");
+    Label1 = ui::named<QLabel>(this, "Label1", QStringLiteral("REPORT"));
     Label1->setGeometry(18, 16, 200, 18);
     QFont small = Label1->font();
     small.setBold(true);
     Label1->setFont(small);
-    Label23 = named(new QLabel(QStringLiteral("Chart of Accounts"), this), "Label23");
+    Label23 = ui::makeTitle(this, "Label23", QStringLiteral("Chart of Accounts"), 16);
     Label23->setGeometry(18, 34, 300, 30);
-    QFont big = Label23->font();
-    big.setPointSize(16);
-    big.setBold(true);
-    Label23->setFont(big);
-    lblComName = named(new QLabel(this), "lblComName");
+    lblComName = chrome_.companyLabel();
     lblComName->setGeometry(18, 66, 300, 20);
-    Shape1 = named(new QFrame(this), "Shape1");
+    Shape1 = ui::named<QFrame>(this, "Shape1");
     Shape1->setGeometry(12, 92, 406, 3);
 
-    Frame2 = named(new QGroupBox(this), "Frame2");
+    Frame2 = ui::named<QGroupBox>(this, "Frame2");
     Frame2->setGeometry(18, 104, 260, 112);
-    optAllEmp = named(new QRadioButton(QStringLiteral("Show All Accounts"), Frame2), "optAllEmp");
+    optAllEmp = ui::named<QRadioButton>(Frame2, "optAllEmp", QStringLiteral("Show All Accounts"));
     optAllEmp->setGeometry(14, 14, 230, 26);
-    optActivelEmp = named(new QRadioButton(QStringLiteral("Show Active Accounts"), Frame2), "optActivelEmp");
+    optActivelEmp = ui::named<QRadioButton>(Frame2, "optActivelEmp", QStringLiteral("Show Active Accounts"));
     optActivelEmp->setGeometry(14, 44, 230, 26);
-    optInActivelEmp = named(new QRadioButton(QStringLiteral("Show Inactive Accounts"), Frame2), "optInActivelEmp");
+    optInActivelEmp = ui::named<QRadioButton>(Frame2, "optInActivelEmp", QStringLiteral("Show Inactive Accounts"));
     optInActivelEmp->setGeometry(14, 74, 230, 26);
     optAllEmp->setChecked(true);
 
-    Shape5 = named(new QFrame(this), "Shape5");
+    Shape5 = ui::named<QFrame>(this, "Shape5");
     Shape5->setGeometry(290, 104, 122, 112);
     Shape5->setFrameShape(QFrame::Box);
-    Image1 = named(new QLabel(this), "Image1");
+    Image1 = chrome_.picture("Image1", ui::Chrome::Picture::Logo);
     Image1->setGeometry(296, 110, 110, 100);
 
-    Frame1 = named(new QGroupBox(this), "Frame1");
+    Frame1 = ui::named<QGroupBox>(this, "Frame1");
     Frame1->setGeometry(18, 226, 394, 80);
-    chkLabel = named(new QCheckBox(QStringLiteral("Auto Pad"), Frame1), "chkLabel");
+    chkLabel = ui::named<QCheckBox>(Frame1, "chkLabel", QStringLiteral("Auto Pad"));
     chkLabel->setGeometry(14, 26, 110, 26);
     chkLabel->setChecked(true);
-    CmdPrev = named(new QPushButton(QStringLiteral("&Preview"), Frame1), "CmdPrev");
+    CmdPrev = ui::named<QPushButton>(Frame1, "CmdPrev", QStringLiteral("&Preview"));
     CmdPrev->setGeometry(150, 22, 110, 34);
-    BtnQuit = named(new QPushButton(QStringLiteral("E&xit"), Frame1), "BtnQuit");
+    BtnQuit = ui::named<QPushButton>(Frame1, "BtnQuit", QStringLiteral("E&xit"));
     BtnQuit->setGeometry(270, 22, 110, 34);
 
     setTabOrder(optAllEmp, optActivelEmp);
@@ -95,24 +82,19 @@ r01COARep::r01COARep(ui::Env& env, QWidget* parent)
     connect(CmdPrev, &QPushButton::clicked, this, &r01COARep::preview);
     connect(BtnQuit, &QPushButton::clicked, this, &r01COARep::exitForm);
 
+    chrome_.fill({Shape1, Shape3, Shape4, chkLabel, Frame1});
+    chrome_.colourText({Label23, optAllEmp, optActivelEmp, optInActivelEmp});
     applyTheme();
-    showCompanyName(lblComName);
-    ui::showPicture(Image1, state(), state().LogoPicture());
 }
 
 void r01COARep::applyTheme()
 {
+    chrome_.apply(*this);
     const QColor theme = ui::themeColor(state());
     for (QFrame* s : {Shape1, Shape3, Shape4}) {
-        ui::fillShape(s, theme);
         s->setFrameShape(QFrame::Box);
         s->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid %2; background: %2; }").arg(s->objectName(), theme.name()));
     }
-    ui::setBackColor(Label26, theme);
-    ui::setBackColor(chkLabel, theme);
-    ui::setBackColor(Frame1, theme);
-    ui::setTextColor(Label23, theme);
-    for (QRadioButton* o : {optAllEmp, optActivelEmp, optInActivelEmp}) ui::setTextColor(o, theme);
     // Frame1's colour would pass on to the buttons inside it; they keep the usual button colours.
     for (QPushButton* b : {CmdPrev, BtnQuit}) {
         const QPalette usual = QApplication::palette(b);

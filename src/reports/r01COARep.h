@@ -1,5 +1,6 @@
 #pragma once
-#include "reports/ReportControl.h"
+#include "reports/engine/ReportControl.h"
+#include "ui/Chrome.h"
 #include "ui/Form.h"
 
 class QCheckBox;
@@ -42,6 +43,8 @@ public:
 private:
     void preview();
     void applyTheme();
+
+    ui::Chrome chrome_{this};
 };
 
 }  // namespace reports

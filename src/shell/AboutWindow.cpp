@@ -20,26 +20,26 @@ a05frmAbout::a05frmAbout(ui::Env& env, QWidget* parent)
     setObjectName(QStringLiteral("a05frmAbout"));
     setWindowTitle(QStringLiteral("About "));
 
-    Label26 = ui::makeBand(this, "Label26");
+    Label26 = chrome_.band();
     Label23 = ui::makeTitle(this, "Label23", QStringLiteral("About Korvana"), font().pointSize() + 6);
     Shape1 = ui::makeShape(this, "Shape1");
-    Shape2 = ui::makeShape(this, "Shape2");
-    Shape4 = ui::makeShape(this, "Shape4");
-    Shape5 = ui::makeShape(this, "Shape5");
-    Image1 = ui::make<QLabel>(this, "Image1");
-    Image2 = ui::make<QLabel>(this, "Image2");
+    Shape2 = chrome_.shape("Shape2");
+    Shape4 = chrome_.shape("Shape4");
+    Shape5 = chrome_.shape("Shape5");
+    Image1 = chrome_.picture("Image1", ui::Chrome::Picture::Logo);
+    Image2 = chrome_.picture("Image2", ui::Chrome::Picture::Background);
 
     // The contact details of the maker.
-    Label8 = ui::make<QLabel>(this, "Label8", QStringLiteral("korvana.example"));
-    Label9 = ui::make<QLabel>(this, "Label9", QStringLiteral("Telephone: +1 555 0100"));
-    Label22 = ui::make<QLabel>(this, "Label22", QStringLiteral("Telephone: +1 555 0101"));
-    Label20 = ui::make<QLabel>(this, "Label20", QStringLiteral("Korvana Software, 1 Ledger Lane"));
-    Label1 = ui::make<QLabel>(this, "Label1", QStringLiteral("Balance Town 10000"));
-    Label13 = ui::make<QLabel>(this, "Label13", QStringLiteral("Developed by the Korvana developers"));
-    Label7 = ui::make<QLabel>(this, "Label7", QStringLiteral("Books that balance, stock that adds up."));
+    Label8 = ui::named<QLabel>(this, "Label8", QStringLiteral("korvana.example"));
+    Label9 = ui::named<QLabel>(this, "Label9", QStringLiteral("Telephone: +1 555 0100"));
+    Label22 = ui::named<QLabel>(this, "Label22", QStringLiteral("Telephone: +1 555 0101"));
+    Label20 = ui::named<QLabel>(this, "Label20", QStringLiteral("Korvana Software, 1 Ledger Lane"));
+    Label1 = ui::named<QLabel>(this, "Label1", QStringLiteral("Balance Town 10000"));
+    Label13 = ui::named<QLabel>(this, "Label13", QStringLiteral("Developed by the Korvana developers"));
+    Label7 = ui::named<QLabel>(this, "Label7", QStringLiteral("Books that balance, stock that adds up."));
 
-    cmdOk = ui::make<QPushButton>(this, "cmdOk", QStringLiteral("Ok"));
-    cmdTutorial = ui::make<QPushButton>(this, "cmdTutorial", QStringLiteral("Watch Video Tutorial"));
+    cmdOk = ui::named<QPushButton>(this, "cmdOk", QStringLiteral("Ok"));
+    cmdTutorial = ui::named<QPushButton>(this, "cmdTutorial", QStringLiteral("Watch Video Tutorial"));
 
     auto* text = new QVBoxLayout;
     for (QLabel* l : {Label8, Label9, Label22, Label20, Label1, Label13, Label7}) text->addWidget(l);
@@ -67,13 +67,8 @@ a05frmAbout::a05frmAbout(ui::Env& env, QWidget* parent)
     connect(cmdTutorial, &QPushButton::clicked, this, [this] { watchTutorial(); });
 
     // Load: theme and the edition's pictures (a missing picture leaves its place empty).
-    const QColor theme = ui::themeColor(state());
-    for (QFrame* s : {Shape2, Shape4, Shape5}) ui::fillShape(s, theme);
-    ui::setBackColor(Label26, theme);
-    ui::setTextColor(Label8, theme);
-    ui::setTextColor(Label7, theme);
-    ui::showPicture(Image1, state(), state().LogoPicture());
-    ui::showPicture(Image2, state(), state().BackgroundPicture());
+    chrome_.colourText({Label8, Label7});
+    chrome_.apply(*this);
     cmdOk->setFocus(Qt::OtherFocusReason);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/Chrome.h"
 #include "ui/Form.h"
 
 #include <QUrl>
@@ -39,6 +40,9 @@ public:
     QFrame* Shape2;
     QFrame* Shape4;
     QFrame* Shape5;
+
+private:
+    ui::Chrome chrome_{this};
 };
 
 }  // namespace shell

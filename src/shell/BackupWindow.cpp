@@ -28,34 +28,34 @@ a03Backup::a03Backup(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
     setObjectName(QStringLiteral("a03Backup"));
     setWindowTitle(QStringLiteral("Save as Backup"));
 
-    Label26 = ui::makeBand(this, "Label26");
-    Label23 = ui::makeTitle(this, "Label23", QStringLiteral("Backup a copy"), font().pointSize() + 6);
-    Shape1 = ui::makeShape(this, "Shape1");
-    Shape2 = ui::makeShape(this, "Shape2");
-    Shape4 = ui::makeShape(this, "Shape4");
+    Label26 = chrome_.band();
+    Label23 = chrome_.title("Label23", QStringLiteral("Backup a copy"), 6);
+    Shape1 = chrome_.shape("Shape1");
+    Shape2 = chrome_.shape("Shape2");
+    Shape4 = chrome_.shape("Shape4");
     Shape5 = ui::makeShape(this, "Shape5");
-    Image2 = ui::make<QLabel>(this, "Image2");
+    Image2 = ui::named<QLabel>(this, "Image2");
     Image2->setVisible(false);
 
-    Label1 = ui::make<QLabel>(this, "Label1", QStringLiteral("From"));
-    DriveFrom = ui::make<QComboBox>(this, "DriveFrom");
-    DirFrom = ui::make<QTreeView>(this, "DirFrom");
-    FileFrom = ui::make<QListWidget>(this, "FileFrom");
-    Label2 = ui::make<QLabel>(this, "Label2", QStringLiteral("To"));
-    Driveto = ui::make<QComboBox>(this, "Driveto");
-    DirTo = ui::make<QTreeView>(this, "DirTo");
-    Fileto = ui::make<QListWidget>(this, "Fileto");
-    Label3 = ui::make<QLabel>(this, "Label3", QStringLiteral("Type a backup  name"));
-    txtDataBaseName = ui::make<QLineEdit>(this, "txtDataBaseName");
-    cmdCreatCompany = ui::make<QPushButton>(this, "cmdCreatCompany", QStringLiteral("&Save a Backup Copy >>"));
+    Label1 = ui::named<QLabel>(this, "Label1", QStringLiteral("From"));
+    DriveFrom = ui::named<QComboBox>(this, "DriveFrom");
+    DirFrom = ui::named<QTreeView>(this, "DirFrom");
+    FileFrom = ui::named<QListWidget>(this, "FileFrom");
+    Label2 = ui::named<QLabel>(this, "Label2", QStringLiteral("To"));
+    Driveto = ui::named<QComboBox>(this, "Driveto");
+    DirTo = ui::named<QTreeView>(this, "DirTo");
+    Fileto = ui::named<QListWidget>(this, "Fileto");
+    Label3 = ui::named<QLabel>(this, "Label3", QStringLiteral("Type a backup  name"));
+    txtDataBaseName = ui::named<QLineEdit>(this, "txtDataBaseName");
+    cmdCreatCompany = ui::named<QPushButton>(this, "cmdCreatCompany", QStringLiteral("&Save a Backup Copy >>"));
     cmdCreatCompany->setEnabled(false);
-    cmdExit = ui::make<QPushButton>(this, "cmdExit", QStringLiteral("E&xit"));
+    cmdExit = ui::named<QPushButton>(this, "cmdExit", QStringLiteral("E&xit"));
 
-    txtFileName = ui::make<QLineEdit>(this, "txtFileName");
-    DTFile = ui::make<QDateEdit>(this, "DTFile");
-    cmdDelete = ui::make<QPushButton>(this, "cmdDelete", QStringLiteral("&Delete"));
-    txtDelFile = ui::make<QLineEdit>(this, "txtDelFile");
-    Command1 = ui::make<QPushButton>(this, "Command1", QStringLiteral("Command1"));
+    txtFileName = ui::named<QLineEdit>(this, "txtFileName");
+    DTFile = ui::named<QDateEdit>(this, "DTFile");
+    cmdDelete = ui::named<QPushButton>(this, "cmdDelete", QStringLiteral("&Delete"));
+    txtDelFile = ui::named<QLineEdit>(this, "txtDelFile");
+    Command1 = ui::named<QPushButton>(this, "Command1", QStringLiteral("Command1"));
     for (QWidget* w : std::initializer_list<QWidget*>{txtFileName, DTFile, cmdDelete, txtDelFile, Command1}) w->setVisible(false);
 
     auto* lists = new QGridLayout;
@@ -104,10 +104,7 @@ a03Backup::a03Backup(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
     connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
 
     // Load: theme, today's date (not counted as a change), the starting folders.
-    const QColor theme = ui::themeColor(state());
-    for (QFrame* s : {Shape1, Shape2, Shape4}) ui::fillShape(s, theme);
-    ui::setBackColor(Label26, theme);
-    ui::setTextColor(Label23, theme);
+    chrome_.apply(*this);
     DTFile->setDate(QDate::currentDate());
     connect(DTFile, &QDateEdit::dateChanged, this,
             [this](const QDate& d) { txtDataBaseName->setText(d.toString(QStringLiteral("yyMMdd")) + QStringLiteral(".KorvanaPrime")); });

@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/Chrome.h"
 #include "ui/Form.h"
 
 class QComboBox;
@@ -55,6 +56,9 @@ public:
     QPushButton* cmdDelete;
     QLineEdit* txtDelFile;
     QPushButton* Command1;
+
+private:
+    ui::Chrome chrome_{this};
 };
 
 }  // namespace shell

@@ -24,18 +24,9 @@ namespace shell {
 
 namespace {
 
-QLineEdit* box(QWidget* parent, const char* name, int maxLength)
-{
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setMaxLength(maxLength);
-    return b;
-}
-
 QComboBox* codeList(QWidget* parent, const char* name)
 {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
+    auto* c = ui::named<QComboBox>(parent, name);
     c->addItems({QStringLiteral("Auto"), QStringLiteral("Manual")});
     return c;
 }
@@ -47,43 +38,32 @@ b00frmInformation::b00frmInformation(ui::Env& env, QWidget* parent) : ui::Form(e
     setObjectName(QStringLiteral("b00frmInformation"));
     setWindowTitle(QStringLiteral("Company Information"));
 
-    Label37 = new QLabel(QStringLiteral("Company Information"), this);
-    Label37->setObjectName(QStringLiteral("Label37"));
-    QFont f = Label37->font();
-    f.setPointSize(f.pointSize() + 6);
-    f.setBold(true);
-    Label37->setFont(f);
-    Shape1 = ui::makeShape(this, "Shape1");
-    Shape2 = ui::makeShape(this, "Shape2");
+    Label37 = chrome_.title("Label37", QStringLiteral("Company Information"), 6);
+    Shape1 = chrome_.shape("Shape1");
+    Shape2 = chrome_.shape("Shape2");
     Shape3 = ui::makeShape(this, "Shape3");
-    Shape4 = ui::makeShape(this, "Shape4");
-    Shape5 = ui::makeShape(this, "Shape5");
-    Image2 = new QLabel(this);
-    Image2->setObjectName(QStringLiteral("Image2"));
+    Shape4 = chrome_.shape("Shape4");
+    Shape5 = chrome_.shape("Shape5");
+    Image2 = ui::label(this, "Image2");
 
-    txtname = box(this, "txtname", 50);
-    txtadd1 = box(this, "txtadd1", 250);
-    txtadd2 = box(this, "txtadd2", 50);
-    txtref = box(this, "txtref", 50);
-    txttel = box(this, "txttel", 50);
-    txtFax = box(this, "txtFax", 50);
-    txtemail = box(this, "txtemail", 50);
-    txtcomm = box(this, "txtcomm", 100);
-    txtVATreg = box(this, "txtVATreg", 50);
-    txtVat = box(this, "txtVat", 2);
-    txtPOSft = box(this, "txtPOSft", 100);
+    txtname = ui::box(this, "txtname", 50);
+    txtadd1 = ui::box(this, "txtadd1", 250);
+    txtadd2 = ui::box(this, "txtadd2", 50);
+    txtref = ui::box(this, "txtref", 50);
+    txttel = ui::box(this, "txttel", 50);
+    txtFax = ui::box(this, "txtFax", 50);
+    txtemail = ui::box(this, "txtemail", 50);
+    txtcomm = ui::box(this, "txtcomm", 100);
+    txtVATreg = ui::box(this, "txtVATreg", 50);
+    txtVat = ui::box(this, "txtVat", 2);
+    txtPOSft = ui::box(this, "txtPOSft", 100);
 
-    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdSave->setToolTip(QStringLiteral("To Save "));
+    cmdSave = ui::button(this, "cmdSave", QStringLiteral("&Save"), QStringLiteral("To Save "));
     cmdSave->setEnabled(false);
-    cmdExit = new QPushButton(QStringLiteral("E&xit"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdExit->setToolTip(QStringLiteral("To Close \"Company Information\" Form ."));
+    cmdExit = ui::button(this, "cmdExit", QStringLiteral("E&xit"), QStringLiteral("To Close \"Company Information\" Form ."));
 
     // The code modes ride along through a Save; the frame is never shown.
-    Frame1 = new QGroupBox(QStringLiteral("Code Setting"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1 = ui::named<QGroupBox>(this, "Frame1", QStringLiteral("Code Setting"));
     cboItem = codeList(Frame1, "cboItem");
     cboCust = codeList(Frame1, "cboCust");
     auto* codes = new QGridLayout(Frame1);
@@ -93,10 +73,9 @@ b00frmInformation::b00frmInformation(ui::Env& env, QWidget* parent) : ui::Form(e
     codes->addWidget(cboCust, 1, 1);
     Frame1->setVisible(false);
 
-    txtComCode = box(this, "txtComCode", 4);
+    txtComCode = ui::box(this, "txtComCode", 4);
     txtComCode->setVisible(false);
-    Text6 = new QLineEdit(this);
-    Text6->setObjectName(QStringLiteral("Text6"));
+    Text6 = ui::box(this, "Text6");
     Text6->setVisible(false);
 
     auto* grid = new QGridLayout;
@@ -168,9 +147,7 @@ b00frmInformation::b00frmInformation(ui::Env& env, QWidget* parent) : ui::Form(e
     connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
 
     // Load: the theme, the year, the stored row.
-    const QColor theme = ui::themeColor(state());
-    for (QFrame* s : {Shape1, Shape2, Shape4, Shape5}) ui::fillShape(s, theme);
-    ui::setTextColor(Label37, theme);
+    chrome_.apply(*this);
     Text6->setText(QString::number(QDate::currentDate().year()));
     guarded([this] { CompanyLoad(); });
     // The VAT key filter starts from the loaded text: a refused paste goes back to it.

@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/Chrome.h"
 #include "ui/Form.h"
 
 class QComboBox;
@@ -58,6 +59,8 @@ private:
     CompanyRow rowFromBoxes() const;
     void handOverToUserSetup();
     QList<QLineEdit*> boxes() const;
+
+    ui::Chrome chrome_{this};
 };
 
 }  // namespace shell

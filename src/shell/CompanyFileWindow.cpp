@@ -26,30 +26,31 @@ CompanyFileWindow::CompanyFileWindow(ui::Env& env, QWidget* parent, const Frame&
     Shape2 = ui::makeShape(this, "Shape2", {10, 50, 560, 4});
     Shape1 = ui::makeShape(this, "Shape1", {10, 46 + h, 560, 4});
     Shape5 = ui::makeShape(this, "Shape5", {10, 56 + h, 560, 2});
+    chrome_.outline({Shape1, Shape2, Shape5});
 
-    Label26 = ui::make<QLabel>(this, "Label26");
-    Label26->setGeometry(0, 0, 580, 8);
+    Label26 = chrome_.band({0, 0, 580, 8});
     Label23 = ui::makeTitle(this, "Label23", frame.title);
+    chrome_.colourText({Label23});
     Label23->setGeometry(20, 12, 300, 32);
-    Image2 = ui::make<QLabel>(this, "Image2");
+    Image2 = ui::named<QLabel>(this, "Image2");
     Image2->setGeometry(470, 10, 90, 36);
 
-    Drive1 = ui::make<QComboBox>(this, "Drive1");
+    Drive1 = ui::named<QComboBox>(this, "Drive1");
     Drive1->setGeometry(20, 64, 260, 26);
-    Dir1 = ui::make<QTreeView>(this, "Dir1");
+    Dir1 = ui::named<QTreeView>(this, "Dir1");
     Dir1->setGeometry(20, 96, 260, 220);
-    File1 = ui::make<QListWidget>(this, "File1");
+    File1 = ui::named<QListWidget>(this, "File1");
     File1->setGeometry(296, 64, 264, 252);
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    txtDataBaseName = ui::make<QLineEdit>(this, "txtDataBaseName");
-    lblDirection = ui::make<QLabel>(this, "lblDirection");
+    txtDataBaseName = ui::named<QLineEdit>(this, "txtDataBaseName");
+    lblDirection = ui::named<QLabel>(this, "lblDirection");
     lblDirection->setGeometry(20, 14 + h, 540, 24);
 
-    cmdCreatCompany = ui::make<QPushButton>(this, "cmdCreatCompany", frame.mainButton);
+    cmdCreatCompany = ui::named<QPushButton>(this, "cmdCreatCompany", frame.mainButton);
     cmdCreatCompany->setGeometry(370, 68 + h, 90, 30);
     cmdCreatCompany->setEnabled(false);
-    cmdExit = ui::make<QPushButton>(this, "cmdExit", QStringLiteral("E&xit"));
+    cmdExit = ui::named<QPushButton>(this, "cmdExit", QStringLiteral("E&xit"));
     cmdExit->setGeometry(470, 68 + h, 90, 30);
 
     lists_ = new ui::FileLists(Drive1, Dir1, File1, this);
@@ -59,10 +60,7 @@ CompanyFileWindow::CompanyFileWindow(ui::Env& env, QWidget* parent, const Frame&
 
 void CompanyFileWindow::applyFrameTheme()
 {
-    const QColor theme = ui::themeColor(state());
-    ui::paintShapes({Shape1, Shape2, Shape5}, theme);
-    ui::setBackColor(Label26, theme);
-    ui::setTextColor(Label23, theme);
+    chrome_.apply(*this);
     lists_->setPattern(QStringLiteral("*") + state().CompanyFileExt());
 }
 

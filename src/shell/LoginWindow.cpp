@@ -5,6 +5,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MenuTree.h"
 #include "ui/Theme.h"
+#include "ui/Widgets.h"
 #include "ui/WaitCursor.h"
 
 #include <QFocusEvent>
@@ -19,48 +20,22 @@
 
 namespace shell {
 
-namespace {
-
-QFrame* shape(const char* name, QWidget* parent, int height)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setFixedHeight(height);
-    return f;
-}
-
-QLabel* label(const char* name, const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-// Focus changes that come from the window losing activation or a popup are not the user leaving
-// the box.
-bool userLeftBox(QEvent* event)
-{
-    const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
-}  // namespace
-
 a03frmGate::a03frmGate(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
 {
     setObjectName(QStringLiteral("a03frmGate"));
     setWindowTitle(QString());  // the window's title is its "Log In" label
     buildControls();
     applyTheme();
-    showCompanyName(lblComName);
     Abc->setText(state().LoginHint);
 
     keys().enterMovesTo(txtUser, txtPassword);
     keys().enterRuns(txtPassword, [this] { requestPasswordCheck(true); });
     keys().enterRuns(cmdOk, [this] { cmdOk->click(); });
     keys().enterRuns(cmdCancel, [this] { cmdCancel->click(); });
-    txtUser->installEventFilter(this);
-    txtPassword->installEventFilter(this);
+    keys().onLeave(txtUser, [this] { lookUpUser(); });
+    keys().onLeave(txtPassword, [this] {
+        if (!txtPassword->text().isEmpty()) requestPasswordCheck(false);
+    });
     Text1->installEventFilter(this);
 
     connect(txtUser, &QLineEdit::textChanged, this, [this] { userEdited(); });
@@ -80,51 +55,42 @@ a03frmGate::a03frmGate(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
 
 void a03frmGate::buildControls()
 {
-    Label26 = label("Label26", QString(), this);
-    Label26->setFixedHeight(12);
-    Label23 = label("Label23", QStringLiteral("Log In"), this);
-    QFont title = Label23->font();
-    title.setPointSize(title.pointSize() + 6);
-    title.setBold(true);
-    Label23->setFont(title);
+    Label26 = chrome_.band(12);
+    Label23 = chrome_.title("Label23", QStringLiteral("Log In"), 6);
 
-    Shape3 = shape("Shape3", this, 4);
-    Shape6 = shape("Shape6", this, 4);
-    Shape7 = shape("Shape7", this, 4);
-    Shape5 = shape("Shape5", this, 2);
-    Shape1 = new QFrame(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape2 = new QFrame(this);
-    Shape2->setObjectName(QStringLiteral("Shape2"));
+    // Plain strips without a border, filled with the theme colour.
+    Shape3 = ui::named<QFrame>(this, "Shape3");
+    Shape6 = ui::named<QFrame>(this, "Shape6");
+    Shape7 = ui::named<QFrame>(this, "Shape7");
+    Shape5 = ui::named<QFrame>(this, "Shape5");
+    for (QFrame* f : {Shape3, Shape6, Shape7}) f->setFixedHeight(4);
+    Shape5->setFixedHeight(2);
+    chrome_.fill({Shape3, Shape6, Shape7});
+    Shape1 = ui::named<QFrame>(this, "Shape1");
+    Shape2 = ui::named<QFrame>(this, "Shape2");
 
-    Image1 = label("Image1", QString(), this);
+    Image1 = chrome_.picture("Image1", ui::Chrome::Picture::Background);
     Image1->setFixedSize(160, 160);
-    Image2 = label("Image2", QString(), this);
+    Image2 = ui::label(this, "Image2");
 
-    lblComName = label("lblComName", QStringLiteral("Company Name"), this);
-    Label2 = label("Label2", QStringLiteral("User ID"), this);
-    Label1 = label("Label1", QStringLiteral("Password"), this);
-    txtUser = new QLineEdit(this);
-    txtUser->setObjectName(QStringLiteral("txtUser"));
-    txtUser->setMaxLength(20);
-    txtPassword = new QLineEdit(this);
-    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    lblComName = chrome_.companyLabel("lblComName", QStringLiteral("Company Name"));
+    Label2 = ui::label(this, "Label2", QStringLiteral("User ID"));
+    Label1 = ui::label(this, "Label1", QStringLiteral("Password"));
+    txtUser = ui::box(this, "txtUser", 20);
+    txtPassword = ui::box(this, "txtPassword");
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));  // one "*" a character
     Label2->setBuddy(txtUser);
     Label1->setBuddy(txtPassword);
 
-    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk = ui::button(this, "cmdOk", QStringLiteral("&Ok"));
     cmdOk->setEnabled(false);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel = ui::button(this, "cmdCancel", QStringLiteral("&Cancel"));
 
-    Abc = label("Abc", QString(), this);
+    Abc = ui::label(this, "Abc");
 
     // The relay box sits below the visible area; it is not part of the layout.
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1 = ui::box(this, "Text1");
     Text1->setGeometry(0, 5000, 20, 20);
     Text1->setFocusPolicy(Qt::ClickFocus);  // reached only by the relay, never by Tab
 
@@ -167,14 +133,11 @@ void a03frmGate::buildControls()
 
 void a03frmGate::applyTheme()
 {
+    chrome_.apply(*this);
     const QColor theme = ui::themeColor(state());
-    for (QFrame* f : {Shape3, Shape6, Shape7}) ui::fillShape(f, theme);
     const QString border = QStringLiteral("QFrame#%1 { border: 1px solid %2; }");
     Shape1->setStyleSheet(border.arg(Shape1->objectName(), theme.name()));
     Shape2->setStyleSheet(border.arg(Shape2->objectName(), theme.name()));
-    ui::setBackColor(Label26, theme);
-    ui::setTextColor(Label23, theme);
-    ui::showPicture(Image1, state(), state().BackgroundPicture());
 }
 
 LoginThrottle& a03frmGate::throttle()
@@ -186,10 +149,7 @@ LoginThrottle& a03frmGate::throttle()
 
 bool a03frmGate::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && userLeftBox(event)) {
-        if (watched == txtUser) lookUpUser();
-        else if (watched == txtPassword && !txtPassword->text().isEmpty()) requestPasswordCheck(false);
-    } else if (event->type() == QEvent::FocusIn && watched == Text1) {
+    if (event->type() == QEvent::FocusIn && watched == Text1) {
         if (cmdOk->isEnabled()) cmdOk->setFocus(Qt::OtherFocusReason);
     }
     return ui::Form::eventFilter(watched, event);

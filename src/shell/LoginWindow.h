@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/Login.h"
+#include "ui/Chrome.h"
 #include "ui/Form.h"
 
 #include <optional>
@@ -43,6 +44,9 @@ public:
 
     // True while a password check waits for the delay that follows repeated failures.
     bool checkWaiting() const { return checkWaiting_; }
+
+private:
+    ui::Chrome chrome_{this};
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

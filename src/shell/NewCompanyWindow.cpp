@@ -30,7 +30,7 @@ a01frmNewCompany::a01frmNewCompany(ui::Env& env, QWidget* parent)
                                       QStringLiteral("Create New File"), QStringLiteral("Create File"), 350})
 {
     txtDataBaseName->setGeometry(20, 326, 540, 26);
-    cmdCopy = ui::make<QPushButton>(this, "cmdCopy", QStringLiteral("Copy"));
+    cmdCopy = ui::named<QPushButton>(this, "cmdCopy", QStringLiteral("Copy"));
     cmdCopy->setGeometry(20, 418, 90, 30);
     cmdCopy->setVisible(false);
 
@@ -53,7 +53,18 @@ a01frmNewCompany::a01frmNewCompany(ui::Env& env, QWidget* parent)
     connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
 
     keys().enterRuns(txtDataBaseName, [this] { moveOnFromName(); });
-    txtDataBaseName->installEventFilter(this);
+    // Leaving the box inside the window moves on as Enter does; a click into the drive, folder
+    // or file list does not, as it would take the list away from the user mid-choice.
+    keys().onLeave(txtDataBaseName, [this](Qt::FocusReason reason) {
+        QPointer<a01frmNewCompany> self(this);
+        QTimer::singleShot(0, this, [self, reason] {
+            if (!self || !self->isVisible()) return;
+            QWidget* now = QApplication::focusWidget();
+            if (reason == Qt::MouseFocusReason && now && (now == self->Drive1 || now == self->Dir1 || now == self->File1))
+                return;
+            self->moveOnFromName();
+        });
+    });
 
     loadForm();
 }
@@ -90,28 +101,6 @@ void a01frmNewCompany::driveChosen(int index)
     if (QDir(drive).exists()) return;  // the lists have moved there
     messages().errorNotice(QStringLiteral("The drive '%1' is not ready.").arg(QDir::toNativeSeparators(drive)));
     lists_->setFolderPath(lists_->folderPath());
-}
-
-bool a01frmNewCompany::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == txtDataBaseName && event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // Leaving the box inside the window moves on as Enter does; the window losing the
-        // focus to another window does not, and neither does a click into the drive, folder
-        // or file list, which would otherwise take the list away from the user mid-choice.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            QPointer<a01frmNewCompany> self(this);
-            QTimer::singleShot(0, this, [self, reason] {
-                if (!self || !self->isVisible()) return;
-                QWidget* now = QApplication::focusWidget();
-                if (reason == Qt::MouseFocusReason && now &&
-                    (now == self->Drive1 || now == self->Dir1 || now == self->File1))
-                    return;
-                self->moveOnFromName();
-            });
-        }
-    }
-    return ui::Form::eventFilter(watched, event);
 }
 
 void a01frmNewCompany::createFile()

@@ -18,9 +18,6 @@ public:
 
     QPushButton* cmdCopy;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void loadForm();
     void showDirection();

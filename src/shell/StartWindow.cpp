@@ -36,26 +36,6 @@ StartPictures startPicturesFor(const QString& appTitle)
 
 namespace {
 
-QFrame* overlayShape(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setFrameShape(QFrame::Box);
-    f->setFrameShadow(QFrame::Plain);
-    f->setGeometry(geometry);
-    // Shapes are drawing only: the pointer passes through them to the window.
-    f->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return f;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(geometry);
-    return l;
-}
-
 void setLook(QLabel* label, uint32_t bgr, bool bold)
 {
     ui::setTextColor(label, ui::colorFromBgr(bgr));
@@ -78,29 +58,33 @@ a00frmsplash::a00frmsplash(ui::Env& env, QWidget* parent) : ui::Form(env, parent
     setFixedSize(640, 420);
     setMouseTracking(true);
 
-    Image1 = makeLabel(this, "Image1", {}, {0, 0, 640, 420});
+    Image1 = chrome_.picture("Image1", ui::Chrome::Picture::Background);
+    Image1->setGeometry(0, 0, 640, 420);
     Image1->setAttribute(Qt::WA_TransparentForMouseEvents);  // the picture is the window's background
-    Shape1 = overlayShape(this, "Shape1", {24, 24, 592, 290});
+    Shape1 = ui::overlayShape(this, "Shape1", {24, 24, 592, 290});
     ui::fillShape(Shape1, Qt::white);
     ui::setTextColor(Shape1, QColor(128, 128, 128));
-    Shape2 = overlayShape(this, "Shape2", {24, 24, 592, 6});
-    Shape4 = overlayShape(this, "Shape4", {24, 308, 592, 6});
-    Shape5 = overlayShape(this, "Shape5", {24, 24, 6, 290});
-    Label26 = makeLabel(this, "Label26", {}, {0, 330, 640, 10});
-    Image2 = makeLabel(this, "Image2", {}, {48, 56, 180, 180});
-    Label1 = makeLabel(this, "Label1", ui::labelText(QStringLiteral("Inventory && Accounting Management Software")),
+    Shape2 = ui::overlayShape(this, "Shape2", {24, 24, 592, 6});
+    Shape4 = ui::overlayShape(this, "Shape4", {24, 308, 592, 6});
+    Shape5 = ui::overlayShape(this, "Shape5", {24, 24, 6, 290});
+    chrome_.outline({Shape2, Shape4, Shape5});
+    Label26 = chrome_.band({0, 330, 640, 10});
+    Image2 = chrome_.picture("Image2", ui::Chrome::Picture::Logo);
+    Image2->setGeometry(48, 56, 180, 180);
+    Label1 = ui::label(this, "Label1", ui::labelText(QStringLiteral("Inventory && Accounting Management Software")),
                        {244, 120, 360, 60});
     Label1->setWordWrap(true);
     QFont tagFont = Label1->font();
     tagFont.setPointSize(14);
     tagFont.setBold(true);
     Label1->setFont(tagFont);
+    chrome_.colourText({Label1});
 
-    imgStart = makeLabel(this, "imgStart", {}, {400, 356, 44, 44});
-    lblStandard = makeLabel(this, "lblStandard", QStringLiteral("Start"), {450, 364, 60, 28});
-    imgExit = makeLabel(this, "imgExit", {}, {520, 356, 44, 44});
-    lblExit = makeLabel(this, "lblExit", QStringLiteral("Exit"), {570, 364, 50, 28});
-    lblClassic = makeLabel(this, "lblClassic", QStringLiteral("Classic"), {300, 364, 80, 28});
+    imgStart = ui::label(this, "imgStart", {}, {400, 356, 44, 44});
+    lblStandard = ui::label(this, "lblStandard", QStringLiteral("Start"), {450, 364, 60, 28});
+    imgExit = ui::label(this, "imgExit", {}, {520, 356, 44, 44});
+    lblExit = ui::label(this, "lblExit", QStringLiteral("Exit"), {570, 364, 50, 28});
+    lblClassic = ui::label(this, "lblClassic", QStringLiteral("Classic"), {300, 364, 80, 28});
     lblClassic->setVisible(false);  // hidden at design and never shown
 
     for (QLabel* l : {Image2, imgStart, imgExit, lblStandard, lblExit, lblClassic, Label1, Label26}) {
@@ -115,14 +99,9 @@ a00frmsplash::a00frmsplash(ui::Env& env, QWidget* parent) : ui::Form(env, parent
 void a00frmsplash::loadForm()
 {
     const core::AppState& s = state();
-    const QColor theme = ui::themeColor(s);
-    ui::paintShapes({Shape2, Shape4, Shape5}, theme);
-    ui::setBackColor(Label26, theme);
-    ui::setTextColor(Label1, theme);
-    Label1->setText(ui::labelText(s.EditionTagline()));
     // A missing picture leaves its image empty; the window works all the same.
-    ui::showPicture(Image1, s, s.BackgroundPicture());
-    ui::showPicture(Image2, s, s.LogoPicture());
+    chrome_.apply(*this);
+    Label1->setText(ui::labelText(s.EditionTagline()));
     const StartPictures pictures = startPicturesFor(s.AppTitle());
     ui::showPicture(imgExit, s, pictures.exit);
     ui::showPicture(imgStart, s, pictures.start);

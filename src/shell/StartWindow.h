@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/Chrome.h"
 #include "ui/Form.h"
 
 #include <QString>
@@ -57,6 +58,8 @@ protected:
 private:
     void loadForm();
     bool done_ = false;  // Start, Exit or Classic ran: the window is on its way out
+
+    ui::Chrome chrome_{this};
 };
 
 }  // namespace shell

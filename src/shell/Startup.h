@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/Windows.h"
+
 #include <QString>
 
 namespace core {
@@ -13,9 +15,6 @@ namespace shell {
 // The start routine: fixes the edition (AppTitle and the five edition values) from the edition
 // key. Returns false when the key is not in the edition table.
 bool startRoutine(core::AppState& state, const QString& editionKey);
-
-// Registers the shell's windows with the window factory.
-void registerWindows(ui::Env& env);
 
 // Shows the start window modeless; the event loop takes over after.
 void showStartWindow(ui::Env& env);

@@ -20,18 +20,9 @@ namespace shell {
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, bool enabled)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setEnabled(enabled);
-    return b;
-}
-
 QLineEdit* passwordBox(QWidget* parent, const char* name)
 {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = ui::box(parent, name);
     b->setEchoMode(QLineEdit::Password);
     b->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     b->setEnabled(false);
@@ -47,56 +38,45 @@ a04frmGetPass::a04frmGetPass(ui::Env& env, QWidget* parent) : ui::Form(env, pare
     setObjectName(QStringLiteral("a04frmGetPass"));
     setWindowTitle(QStringLiteral("User Setting"));
 
-    Label26 = new QLabel(this);
-    Label26->setObjectName(QStringLiteral("Label26"));
-    Label26->setFixedHeight(8);
-    Label26->setAutoFillBackground(true);
-    Label23 = new QLabel(QStringLiteral("User Setting"), this);
-    Label23->setObjectName(QStringLiteral("Label23"));
-    QFont f = Label23->font();
-    f.setPointSize(f.pointSize() + 6);
-    f.setBold(true);
-    Label23->setFont(f);
-    lblComName = new QLabel(QStringLiteral("Company Name"), this);
-    lblComName->setObjectName(QStringLiteral("lblComName"));
-    lblCompanyName = new QLabel(this);
-    lblCompanyName->setObjectName(QStringLiteral("lblCompanyName"));
+    Label26 = chrome_.band();
+    Label23 = chrome_.title("Label23", QStringLiteral("User Setting"), 6);
+    lblComName = chrome_.companyLabel("lblComName", QStringLiteral("Company Name"));
+    lblCompanyName = ui::label(this, "lblCompanyName");
     lblCompanyName->setVisible(false);
-    Shape1 = ui::makeShape(this, "Shape1");
-    Shape2 = ui::makeShape(this, "Shape2");
-    Shape4 = ui::makeShape(this, "Shape4");
+    Shape1 = chrome_.shape("Shape1");
+    Shape2 = chrome_.shape("Shape2");
+    Shape4 = chrome_.shape("Shape4");
     Shape5 = ui::makeShape(this, "Shape5");
-    Image2 = new QLabel(this);
-    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2 = ui::label(this, "Image2");
     Image2->setVisible(false);
 
-    txtUserName = new QLineEdit(this);
-    txtUserName->setObjectName(QStringLiteral("txtUserName"));
-    txtUserName->setMaxLength(20);
-    cboStat = new QComboBox(this);
-    cboStat->setObjectName(QStringLiteral("cboStat"));
+    txtUserName = ui::box(this, "txtUserName", 20);
+    cboStat = ui::named<QComboBox>(this, "cboStat");
     cboStat->addItems(UserAccounts::roles());
     txtpass1 = passwordBox(this, "txtpass1");
     txtPass2 = passwordBox(this, "txtPass2");
-    Password = new QLabel(this);
-    Password->setObjectName(QStringLiteral("Password"));
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    Password = ui::label(this, "Password");
+    Label3 = ui::label(this, "Label3");
     passwordCaptions(false);
+    // Leaving a box runs after the frame is taken away (the window filters first).
+    keys().onLeave(txtpass1, [this] {
+        if (!enterLeaving_) leaveFirstPassword();
+    });
+    keys().onLeave(txtPass2, [this] { leaveSecondPassword(); });
     for (QLineEdit* b : {txtUserName, txtpass1, txtPass2}) {
         b->setFrame(false);  // the focused box alone shows a border
         b->installEventFilter(this);
     }
 
-    cmAdd = button(this, "cmAdd", QStringLiteral("&Add"), false);
-    cmEdit = button(this, "cmEdit", QStringLiteral("&Edit"), false);
-    cmSave = button(this, "cmSave", QStringLiteral("&Save"), false);
-    cmDelete = button(this, "cmDelete", QStringLiteral("&Delete"), false);
-    cmcancel = button(this, "cmcancel", QStringLiteral("&Cancel"), true);
-    cmexit = button(this, "cmexit", QStringLiteral("E&xit"), true);
+    cmAdd = ui::button(this, "cmAdd", QStringLiteral("&Add"));
+    cmEdit = ui::button(this, "cmEdit", QStringLiteral("&Edit"));
+    cmSave = ui::button(this, "cmSave", QStringLiteral("&Save"));
+    cmDelete = ui::button(this, "cmDelete", QStringLiteral("&Delete"));
+    cmcancel = ui::button(this, "cmcancel", QStringLiteral("&Cancel"));
+    cmexit = ui::button(this, "cmexit", QStringLiteral("E&xit"));
+    ui::setEnabledAll({cmAdd, cmEdit, cmSave, cmDelete}, false);
 
-    txtComCode = new QLineEdit(this);
-    txtComCode->setObjectName(QStringLiteral("txtComCode"));
+    txtComCode = ui::box(this, "txtComCode");
     txtComCode->setVisible(false);
 
     auto* grid = new QGridLayout;
@@ -181,11 +161,7 @@ a04frmGetPass::a04frmGetPass(ui::Env& env, QWidget* parent) : ui::Form(env, pare
     connect(cmexit, &QPushButton::clicked, this, [this] { exitForm(); });
 
     // Load: the theme, the company label, the first role; then the first-run hand-over.
-    const QColor theme = ui::themeColor(state());
-    for (QFrame* s : {Shape1, Shape2, Shape4}) ui::fillShape(s, theme);
-    ui::setBackColor(Label26, theme);
-    ui::setTextColor(Label23, theme);
-    showCompanyName(lblComName);
+    chrome_.apply(*this);
     cboStat->setCurrentIndex(0);
     txtComCode->setText(QStringLiteral("001"));
     if (state().FirstRunAdminPreselect) {
@@ -407,13 +383,6 @@ bool a04frmGetPass::eventFilter(QObject* watched, QEvent* event)
         box->setFrame(true);
     } else if (box && event->type() == QEvent::FocusOut) {
         box->setFrame(false);
-        // Focus that leaves with the window (a message box, another window) is not the user
-        // leaving the box.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (box == txtpass1 && !enterLeaving_) leaveFirstPassword();
-            if (box == txtPass2) leaveSecondPassword();
-        }
     }
     return ui::Form::eventFilter(watched, event);
 }

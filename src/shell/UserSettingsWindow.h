@@ -1,5 +1,6 @@
 #pragma once
 #include "core/PasswordHash.h"
+#include "ui/Chrome.h"
 #include "ui/Form.h"
 
 class QComboBox;
@@ -74,6 +75,8 @@ private:
     bool oldConfirmed_ = false;
     bool adminEditing_ = false;  // an Admin pressed Edit
     bool enterLeaving_ = false;  // Enter already ran the first box's leave-step
+
+    ui::Chrome chrome_{this};
 };
 
 }  // namespace shell

@@ -38,7 +38,7 @@ namespace trade {
 namespace t = db::tables;
 using core::Money;
 using F = MemoTotals::Field;
-using ui::make;
+using ui::named;
 
 namespace {
 
@@ -58,7 +58,7 @@ void fillNameCodeList(QComboBox* box, db::Connection& db, const QString& where, 
 
 QLabel* caption(QWidget* parent, const char* name, const QString& text, const QRect& where)
 {
-    auto* l = make<QLabel>(parent, name, text);
+    auto* l = named<QLabel>(parent, name, text);
     l->setGeometry(where);
     return l;
 }
@@ -66,14 +66,14 @@ QLabel* caption(QWidget* parent, const char* name, const QString& text, const QR
 template <class W>
 W* placed(QWidget* parent, const char* name, const QRect& where)
 {
-    auto* w = make<W>(parent, name);
+    auto* w = named<W>(parent, name);
     w->setGeometry(where);
     return w;
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& where)
 {
-    auto* b = make<QPushButton>(parent, name, text);
+    auto* b = named<QPushButton>(parent, name, text);
     b->setGeometry(where);
     return b;
 }

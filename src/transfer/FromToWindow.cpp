@@ -24,24 +24,24 @@ b08FromTo::b08FromTo(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
 
     Label26 = ui::makeBand(this, "Label26");
     Label23 = ui::makeTitle(this, "Label23", QStringLiteral("From - To"), font().pointSize() + 6);
-    Label1 = ui::make<QLabel>(this, "Label1", QStringLiteral("REPORT"));
-    lblComName = ui::make<QLabel>(this, "lblComName");
+    Label1 = ui::named<QLabel>(this, "Label1", QStringLiteral("REPORT"));
+    lblComName = ui::named<QLabel>(this, "lblComName");
     Shape1 = ui::makeShape(this, "Shape1");
     Shape2 = ui::makeShape(this, "Shape2");
     Shape3 = ui::makeShape(this, "Shape3");
-    Frame1 = ui::make<QFrame>(this, "Frame1");
+    Frame1 = ui::named<QFrame>(this, "Frame1");
     Frame1->setAutoFillBackground(true);
 
     auto* grid = new QGridLayout(Frame1);
     for (const Command& c : commands()) {
         const QByteArray name = "Command" + QByteArray::number(c.number);
-        QPushButton* b = ui::make<QPushButton>(Frame1, name.constData(), QString::fromLatin1(c.caption));
+        QPushButton* b = ui::named<QPushButton>(Frame1, name.constData(), QString::fromLatin1(c.caption));
         commandButtons.at(static_cast<size_t>(c.number - 1)) = b;
         grid->addWidget(b, (c.number - 1) / 2, (c.number - 1) % 2);
         const int number = c.number;
         connect(b, &QPushButton::clicked, this, [this, number] { runCommand(number); });
     }
-    BtnQuit = ui::make<QPushButton>(this, "BtnQuit", QStringLiteral("E&xit"));
+    BtnQuit = ui::named<QPushButton>(this, "BtnQuit", QStringLiteral("E&xit"));
     connect(BtnQuit, &QPushButton::clicked, this, [this] { exitForm(); });
 
     auto* head = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/MessageService.h"
 #include "db/CompanyInfo.h"
+#include "db/Connection.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -26,6 +27,21 @@ bool Form::guarded(const std::function<void()>& handler)
         messages().errorNotice(e);
         return false;
     }
+}
+
+bool Form::refused(const std::function<void()>& rule)
+{
+    try {
+        rule();
+        return false;
+    } catch (const db::DbError& e) {
+        messages().errorNotice(e);
+    } catch (const core::Error& e) {
+        messages().notify(e.text(), core::Style::Refusal);
+    } catch (const std::exception& e) {
+        messages().errorNotice(e);
+    }
+    return true;
 }
 
 void Form::closeEvent(QCloseEvent* event)

@@ -34,15 +34,19 @@ public:
 
     // Runs a handler; a core::Error or other exception shows the error notice instead.
     bool guarded(const std::function<void()>& handler);
+    // Runs a rule and tells whether it was refused: a rule's refusal (core::Error) is shown as a
+    // refusal message, a database failure or any other exception as the error notice.
+    bool refused(const std::function<void()>& rule);
+
+    // Shows the open company's name in a label: empty when none is open; a database error
+    // leaves it empty and shows the error notice.
+    void showCompanyName(QLabel* label);
 
     void reject() override { exitForm(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    // Shows the open company's name in a label: empty when none is open; a database error
-    // leaves it empty and shows the error notice.
-    void showCompanyName(QLabel* label);
 
 private:
     Env& env_;

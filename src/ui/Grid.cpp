@@ -5,6 +5,8 @@
 
 namespace ui {
 
+int twipsToPixels(int twips) { return twips / 15; }
+
 Grid::Grid(QTableWidget* table) : t_(table)
 {
     t_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -5,6 +5,9 @@ class QTableWidget;
 
 namespace ui {
 
+// Widths the grids are given in twips; the screen takes pixels.
+int twipsToPixels(int twips);
+
 // Row/column access to a list grid the way the windows use it: row 0 is the header row,
 // data rows count from 1; a column of width 0 is a hidden column that still holds its text.
 class Grid {

@@ -3,6 +3,7 @@
 #include "core/MessageService.h"
 
 #include <QAbstractButton>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +33,22 @@ void KeyRules::enterRuns(QWidget* from, std::function<void()> action)
 {
     actions_.insert(from, std::move(action));
     from->installEventFilter(this);
+}
+
+void KeyRules::onLeave(QWidget* box, std::function<void(Qt::FocusReason)> action)
+{
+    leave_.insert(box, std::move(action));
+    box->installEventFilter(this);
+}
+
+void KeyRules::onLeave(QWidget* box, std::function<void()> action)
+{
+    onLeave(box, [action = std::move(action)](Qt::FocusReason) { action(); });
+}
+
+bool KeyRules::userLeft(Qt::FocusReason reason)
+{
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 void KeyRules::numeric(QLineEdit* box, Numeric rule)
@@ -97,6 +114,14 @@ void KeyRules::onEdited(QLineEdit* box, const QString& text)
 
 bool KeyRules::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (auto l = leave_.find(watched); l != leave_.end() && userLeft(reason)) {
+            const auto action = l.value();  // the action may change the rules
+            action(reason);
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

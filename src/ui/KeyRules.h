@@ -30,6 +30,14 @@ public:
     // Enter in `from` runs an action instead of moving the focus.
     void enterRuns(QWidget* from, std::function<void()> action);
 
+    // Runs an action when the user leaves `box` for another control of this window (Tab, a click,
+    // a move by code). The focus leaving with the window (a message box, another window, a popup)
+    // is not the user leaving the box. The action is told how the focus left.
+    void onLeave(QWidget* box, std::function<void(Qt::FocusReason)> action);
+    void onLeave(QWidget* box, std::function<void()> action);
+    // True when a focus-out of this reason is the user leaving a box (see onLeave).
+    static bool userLeft(Qt::FocusReason reason);
+
     enum class SecondDot { Drop, Refuse, Accept };
     struct Numeric {
         // message: shown when a key other than a digit, ".", Backspace or Enter is typed.
@@ -66,6 +74,7 @@ private:
     QHash<QObject*, QPointer<QWidget>> next_;
     QHash<QObject*, std::function<void()>> actions_;
     QHash<QObject*, Numeric> numeric_;
+    QHash<QObject*, std::function<void(Qt::FocusReason)>> leave_;
     QHash<QObject*, QString> lastGood_;
 };
 

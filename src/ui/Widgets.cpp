@@ -2,13 +2,41 @@
 
 #include "ui/Theme.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 namespace ui {
 
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& tip)
+{
+    auto* b = named<QPushButton>(parent, name, caption);
+    b->setToolTip(tip);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption) { return named<QLabel>(parent, name, caption); }
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
+{
+    auto* l = label(parent, name, caption);
+    l->setGeometry(geometry);
+    return l;
+}
+
+QLineEdit* box(QWidget* parent, const char* name, int maxLength)
+{
+    auto* b = named<QLineEdit>(parent, name);
+    if (maxLength > 0) b->setMaxLength(maxLength);
+    return b;
+}
+
 QFrame* makeShape(QWidget* parent, const char* name, const QRect& geometry)
 {
-    auto* f = make<QFrame>(parent, name);
+    auto* f = named<QFrame>(parent, name);
     f->setFrameShape(QFrame::Box);
     f->setFrameShadow(QFrame::Plain);
     f->setGeometry(geometry);
@@ -18,9 +46,19 @@ QFrame* makeShape(QWidget* parent, const char* name, const QRect& geometry)
 
 QFrame* makeShape(QWidget* parent, const char* name, int height)
 {
-    auto* f = make<QFrame>(parent, name);
+    auto* f = named<QFrame>(parent, name);
     f->setFrameShape(QFrame::Box);
     f->setFixedHeight(height);
+    return f;
+}
+
+QFrame* overlayShape(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* f = named<QFrame>(parent, name);
+    f->setFrameShape(QFrame::Box);
+    f->setFrameShadow(QFrame::Plain);
+    f->setGeometry(geometry);
+    f->setAttribute(Qt::WA_TransparentForMouseEvents);
     return f;
 }
 
@@ -34,7 +72,7 @@ void paintShapes(std::initializer_list<QWidget*> shapes, const QColor& color)
 
 QLabel* makeTitle(QWidget* parent, const char* name, const QString& text, int pointSize)
 {
-    auto* l = make<QLabel>(parent, name, text);
+    auto* l = named<QLabel>(parent, name, text);
     QFont f = l->font();
     f.setPointSize(pointSize);
     f.setBold(true);
@@ -44,10 +82,32 @@ QLabel* makeTitle(QWidget* parent, const char* name, const QString& text, int po
 
 QLabel* makeBand(QWidget* parent, const char* name, int height)
 {
-    auto* l = make<QLabel>(parent, name);
+    auto* l = named<QLabel>(parent, name);
     l->setFixedHeight(height);
     l->setAutoFillBackground(true);
     return l;
+}
+
+void setEnabledAll(std::initializer_list<QWidget*> widgets, bool enabled)
+{
+    for (QWidget* w : widgets) w->setEnabled(enabled);
+}
+
+void hideAll(std::initializer_list<QWidget*> widgets)
+{
+    for (QWidget* w : widgets) w->hide();
+}
+
+FocusHighlight::FocusHighlight(QObject* owner, std::initializer_list<QLineEdit*> boxes) : QObject(owner)
+{
+    for (QLineEdit* b : boxes) b->installEventFilter(this);
+}
+
+bool FocusHighlight::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* b = qobject_cast<QLineEdit*>(watched);
+    if (b && event->type() == QEvent::FocusIn) QTimer::singleShot(0, b, [b] { b->selectAll(); });
+    return QObject::eventFilter(watched, event);
 }
 
 }  // namespace ui

@@ -23,6 +23,12 @@ public:
     using Maker = std::function<QDialog*(Env& env, QWidget* parent)>;
 
     void add(const QString& name, Maker maker);
+    // Registers window class T under its name: add<b02frmHofAcc>("b02frmHofAcc").
+    template <class T>
+    void add(const QString& name)
+    {
+        add(name, [](Env& env, QWidget* parent) -> QDialog* { return new T(env, parent); });
+    }
     bool has(const QString& name) const { return makers_.contains(name); }
     // A new window, or nullptr when no maker is registered under the name.
     QDialog* create(const QString& name, Env& env, QWidget* parent) const;

@@ -4,7 +4,7 @@
 #include "core/AppState.h"
 #include "core/DateText.h"
 #include "core/MessageService.h"
-#include "reports/Formula.h"
+#include "reports/engine/Formula.h"
 #include "ui/DatePicker.h"
 #include "ui/Grid.h"
 #include "ui/PickList.h"
@@ -31,9 +31,6 @@ namespace vouchers {
 
 namespace {
 
-using accounts::makeBox;
-using accounts::makeButton;
-using accounts::makeLabel;
 
 const QString InvalidInput = QStringLiteral("Invalid Input");
 const QString DescriptionCaption = QStringLiteral("Description");
@@ -80,13 +77,13 @@ void VoucherWindow::build()
     outer->addWidget(Label26);
     auto* top = new QHBoxLayout;
     Label5 = ui::makeTitle(this, "Label5", kind_.title);
-    imgLOGO = ui::make<QLabel>(this, "imgLOGO");
+    imgLOGO = ui::named<QLabel>(this, "imgLOGO");
     imgLOGO->setFixedSize(64, 40);
     imgLOGO->setScaledContents(true);
     top->addWidget(Label5, 1);
     top->addWidget(imgLOGO);
     outer->addLayout(top);
-    lblCompanyName = makeLabel(this, "lblCompanyName", QString());
+    lblCompanyName = ui::label(this, "lblCompanyName", QString());
     outer->addWidget(lblCompanyName);
     Shape2 = ui::makeShape(this, "Shape2", 3);
     outer->addWidget(Shape2);
@@ -94,24 +91,24 @@ void VoucherWindow::build()
     auto* fields = new QGridLayout;
     outer->addLayout(fields);
     int row = 0;
-    fields->addWidget(makeLabel(this, "Label1_0", QStringLiteral("Date")), row, 0);
-    dtpTrnDate = ui::make<QDateEdit>(this, "dtpTrnDate");
+    fields->addWidget(ui::label(this, "Label1_0", QStringLiteral("Date")), row, 0);
+    dtpTrnDate = ui::named<QDateEdit>(this, "dtpTrnDate");
     ui::setupDatePicker(dtpTrnDate);
     fields->addWidget(dtpTrnDate, row, 1);
-    cmdNew = makeButton(this, "cmdNew", QStringLiteral("&Add"));
+    cmdNew = ui::button(this, "cmdNew", QStringLiteral("&Add"));
     fields->addWidget(cmdNew, row, 2);
     ++row;
 
     // One row per side: caption, list, the hidden "..." button, balance caption and box.
     auto sideRow = [&](const VoucherSide& side, const char* names[5], QLabel*& caption, QComboBox*& list,
                        QPushButton*& button, QLabel*& balanceCaption, QLineEdit*& balance) {
-        caption = makeLabel(this, names[0], side.caption);
-        list = ui::make<QComboBox>(this, names[1]);
+        caption = ui::label(this, names[0], side.caption);
+        list = ui::named<QComboBox>(this, names[1]);
         list->setToolTip(side.tip);
         list->setMinimumWidth(280);
-        button = makeButton(this, names[2], QStringLiteral("..."));
-        balanceCaption = makeLabel(this, names[3], side.balanceCaption);
-        balance = makeBox(this, names[4]);
+        button = ui::button(this, names[2], QStringLiteral("..."));
+        balanceCaption = ui::label(this, names[3], side.balanceCaption);
+        balance = ui::box(this, names[4]);
         balance->setReadOnly(true);
         balance->setText(QStringLiteral("0"));
         int col = 0;
@@ -124,24 +121,24 @@ void VoucherWindow::build()
     sideRow(kind_.debit, upper, Label3, cboDebit, cmdS1, Label6, txtDebitBalance);
     sideRow(kind_.credit, lower, Label2, cboCredit, cmdS2, Label7, txtCreditBalance);
 
-    fields->addWidget(makeLabel(this, "Label1_1", QStringLiteral("Amount")), row, 0);
-    totAmount = makeBox(this, "totAmount");
+    fields->addWidget(ui::label(this, "Label1_1", QStringLiteral("Amount")), row, 0);
+    totAmount = ui::box(this, "totAmount");
     fields->addWidget(totAmount, row, 1);
-    chkCheque = ui::make<QCheckBox>(this, "chkCheque");
+    chkCheque = ui::named<QCheckBox>(this, "chkCheque");
     chkCheque->setText(QStringLiteral("Cheque"));
     fields->addWidget(chkCheque, row, 3);
     ++row;
-    fields->addWidget(makeLabel(this, "Label1_2", QStringLiteral("Chq./Receipt No.")), row, 0);
-    txtCheque = makeBox(this, "txtCheque", 25);
+    fields->addWidget(ui::label(this, "Label1_2", QStringLiteral("Chq./Receipt No.")), row, 0);
+    txtCheque = ui::box(this, "txtCheque", 25);
     fields->addWidget(txtCheque, row, 1);
     ++row;
-    fields->addWidget(makeLabel(this, "Label1_3", QStringLiteral("Carrier")), row, 0);
-    Payee = makeBox(this, "Payee", 30);
+    fields->addWidget(ui::label(this, "Label1_3", QStringLiteral("Carrier")), row, 0);
+    Payee = ui::box(this, "Payee", 30);
     fields->addWidget(Payee, row, 1);
     ++row;
-    Label1_4 = makeLabel(this, "Label1_4", DescriptionCaption);
-    Desc = makeBox(this, "Desc", 200);
-    RecDate = ui::make<QDateEdit>(this, "RecDate");
+    Label1_4 = ui::label(this, "Label1_4", DescriptionCaption);
+    Desc = ui::box(this, "Desc", 200);
+    RecDate = ui::named<QDateEdit>(this, "RecDate");
     ui::setupDatePicker(RecDate);
     RecDate->setToolTip(QStringLiteral("Set a date"));
     RecDate->setMaximumWidth(160);
@@ -155,15 +152,15 @@ void VoucherWindow::build()
     Shape4 = ui::makeShape(this, "Shape4", 3);
     outer->addWidget(Shape4);
     auto* buttons = new QHBoxLayout;
-    cmdMR = makeButton(this, "cmdMR", QStringLiteral("Print"));
-    cmdSave = makeButton(this, "cmdSave", QStringLiteral("&Save "));
-    cmdMemoDelete = makeButton(this, "cmdMemoDelete", QStringLiteral("&Delete"));
-    cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("&Cancel "));
-    cmdExit = makeButton(this, "cmdExit", QStringLiteral("E&xit"));
+    cmdMR = ui::button(this, "cmdMR", QStringLiteral("Print"));
+    cmdSave = ui::button(this, "cmdSave", QStringLiteral("&Save "));
+    cmdMemoDelete = ui::button(this, "cmdMemoDelete", QStringLiteral("&Delete"));
+    cmdCancel = ui::button(this, "cmdCancel", QStringLiteral("&Cancel "));
+    cmdExit = ui::button(this, "cmdExit", QStringLiteral("E&xit"));
     for (QPushButton* b : {cmdMR, cmdSave, cmdMemoDelete, cmdCancel, cmdExit}) buttons->addWidget(b);
     outer->addLayout(buttons);
 
-    MSFlexGrid1 = ui::make<QTableWidget>(this, "MSFlexGrid1");
+    MSFlexGrid1 = ui::named<QTableWidget>(this, "MSFlexGrid1");
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -172,7 +169,7 @@ void VoucherWindow::build()
     grid_ = std::make_unique<ui::Grid>(MSFlexGrid1);
     grid_->setCols(9);
     outer->addWidget(MSFlexGrid1, 1);
-    lblTOT = makeLabel(this, "lblTOT", QString());
+    lblTOT = ui::label(this, "lblTOT", QString());
     outer->addWidget(lblTOT);
     Shape5 = ui::makeShape(this, "Shape5", 3);
     outer->addWidget(Shape5);
@@ -180,16 +177,16 @@ void VoucherWindow::build()
     outer->addWidget(Shape1_3);
 
     // Present and never shown.
-    VoucherNo = makeBox(this, "VoucherNo");
-    Amount = makeBox(this, "Amount");
-    cboProject = ui::make<QComboBox>(this, "cboProject");
-    cboPrint = ui::make<QComboBox>(this, "cboPrint");
-    cmdAdd = makeButton(this, "cmdAdd", QStringLiteral("&Add"));
-    cmdPrint = makeButton(this, "cmdPrint", QStringLiteral("&Voucher"));
-    chlPrint = ui::make<QCheckBox>(this, "chlPrint");
+    VoucherNo = ui::box(this, "VoucherNo");
+    Amount = ui::box(this, "Amount");
+    cboProject = ui::named<QComboBox>(this, "cboProject");
+    cboPrint = ui::named<QComboBox>(this, "cboPrint");
+    cmdAdd = ui::button(this, "cmdAdd", QStringLiteral("&Add"));
+    cmdPrint = ui::button(this, "cmdPrint", QStringLiteral("&Voucher"));
+    chlPrint = ui::named<QCheckBox>(this, "chlPrint");
     chlPrint->setText(QStringLiteral("Print Preview After Save"));
-    accounts::hideAll({VoucherNo, Amount, cboProject, cboPrint, cmdAdd, cmdPrint, chlPrint, cmdS1, cmdS2, RecDate});
-    accounts::setEnabledAll({cmdPrint, cmdS1, cmdS2, cmdMR, cmdSave, cmdMemoDelete, cmdCancel}, false);
+    ui::hideAll({VoucherNo, Amount, cboProject, cboPrint, cmdAdd, cmdPrint, chlPrint, cmdS1, cmdS2, RecDate});
+    ui::setEnabledAll({cmdPrint, cmdS1, cmdS2, cmdMR, cmdSave, cmdMemoDelete, cmdCancel}, false);
     if (!kind_.behaviour.chequeBoxShown) chkCheque->hide();
     resize(820, 620);
 }
@@ -237,7 +234,7 @@ void VoucherWindow::wire()
     keys().enterMovesTo(RecDate, cmdSave);
     keys().numeric(totAmount, ui::KeyRules::Numeric(InvalidInput, core::Style::Notice, ui::KeyRules::SecondDot::Refuse));
     keys().adoptButtons(this);
-    new accounts::FocusHighlight(this, {totAmount, txtCheque, Payee, Desc});
+    new ui::FocusHighlight(this, {totAmount, txtCheque, Payee, Desc});
     txtCheque->installEventFilter(this);
     chkCheque->installEventFilter(this);
 }
@@ -290,7 +287,7 @@ VoucherStore VoucherWindow::store() const
 
 void VoucherWindow::enableVoucherInputs(bool on)
 {
-    accounts::setEnabledAll({cboDebit, cboCredit, totAmount, Payee, Desc, txtCheque, cboProject, chkCheque, cmdS1, cmdS2}, on);
+    ui::setEnabledAll({cboDebit, cboCredit, totAmount, Payee, Desc, txtCheque, cboProject, chkCheque, cmdS1, cmdS2}, on);
     RecDate->setEnabled(on);
 }
 
@@ -336,7 +333,7 @@ void VoucherWindow::formatVoucherGrid()
     const int widths[] = {300, 1200, 2500, 1800, 1200, 1200, 1000, 2000, 0};
     for (int c = 0; c < 9; ++c) {
         grid_->setText(0, c, headings[c]);
-        grid_->setColWidth(c, accounts::twipsToPixels(widths[c]));
+        grid_->setColWidth(c, ui::twipsToPixels(widths[c]));
     }
     MSFlexGrid1->setColumnHidden(8, true);
 }
@@ -443,7 +440,7 @@ void VoucherWindow::save()
     enableVoucherInputs(false);
     fillPrintList();
     cmdNew->setEnabled(true);
-    accounts::setEnabledAll({cmdSave, cmdCancel, cmdMemoDelete}, false);
+    ui::setEnabledAll({cmdSave, cmdCancel, cmdMemoDelete}, false);
     cmdExit->setEnabled(true);
     showCreditBalance();
     showDebitBalance();
@@ -461,7 +458,7 @@ void VoucherWindow::returnToIdle()
     chkCheque->setChecked(false);
     cmdNew->setEnabled(true);
     cmdExit->setEnabled(true);
-    accounts::setEnabledAll({cmdSave, cmdMemoDelete, cmdCancel}, false);
+    ui::setEnabledAll({cmdSave, cmdMemoDelete, cmdCancel}, false);
     MSFlexGrid1->setEnabled(true);
     state().VoucherEditMode = false;
     dtpTrnDate->setEnabled(true);

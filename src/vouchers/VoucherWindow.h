@@ -1,6 +1,6 @@
 #pragma once
 #include "accounts/AccountBalances.h"
-#include "reports/ReportControl.h"
+#include "reports/engine/ReportControl.h"
 #include "ui/Form.h"
 #include "vouchers/VoucherKinds.h"
 #include "vouchers/VoucherStore.h"

@@ -139,7 +139,7 @@ TEST(AccountWindows, GeneralWindowAddsEditsAndDeletesUnderTheChosenHead)
     f.addRow("01-0001", "TILL", "ASSETS", "01", 6);
     auto w = f.account("b03frmChartoAcc");
     EXPECT_EQ(w->windowTitle(), "Chart of Accounts");
-    EXPECT_EQ(w->theme.Label1->text(), "Chart of Accounts");
+    EXPECT_EQ(w->Label1->text(), "Chart of Accounts");
     EXPECT_EQ(w->lblComName->text(), "Test Company");
     EXPECT_EQ(w->GridList1->rowCount(), 1);  // TILL, the one account of the first head
     EXPECT_TRUE(w->txtOpBal->isVisible());
@@ -255,7 +255,7 @@ TEST(AccountWindows, PartyWindowsFollowTheirTable)
         const QString code = kind.partyHead + "0001";
         {
             auto w = f.account(kind.windowName);
-            EXPECT_EQ(w->theme.Label1->text(), QString(kind.title).replace("&&", "&"));
+            EXPECT_EQ(w->Label1->text(), QString(kind.title).replace("&&", "&"));
             EXPECT_FALSE(w->cboParent->isVisible());
             EXPECT_EQ(w->txtDisPer->isVisible(), !kind.percentLabel.isEmpty());
             EXPECT_EQ(w->txtname->maxLength(), kind.nameMaxLength);

@@ -1,5 +1,6 @@
 #include "ChartFixture.h"
 
+#include "CompanyBuilder.h"
 #include "db/Tables.h"
 
 namespace accounts_test {
@@ -10,32 +11,28 @@ const QString Chart = QString::fromLatin1(db::tables::ChartOfAccount);
 
 ChartFixture::ChartFixture()
 {
-    db().exec(QStringLiteral("DELETE FROM %1").arg(Chart));
-    addRow("01", "CASH IN SAFE", "ASSETS", "01", 6);
-    addRow("02", "BANKS", "ASSETS", "02", 7);
-    addRow("03", "LOANS", "LIABILITIES", "03");
-    addRow("04", "SALES", "REVENUE", "04");
-    addRow("05", "RENT", "EXPENSES", "05");
-    addRow("06", "cash box", "ASSETS", "06");
-    addRow("C", "CUSTOMERS", "ASSETS", "C", 5, 0, 1);
-    addRow("S", "SUPPLIERS", "LIABILITIES", "S", 5, 0, 1);
-    addRow("B", "CUSTOMER & SUPPLIER", "ASSETS", "B", 5, 0, 1);
-    addRow("E", "EMPLOYEES", "LIABILITIES", "E", 5, 0, 1);
+    using S = testing_support::CompanyBuilder;
+    testing_support::CompanyBuilder(db())
+        .emptyChart()
+        .head("01", "CASH IN SAFE", "ASSETS", S::Cash)
+        .head("02", "BANKS", "ASSETS", S::Bank)
+        .head("03", "LOANS", "LIABILITIES")
+        .head("04", "SALES", "REVENUE")
+        .head("05", "RENT", "EXPENSES")
+        .head("06", "cash box", "ASSETS")
+        .head("C", "CUSTOMERS", "ASSETS", S::General, true)
+        .head("S", "SUPPLIERS", "LIABILITIES", S::General, true)
+        .head("B", "CUSTOMER & SUPPLIER", "ASSETS", S::General, true)
+        .head("E", "EMPLOYEES", "LIABILITIES", S::General, true);
     setCodeMode(QStringLiteral("Auto"));
 }
 
 void ChartFixture::addRow(const QString& code, const QString& name, const QString& type, const QString& parent, int status,
                           int active, int builtIn, int custType)
 {
-    db().insert(db::tables::ChartOfAccount, {{"tCustcode", code},
-                                             {"tName", name},
-                                             {"tType", type},
-                                             {"nParCode", parent},
-                                             {"tStatus", status},
-                                             {"tActive", active},
-                                             {"nLevel", code == parent ? 0 : 1},
-                                             {"nBuiltIn", builtIn},
-                                             {"nCustType", custType}});
+    testing_support::CompanyBuilder b(db());
+    if (code == parent) b.head(code, name, type, status, builtIn != 0, active == 0);
+    else b.account(code, name, parent, status, active == 0, type, custType, builtIn != 0);
 }
 
 QStringList ChartFixture::snapshot()

@@ -2,7 +2,7 @@
 // definitions' README (so the documented example stays true) and the print preview.
 #include "Fixtures.h"
 #include "core/Error.h"
-#include "reports/ReportControl.h"
+#include "reports/engine/ReportControl.h"
 
 #include <gtest/gtest.h>
 

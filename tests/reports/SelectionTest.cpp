@@ -3,10 +3,10 @@
 #include "Fixtures.h"
 #include "core/Error.h"
 #include "db/Tables.h"
-#include "reports/Definition.h"
-#include "reports/Formula.h"
-#include "reports/ReportEngine.h"
-#include "reports/Selection.h"
+#include "reports/engine/Definition.h"
+#include "reports/engine/Formula.h"
+#include "reports/engine/ReportEngine.h"
+#include "reports/engine/Selection.h"
 
 #include <gtest/gtest.h>
 

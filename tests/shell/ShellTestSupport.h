@@ -1,6 +1,8 @@
 #pragma once
 // Shared pieces of the main-window, log-in and menu-check tests.
+#include "CompanyBuilder.h"
 #include "Fixtures.h"
+#include "WindowDriver.h"
 #include "core/PasswordHash.h"
 #include "db/Tables.h"
 #include "shell/LoginWindow.h"
@@ -22,24 +24,12 @@
 namespace shell_test {
 
 // A company with a name and a main window; windows shown through the factory are recorded and
-// closed at once unless a test gives a driver for them.
+// closed at once unless a test gives a script for them (WindowDriver).
 struct ShellFixture : testing_support::AppFixture {
-    ShellFixture()
+    ShellFixture() : driver(*env)
     {
-        env->windows().add(QStringLiteral("a03frmGate"),
-                           [](ui::Env& e, QWidget* p) { return new shell::a03frmGate(e, p); });
-        env->onShow = [this](const QString& name, QDialog* d) {
-            shown.append(name);
-            titles.append(d->windowTitle());
-            auto driver = drivers.take(name);
-            QTimer::singleShot(0, d, [d, driver] {
-                QPointer<QDialog> guard(d);
-                if (driver) driver(d);
-                // A window the driver left open would block the test.
-                if (guard && guard->isVisible()) guard->reject();
-            });
-        };
-        db().exec(QStringLiteral("INSERT INTO tblComInfo (tName) VALUES (:n)"), {{QStringLiteral(":n"), QStringLiteral("Acme Ltd")}});
+        env->windows().add<shell::a03frmGate>(QStringLiteral("a03frmGate"));
+        testing_support::CompanyBuilder(db()).named(QStringLiteral("Acme Ltd"));
         main = std::make_unique<shell::a00MDIPview>(*env);
         env->setMainWindow(main.get());
     }
@@ -51,21 +41,16 @@ struct ShellFixture : testing_support::AppFixture {
                                            {QStringLiteral("tStat"), role}});
     }
 
-    // Runs `driver` on the next window of this name once its event loop runs.
-    void drive(const QString& name, std::function<void(QDialog*)> driver) { drivers.insert(name, std::move(driver)); }
+    // Runs `script` on the next window of this name once its event loop runs.
+    void drive(const QString& name, std::function<void(QDialog*)> script) { driver.drive(name, std::move(script)); }
 
-    QStringList shown;
-    QStringList titles;
-    QHash<QString, std::function<void(QDialog*)>> drivers;
+    testing_support::WindowDriver driver;
+    QStringList& shown = driver.shown;
+    QStringList& titles = driver.titles;
     std::unique_ptr<shell::a00MDIPview> main;
 };
 
-// The user leaves a box (Tab or a click elsewhere).
-inline void leave(QWidget* box)
-{
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(box, &out);
-}
+using testing_support::leave;
 
 inline void enterUser(shell::a03frmGate& w, const QString& id)
 {

@@ -1,4 +1,4 @@
-#include "reports/Formula.h"
+#include "reports/engine/Formula.h"
 
 #include "core/Error.h"
 

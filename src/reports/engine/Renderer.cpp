@@ -5,7 +5,7 @@
 #include "core/DateText.h"
 #include "core/Error.h"
 #include "core/Money.h"
-#include "reports/ReportEngine.h"
+#include "reports/engine/ReportEngine.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>

@@ -1,4 +1,4 @@
-#include "reports/ReportControl.h"
+#include "reports/engine/ReportControl.h"
 
 #include "core/AppState.h"
 #include "core/Error.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "db/Connection.h"
-#include "reports/Definition.h"
-#include "reports/Selection.h"
+#include "reports/engine/Definition.h"
+#include "reports/engine/Selection.h"
 
 #include <QDate>
 #include <QHash>

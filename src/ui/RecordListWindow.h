@@ -1,25 +1,40 @@
 #pragma once
-#include "accounts/WindowParts.h"
+#include "db/SortOrder.h"
+#include "ui/Chrome.h"
 #include "ui/Form.h"
 #include "ui/Grid.h"
 
+#include <functional>
 #include <memory>
 
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 class QTableWidget;
 class QVBoxLayout;
 
-namespace accounts {
+namespace ui {
 
-// What the heads window and the account windows share: the themed title, the company label,
-// the entry fields between them and the list, the sort options, the grid and the five record
-// buttons (Add, Save, Delete, Cancel, Exit) wired to the window's actions.
-class ChartWindow : public ui::Form {
+// The four sort options of a list ("Code ASC." chosen at first); a click refills at once.
+struct SortOptions {
+    QRadioButton* optcodeasc = nullptr;
+    QRadioButton* optcodeDesc = nullptr;
+    QRadioButton* optNameAsc = nullptr;
+    QRadioButton* optNameDesc = nullptr;
+
+    void create(QWidget* parent, QGridLayout* layout, int row, const std::function<void()>& onChange);
+    db::SortOrder order() const;
+};
+
+// A window that keeps one list of records: the themed title, the company label, the entry
+// fields between them and the list, the sort options, the grid and the five record buttons
+// (Add, Save, Delete, Cancel, Exit) wired to the window's actions. A double-click on a row
+// edits it. The heads and account windows are made from it, and so is every later code list.
+class RecordListWindow : public Form {
     Q_OBJECT
 public:
-    ChartWindow(ui::Env& env, QWidget* parent);
+    RecordListWindow(Env& env, QWidget* parent);
 
     // The window's actions; the buttons run them with the error notice around them.
     virtual void add() = 0;
@@ -30,7 +45,11 @@ public:
     virtual void editCurrentRow() = 0;
     virtual void fillGrid() = 0;
 
-    ThemePieces theme;
+    QLabel* Label26 = nullptr;
+    QLabel* Label1 = nullptr;  // the title
+    QWidget* Shape2 = nullptr;
+    QWidget* Shape4 = nullptr;
+    QWidget* Shape5 = nullptr;
     QLabel* lblComName = nullptr;
     SortOptions sort;
     QTableWidget* GridList1 = nullptr;
@@ -56,11 +75,12 @@ protected:
     // Save, Delete and Cancel enabled = flag; Exit = not flag.
     void setRecordButtons(bool flag);
 
-    ui::Grid& grid() { return *grid_; }
+    Grid& grid() { return *grid_; }
 
 private:
+    Chrome chrome_{this};
     QVBoxLayout* outer_ = nullptr;
-    std::unique_ptr<ui::Grid> grid_;
+    std::unique_ptr<Grid> grid_;
 };
 
-}  // namespace accounts
+}  // namespace ui

@@ -1,4 +1,4 @@
-#include "reports/Selection.h"
+#include "reports/engine/Selection.h"
 
 #include "core/Error.h"
 

@@ -1,8 +1,9 @@
 #pragma once
-#include "reports/ReportEngine.h"
+#include "reports/engine/ReportEngine.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -10,7 +11,7 @@
 #include <optional>
 
 class QTimer;
-class QWidget;
+
 
 namespace core {
 class AppState;

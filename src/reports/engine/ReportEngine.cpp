@@ -1,9 +1,9 @@
-#include "reports/ReportEngine.h"
+#include "reports/engine/ReportEngine.h"
 
 #include "core/Error.h"
 #include "core/Money.h"
 #include "db/Tables.h"
-#include "reports/Formula.h"
+#include "reports/engine/Formula.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

@@ -1,4 +1,4 @@
-#include "reports/Definition.h"
+#include "reports/engine/Definition.h"
 
 #include "core/Error.h"
 

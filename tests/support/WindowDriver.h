@@ -1,0 +1,66 @@
+#pragma once
+#include "ui/WindowFactory.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QAbstractButton;
+class QLineEdit;
+class QWidget;
+
+namespace testing_support {
+
+// Drives the windows a test opens through ui::Env. Every window shown is recorded (name and
+// caption); a script given for a name runs on the next window of that name once its event loop
+// runs; a window the script leaves open is closed so that no test hangs on a modal window.
+// Message boxes are answered by the fixture's ScriptedMessageService (queueAnswer).
+class WindowDriver {
+public:
+    // How a window left open is closed: as the user's Esc (through the window's Exit) or at once.
+    enum class Close { Esc, AtOnce };
+
+    explicit WindowDriver(ui::Env& env, Close close = Close::Esc);
+    ~WindowDriver();
+    WindowDriver(const WindowDriver&) = delete;
+    WindowDriver& operator=(const WindowDriver&) = delete;
+
+    // Runs `script` on the next window of this name.
+    void drive(const QString& name, std::function<void(QDialog*)> script);
+    // The same with the window's own class: drive<a03frmGate>("a03frmGate", [](auto& w) {...}).
+    template <class W>
+    void drive(const QString& name, std::function<void(W&)> script)
+    {
+        drive(name, [script = std::move(script)](QDialog* d) {
+            if (auto* w = qobject_cast<W*>(d)) script(*w);
+            else wrongClass(d);
+        });
+    }
+    // Runs for every window as it is shown, before its event loop (e.g. to make hashing fast).
+    std::function<void(const QString&, QDialog*)> onEveryShow;
+
+    QStringList shown;     // window names in the order shown
+    QStringList titles;    // their captions
+    QStringList leftOpen;  // windows the driver had to close
+
+private:
+    static void wrongClass(QDialog* d);
+
+    ui::Env& env_;
+    Close close_;
+    QHash<QString, std::function<void(QDialog*)>> scripts_;
+};
+
+// What a user does in a window.
+// Types text into a box key by key, as the user would (key filters see each key).
+void type(QLineEdit* box, const QString& text);
+// Enter in a control.
+void pressEnter(QWidget* control);
+// Esc in a window.
+void pressEsc(QWidget* window);
+// The user leaves a box (Tab or a click elsewhere): the box loses the focus to the window.
+void leave(QWidget* box);
+
+}  // namespace testing_support
