@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
+#include "trade/StoredAmount.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -70,11 +71,9 @@ QList<Category> readCategories(db::Query q)
 
 core::Money readNumberBox(const QString& text)
 {
-    if (text.trimmed().isEmpty()) return core::Money();
-    const std::optional<core::Money> value = core::Money::parse(text);
-    if (!value || value->isNegative() || text.contains(u',')) throw core::Error(s(Msg::NumericRequired));
-    if (value->raw() > MaxStoredRaw) throw core::Error(s(Msg::AmountTooLarge).arg(text.trimmed()));
-    return *value;
+    // The boxes take digits and "." only: no sign, no thousands separator.
+    if (text.contains(u'-') || text.contains(u',') || text.contains(u'+')) throw core::Error(s(Msg::NumericRequired));
+    return numberFromBox(text, s(Msg::NumericRequired));
 }
 
 // --- units ----------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Money.h"
 #include "db/Connection.h"
+#include "db/SortOrder.h"
 
 #include <QList>
 #include <QString>
@@ -25,22 +26,18 @@ inline constexpr const char* ItemGone = "The item %1 is no longer in the catalog
 inline constexpr const char* NoCategory = "Choose a category first.";
 inline constexpr const char* UnitEmpty = "Enter the unit.";
 inline constexpr const char* NumericRequired = "Invalid Input, Numeric data required";
-inline constexpr const char* AmountTooLarge = "The number %1 is too large: amounts and quantities hold at most 99,999,999,999.9999.";
 inline constexpr const char* PriceForStock =
     "you must enter purchase price of this product or opening stock should be '0'";
 inline constexpr const char* NoCategoryCreated =
     "No Category is Created. First Create Category and then Come to this Screen.";
 }  // namespace Msg
 
-// The largest amount or quantity a company file holds exactly.
-inline constexpr int64_t MaxStoredRaw = 999'999'999'999'999LL;  // 99,999,999,999.9999
-
 // Reads a number box of the catalogue: empty reads as 0; text that is not one plain number
-// ("1.2.3", ".", "-") or that lies beyond the stored range raises core::Error with the numeric
-// message (or the range message).
+// ("1.2.3", ".", "-4", "1,000") raises core::Error with the numeric message, a number beyond the
+// stored range the too-large message.
 core::Money readNumberBox(const QString& text);
 
-enum class SortOrder { CodeAsc, CodeDesc, NameAsc, NameDesc };
+using SortOrder = db::SortOrder;
 
 // --- units ----------------------------------------------------------------------------------------
 

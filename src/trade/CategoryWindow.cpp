@@ -5,6 +5,8 @@
 #include "core/MessageService.h"
 #include "trade/Catalogue.h"
 
+#include "ui/Widgets.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,22 +19,24 @@ namespace {
 constexpr int NameMaxLength = 50;
 }
 
-c01frmGroup::c01frmGroup(ui::Env& env, QWidget* parent) : accounts::ChartWindow(env, parent)
+c01frmGroup::c01frmGroup(ui::Env& env, QWidget* parent) : ui::RecordListWindow(env, parent)
 {
     QGridLayout* fields = beginFrame(QStringLiteral("c01frmGroup"), QStringLiteral("Item Category"), QStringLiteral("Item Category"));
-    Label1 = accounts::makeLabel(this, "Label1", QStringLiteral("Code"));
-    txtCode = accounts::makeBox(this, "txtCode", 8);
-    Label2 = accounts::makeLabel(this, "Label2", QStringLiteral("Category"));
-    txtGroupName = accounts::makeBox(this, "txtGroupName", NameMaxLength);
-    fields->addWidget(Label1, 0, 0);
+    Label1->setObjectName(QStringLiteral("Label37"));
+    lblComName->setObjectName(QStringLiteral("lblCompanyName"));
+    lblCode = ui::label(this, "lblCode", QStringLiteral("Code"));
+    txtCode = ui::box(this, "txtCode", 8);
+    lblGroupName = ui::label(this, "lblGroupName", QStringLiteral("Category"));
+    txtGroupName = ui::box(this, "txtGroupName", NameMaxLength);
+    fields->addWidget(lblCode, 0, 0);
     fields->addWidget(txtCode, 0, 1);
-    fields->addWidget(Label2, 1, 0);
+    fields->addWidget(lblGroupName, 1, 0);
     fields->addWidget(txtGroupName, 1, 1);
     endFrame(QString());
     GridList1->setObjectName(QStringLiteral("MSFlexGrid1"));
-    accounts::hideAll({sort.optcodeasc, sort.optcodeDesc, sort.optNameAsc, sort.optNameDesc});
-    accounts::setEnabledAll({txtCode, txtGroupName}, false);
-    new accounts::FocusHighlight(this, {txtGroupName});
+    ui::hideAll({sort.optcodeasc, sort.optcodeDesc, sort.optNameAsc, sort.optNameDesc});
+    ui::setEnabledAll({txtCode, txtGroupName}, false);
+    new ui::FocusHighlight(this, {txtGroupName});
 
     connect(txtCode, &QLineEdit::textChanged, this, [this] { guarded([this] { codeChanged(); }); });
     connect(txtGroupName, &QLineEdit::textChanged, this, [this] { ButtonEna(); });
@@ -80,14 +84,7 @@ void c01frmGroup::add()
 {
     if (!categories_) return;
     QString code;
-    try {
-        code = categories_->nextCode();
-    } catch (const db::DbError&) {
-        throw;
-    } catch (const core::Error& e) {
-        messages().notify(e.text(), core::Style::Refusal);
-        return;
-    }
+    if (refused([&] { code = categories_->nextCode(); })) return;
     loadedCode_.clear();
     txtCode->setText(code);
     txtGroupName->setEnabled(true);
@@ -116,17 +113,13 @@ void c01frmGroup::editCurrentRow()
 void c01frmGroup::save()
 {
     if (!categories_ || txtCode->text().isEmpty() || txtGroupName->text().isEmpty()) return;
-    try {
-        // A new category is added (its code drawn again if another user took it meanwhile); an
-        // edited one is renamed with its items in one transaction.
+    // A new category is added (its code drawn again if another user took it meanwhile); an
+    // edited one is renamed with its items in one transaction.
+    const bool failed = refused([&] {
         if (loadedCode_.isEmpty()) categories_->add(txtCode->text(), txtGroupName->text());
         else categories_->rename(loadedCode_, txtGroupName->text());
-    } catch (const db::DbError&) {
-        throw;
-    } catch (const core::Error& e) {
-        messages().notify(e.text(), core::Style::Refusal);
-        return;
-    }
+    });
+    if (failed) return;
     fillGrid();
     backToIdle();
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "accounts/ChartWindow.h"
+#include "ui/RecordListWindow.h"
 
 #include <memory>
 
@@ -12,7 +12,7 @@ class CategoryStore;
 
 // The item category window: lists the categories, gives a new one the next three-digit code,
 // renames a category together with its items and deletes a category that no item uses.
-class c01frmGroup : public accounts::ChartWindow {
+class c01frmGroup : public ui::RecordListWindow {
     Q_OBJECT
 public:
     explicit c01frmGroup(ui::Env& env, QWidget* parent = nullptr);
@@ -28,9 +28,9 @@ public:
     // Save follows whether both the code and the name box hold text.
     void ButtonEna();
 
-    QLabel* Label1;
+    QLabel* lblCode;
     QLineEdit* txtCode;
-    QLabel* Label2;
+    QLabel* lblGroupName;
     QLineEdit* txtGroupName;
 
     // The name the category with the code in the code box had when the code was looked up.

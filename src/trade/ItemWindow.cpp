@@ -6,6 +6,8 @@
 #include "trade/Catalogue.h"
 #include "ui/PickList.h"
 
+#include "ui/Widgets.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -22,17 +24,6 @@ namespace {
 constexpr int NameRole = Qt::UserRole + 1;
 constexpr int NameMaxLength = 50;
 constexpr int NumberMaxLength = 20;
-
-SortOrder sortOrder(accounts::SortOrder o)
-{
-    switch (o) {
-    case accounts::SortOrder::CodeAsc: return SortOrder::CodeAsc;
-    case accounts::SortOrder::CodeDesc: return SortOrder::CodeDesc;
-    case accounts::SortOrder::NameAsc: return SortOrder::NameAsc;
-    case accounts::SortOrder::NameDesc: return SortOrder::NameDesc;
-    }
-    return SortOrder::CodeAsc;
-}
 
 // Enter or Space on the focused grid row acts as a click (picker) or a double-click (edit).
 class GridKeys : public QObject {
@@ -59,7 +50,7 @@ private:
 }  // namespace
 
 c02frmNameItem::c02frmNameItem(ui::Env& env, QWidget* parent, std::optional<ItemPickRequest> pick)
-    : accounts::ChartWindow(env, parent), pick_(std::move(pick))
+    : ui::RecordListWindow(env, parent), pick_(std::move(pick))
 {
     build();
     guarded([this] { load(); });
@@ -72,66 +63,66 @@ void c02frmNameItem::build()
     QGridLayout* f = beginFrame(QStringLiteral("c02frmNameItem"),
                                 picking() ? QStringLiteral("Item Name - click an item to pick it") : QStringLiteral("Item Name"),
                                 QStringLiteral("Item Name"));
-    theme.Label1->setObjectName(QStringLiteral("Label4"));
+    Label1->setObjectName(QStringLiteral("Label4"));
     lblComName->setObjectName(QStringLiteral("lblCompanyName"));
 
-    Label1 = accounts::makeLabel(this, "Label1", QStringLiteral("Category"));
-    cboItem = accounts::named<QComboBox>(this, "cboItem");
-    Label2 = accounts::makeLabel(this, "Label2", QStringLiteral("Item Code"));
-    txtCode = accounts::makeBox(this, "txtCode", 12);
-    Label3 = accounts::makeLabel(this, "Label3", QStringLiteral("Item"));
-    txtItem = accounts::makeBox(this, "txtItem", NameMaxLength);
-    Label5 = accounts::makeLabel(this, "Label5", QStringLiteral("Unit"));
-    cboUnit = accounts::named<QComboBox>(this, "cboUnit");
-    cmdUnit = accounts::makeButton(this, "cmdUnit", QStringLiteral("Create Unit"));
-    Label6 = accounts::makeLabel(this, "Label6", QStringLiteral("Opening Stock"));
-    txtOpStock = accounts::makeBox(this, "txtOpStock", NumberMaxLength);
-    Label7 = accounts::makeLabel(this, "Label7", QStringLiteral("Purchase Price"));
-    txtPP = accounts::makeBox(this, "txtPP", NumberMaxLength);
-    Label8 = accounts::makeLabel(this, "Label8", QStringLiteral("Selling Price"));
-    txtsellAmo = accounts::makeBox(this, "txtsellAmo", NumberMaxLength);
-    Label9 = accounts::makeLabel(this, "Label9", QStringLiteral("Re-Order Warning"));
-    txtReOrWar = accounts::makeBox(this, "txtReOrWar", NumberMaxLength);
-    Label10 = accounts::makeLabel(this, "Label10", QStringLiteral("Re-Order Size"));
-    txtReOrSi = accounts::makeBox(this, "txtReOrSi", NumberMaxLength);
-    Label11 = accounts::makeLabel(this, "Label11", QStringLiteral("Stock Price"));
-    txtStockPrice = accounts::makeBox(this, "txtStockPrice", NumberMaxLength);
-    Label12 = accounts::makeLabel(this, "Label12", QStringLiteral("Discount"));
-    txtDis = accounts::makeBox(this, "txtDis", NumberMaxLength);
-    lblQs = accounts::makeLabel(this, "lblQs", QStringLiteral("Quick Search [ Item Code ]"));
-    txtSearch = accounts::makeBox(this, "txtSearch", 12);
+    lblCategory = ui::label(this, "lblCategory", QStringLiteral("Category"));
+    cboItem = ui::named<QComboBox>(this, "cboItem");
+    lblCode = ui::label(this, "lblCode", QStringLiteral("Item Code"));
+    txtCode = ui::box(this, "txtCode", 12);
+    lblItem = ui::label(this, "lblItem", QStringLiteral("Item"));
+    txtItem = ui::box(this, "txtItem", NameMaxLength);
+    lblUnit = ui::label(this, "lblUnit", QStringLiteral("Unit"));
+    cboUnit = ui::named<QComboBox>(this, "cboUnit");
+    cmdUnit = ui::button(this, "cmdUnit", QStringLiteral("Create Unit"));
+    lblOpStock = ui::label(this, "lblOpStock", QStringLiteral("Opening Stock"));
+    txtOpStock = ui::box(this, "txtOpStock", NumberMaxLength);
+    lblPP = ui::label(this, "lblPP", QStringLiteral("Purchase Price"));
+    txtPP = ui::box(this, "txtPP", NumberMaxLength);
+    lblSellAmo = ui::label(this, "lblSellAmo", QStringLiteral("Selling Price"));
+    txtsellAmo = ui::box(this, "txtsellAmo", NumberMaxLength);
+    lblReOrWar = ui::label(this, "lblReOrWar", QStringLiteral("Re-Order Warning"));
+    txtReOrWar = ui::box(this, "txtReOrWar", NumberMaxLength);
+    lblReOrSi = ui::label(this, "lblReOrSi", QStringLiteral("Re-Order Size"));
+    txtReOrSi = ui::box(this, "txtReOrSi", NumberMaxLength);
+    lblStockPrice = ui::label(this, "lblStockPrice", QStringLiteral("Stock Price"));
+    txtStockPrice = ui::box(this, "txtStockPrice", NumberMaxLength);
+    lblDis = ui::label(this, "lblDis", QStringLiteral("Discount"));
+    txtDis = ui::box(this, "txtDis", NumberMaxLength);
+    lblQs = ui::label(this, "lblQs", QStringLiteral("Quick Search [ Item Code ]"));
+    txtSearch = ui::box(this, "txtSearch", 12);
 
-    f->addWidget(Label1, 0, 0);
+    f->addWidget(lblCategory, 0, 0);
     f->addWidget(cboItem, 0, 1, 1, 3);
-    f->addWidget(Label2, 1, 0);
+    f->addWidget(lblCode, 1, 0);
     f->addWidget(txtCode, 1, 1);
     f->addWidget(lblQs, 1, 2);
     f->addWidget(txtSearch, 1, 3);
-    f->addWidget(Label3, 2, 0);
+    f->addWidget(lblItem, 2, 0);
     f->addWidget(txtItem, 2, 1, 1, 3);
-    f->addWidget(Label5, 3, 0);
+    f->addWidget(lblUnit, 3, 0);
     f->addWidget(cboUnit, 3, 1);
     f->addWidget(cmdUnit, 3, 2);
-    f->addWidget(Label6, 4, 0);
+    f->addWidget(lblOpStock, 4, 0);
     f->addWidget(txtOpStock, 4, 1);
-    f->addWidget(Label7, 4, 2);
+    f->addWidget(lblPP, 4, 2);
     f->addWidget(txtPP, 4, 3);
-    f->addWidget(Label8, 5, 0);
+    f->addWidget(lblSellAmo, 5, 0);
     f->addWidget(txtsellAmo, 5, 1);
-    f->addWidget(Label9, 5, 2);
+    f->addWidget(lblReOrWar, 5, 2);
     f->addWidget(txtReOrWar, 5, 3);
-    f->addWidget(Label10, 6, 0);
+    f->addWidget(lblReOrSi, 6, 0);
     f->addWidget(txtReOrSi, 6, 1);
-    accounts::hideAll({Label11, txtStockPrice, Label12, txtDis});
+    ui::hideAll({lblStockPrice, txtStockPrice, lblDis, txtDis});
     endFrame(QString());
     GridList1->setObjectName(QStringLiteral("MSFlexGrid1"));
     new GridKeys(GridList1, this);
 
     // Design state.
-    accounts::setEnabledAll({txtCode, txtItem, cboUnit, txtOpStock, txtPP, txtsellAmo, txtReOrWar, txtReOrSi, txtStockPrice, txtDis},
+    ui::setEnabledAll({txtCode, txtItem, cboUnit, txtOpStock, txtPP, txtsellAmo, txtReOrWar, txtReOrSi, txtStockPrice, txtDis},
                             false);
 
-    new accounts::FocusHighlight(this, {txtItem, txtOpStock, txtPP, txtsellAmo, txtReOrWar, txtReOrSi});
+    new ui::FocusHighlight(this, {txtItem, txtOpStock, txtPP, txtsellAmo, txtReOrWar, txtReOrSi});
     const QString numeric = QString::fromLatin1(Msg::NumericRequired);
     using N = ui::KeyRules::Numeric;
     using D = ui::KeyRules::SecondDot;
@@ -184,7 +175,7 @@ void c02frmNameItem::fillGrid()
 {
     grid().setRows(1);
     if (!items_ || cboItem->currentIndex() < 0) return;
-    const QList<ItemListRow> rows = items_->listOf(categoryName(), sortOrder(sort.order()));
+    const QList<ItemListRow> rows = items_->listOf(categoryName(), sort.order());
     GridList1->setUpdatesEnabled(false);
     grid().setRows(rows.size() + 1);
     for (int i = 0; i < rows.size(); ++i) {
@@ -245,21 +236,14 @@ void c02frmNameItem::codeChanged()
 
 void c02frmNameItem::setEntryEnabled(bool on)
 {
-    accounts::setEnabledAll({txtItem, cboUnit, txtOpStock, txtStockPrice, txtPP, txtsellAmo, txtReOrSi, txtReOrWar, txtDis}, on);
+    ui::setEnabledAll({txtItem, cboUnit, txtOpStock, txtStockPrice, txtPP, txtsellAmo, txtReOrSi, txtReOrWar, txtDis}, on);
 }
 
 void c02frmNameItem::add()
 {
     if (!items_) return;
     QString code;
-    try {
-        code = items_->nextCode(categoryCode());
-    } catch (const db::DbError&) {
-        throw;
-    } catch (const core::Error& e) {
-        messages().notify(e.text(), core::Style::Refusal);
-        return;
-    }
+    if (refused([&] { code = items_->nextCode(categoryCode()); })) return;
     lblQs->hide();
     txtSearch->hide();
     txtSearch->clear();
@@ -318,24 +302,13 @@ void c02frmNameItem::save()
     if (!items_ || txtCode->text().isEmpty() || txtItem->text().isEmpty()) return;
     const std::optional<Item> e = readEntry();
     if (!e) return;
-    try {
-        ItemStore::checkEntry(*e);
-    } catch (const core::Error& err) {
-        messages().notify(err.text(), core::Style::Refusal);
+    if (refused([&] { ItemStore::checkEntry(*e); })) {
         txtPP->setFocus();
         return;
     }
-    try {
-        // A new item is added (its code drawn again if another user took it meanwhile); any
-        // other Save updates the item whose code the box holds.
-        if (adding_) items_->add(*e, categoryCode());
-        else items_->save(*e);
-    } catch (const db::DbError&) {
-        throw;
-    } catch (const core::Error& err) {
-        messages().notify(err.text(), core::Style::Refusal);
-        return;
-    }
+    // A new item is added (its code drawn again if another user took it meanwhile); any other
+    // Save updates the item whose code the box holds.
+    if (refused([&] { adding_ ? (void)items_->add(*e, categoryCode()) : items_->save(*e); })) return;
     fillGrid();
     cancel();
 }
@@ -368,8 +341,8 @@ void c02frmNameItem::cancel()
     for (QLineEdit* b : {txtItem, txtOpStock, txtsellAmo, txtReOrSi, txtReOrWar}) b->clear();
     lblQs->show();
     txtSearch->show();
-    accounts::setEnabledAll({cmdAdd, GridList1, cboItem}, true);
-    accounts::setEnabledAll({cmdCancel, cmdDelete}, false);
+    ui::setEnabledAll({cmdAdd, GridList1, cboItem}, true);
+    ui::setEnabledAll({cmdCancel, cmdDelete}, false);
     setEntryEnabled(false);
     cboItem->setFocus();
 }

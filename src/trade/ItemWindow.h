@@ -1,5 +1,5 @@
 #pragma once
-#include "accounts/ChartWindow.h"
+#include "ui/RecordListWindow.h"
 #include "trade/ItemPicker.h"
 
 #include <memory>
@@ -20,7 +20,7 @@ struct Item;
 // exact code, new items under the next free code of their category, edits and deletes, and the
 // unit window through "Create Unit". Opened with a pick request it is also the item picker: a
 // click on an item row hands its code to the requesting window and closes.
-class c02frmNameItem : public accounts::ChartWindow {
+class c02frmNameItem : public ui::RecordListWindow {
     Q_OBJECT
 public:
     explicit c02frmNameItem(ui::Env& env, QWidget* parent = nullptr, std::optional<ItemPickRequest> pick = std::nullopt);
@@ -41,28 +41,28 @@ public:
     void gridClicked(int row);
     bool picking() const { return pick_.has_value(); }
 
-    QLabel* Label1;
+    QLabel* lblCategory;
     QComboBox* cboItem;
-    QLabel* Label2;
+    QLabel* lblCode;
     QLineEdit* txtCode;
-    QLabel* Label3;
+    QLabel* lblItem;
     QLineEdit* txtItem;
-    QLabel* Label5;
+    QLabel* lblUnit;
     QComboBox* cboUnit;
     QPushButton* cmdUnit;
-    QLabel* Label6;
+    QLabel* lblOpStock;
     QLineEdit* txtOpStock;
-    QLabel* Label7;
+    QLabel* lblPP;
     QLineEdit* txtPP;
-    QLabel* Label8;
+    QLabel* lblSellAmo;
     QLineEdit* txtsellAmo;
-    QLabel* Label9;
+    QLabel* lblReOrWar;
     QLineEdit* txtReOrWar;
-    QLabel* Label10;
+    QLabel* lblReOrSi;
     QLineEdit* txtReOrSi;
-    QLabel* Label11;
+    QLabel* lblStockPrice;
     QLineEdit* txtStockPrice;
-    QLabel* Label12;
+    QLabel* lblDis;
     QLineEdit* txtDis;
     QLabel* lblQs;
     QLineEdit* txtSearch;

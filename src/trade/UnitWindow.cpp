@@ -18,16 +18,6 @@ namespace trade {
 namespace {
 
 constexpr int UnitMaxLength = 50;
-
-int twips(int t) { return t / 15; }
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = ui::make<QPushButton>(parent, name, caption);
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 c00frmUnit::c00frmUnit(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
@@ -35,35 +25,35 @@ c00frmUnit::c00frmUnit(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
     setObjectName(QStringLiteral("c00frmUnit"));
     setWindowTitle(QStringLiteral("Unit"));
     auto* outer = new QVBoxLayout(this);
-    Frame1 = ui::make<QGroupBox>(this, "Frame1");
+    Frame1 = ui::named<QGroupBox>(this, "Frame1");
     outer->addWidget(Frame1);
     auto* frame = new QVBoxLayout(Frame1);
 
-    Label3 = ui::make<QLabel>(Frame1, "Label3", QStringLiteral("Unit"));
-    txtUnit = ui::make<QLineEdit>(Frame1, "txtUnit");
+    Label3 = ui::named<QLabel>(Frame1, "Label3", QStringLiteral("Unit"));
+    txtUnit = ui::named<QLineEdit>(Frame1, "txtUnit");
     txtUnit->setMaxLength(UnitMaxLength);
     frame->addWidget(txtUnit);
-    MSFlexGrid1 = ui::make<QTableWidget>(Frame1, "MSFlexGrid1");
+    MSFlexGrid1 = ui::named<QTableWidget>(Frame1, "MSFlexGrid1");
     grid_ = std::make_unique<ui::Grid>(MSFlexGrid1);
     frame->addWidget(MSFlexGrid1);
     auto* buttons = new QHBoxLayout;
     frame->addLayout(buttons);
-    cmdSave = button(Frame1, "cmdSave", QStringLiteral("&Save"));
-    cmdDelete = button(Frame1, "cmdDelete", QStringLiteral("&Delete"));
-    cmdExit = button(Frame1, "cmdExit", QStringLiteral("E&xit"));
+    cmdSave = ui::button(Frame1, "cmdSave", QStringLiteral("&Save"));
+    cmdDelete = ui::button(Frame1, "cmdDelete", QStringLiteral("&Delete"));
+    cmdExit = ui::button(Frame1, "cmdExit", QStringLiteral("E&xit"));
     for (QPushButton* b : {cmdSave, cmdDelete, cmdExit}) buttons->addWidget(b);
 
-    Label1 = ui::make<QLabel>(Frame1, "Label1", QStringLiteral("Code"));
-    Label2 = ui::make<QLabel>(Frame1, "Label2", QStringLiteral("Name"));
-    optCash = ui::make<QRadioButton>(Frame1, "optCash", QStringLiteral("Cash"));
-    optCheck = ui::make<QRadioButton>(Frame1, "optCheck", QStringLiteral("Check"));
-    Text1 = ui::make<QLineEdit>(Frame1, "Text1");
-    Text2 = ui::make<QLineEdit>(Frame1, "Text2");
-    lblCompanyName = ui::make<QLabel>(this, "lblCompanyName");
+    Label1 = ui::named<QLabel>(Frame1, "Label1", QStringLiteral("Code"));
+    Label2 = ui::named<QLabel>(Frame1, "Label2", QStringLiteral("Name"));
+    optCash = ui::named<QRadioButton>(Frame1, "optCash", QStringLiteral("Cash"));
+    optCheck = ui::named<QRadioButton>(Frame1, "optCheck", QStringLiteral("Check"));
+    Text1 = ui::named<QLineEdit>(Frame1, "Text1");
+    Text2 = ui::named<QLineEdit>(Frame1, "Text2");
+    lblCompanyName = ui::named<QLabel>(this, "lblCompanyName");
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Label3, optCash, optCheck, Text1, Text2, lblCompanyName}) w->hide();
     cmdSave->setEnabled(false);
     cmdDelete->setEnabled(false);
-    resize(420, 420);
+    resize(480, 440);
 
     connect(txtUnit, &QLineEdit::textChanged, this, [this] { ButtonEna(); });
     keys().enterRuns(txtUnit, [this] {
@@ -78,8 +68,8 @@ c00frmUnit::c00frmUnit(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
     grid_->setCols(2);
     grid_->setText(0, 0, QString());
     grid_->setText(0, 1, QStringLiteral("Unit"));
-    grid_->setColWidth(0, twips(500));
-    grid_->setColWidth(1, twips(5200));
+    grid_->setColWidth(0, ui::twipsToPixels(500));
+    grid_->setColWidth(1, ui::twipsToPixels(5200));
     guarded([this] {
         units_ = std::make_unique<UnitStore>(state().db());
         FillUnitGrid();

@@ -183,7 +183,7 @@ TEST(CatalogueWindows, ItemWindowAddsEditsAndDeletesItems)
     w->cmdAdd->click();
     EXPECT_EQ(w->txtCode->text(), s("00100003"));
     EXPECT_FALSE(w->txtSearch->isVisible());
-    QTest::keyClicks(w->txtItem, s("Pencil"));
+    w->txtItem->setText(s("Pencil ✏️ 'HB'"));
     w->txtOpStock->setText(s("5"));
     w->cmdSave->click();
     EXPECT_EQ(f.messages.lastText(), s("you must enter purchase price of this product or opening stock should be '0'"));
@@ -198,7 +198,7 @@ TEST(CatalogueWindows, ItemWindowAddsEditsAndDeletesItems)
     w->cmdSave->click();
     EXPECT_EQ(f.value(s("SELECT tItemName || '|' || tGroupName || '|' || tuNit || '|' || npp || '|' || tStock FROM \"2tblItem\" "
                         "WHERE tItemCode = '00100003'")),
-              s("Pencil|Stationery|BOX|1.5|5"));
+              s("Pencil ✏️ 'HB'|Stationery|BOX|1.5|5"));
     EXPECT_TRUE(w->txtSearch->isVisible());
     EXPECT_TRUE(w->cmdAdd->isEnabled());
 
