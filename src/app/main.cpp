@@ -45,6 +45,7 @@ int main(int argc, char* argv[])
     shell::registerWindows(env);
     accounts::registerWindows(env);
     reports::registerWindows(env);
+    trade::registerWindows(env);
     transfer::registerWindows(env);
     vouchers::registerWindows(env);
     trade::registerWindows(env);

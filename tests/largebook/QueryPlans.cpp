@@ -2,6 +2,7 @@
 
 #include "LargeBook.h"
 #include "accounts/AccountBalances.h"
+#include "core/Settings.h"
 #include "accounts/AccountKinds.h"
 #include "accounts/ChartOfAccounts.h"
 #include "db/DocumentNumber.h"
@@ -9,12 +10,15 @@
 #include "reports/ChartOfAccountsReport.h"
 #include "reports/engine/Definition.h"
 #include "reports/engine/ReportEngine.h"
+#include "reports/MovementRows.h"
 #include "shell/MenuChecks.h"
 #include "trade/ItemLookup.h"
 #include "trade/MemoKind.h"
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
 #include "trade/PartyFigures.h"
+#include "transfer/TableCopy.h"
+#include "transfer/TransferSource.h"
 #include "vouchers/VoucherKinds.h"
 #include "vouchers/VoucherStore.h"
 
@@ -222,9 +226,47 @@ void reportFetch(db::Connection& c, const QString& definition, const QString& se
     q.next();
 }
 
-std::vector<PlannedWork> reportsWork()
+// The cash reports' fills as their windows run them: "All" and one month, with the opening rows
+// and with every cheque, then the report's own fetch of the user's rows.
+reports::ReportPeriod cashPeriod(bool all)
+{
+    reports::ReportPeriod p;
+    p.all = all;
+    p.from = QDate(2025, 3, 1);
+    p.to = QDate(2025, 3, 31);
+    p.allCheques = all;
+    return p;
+}
+
+std::vector<PlannedWork> cashReportsWork()
 {
     std::vector<PlannedWork> work;
+    for (bool all : {true, false}) {
+        const QString mode = all ? QStringLiteral("all") : QStringLiteral("one month");
+        work.push_back({QStringLiteral("cash and bank statement: ") + mode, {}, [all](db::Connection& c) {
+                            reports::movement::fillStatement(c, code(BusyAccount), cashPeriod(all), true, QStringLiteral("QWTELS"));
+                            reportFetch(c, QStringLiteral(":/reports/12rptState.rpt"), QString());
+                        }});
+        // With "All Transaction" every memo with a payment is a row of the report, so the memo
+        // passes read the memo headers once; the month's passes seek their dates.
+        work.push_back({QStringLiteral("transaction report: ") + mode,
+                        all ? QStringList{QStringLiteral("5Purchasemst"), QStringLiteral("8Salemst")} : QStringList{},
+                        [all](db::Connection& c) {
+                            reports::movement::fillTransactions(c, cashPeriod(all), true, QStringLiteral("QWTELS"));
+                            reportFetch(c, QStringLiteral(":/reports/11rptDailyTransaction.rpt"), QString());
+                        }});
+        work.push_back({QStringLiteral("ledger summary: ") + mode, {}, [all](db::Connection& c) {
+                            reports::movement::fillLedger(c, code(BusyCustomer), cashPeriod(all), true, QStringLiteral("QWTELS"));
+                            reportFetch(c, QStringLiteral(":/reports/21RPTLEDGER.rpt"), QString());
+                            reportFetch(c, QStringLiteral(":/reports/21RPTLEDGERPro.rpt"), QString());
+                        }});
+    }
+    return work;
+}
+
+std::vector<PlannedWork> reportsWork()
+{
+    std::vector<PlannedWork> work = cashReportsWork();
     for (auto choice : {reports::coa::Choice::All, reports::coa::Choice::Active, reports::coa::Choice::Inactive}) {
         const QString selection = reports::coa::launchTexts(choice, true).selection;
         work.push_back({QStringLiteral("chart of accounts report: ") + (selection.isEmpty() ? QStringLiteral("all") : selection),
@@ -232,6 +274,24 @@ std::vector<PlannedWork> reportsWork()
                         [selection](db::Connection& c) { reportFetch(c, QStringLiteral(":/reports/01rptCOA.rpt"), selection); }});
     }
     return work;
+}
+
+// --- transfer: the data-transfer copies -------------------------------------------------------------
+
+// A second copy of the book into itself: every key is held and every memo has its lines, so each
+// row is one seek of the key's index (the memo lines: one per memo number).
+void transferCopies(db::Connection& c)
+{
+    const auto source = transfer::TransferSource::open(c.path(), core::Settings().CompanyDbPassword);
+    transfer::TableCopy copy(*source.db, c, source.order);
+    for (int command : {6, 9, 10, 13}) copy.run(command);
+}
+
+std::vector<PlannedWork> transferWork()
+{
+    return {
+        {QStringLiteral("data transfer: journal, sale lines and headers, purchase headers again"), {}, transferCopies},
+    };
 }
 
 // --- plan reading -----------------------------------------------------------------------------------
@@ -279,7 +339,10 @@ bool isExplained(const QString& sql)
 {
     static const QRegularExpression head(QStringLiteral(R"(^\s*(SELECT|WITH|INSERT|UPDATE|DELETE|REPLACE)\b)"),
                                          QRegularExpression::CaseInsensitiveOption);
-    return head.match(sql).hasMatch();
+    // A statement that can return no row reads nothing, whatever its plan says (the report
+    // engine learns a source's column names with "SELECT * FROM t WHERE 1 = 0").
+    static const QRegularExpression noRow(QStringLiteral(R"(\bWHERE\s+1\s*=\s*0\s*$)"), QRegularExpression::CaseInsensitiveOption);
+    return head.match(sql).hasMatch() && !noRow.match(sql).hasMatch();
 }
 
 }  // namespace
@@ -287,7 +350,7 @@ bool isExplained(const QString& sql)
 std::vector<PlannedWork> plannedWork()
 {
     std::vector<PlannedWork> all;
-    for (auto section : {shellWork, accountsWork, vouchersWork, tradeWork, reportsWork}) {
+    for (auto section : {shellWork, accountsWork, vouchersWork, tradeWork, reportsWork, transferWork}) {
         std::vector<PlannedWork> part = section();
         all.insert(all.end(), part.begin(), part.end());
     }
