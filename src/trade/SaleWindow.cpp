@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "db/Tables.h"
 #include "trade/ItemLookup.h"
+#include "trade/ItemPicker.h"
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
 #include "trade/PartyFigures.h"
@@ -706,13 +707,13 @@ void c09frmSale::pickSearchedItem()
 
 void c09frmSale::openItemList()
 {
-    state().ItemPickForSale = true;
-    state().ItemPickForPurchase = false;
-    state().ItemListSale = false;
-    state().ItemListPurchase = false;
-    // PICKER-PENDING: the item window as the picker.
-    env().showModal(QStringLiteral("c02frmNameItem"), this);
-    txtCode->setFocus();
+    // The item window as the picker: a picked code lands in the item code box while this window
+    // is open, and nowhere after it has closed.
+    const PickResult result = requestItemPick(env(), this, [this](const QString& code) {
+        txtCode->setText(code);
+        txtdes->setFocus();
+    });
+    if (result != PickResult::Picked) txtCode->setFocus();
     ItemLookup items(state().db());
     const QSignalBlocker block(cboItem);
     cboItem->clear();

@@ -1,6 +1,7 @@
 #include "TradeFixture.h"
 #include "db/Tables.h"
 #include "trade/MemoStaging.h"
+#include "trade/ItemWindow.h"
 #include "trade/SaleWindow.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -264,4 +266,43 @@ TEST(SaleWindow, StagedLinesMergeByItemAndSerialAndDeleteFromTheGrid)
     EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("ANNA")).count(), 0);
     EXPECT_TRUE(w->cmdAdd->isEnabled());
     EXPECT_TRUE(w->lblTotalSell->text().isEmpty());
+}
+
+TEST(SaleWindow, ItemListHandsThePickedItemToTheItemCodeBox)
+{
+    SaleWindowFixture f;
+    auto w = f.open();
+    w->cboCust->setFocus();
+    enter(w->cboCust);
+    enter(w->cmdAdd);
+    ASSERT_EQ(focused(), w->txtCode);
+
+    // A click on an item row of the picker fills the item code box and looks the item up.
+    f.env->onShow = [](const QString& name, QDialog* d) {
+        EXPECT_EQ(name, "c02frmNameItem");
+        QTimer::singleShot(0, d, [d] {
+            auto* picker = static_cast<c02frmNameItem*>(d);
+            for (int row = 0; row < picker->GridList1->rowCount(); ++row) {
+                for (int col = 0; col < picker->GridList1->columnCount(); ++col) {
+                    const QTableWidgetItem* cell = picker->GridList1->item(row, col);
+                    if (cell && cell->text() == "00100002") {
+                        picker->GridList1->setCurrentCell(row, col);
+                        emit picker->GridList1->cellClicked(row, col);
+                        return;
+                    }
+                }
+            }
+            ADD_FAILURE() << "item 00100002 not listed";
+            d->reject();
+        });
+    };
+    w->cmdlist->click();
+    EXPECT_EQ(w->txtCode->text(), "00100002");
+    EXPECT_EQ(w->txtItem->text(), "Cable");
+
+    // Leaving the picker by its Exit changes nothing.
+    w->txtCode->clear();
+    f.env->onShow = [](const QString&, QDialog* d) { QTimer::singleShot(0, d, [d] { d->reject(); }); };
+    w->cmdlist->click();
+    EXPECT_TRUE(w->txtCode->text().isEmpty());
 }
