@@ -1,6 +1,9 @@
 #include "reports/Windows.h"
 
 #include "reports/r01COARep.h"
+#include "reports/r11frmdailyTransaction.h"
+#include "reports/r12frmCashBankState.h"
+#include "reports/r21frmLedger.h"
 #include "ui/WindowFactory.h"
 
 namespace reports {
@@ -8,6 +11,9 @@ namespace reports {
 void registerWindows(ui::Env& env)
 {
     env.windows().add<r01COARep>(QStringLiteral("r01COARep"));
+    env.windows().add<r11frmdailyTransaction>(QStringLiteral("r11frmdailyTransaction"));
+    env.windows().add<r12frmCashBankState>(QStringLiteral("r12frmCashBankState"));
+    env.windows().add<r21frmLedger>(QStringLiteral("r21frmLedger"));
 }
 
 }  // namespace reports

@@ -10,6 +10,7 @@
 #include "reports/ChartOfAccountsReport.h"
 #include "reports/engine/Definition.h"
 #include "reports/engine/ReportEngine.h"
+#include "reports/MovementRows.h"
 #include "shell/MenuChecks.h"
 #include "trade/ItemLookup.h"
 #include "trade/MemoKind.h"
@@ -225,9 +226,47 @@ void reportFetch(db::Connection& c, const QString& definition, const QString& se
     q.next();
 }
 
-std::vector<PlannedWork> reportsWork()
+// The cash reports' fills as their windows run them: "All" and one month, with the opening rows
+// and with every cheque, then the report's own fetch of the user's rows.
+reports::ReportPeriod cashPeriod(bool all)
+{
+    reports::ReportPeriod p;
+    p.all = all;
+    p.from = QDate(2025, 3, 1);
+    p.to = QDate(2025, 3, 31);
+    p.allCheques = all;
+    return p;
+}
+
+std::vector<PlannedWork> cashReportsWork()
 {
     std::vector<PlannedWork> work;
+    for (bool all : {true, false}) {
+        const QString mode = all ? QStringLiteral("all") : QStringLiteral("one month");
+        work.push_back({QStringLiteral("cash and bank statement: ") + mode, {}, [all](db::Connection& c) {
+                            reports::movement::fillStatement(c, code(BusyAccount), cashPeriod(all), true, QStringLiteral("QWTELS"));
+                            reportFetch(c, QStringLiteral(":/reports/12rptState.rpt"), QString());
+                        }});
+        // With "All Transaction" every memo with a payment is a row of the report, so the memo
+        // passes read the memo headers once; the month's passes seek their dates.
+        work.push_back({QStringLiteral("transaction report: ") + mode,
+                        all ? QStringList{QStringLiteral("5Purchasemst"), QStringLiteral("8Salemst")} : QStringList{},
+                        [all](db::Connection& c) {
+                            reports::movement::fillTransactions(c, cashPeriod(all), true, QStringLiteral("QWTELS"));
+                            reportFetch(c, QStringLiteral(":/reports/11rptDailyTransaction.rpt"), QString());
+                        }});
+        work.push_back({QStringLiteral("ledger summary: ") + mode, {}, [all](db::Connection& c) {
+                            reports::movement::fillLedger(c, code(BusyCustomer), cashPeriod(all), true, QStringLiteral("QWTELS"));
+                            reportFetch(c, QStringLiteral(":/reports/21RPTLEDGER.rpt"), QString());
+                            reportFetch(c, QStringLiteral(":/reports/21RPTLEDGERPro.rpt"), QString());
+                        }});
+    }
+    return work;
+}
+
+std::vector<PlannedWork> reportsWork()
+{
+    std::vector<PlannedWork> work = cashReportsWork();
     for (auto choice : {reports::coa::Choice::All, reports::coa::Choice::Active, reports::coa::Choice::Inactive}) {
         const QString selection = reports::coa::launchTexts(choice, true).selection;
         work.push_back({QStringLiteral("chart of accounts report: ") + (selection.isEmpty() ? QStringLiteral("all") : selection),
@@ -300,7 +339,10 @@ bool isExplained(const QString& sql)
 {
     static const QRegularExpression head(QStringLiteral(R"(^\s*(SELECT|WITH|INSERT|UPDATE|DELETE|REPLACE)\b)"),
                                          QRegularExpression::CaseInsensitiveOption);
-    return head.match(sql).hasMatch();
+    // A statement that can return no row reads nothing, whatever its plan says (the report
+    // engine learns a source's column names with "SELECT * FROM t WHERE 1 = 0").
+    static const QRegularExpression noRow(QStringLiteral(R"(\bWHERE\s+1\s*=\s*0\s*$)"), QRegularExpression::CaseInsensitiveOption);
+    return head.match(sql).hasMatch() && !noRow.match(sql).hasMatch();
 }
 
 }  // namespace

@@ -185,19 +185,41 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     d.source.name = table.isEmpty() ? view : table;
     d.source.columns = r.texts(so, "columns", QStringLiteral("source"));
     d.source.userColumn = r.text(so, "userColumn", QStringLiteral("source"));
-    d.source.orderBy = r.texts(so, "orderBy", QStringLiteral("source"));
+    int oi = 0;
+    for (const QJsonValue& v : r.array(so, "orderBy", QStringLiteral("source"))) {
+        const QString at = QStringLiteral("source.orderBy[%1]").arg(oi++);
+        OrderKey k;
+        if (v.isString()) {
+            k.column = v.toString().trimmed();
+            if (k.column.endsWith(QLatin1String(" desc"), Qt::CaseInsensitive)) {
+                k.column = k.column.left(k.column.size() - 5).trimmed();
+                k.descending = true;
+            }
+        } else {
+            const QJsonObject oo = r.object(v, at);
+            r.keys(oo, at, {"first"});
+            const QJsonObject fo = r.object(oo.value(QStringLiteral("first")), at + QStringLiteral(".first"));
+            r.keys(fo, at + QStringLiteral(".first"), {"column", "equals"});
+            k.first = true;
+            k.column = r.text(fo, "column", at + QStringLiteral(".first"), true);
+            k.equals = r.text(fo, "equals", at + QStringLiteral(".first"), true);
+        }
+        if (k.column.isEmpty()) r.fail(QStringLiteral("%1 names no column").arg(at));
+        d.source.orderBy << k;
+    }
     d.source.aliases = r.texts(so, "selectionAliases", QStringLiteral("source"));
     d.source.where = r.text(so, "where", QStringLiteral("source"));
     int li = 0;
     for (const QJsonValue& v : r.array(so, "lookups", QStringLiteral("source"))) {
         const QString at = QStringLiteral("source.lookups[%1]").arg(li++);
         const QJsonObject lo = r.object(v, at);
-        r.keys(lo, at, {"name", "table", "column", "key", "matches"});
+        r.keys(lo, at, {"name", "table", "column", "key", "matches", "fallback"});
         Lookup l;
         l.name = r.text(lo, "name", at, true);
         l.table = r.text(lo, "table", at, true);
         l.column = r.text(lo, "column", at, true);
         l.key = r.text(lo, "key", at, true);
+        l.fallback = r.flag(lo, "fallback", at, false);
         l.matches = r.text(lo, "matches", at, true);
         d.source.lookups << l;
     }
@@ -293,7 +315,8 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     for (const QJsonValue& v : r.array(o, "columns", top)) {
         const QString at = QStringLiteral("columns[%1]").arg(ci++);
         const QJsonObject co = r.object(v, at);
-        r.keys(co, at, {"field", "title", "width", "format", "pattern", "map", "align", "total", "blankZero", "indent", "running"});
+        r.keys(co, at,
+               {"field", "title", "width", "format", "pattern", "map", "align", "total", "blankZero", "indent", "running", "part"});
         Column c;
         c.field = r.text(co, "field", at);
         c.title = r.text(co, "title", at);
@@ -313,6 +336,14 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
         c.total = r.flag(co, "total", at, false);
         c.blankZero = r.flag(co, "blankZero", at, false);
         c.indentable = r.flag(co, "indent", at, false);
+        const QString part = r.text(co, "part", at);
+        if (!part.isEmpty()) {
+            if (part == u"debit") c.part = Column::Part::Debit;
+            else if (part == u"credit") c.part = Column::Part::Credit;
+            else r.fail(QStringLiteral("%1.part must be debit or credit").arg(at));
+            if (c.format != Column::Format::Money || c.field.isEmpty())
+                r.fail(QStringLiteral("%1 shows a part of an amount and must be a money column with a field").arg(at));
+        }
         const QJsonValue rv = co.value(QStringLiteral("running"));
         if (!rv.isUndefined()) {
             const QString rat = at + QStringLiteral(".running");

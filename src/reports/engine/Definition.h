@@ -53,6 +53,10 @@ struct Column {
     bool indentable = false;  // takes the row style's indent
     bool isRunning = false;
     Running running;
+    // A money column that shows one side of a signed amount: Debit shows positive values,
+    // Credit negative values as positive; the other side is blank. Totals add what is shown.
+    enum class Part { Whole, Debit, Credit };
+    Part part = Part::Whole;
 };
 
 struct Group {
@@ -75,6 +79,7 @@ struct Lookup {
     QString column;           // its column to read
     QString key;              // its key column ...
     QString matches;          // ... equal to this source column
+    bool fallback = false;    // no matching row: the source column's own text
 };
 
 // A condition on the rows that applies when a formula has certain values: the report honours
@@ -84,12 +89,21 @@ struct FormulaFilter {
     QString where;            // a selection text, ANDed with the caller's selection
 };
 
+// One key of the row order: a column ascending or descending, or "rows whose column equals a
+// value first" (an opening row whose date text would sort after the dates of 2000).
+struct OrderKey {
+    QString column;
+    bool descending = false;
+    bool first = false;       // rows with column = equals come before all others
+    QString equals;
+};
+
 struct Source {
     QString name;             // a table or view of the company file
     QStringList columns;      // fetched columns (empty: every column)
     QList<Lookup> lookups;
     QString userColumn;       // per-user work rows: only rows of CurrentUser
-    QStringList orderBy;      // "column" or "column desc"
+    QList<OrderKey> orderBy;  // "column", "column desc" or {"first": {"column": ..., "equals": ...}}
     QStringList aliases;      // other table names a selection may use for this source
     QList<FormulaFilter> formulaFilters;
     QString where;            // a selection text that always holds (e.g. leave out zero rows)

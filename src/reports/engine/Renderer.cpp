@@ -73,7 +73,8 @@ public:
         }
         // Columns that detail() sums already.
         for (const Column& c : def_.columns)
-            if (c.format == Column::Format::Money || c.format == Column::Format::Integer || c.total) extraSums_.removeAll(c.field.toLower());
+            if (c.part == Column::Part::Whole && (c.format == Column::Format::Money || c.format == Column::Format::Integer || c.total))
+                extraSums_.removeAll(c.field.toLower());
     }
 
     // Lays out (and paints, with a painter) every page; returns the number of pages.
@@ -150,10 +151,38 @@ private:
 
     const QHash<QString, std::shared_ptr<Selection>>& conditions() const { return r_.conditions(); }
 
+    // The key of a column's sums: its field, or the field and the side it shows.
+    static QString sumKey(const Column& c)
+    {
+        switch (c.part) {
+        case Column::Part::Debit: return c.field.toLower() + QStringLiteral("#debit");
+        case Column::Part::Credit: return c.field.toLower() + QStringLiteral("#credit");
+        case Column::Part::Whole: break;
+        }
+        return c.field.toLower();
+    }
+
+    // The amount a column shows: the whole value, or its debit (positive) or credit (negative,
+    // shown positive) side, zero on the other side.
+    static core::Money shownAmount(const Column& c, const QVariant& v)
+    {
+        const core::Money m = core::Money::fromVariant(v);
+        switch (c.part) {
+        case Column::Part::Debit: return m.isNegative() || m.isZero() ? core::Money() : m;
+        case Column::Part::Credit: return m.isNegative() ? -m : core::Money();
+        case Column::Part::Whole: break;
+        }
+        return m;
+    }
+
     QString formatValue(const Column& c, const QVariant& v) const
     {
         switch (c.format) {
         case Column::Format::Money: {
+            if (c.part != Column::Part::Whole) {
+                const core::Money m = shownAmount(c, v);
+                return m.isZero() ? QString() : m.format(c.pattern);
+            }
             const core::Money m = core::Money::fromVariant(v);
             if (c.blankZero && m.isZero()) return {};
             return m.format(c.pattern);
@@ -384,7 +413,7 @@ private:
         for (int i = 0; i < def_.columns.size(); ++i) {
             const Column& c = def_.columns[i];
             if (c.total) {
-                const core::Money m = sums_[level].value(c.field.toLower());
+                const core::Money m = sums_[level].value(sumKey(c));
                 drawText(colX_[i] + mm(0.5), colW_[i] - mm(1), h, f, c.align, c.format == Column::Format::Money ? m.format(c.pattern) : m.format(u"0"));
             } else if (!labelled) {
                 drawText(colX_[i] + mm(0.5), colW_[i] - mm(1), h, f, Qt::AlignLeft, label);
@@ -414,7 +443,7 @@ private:
             for (int i = 0; i < def_.columns.size(); ++i) {
                 const Column& c = def_.columns[i];
                 if (c.field.isEmpty() || (c.format != Column::Format::Money && c.format != Column::Format::Integer && !c.total)) continue;
-                level[c.field.toLower()] += core::Money::fromVariant(cell(row, colIndex(c.field)));
+                level[sumKey(c)] += shownAmount(c, cell(row, colIndex(c.field)));
             }
             for (const QString& f : extraSums_) level[f] += core::Money::fromVariant(cell(row, colIndex(f)));
         }

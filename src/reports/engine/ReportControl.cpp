@@ -130,10 +130,16 @@ void DeferredLaunch::releaseCursor()
     cursorHeld_ = false;
 }
 
-bool DeferredLaunch::preview(int delayMs, const std::function<void()>& refill)
+void DeferredLaunch::cancel()
 {
     Timer1->stop();
-    holdCursor();
+    releaseCursor();
+}
+
+bool DeferredLaunch::preview(int delayMs, const std::function<void()>& refill, bool hourglass)
+{
+    Timer1->stop();
+    if (hourglass) holdCursor();
     try {
         if (refill) refill();
     } catch (const std::exception& e) {

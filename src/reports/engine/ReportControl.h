@@ -85,8 +85,11 @@ public:
 
     QTimer* Timer1;
 
-    // Preview: returns false (timer disarmed) when the refill failed.
-    bool preview(int delayMs, const std::function<void()>& refill = {});
+    // Preview: returns false (timer disarmed) when the refill failed. Without `hourglass` the
+    // pointer stays as it is (windows whose Preview leaves it unchanged).
+    bool preview(int delayMs, const std::function<void()>& refill = {}, bool hourglass = true);
+    // Disarms the timer and restores the pointer (a window's Exit: a closed window launches nothing).
+    void cancel();
     bool armed() const;
     bool holdsWaitCursor() const { return cursorHeld_; }
     // Runs the tick at once (tests, and windows that launch without waiting).

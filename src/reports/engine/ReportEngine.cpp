@@ -55,9 +55,9 @@ public:
         // Forward-only: SQLite steps through the rows; nothing but the current row is held.
         QSqlQuery q(db_->handle());
         q.setForwardOnly(true);
-        if (!q.prepare(plan_.sql)) throw db::DbError(q.lastError().text());
+        if (!q.prepare(plan_.sql)) throw db::DbError::from(q.lastError());
         for (const auto& [k, v] : plan_.binds) q.bindValue(k, v);
-        if (!q.exec()) throw db::DbError(q.lastError().text());
+        if (!q.exec()) throw db::DbError::from(q.lastError());
         const int n = static_cast<int>(plan_.columns.size());
         QVariantList row;
         row.reserve(n);
@@ -66,7 +66,7 @@ public:
             for (int i = 0; i < n; ++i) row.append(q.value(i));
             visit(row);
         }
-        if (q.lastError().isValid()) throw db::DbError(q.lastError().text());
+        if (q.lastError().isValid()) throw db::DbError::from(q.lastError());
     }
 
 private:
@@ -74,20 +74,69 @@ private:
     FetchPlan plan_;
 };
 
+// Orders two values as the database does: nulls first, numbers by value, texts by their
+// characters' codes.
+int compareValues(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull()) return (a.isNull() ? 0 : 1) - (b.isNull() ? 0 : 1);
+    const auto numeric = [](const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+        case QMetaType::Double: case QMetaType::Float:
+            return true;
+        default:
+            return false;
+        }
+    };
+    if (numeric(a) && numeric(b)) {
+        const core::Money x = core::Money::fromVariant(a), y = core::Money::fromVariant(b);
+        return x < y ? -1 : y < x ? 1 : 0;
+    }
+    return a.toString().compare(b.toString());
+}
+
 class MemoryRows : public RowSource {
 public:
-    MemoryRows(std::shared_ptr<const RowSet> set, std::vector<Selection> selections)
+    MemoryRows(std::shared_ptr<const RowSet> set, std::vector<Selection> selections, const QList<OrderKey>& orderBy)
         : set_(std::move(set)), selections_(std::move(selections))
     {
-        for (int i = 0; i < set_->columns.size(); ++i) index_.insert(set_->columns[i], i);
+        for (int i = 0; i < set_->columns.size(); ++i) index_.insert(set_->columns[i].toLower(), i);
+        order_.resize(set_->rows.size());
+        for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+        // The definition's order also holds for rows a window put together in memory.
+        struct Key {
+            int column;
+            bool descending, first;
+            QString equals;
+        };
+        std::vector<Key> keys;
+        for (const OrderKey& k : orderBy) {
+            const int c = index_.value(k.column.toLower(), -1);
+            if (c < 0) throw core::Error(QStringLiteral("The report is ordered by \"%1\", which its rows do not have.").arg(k.column));
+            keys.push_back({c, k.descending, k.first, k.equals});
+        }
+        if (keys.empty()) return;
+        const auto at = [](const QVariantList& row, int c) { return c < row.size() ? row[c] : QVariant(); };
+        std::stable_sort(order_.begin(), order_.end(), [&](size_t x, size_t y) {
+            const QVariantList& a = set_->rows[x];
+            const QVariantList& b = set_->rows[y];
+            for (const Key& k : keys) {
+                int d;
+                if (k.first) d = (at(a, k.column).toString() == k.equals ? 0 : 1) - (at(b, k.column).toString() == k.equals ? 0 : 1);
+                else d = compareValues(at(a, k.column), at(b, k.column)) * (k.descending ? -1 : 1);
+                if (d != 0) return d < 0;
+            }
+            return false;
+        });
     }
     const QStringList& columns() const override { return set_->columns; }
     void forEach(const std::function<void(const QVariantList&)>& visit) const override
     {
-        for (const QVariantList& row : set_->rows) {
+        for (size_t i : order_) {
+            const QVariantList& row = set_->rows[i];
             const auto value = [&](const QString& c) {
-                const int i = index_.value(c, -1);
-                return i >= 0 && i < row.size() ? row[i] : QVariant();
+                const int n = index_.value(c.toLower(), -1);
+                return n >= 0 && n < row.size() ? row[n] : QVariant();
             };
             bool keep = true;
             for (const Selection& s : selections_) keep = keep && s.matches(value);
@@ -99,6 +148,7 @@ private:
     std::shared_ptr<const RowSet> set_;
     std::vector<Selection> selections_;
     QHash<QString, int> index_;
+    std::vector<size_t> order_;
 };
 
 SelectionSource selectionSourceOf(const ReportDefinition& def, const QStringList& columns)
@@ -186,9 +236,12 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
             throw core::Error(QStringLiteral("The report's lookup \"%1\" has the name of a column.").arg(l.name));
         static const QRegularExpression nameRx(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
         if (!nameRx.match(l.name).hasMatch()) throw core::Error(QStringLiteral("The report's lookup name \"%1\" is not valid.").arg(l.name));
-        select << QStringLiteral("(SELECT %1.%2 FROM %3 AS %1 WHERE %1.%4 = s.%5) AS %6")
-                      .arg(alias, quoted(canonical(lcols, l.column, lwhere)), quoted(table),
-                           quoted(canonical(lcols, l.key, lwhere)), quoted(canonical(all, l.matches, where)), quoted(l.name));
+        const QString matches = quoted(canonical(all, l.matches, where));
+        const QString value = QStringLiteral("(SELECT %1.%2 FROM %3 AS %1 WHERE %1.%4 = s.%5)")
+                                  .arg(alias, quoted(canonical(lcols, l.column, lwhere)), quoted(table),
+                                       quoted(canonical(lcols, l.key, lwhere)), matches);
+        // With fallback, a value without a matching row is the source column's own text.
+        select << (l.fallback ? QStringLiteral("COALESCE(%1, s.%2)").arg(value, matches) : value) + QStringLiteral(" AS ") + quoted(l.name);
         plan.columns << l.name;
     }
 
@@ -203,23 +256,26 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
     }
 
     QStringList order;
-    for (const QString& o : def.source.orderBy) {
-        QString name = o.trimmed();
-        QString dir;
-        if (name.endsWith(QLatin1String(" desc"), Qt::CaseInsensitive)) {
-            name = name.left(name.size() - 5).trimmed();
-            dir = QStringLiteral(" DESC");
-        }
-        if (plan.columns.contains(name, Qt::CaseInsensitive) && !all.contains(name, Qt::CaseInsensitive)) {
-            order << quoted(plan.columns[static_cast<int>(plan.columns.indexOf(QRegularExpression(
-                         u'^' + QRegularExpression::escape(name) + u'$', QRegularExpression::CaseInsensitiveOption)))]) + dir;
+    int oi = 0;
+    for (const OrderKey& k : def.source.orderBy) {
+        // A lookup is ordered by its name, a source column by its qualified name.
+        QString expr;
+        if (plan.columns.contains(k.column, Qt::CaseInsensitive) && !all.contains(k.column, Qt::CaseInsensitive))
+            expr = quoted(canonical(plan.columns, k.column, where));
+        else
+            expr = QStringLiteral("s.") + quoted(canonical(all, k.column, where));
+        if (k.first) {
+            const QString name = QStringLiteral(":o%1").arg(oi++);
+            order << QStringLiteral("CASE WHEN %1 = %2 THEN 0 ELSE 1 END").arg(expr, name);
+            plan.binds.append({name, k.equals});
         } else {
-            order << QStringLiteral("s.") + quoted(canonical(all, name, where)) + dir;
+            order << expr + (k.descending ? QStringLiteral(" DESC") : QString());
         }
     }
 
     plan.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoted(source) + QStringLiteral(" AS s");
     if (!conditions.isEmpty()) plan.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    plan.probeSql = plan.sql + QStringLiteral(" LIMIT 1");
     if (!order.isEmpty()) plan.sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     return plan;
 }
@@ -274,12 +330,12 @@ public:
             SelectionSource s = selectionSourceOf(def, sourceColumns);
             std::vector<Selection> selections;
             for (const QString& text : QStringList{selection} + filters) selections.push_back(Selection::parse(text, s));
-            r->rows_ = std::make_shared<MemoryRows>(std::move(memoryRows), std::move(selections));
+            r->rows_ = std::make_shared<MemoryRows>(std::move(memoryRows), std::move(selections), def.source.orderBy);
         } else {
             if (!db) throw core::Error(QStringLiteral("No company file is open."));
             FetchPlan plan = planFetch(*db, def, selection, ctx.user, filters);
             // Check now that the statement runs, so a fault is reported before anything shows.
-            db->query(plan.sql + QStringLiteral(" LIMIT 1"), plan.binds);
+            db->query(plan.probeSql, plan.binds);
             columns = plan.columns;
             r->rows_ = std::make_shared<QueryRows>(db, std::move(plan));
         }

@@ -1,0 +1,300 @@
+#include "reports/MovementRows.h"
+
+#include "accounts/AccountBalances.h"
+#include "db/Tables.h"
+#include "db/Transaction.h"
+
+namespace reports::movement {
+
+namespace {
+
+using db::tables::ChartOfAccount;
+using db::tables::CashBankStatement;
+using db::tables::Journal;
+using db::tables::PurchaseMst;
+using db::tables::SaleMst;
+using db::tables::TransactionReport;
+
+// The columns every pass writes, in the order of the SELECT lists below.
+const QString MovementColumns =
+    QStringLiteral("(tdate, AcctId, Status, tProID, Amount, Description, CtrtID, TrnDesc, VoucherNo, tuser");
+
+// " AND <column> BETWEEN :from AND :to" in the date-range mode, with its binds.
+QString periodCondition(const ReportPeriod& period, const QString& column, db::Binds& binds)
+{
+    if (period.all) return {};
+    binds.append({QStringLiteral(":from"), period.startText()});
+    binds.append({QStringLiteral(":to"), period.endText()});
+    return QStringLiteral(" AND %1 BETWEEN :from AND :to").arg(column);
+}
+
+}  // namespace
+
+std::vector<FillStatement> statementPasses(const QString& code, const ReportPeriod& period, const QString& user)
+{
+    std::vector<FillStatement> out;
+    const db::Binds who{{QStringLiteral(":user"), user}};
+    out.push_back({QStringLiteral("statement: empty the user's rows"),
+                   QStringLiteral("DELETE FROM %1 WHERE tuser = :user").arg(CashBankStatement), who});
+
+    // Memos paid or received through the account; a memo without an amount gives no row.
+    const auto memoPass = [&](const char* table, const QString& status, const QString& sign, const QString& name) {
+        db::Binds b{{QStringLiteral(":user"), user}, {QStringLiteral(":code"), code}, {QStringLiteral(":status"), status},
+                    {QStringLiteral(":noProject"), NoProject}};
+        const QString when = periodCondition(period, QStringLiteral("dDate"), b);
+        out.push_back({name,
+                       QStringLiteral("INSERT INTO %1 %2) SELECT dDate, tCustcode, :status, :noProject, %3nPaidAmount, tMemo, "
+                                      "tAccCode, tNote, tPgNo, :user FROM %4 WHERE tAccCode = :code AND nAtp <> 0%5")
+                           .arg(CashBankStatement, MovementColumns, sign, QLatin1String(table), when),
+                       b});
+    };
+    memoPass(PurchaseMst, KindPurchase, QStringLiteral("-"), QStringLiteral("statement: purchase payments"));
+    memoPass(SaleMst, KindSale, QString(), QStringLiteral("statement: sale receipts"));
+
+    // Journal rows naming the account: credited (money out, the debited account is the other
+    // side), then debited (money in, the credited account is the other side).
+    const auto journalPass = [&](const QString& ownSide, const QString& otherSide, const QString& sign, const QString& name) {
+        db::Binds b{{QStringLiteral(":user"), user}, {QStringLiteral(":code"), code}, {QStringLiteral(":status"), KindJournal}};
+        const QString when = periodCondition(period, QStringLiteral("TrnDate"), b);
+        out.push_back({name,
+                       QStringLiteral("INSERT INTO %1 %2) SELECT TrnDate, %3, :status, tProID, %4Amount, VoucherNo, %5, TrnDesc, "
+                                      "ChequeNo, :user FROM %6 WHERE %5 = :code AND %7%8")
+                           .arg(CashBankStatement, MovementColumns, otherSide, sign, ownSide, QLatin1String(Journal),
+                                period.chequeCondition(), when),
+                       b});
+    };
+    journalPass(QStringLiteral("TrnAccount"), QStringLiteral("CtrlAccount"), QStringLiteral("-"),
+                QStringLiteral("statement: journal rows crediting the account"));
+    journalPass(QStringLiteral("CtrlAccount"), QStringLiteral("TrnAccount"), QString(),
+                QStringLiteral("statement: journal rows debiting the account"));
+    return out;
+}
+
+FillStatement statementOpening(const QString& code, core::Money balance, const QString& user)
+{
+    return {QStringLiteral("statement: opening row"),
+            QStringLiteral("INSERT INTO %1 (tdate, AcctId, nOpenningBal, Status, tProID, Amount, Description, CtrtID, tuser) "
+                           "SELECT :day, tCustcode, :balance, :status, :noProject, :balance, '-', tCustcode, :user "
+                           "FROM %2 WHERE tCustcode = :code")
+                .arg(CashBankStatement, ChartOfAccount),
+            {{QStringLiteral(":day"), OpeningDate},
+             {QStringLiteral(":balance"), balance.toVariant()},
+             {QStringLiteral(":status"), KindOpening},
+             {QStringLiteral(":noProject"), NoProject},
+             {QStringLiteral(":user"), user},
+             {QStringLiteral(":code"), code}}};
+}
+
+void runInTransaction(db::Connection& db, const std::vector<FillStatement>& statements)
+{
+    db::DbTransaction t(db);
+    for (const FillStatement& s : statements) db.exec(s.sql, s.binds);
+    t.commit();
+}
+
+void fillStatement(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user)
+{
+    std::vector<FillStatement> passes = statementPasses(code, period, user);
+    if (withOpening)
+        passes.insert(passes.begin() + 1, statementOpening(code, cashBankOpening(db, code, period), user));
+    runInTransaction(db, passes);
+}
+
+std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const QString& user)
+{
+    std::vector<FillStatement> out;
+    out.push_back({QStringLiteral("transactions: empty the user's rows"),
+                   QStringLiteral("DELETE FROM %1 WHERE tRptUser = :user").arg(TransactionReport),
+                   {{QStringLiteral(":user"), user}}});
+
+    // Every memo with money paid or received with it, whatever its account, lock or amount.
+    const auto memoPass = [&](const char* table, const QString& status, const QString& sign, const QString& name) {
+        db::Binds b{{QStringLiteral(":user"), user}, {QStringLiteral(":status"), status}, {QStringLiteral(":noProject"), NoProject}};
+        const QString when = periodCondition(period, QStringLiteral("dDate"), b);
+        out.push_back({name,
+                       QStringLiteral("INSERT INTO %1 %2, tRptUser) SELECT dDate, tCustcode, :status, :noProject, %3nPaidAmount, "
+                                      "tMemo, tAccCode, tNote, tPgNo, tuser, :user FROM %4 WHERE nPaidAmount <> 0%5")
+                           .arg(TransactionReport, MovementColumns, sign, QLatin1String(table), when),
+                       b});
+    };
+    memoPass(PurchaseMst, KindPurchase, QStringLiteral("-"), QStringLiteral("transactions: purchase payments"));
+    memoPass(SaleMst, KindSale, QString(), QStringLiteral("transactions: sale receipts"));
+
+    // Journal rows with a cash, bank or card account (status 6, 7 or 8) on the named side. The
+    // chart drives the join (CROSS JOIN keeps that order), so each account's rows come from
+    // its side's journal index. A transfer between two such accounts gives a row in each pass.
+    const auto journalPass = [&](const QString& ownSide, const QString& otherSide, const QString& sign, const QString& name) {
+        db::Binds b{{QStringLiteral(":user"), user}, {QStringLiteral(":status"), KindJournal}};
+        const QString when = periodCondition(period, QStringLiteral("j.TrnDate"), b);
+        out.push_back({name,
+                       QStringLiteral("INSERT INTO %1 %2, tRptUser) SELECT j.TrnDate, j.%3, :status, j.tProID, %4j.Amount, "
+                                      "j.VoucherNo, j.%5, j.TrnDesc, j.ChequeNo, j.\"User\", :user "
+                                      "FROM %6 AS c CROSS JOIN %7 AS j "
+                                      "WHERE c.tStatus IN (6, 7, 8) AND j.%5 = c.tCustcode AND %8%9")
+                           .arg(TransactionReport, MovementColumns, otherSide, sign, ownSide, ChartOfAccount,
+                                QLatin1String(Journal), period.chequeCondition(QStringLiteral("j.nBankPost")), when),
+                       b});
+    };
+    journalPass(QStringLiteral("TrnAccount"), QStringLiteral("CtrlAccount"), QStringLiteral("-"),
+                QStringLiteral("transactions: money out"));
+    journalPass(QStringLiteral("CtrlAccount"), QStringLiteral("TrnAccount"), QString(),
+                QStringLiteral("transactions: money in"));
+    return out;
+}
+
+std::vector<FillStatement> transactionOpenings(db::Connection& db, const ReportPeriod& period, const QString& user)
+{
+    // Card accounts get no opening row. A company has a handful of cash and bank accounts.
+    QStringList codes;
+    db::Query q = db.query(QStringLiteral("SELECT tCustcode FROM %1 WHERE nLevel = 1 AND tStatus IN (6, 7) ORDER BY tCustcode")
+                               .arg(ChartOfAccount));
+    while (q.next()) codes << q.value(0).toString();
+    std::vector<FillStatement> out;
+    for (const QString& code : codes) {
+        const core::Money balance = cashBankOpening(db, code, period);
+        out.push_back({QStringLiteral("transactions: opening row"),
+                       QStringLiteral("INSERT INTO %1 (tdate, AcctId, nOpenningBal, Status, tProID, Amount, Description, CtrtID, "
+                                      "tRptUser) SELECT :day, tCustcode, :balance, :status, :noProject, :balance, '-', tCustcode, "
+                                      ":user FROM %2 WHERE tCustcode = :code")
+                           .arg(TransactionReport, ChartOfAccount),
+                       {{QStringLiteral(":day"), OpeningDate},
+                        {QStringLiteral(":balance"), balance.toVariant()},
+                        {QStringLiteral(":status"), KindOpening},
+                        {QStringLiteral(":noProject"), NoProject},
+                        {QStringLiteral(":user"), user},
+                        {QStringLiteral(":code"), code}}});
+    }
+    return out;
+}
+
+void fillTransactions(db::Connection& db, const ReportPeriod& period, bool withOpening, const QString& user)
+{
+    std::vector<FillStatement> passes = transactionPasses(period, user);
+    if (withOpening) {
+        std::vector<FillStatement> openings = transactionOpenings(db, period, user);
+        passes.insert(passes.begin() + 1, openings.begin(), openings.end());
+    }
+    runInTransaction(db, passes);
+}
+
+}  // namespace reports::movement
+
+namespace reports::movement {
+
+std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod& period, const QString& user)
+{
+    using db::tables::LedgerSummary;
+    std::vector<FillStatement> out;
+    out.push_back({QStringLiteral("ledger: empty the user's rows"),
+                   QStringLiteral("DELETE FROM %1 WHERE tuser = :user").arg(LedgerSummary),
+                   {{QStringLiteral(":user"), user}}});
+
+    // One pass over a party's headers: `what` gives the Amount, CtrtID, TrnDesc and tProID
+    // expressions of its rows.
+    const auto headerPass = [&](const QString& name, const char* table, const QString& status, const QString& amount,
+                                const QString& other, const QString& text, const QString& project, bool memo) {
+        db::Binds b{{QStringLiteral(":user"), user}, {QStringLiteral(":code"), code}, {QStringLiteral(":status"), status}};
+        if (other.startsWith(u':')) b.append({other, other == u":purchase" ? QStringLiteral("PURCHASE")
+                                                     : other == u":sale"   ? QStringLiteral("SALE")
+                                                                           : QStringLiteral("Item Return")});
+        if (project.startsWith(u':')) b.append({project, NoProject});
+        const QString when = periodCondition(period, QStringLiteral("dDate"), b);
+        out.push_back({name,
+                       QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, tuser) "
+                                      "SELECT dDate, tCustcode, :status, %2, tMemo, %3, %4, %5, :user FROM %6 "
+                                      "WHERE tCustcode = :code%7%8")
+                           .arg(LedgerSummary, amount, other, text, project, QLatin1String(table),
+                                memo ? QStringLiteral(" AND nAtp <> 0") : QString(), when),
+                       b});
+    };
+    headerPass(QStringLiteral("ledger: purchases"), PurchaseMst, KindPurchase, QStringLiteral("-nAtp"), QStringLiteral(":purchase"),
+               QStringLiteral("tNote"), QStringLiteral("tProID"), true);
+    headerPass(QStringLiteral("ledger: purchase payments"), PurchaseMst, KindLedgerMovement, QStringLiteral("nPaidAmount"),
+               QStringLiteral("tAccCode"), QStringLiteral("tNote"), QStringLiteral("tProID"), true);
+    headerPass(QStringLiteral("ledger: sales"), SaleMst, KindSale, QStringLiteral("nAtp"), QStringLiteral(":sale"),
+               QStringLiteral("tPgNo"), QStringLiteral("tProID"), true);
+    headerPass(QStringLiteral("ledger: sale receipts"), SaleMst, KindLedgerMovement, QStringLiteral("-nPaidAmount"),
+               QStringLiteral("tAccCode"), QStringLiteral("tPgNo"), QStringLiteral("tProID"), true);
+    headerPass(QStringLiteral("ledger: purchase returns"), db::tables::PurRetMst, KindPurchaseReturn, QStringLiteral("nAtp"),
+               QStringLiteral(":itemReturn"), QStringLiteral("tNote"), QStringLiteral(":noProject"), false);
+    headerPass(QStringLiteral("ledger: sale returns"), db::tables::SaleRetMst, KindSaleReturn, QStringLiteral("-nAtp"),
+               QStringLiteral(":itemReturn"), QStringLiteral("tNote"), QStringLiteral(":noProject"), false);
+
+    // Journal rows naming the account; a voucher naming it on both sides gives a row in each.
+    const auto journalPass = [&](const QString& ownSide, const QString& otherSide, const QString& sign, const QString& name) {
+        db::Binds b{{QStringLiteral(":user"), user}, {QStringLiteral(":code"), code}, {QStringLiteral(":status"), KindLedgerMovement}};
+        const QString when = periodCondition(period, QStringLiteral("TrnDate"), b);
+        out.push_back({name,
+                       QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, VoucherNo, "
+                                      "tuser) SELECT TrnDate, %2, :status, %3Amount, VoucherNo, %4, SUBSTR(TrnDesc, 1, 200), tProID, "
+                                      "VoucherNo, :user FROM %5 WHERE %2 = :code AND %6%7")
+                           .arg(LedgerSummary, ownSide, sign, otherSide, QLatin1String(Journal), period.chequeCondition(), when),
+                       b});
+    };
+    journalPass(QStringLiteral("TrnAccount"), QStringLiteral("CtrlAccount"), QStringLiteral("-"),
+                QStringLiteral("ledger: journal rows crediting the account"));
+    journalPass(QStringLiteral("CtrlAccount"), QStringLiteral("TrnAccount"), QString(),
+                QStringLiteral("ledger: journal rows debiting the account"));
+    return out;
+}
+
+FillStatement ledgerOpening(const QString& code, core::Money balance, const QString& user)
+{
+    return {QStringLiteral("ledger: opening row"),
+            QStringLiteral("INSERT INTO %1 (tdate, AcctId, nOpenningBal, Status, Amount, Description, CtrtID, tuser) "
+                           "SELECT :day, tCustcode, :balance, :status, :balance, tName, tCustcode, :user "
+                           "FROM %2 WHERE tCustcode = :code")
+                .arg(db::tables::LedgerSummary, ChartOfAccount),
+            {{QStringLiteral(":day"), OpeningDate},
+             {QStringLiteral(":balance"), balance.toVariant()},
+             {QStringLiteral(":status"), KindOpening},
+             {QStringLiteral(":user"), user},
+             {QStringLiteral(":code"), code}}};
+}
+
+void fillLedger(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user)
+{
+    std::vector<FillStatement> passes = ledgerPasses(code, period, user);
+    if (withOpening) passes.insert(passes.begin() + 1, ledgerOpening(code, ledgerOpeningBalance(db, code, period), user));
+    runInTransaction(db, passes);
+}
+
+namespace {
+QString memoProject(db::Connection& db, const char* table, const QString& memo)
+{
+    return db.scalar(QStringLiteral("SELECT tProID FROM %1 WHERE tMemo = :memo").arg(QLatin1String(table)),
+                     {{QStringLiteral(":memo"), memo}})
+        .toString();
+}
+}  // namespace
+
+QString PurchaseMemoProject(db::Connection& db, const QString& memo) { return memoProject(db, PurchaseMst, memo); }
+QString SaleMemoProject(db::Connection& db, const QString& memo) { return memoProject(db, SaleMst, memo); }
+
+}  // namespace reports::movement
+
+namespace reports::movement {
+
+namespace {
+core::Money openingBalanceOf(db::Connection& db, const QString& code)
+{
+    return db.sum(QStringLiteral("SELECT nOpnBal FROM %1 WHERE tCustcode = :code").arg(ChartOfAccount),
+                  {{QStringLiteral(":code"), code}});
+}
+}  // namespace
+
+core::Money cashBankOpening(db::Connection& db, const QString& code, const ReportPeriod& period)
+{
+    const core::Money opening = openingBalanceOf(db, code);
+    if (period.all) return opening;
+    return opening + accounts::AccountBalances(db).cashBankOpeningSum(code, period.startText());
+}
+
+core::Money ledgerOpeningBalance(db::Connection& db, const QString& code, const ReportPeriod& period)
+{
+    const core::Money opening = openingBalanceOf(db, code);
+    if (period.all) return opening;
+    return opening + accounts::AccountBalances(db).ledgerOpeningSum(code, period.startText());
+}
+
+}  // namespace reports::movement

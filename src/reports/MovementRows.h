@@ -1,0 +1,98 @@
+#pragma once
+#include "core/Money.h"
+#include "db/Connection.h"
+#include "reports/ReportPeriod.h"
+
+#include <QString>
+#include <vector>
+
+// Movement rows: the rows the ledger-style reports read from their work tables. One row per
+// opening balance, journal row and memo, its Amount signed as it changes the reported account
+// (positive when the account is debited). Every fill replaces the previewing user's rows in one
+// transaction, one INSERT ... SELECT per pass, so a failed fill leaves the user's last rows.
+namespace reports {
+
+// One statement of a fill, ready to run or to have its query plan checked.
+struct FillStatement {
+    QString name;    // what the pass writes, for the plan guard and the benchmarks
+    QString sql;
+    db::Binds binds;
+};
+
+namespace movement {
+
+// Row kinds (Status).
+inline const QString KindOpening = QStringLiteral("O");
+inline const QString KindJournal = QStringLiteral("C");
+inline const QString KindPurchase = QStringLiteral("P");
+inline const QString KindSale = QStringLiteral("S");
+// Ledger kinds besides opening, purchase and sale: payments and journal rows, returns.
+inline const QString KindLedgerMovement = QStringLiteral("T");
+inline const QString KindPurchaseReturn = QStringLiteral("Y");
+inline const QString KindSaleReturn = QStringLiteral("Z");
+
+// The date text of an opening row and the project of rows without one.
+inline const QString OpeningDate = QStringLiteral("010101");
+inline const QString NoProject = QStringLiteral("00000");
+
+// Cash and bank statement of one account (tbl02Statement, rows of `user`): the user's rows
+// emptied, then purchase payments and sale receipts through the account (memos with nAtp <> 0),
+// then the journal rows that credit it and those that debit it, with the period's cheque filter.
+// The opening row is written by statementOpening.
+std::vector<FillStatement> statementPasses(const QString& code, const ReportPeriod& period, const QString& user);
+
+// The statement's opening row for the account: tdate "010101", Status "O", the balance in
+// nOpenningBal and Amount, the account in AcctId and CtrtID. Writes nothing when the code has
+// no chart row.
+FillStatement statementOpening(const QString& code, core::Money balance, const QString& user);
+
+// The opening balance of a cash or bank account: nOpnBal with "All Transaction"; otherwise its
+// balance at the end of the day before the range (cleared journal rows, every memo paid through
+// it), whatever the cheque box says.
+core::Money cashBankOpening(db::Connection& db, const QString& code, const ReportPeriod& period);
+
+// The whole statement fill in one transaction: passes and, when asked, the opening row.
+void fillStatement(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening,
+                   const QString& user);
+
+// Transaction report (tbl01Transaction, rows of the previewing `user` in tRptUser; tuser keeps
+// whoever saved the voucher or memo): the user's rows emptied, purchase payments and sale
+// receipts of every memo with nPaidAmount <> 0, then journal rows that credit a cash, bank or
+// card account (money out) and those that debit one (money in).
+std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const QString& user);
+
+// The opening rows of the transaction report (its opening option stays hidden and unselected in
+// the window): one per cash and bank account (tStatus 6 or 7), balance as cashBankOpening.
+std::vector<FillStatement> transactionOpenings(db::Connection& db, const ReportPeriod& period, const QString& user);
+
+// The whole transaction report fill in one transaction.
+void fillTransactions(db::Connection& db, const ReportPeriod& period, bool withOpening, const QString& user);
+
+// Ledger book summary of one account (tbl03LedgerS, rows of `user`; AcctId the ledger's account,
+// CtrtID the other side or a label): the user's rows emptied, then purchases and their payments,
+// sales and their receipts (memos with nAtp <> 0; the payment row also when nothing was paid),
+// purchase returns, sale returns (any nAtp), the journal rows crediting and those debiting the
+// account with the period's cheque filter. Memo rows take the project of their memo header;
+// journal descriptions are cut to 200 characters. The opening row is written by ledgerOpening.
+std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod& period, const QString& user);
+
+// The ledger's opening row: tdate "010101", Status "O", the balance in nOpenningBal and Amount,
+// the account's name in Description; nothing when the code has no chart row.
+FillStatement ledgerOpening(const QString& code, core::Money balance, const QString& user);
+
+// The ledger's opening balance: nOpnBal with "All Transaction", otherwise nOpnBal plus the
+// account's movement before the start (the shared balance rule, cleared journal rows only).
+core::Money ledgerOpeningBalance(db::Connection& db, const QString& code, const ReportPeriod& period);
+
+// The whole ledger fill in one transaction.
+void fillLedger(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user);
+
+// The project of a purchase or sale memo: its header's tProID, empty when no header has the number.
+QString PurchaseMemoProject(db::Connection& db, const QString& memo);
+QString SaleMemoProject(db::Connection& db, const QString& memo);
+
+// Runs statements in order inside one transaction; the first failure rolls all back and raises.
+void runInTransaction(db::Connection& db, const std::vector<FillStatement>& statements);
+
+}  // namespace movement
+}  // namespace reports

@@ -1,0 +1,302 @@
+#include "reports/ReportFrame.h"
+
+#include "core/AppState.h"
+#include "core/Error.h"
+#include "core/MessageService.h"
+#include "db/Tables.h"
+#include "db/Transaction.h"
+#include "ui/DatePicker.h"
+#include "ui/PickList.h"
+#include "ui/Theme.h"
+#include "ui/WaitCursor.h"
+#include "ui/Widgets.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace reports {
+
+std::shared_ptr<RowSet> ReportFill::run(db::Connection& db, const ReportDefinition& def, const QString& user,
+                                        const std::function<void()>& fill, const std::function<void(RowSet&)>& addColumns)
+{
+    db::DbTransaction t(db);
+    if (fill) fill();
+    std::shared_ptr<RowSet> rows = fetchRows(db, def, user);
+    if (addColumns) addColumns(*rows);
+    t.rollback();
+    return rows;
+}
+
+namespace {
+constexpr int Width = 480;
+constexpr int Inner = Width - 36;
+const QString PickerFormat = QStringLiteral("dd MMM, yyyy");
+}  // namespace
+
+ReportFrame::ReportFrame(ui::Env& env, const ReportFrameRow& row, QWidget* parent)
+    : ui::Form(env, parent), CrystalReport1(env.state(), this), row_(row)
+{
+    using R = ReportFrameRow;
+    setObjectName(row.windowClass);
+    setWindowTitle(row.caption);
+
+    Label26 = ui::named<QLabel>(this, "Label26");
+    Label26->setGeometry(0, 0, Width, 10);
+    Label2 = ui::named<QLabel>(this, "Label2", QStringLiteral("REPORT"));
+    Label2->setGeometry(18, 16, 200, 18);
+    QFont bold = Label2->font();
+    bold.setBold(true);
+    Label2->setFont(bold);
+    Label23 = ui::makeTitle(this, "Label23", row.title);
+    Label23->setGeometry(18, 34, 340, 30);
+    lblComName = ui::named<QLabel>(this, "lblComName");
+    lblComName->setGeometry(18, 66, 340, 20);
+    Image2 = ui::named<QLabel>(this, "Image2");
+    Image2->setGeometry(372, 16, 90, 70);
+    Image2->setScaledContents(true);
+    Shape2 = ui::makeShape(this, "Shape2", QRect(12, 92, Width - 24, 3));
+
+    int y = 104;
+    if (row.opening != R::Opening::None) {
+        fraOpening = ui::named<QGroupBox>(this, "fraOpening");
+        fraOpening->setGeometry(18, y, Inner, 40);
+        optWOB = ui::named<QRadioButton>(fraOpening, "optWOB", QStringLiteral("Included Opening Balance"));
+        optWOB->setGeometry(10, 8, 200, 24);
+        optWoOB = ui::named<QRadioButton>(fraOpening, "optWoOB", QStringLiteral("Excluded Opening Balance"));
+        optWoOB->setGeometry(224, 8, 210, 24);
+        if (row.opening == R::Opening::HiddenExcluded) {
+            optWoOB->setChecked(true);
+            fraOpening->hide();
+        } else {
+            optWOB->setChecked(true);
+            y += 48;
+        }
+    }
+    if (row.accountBox != R::AccountBox::None) {
+        lblAccount = ui::named<QLabel>(this, "lblAccount", QStringLiteral("Account"));
+        lblAccount->setGeometry(18, y + 4, 70, 20);
+        cboAccCodeFirst = ui::named<QComboBox>(this, "cboAccCodeFirst");
+        cboAccCodeFirst->setGeometry(90, y, Inner - 72, 26);
+        cboAccCodeFirst->setEditable(row.accountBox == R::AccountBox::TypedCombo);
+        cboAccCodeFirst->setMaxVisibleItems(20);
+        y += 36;
+    }
+
+    // The pickers, in the period frame when the window has the period options.
+    QWidget* pickerParent = this;
+    int px = 18, py = y;
+    if (row.periodOptions) {
+        fraPeriod = ui::named<QGroupBox>(this, "fraPeriod");
+        fraPeriod->setGeometry(18, y, Inner, 76);
+        optAll = ui::named<QRadioButton>(fraPeriod, "optAll", QStringLiteral("All Transaction"));
+        optAll->setGeometry(10, 8, 200, 24);
+        optRange = ui::named<QRadioButton>(fraPeriod, "optRange", QStringLiteral("Date Wise Transaction"));
+        optRange->setGeometry(224, 8, 210, 24);
+        optAll->setChecked(true);
+        pickerParent = fraPeriod;
+        px = 10;
+        py = 40;
+        y += 84;
+    } else {
+        y += 34;
+    }
+    const auto picker = [&](const char* name, const char* labelName, const QString& label, int x) {
+        auto* l = ui::named<QLabel>(pickerParent, labelName, label);
+        l->setGeometry(x, py + 4, 44, 20);
+        auto* d = ui::named<QDateEdit>(pickerParent, name);
+        ui::setupDatePicker(d, PickerFormat);
+        d->setToolTip(QStringLiteral("Click to pick a date"));
+        d->setGeometry(x + 46, py, 150, 26);
+        return std::make_pair(l, d);
+    };
+    switch (row.pickers) {
+    case R::Pickers::UpTo:
+        std::tie(lblFrom, fromDate) = picker("fromDate", "lblFrom", QStringLiteral("Up to"), px);
+        break;
+    case R::Pickers::Till:
+        std::tie(lblTo, ToDate) = picker("ToDate", "lblTo", QStringLiteral("Till"), px);
+        break;
+    case R::Pickers::Range:
+    case R::Pickers::MonthRange:
+        std::tie(lblFrom, fromDate) = picker("fromDate", "lblFrom", QStringLiteral("From"), px);
+        std::tie(lblTo, ToDate) = picker("ToDate", "lblTo", QStringLiteral("To"), px + 214);
+        break;
+    }
+    if (row.chequeBox) {
+        chkCheque = ui::named<QCheckBox>(this, "chkCheque", QStringLiteral("Including All Cheque"));
+        chkCheque->setGeometry(18, y, 250, 24);
+        y += 30;
+    }
+    ownArea_ = ui::named<QWidget>(this, "ownArea");
+    ownArea_->setGeometry(18, y, Inner, 0);
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(row.buttonFrame);
+    chkLabel = ui::named<QCheckBox>(Frame1, "chkLabel", QStringLiteral("Auto Pad"));
+    chkLabel->setGeometry(14, 20, 110, 26);
+    chkLabel->setChecked(true);
+    CmdPrev = ui::named<QPushButton>(Frame1, "CmdPrev", QStringLiteral("&Preview"));
+    CmdPrev->setGeometry(Inner - 252, 16, 116, 34);
+    BtnQuit = ui::named<QPushButton>(Frame1, "BtnQuit", QStringLiteral("E&xit"));
+    BtnQuit->setGeometry(Inner - 128, 16, 116, 34);
+    Shape3 = ui::makeShape(this, "Shape3", QRect(0, 10, 4, 10));
+    Shape4 = ui::makeShape(this, "Shape4", QRect(0, 0, Width, 10));
+
+    CrystalReport1.WindowTitle = row.storedTitle;
+    launcher = new DeferredLaunch(this, messages(), [this] { launchNow(); });
+
+    if (optAll) {
+        // The pickers follow the period option; "All Transaction" is selected at open.
+        const auto follow = [this] {
+            for (QWidget* w : {static_cast<QWidget*>(fromDate), static_cast<QWidget*>(ToDate)})
+                if (w) w->setEnabled(optRange->isChecked());
+        };
+        connect(optAll, &QRadioButton::toggled, this, follow);
+        follow();
+    }
+    if (cboAccCodeFirst) connect(cboAccCodeFirst, &QComboBox::currentTextChanged, this, &ReportFrame::updatePreviewEnabled);
+    connect(CmdPrev, &QPushButton::clicked, this, &ReportFrame::preview);
+    connect(BtnQuit, &QPushButton::clicked, this, &ReportFrame::exitForm);
+
+    applyTheme();
+    showCompanyName(lblComName);
+    ui::showPicture(Image2, state(), state().LogoPicture());
+    const QDate today = QDate::currentDate();
+    if (ToDate) ToDate->setDate(today);
+    if (fromDate) fromDate->setDate(today);
+}
+
+ReportFrame::~ReportFrame() = default;
+
+void ReportFrame::finishLoad()
+{
+    // The window's own area, then the button frame and the bands below it.
+    int y = ownArea_->geometry().bottom() + 1;
+    if (ownArea_->height() > 0) y += 8;
+    Frame1->setGeometry(18, y, Inner, 64);
+    const int height = y + 64 + 24;
+    Shape3->setGeometry(0, 10, 4, height - 20);
+    Shape4->setGeometry(0, height - 10, Width, 10);
+    setFixedSize(Width, height);
+
+    for (const auto& [from, to] : row_.enterChain) {
+        QWidget* a = findChild<QWidget*>(from);
+        QWidget* b = findChild<QWidget*>(to);
+        if (a && b) keys().enterMovesTo(a, b);
+    }
+    if (cboAccCodeFirst) {
+        guarded([this] { fillAccountList(); });
+        updatePreviewEnabled();
+    }
+}
+
+void ReportFrame::applyTheme()
+{
+    const QColor theme = ui::themeColor(state());
+    ui::paintShapes({Shape2, Shape3, Shape4}, theme);
+    ui::setBackColor(Label26, theme);
+    ui::setTextColor(Label23, theme);
+    ui::setBackColor(chkLabel, theme);
+    ui::setBackColor(Frame1, theme);
+    for (QWidget* w : {static_cast<QWidget*>(optWOB), static_cast<QWidget*>(optWoOB), static_cast<QWidget*>(optAll),
+                       static_cast<QWidget*>(optRange), static_cast<QWidget*>(chkCheque)})
+        if (w) ui::setTextColor(w, theme);
+    // The buttons keep the usual button colours inside the coloured frame.
+    for (QPushButton* b : {CmdPrev, BtnQuit}) b->setPalette(QApplication::palette(b));
+}
+
+void ReportFrame::updatePreviewEnabled()
+{
+    if (cboAccCodeFirst) CmdPrev->setEnabled(!cboAccCodeFirst->currentText().trimmed().isEmpty());
+}
+
+ReportPeriod ReportFrame::period() const
+{
+    ReportPeriod p;
+    p.all = optAll ? optAll->isChecked() : false;
+    if (fromDate) p.from = fromDate->date();
+    if (ToDate) p.to = ToDate->date();
+    p.allCheques = chkCheque && chkCheque->isChecked();
+    p.autoPad = chkLabel->isChecked();
+    return p;
+}
+
+bool ReportFrame::withOpening() const { return optWOB && optWOB->isChecked(); }
+
+QString ReportFrame::accountCode() const { return cboAccCodeFirst ? ui::pickedCode(cboAccCodeFirst) : QString(); }
+
+QString ReportFrame::accountName() const
+{
+    const QString code = accountCode();
+    if (code.isEmpty() || !state().hasCompany()) return {};
+    return state().db().scalar(QStringLiteral("SELECT tName FROM %1 WHERE tCustcode = :code").arg(db::tables::ChartOfAccount),
+                               {{QStringLiteral(":code"), code}}).toString();
+}
+
+bool ReportFrame::armed() const { return launcher->armed(); }
+
+void ReportFrame::runFill()
+{
+    if (!state().hasCompany()) throw core::Error(QStringLiteral("No company file is open."));
+    db::Connection& db = state().db();
+    memoryRows_.reset();
+    switch (row_.fill) {
+    case ReportFrameRow::Fill::WorkTable: {
+        db::DbTransaction t(db);
+        fill();
+        t.commit();
+        break;
+    }
+    case ReportFrameRow::Fill::RolledBack: {
+        const ReportDefinition def = ReportDefinition::load(reportFilePath(state(), launchValues().baseName));
+        memoryRows_ = ReportFill::run(db, def, state().CurrentUser, [this] { fill(); }, [this](RowSet& r) { addColumns(r); });
+        break;
+    }
+    case ReportFrameRow::Fill::None:
+        fill();
+        break;
+    }
+}
+
+void ReportFrame::preview()
+{
+    if (row_.timerMs > 0) {
+        launcher->preview(row_.timerMs, [this] { runFill(); }, row_.hourglass);
+        return;
+    }
+    // No timer: fill and launch at once; the arrow pointer after a launch, the default after a
+    // failure.
+    unsetCursor();
+    bool filled = false;
+    {
+        ui::WaitCursor busy;
+        filled = guarded([this] { runFill(); });
+    }
+    bool ran = false;
+    if (filled) guarded([&] { ran = launchNow(); });
+    if (ran) setCursor(Qt::ArrowCursor);
+}
+
+bool ReportFrame::launchNow()
+{
+    const LaunchValues v = launchValues();
+    CrystalReport1.Rows = memoryRows_;
+    return LaunchReport(CrystalReport1, v.title, v.baseName, v.formulas, v.selection);
+}
+
+void ReportFrame::exitForm()
+{
+    exitCleanup();
+    launcher->cancel();
+    closeForm();
+}
+
+}  // namespace reports

@@ -1,0 +1,136 @@
+#pragma once
+#include "reports/engine/ReportControl.h"
+#include "reports/ReportFrameRows.h"
+#include "reports/ReportPeriod.h"
+#include "ui/Form.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace reports {
+
+// What a window hands to the report launch; read at the moment of the launch.
+struct LaunchValues {
+    std::optional<QString> title;      // none: the report control's stored title
+    QString baseName;                  // the report file's base name
+    QStringList formulas;              // in the window's slot order
+    std::optional<QString> selection;  // none: every row the report reads
+};
+
+// Runs a fill that writes shared master rows (work columns of the chart or the item table):
+// one transaction, the report's rows read into memory, everything rolled back before it
+// returns. The report then renders from those rows, and nothing of the fill stays in the file.
+class ReportFill {
+public:
+    // `fill` writes; `addColumns` may add computed columns to the rows read; the definition is
+    // the report's (its source and user column say what is read).
+    static std::shared_ptr<RowSet> run(db::Connection& db, const ReportDefinition& def, const QString& user,
+                                       const std::function<void()>& fill,
+                                       const std::function<void(RowSet&)>& addColumns = {});
+};
+
+// The frame of the report windows: title band, "REPORT", the title, the company name, shapes
+// and picture, the period options and pickers, the opening options, the cheque box, the account
+// box, and Preview / Exit / "Auto Pad" in their frame, with the report control and the one-shot
+// timer. A window derives from it, adds its own controls, and supplies its fill and its launch.
+//
+// Preview: the hourglass (where the row wants it), the fill (committed, or rolled back after the
+// rows were read: ReportFrameRow::Fill), then the timer is armed; its first tick launches with
+// the values read then. A second Preview while armed fills again and re-arms: one report. A
+// failed fill shows the error notice once, restores the pointer and leaves the timer disarmed;
+// the user's previous rows stay. Windows without a timer launch inside Preview and leave the
+// arrow pointer (the default after a failure). Exit runs the window's clean-up, disarms the
+// timer and closes: no report opens after it.
+class ReportFrame : public ui::Form {
+    Q_OBJECT
+public:
+    ReportFrame(ui::Env& env, const ReportFrameRow& row, QWidget* parent = nullptr);
+    ~ReportFrame() override;
+
+    const ReportFrameRow& row() const { return row_; }
+
+    void exitForm() override;
+
+    // The period, cheque and pad choices as the controls hold them now.
+    ReportPeriod period() const;
+    // True when "Included Opening Balance" is selected.
+    bool withOpening() const;
+    // The account box's picked code, and the account's name from the chart (empty when nothing
+    // is picked).
+    QString accountCode() const;
+    QString accountName() const;
+
+    // Preview's step and the tick's launch, callable from tests.
+    void preview();
+    // The launch with the values read now; false when it failed (the notice has been shown).
+    bool launchNow();
+    bool armed() const;
+
+    // Frame controls (null where the window's row has none).
+    QLabel* Label26;
+    QLabel* Label2;
+    QLabel* Label23;
+    QLabel* lblComName;
+    QFrame* Shape2;
+    QFrame* Shape3;
+    QFrame* Shape4;
+    QLabel* Image2;
+    QGroupBox* fraPeriod = nullptr;
+    QRadioButton* optAll = nullptr;
+    QRadioButton* optRange = nullptr;
+    QLabel* lblFrom = nullptr;
+    QLabel* lblTo = nullptr;
+    QDateEdit* fromDate = nullptr;
+    QDateEdit* ToDate = nullptr;
+    QGroupBox* fraOpening = nullptr;
+    QRadioButton* optWOB = nullptr;
+    QRadioButton* optWoOB = nullptr;
+    QCheckBox* chkCheque = nullptr;
+    QLabel* lblAccount = nullptr;
+    QComboBox* cboAccCodeFirst = nullptr;
+    QGroupBox* Frame1;  // object name "Frame2" in the windows whose row says so
+    QCheckBox* chkLabel;
+    QPushButton* CmdPrev;
+    QPushButton* BtnQuit;
+    ReportControl CrystalReport1;
+    DeferredLaunch* launcher;
+
+protected:
+    // A free area under the frame's own choices, for the window's controls.
+    QWidget* ownArea() const { return ownArea_; }
+    // The window calls this last in its constructor: the account list, the Enter chain.
+    void finishLoad();
+    // Fills the account box (windows with one).
+    virtual void fillAccountList() {}
+    // Writes the report's data (committed or rolled back as the row says).
+    virtual void fill() {}
+    // The launch values, read at the tick.
+    virtual LaunchValues launchValues() const = 0;
+    // Computed columns a rolled-back fill adds to the rows read.
+    virtual void addColumns(RowSet& rows) const { Q_UNUSED(rows); }
+    // Exit's clean-up before the window closes.
+    virtual void exitCleanup() {}
+    // Enables Preview by the account box's text.
+    void updatePreviewEnabled();
+
+private:
+    void runFill();
+    void applyTheme();
+
+    const ReportFrameRow& row_;
+    QWidget* ownArea_;
+    std::shared_ptr<const RowSet> memoryRows_;
+};
+
+}  // namespace reports

@@ -1,0 +1,148 @@
+#pragma once
+// A small book for the cash reports: cash, bank and card accounts, a customer and a supplier,
+// journal rows on and beside the bounds of March 2025 and one in 2000, cheques in all three
+// states, a transfer, memos with nothing paid or an amount of 0, locked documents.
+#include "Fixtures.h"
+#include "reports/engine/ReportControl.h"
+#include "reports/ReportPeriod.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QPdfDocument>
+#include <QRegularExpression>
+
+namespace testing_support {
+
+struct CashBookFixture : AppFixture {
+    CashBookFixture()
+    {
+        auto& c = db();
+        c.exec(QStringLiteral("INSERT INTO tblComInfo (tName) VALUES ('Harbour Traders Ltd')"));
+        c.exec(QStringLiteral("UPDATE tblChartOfAccount SET nOpnBal = 1000 WHERE tCustcode = '006-001'"));
+        const char* account = "INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel, tStatus, nOpnBal) "
+                              "VALUES (:c, :n, :t, :p, 1, :s, :b)";
+        struct Account {
+            const char *code, *name, *type, *parent;
+            int status;
+            const char* opening;
+        };
+        for (const Account& a : {Account{"007-0001", "CITY BANK", "ASSETS", "007", 7, "5000"},
+                                 Account{"004-0001", "VISA CARD", "ASSETS", "004", 8, "0"},
+                                 Account{"C-0002", "ACME O'BRIEN", "ASSETS", "C", 5, "0"},
+                                 Account{"S-0001", "MILL SUPPLY", "LIABILITIES", "S", 5, "0"}})
+            c.exec(QString::fromLatin1(account), {{":c", a.code}, {":n", a.name}, {":t", a.type}, {":p", a.parent},
+                                                  {":s", a.status}, {":b", a.opening}});
+        // Journal rows: credited account (TrnAccount), debited (CtrlAccount), cheque state, lock.
+        const char* journal = "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, ChequeNo, TrnDesc, "
+                              "Amount, PostFlag, nBankPost, cRefNo, \"User\") VALUES (:d, :cr, :dr, '00001', :v, :q, :t, :a, :l, "
+                              ":b, 'R', 'ANNA')";
+        struct Voucher {
+            const char *date, *credit, *debit, *number, *amount;
+            int bankPost, locked;
+        };
+        for (const Voucher& v : {Voucher{"250228", "C-0002", "006-001", "R250228001", "100", 0, 0},
+                                 Voucher{"250301", "006-001", "S-0001", "P250301001", "40", 0, 0},
+                                 Voucher{"250331", "006-001", "007-0001", "T250331001", "500", 0, 0},
+                                 Voucher{"250401", "C-0002", "006-001", "R250401001", "7", 0, 0},
+                                 Voucher{"250315", "C-0002", "007-0001", "R250315001", "300", 1, 0},
+                                 Voucher{"250316", "C-0002", "007-0001", "R250316001", "900", 2, 0},
+                                 Voucher{"250310", "C-0002", "S-0001", "J250310001", "50", 0, 0},
+                                 Voucher{"250320", "C-0002", "004-0001", "R250320001", "25", 0, 1},
+                                 Voucher{"000105", "C-0002", "006-001", "J000105001", "11", 0, 0},
+                                 Voucher{"250210", "C-0002", "006-001", "R250210001", "60", 1, 0}})
+            c.exec(QString::fromLatin1(journal), {{":d", v.date}, {":cr", v.credit}, {":dr", v.debit}, {":v", v.number},
+                                                  {":q", QStringLiteral("Q-") + QLatin1String(v.number)},
+                                                  {":t", QStringLiteral("paid \"quoted\" 'text'")}, {":a", v.amount},
+                                                  {":l", v.locked}, {":b", v.bankPost}});
+        // Memo headers as the memo windows store them.
+        struct Memo {
+            const char *table, *date, *number, *party, *amount, *paid, *account;
+            int locked;
+        };
+        for (const Memo& m : {Memo{"\"8Salemst\"", "250305", "S250305001", "C-0002", "200", "150", "006-001", 1},
+                              Memo{"\"8Salemst\"", "250306", "S250306001", "C-0002", "0", "30", "004-0001", 0},
+                              Memo{"\"8Salemst\"", "250220", "S250220001", "C-0002", "0", "20", "006-001", 0},
+                              Memo{"\"5Purchasemst\"", "250302", "P250302001", "S-0001", "80", "0", "006-001", 0},
+                              Memo{"\"5Purchasemst\"", "250331", "P250331001", "S-0001", "70", "70", "007-0001", 0}})
+            c.exec(QStringLiteral("INSERT INTO %1 (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nPaidAmount, tProID, "
+                                  "tPgNo, tNote, tuser, PostFlag) VALUES (:d, :m, :p, :a, :a, :acc, :paid, '00001', 'CH-1', "
+                                  "'note', 'BOB', :l)")
+                       .arg(QLatin1String(m.table)),
+                   {{":d", m.date}, {":m", m.number}, {":p", m.party}, {":a", m.amount}, {":acc", m.account},
+                    {":paid", m.paid}, {":l", m.locked}});
+        installDefinitions({"11rptDailyTransaction", "12rptState"});
+    }
+
+    // The data folder's set-up copies the resource definitions into dt/; the tests do it here.
+    void installDefinitions(std::initializer_list<const char*> bases)
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("dt"));
+        for (const char* base : bases) {
+            const QString to = QDir(dir.path()).filePath(QStringLiteral("dt/%1.rpt").arg(QLatin1String(base)));
+            QFile::remove(to);
+            QFile::copy(QStringLiteral(":/reports/%1.rpt").arg(QLatin1String(base)), to);
+            QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+
+    // "Status|AcctId|CtrtID|Amount" of a user's statement rows, in table order.
+    QStringList statementRows(const QString& user)
+    {
+        QStringList out;
+        db::Query q = db().query(QStringLiteral("SELECT Status, AcctId, CtrtID, Amount FROM tbl02Statement WHERE tuser = :u "
+                                                "ORDER BY rowid"),
+                                 {{":u", user}});
+        while (q.next())
+            out << QStringLiteral("%1|%2|%3|%4").arg(q.text("Status"), q.text("AcctId"), q.text("CtrtID"),
+                                                     q.money("Amount").toPlainString());
+        return out;
+    }
+
+    // "Status|AcctId|CtrtID|Amount|tuser" of a previewing user's transaction report rows.
+    QStringList transactionRows(const QString& user)
+    {
+        QStringList out;
+        db::Query q = db().query(QStringLiteral("SELECT Status, AcctId, CtrtID, Amount, tuser FROM tbl01Transaction "
+                                                "WHERE tRptUser = :u ORDER BY rowid"),
+                                 {{":u", user}});
+        while (q.next())
+            out << QStringLiteral("%1|%2|%3|%4|%5").arg(q.text("Status"), q.text("AcctId"), q.text("CtrtID"),
+                                                        q.money("Amount").toPlainString(), q.text("tuser"));
+        return out;
+    }
+
+    // Renders the control's reports to PDF instead of the preview; returns the file's path.
+    QString renderTo(reports::ReportControl& control)
+    {
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("out.pdf"));
+        control.setPresenter([path](const reports::PreparedReport& r) {
+            QFile::remove(path);
+            r.writePdf(path);
+        });
+        return path;
+    }
+};
+
+// "All Transaction", or March 2025, with or without every cheque.
+inline reports::ReportPeriod march(bool all, bool allCheques)
+{
+    reports::ReportPeriod p;
+    p.all = all;
+    p.from = QDate(2025, 3, 1);
+    p.to = QDate(2025, 3, 31);
+    p.allCheques = allCheques;
+    return p;
+}
+
+// The text of a rendered report without blanks: the PDF reader splits words at glyph boundaries.
+inline QString squeezedPdf(const QString& path)
+{
+    QPdfDocument doc;
+    if (doc.load(path) != QPdfDocument::Error::None) return {};
+    QString text;
+    for (int i = 0; i < doc.pageCount(); ++i) text += doc.getAllText(i).text();
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+}  // namespace testing_support

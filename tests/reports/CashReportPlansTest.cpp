@@ -1,0 +1,66 @@
+// The query plans of the cash reports' fill statements: journal passes seek the journal's
+// account indexes, the deletes the user index, and no statement reads the whole journal, the
+// memo headers or a work table, except the transaction report's "All Transaction" memo passes,
+// which take every memo with a payment and so read the headers once.
+#include "Fixtures.h"
+#include "reports/MovementRows.h"
+
+#include <gtest/gtest.h>
+
+using namespace reports;
+
+namespace {
+
+QString plan(db::Connection& c, const FillStatement& s)
+{
+    QStringList lines;
+    db::Query q = c.query(QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql, s.binds);
+    while (q.next()) lines << q.value(3).toString();
+    return lines.join(u'\n');
+}
+
+bool scans(const QString& plan, const QString& table)
+{
+    for (const QString& line : plan.split(u'\n'))
+        if (line.startsWith(QStringLiteral("SCAN ")) && line.contains(table) && !line.contains(QStringLiteral("USING")))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(CashReportPlans, FillStatementsUseTheIndexes)
+{
+    testing_support::AppFixture f;
+    std::vector<FillStatement> all;
+    for (bool whole : {true, false}) {
+        for (bool allCheques : {true, false}) {
+            ReportPeriod p;
+            p.all = whole;
+            p.from = QDate(2025, 3, 1);
+            p.to = QDate(2025, 3, 31);
+            p.allCheques = allCheques;
+            for (const auto& s : movement::statementPasses(QStringLiteral("006-001"), p, QStringLiteral("ANNA"))) all.push_back(s);
+            for (const auto& s : movement::transactionPasses(p, QStringLiteral("ANNA"))) all.push_back(s);
+        }
+    }
+    all.push_back(movement::statementOpening(QStringLiteral("006-001"), core::Money::fromUnits(5), QStringLiteral("ANNA")));
+    for (const FillStatement& s : all) {
+        const QString p = plan(f.db(), s);
+        SCOPED_TRACE(s.name.toStdString() + "\n" + p.toStdString());
+        EXPECT_FALSE(scans(p, QStringLiteral("JournalMisc")));
+        EXPECT_FALSE(scans(p, QStringLiteral("tbl02Statement")));
+        EXPECT_FALSE(scans(p, QStringLiteral("tbl01Transaction")));
+        if (s.sql.contains(QStringLiteral("JournalMisc"))) {
+            EXPECT_TRUE(p.contains(QStringLiteral("ix_Journal_credit")) || p.contains(QStringLiteral("ix_Journal_debit")));
+        }
+        if (s.sql.startsWith(QStringLiteral("DELETE"))) {
+            EXPECT_TRUE(p.contains(QStringLiteral("ix_Statement_user")) || p.contains(QStringLiteral("ix_Transaction_user")));
+        }
+        const bool wholeMemoPass = s.name.startsWith(QStringLiteral("transactions: ")) && !s.sql.contains(QStringLiteral("BETWEEN"));
+        if (!wholeMemoPass) {
+            EXPECT_FALSE(scans(p, QStringLiteral("Purchasemst")));
+            EXPECT_FALSE(scans(p, QStringLiteral("Salemst")));
+        }
+    }
+}

@@ -1,0 +1,229 @@
+// The cash and bank statement and the transaction report: the movement rows each choice writes
+// on one fixture book, the opening balance against the account's balance, per-user rows, a
+// failed fill, and the rendered statement.
+#include "CashBookFixture.h"
+#include "reports/MovementRows.h"
+#include "reports/r11frmdailyTransaction.h"
+#include "reports/r12frmCashBankState.h"
+#include "ui/PickList.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QPdfDocument>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace reports;
+using testing_support::CashBookFixture;
+using testing_support::march;
+using testing_support::squeezedPdf;
+
+// {window, mode, opening, cheque box} -> the rows written (kind, reported account, other side,
+// amount, and who saved the source row in the transaction report).
+TEST(CashReports, RowsOfEveryChoice)
+{
+    CashBookFixture f;
+    struct Case {
+        const char* what;
+        bool statement;  // else the transaction report
+        QString account;
+        bool all;
+        bool opening;
+        bool allCheques;
+        QStringList rows;
+    };
+    const QList<Case> cases = {
+        // Opening: nOpnBal 1000 + receipts before 1 March (100 on 28 Feb, 11 in 2000, 20 with a
+        // memo whose amount is 0); the withheld cheque of 10 Feb never counts.
+        {"cash, range, opening", true, "006-001", false, true, false,
+         {"O|006-001|006-001|1131", "S|C-0002|006-001|150", "P|S-0001|006-001|0", "C|S-0001|006-001|-40",
+          "C|007-0001|006-001|-500"}},
+        {"cash, range, no opening", true, "006-001", false, false, false,
+         {"S|C-0002|006-001|150", "P|S-0001|006-001|0", "C|S-0001|006-001|-40", "C|007-0001|006-001|-500"}},
+        // The cheque box widens the period rows, not the opening.
+        {"cash, range, opening, all cheques", true, "006-001", false, true, true,
+         {"O|006-001|006-001|1131", "S|C-0002|006-001|150", "P|S-0001|006-001|0", "C|S-0001|006-001|-40",
+          "C|007-0001|006-001|-500"}},
+        {"cash, all, opening", true, "006-001", true, true, false,
+         {"O|006-001|006-001|1000", "S|C-0002|006-001|150", "P|S-0001|006-001|0", "C|C-0002|006-001|100",
+          "C|S-0001|006-001|-40", "C|007-0001|006-001|-500", "C|C-0002|006-001|7", "C|C-0002|006-001|11"}},
+        {"cash, all, all cheques", true, "006-001", true, false, true,
+         {"S|C-0002|006-001|150", "P|S-0001|006-001|0", "C|C-0002|006-001|100", "C|S-0001|006-001|-40",
+          "C|007-0001|006-001|-500", "C|C-0002|006-001|7", "C|C-0002|006-001|11", "C|C-0002|006-001|60"}},
+        {"bank, range, opening, all cheques", true, "007-0001", false, true, true,
+         {"O|007-0001|007-0001|5000", "P|S-0001|007-0001|-70", "C|006-001|007-0001|500", "C|C-0002|007-0001|300"}},
+        {"bank, range, cleared only", true, "007-0001", false, false, false,
+         {"P|S-0001|007-0001|-70", "C|006-001|007-0001|500"}},
+        // Every memo with a payment, whatever its nAtp and lock; both sides of the transfer; the
+        // card account; no journal row between two transaction accounts.
+        {"transactions, range", false, "", false, false, false,
+         {"P|S-0001|007-0001|-70|BOB", "S|C-0002|006-001|150|BOB", "S|C-0002|004-0001|30|BOB", "C|S-0001|006-001|-40|ANNA",
+          "C|007-0001|006-001|-500|ANNA", "C|006-001|007-0001|500|ANNA", "C|C-0002|004-0001|25|ANNA"}},
+        {"transactions, range, all cheques", false, "", false, false, true,
+         {"P|S-0001|007-0001|-70|BOB", "S|C-0002|006-001|150|BOB", "S|C-0002|004-0001|30|BOB", "C|S-0001|006-001|-40|ANNA",
+          "C|007-0001|006-001|-500|ANNA", "C|006-001|007-0001|500|ANNA", "C|C-0002|004-0001|25|ANNA",
+          "C|C-0002|007-0001|300|ANNA"}},
+        {"transactions, all", false, "", true, false, false,
+         {"P|S-0001|007-0001|-70|BOB", "S|C-0002|006-001|150|BOB", "S|C-0002|004-0001|30|BOB", "S|C-0002|006-001|20|BOB",
+          "C|S-0001|006-001|-40|ANNA", "C|007-0001|006-001|-500|ANNA", "C|C-0002|006-001|100|ANNA",
+          "C|C-0002|006-001|7|ANNA", "C|C-0002|006-001|11|ANNA", "C|006-001|007-0001|500|ANNA",
+          "C|C-0002|004-0001|25|ANNA"}},
+        // The hidden opening option: one row per cash and bank account, none for the card.
+        {"transactions, range, opening", false, "", false, true, false,
+         {"O|006-001|006-001|1131|", "O|007-0001|007-0001|5000|", "P|S-0001|007-0001|-70|BOB",
+          "S|C-0002|006-001|150|BOB", "S|C-0002|004-0001|30|BOB", "C|S-0001|006-001|-40|ANNA",
+          "C|007-0001|006-001|-500|ANNA", "C|006-001|007-0001|500|ANNA", "C|C-0002|004-0001|25|ANNA"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReportPeriod p = march(c.all, c.allCheques);
+        QStringList rows;
+        if (c.statement) {
+            movement::fillStatement(f.db(), c.account, p, c.opening, QStringLiteral("ZOE"));
+            rows = f.statementRows(QStringLiteral("ZOE"));
+        } else {
+            movement::fillTransactions(f.db(), p, c.opening, QStringLiteral("ZOE"));
+            rows = f.transactionRows(QStringLiteral("ZOE"));
+        }
+        QStringList want = c.rows;
+        want.sort();
+        rows.sort();
+        EXPECT_EQ(rows, want);
+    }
+}
+
+// The date-wise opening plus the period's rows is the account's balance at the end of the
+// period, with the fixture's memo of amount 0 dated before the start counted in the opening.
+TEST(CashReports, OpeningPlusPeriodIsTheBalanceAtTheEnd)
+{
+    CashBookFixture f;
+    movement::fillStatement(f.db(), QStringLiteral("006-001"), march(false, false), true, QStringLiteral("ZOE"));
+    const core::Money total = f.db().sum(QStringLiteral("SELECT SUM(Amount) FROM tbl02Statement WHERE tuser = 'ZOE'"));
+    ReportPeriod toEnd = march(false, false);
+    toEnd.from = toEnd.to.addDays(1);
+    EXPECT_EQ(total, movement::cashBankOpening(f.db(), QStringLiteral("006-001"), toEnd));
+    EXPECT_EQ(total.toPlainString(), QStringLiteral("741"));
+}
+
+// Two users keep their rows apart; each report shows only its own; a second preview replaces
+// only its user's rows.
+TEST(CashReports, UsersKeepTheirRowsApart)
+{
+    CashBookFixture f;
+    movement::fillStatement(f.db(), QStringLiteral("006-001"), march(true, false), true, QStringLiteral("ANNA"));
+    movement::fillStatement(f.db(), QStringLiteral("007-0001"), march(true, false), true, QStringLiteral("BOB"));
+    movement::fillTransactions(f.db(), march(true, false), false, QStringLiteral("ANNA"));
+    movement::fillTransactions(f.db(), march(false, false), false, QStringLiteral("BOB"));
+    EXPECT_EQ(f.statementRows(QStringLiteral("ANNA")).size(), 8);
+    EXPECT_EQ(f.statementRows(QStringLiteral("BOB")).size(), 3);
+    EXPECT_EQ(f.transactionRows(QStringLiteral("ANNA")).size(), 11);
+    EXPECT_EQ(f.transactionRows(QStringLiteral("BOB")).size(), 7);
+
+    movement::fillStatement(f.db(), QStringLiteral("006-001"), march(false, false), false, QStringLiteral("ANNA"));
+    EXPECT_EQ(f.statementRows(QStringLiteral("ANNA")).size(), 4);
+    EXPECT_EQ(f.statementRows(QStringLiteral("BOB")).size(), 3);
+
+    // Each user's statement report reads that user's rows only.
+    f.state->CurrentUser = QStringLiteral("BOB");
+    r12frmCashBankState w(*f.env);
+    ASSERT_TRUE(ui::selectCode(w.cboAccCodeFirst, QStringLiteral("007-0001")));
+    const QString pdf = f.renderTo(w.CrystalReport1);
+    w.preview();
+    w.launcher->tick();
+    const QString text = squeezedPdf(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("StatementofCITYBANK")));
+    EXPECT_TRUE(text.contains(QStringLiteral("P250331001")));
+    EXPECT_FALSE(text.contains(QStringLiteral("S250305001"))) << text.toStdString();
+}
+
+// A fill that fails part-way leaves the user's previous rows, shows one notice, arms nothing
+// and leaves no hourglass behind.
+TEST(CashReports, FailedFillKeepsThePreviousRows)
+{
+    CashBookFixture f;
+    f.state->CurrentUser = QStringLiteral("ANNA");
+    r12frmCashBankState w(*f.env);
+    w.preview();
+    ASSERT_TRUE(w.armed());
+    w.launcher->cancel();
+    const QStringList before = f.statementRows(QStringLiteral("ANNA"));
+    ASSERT_FALSE(before.isEmpty());
+
+    f.db().exec(QStringLiteral("CREATE TRIGGER fail_journal_rows BEFORE INSERT ON tbl02Statement WHEN NEW.Status = 'C' "
+                               "BEGIN SELECT RAISE(ABORT, 'forced failure'); END"));
+    f.messages.clear();
+    w.optRange->setChecked(true);
+    w.fromDate->setDate(QDate(2025, 3, 1));
+    w.ToDate->setDate(QDate(2025, 3, 31));
+    w.preview();
+    EXPECT_FALSE(w.armed());
+    EXPECT_EQ(f.messages.shown().size(), 1);
+    EXPECT_TRUE(f.messages.lastText().contains(QStringLiteral("forced failure")));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(f.statementRows(QStringLiteral("ANNA")), before);
+}
+
+// Without a cash or bank account the list is empty and Preview stays disabled.
+TEST(CashReports, EmptyCashListDisablesPreview)
+{
+    CashBookFixture f;
+    f.db().exec(QStringLiteral("UPDATE tblChartOfAccount SET tStatus = 5 WHERE tStatus IN (6, 7)"));
+    r12frmCashBankState w(*f.env);
+    EXPECT_EQ(w.cboAccCodeFirst->count(), 0);
+    EXPECT_FALSE(w.CmdPrev->isEnabled());
+
+    CashBookFixture g;
+    r12frmCashBankState listed(*g.env);
+    EXPECT_EQ(listed.cboAccCodeFirst->currentText(), QStringLiteral("CASH IN HAND, 006-001"));
+    EXPECT_EQ(listed.cboAccCodeFirst->count(), 2);  // cash and bank, not the card
+    EXPECT_TRUE(listed.CmdPrev->isEnabled());
+}
+
+// The statement of a period in 2000: the opening row ("010101") comes first, the closing
+// balance is the opening plus the period's rows.
+TEST(CashReports, StatementPdfShowsTheOpeningFirst)
+{
+    CashBookFixture f;
+    f.state->CurrentUser = QStringLiteral("ANNA");
+    r12frmCashBankState w(*f.env);
+    w.optRange->setChecked(true);
+    w.fromDate->setDate(QDate(2000, 1, 1));
+    w.ToDate->setDate(QDate(2000, 1, 31));
+    const QString pdf = f.renderTo(w.CrystalReport1);
+    w.preview();
+    w.launcher->tick();
+    const QString text = squeezedPdf(pdf);
+    const qsizetype opening = text.indexOf(QStringLiteral("Opening"));
+    const qsizetype voucher = text.indexOf(QStringLiteral("J000105001"));
+    ASSERT_GE(opening, 0) << text.toStdString();
+    ASSERT_GE(voucher, 0) << text.toStdString();
+    EXPECT_LT(opening, voucher);
+    EXPECT_TRUE(text.contains(QStringLiteral("From01-Jan-00To31-Jan-00")));
+    EXPECT_TRUE(text.contains(QStringLiteral("ClosingBalance:1,011.00"))) << text.toStdString();
+}
+
+// The transaction report through its window: the previewing user's rows, grouped per account
+// with each row's saver.
+TEST(CashReports, TransactionReportPdf)
+{
+    CashBookFixture f;
+    f.state->CurrentUser = QStringLiteral("ZOE");
+    r11frmdailyTransaction w(*f.env);
+    EXPECT_TRUE(w.fraOpening->isHidden());
+    EXPECT_TRUE(w.optWoOB->isChecked());
+    const QString pdf = f.renderTo(w.CrystalReport1);
+    w.preview();
+    w.launcher->tick();
+    const QString text = squeezedPdf(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("TRANSACTIONReport")));
+    EXPECT_TRUE(text.contains(QStringLiteral("006-001CASHINHAND")));
+    EXPECT_TRUE(text.contains(QStringLiteral("004-0001VISACARD")));
+    EXPECT_TRUE(text.contains(QStringLiteral("ANNA")));
+    EXPECT_EQ(f.transactionRows(QStringLiteral("ZOE")).size(), 11);
+}

@@ -1,0 +1,114 @@
+// The report engine's "first" order and its debit / credit columns, on rows read from the
+// company file and on rows held in memory.
+#include "Fixtures.h"
+#include "reports/engine/ReportEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPdfDocument>
+#include <QRegularExpression>
+
+using namespace reports;
+
+namespace {
+
+const char* Definition = R"({
+  "format": 1,
+  "source": {"table": "tbl02Statement", "userColumn": "tuser",
+             "orderBy": [{"first": {"column": "Status", "equals": "O"}}, "tdate", "Description desc"]},
+  "columns": [
+    {"field": "Description", "title": "No", "width": 30},
+    {"field": "Amount", "title": "Debit", "width": 30, "format": "money", "part": "debit", "total": true},
+    {"field": "Amount", "title": "Credit", "width": 30, "format": "money", "part": "credit", "total": true},
+    {"title": "Balance", "width": 30, "running": {"add": ["Amount"]}}
+  ],
+  "grandTotals": true,
+  "reportFooter": [{"text": "Closing {sum:Amount}"}]
+})";
+
+// Rows (Status, tdate, Description, Amount), stored in an order the report must not keep.
+const QList<QStringList> Rows = {
+    {"C", "250301", "V1", "-40"},     {"O", "010101", "OPEN", "1000"}, {"S", "000105", "Y2K", "11.5"},
+    {"C", "250301", "V2", "0"},       {"P", "250215", "P1", "-0.25"},
+};
+
+QStringList order(const PreparedReport& r)
+{
+    QStringList out;
+    const int col = static_cast<int>(r.rows().columns().indexOf(QStringLiteral("Description")));
+    r.rows().forEach([&](const QVariantList& row) { out << row[col].toString(); });
+    return out;
+}
+
+}  // namespace
+
+TEST(ReportEngineExtensions, FirstOrderAndPartColumnsFromTheFileAndFromMemory)
+{
+    testing_support::AppFixture f;
+    for (const QStringList& r : Rows)
+        f.db().exec(QStringLiteral("INSERT INTO tbl02Statement (Status, tdate, Description, Amount, tuser) "
+                                   "VALUES (:s, :d, :n, :a, 'ANNA')"),
+                    {{":s", r[0]}, {":d", r[1]}, {":n", r[2]}, {":a", r[3].toDouble()}});
+    f.db().exec(QStringLiteral("INSERT INTO tbl02Statement (Status, tdate, Description, Amount, tuser) "
+                               "VALUES ('O', '010101', 'OTHER USER', 5, 'BOB')"));
+    const ReportDefinition def = ReportDefinition::fromJson(Definition, QStringLiteral("test"));
+    ReportContext ctx;
+    ctx.user = QStringLiteral("ANNA");
+    const QStringList want = {"OPEN", "Y2K", "P1", "V2", "V1"};
+
+    const auto fromFile = prepareReport(f.state->CompanyDb, def, {}, {}, ctx);
+    EXPECT_EQ(order(*fromFile), want);
+
+    // The same rows in memory, reversed: the definition's order still holds.
+    auto memory = fetchRows(f.db(), def, ctx.user);
+    std::reverse(memory->rows.begin(), memory->rows.end());
+    const auto fromMemory = prepareReport(nullptr, def, {}, {}, ctx, memory);
+    EXPECT_EQ(order(*fromMemory), want);
+
+    for (const auto& report : {fromFile, fromMemory}) {
+        const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("parts.pdf"));
+        report->writePdf(pdf);
+        QPdfDocument doc;
+        ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+        QString text = doc.getAllText(0).text();
+        text.remove(QRegularExpression(QStringLiteral("\\s")));
+        // Debit shows positive amounts, Credit negative ones as positive, each blank otherwise;
+        // the running balance and the totals follow, the closing line is the signed sum.
+        EXPECT_TRUE(text.contains(QStringLiteral("OPEN1,000.001,000.00Y2K11.501,011.50P10.251,011.25V21,011.25V140.00971.25"
+                                                 "GrandTotal1,011.5040.25Closing971.25")))
+            << text.toStdString();
+    }
+}
+
+TEST(ReportEngineExtensions, DefinitionErrors)
+{
+    const QList<QByteArray> bad = {
+        R"({"format":1,"source":{"table":"tbl02Statement"},"columns":[{"field":"Amount","part":"debit"}]})",
+        R"({"format":1,"source":{"table":"tbl02Statement"},"columns":[{"field":"Amount","format":"money","part":"left"}]})",
+        R"({"format":1,"source":{"table":"tbl02Statement","orderBy":[{"first":{"column":"Status"}}]},"columns":[{"field":"tdate"}]})",
+        R"({"format":1,"source":{"table":"tbl02Statement","orderBy":[{"last":{"column":"Status","equals":"O"}}]},"columns":[{"field":"tdate"}]})",
+    };
+    for (const QByteArray& json : bad) EXPECT_THROW(ReportDefinition::fromJson(json, QStringLiteral("test")), core::Error) << json.constData();
+}
+
+// A lookup with "fallback": a row without a matching one shows the source column's own text.
+TEST(ReportEngineExtensions, LookupFallback)
+{
+    testing_support::AppFixture f;
+    for (const char* other : {"006-001", "PURCHASE"})
+        f.db().exec(QStringLiteral("INSERT INTO tbl03LedgerS (CtrtID, Description, tuser) VALUES (:o, :o, 'ANNA')"), {{":o", other}});
+    ReportContext ctx;
+    ctx.user = QStringLiteral("ANNA");
+    for (bool fallback : {true, false}) {
+        const QByteArray json = QByteArray(R"({"format": 1, "source": {"table": "tbl03LedgerS", "userColumn": "tuser",
+            "orderBy": ["Description"], "lookups": [{"name": "Particulars", "table": "tblChartOfAccount", "column": "tName",
+            "key": "tCustcode", "matches": "CtrtID", "fallback": )") + (fallback ? "true" : "false") + R"(}]},
+            "columns": [{"field": "Particulars"}]})";
+        const auto report = prepareReport(f.state->CompanyDb, ReportDefinition::fromJson(json, QStringLiteral("test")), {}, {}, ctx);
+        QStringList shown;
+        const int col = static_cast<int>(report->rows().columns().indexOf(QStringLiteral("Particulars")));
+        report->rows().forEach([&](const QVariantList& row) { shown << row[col].toString(); });
+        EXPECT_EQ(shown, fallback ? QStringList({"CASH IN HAND", "PURCHASE"}) : QStringList({"CASH IN HAND", ""}));
+    }
+}
