@@ -7,7 +7,7 @@ namespace transfer {
 
 void registerWindows(ui::Env& env)
 {
-    env.windows().add(QStringLiteral("b08FromTo"), [](ui::Env& e, QWidget* parent) { return new b08FromTo(e, parent); });
+    env.windows().add<b08FromTo>(QStringLiteral("b08FromTo"));
 }
 
 }  // namespace transfer
