@@ -11,10 +11,10 @@ namespace trade {
 void registerWindows(ui::Env& env)
 {
     auto& w = env.windows();
-    w.add(QStringLiteral("c00frmUnit"), [](ui::Env& e, QWidget* p) { return new c00frmUnit(e, p); });
-    w.add(QStringLiteral("c01frmGroup"), [](ui::Env& e, QWidget* p) { return new c01frmGroup(e, p); });
-    w.add(QStringLiteral("c02frmNameItem"), [](ui::Env& e, QWidget* p) { return new c02frmNameItem(e, p); });
-    w.add(QStringLiteral("c09frmSale"), [](ui::Env& e, QWidget* p) { return new c09frmSale(e, p); });
+    w.add<c00frmUnit>(QStringLiteral("c00frmUnit"));
+    w.add<c01frmGroup>(QStringLiteral("c01frmGroup"));
+    w.add<c02frmNameItem>(QStringLiteral("c02frmNameItem"));
+    w.add<c09frmSale>(QStringLiteral("c09frmSale"));
 }
 
 }  // namespace trade
