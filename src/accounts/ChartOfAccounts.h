@@ -2,6 +2,7 @@
 #include "core/Money.h"
 #include "db/Connection.h"
 #include "db/SortOrder.h"
+#include "db/ValueSets.h"
 
 #include <QList>
 #include <QString>
@@ -13,58 +14,24 @@
 // what each window writes lives here; the windows only read their boxes and call this class.
 namespace accounts {
 
-// --- value sets ---------------------------------------------------------------------------------
+// --- value sets (db/ValueSets.h) ---------------------------------------------------------------
 
-// Class of a head or account (tType), in the order the type lists show them.
-namespace AccountType {
-inline constexpr const char* Assets = "ASSETS";
-inline constexpr const char* Liabilities = "LIABILITIES";
-inline constexpr const char* Expenses = "EXPENSES";
-inline constexpr const char* Revenue = "REVENUE";
-}  // namespace AccountType
+namespace AccountType = db::AccountType;
+namespace Status = db::Status;
+namespace CustType = db::CustType;
+namespace Reserved = db::Reserved;
+using db::AccountLevel;
+using db::ActiveRow;
+using db::HeadLevel;
+using db::InactiveRow;
+
+// The classes in the order the type lists show them.
 QStringList accountTypes();
-
-// tStatus.
-namespace Status {
-inline constexpr int Transaction = 5;
-inline constexpr int Cash = 6;
-inline constexpr int OwnBank = 7;
-inline constexpr int Card = 8;
-}  // namespace Status
-
-// nCustType: the party class of an account.
-namespace CustType {
-inline constexpr int General = 0;
-inline constexpr int Employee = 6;
-inline constexpr int Customer = 7;
-inline constexpr int Supplier = 8;
-inline constexpr int Both = 9;
-}  // namespace CustType
-
-// tActive and nLevel.
-inline constexpr int ActiveRow = 0;
-inline constexpr int InactiveRow = 1;
-inline constexpr int HeadLevel = 0;
-inline constexpr int AccountLevel = 1;
 
 enum class RowKind { Head, PartyHead, Account };
 
 // Longest code an account window stores (the code boxes hold at most this many characters).
 inline constexpr int MaxCodeLength = 20;
-
-// Codes the rest of the program names directly (rows of the company template).
-namespace Reserved {
-inline constexpr const char* ExpenseHead = "002";
-inline constexpr const char* ExcludedAccount = "006-001";
-inline constexpr const char* PurchaseAccount = "020001";
-inline constexpr const char* SalesAccount = "050001";
-inline constexpr const char* OtherIncomeAccount = "005-001";
-inline constexpr const char* ClosingStockAccount = "060001";
-inline constexpr const char* SaleReturnProfitAccount = "002-016";
-inline constexpr const char* DiscountAccount = "020014";
-inline constexpr const char* VatAccount = "020015";
-inline constexpr const char* CashCustomer = "C-0001";
-}  // namespace Reserved
 
 // The party heads "C", "S", "B", "E".
 const QStringList& partyHeads();

@@ -2,6 +2,7 @@
 
 #include "core/MessageService.h"
 #include "db/Tables.h"
+#include "db/ValueSets.h"
 
 namespace shell {
 
@@ -9,6 +10,8 @@ namespace {
 
 using Check = MenuChecks::Check;
 namespace t = db::tables;
+
+QString text(const char* value) { return QString::fromLatin1(value); }
 
 QString from(const char* table) { return QStringLiteral("SELECT 1 FROM %1").arg(QString::fromLatin1(table)); }
 QString fromWhere(const char* table, const char* where)
@@ -25,8 +28,11 @@ Check project(const char* message)
 Check transactionAccountAssetsOrLiabilities()
 {
     return {fromWhere(t::ChartOfAccount,
-                      "(tType = :assets OR tType = :liabilities) AND nLevel <> 0 AND tActive = 0 AND tStatus <> 6"),
-            {{QStringLiteral(":assets"), QStringLiteral("ASSETS")}, {QStringLiteral(":liabilities"), QStringLiteral("LIABILITIES")}},
+                      "(tType = :assets OR tType = :liabilities) AND nLevel <> 0 AND tActive = :active AND tStatus <> :cash"),
+            {{QStringLiteral(":assets"), text(db::AccountType::Assets)},
+             {QStringLiteral(":liabilities"), text(db::AccountType::Liabilities)},
+             {QStringLiteral(":active"), db::ActiveRow},
+             {QStringLiteral(":cash"), db::Status::Cash}},
             QStringLiteral("Access denied. No TRANSACTION Account Found")};
 }
 
@@ -34,29 +40,36 @@ Check transactionAccountAssetsOrLiabilities()
 Check transactionAccountNotRevenueExpenses()
 {
     return {fromWhere(t::ChartOfAccount,
-                      "tType <> :revenue AND tType <> :expenses AND nLevel <> 0 AND tActive = 0 AND tStatus = 5"),
-            {{QStringLiteral(":revenue"), QStringLiteral("REVENUE")}, {QStringLiteral(":expenses"), QStringLiteral("EXPENSES")}},
+                      "tType <> :revenue AND tType <> :expenses AND nLevel <> 0 AND tActive = :active AND tStatus = :transaction"),
+            {{QStringLiteral(":revenue"), text(db::AccountType::Revenue)},
+             {QStringLiteral(":expenses"), text(db::AccountType::Expenses)},
+             {QStringLiteral(":active"), db::ActiveRow},
+             {QStringLiteral(":transaction"), db::Status::Transaction}},
             QStringLiteral("Access denied. No TRANSACTION Account Found")};
 }
 
 // A cash, own bank or card account, active or not.
 Check cashBankAccount(const char* message)
 {
-    return {fromWhere(t::ChartOfAccount, "nLevel = 1 AND tStatus <> 5"), {}, QString::fromLatin1(message)};
+    return {fromWhere(t::ChartOfAccount, "nLevel = :account AND tStatus <> :transaction"),
+            {{QStringLiteral(":account"), db::AccountLevel}, {QStringLiteral(":transaction"), db::Status::Transaction}},
+            QString::fromLatin1(message)};
 }
 
 Check accountOfType(const char* type, const char* message)
 {
-    return {fromWhere(t::ChartOfAccount, "nLevel = 1 AND tType = :type"),
-            {{QStringLiteral(":type"), QString::fromLatin1(type)}},
+    return {fromWhere(t::ChartOfAccount, "nLevel = :account AND tType = :type"),
+            {{QStringLiteral(":account"), db::AccountLevel}, {QStringLiteral(":type"), QString::fromLatin1(type)}},
             QString::fromLatin1(message)};
 }
 
 // AND binds before OR: an account of the party class, or a customer-and-supplier row at any level.
 Check partyAccount(int custType, const char* message)
 {
-    return {fromWhere(t::ChartOfAccount, "(nLevel = 1 AND nCustType = :party) OR nCustType = :both"),
-            {{QStringLiteral(":party"), custType}, {QStringLiteral(":both"), 9}},
+    return {fromWhere(t::ChartOfAccount, "(nLevel = :account AND nCustType = :party) OR nCustType = :both"),
+            {{QStringLiteral(":account"), db::AccountLevel},
+             {QStringLiteral(":party"), custType},
+             {QStringLiteral(":both"), db::CustType::Both}},
             QString::fromLatin1(message)};
 }
 
@@ -79,23 +92,23 @@ QList<MenuChecks::ItemChecks> buildChecks()
         {QStringLiteral("mnuamtRec"),
          Refusal,
          {project(NoProjectVoucher), transactionAccountNotRevenueExpenses(),
-          accountOfType("REVENUE", "Access denied. No REVENUE Account Found")}},
+          accountOfType(db::AccountType::Revenue, "Access denied. No REVENUE Account Found")}},
         {QStringLiteral("mnuamtPay"),
          Refusal,
          {project(NoProjectVoucher), transactionAccountNotRevenueExpenses(),
-          accountOfType("EXPENSES", "Access denied. No EXPENSES Account Found")}},
+          accountOfType(db::AccountType::Expenses, "Access denied. No EXPENSES Account Found")}},
         {QStringLiteral("mniItemName"),
          Refusal,
          {anyRow(t::ItemGroup, "No Category is Created. First Create Category and then Come to this Screen.")}},
         {QStringLiteral("mnuPurchase"),
          Notice,
-         {partyAccount(8, "Required data missing. You need to create Supplier Account"),
+         {partyAccount(db::CustType::Supplier, "Required data missing. You need to create Supplier Account"),
           cashBankAccount("Required data missing. You need to create CASH / Bank Account"),
           project("Required data missing. You need to create PROJECT."), anyRow(t::Item, NoItem)}},
         {QStringLiteral("mnuPurRet"), Notice, {anyRow(t::PurchaseParties, "Required data missing. No Purchase Record Found")}},
         {QStringLiteral("mnuSale"),
          Notice,
-         {partyAccount(7, "Required data missing. You need to create Customer Account"),
+         {partyAccount(db::CustType::Customer, "Required data missing. You need to create Customer Account"),
           cashBankAccount("Required data missing. You need to create Cash / Bank Account"),
           project("Required data missing. You need to create Project."), anyRow(t::Item, NoItem)}},
         {QStringLiteral("mnuSaRet"), Notice, {anyRow(t::SaleParties, "Required data missing. No Sale Record Found")}},

@@ -1,6 +1,7 @@
 // Open File: which files are offered, what a good and a failed open change, the practice hint
 // and the road to the first run or the log-in.
 #include "Fixtures.h"
+#include "WindowDriver.h"
 
 #include "core/PasswordHash.h"
 #include "db/Connection.h"
@@ -40,11 +41,7 @@ protected:
         dt = QDir(f.dir.path()).filePath(QStringLiteral("dt"));
         QDir().mkpath(dt);
         // Every window the open window leads to is closed as soon as it shows.
-        f.env->onShow = [this](const QString& name, QDialog* d) {
-            shown << name;
-            hintWhenShown << f.state->LoginHint;
-            QTimer::singleShot(0, d, &QDialog::reject);
-        };
+        driver.onEveryShow = [this](const QString&, QDialog*) { hintWhenShown << f.state->LoginHint; };
     }
 
     // A company file in dt with a user besides the privileged one, so Open leads to the log-in.
@@ -78,9 +75,10 @@ protected:
     }
 
     testing_support::AppFixture f;
-    QString dt;
-    QStringList shown;
+    testing_support::WindowDriver driver{*f.env};
+    QStringList& shown = driver.shown;
     QStringList hintWhenShown;
+    QString dt;
 };
 
 TEST_F(OpenCompany, FileListShowsOnlyTheEditionsExtensionWithItsLetterCase)

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "WindowDriver.h"
 #include "db/Tables.h"
 #include "ui/FileLists.h"
 #include "ui/Form.h"
@@ -81,11 +82,7 @@ TEST(PickList, UnitListRefill)
 TEST(WindowFactory, UnknownWindowsOpenAPlaceholderAndKnownOnesTheirMaker)
 {
     testing_support::AppFixture f(false);
-    QStringList shown;
-    f.env->onShow = [&](const QString& name, QDialog* d) {
-        shown << name + QStringLiteral(":") + d->windowTitle();
-        QTimer::singleShot(0, d, &QDialog::reject);
-    };
+    testing_support::WindowDriver driver(*f.env);
     f.env->windows().add(QStringLiteral("x01frmReal"), [](ui::Env&, QWidget* parent) {
         auto* d = new QDialog(parent);
         d->setWindowTitle(QStringLiteral("Real"));
@@ -93,7 +90,8 @@ TEST(WindowFactory, UnknownWindowsOpenAPlaceholderAndKnownOnesTheirMaker)
     });
     f.env->showModal(QStringLiteral("c01frmGroup"), nullptr, QStringLiteral("Item Category"));
     f.env->showModal(QStringLiteral("x01frmReal"));
-    EXPECT_EQ(shown, QStringList({"c01frmGroup:Item Category", "x01frmReal:Real"}));
+    EXPECT_EQ(driver.shown, QStringList({"c01frmGroup", "x01frmReal"}));
+    EXPECT_EQ(driver.titles, QStringList({"Item Category", "Real"}));
 }
 
 namespace {
