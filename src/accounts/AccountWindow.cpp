@@ -411,6 +411,7 @@ AccountEntry AccountWindow::entryFromBoxes(bool& ok)
         messages().notify(QString::fromLatin1(Msg::CommaRefused), core::Style::Notice);
         return e;
     }
+    if (!amountsFit({txtOpBal, txtDisPer, txtBuAm})) return e;
     // Text that is not one number is refused, never cut down to the number it begins with.
     const auto opening = core::Money::parseOrZero(txtOpBal->text());
     const auto discount = core::Money::parseOrZero(txtDisPer->text());
@@ -434,11 +435,14 @@ void AccountWindow::save()
     const AccountEntry e = entryFromBoxes(ok);
     if (!ok) return;
     const bool editing = !loadedCode_.isEmpty() && loadedCode_ == e.code;
+    QString savedCode = e.code;
     if (refused([&] {
             if (editing) chart_->saveAccount(e, kind_.write);
-            else chart_->addAccount(e, kind_.write, generated_);
+            else savedCode = chart_->addAccount(e, kind_.write, generated_);
         }))
         return;
+    if (savedCode != e.code)
+        messages().notify(QString::fromLatin1(Msg::CodeRedrawn).arg(e.code, savedCode), core::Style::Notice);
     txtCode->clear();
     fillGrid();
     listState();

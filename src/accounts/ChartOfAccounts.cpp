@@ -72,6 +72,7 @@ void checkTypedCode(const QString& code)
 
 core::Money readAmount(const QString& text, const QString& message)
 {
+    if (core::Money::isTooLarge(text)) throw core::Error(QString::fromLatin1(core::Money::TooLargeMessage));
     const auto value = core::Money::parseOrZero(text);
     if (!value) throw core::Error(message);
     return *value;
@@ -117,17 +118,19 @@ std::optional<ChartRow> ChartOfAccounts::find(const QString& code)
 
 QString ChartOfAccounts::nextHeadCode()
 {
-    // Heads with a numeric code of two or three digits: the built-in "001".."007" and the
-    // generated "01".."99". The text maximum would stop at "99" and wrap to a smaller text, so
-    // the value is compared as a number.
+    // The highest two-digit head plus one, the built-in heads "001".."007" counting by their
+    // value (so the first new head is "08"). Heads of any other shape (three digits from a data
+    // transfer, letters) are ignored: they never stop the generator while two-digit codes are free.
     db::Binds binds;
     const QString sql = QStringLiteral("SELECT tCustcode FROM %1 WHERE nLevel = 0 AND %2").arg(Chart, notPartyHead(binds));
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{2,3}$"));
+    static const QRegularExpression twoDigits(QStringLiteral("^[0-9]{2}$"));
+    static const QRegularExpression builtInDigits(QStringLiteral("^00[0-9]$"));
     int highest = 0;
     db::Query q = c_.query(sql, binds);
     while (q.next()) {
         const QString code = q.text(QStringLiteral("tCustcode"));
-        if (digits.match(code).hasMatch()) highest = std::max(highest, code.toInt());
+        const bool counts = twoDigits.match(code).hasMatch() || (isBuiltInHead(code) && builtInDigits.match(code).hasMatch());
+        if (counts) highest = std::max(highest, code.toInt());
     }
     for (int n = highest + 1; n <= 99; ++n) {
         const QString code = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));

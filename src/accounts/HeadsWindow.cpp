@@ -212,6 +212,7 @@ void b02frmHofAcc::save()
         messages().notify(QString::fromLatin1(Msg::CommaRefused), core::Style::Notice);
         return;
     }
+    if (!amountsFit({txtOpBal, txtBuAm})) return;
     HeadEntry e;
     e.code = code;
     e.name = txtName->text().toUpper();
@@ -225,11 +226,14 @@ void b02frmHofAcc::save()
     e.active = lblCon->text().toInt() != 0 ? InactiveRow : ActiveRow;
     // A new head is added and refused when its code is taken; an edited head is updated with
     // all its accounts in one transaction.
+    QString savedCode = e.code;
     if (refused([&] {
             if (editing_) chart_->saveHead(e);
-            else chart_->addHead(e, true);  // head codes are always generated
+            else savedCode = chart_->addHead(e, true);  // head codes are always generated
         }))
         return;
+    if (savedCode != e.code)
+        messages().notify(QString::fromLatin1(Msg::CodeRedrawn).arg(e.code, savedCode), core::Style::Notice);
     editing_ = false;
     fillGrid();
     txtCode->clear();

@@ -5,6 +5,7 @@
 #include "reports/Windows.h"
 #include "shell/DataFolder.h"
 #include "shell/Startup.h"
+#include "trade/Windows.h"
 #include "transfer/Windows.h"
 #include "ui/QtMessageService.h"
 #include "ui/WindowFactory.h"
@@ -44,8 +45,10 @@ int main(int argc, char* argv[])
     shell::registerWindows(env);
     accounts::registerWindows(env);
     reports::registerWindows(env);
+    trade::registerWindows(env);
     transfer::registerWindows(env);
     vouchers::registerWindows(env);
+    trade::registerWindows(env);
     shell::showStartWindow(env);
     return app.exec();
 }

@@ -11,13 +11,12 @@ namespace {
 
 [[noreturn]] void overflow()
 {
-    throw Error(QStringLiteral("Overflow"));
+    throw Error(QString::fromLatin1(Money::TooLargeMessage));
 }
 
 int64_t checked(__int128 v)
 {
-    if (v > std::numeric_limits<int64_t>::max() || v < std::numeric_limits<int64_t>::min())
-        overflow();
+    if (v > Money::MaxRaw || v < -Money::MaxRaw) overflow();
     return static_cast<int64_t>(v);
 }
 
@@ -49,8 +48,13 @@ Money Money::fromUnits(int64_t units)
     return fromRaw(checked(static_cast<__int128>(units) * Scale));
 }
 
-std::optional<Money> Money::parse(QStringView text)
+namespace {
+
+// The exact value of a well-formed number text, in ten-thousandths rounded half-even, or none
+// for malformed text. Values far beyond any amount saturate (they are only ever refused).
+std::optional<__int128> parseRaw(QStringView text)
 {
+    constexpr __int128 Saturated = static_cast<__int128>(Money::MaxRaw) * 1000;
     QStringView t = text.trimmed();
     if (t.isEmpty()) return std::nullopt;
     bool negative = false;
@@ -78,8 +82,7 @@ std::optional<Money> Money::parse(QStringView text)
             continue;
         }
         if (!c.isDigit() || c.unicode() > '9') return std::nullopt;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > std::numeric_limits<int64_t>::max()) return std::nullopt;
+        if (value < Saturated) value = value * 10 + (c.unicode() - '0');
         if (sawComma) ++sinceComma;
     }
     if (sawComma && sinceComma != 3) return std::nullopt;
@@ -93,15 +96,27 @@ std::optional<Money> Money::parse(QStringView text)
             ++fracDigits;
         }
     }
-    __int128 raw = value * Scale;
-    if (fracDigits <= Places)
-        raw += fracValue * pow10(Places - fracDigits);
+    __int128 raw = value * Money::Scale;
+    if (fracDigits <= Money::Places)
+        raw += fracValue * pow10(Money::Places - fracDigits);
     else
-        raw += divHalfEven(fracValue, pow10(fracDigits - Places));
-    if (negative) raw = -raw;
-    if (raw > std::numeric_limits<int64_t>::max() || raw < std::numeric_limits<int64_t>::min())
-        return std::nullopt;
-    return fromRaw(static_cast<int64_t>(raw));
+        raw += divHalfEven(fracValue, pow10(fracDigits - Money::Places));
+    return negative ? -raw : raw;
+}
+
+}  // namespace
+
+std::optional<Money> Money::parse(QStringView text)
+{
+    const auto raw = parseRaw(text);
+    if (!raw || *raw > MaxRaw || *raw < -MaxRaw) return std::nullopt;
+    return fromRaw(static_cast<int64_t>(*raw));
+}
+
+bool Money::isTooLarge(QStringView text)
+{
+    const auto raw = parseRaw(text);
+    return raw && (*raw > MaxRaw || *raw < -MaxRaw);
 }
 
 std::optional<Money> Money::parseOrZero(QStringView text)
@@ -124,7 +139,7 @@ Money Money::leadingValue(QStringView text)
         while (isDigit(i)) { ++i; ++digits; }
     }
     if (digits == 0) return Money();
-    // Sign, digits and at most one "." with a digit somewhere: parse() fails only on overflow.
+    // Sign, digits and at most one "." with a digit somewhere: parse() fails only beyond the limit.
     auto m = parse(text.mid(start, i - start));
     if (!m) overflow();
     return *m;
@@ -141,13 +156,19 @@ Money Money::fromVariant(const QVariant& v)
         return fromUnits(v.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float: {
-        double d = v.toDouble();
-        if (!std::isfinite(d) || std::fabs(d) * Scale > 9.2e18) overflow();
-        return fromRaw(static_cast<int64_t>(std::llround(d * Scale)));
+        // The shortest text that reads back as this double is the decimal that was written (an
+        // amount within the limit has at most 15 significant digits); its fifth and later
+        // decimals, left by binary sums, round half-even.
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) >= 1e15) overflow();
+        const auto m = parse(QString::number(d, 'f', QLocale::FloatingPointShortest));
+        if (!m) overflow();
+        return *m;
     }
     default: {
         QString s = v.toString();
         if (s.trimmed().isEmpty()) return Money();
+        if (isTooLarge(s)) overflow();
         auto m = parse(s);
         if (!m) {
             // Exponent forms a database may hand back ("1e-05").
@@ -193,6 +214,12 @@ QString Money::format(QStringView pattern) const
     if (places > 0)
         out += u'.' + QString::number(frac).rightJustified(places, u'0');
     return out;
+}
+
+QVariant Money::toVariant() const
+{
+    if (!isWithinLimit()) overflow();
+    return toPlainString().toDouble();
 }
 
 QString Money::toPlainString() const

@@ -8,12 +8,21 @@
 
 namespace core {
 
-// An exact amount or quantity: a count of ten-thousandths. Arithmetic is checked: a result that
-// does not fit raises core::Error instead of wrapping. Division and percentages round half-even.
+// An exact amount or quantity: a count of ten-thousandths. Division and percentages round
+// half-even.
+//
+// The amount rule (resources/schema/README, "Amounts and quantities"): every amount and quantity lies within
+// +-99,999,999,999.9999, the largest magnitude at which the database's NUMERIC column (a binary
+// floating-point number for values with decimals) gives back exactly the four decimals written.
+// A value beyond it, typed or computed, raises core::Error with TooLargeMessage: from arithmetic,
+// from fromUnits(), fromVariant() and leadingValue(); parse() gives no value for it (use
+// isTooLarge() to tell it from malformed text), and toVariant() refuses to bind it.
 class Money {
 public:
     static constexpr int64_t Scale = 10000;
     static constexpr int Places = 4;
+    static constexpr int64_t MaxRaw = 999'999'999'999'999;  // 99,999,999,999.9999
+    static constexpr const char* TooLargeMessage = "The amount is too large.";
 
     constexpr Money() = default;
     static constexpr Money fromRaw(int64_t raw) { Money m; m.raw_ = raw; return m; }
@@ -21,17 +30,22 @@ public:
 
     // Text typed in a box: optional blanks, optional "-", digits with an optional "." and
     // "," thousands separators between digit groups. More than four decimals round half-even.
-    // Empty or malformed text gives no value.
+    // Empty or malformed text, and a number beyond the amount limit, give no value.
     static std::optional<Money> parse(QStringView text);
+    // True when the text is a well-formed number (as parse() reads it) beyond the amount limit:
+    // the box is refused with TooLargeMessage rather than as "not a number".
+    static bool isTooLarge(QStringView text);
     // Like parse, but empty text reads as zero (the way the boxes' Val() reading treats it).
     static std::optional<Money> parseOrZero(QStringView text);
     // The numeric value of a box's text, as the windows read amounts and quantities: the number
     // the text begins with (leading blanks, an optional sign, digits, one "." and digits), read up
     // to the first character that cannot continue it; zero when the text does not begin with a
     // number ("12.50x" gives 12.5, "." and "abc" give 0). More than four decimals round
-    // half-even; a number too large to hold raises core::Error.
+    // half-even; a number beyond the amount limit raises core::Error.
     static Money leadingValue(QStringView text);
-    // A value read from the database (number, text or null); null reads as zero.
+    // A value read from the database (number, text or null); null reads as zero. A floating-point
+    // value is read through its shortest decimal text and rounded half-even to four places, so
+    // a stored amount and a database sum of amounts read back exactly.
     static Money fromVariant(const QVariant& v);
 
     int64_t raw() const { return raw_; }
@@ -45,8 +59,11 @@ public:
     QString toPlainString() const;
     // The value bound to a statement: a number, so that the database compares it with sums and
     // other expressions as a number (the decimal text's nearest double, as the database itself
-    // stores a NUMERIC value).
-    QVariant toVariant() const { return toPlainString().toDouble(); }
+    // stores a NUMERIC value). A value beyond the amount limit raises core::Error, so nothing
+    // is written that would not read back exactly.
+    QVariant toVariant() const;
+    // True when the value is within the amount limit.
+    bool isWithinLimit() const { return raw_ >= -MaxRaw && raw_ <= MaxRaw; }
 
     Money operator-() const;
     Money operator+(Money o) const;

@@ -13,18 +13,60 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QSqlDriver>
+#include <sqlite3.h>
 
 namespace db {
 namespace {
 
 QAtomicInt connectionSerial;
 
-QString errorText(const QSqlError& e)
+std::function<void(bool)>& lockWaitHook()
 {
+    static std::function<void(bool)> hook;
+    return hook;
+}
+
+}  // namespace
+
+DbError DbError::from(const QSqlError& e)
+{
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok) & 0xff;  // extended codes keep the primary in the low byte
+    if (ok && (code == 5 || code == 6)) return DbError(QString::fromLatin1(InUseText), code);
     QString t = e.databaseText().trimmed();
     if (t.isEmpty()) t = e.text().trimmed();
-    return t.isEmpty() ? QStringLiteral("Unknown database error.") : t;
+    return DbError(t.isEmpty() ? QStringLiteral("Unknown database error.") : t, ok ? code : 0);
 }
+
+// The busy handler: waits in short steps while another program holds the lock, up to
+// LockWaitMs, telling the hook when the wait begins.
+int lockWait(void* connection, int attempt)
+{
+    auto* c = static_cast<Connection*>(connection);
+    if (attempt == 0) {
+        c->lockWait_.start();
+        if (!c->waiting_ && lockWaitHook()) lockWaitHook()(true);
+        c->waiting_ = true;
+    }
+    if (c->lockWait_.elapsed() >= Connection::LockWaitMs) return 0;
+    sqlite3_sleep(attempt < 10 ? 5 : 25);
+    return 1;
+}
+
+void Connection::setLockWaitHook(std::function<void(bool)> hook)
+{
+    lockWaitHook() = std::move(hook);
+}
+
+void Connection::lockWaitOver()
+{
+    if (!waiting_) return;
+    waiting_ = false;
+    if (lockWaitHook()) lockWaitHook()(false);
+}
+
+namespace {
 
 // Table and column names are written into statements, so only plain identifiers (optionally
 // double-quoted) pass; values are always bound.
@@ -53,16 +95,26 @@ QString whereClause(const Row& key, Binds& binds)
 
 }  // namespace
 
-QVariant Query::value(const QString& column) const
+const QSqlRecord& Query::record() const
 {
-    int i = q_.record().indexOf(column);
-    if (i < 0) throw DbError(QStringLiteral("Item cannot be found in the collection: %1").arg(column));
-    return q_.value(i);
+    if (!record_) record_ = q_.record();
+    return *record_;
 }
 
-int Query::columnCount() const { return q_.record().count(); }
+int Query::indexOf(const QString& column) const
+{
+    auto found = indexes_.constFind(column);
+    if (found == indexes_.cend()) {
+        const int i = record().indexOf(column);
+        if (i < 0) throw DbError(QStringLiteral("Item cannot be found in the collection: %1").arg(column));
+        found = indexes_.insert(column, i);
+    }
+    return *found;
+}
 
-QString Query::columnName(int index) const { return q_.record().fieldName(index); }
+int Query::columnCount() const { return record().count(); }
+
+QString Query::columnName(int index) const { return record().fieldName(index); }
 
 Connection::Connection(QString path)
     : path_(std::move(path)),
@@ -83,9 +135,14 @@ void Connection::openDatabase(bool readOnly)
 {
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(path_);
-    db_.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
-                                   : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db_.open()) throw DbError(errorText(db_.lastError()));
+    if (readOnly) db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db_.open()) throw DbError::from(db_.lastError());
+    // Our own busy handler in place of a plain timeout: it waits just as long, and lets the
+    // windows show that they wait.
+    const QVariant handle = db_.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData())) sqlite3_busy_handler(h, &lockWait, this);
+    }
     // A reader changes nothing, not even the journal mode.
     if (!readOnly) applyPragmas();
 }
@@ -110,6 +167,7 @@ void Connection::checkFile(const QString& path)
     const QString shown = QDir::toNativeSeparators(path);
     if (path.trimmed().isEmpty()) throw DbError(QStringLiteral("No company file was chosen."));
     QFileInfo info(path);
+    if (info.isDir()) throw DbError(QStringLiteral("'%1' is a folder, not a company file.").arg(shown));
     if (!info.exists() || !info.isFile()) throw DbError(QStringLiteral("Could not find file '%1'.").arg(shown));
 
     // Look at the header before the driver touches the file: an empty or foreign file must
@@ -118,6 +176,25 @@ void Connection::checkFile(const QString& path)
     if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("The file '%1' cannot be read.").arg(shown));
     if (f.read(16) != QByteArray("SQLite format 3\0", 16))
         throw DbError(QStringLiteral("'%1' is not a company file.").arg(shown));
+}
+
+void Connection::refuseOpening(const DbError& e, const QString& path)
+{
+    // Say what is true: held by another program, a company file that is damaged, or a
+    // database of another kind.
+    if (e.isLock()) throw e;
+    const QString shown = QDir::toNativeSeparators(path);
+    if (e.code() == 11 || e.code() == 26) throw DbError(QStringLiteral("The company file '%1' is damaged.").arg(shown), e.code());
+    throw DbError(QStringLiteral("'%1' is not a company file.").arg(shown));
+}
+
+void Connection::openChecked(bool readOnly)
+{
+    try {
+        openDatabase(readOnly);
+    } catch (const DbError& e) {
+        refuseOpening(e, path_);
+    }
 }
 
 int Connection::checkCompany(Connection& c, const QString& dbPassword)
@@ -130,10 +207,7 @@ int Connection::checkCompany(Connection& c, const QString& dbPassword)
         storedHash = c.scalar(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"key\" = :k").arg(QLatin1String(tables::Meta)),
                               {{QStringLiteral(":k"), QStringLiteral("db_password_hash")}}).toString();
     } catch (const DbError& e) {
-        // A file another program holds locked is a company file in use, not a foreign file.
-        if (e.text().contains(QStringLiteral("locked"), Qt::CaseInsensitive))
-            throw DbError(QStringLiteral("The company file '%1' is in use by another program: %2").arg(shown, e.text()));
-        throw DbError(QStringLiteral("'%1' is not a company file.").arg(shown));
+        refuseOpening(e, c.path());
     }
     if (version <= 0) throw DbError(QStringLiteral("'%1' is not a company file.").arg(shown));
     if (!core::PasswordHash::verify(dbPassword, storedHash)) throw DbError(QStringLiteral("Not a valid password."));
@@ -148,7 +222,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
         throw DbError(QStringLiteral("The company file '%1' or its folder is read-only.").arg(QDir::toNativeSeparators(path)));
 
     std::shared_ptr<Connection> c(new Connection(path));
-    c->openDatabase();
+    c->openChecked(false);
     checkCompany(*c, dbPassword);
     Schema::upgrade(*c);
     return c;
@@ -158,7 +232,7 @@ std::shared_ptr<Connection> Connection::openReadOnly(const QString& path, const 
 {
     checkFile(path);
     std::shared_ptr<Connection> c(new Connection(path));
-    c->openDatabase(true);
+    c->openChecked(true);
     const int version = checkCompany(*c, dbPassword);
     Schema::refuseNewer(version);
     // An older file would need an upgrade, which a read-only connection cannot run.
@@ -176,9 +250,14 @@ Query Connection::query(const QString& sql, const Binds& binds)
     if (observer_) observer_(sql, binds);
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(errorText(q.lastError()));
+    // Preparing may wait for a lock too (the schema is read then); either wait ends here.
+    struct WaitEnd {
+        Connection* c;
+        ~WaitEnd() { c->lockWaitOver(); }
+    } waitEnd{this};
+    if (!q.prepare(sql)) throw DbError::from(q.lastError());
     for (const auto& [name, value] : binds) q.bindValue(name, value);
-    if (!q.exec()) throw DbError(errorText(q.lastError()));
+    if (!q.exec()) throw DbError::from(q.lastError());
     return Query(std::move(q));
 }
 

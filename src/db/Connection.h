@@ -2,22 +2,40 @@
 #include "core/Error.h"
 #include "core/Money.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace db {
 
-// A failure of the database: the text is the driver's message, shown by the error notice.
+// What the user reads when another program holds the company file locked past the wait.
+inline constexpr const char* InUseText = "The company file is in use by another program. Try again in a moment.";
+
+// A failure of the database: the text is the driver's message, shown by the error notice; a
+// lock held by another program reads as InUseText.
 class DbError : public core::Error {
 public:
-    using core::Error::Error;
+    explicit DbError(const QString& text, int code = 0) : core::Error(text), code_(code) {}
+    // The failure of a statement, with the database's own result code.
+    static DbError from(const QSqlError& error);
+    // The database's primary result code (5 busy, 6 locked, 11 damaged, 26 not a database), 0
+    // for the program's own errors.
+    int code() const { return code_; }
+    bool isLock() const { return code_ == 5 || code_ == 6; }
+
+private:
+    int code_ = 0;
 };
 
 // Values bound to a statement's named placeholders: {{":code", code}, {":name", name}}.
@@ -26,12 +44,14 @@ using Binds = QList<QPair<QString, QVariant>>;
 using Row = QList<QPair<QString, QVariant>>;
 
 // A prepared, executed statement. Read rows with next() and the column readers; a column that
-// the statement does not yield raises DbError.
+// the statement does not yield raises DbError. A column name is resolved to its index once per
+// statement (the driver builds its record of the columns on each request), so reading by name
+// costs little more than reading by index.
 class Query {
 public:
     explicit Query(QSqlQuery q) : q_(std::move(q)) {}
     bool next() { return q_.next(); }
-    QVariant value(const QString& column) const;
+    QVariant value(const QString& column) const { return q_.value(indexOf(column)); }
     QVariant value(int index) const { return q_.value(index); }
     QString text(const QString& column) const { return value(column).toString(); }
     core::Money money(const QString& column) const { return core::Money::fromVariant(value(column)); }
@@ -42,7 +62,12 @@ public:
     QSqlQuery& raw() { return q_; }
 
 private:
+    int indexOf(const QString& column) const;
+    const QSqlRecord& record() const;
+
     QSqlQuery q_;
+    mutable QHash<QString, int> indexes_;
+    mutable std::optional<QSqlRecord> record_;
 };
 
 // The connection to one company file. Opening checks that the file exists, is a company
@@ -88,10 +113,21 @@ public:
 
     int transactionDepth() const { return depth_; }
 
+    // Called with true when a statement starts to wait for a lock that another program holds on
+    // the file (for up to LockWaitMs), and with false when that wait is over; the windows show
+    // the wait cursor meanwhile. One hook for the program, set at start-up.
+    static void setLockWaitHook(std::function<void(bool waiting)> hook);
+    static constexpr int LockWaitMs = 5000;
+
     // Called with every statement and its binds just before it runs (the query-plan guard
     // records what a piece of program work runs); empty by default.
     using StatementObserver = std::function<void(const QString& sql, const Binds& binds)>;
     void setStatementObserver(StatementObserver observer) { observer_ = std::move(observer); }
+    // Tells the observer of a statement prepared once on handle() and run many times.
+    void noteStatement(const QString& sql, const Binds& binds) const
+    {
+        if (observer_) observer_(sql, binds);
+    }
 
 private:
     friend class DbTransaction;
@@ -102,11 +138,21 @@ private:
     static void checkFile(const QString& path);
     // The checks of an opened company file; returns its schema version.
     static int checkCompany(Connection& c, const QString& dbPassword);
+    // Opens the driver connection of a company file; a failure says what is true of the file.
+    void openChecked(bool readOnly);
+    // Raises the refusal of an opening that failed with `e`: in use, damaged or not a company file.
+    [[noreturn]] static void refuseOpening(const DbError& e, const QString& path);
+
+    friend int lockWait(void* connection, int attempt);
+    // Ends a lock wait that the last statement began.
+    void lockWaitOver();
 
     QString path_;
     QString name_;
     QSqlDatabase db_;
     int depth_ = 0;
+    QElapsedTimer lockWait_;
+    bool waiting_ = false;
     StatementObserver observer_;
 };
 

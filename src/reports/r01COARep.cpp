@@ -81,6 +81,7 @@ r01COARep::r01COARep(ui::Env& env, QWidget* parent)
 
     connect(CmdPrev, &QPushButton::clicked, this, &r01COARep::preview);
     connect(BtnQuit, &QPushButton::clicked, this, &r01COARep::exitForm);
+    setExitControl(BtnQuit);
 
     chrome_.fill({Shape1, Shape3, Shape4, chkLabel, Frame1});
     chrome_.colourText({Label23, optAllEmp, optActivelEmp, optInActivelEmp});

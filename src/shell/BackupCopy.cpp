@@ -2,11 +2,14 @@
 
 #include "core/DateText.h"
 #include "core/Error.h"
+#include "core/StaleFiles.h"
 #include "core/TextHelpers.h"
+#include "db/Connection.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <sqlite3.h>
 
@@ -71,6 +74,7 @@ void backupDatabase(const QString& sourcePath, const QString& destPath)
     if (!b) throw core::Error(sqliteText(dst.h, sqlite3_errcode(dst.h)));
     rc = sqlite3_backup_step(b, -1);
     const int finish = sqlite3_backup_finish(b);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) throw core::Error(QString::fromLatin1(db::InUseText));
     if (rc != SQLITE_DONE) throw core::Error(QString::fromUtf8(sqlite3_errstr(rc)));
     if (finish != SQLITE_OK) throw core::Error(sqliteText(dst.h, finish));
     rc = sqlite3_close(dst.h);
@@ -92,10 +96,16 @@ void copy(const QString& sourcePath, const QString& folder, const QString& name,
     const QString dest = destinationPath(folder, name, ext);
     if (nameTaken(folder, name, ext)) throw core::Error(QString::fromUtf8(NameTakenText));
 
+    // What an earlier copy left when the program was killed in the middle goes first.
+    static const QRegularExpression leftover(QStringLiteral("^\\..+-[A-Za-z0-9]{6}\\.part(-journal)?$"));
+    core::removeStaleTemporaries(folder, leftover);
+
     QTemporaryFile part(QDir(folder).filePath(QStringLiteral(".%1-XXXXXX.part").arg(name)));
     if (!part.open()) throw core::Error(QStringLiteral("Could not write in the folder '%1': %2").arg(folder, part.errorString()));
     part.close();
     backupDatabase(sourcePath, part.fileName());
+    // The copy is readable by whoever may read the company file, no more and no less.
+    QFile::setPermissions(part.fileName(), QFile::permissions(sourcePath));
     // rename() never replaces an existing file; the temporary file goes away with `part` on
     // every path where it was not renamed.
     if (!part.rename(dest)) {

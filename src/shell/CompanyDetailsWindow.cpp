@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "shell/CompanySettings.h"
+#include "shell/MenuTree.h"
 #include "ui/Theme.h"
 #include "ui/Widgets.h"
 
@@ -233,7 +234,10 @@ void b00frmInformation::exitForm()
 {
     guarded([this] {
         if (const auto row = CompanySettings(state().db()).load()) state().OpenCompanyName = row->tName;
-        if (QWidget* main = env().mainWindow()) main->setWindowTitle(CompanySettings::shortCaption(state().OpenCompanyName));
+        // Without a company name (a first run left before its first Save) the caption is the
+        // one of a main window with no company open, never "... for " with nothing after it.
+        if (QWidget* main = env().mainWindow())
+            main->setWindowTitle(state().OpenCompanyName.isEmpty() ? loadCaption(state()) : CompanySettings::shortCaption(state().OpenCompanyName));
     });
     closeForm();
 }

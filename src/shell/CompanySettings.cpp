@@ -1,5 +1,6 @@
 #include "shell/CompanySettings.h"
 
+#include "core/Error.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
@@ -93,7 +94,9 @@ core::Money CompanySettings::vatFromText(const QString& text)
     if (whole.isEmpty() && fraction.isEmpty()) return {};
     const QString number = (negative ? QStringLiteral("-") : QString()) + (whole.isEmpty() ? QStringLiteral("0") : whole) +
                            (fraction.isEmpty() ? QString() : QStringLiteral(".") + fraction);
-    return core::Money::parse(number).value_or(core::Money());
+    // The number is well formed: parse() fails only beyond the amount limit.
+    if (const auto vat = core::Money::parse(number)) return *vat;
+    throw core::Error(QString::fromLatin1(core::Money::TooLargeMessage));
 }
 
 QString CompanySettings::codeMode(const QString& listText)

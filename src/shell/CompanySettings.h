@@ -44,7 +44,7 @@ public:
     static QString storedText(const QString& boxText);
     // The VAT percent a box holds: the number its text begins with (an optional "-", digits
     // and one "."), zero when it does not begin with a number ("", "-", ".", "x" -> 0;
-    // "1." -> 1; ".5" -> 0.5; "-5" -> -5).
+    // "1." -> 1; ".5" -> 0.5; "-5" -> -5). A number beyond the amount limit raises core::Error.
     static core::Money vatFromText(const QString& text);
     // What a code-mode list stores: its text, "AUTO" when it shows no item.
     static QString codeMode(const QString& listText);

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Error.h"
+#include "core/StaleFiles.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "shell/PracticeCompany.h"
@@ -10,7 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QVersionNumber>
 
@@ -42,14 +43,6 @@ QByteArray readAll(const QString& path)
     return f.readAll();
 }
 
-// Writes a file the program owns: under a temporary name, then renamed over the old one.
-void writeOwnedFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw core::Error(QStringLiteral("Could not write '%1': %2").arg(shown(path), f.errorString()));
-}
-
 // Moves a finished temporary file over a file the program owns, in one step.
 void replaceOwnedFile(const QString& from, const QString& to)
 {
@@ -60,17 +53,29 @@ void replaceOwnedFile(const QString& from, const QString& to)
             QStringLiteral("Could not write '%1': %2").arg(shown(to), QString::fromStdString(ec.message())));
 }
 
-// A temporary file next to `target`, created empty and closed; removed when the guard goes
-// unless it has been renamed into place.
+// A temporary file next to `target` (".<name>.korvana-tmp-XXXXXX"), created empty and open;
+// removed when the guard goes unless it has been renamed into place. Left behind only when
+// the program is killed meanwhile: prepare() removes such leftovers on the next start.
 std::unique_ptr<QTemporaryFile> temporaryBeside(const QString& target)
 {
     const QFileInfo info(target);
     auto tmp = std::make_unique<QTemporaryFile>(
-        QDir(info.absolutePath()).filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")));
+        QDir(info.absolutePath()).filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".korvana-tmp-XXXXXX")));
     if (!tmp->open())
         throw core::Error(QStringLiteral("Could not write in the folder '%1': %2")
                               .arg(shown(info.absolutePath()), tmp->errorString()));
     return tmp;
+}
+
+// Writes a file the program owns: under a temporary name, then renamed over the old one.
+void writeOwnedFile(const QString& path, const QByteArray& bytes)
+{
+    auto tmp = temporaryBeside(path);
+    if (tmp->write(bytes) != bytes.size() || !tmp->flush())
+        throw core::Error(QStringLiteral("Could not write '%1': %2").arg(shown(path), tmp->errorString()));
+    tmp->close();
+    replaceOwnedFile(tmp->fileName(), path);
+    tmp->setAutoRemove(false);
 }
 
 }  // namespace
@@ -114,6 +119,7 @@ void DataFolder::prepare()
     written_.clear();
     if (options_.root.trimmed().isEmpty()) throw core::Error(QStringLiteral("No data folder is set."));
     makeFolders();
+    removeLeftovers();
     const bool newer = programIsNewer();
 
     // Each step runs even when an earlier one failed; the failures are reported together and
@@ -146,6 +152,13 @@ void DataFolder::makeFolders()
         if (!root.mkpath(s))
             throw core::Error(QStringLiteral("Could not create the folder '%1'.").arg(shown(root.filePath(s))));
     }
+}
+
+void DataFolder::removeLeftovers() const
+{
+    static const QRegularExpression leftover(QStringLiteral("^\\..+\\.korvana-tmp-[A-Za-z0-9]{6}(-journal)?$"));
+    for (const QString& folder : {dtDir(), QFileInfo(templatePath()).absolutePath(), pictureDir()})
+        core::removeStaleTemporaries(folder, leftover);
 }
 
 bool DataFolder::programIsNewer() const

@@ -57,6 +57,8 @@ public:
 
 private:
     void makeFolders();
+    // Removes what an earlier run that was killed while writing left in the program's folders.
+    void removeLeftovers() const;
     bool programIsNewer() const;
     void copyResources(const QString& prefix, const QString& targetDir, bool refresh);
     bool templateNeedsBuild() const;

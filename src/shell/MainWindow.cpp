@@ -159,6 +159,13 @@ bool a00MDIPview::showLoggedIn(const QString& role)
 void a00MDIPview::showLoggedOut()
 {
     resetMenus();
+    // A company open with nobody logged in (a log-in cancelled, a first run left): the user can
+    // log in again ("Log off" shows the log-in) and close the company; nothing of a previous
+    // user's menus is usable.
+    if (env_.state().hasCompany()) {
+        setItemEnabled(QStringLiteral("mnuGate"), true);
+        setItemEnabled(QStringLiteral("mnuClose"), true);
+    }
     setWindowTitle(loadCaption(env_.state()));
 }
 

@@ -1,10 +1,12 @@
 #include "shell/NewCompanyFile.h"
 
 #include "core/Error.h"
+#include "core/StaleFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #ifdef Q_OS_WIN
@@ -73,6 +75,9 @@ QString createFromTemplate(const QString& templatePath, const QString& folder, c
     if (QFileInfo::exists(target) || nameInUse(folder, fileName))
         throw core::Error(failed + QStringLiteral("'%1' exists already.").arg(shown(target)));
 
+    // What an earlier Create New File left when the program was killed in the middle goes first.
+    static const QRegularExpression leftover(QStringLiteral("^\\.korvana-new-[A-Za-z0-9]{6}(-journal)?$"));
+    core::removeStaleTemporaries(dir.path(), leftover);
     QTemporaryFile tmp(dir.filePath(QStringLiteral(".korvana-new-XXXXXX")));
     if (!tmp.open())
         throw core::Error(failed + QStringLiteral("the folder '%1' cannot be written to (%2).")

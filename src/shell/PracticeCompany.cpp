@@ -70,6 +70,43 @@ void account(db::Connection& c, const Account& a)
                                           {s("nEmp"), 0}});
 }
 
+// A small item catalogue: units, categories, items with opening stock, and one purchase memo
+// whose keyboards carry serial numbers.
+void catalogue(db::Connection& c)
+{
+    for (const char* unit : {"BOX", "PCS", "REAM"}) c.insert(db::tables::Unit, {{s("tuNit"), s(unit)}});
+    const char* categories[][2] = {{"001", "Stationery"}, {"002", "Computer Accessories"}, {"003", "Furniture"}};
+    for (const auto& g : categories)
+        c.insert(db::tables::ItemGroup, {{s("tGroupCode"), s(g[0])}, {s("tGroupName"), s(g[1])}, {s("tuNit"), s("pp")}});
+    struct Item {
+        const char *code, *name, *group, *unit;
+        int64_t purchase, sale, opening, warning, reorder;  // hundredths for the prices
+    };
+    const Item items[] = {
+        {"00100001", "Ball Pen Blue", "Stationery", "PCS", 25, 40, 500, 100, 500},
+        {"00100002", "A4 Copy Paper", "Stationery", "REAM", 350, 475, 120, 20, 100},
+        {"00100003", "Stapler", "Stationery", "PCS", 400, 650, 0, 0, 0},
+        {"00200001", "USB Keyboard", "Computer Accessories", "PCS", 1200, 1800, 10, 2, 10},
+        {"00200002", "Wireless Mouse", "Computer Accessories", "PCS", 800, 1250, 15, 5, 20},
+        {"00300001", "Office Chair", "Furniture", "PCS", 4500, 6900, 4, 1, 4},
+    };
+    const auto hundredths = [](int64_t n) { return core::Money::fromRaw(n * 100).toVariant(); };
+    for (const Item& i : items)
+        c.insert(db::tables::Item, {{s("tItemCode"), s(i.code)},     {s("tItemName"), s(i.name)},      {s("tGroupName"), s(i.group)},
+                                    {s("tuNit"), s(i.unit)},         {s("npp"), hundredths(i.purchase)}, {s("nSalePrice"), hundredths(i.sale)},
+                                    {s("tStock"), money(i.opening)}, {s("tOpnStock"), money(i.opening)}, {s("nReOrLabel"), money(i.warning)},
+                                    {s("nReOrSize"), money(i.reorder)}});
+    // Three keyboards bought on credit from Harbour Wholesale, one line per serial number.
+    c.insert(db::tables::PurchaseMst, {{s("dDate"), s("260105")}, {s("tMemo"), s("P260105001")}, {s("tCustcode"), s("S0001")},
+                                       {s("nBillTotal"), money(36)}, {s("nAtp"), money(36)}, {s("tAccCode"), s("007-0001")},
+                                       {s("nDueAdv"), money(36)}, {s("tProID"), s("00001")}, {s("tuser"), s(DemoUserId)}});
+    for (const char* serial : {"KB-24001", "KB-24002", "KB-24003"})
+        c.insert(db::tables::Purchase, {{s("dDate"), s("260105")}, {s("tMemo"), s("P260105001")}, {s("tItemCode"), s("00200001")},
+                                        {s("tItemName"), s("USB Keyboard")}, {s("tCustcode"), s("S0001")}, {s("tQuantity"), money(1)},
+                                        {s("tuNit"), s("PCS")}, {s("tDesc"), s(serial)}, {s("tPRate"), money(12)},
+                                        {s("nAmount"), money(12)}, {s("tuser"), s(DemoUserId)}});
+}
+
 // A voucher of the practice day: open, by the demo user, on the template's first project.
 struct Voucher {
     const char* kind;      // voucher letter
@@ -115,10 +152,10 @@ void vouchers(db::Connection& c)
         {"R", 0, 1, "C0001", "006-001", 50000, "Ann Carter", "RC-102", "Cash received against bill", "R"},
         {"R", 0, 2, "C0003", "007-0001", 35000, "M. Osei", "CHQ-4471", "", "BR"},
         {"D", 0, 1, "007-0001", "S0001", 120000, "Lee Wong", "-", "Paid against purchase", "D"},
-        {"X", 0, 1, "006-001", "09-0001", 75000, "-", "-", "Office rent for the month", "E"},
+        {"X", 0, 1, "007-0001", "09-0001", 75000, "-", "-", "Office rent for the month", "E"},
         {"X", 0, 2, "004-0001", "090002", 12050, "-", "EL-2231", "Electricity bill", "E"},
         // Journal vouchers: a transfer, a receivable, a payable and an adjustment.
-        {"T", 0, 1, "006-001", "007-0001", 500000, "Ann Carter", "DEP-17", "Cash deposited in the bank", "T"},
+        {"T", 0, 1, "006-001", "007-0001", 30000, "Ann Carter", "DEP-17", "Cash deposited in the bank", "T"},
         {"Y", 0, 1, "005-001", "C0002", 30000, "-", "-", "Delivery charges due", "Y"},
         {"Z", 0, 1, "S0002", "090002", 18000, "-", "INV-551", "Generator fuel on credit", "Z"},
         {"J", 0, 1, "B0001", "C0003", 25000, "-", "-", "Balance moved between parties", "J"},
@@ -222,6 +259,7 @@ void fill(db::Connection& c, core::PasswordHash::Strength strength)
         {"E0001", "Sam Miller", "E", "LIABILITIES", 5, 6, 0, 0, "-", "555-0160", "-"},
     };
     for (const Account& a : accounts) account(c, a);
+    catalogue(c);
     vouchers(c);
     saleMemos(c);
     t.commit();

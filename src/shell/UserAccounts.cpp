@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
+#include "shell/MenuTree.h"
 
 namespace shell {
 
@@ -44,6 +45,15 @@ bool UserAccounts::isAdmin(const QString& user)
         {{QStringLiteral(":id"), user}, {QStringLiteral(":admin"), Admin}});
 }
 
+bool UserAccounts::managesUsers(const QString& user)
+{
+    if (user.isEmpty()) return false;
+    const auto row = find(user);
+    if (!row || row->passwordHash.isEmpty()) return false;
+    const auto switches = roleSwitches(row->role);
+    return switches && switches->contains(QPair<QString, bool>(QStringLiteral("mnuPass"), true));
+}
+
 bool UserAccounts::isPrivileged(const QString& id) const
 {
     return id.compare(privileged_, Qt::CaseInsensitive) == 0;
@@ -72,22 +82,27 @@ void UserAccounts::save(const Change& ch)
 
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     const bool admin = isAdmin(ch.actingUser);
+    const bool manager = admin || managesUsers(ch.actingUser);
     const auto existing = find(ch.id);
     if (!existing) {
         if (firstRun()) {
             if (ch.role != Admin) throw core::Error(QStringLiteral("The first user must be an Admin."));
-        } else if (!admin) {
-            throw core::Error(QStringLiteral("Only an Admin can add users."));
+        } else if (!manager) {
+            throw core::Error(QStringLiteral("Your role cannot add users."));
+        } else if (ch.role == Admin && !admin) {
+            throw core::Error(QStringLiteral("Only an Admin can grant the role Admin."));
         }
         c_.insert(db::tables::Password, {{QStringLiteral("tName"), ch.id}, {QStringLiteral("tpass"), hash},
                                          {QStringLiteral("tStat"), ch.role}});
     } else {
         if (!admin && !passwordMatches(*existing, ch.oldPassword))
             throw core::Error(QStringLiteral("Password Mismatched"));
+        // An Admin's row is changed by an Admin only (its own password with the old one aside:
+        // that user is an Admin).
+        if (existing->role == Admin && !admin) throw core::Error(QStringLiteral("Only an Admin can change an Admin's settings."));
         if (ch.role != existing->role) {
-            if (!admin)
-                throw core::Error(ch.role == Admin ? QStringLiteral("Only an Admin can grant the role Admin.")
-                                                   : QStringLiteral("Only an Admin can change a user's role."));
+            if (ch.role == Admin && !admin) throw core::Error(QStringLiteral("Only an Admin can grant the role Admin."));
+            if (!manager) throw core::Error(QStringLiteral("Your role cannot change a user's role."));
             if (existing->role == Admin && !existing->passwordHash.isEmpty() && otherUsableAdmins(existing->name) == 0)
                 throw core::Error(QStringLiteral("The last Admin must keep the role Admin."));
         }
@@ -100,10 +115,12 @@ void UserAccounts::save(const Change& ch)
 int UserAccounts::remove(const QString& id, const QString& role, const QString& actingUser)
 {
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
-    if (!isAdmin(actingUser)) throw core::Error(QStringLiteral("Only an Admin can delete users."));
+    const bool admin = isAdmin(actingUser);
+    if (!admin && !managesUsers(actingUser)) throw core::Error(QStringLiteral("Your role cannot delete users."));
     if (isPrivileged(id)) throw core::Error(QStringLiteral("The user '%1' cannot be deleted.").arg(privileged_));
     const auto row = find(id);
     if (!row || row->role != role) return 0;
+    if (row->role == Admin && !admin) throw core::Error(QStringLiteral("Only an Admin can delete an Admin."));
     if (row->role == Admin && !row->passwordHash.isEmpty() && otherUsableAdmins(row->name) == 0)
         throw core::Error(QStringLiteral("The last Admin cannot be deleted."));
     const int n = c_.deleteWhere(db::tables::Password, {{QStringLiteral("tName"), row->name}, {QStringLiteral("tStat"), role}});

@@ -13,8 +13,10 @@ class Connection;
 namespace shell {
 
 // The users of a company and who may change them. Passwords are stored as argon2id hashes.
-// The rights: only an Admin adds users, deletes users or changes a role; outside that, a user's
-// password changes only with the old password. While no user can log in yet (the first run),
+// The rights: a user whose role has the "User Setting" menu (Admin, Accounts) adds users, deletes
+// users and changes roles; but only an Admin grants the role Admin, changes or deletes an
+// Admin's row, or changes a role to or from Admin. Outside that, a user's password changes only
+// with the old password (an Admin needs none). While no user can log in yet (the first run),
 // anyone may add the first user, who becomes the Admin. The privileged user's row is never
 // deleted, and the last Admin who can log in is never deleted or demoted.
 class UserAccounts {
@@ -31,6 +33,8 @@ public:
     bool firstRun();
     // True when `user` is an Admin of this company who can log in.
     bool isAdmin(const QString& user);
+    // True when `user` can log in and the role menu table gives their role "User Setting".
+    bool managesUsers(const QString& user);
     bool isPrivileged(const QString& id) const;
     static bool passwordMatches(const UserRow& row, const QString& password);
 

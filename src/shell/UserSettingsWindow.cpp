@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/MessageService.h"
+#include "shell/MenuTree.h"
 #include "shell/UserAccounts.h"
 #include "ui/Theme.h"
 #include "ui/Widgets.h"
@@ -159,6 +160,7 @@ a04frmGetPass::a04frmGetPass(ui::Env& env, QWidget* parent) : ui::Form(env, pare
     connect(cmDelete, &QPushButton::clicked, this, [this] { deleteUser(); });
     connect(cmcancel, &QPushButton::clicked, this, [this] { cancel(); });
     connect(cmexit, &QPushButton::clicked, this, [this] { exitForm(); });
+    setExitControl(cmexit);
 
     // Load: the theme, the company label, the first role; then the first-run hand-over.
     chrome_.apply(*this);
@@ -223,8 +225,10 @@ void a04frmGetPass::add()
 {
     bool firstRun = false;
     if (!guarded([&] { firstRun = accounts().firstRun(); })) return;
-    if (!firstRun && !adminActing()) {
-        messages().notify(QStringLiteral("Only an Admin can add users."), core::Style::Refusal);
+    bool manager = false;
+    if (!firstRun && !guarded([&] { manager = accounts().managesUsers(state().CurrentUser); })) return;
+    if (!firstRun && !manager) {
+        messages().notify(QStringLiteral("Your role cannot add users."), core::Style::Refusal);
         return;
     }
     // The company's first user is its Admin.
@@ -251,8 +255,11 @@ void a04frmGetPass::edit()
     UserEditMode = 1;
     oldConfirmed_ = false;
     // An Admin may set a new password without knowing the old one. Delete waits for the
-    // confirmed old password, and only an Admin is offered it.
+    // confirmed old password, and is offered to the roles that manage users (the rules refuse
+    // the rest, such as an Admin's row deleted by a non-Admin).
     adminEditing_ = adminActing();
+    managerEditing_ = false;
+    guarded([&] { managerEditing_ = accounts().managesUsers(state().CurrentUser); });
     cmDelete->setEnabled(false);
 }
 
@@ -277,7 +284,7 @@ bool a04frmGetPass::leaveFirstPassword()
         return false;
     }
     oldConfirmed_ = true;
-    cmDelete->setEnabled(adminEditing_);
+    cmDelete->setEnabled(managerEditing_);
     saveRule();
     txtPass2->setFocus(Qt::OtherFocusReason);
     return true;
@@ -357,6 +364,7 @@ void a04frmGetPass::startState()
     UserEditMode = 0;
     oldConfirmed_ = false;
     adminEditing_ = false;
+    managerEditing_ = false;
 }
 
 void a04frmGetPass::cancel()
@@ -374,6 +382,12 @@ void a04frmGetPass::exitForm()
     QWidget* caller = parentWidget();
     closeForm();
     if (ok && outcome == UserAccounts::ExitOutcome::ShowLogIn) env().showModal(QStringLiteral("a03frmGate"), caller);
+    if (ok && outcome == UserAccounts::ExitOutcome::FirstRunAbandoned) {
+        // The company details went with the abandoned run: the caption is the one of a main
+        // window with no company open.
+        state().OpenCompanyName.clear();
+        if (QWidget* main = env().mainWindow()) main->setWindowTitle(loadCaption(state()));
+    }
 }
 
 bool a04frmGetPass::eventFilter(QObject* watched, QEvent* event)

@@ -13,6 +13,7 @@ void checkStorable(core::Money value, const QString& what)
 
 core::Money numberFromBox(const QString& text, const QString& refusal)
 {
+    if (core::Money::isTooLarge(text)) throw core::Error(QString::fromLatin1(core::Money::TooLargeMessage));
     const auto value = core::Money::parseOrZero(text.trimmed());
     if (!value) throw core::Error(refusal);
     checkStorable(*value, QStringLiteral("The number ") + text.trimmed());

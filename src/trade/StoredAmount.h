@@ -6,7 +6,7 @@
 namespace trade {
 
 // The largest amount or quantity a company file holds exactly (four decimal places).
-inline constexpr int64_t LargestStoredRaw = 999'999'999'999'999;  // 99,999,999,999.9999
+inline constexpr int64_t LargestStoredRaw = core::Money::MaxRaw;  // 99,999,999,999.9999
 
 // Refuses a figure beyond what a company file holds, naming it: "<what> is too large ...".
 void checkStorable(core::Money value, const QString& what);

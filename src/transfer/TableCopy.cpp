@@ -199,25 +199,6 @@ QVariant textValue(const QVariant& v)
     return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v.toString());
 }
 
-// Binds a prepared statement's positional values and runs it; raises DbError on failure.
-int execBound(QSqlQuery& q, const QVariantList& values)
-{
-    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-    if (!q.exec()) {
-        QString t = q.lastError().databaseText().trimmed();
-        throw db::DbError(t.isEmpty() ? q.lastError().text() : t);
-    }
-    return q.numRowsAffected();
-}
-
-QSqlQuery prepared(db::Connection& c, const QString& sql)
-{
-    QSqlQuery q(c.handle());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw db::DbError(q.lastError().databaseText().trimmed());
-    return q;
-}
-
 }  // namespace
 
 const std::vector<Command>& commands()
@@ -349,9 +330,43 @@ QString columnList(const Command& c)
 QString marks(size_t n)
 {
     QStringList m;
-    for (size_t i = 0; i < n; ++i) m << QStringLiteral("?");
+    for (size_t i = 0; i < n; ++i) m << QStringLiteral(":v%1").arg(i);
     return m.join(u", ");
 }
+
+// A prepared statement run many times, bound by position; the connection's observer hears of it
+// once, with its first values.
+class Repeated {
+public:
+    Repeated(db::Connection& c, QString sql) : c_(c), sql_(std::move(sql)), q_(c.handle())
+    {
+        q_.setForwardOnly(true);
+        if (!q_.prepare(sql_)) throw db::DbError(q_.lastError().databaseText().trimmed());
+    }
+
+    // Binds and runs; raises DbError on failure.
+    QSqlQuery& exec(const QVariantList& values, const char* prefix = "v")
+    {
+        if (!noted_) {
+            db::Binds binds;
+            for (int i = 0; i < values.size(); ++i) binds.append({QStringLiteral(":%1%2").arg(QLatin1String(prefix)).arg(i), values[i]});
+            c_.noteStatement(sql_, binds);
+            noted_ = true;
+        }
+        for (int i = 0; i < values.size(); ++i) q_.bindValue(i, values[i]);
+        if (!q_.exec()) {
+            const QString t = q_.lastError().databaseText().trimmed();
+            throw db::DbError(t.isEmpty() ? q_.lastError().text() : t);
+        }
+        return q_;
+    }
+
+private:
+    db::Connection& c_;
+    QString sql_;
+    QSqlQuery q_;
+    bool noted_ = false;
+};
 
 // Drops the plain (not unique) indexes of a table and returns the statements that make them
 // again. Unique indexes stay: they refuse the row at fault as it is written.
@@ -382,11 +397,10 @@ int TableCopy::copyCompanyInfo(const Command& c)
     if (target_.exists(QStringLiteral("SELECT 1 FROM %1").arg(QLatin1String(c.table)))) return 0;
     RowReader reader(source_, c, order_, strength_, QStringLiteral(" LIMIT 1"));
     if (!reader.next()) return 0;
-    QSqlQuery insert = prepared(target_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                             .arg(QLatin1String(c.table), columnList(c), marks(c.columns.size())));
+    Repeated insert(target_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(c.table), columnList(c), marks(c.columns.size())));
     const QVariantList values = reader.values();
     try {
-        execBound(insert, values);
+        insert.exec(values);
     } catch (const db::DbError& e) {
         throw rowRefused(c, reader.key(), e.text());
     }
@@ -409,8 +423,8 @@ int TableCopy::copyRows(const Command& c)
     // sort each instead of a B-tree update per row. The key's own index stays for the test.
     const bool targetEmpty = !target_.exists(QStringLiteral("SELECT 1 FROM %1").arg(table));
     const QStringList setAside = targetEmpty && c.rule != KeyRule::KeyAnyCase ? dropPlainIndexes(target_, shownTable(c.table)) : QStringList();
-    QSqlQuery insert = prepared(target_, sql);
-    QSqlQuery memoHasLines = prepared(target_, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(table, key));
+    Repeated insert(target_, sql);
+    Repeated memoHasLines(target_, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k0").arg(table, key));
 
     // Keys compared without regard to case: the few IDs already held are folded here, letters
     // beyond English as well, and a source ID met again in another case is passed over.
@@ -434,16 +448,15 @@ int TableCopy::copyRows(const Command& c)
         } else if (c.rule == KeyRule::MemoLines && !targetEmpty) {
             auto it = memoCopied.constFind(rowKey);
             if (it == memoCopied.constEnd()) {
-                memoHasLines.bindValue(0, rowKey);
-                if (!memoHasLines.exec()) throw rowRefused(c, rowKey, memoHasLines.lastError().databaseText());
-                it = memoCopied.insert(rowKey, !memoHasLines.next());
-                memoHasLines.finish();
+                QSqlQuery& found = memoHasLines.exec({rowKey}, "k");
+                it = memoCopied.insert(rowKey, !found.next());
+                found.finish();
             }
             if (!it.value()) continue;
         }
         const QVariantList values = reader.values();
         try {
-            written += execBound(insert, values);
+            written += insert.exec(values).numRowsAffected();
         } catch (const db::DbError& e) {
             throw rowRefused(c, rowKey, e.text());
         }

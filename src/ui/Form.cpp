@@ -2,11 +2,13 @@
 
 #include "core/AppState.h"
 #include "core/MessageService.h"
+#include "core/Money.h"
 #include "db/CompanyInfo.h"
 #include "db/Connection.h"
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace ui {
 
@@ -27,6 +29,29 @@ bool Form::guarded(const std::function<void()>& handler)
         messages().errorNotice(e);
         return false;
     }
+}
+
+bool Form::exitAllowed() const
+{
+    QWidget* control = exitControl_;
+    if (!control) control = findChild<QWidget*>(QStringLiteral("cmdExit"));
+    return !control || control->isEnabled();
+}
+
+void Form::reject()
+{
+    if (exitAllowed()) exitForm();
+}
+
+bool Form::amountsFit(std::initializer_list<QLineEdit*> boxes)
+{
+    for (QLineEdit* box : boxes) {
+        if (!core::Money::isTooLarge(box->text())) continue;
+        messages().notify(QString::fromLatin1(core::Money::TooLargeMessage), core::Style::Refusal);
+        box->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
 }
 
 bool Form::refused(const std::function<void()>& rule)
@@ -51,7 +76,7 @@ void Form::closeEvent(QCloseEvent* event)
         return;
     }
     event->ignore();
-    exitForm();
+    if (exitAllowed()) exitForm();
 }
 
 void Form::showEvent(QShowEvent* event)

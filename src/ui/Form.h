@@ -3,10 +3,13 @@
 #include "ui/WindowFactory.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 
 class QLabel;
+class QLineEdit;
 
 namespace core {
 class AppState;
@@ -17,6 +20,9 @@ namespace ui {
 
 // Base of every dialog window: holds the environment and the key rules, sends Esc and the close
 // box through the window's Exit, and runs handlers with the error notice around them.
+// Esc and the close box do exactly what Exit does while the Exit control is enabled, and nothing
+// at all while it is disabled (a window in the middle of an Add or Edit). The Exit control is the
+// child button named "cmdExit" unless the window names another with setExitControl().
 class Form : public QDialog {
     Q_OBJECT
 public:
@@ -42,7 +48,16 @@ public:
     // leaves it empty and shows the error notice.
     void showCompanyName(QLabel* label);
 
-    void reject() override { exitForm(); }
+    // The control whose enabled state allows Esc and the close box.
+    void setExitControl(QWidget* control) { exitControl_ = control; }
+    // True when Esc and the close box may run Exit now.
+    bool exitAllowed() const;
+
+    void reject() override;
+
+    // False, after "The amount is too large." and with the focus on the box, when a box holds a
+    // number beyond the amount limit; true when every box's number fits.
+    bool amountsFit(std::initializer_list<QLineEdit*> boxes);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -51,6 +66,7 @@ protected:
 private:
     Env& env_;
     KeyRules* keys_;
+    QPointer<QWidget> exitControl_;
     bool closing_ = false;
 };
 

@@ -1,14 +1,26 @@
 #include "ui/WindowFactory.h"
 
 #include "core/AppState.h"
+#include "db/Connection.h"
 #include "ui/Theme.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace ui {
+
+Env::Env(core::AppState& state) : state_(state)
+{
+    db::Connection::setLockWaitHook([](bool waiting) {
+        if (waiting)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
+}
 
 void WindowFactory::add(const QString& name, Maker maker) { makers_.insert(name, std::move(maker)); }
 

@@ -40,7 +40,9 @@ private:
 // What windows are given: the application state and the factory to open other windows.
 class Env {
 public:
-    explicit Env(core::AppState& state) : state_(state) {}
+    // The windows of this environment show the wait cursor while a statement waits for a lock
+    // that another program holds on the company file.
+    explicit Env(core::AppState& state);
 
     core::AppState& state() const { return state_; }
     core::MessageService& messages() const;

@@ -17,9 +17,6 @@ namespace t = db::tables;
 
 const QString JournalUser = QString::fromLatin1(t::JournalUser);
 
-// The largest amount a stored number keeps exactly to four places.
-constexpr Money LargestAmount = Money::fromRaw(999'999'999'999'999LL);
-
 QString orDash(const QString& text) { return text.isEmpty() ? QStringLiteral("-") : text; }
 
 QString nameCode(const QString& name, const QString& code) { return name + QStringLiteral(", ") + code; }
@@ -57,8 +54,8 @@ QString VoucherStore::store(const VoucherKind& kind, const VoucherEntry& e, cons
     if (e.debitCode.isEmpty()) throw core::Error(QString::fromLatin1(msg::NoAccount).arg(kind.debit.caption));
     if (e.creditCode.isEmpty()) throw core::Error(QString::fromLatin1(msg::NoAccount).arg(kind.credit.caption));
     if (kind.behaviour.projectRequired && e.projectCode.isEmpty()) throw core::Error(QString::fromLatin1(msg::NoProject));
-    const Money amount = Money::leadingValue(e.amountText);
-    if (amount > LargestAmount || amount < -LargestAmount) throw core::Error(QString::fromLatin1(msg::AmountTooLarge));
+    // An amount beyond the limit raises "The amount is too large." (core::Money) before any write.
+    Money::leadingValue(e.amountText);
     if (e.cheque && !e.issueDate.isValid()) throw core::Error(QStringLiteral("The cheque's issue date is not valid."));
 
     db::DbTransaction tx(c_, db::DbTransaction::Mode::Immediate);

@@ -61,7 +61,6 @@ struct VoucherListRow {
 // The texts a window shows for a refusal of the store.
 namespace msg {
 inline constexpr const char* VoucherGone = "The voucher was locked or removed meanwhile.";
-inline constexpr const char* AmountTooLarge = "The amount is beyond the largest amount a voucher can hold (99,999,999,999.9999).";
 inline constexpr const char* NoAccount = "The list \"%1\" offers no account, so this voucher cannot be saved. Create the account first.";
 inline constexpr const char* NoProject = "No project is defined, so this voucher cannot be saved.";
 }  // namespace msg

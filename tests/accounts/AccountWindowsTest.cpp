@@ -193,6 +193,64 @@ TEST(AccountWindows, GeneralWindowAddsEditsAndDeletesUnderTheChosenHead)
     EXPECT_FALSE(w->txtOpBal->isVisible());
 }
 
+// An opening balance beyond the amount limit is refused before anything is written; one at the
+// limit is stored and shows unchanged when the account is opened and saved again.
+TEST(AccountWindows, OpeningBalanceBeyondTheLimitIsRefusedAndOneAtItRoundTrips)
+{
+    WindowFixture f;
+    f.addRow("01-0001", "TILL", "ASSETS", "01", 6);
+    auto w = f.account("b03frmChartoAcc");
+    w->add();
+    const QString code = w->txtCode->text();
+    w->txtname->setText("BIG");
+    for (const char* tooLarge : {"99999999999999.99", "100000000000", "-100000000000", "99999999999999999999999"}) {
+        f.messages.clear();
+        w->txtOpBal->setText(tooLarge);
+        w->cmdSave->click();
+        EXPECT_EQ(f.messages.texts(), QStringList({"The amount is too large."})) << tooLarge;
+        EXPECT_FALSE(ChartOfAccounts(f.db()).exists(code)) << tooLarge;
+        EXPECT_TRUE(w->txtOpBal->hasFocus()) << tooLarge;
+    }
+    w->txtOpBal->setText("-99999999999.9999");
+    w->cmdSave->click();
+    ASSERT_TRUE(ChartOfAccounts(f.db()).exists(code));
+    for (int round = 0; round < 2; ++round) {
+        editRow(f, *w, rowOf(w->GridList1, code));
+        EXPECT_EQ(w->txtOpBal->text(), "-99999999999.9999") << round;
+        w->cmdSave->click();
+    }
+    EXPECT_EQ(ChartOfAccounts(f.db()).find(code)->opening, core::Money::parse(u"-99999999999.9999"));
+}
+
+// Another user takes the generated code between Add and Save: the entry is saved under the
+// next free code, and the window says which.
+TEST(AccountWindows, ARedrawnCodeIsShown)
+{
+    WindowFixture f;
+    f.addRow("01-0001", "TILL", "ASSETS", "01", 6);
+    auto w = f.account("b03frmChartoAcc");
+    w->add();
+    ASSERT_EQ(w->txtCode->text(), "010002");
+    w->txtname->setText("PETTY CASH");
+    f.addRow("010002", "TAKEN", "ASSETS", "01", 6);  // the other user's account
+    w->cmdSave->click();
+    EXPECT_EQ(f.column("010003", "tName"), "PETTY CASH");
+    EXPECT_EQ(f.column("010002", "tName"), "TAKEN");
+    EXPECT_EQ(f.messages.texts(),
+              QStringList({"The code 010002 was taken by another user meanwhile: the entry is saved under the code 010003."}));
+
+    f.messages.clear();
+    auto h = f.open<b02frmHofAcc>("b02frmHofAcc");
+    h->cmdAdd->click();
+    const QString generated = h->txtCode->text();
+    QTest::keyClicks(h->txtName, "deposits");
+    f.addRow(generated, "TAKEN HEAD", "ASSETS", generated);
+    h->cmdSave->click();
+    ASSERT_EQ(f.messages.texts().size(), 1);
+    EXPECT_TRUE(f.messages.texts().first().startsWith("The code " + generated + " was taken by another user meanwhile"));
+    EXPECT_EQ(f.column(f.messages.texts().first().right(3).left(2), "tName"), "DEPOSITS");
+}
+
 TEST(AccountWindows, SortOptionsRefillTheGridAtOnce)
 {
     WindowFixture f;

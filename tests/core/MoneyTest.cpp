@@ -2,6 +2,7 @@
 #include "core/Money.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <limits>
 
 using core::Money;
@@ -97,6 +98,48 @@ TEST(Money, ReadsDatabaseValues)
     EXPECT_EQ(Money::fromVariant(QVariant(QStringLiteral("1234.5678"))), m("1234.5678"));
     EXPECT_EQ(Money::fromVariant(QVariant(QStringLiteral("1e-04"))), m("0.0001"));
     EXPECT_THROW(Money::fromVariant(QVariant(QStringLiteral("abc"))), core::Error);
+}
+
+// The amount limit: +-99,999,999,999.9999 holds; one step beyond is refused by every way in
+// with "The amount is too large.", and reads round half-even to four places.
+TEST(Money, LimitAndReadRounding)
+{
+    const Money max = m("99999999999.9999");
+    EXPECT_EQ(max, Money::fromRaw(Money::MaxRaw));
+    EXPECT_EQ(m("-99,999,999,999.9999"), -max);
+    const auto tooLarge = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const core::Error& e) {
+            return e.text() == QLatin1String(Money::TooLargeMessage);
+        }
+        return false;
+    };
+    EXPECT_TRUE(tooLarge([&] { max + m("0.0001"); }));
+    EXPECT_TRUE(tooLarge([&] { -max - m("0.0001"); }));
+    EXPECT_TRUE(tooLarge([&] { m("10000000000").times(m("10")); }));
+    EXPECT_TRUE(tooLarge([&] { Money::fromUnits(100000000000); }));
+    EXPECT_TRUE(tooLarge([&] { Money::fromVariant(QVariant(99999999999999.99)); }));
+    EXPECT_TRUE(tooLarge([&] { Money::fromVariant(QVariant(QStringLiteral("100000000000"))); }));
+    EXPECT_TRUE(tooLarge([&] { Money::leadingValue(u"100000000000x"); }));
+    EXPECT_TRUE(tooLarge([&] { Money::fromRaw(Money::MaxRaw + 1).toVariant(); }));
+    for (const char* text : {"100000000000", "-99999999999.99995", "99999999999999.99", "1" "000000000000000000000000"}) {
+        EXPECT_FALSE(Money::parse(QString::fromLatin1(text))) << text;
+        EXPECT_TRUE(Money::isTooLarge(QString::fromLatin1(text))) << text;
+    }
+    for (const char* text : {"99999999999.99994", "abc", "", "1.2.3"}) EXPECT_FALSE(Money::isTooLarge(QString::fromLatin1(text))) << text;
+
+    struct Read {
+        QVariant stored;
+        const char* reads;
+    };
+    const Read reads[] = {
+        {0.00005, "0"},          {0.00015, "0.0002"},      {0.00025, "0.0002"},     {-0.00035, "-0.0004"},
+        {1.23456, "1.2346"},     {0.1 + 0.2, "0.3"},       {99999999999.9999, "99999999999.9999"},
+        {-12345678901.2345, "-12345678901.2345"},          {QStringLiteral("0.00025"), "0.0002"},
+        {QStringLiteral("7.5E-5"), "0.0001"},              {qlonglong(99999999999), "99999999999"},
+    };
+    for (const Read& r : reads) EXPECT_EQ(Money::fromVariant(r.stored).toPlainString(), r.reads) << r.stored.toString().toStdString();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace db;
@@ -75,6 +76,68 @@ TEST(Connection, RefusesFilesThatAreNotCompanyFilesAndLeavesThemAlone)
         EXPECT_EQ(fileHash(p), before);
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);  // no journal or other file left
+}
+
+// Each refusal says what is true: a folder, a damaged company file, a file that another program
+// holds (after the wait, during which the windows show the wait cursor).
+TEST(Connection, SaysWhatIsTrueOfAFileItCannotOpen)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("x.kpr"));
+    const QString folder = dir.filePath(QStringLiteral("x.kpr"));
+    EXPECT_EQ(openError(folder), QStringLiteral("'%1' is a folder, not a company file.").arg(QDir::toNativeSeparators(folder)));
+
+    struct Damage {
+        const char* name;
+        qint64 at;
+        QByteArray bytes;
+    };
+    const Damage damages[] = {
+        {"BadHeader", 16, QByteArray(8, '\xff')},        // page size and format bytes
+        {"BadSchema", 100, QByteArray(3000, '\x5a')},    // the first page's table of tables
+    };
+    for (const Damage& d : damages) {
+        const QString path = makeCompanyFile(dir.path(), QString::fromLatin1(d.name));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(d.at);
+            f.write(d.bytes);
+        }
+        EXPECT_EQ(openError(path), QStringLiteral("The company file '%1' is damaged.").arg(QDir::toNativeSeparators(path))) << d.name;
+    }
+}
+
+TEST(Connection, AFileHeldByAnotherProgramIsInUseAfterTheWait)
+{
+    QTemporaryDir dir;
+    const QString path = makeCompanyFile(dir.path());
+    auto mine = Connection::open(path, Password);
+    QList<bool> waits;
+    Connection::setLockWaitHook([&waits](bool waiting) { waits << waiting; });
+
+    auto other = Connection::openRaw(path);
+    other->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    const auto failure = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const DbError& e) {
+            return e.text();
+        }
+        return QString();
+    };
+    EXPECT_EQ(failure([&] { Connection::open(path, Password); }), QString::fromLatin1(InUseText));  // the open
+    EXPECT_EQ(waits, QList<bool>({true, false}));
+    waits.clear();
+    EXPECT_EQ(failure([&] { mine->exec(QStringLiteral("INSERT INTO tblComInfo (tName) VALUES ('x')")); }),
+              QString::fromLatin1(InUseText));  // a save
+    EXPECT_EQ(waits, QList<bool>({true, false}));
+    other->exec(QStringLiteral("ROLLBACK"));
+
+    waits.clear();
+    mine->exec(QStringLiteral("INSERT INTO tblComInfo (tName) VALUES ('x')"));  // free again: no wait
+    EXPECT_TRUE(waits.isEmpty());
+    Connection::setLockWaitHook({});
 }
 
 TEST(Connection, ChecksTheDatabasePasswordHash)

@@ -2,6 +2,7 @@
 
 #include "LargeBook.h"
 #include "accounts/AccountBalances.h"
+#include "core/Settings.h"
 #include "accounts/AccountKinds.h"
 #include "accounts/ChartOfAccounts.h"
 #include "db/DocumentNumber.h"
@@ -16,6 +17,8 @@
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
 #include "trade/PartyFigures.h"
+#include "transfer/TableCopy.h"
+#include "transfer/TransferSource.h"
 #include "vouchers/VoucherKinds.h"
 #include "vouchers/VoucherStore.h"
 
@@ -273,6 +276,24 @@ std::vector<PlannedWork> reportsWork()
     return work;
 }
 
+// --- transfer: the data-transfer copies -------------------------------------------------------------
+
+// A second copy of the book into itself: every key is held and every memo has its lines, so each
+// row is one seek of the key's index (the memo lines: one per memo number).
+void transferCopies(db::Connection& c)
+{
+    const auto source = transfer::TransferSource::open(c.path(), core::Settings().CompanyDbPassword);
+    transfer::TableCopy copy(*source.db, c, source.order);
+    for (int command : {6, 9, 10, 13}) copy.run(command);
+}
+
+std::vector<PlannedWork> transferWork()
+{
+    return {
+        {QStringLiteral("data transfer: journal, sale lines and headers, purchase headers again"), {}, transferCopies},
+    };
+}
+
 // --- plan reading -----------------------------------------------------------------------------------
 
 QString unquoted(QString name)
@@ -329,7 +350,7 @@ bool isExplained(const QString& sql)
 std::vector<PlannedWork> plannedWork()
 {
     std::vector<PlannedWork> all;
-    for (auto section : {shellWork, accountsWork, vouchersWork, tradeWork, reportsWork}) {
+    for (auto section : {shellWork, accountsWork, vouchersWork, tradeWork, reportsWork, transferWork}) {
         std::vector<PlannedWork> part = section();
         all.insert(all.end(), part.begin(), part.end());
     }

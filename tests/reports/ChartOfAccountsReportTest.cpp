@@ -4,6 +4,8 @@
 #include "core/Error.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
+#include "reports/ChartOfAccountsReport.h"
+#include "reports/engine/Definition.h"
 #include "reports/engine/Formula.h"
 #include "reports/engine/ReportControl.h"
 #include "reports/Windows.h"
@@ -402,4 +404,22 @@ TEST(ReportWindows, ChartOfAccountsReportIsRegistered)
     reports::registerWindows(*f.env);
     std::unique_ptr<QDialog> w(f.env->windows().create(QStringLiteral("r01COARep"), *f.env, nullptr));
     ASSERT_NE(dynamic_cast<r01COARep*>(w.get()), nullptr);
+}
+
+// The check that the report's statement runs, made before the preview opens, stops at the first
+// row: it never sorts the whole chart (the active-accounts order has no index to follow).
+TEST(ChartOfAccountsReport, FirstRowCheckNeverSortsTheChart)
+{
+    testing_support::AppFixture f;
+    const auto def = reports::ReportDefinition::load(QStringLiteral(":/reports/01rptCOA.rpt"));
+    for (const auto choice : {reports::coa::Choice::All, reports::coa::Choice::Active, reports::coa::Choice::Inactive}) {
+        const reports::coa::LaunchTexts texts = reports::coa::launchTexts(choice, true);
+        const reports::FetchPlan plan = reports::planFetch(f.db(), def, texts.selection, QStringLiteral("QWTELS"));
+        EXPECT_TRUE(plan.sql.contains(QStringLiteral("ORDER BY")));
+        QStringList steps;
+        for (db::Query q = f.db().query(QStringLiteral("EXPLAIN QUERY PLAN ") + plan.probeSql, plan.binds); q.next();)
+            steps << q.value(3).toString();
+        EXPECT_FALSE(steps.join(u'\n').contains(QStringLiteral("TEMP B-TREE"))) << steps.join(u'\n').toStdString();
+        EXPECT_TRUE(plan.probeSql.endsWith(QStringLiteral(" LIMIT 1")));
+    }
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <functional>
 #include <random>
 
 using reports::Selection;
@@ -202,6 +203,88 @@ TEST(SelectionParser, MemoryEvaluationAgreesWithSql)
         EXPECT_FALSE(fromSql.isEmpty());
         EXPECT_EQ(fromSql, fromMemory);
     }
+}
+
+// Random selections over awkward rows pick the same rows through SQL as in memory: empty texts,
+// texts that look like numbers or like "NaN" and "inf", characters beyond U+FFFF, a quote, a
+// reserved word and a name that starts with a digit, numbers compared with texts and texts
+// compared with numbers, and nulls.
+TEST(SelectionParser, RandomSelectionsAgreeBetweenSqlAndMemory)
+{
+    testing_support::AppFixture f;
+    db::Connection& c = f.db();
+    c.exec(QStringLiteral("CREATE TABLE \"8Odd\" (k INTEGER PRIMARY KEY, tName TEXT NOT NULL, \"User\" TEXT NOT NULL, "
+                          "nAmount NUMERIC(19,4) NOT NULL, nQty INTEGER NOT NULL, tNote TEXT)"));
+    const QStringList texts = {QStringLiteral(""), QStringLiteral("abc"), QStringLiteral("ABC"), QStringLiteral("O'Brien"),
+                               QStringLiteral(" 5"), QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("NaN"),
+                               QStringLiteral("inf"), QStringLiteral("-inf"), QStringLiteral("\U0001F600"), QStringLiteral("\uE000"),
+                               QStringLiteral("\uFFFD"), QStringLiteral("\u00E9t\u00E9"), QStringLiteral("3.0"), QStringLiteral("1e3")};
+    const QVariantList numbers = {0, -1, 10, 5, 1000, 3, 2.5, -3.5, 0.0001, 99999999999.9999, 1e15, 3.0};
+    std::mt19937 random(11);
+    const auto pick = [&random](const auto& list) { return list.at(static_cast<int>(random() % list.size())); };
+    for (int k = 1; k <= 120; ++k) {
+        const QVariant note = random() % 4 == 0 ? QVariant() : QVariant(pick(texts));
+        c.exec(QStringLiteral("INSERT INTO \"8Odd\" VALUES (:k, :n, :u, :a, :q, :t)"),
+               {{QStringLiteral(":k"), k}, {QStringLiteral(":n"), pick(texts)}, {QStringLiteral(":u"), pick(texts)},
+                {QStringLiteral(":a"), pick(numbers)}, {QStringLiteral(":q"), static_cast<int>(random() % 21) - 10},
+                {QStringLiteral(":t"), note.isNull() ? QVariant(QMetaType(QMetaType::QString)) : note}});
+    }
+    const QStringList columns = {QStringLiteral("k"), QStringLiteral("tName"), QStringLiteral("User"), QStringLiteral("nAmount"),
+                                 QStringLiteral("nQty"), QStringLiteral("tNote")};
+    QList<QVariantList> rows;
+    for (db::Query q = c.query(QStringLiteral("SELECT k, tName, \"User\", nAmount, nQty, tNote FROM \"8Odd\" ORDER BY k")); q.next();) {
+        QVariantList row;
+        for (int i = 0; i < columns.size(); ++i) row << q.value(i);
+        rows << row;
+    }
+
+    QStringList literals;
+    for (QString t : texts) literals << u'\'' + t.replace(u'\'', QStringLiteral("''")) + u'\'';
+    literals << QStringLiteral("0") << QStringLiteral("5") << QStringLiteral("-3.5") << QStringLiteral("10")
+             << QStringLiteral("2.50") << QStringLiteral("3.0") << QStringLiteral("1000") << QStringLiteral("' 5 '")
+             << QStringLiteral("'+5'") << QStringLiteral("'5.'") << QStringLiteral("'.5e1'") << QStringLiteral("'0x5'");
+    const QStringList fields = {QStringLiteral("tName"), QStringLiteral("User"), QStringLiteral("nAmount"), QStringLiteral("nQty"),
+                                QStringLiteral("tNote")};
+    const QStringList ops = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"), QStringLiteral(">"),
+                             QStringLiteral("<="), QStringLiteral(">=")};
+    std::function<QString(int)> term = [&](int depth) -> QString {
+        const auto roll = random() % 10;
+        if (depth > 0 && roll < 2) return term(depth - 1) + (roll == 0 ? QStringLiteral(" and ") : QStringLiteral(" or ")) + term(depth - 1);
+        if (depth > 0 && roll == 2) return QStringLiteral("not (") + term(depth - 1) + u')';
+        const QString field = QStringLiteral("{8Odd.") + pick(fields) + u'}';
+        if (roll == 3) return field + QStringLiteral(" in ") + pick(literals) + QStringLiteral(" to ") + pick(literals);
+        return field + u' ' + pick(ops) + u' ' + pick(literals);
+    };
+
+    const SelectionSource source{QStringLiteral("8Odd"), {}, columns};
+    int nonEmpty = 0;
+    for (int n = 0; n < 3000; ++n) {
+        const QString text = term(2);
+        SCOPED_TRACE(text.toStdString());
+        const Selection s = Selection::parse(text, source);
+        db::Binds binds;
+        QList<int> fromSql;
+        for (db::Query q = c.query(QStringLiteral("SELECT k FROM \"8Odd\" WHERE ") + s.toSql(binds) + QStringLiteral(" ORDER BY k"), binds);
+             q.next();)
+            fromSql << q.value(0).toInt();
+        QList<int> fromMemory;
+        for (const QVariantList& row : rows)
+            if (s.matches([&](const QString& col) { return row.at(static_cast<int>(columns.indexOf(col))); })) fromMemory << row.at(0).toInt();
+        ASSERT_EQ(fromSql, fromMemory);
+        nonEmpty += fromSql.isEmpty() ? 0 : 1;
+    }
+    EXPECT_GT(nonEmpty, 1000);
+
+    // The empty text is an empty text through SQL too, equal and unequal.
+    const auto countOf = [&](const QString& text) {
+        db::Binds binds;
+        const QString where = Selection::parse(text, source).toSql(binds);
+        return c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"8Odd\" WHERE ") + where, binds).toInt();
+    };
+    const int empty = c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"8Odd\" WHERE tName = ''")).toInt();
+    ASSERT_GT(empty, 0);
+    EXPECT_EQ(countOf(QStringLiteral("{8Odd.tName} = ''")), empty);
+    EXPECT_EQ(countOf(QStringLiteral("{8Odd.tName} <> ''")), 120 - empty);
 }
 
 TEST(FormulaText, BuilderEscapesAndParserReadsBack)

@@ -271,6 +271,7 @@ TEST_F(FirstRunFromOpenFile, LeavingWithoutAUserStartsOverAtTheNextOpening)
     EXPECT_TRUE(main->isUsable(QStringLiteral("MnuOpen")));
     EXPECT_FALSE(main->isUsable(QStringLiteral("mnuPass")));
     EXPECT_FALSE(main->isUsable(QStringLiteral("mnuCompanyInfo")));
+    EXPECT_EQ(main->windowTitle(), "KorvanaPrime");  // the caption of a main window with no company
 
     // The next opening of the file runs the first run again, from empty company details; leaving
     // the details without saving still leads on to the user settings.
@@ -280,11 +281,17 @@ TEST_F(FirstRunFromOpenFile, LeavingWithoutAUserStartsOverAtTheNextOpening)
         EXPECT_FALSE(w->cmdSave->isEnabled());
         w->cmdExit->click();
     });
-    drive<shell::a04frmGetPass>(QStringLiteral("a04frmGetPass"), [](shell::a04frmGetPass* w) { w->cmexit->click(); });
+    QString captionAfterDetails;
+    drive<shell::a04frmGetPass>(QStringLiteral("a04frmGetPass"), [&](shell::a04frmGetPass* w) {
+        captionAfterDetails = main->windowTitle();
+        w->cmexit->click();
+    });
     openNewCompany();
     EXPECT_EQ(shown, QStringList({"a02frmOpenCompany", "b00frmInformation", "a04frmGetPass"}));
     EXPECT_TRUE(leftOpen.isEmpty()) << leftOpen.join(u',').toStdString();
     EXPECT_TRUE(shell::UserAccounts(fx.db(), "QWTELS").firstRun());
+    EXPECT_EQ(captionAfterDetails, "KorvanaPrime");  // never "... for " with nothing after it
+    EXPECT_EQ(main->windowTitle(), "KorvanaPrime");
 }
 
 }  // namespace

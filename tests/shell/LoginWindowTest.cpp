@@ -188,7 +188,8 @@ TEST(LoginWindow, CancelAfterAnAcceptedUserChangesNothing)
     EXPECT_EQ(f.gate->result(), QDialog::Rejected);
     EXPECT_EQ(f.state->CurrentUser, "");
     EXPECT_EQ(f.state->UserRole, "");
-    EXPECT_EQ(usableItems(*f.main), (QStringList{"MnuOpen", "mnuAbout", "mnuExit", "mnuFile", "mnuNew"}));
+    // Nobody is logged in; the company stays open and can be logged in to again or closed.
+    EXPECT_EQ(usableItems(*f.main), (QStringList{"MnuOpen", "mnuAbout", "mnuClose", "mnuExit", "mnuFile", "mnuGate", "mnuNew"}));
 }
 
 TEST(LoginWindow, ShowsTheHintItIsGivenAndTheCompanyName)

@@ -12,6 +12,8 @@ using namespace shell_test;
 namespace {
 
 const QStringList DesignUsable{"mnuFile", "mnuNew", "MnuOpen", "mnuExit", "mnuAbout"};
+// A company open with nobody logged in: the design state, and the log-in again and Close.
+const QStringList OpenNobodyLoggedIn = DesignUsable + QStringList{"mnuClose", "mnuGate"};
 const QStringList Properties{"mnuMaintain", "mnuCompanyInfo", "mnuHACC", "mnuChartofAccts", "mnuCustomer",
                              "mnuSuppliers", "mnuBoth", "mnuEmployee"};
 const QStringList Inventory{"mnuInv", "mnuItemCat", "mniItemName", "mnuPurchase", "mnuPurRet", "mnuSale", "mnuSaRet"};
@@ -47,7 +49,7 @@ TEST(MainWindowMenus, DesignStateCaptionsAndShortcuts)
     ShellFixture f;
     shell::a00MDIPview& w = *f.main;
     EXPECT_EQ(w.windowTitle(), "KorvanaPrime");
-    EXPECT_EQ(usableItems(w), sorted(DesignUsable));
+    EXPECT_EQ(usableItems(w), sorted(OpenNobodyLoggedIn));  // the fixture has a company open
 
     // Hidden items stay hidden whatever their enabled state; separators are disabled rows.
     for (const char* hidden : {"mnuBack", "mnufromto", "mnuAcc", "mnuProInfo", "mnuMis", "mnuPorRoom", "mnuToStock",
@@ -198,7 +200,7 @@ TEST(RoleMenus, LogOffThenAnotherRoleStartsFromTheDesignState)
         f.main->choose("mnuGate");
 
         SCOPED_TRACE((s.first + " then " + s.second).toStdString());
-        EXPECT_EQ(usableDuringLogIn, sorted(DesignUsable));
+        EXPECT_EQ(usableDuringLogIn, sorted(OpenNobodyLoggedIn));
         EXPECT_EQ(userDuringLogIn, "");
         EXPECT_EQ(f.state->UserRole, s.second);
         EXPECT_EQ(usableItems(*f.main), reachOf(s.second));
@@ -207,9 +209,13 @@ TEST(RoleMenus, LogOffThenAnotherRoleStartsFromTheDesignState)
     }
 }
 
-TEST(RoleMenus, LogOffCancelledLeavesNobodyLoggedIn)
+// Log off, then the log-in cancelled: nobody is logged in and no menu of the previous user is
+// usable, but the company is not stranded: the user logs in again, or closes it.
+TEST(RoleMenus, LogOffCancelledLeavesNobodyLoggedInButLogInAndCloseUsable)
 {
     ShellFixture f;
+    f.addUser("ann", "pw-ann", "Admin");
+    f.main->show();
     f.main->showLoggedIn("Admin");
     f.state->CurrentUser = "ann";
     f.state->UserRole = "Admin";
@@ -220,8 +226,25 @@ TEST(RoleMenus, LogOffCancelledLeavesNobodyLoggedIn)
     EXPECT_EQ(f.state->CurrentUser, "");
     EXPECT_EQ(f.state->UserRole, "");
     EXPECT_TRUE(f.state->hasCompany());
-    EXPECT_EQ(usableItems(*f.main), sorted(DesignUsable));
+    EXPECT_EQ(usableItems(*f.main), sorted(OpenNobodyLoggedIn));
     EXPECT_EQ(f.main->windowTitle(), "KorvanaPrime for Acme Ltd");
+
+    // Log in again through the same item.
+    f.drive("a03frmGate", [](QDialog* d) { logInThrough(*static_cast<shell::a03frmGate*>(d), "ann", "pw-ann"); });
+    f.main->choose("mnuGate");
+    EXPECT_EQ(f.state->CurrentUser, "ann");
+    EXPECT_EQ(usableItems(*f.main), reachOf("Admin"));
+
+    // Cancel once more, then close the company.
+    f.main->choose("mnuGate");
+    ASSERT_EQ(f.state->CurrentUser, "");
+    ASSERT_TRUE(f.main->isUsable("mnuClose"));
+    f.main->choose("mnuClose");
+    EXPECT_FALSE(f.state->hasCompany());
+    auto* fresh = qobject_cast<shell::a00MDIPview*>(f.env->mainWindow());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(usableItems(*fresh), sorted(DesignUsable));
+    fresh->close();
 }
 
 TEST(MainWindowFile, CloseClearsTheCompanyAndUserAndShowsAFreshWindow)

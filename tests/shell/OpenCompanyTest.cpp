@@ -262,7 +262,8 @@ TEST_F(OpenCompany, FailedOpenLeavesTheMainWindowMenusAndAGoodOneResetsThem)
 
     EXPECT_TRUE(openThroughWindow(QStringLiteral("Acme.kpr")));
     EXPECT_FALSE(main.item(QStringLiteral("mnuMaintain"))->isEnabled());
-    EXPECT_FALSE(main.item(QStringLiteral("mnuClose"))->isEnabled());
+    EXPECT_TRUE(main.item(QStringLiteral("mnuClose"))->isEnabled());  // nobody logged in, yet the company can be closed
+    EXPECT_TRUE(main.item(QStringLiteral("mnuGate"))->isEnabled());   // ... or logged in to again
     EXPECT_TRUE(main.item(QStringLiteral("MnuOpen"))->isEnabled());
     EXPECT_EQ(main.windowTitle(), f.state->AppTitle());
     f.env->setMainWindow(nullptr);

@@ -22,7 +22,8 @@ using testing_support::AppFixture;
 using shell::UserAccounts;
 constexpr auto Fast = core::PasswordHash::Strength::Fast;
 
-// A company past its first run: "boss" (Admin) and "clerk" (Operator).
+// A company past its first run: "boss" (Admin), "clerk" (Operator) and "acct" (Accounts, a role
+// that has the User Setting menu).
 struct Users : ::testing::Test {
     AppFixture fx;
     UserAccounts users{fx.db(), "QWTELS", Fast};
@@ -31,6 +32,7 @@ struct Users : ::testing::Test {
     {
         users.save({"boss", "Admin", "bosspw", "", ""});
         users.save({"clerk", "Operator", "clerkpw", "", "boss"});
+        users.save({"acct", "Accounts", "acctpw", "", "boss"});
     }
     QString refusal(const std::function<void()>& action)
     {
@@ -51,16 +53,24 @@ TEST_F(Users, RefusalsOfTheRights)
         QString message;
     };
     const QList<Case> cases = {
-        {"add without a log-in", [&] { users.save({"new", "Sale", "pw", "", ""}); }, "Only an Admin can add users."},
-        {"add by a non-admin", [&] { users.save({"new", "Sale", "pw", "", "clerk"}); }, "Only an Admin can add users."},
-        {"add by a stale role", [&] { users.save({"new", "Sale", "pw", "", "ghost"}); }, "Only an Admin can add users."},
+        {"add without a log-in", [&] { users.save({"new", "Sale", "pw", "", ""}); }, "Your role cannot add users."},
+        {"add by a role without User Setting", [&] { users.save({"new", "Sale", "pw", "", "clerk"}); }, "Your role cannot add users."},
+        {"add by an unknown user", [&] { users.save({"new", "Sale", "pw", "", "ghost"}); }, "Your role cannot add users."},
         {"grant Admin by a non-admin", [&] { users.save({"clerk", "Admin", "pw", "clerkpw", "clerk"}); },
          "Only an Admin can grant the role Admin."},
-        {"change a role by a non-admin", [&] { users.save({"clerk", "Sale", "pw", "clerkpw", "clerk"}); },
-         "Only an Admin can change a user's role."},
+        {"change a role by a role without User Setting", [&] { users.save({"clerk", "Sale", "pw", "clerkpw", "clerk"}); },
+         "Your role cannot change a user's role."},
+        {"Accounts adds an Admin", [&] { users.save({"new", "Admin", "pw", "", "acct"}); }, "Only an Admin can grant the role Admin."},
+        {"Accounts makes a user Admin", [&] { users.save({"clerk", "Admin", "pw", "clerkpw", "acct"}); },
+         "Only an Admin can grant the role Admin."},
+        {"Accounts changes an Admin's password", [&] { users.save({"boss", "Admin", "pw", "bosspw", "acct"}); },
+         "Only an Admin can change an Admin's settings."},
+        {"Accounts demotes an Admin", [&] { users.save({"boss", "Sale", "pw", "bosspw", "acct"}); },
+         "Only an Admin can change an Admin's settings."},
+        {"Accounts deletes an Admin", [&] { users.remove("boss", "Admin", "acct"); }, "Only an Admin can delete an Admin."},
         {"new password without the old one", [&] { users.save({"clerk", "Operator", "pw", "", "clerk"}); }, "Password Mismatched"},
         {"new password with a wrong old one", [&] { users.save({"clerk", "Operator", "pw", "CLERKPW", "clerk"}); }, "Password Mismatched"},
-        {"delete by a non-admin", [&] { users.remove("boss", "Admin", "clerk"); }, "Only an Admin can delete users."},
+        {"delete by a role without User Setting", [&] { users.remove("acct", "Accounts", "clerk"); }, "Your role cannot delete users."},
         {"delete the privileged user", [&] { users.remove("qwtels", "Admin", "boss"); }, "The user 'QWTELS' cannot be deleted."},
         {"delete the last Admin", [&] { users.remove("boss", "Admin", "boss"); }, "The last Admin cannot be deleted."},
         {"demote the last Admin", [&] { users.save({"boss", "Sale", "pw", "", "boss"}); }, "The last Admin must keep the role Admin."},
@@ -72,6 +82,22 @@ TEST_F(Users, RefusalsOfTheRights)
     EXPECT_EQ(users.find("clerk")->role, "Operator");
     EXPECT_TRUE(UserAccounts::passwordMatches(*users.find("clerk"), "clerkpw"));
     EXPECT_EQ(users.find("boss")->role, "Admin");
+}
+
+// What the Accounts role may do with the User Setting menu: manage users other than Admins.
+TEST_F(Users, AccountsManagesUsersOtherThanAdmins)
+{
+    users.save({"sam", "Sale", "sampw", "", "acct"});
+    EXPECT_EQ(users.find("sam")->role, "Sale");
+    users.save({"clerk", "Purchase", "newpw", "clerkpw", "acct"});  // role and password, with the old one
+    EXPECT_EQ(users.find("clerk")->role, "Purchase");
+    EXPECT_TRUE(UserAccounts::passwordMatches(*users.find("clerk"), "newpw"));
+    EXPECT_EQ(users.remove("sam", "Sale", "acct"), 1);
+    EXPECT_FALSE(users.find("sam"));
+    EXPECT_TRUE(users.managesUsers("acct"));
+    EXPECT_TRUE(users.managesUsers("boss"));
+    EXPECT_FALSE(users.managesUsers("clerk"));
+    EXPECT_FALSE(users.managesUsers("ghost"));
 }
 
 TEST_F(Users, AllowedChangesAndHashes)
@@ -164,7 +190,7 @@ TEST_F(UserWindow, NonAdminCannotStartAddingAUser)
     w->txtUserName->setText("newbie");
     ASSERT_TRUE(w->cmAdd->isEnabled());
     w->cmAdd->click();
-    EXPECT_EQ(fx.messages.texts(), QStringList({"Only an Admin can add users."}));
+    EXPECT_EQ(fx.messages.texts(), QStringList({"Your role cannot add users."}));
     EXPECT_FALSE(w->txtpass1->isEnabled());
     EXPECT_TRUE(w->txtUserName->isEnabled());
 }
@@ -223,6 +249,56 @@ TEST_F(UserWindow, NewUserPasswordsMustAgree)
     w->cmSave->click();
     EXPECT_FALSE(users.find("newbie"));  // No stores nothing
     EXPECT_EQ(w->txtUserName->text(), "");
+}
+
+// While a user is being added or edited, Exit is disabled: Esc and the close box then leave the
+// window, the entry and the stored users as they are.
+TEST_F(UserWindow, EscAndCloseBoxDoNothingDuringAddAndEdit)
+{
+    open("boss");
+    w->txtUserName->setText("newbie");
+    w->cmAdd->click();
+    ASSERT_FALSE(w->cmexit->isEnabled());
+    w->txtpass1->setText("abc");
+    QTest::keyClick(w->txtpass1, Qt::Key_Escape);
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->txtUserName->text(), "newbie");
+    EXPECT_EQ(w->txtpass1->text(), "abc");
+    EXPECT_TRUE(w->txtpass1->isEnabled());
+
+    w->cancel();
+    editUser("clerk");
+    ASSERT_FALSE(w->cmexit->isEnabled());
+    QTest::keyClick(w->txtpass1, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->txtUserName->text(), "clerk");
+    EXPECT_TRUE(fx.messages.texts().isEmpty());
+}
+
+// The Accounts role in the window: adds a user, and is offered Delete once the old password
+// is confirmed.
+TEST_F(UserWindow, AccountsAddsAndDeletesUsers)
+{
+    open("acct");
+    w->cboStat->setCurrentIndex(w->cboStat->findText("Sale"));
+    w->txtUserName->setText("newbie");
+    w->cmAdd->click();
+    EXPECT_TRUE(fx.messages.texts().isEmpty());
+    w->txtpass1->setText("abc");
+    QTest::keyClick(w->txtpass1, Qt::Key_Return);
+    w->txtPass2->setText("abc");
+    fx.messages.queueAnswer(core::Answer::Yes);
+    w->cmSave->click();
+    ASSERT_TRUE(users.find("newbie"));
+    EXPECT_EQ(users.find("newbie")->role, "Sale");
+
+    editUser("newbie");
+    w->txtpass1->setText("abc");
+    QTest::keyClick(w->txtpass1, Qt::Key_Return);
+    ASSERT_TRUE(w->cmDelete->isEnabled());
+    w->cmDelete->click();
+    EXPECT_FALSE(users.find("newbie"));
 }
 
 }  // namespace

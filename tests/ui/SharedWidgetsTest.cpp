@@ -14,8 +14,10 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -143,4 +145,43 @@ TEST(FileLists, FolderTreeNeverReadsTheFilesItShows)
     ASSERT_NE(model->iconProvider(), nullptr);
     EXPECT_EQ(model->iconProvider()->type(QFileInfo(png)), "File") << "the type came from the file's contents";
     EXPECT_EQ(model->iconProvider()->type(QFileInfo(dir.path())), "Folder");
+}
+
+// Esc and the close box run the window's Exit while its Exit control is enabled, and nothing at
+// all while it is disabled; the Exit control is "cmdExit" unless the window names another.
+TEST(Form, EscAndCloseBoxFollowTheExitControl)
+{
+    struct Window : ui::Form {
+        using ui::Form::Form;
+        int exits = 0;
+        void exitForm() override { ++exits; }
+    };
+    struct Case {
+        const char* what;
+        const char* exitName;
+        bool named;  // the window names its Exit control itself
+        bool enabled;
+        int exits;
+    };
+    const Case cases[] = {
+        {"cmdExit enabled", "cmdExit", false, true, 1},
+        {"cmdExit disabled", "cmdExit", false, false, 0},
+        {"own Exit enabled", "cmexit", true, true, 1},
+        {"own Exit disabled", "cmexit", true, false, 0},
+        {"no Exit control", "other", false, false, 1},
+    };
+    testing_support::AppFixture f;
+    for (const Case& c : cases) {
+        Window w(*f.env);
+        auto* exit = new QPushButton(QStringLiteral("E&xit"), &w);
+        exit->setObjectName(QString::fromLatin1(c.exitName));
+        exit->setEnabled(c.enabled);
+        if (c.named) w.setExitControl(exit);
+        w.show();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_EQ(w.exits, c.exits) << c.what << " (Esc)";
+        w.close();
+        EXPECT_EQ(w.exits, 2 * c.exits) << c.what << " (close box)";
+        EXPECT_TRUE(w.isVisible()) << c.what;  // Exit itself decides whether the window closes
+    }
 }

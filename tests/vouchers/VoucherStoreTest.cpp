@@ -108,7 +108,7 @@ TEST(VoucherStore, RefusedOrFailedStoreChangesNothing)
         {"a failure after the delete", "D01frmRecVouR", cashEntry("01-001", "C-001", "13"), "R240105001", "disk refused"},
         {"the day's numbers used up", "D06frmExp", cashEntry("05-001", "01-001", "1"), "", "X240105999"},
         {"an empty account list", "D06frmExp", cashEntry("", "01-001", "1"), "", "\"Paid To\""},
-        {"an amount past the limit", "D01frmRecVouR", cashEntry("01-001", "C-001", "100000000000"), "", "99,999,999,999.9999"},
+        {"an amount past the limit", "D01frmRecVouR", cashEntry("01-001", "C-001", "100000000000"), "", "The amount is too large."},
     };
     for (const Case& c : cases) {
         try {

@@ -55,9 +55,9 @@ public:
         // Forward-only: SQLite steps through the rows; nothing but the current row is held.
         QSqlQuery q(db_->handle());
         q.setForwardOnly(true);
-        if (!q.prepare(plan_.sql)) throw db::DbError(q.lastError().text());
+        if (!q.prepare(plan_.sql)) throw db::DbError::from(q.lastError());
         for (const auto& [k, v] : plan_.binds) q.bindValue(k, v);
-        if (!q.exec()) throw db::DbError(q.lastError().text());
+        if (!q.exec()) throw db::DbError::from(q.lastError());
         const int n = static_cast<int>(plan_.columns.size());
         QVariantList row;
         row.reserve(n);
@@ -66,7 +66,7 @@ public:
             for (int i = 0; i < n; ++i) row.append(q.value(i));
             visit(row);
         }
-        if (q.lastError().isValid()) throw db::DbError(q.lastError().text());
+        if (q.lastError().isValid()) throw db::DbError::from(q.lastError());
     }
 
 private:
@@ -275,6 +275,7 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
 
     plan.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoted(source) + QStringLiteral(" AS s");
     if (!conditions.isEmpty()) plan.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    plan.probeSql = plan.sql + QStringLiteral(" LIMIT 1");
     if (!order.isEmpty()) plan.sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     return plan;
 }
@@ -334,7 +335,7 @@ public:
             if (!db) throw core::Error(QStringLiteral("No company file is open."));
             FetchPlan plan = planFetch(*db, def, selection, ctx.user, filters);
             // Check now that the statement runs, so a fault is reported before anything shows.
-            db->query(plan.sql + QStringLiteral(" LIMIT 1"), plan.binds);
+            db->query(plan.probeSql, plan.binds);
             columns = plan.columns;
             r->rows_ = std::make_shared<QueryRows>(db, std::move(plan));
         }

@@ -48,6 +48,9 @@ struct FetchPlan {
     QString sql;
     db::Binds binds;
     QStringList columns;  // the row columns: fetched source columns, then lookups
+    // The same statement without its order, for the first row only: it checks that the
+    // statement runs and stops at the first row instead of sorting the whole source.
+    QString probeSql;
 };
 
 class PreparedReport {

@@ -2,7 +2,13 @@
 
 #include "core/Error.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace reports {
 
@@ -72,7 +78,8 @@ std::vector<Token> tokenize(const QString& s)
             }
             if (!closed) fail(QStringLiteral("a text is not closed with '"), t.pos);
             t.type = Tok::Text;
-            t.text = value;
+            // '' is an empty text, never a null: it is bound as a text and matches empty cells.
+            t.text = value.isNull() ? QStringLiteral("") : value;
             i = j;
         } else if (isDigit(c) || (c == u'-' && i + 1 < n && isDigit(s[i + 1]))) {
             int j = i;
@@ -311,21 +318,72 @@ bool isNumber(const QVariant& v)
     }
 }
 
-// -1, 0, 1, or nothing when the value is null. The database's rules: a number column compared
-// with a text that reads as a number compares numbers (other texts sort after numbers); a text
-// column compared with a number compares texts.
+// The number a text becomes where the database applies a number column's affinity to it: blanks
+// around an optional sign, digits with an optional point, an optional exponent. Every other text
+// ("NaN", "inf", "0x10", "1,000") stays a text.
+std::optional<double> numericText(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral("^[ \\t\\n\\v\\f\\r]*([+-]?)((?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?)[ \\t\\n\\v\\f\\r]*$"));
+    const auto m = shape.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const QByteArray digits = m.captured(2).toLatin1();
+    double d = 0;
+    const auto [end, ec] = std::from_chars(digits.constData(), digits.constData() + digits.size(), d);
+    if (ec == std::errc::result_out_of_range) {
+        // Too large reads as infinity, too small as zero.
+        const qsizetype e = digits.indexOf('e') >= 0 ? digits.indexOf('e') : digits.indexOf('E');
+        d = (e >= 0 && digits.at(e + 1) != '-') ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return m.captured(1) == u"-" ? -d : d;
+}
+
+// A number as the database writes it where a text column's affinity turns it into a text:
+// integers plainly, reals with 15 significant digits and always a point ("3.0", "1.0e+20").
+QString numberAsText(const QVariant& number)
+{
+    if (number.typeId() != QMetaType::Double) return QString::number(number.toLongLong());
+    QString t = QString::number(number.toDouble(), 'g', 15);
+    if (!t.contains(u'.')) {
+        const qsizetype e = t.indexOf(u'e');
+        t.insert(e < 0 ? t.size() : e, QStringLiteral(".0"));
+    }
+    return t;
+}
+
+int sign(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
+
+int compareNumbers(const QVariant& a, const QVariant& b)
+{
+    if (a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double) {
+        const qlonglong x = a.toLongLong(), y = b.toLongLong();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    const double x = a.toDouble(), y = b.toDouble();
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+// Texts compare as the database compares them: by their UTF-8 bytes (code point order), so a
+// character beyond U+FFFF sorts after every character below it.
+int compareTexts(const QString& a, const QString& b)
+{
+    return sign(a.toUtf8().compare(b.toUtf8()));
+}
+
+// -1, 0, 1, or nothing when the value is null, by the database's rules for a column of numbers
+// (a text literal that reads as a number compares as that number; any other text sorts after
+// every number) and a column of texts (a number literal compares as the text the database
+// writes for it).
 std::optional<int> compareValues(const QVariant& value, const QVariant& literal)
 {
     if (value.isNull() || !value.isValid()) return std::nullopt;
     if (isNumber(value)) {
-        bool ok = true;
-        const double l = isNumber(literal) ? literal.toDouble() : literal.toString().trimmed().toDouble(&ok);
-        if (!ok) return -1;
-        const double v = value.toDouble();
-        return v < l ? -1 : v > l ? 1 : 0;
+        if (isNumber(literal)) return compareNumbers(value, literal);
+        const auto l = numericText(literal.toString());
+        if (!l) return -1;
+        return compareNumbers(value, QVariant(*l));
     }
-    const int c = QString::compare(value.toString(), literal.toString(), Qt::CaseSensitive);
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
+    const QString l = isNumber(literal) ? numberAsText(literal) : literal.toString();
+    return compareTexts(value.toString(), l);
 }
 
 std::optional<bool> evaluate(const SelectionExpr& e, const std::function<QVariant(const QString&)>& value)

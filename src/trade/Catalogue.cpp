@@ -1,0 +1,325 @@
+#include "trade/Catalogue.h"
+
+#include "core/Error.h"
+#include "db/Tables.h"
+#include "db/Transaction.h"
+#include "trade/StoredAmount.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace trade {
+namespace {
+
+const QString UnitTable = QString::fromLatin1(db::tables::Unit);
+const QString GroupTable = QString::fromLatin1(db::tables::ItemGroup);
+const QString ItemTable = QString::fromLatin1(db::tables::Item);
+const QString PurchaseTable = QString::fromLatin1(db::tables::Purchase);
+
+constexpr int CategoryCodeDigits = 3;
+constexpr int CategoryLastCode = 999;
+constexpr int ItemSerialDigits = 5;
+constexpr int ItemLastSerial = 99999;
+
+QString s(const char* text) { return QString::fromLatin1(text); }
+
+// A text bound as a value: never NULL, an unset text is the empty text.
+QString bound(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+bool plainAscii(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 128; });
+}
+
+QString digits(int n, int width) { return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')); }
+
+// The highest serial among the codes `prefix` followed by exactly `width` digits; 0 when none.
+// A range seek on the key, read from the top: codes of another shape in the range are skipped.
+int highestSerial(db::Connection& c, const QString& table, const QString& column, const QString& prefix, int width)
+{
+    db::Query q = c.query(QStringLiteral("SELECT %2 FROM %1 WHERE %2 >= :lo AND %2 <= :hi ORDER BY %2 DESC").arg(table, column),
+                          {{s(":lo"), prefix + QString(width, u'0')}, {s(":hi"), prefix + QString(width, u'9')}});
+    const QRegularExpression shape(QStringLiteral("^[0-9]{%1}$").arg(width));
+    while (q.next()) {
+        const QString code = q.text(column);
+        if (code.size() != prefix.size() + width) continue;
+        const QString serial = code.mid(prefix.size());
+        if (shape.match(serial).hasMatch()) return serial.toInt();
+    }
+    return 0;
+}
+
+QString orderBy(SortOrder order)
+{
+    switch (order) {
+    case SortOrder::CodeAsc: return s(" ORDER BY tItemCode ASC");
+    case SortOrder::CodeDesc: return s(" ORDER BY tItemCode DESC");
+    case SortOrder::NameAsc: return s(" ORDER BY tItemName ASC, tItemCode ASC");
+    case SortOrder::NameDesc: return s(" ORDER BY tItemName DESC, tItemCode DESC");
+    }
+    return {};
+}
+
+QList<Category> readCategories(db::Query q)
+{
+    QList<Category> rows;
+    while (q.next()) rows.append({q.text(s("tGroupCode")), q.text(s("tGroupName"))});
+    return rows;
+}
+
+}  // namespace
+
+core::Money readNumberBox(const QString& text)
+{
+    // The boxes take digits and "." only: no sign, no thousands separator.
+    if (text.contains(u'-') || text.contains(u',') || text.contains(u'+')) throw core::Error(s(Msg::NumericRequired));
+    return numberFromBox(text, s(Msg::NumericRequired));
+}
+
+// --- units ----------------------------------------------------------------------------------------
+
+QStringList UnitStore::list()
+{
+    db::Query q = c_.query(QStringLiteral("SELECT tuNit FROM %1 ORDER BY LOWER(tuNit) ASC, tuNit ASC").arg(UnitTable));
+    QStringList units;
+    while (q.next()) units << q.text(s("tuNit"));
+    return units;
+}
+
+QStringList UnitStore::matching(const char* table, const QString& column, const QString& unit)
+{
+    QStringList found;
+    if (plainAscii(unit)) {
+        // The database folds the case of English letters.
+        db::Query q = c_.query(QStringLiteral("SELECT DISTINCT %2 FROM %1 WHERE LOWER(%2) = LOWER(:u)").arg(s(table), column),
+                               {{s(":u"), unit}});
+        while (q.next()) found << q.value(0).toString();
+        return found;
+    }
+    // Other letters are folded here, over the distinct texts (a short list read from the index).
+    db::Query q = c_.query(QStringLiteral("SELECT DISTINCT %2 FROM %1").arg(s(table), column));
+    while (q.next()) {
+        const QString stored = q.value(0).toString();
+        if (stored.compare(unit, Qt::CaseInsensitive) == 0) found << stored;
+    }
+    return found;
+}
+
+std::optional<QString> UnitStore::find(const QString& unit)
+{
+    const QStringList found = matching(db::tables::Unit, s("tuNit"), unit);
+    if (found.isEmpty()) return std::nullopt;
+    return found.first();
+}
+
+void UnitStore::save(const QString& unit)
+{
+    if (unit.isEmpty()) throw core::Error(s(Msg::UnitEmpty));
+    db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    const QStringList stored = matching(db::tables::Unit, s("tuNit"), unit);
+    if (stored.isEmpty()) {
+        c_.insert(db::tables::Unit, {{s("tuNit"), unit}});
+    } else {
+        for (const QString& old : stored) c_.deleteWhere(db::tables::Unit, {{s("tuNit"), old}});
+        c_.insert(db::tables::Unit, {{s("tuNit"), unit}});
+    }
+    t.commit();
+}
+
+bool UnitStore::inUse(const QString& unit) { return !matching(db::tables::Item, s("tuNit"), unit).isEmpty(); }
+
+UnitStore::Delete UnitStore::remove(const QString& unit)
+{
+    db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    if (inUse(unit)) return Delete::InUse;
+    const QStringList stored = matching(db::tables::Unit, s("tuNit"), unit);
+    if (stored.isEmpty()) return Delete::Gone;
+    for (const QString& old : stored) c_.deleteWhere(db::tables::Unit, {{s("tuNit"), old}});
+    t.commit();
+    return Delete::Deleted;
+}
+
+// --- categories -----------------------------------------------------------------------------------
+
+QList<Category> CategoryStore::list()
+{
+    return readCategories(c_.query(QStringLiteral("SELECT tGroupCode, tGroupName FROM %1 ORDER BY tGroupCode").arg(GroupTable)));
+}
+
+QList<Category> CategoryStore::listByName()
+{
+    return readCategories(
+        c_.query(QStringLiteral("SELECT tGroupCode, tGroupName FROM %1 ORDER BY tGroupName ASC, tGroupCode ASC").arg(GroupTable)));
+}
+
+std::optional<Category> CategoryStore::find(const QString& code)
+{
+    const QList<Category> rows =
+        readCategories(c_.query(QStringLiteral("SELECT tGroupCode, tGroupName FROM %1 WHERE tGroupCode = :code").arg(GroupTable),
+                                {{s(":code"), code}}));
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.first();
+}
+
+bool CategoryStore::any() { return c_.exists(QStringLiteral("SELECT 1 FROM %1").arg(GroupTable)); }
+
+QString CategoryStore::nextCode()
+{
+    const int highest = highestSerial(c_, GroupTable, s("tGroupCode"), QString(), CategoryCodeDigits);
+    for (int n = highest + 1; n <= CategoryLastCode; ++n) {
+        const QString code = digits(n, CategoryCodeDigits);
+        if (!find(code)) return code;
+    }
+    throw core::Error(s(Msg::NoCategoryCodeLeft));
+}
+
+QString CategoryStore::add(const QString& code, const QString& name, bool redrawTakenCode)
+{
+    db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    QString stored = code;
+    if (find(stored)) {
+        if (!redrawTakenCode) throw core::Error(s(Msg::CategoryCodeExists).arg(code));
+        stored = nextCode();
+    }
+    c_.insert(db::tables::ItemGroup, {{s("tGroupCode"), stored}, {s("tGroupName"), bound(name)}, {s("tuNit"), s("pp")}});
+    t.commit();
+    return stored;
+}
+
+void CategoryStore::rename(const QString& code, const QString& newName)
+{
+    db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    const std::optional<Category> old = find(code);
+    if (!old) throw core::Error(s(Msg::CategoryGone).arg(code));
+    c_.update(db::tables::ItemGroup, {{s("tGroupCode"), code}}, {{s("tGroupName"), bound(newName)}, {s("tuNit"), s("pp")}});
+    c_.exec(QStringLiteral("UPDATE %1 SET tGroupName = :new WHERE tGroupName = :old").arg(ItemTable),
+            {{s(":new"), bound(newName)}, {s(":old"), old->name}});
+    t.commit();
+}
+
+bool CategoryStore::inUse(const QString& name)
+{
+    return c_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tGroupName = :name").arg(ItemTable), {{s(":name"), name}});
+}
+
+CategoryStore::Delete CategoryStore::remove(const QString& code)
+{
+    db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    const std::optional<Category> row = find(code);
+    if (!row) return Delete::Gone;
+    if (inUse(row->name)) return Delete::InUse;
+    c_.deleteWhere(db::tables::ItemGroup, {{s("tGroupCode"), code}});
+    t.commit();
+    return Delete::Deleted;
+}
+
+// --- items ----------------------------------------------------------------------------------------
+
+std::optional<Item> ItemStore::find(const QString& code)
+{
+    db::Query q = c_.query(QStringLiteral("SELECT tItemCode, tItemName, tGroupName, tuNit, npp, nSalePrice, nStockPrice, tStock, "
+                                          "tOpnStock, nReOrSize, nReOrLabel, nDiscount FROM %1 WHERE tItemCode = :code")
+                               .arg(ItemTable),
+                           {{s(":code"), code}});
+    if (!q.next()) return std::nullopt;
+    Item i;
+    i.code = q.text(s("tItemCode"));
+    i.name = q.text(s("tItemName"));
+    i.group = q.text(s("tGroupName"));
+    i.unit = q.text(s("tuNit"));
+    i.purchasePrice = q.money(s("npp"));
+    i.salePrice = q.money(s("nSalePrice"));
+    i.stockPrice = q.money(s("nStockPrice"));
+    i.stock = q.money(s("tStock"));
+    i.openingStock = q.money(s("tOpnStock"));
+    i.reorderSize = q.money(s("nReOrSize"));
+    i.reorderLevel = q.money(s("nReOrLabel"));
+    i.discount = q.money(s("nDiscount"));
+    return i;
+}
+
+QList<ItemListRow> ItemStore::listOf(const QString& groupName, SortOrder order)
+{
+    db::Query q = c_.query(QStringLiteral("SELECT tItemCode, tItemName, tuNit, nSalePrice FROM %1 WHERE tGroupName = :name").arg(ItemTable) +
+                               orderBy(order),
+                           {{s(":name"), groupName}});
+    QList<ItemListRow> rows;
+    while (q.next())
+        rows.append({q.text(s("tItemCode")), q.text(s("tItemName")), q.text(s("tuNit")), q.money(s("nSalePrice"))});
+    return rows;
+}
+
+QString ItemStore::nextCode(const QString& categoryCode)
+{
+    if (categoryCode.isEmpty()) throw core::Error(s(Msg::NoCategory));
+    const int highest = highestSerial(c_, ItemTable, s("tItemCode"), categoryCode, ItemSerialDigits);
+    for (int n = highest + 1; n <= ItemLastSerial; ++n) {
+        const QString code = categoryCode + digits(n, ItemSerialDigits);
+        if (!find(code)) return code;
+    }
+    throw core::Error(s(Msg::NoItemCodeLeft).arg(categoryCode));
+}
+
+void ItemStore::checkEntry(const Item& e)
+{
+    if (e.purchasePrice.isZero() && !e.openingStock.isZero()) throw core::Error(s(Msg::PriceForStock));
+}
+
+QString ItemStore::add(const Item& e, const QString& categoryCode)
+{
+    checkEntry(e);
+    db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    QString code = e.code;
+    if (find(code)) {
+        if (categoryCode.isEmpty()) throw core::Error(s(Msg::ItemCodeExists).arg(code));
+        code = nextCode(categoryCode);
+    }
+    c_.insert(db::tables::Item, {{s("tItemCode"), code},
+                                 {s("tItemName"), bound(e.name)},
+                                 {s("tGroupName"), bound(e.group)},
+                                 {s("tuNit"), bound(e.unit)},
+                                 {s("npp"), e.purchasePrice.toVariant()},
+                                 {s("nSalePrice"), e.salePrice.toVariant()},
+                                 {s("nStockPrice"), core::Money().toVariant()},
+                                 {s("tStock"), e.openingStock.toVariant()},
+                                 {s("tOpnStock"), e.openingStock.toVariant()},
+                                 {s("nReOrSize"), e.reorderSize.toVariant()},
+                                 {s("nReOrLabel"), e.reorderLevel.toVariant()},
+                                 {s("nDiscount"), core::Money().toVariant()}});
+    t.commit();
+    return code;
+}
+
+void ItemStore::save(const Item& e)
+{
+    checkEntry(e);
+    // Stock price and discount are carried unchanged by the window; they are left as stored.
+    const int changed = c_.update(db::tables::Item, {{s("tItemCode"), e.code}},
+                                  {{s("tItemName"), bound(e.name)},
+                                   {s("tGroupName"), bound(e.group)},
+                                   {s("tuNit"), bound(e.unit)},
+                                   {s("npp"), e.purchasePrice.toVariant()},
+                                   {s("nSalePrice"), e.salePrice.toVariant()},
+                                   {s("tStock"), e.openingStock.toVariant()},
+                                   {s("tOpnStock"), e.openingStock.toVariant()},
+                                   {s("nReOrSize"), e.reorderSize.toVariant()},
+                                   {s("nReOrLabel"), e.reorderLevel.toVariant()}});
+    if (changed == 0) throw core::Error(s(Msg::ItemGone).arg(e.code));
+}
+
+bool ItemStore::inUse(const QString& code)
+{
+    return c_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tItemCode = :code").arg(PurchaseTable), {{s(":code"), code}});
+}
+
+ItemStore::Delete ItemStore::remove(const QString& code)
+{
+    db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    if (!find(code)) return Delete::Gone;
+    if (inUse(code)) return Delete::InUse;
+    c_.deleteWhere(db::tables::Item, {{s("tItemCode"), code}});
+    t.commit();
+    return Delete::Deleted;
+}
+
+}  // namespace trade

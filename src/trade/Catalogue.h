@@ -1,0 +1,162 @@
+#pragma once
+#include "core/Money.h"
+#include "db/Connection.h"
+#include "db/SortOrder.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The item catalogue: units of measure (tblUnit), item categories ("1tblGroup") and items
+// ("2tblItem"). Codes, saves, renames and delete checks live here; the windows read their boxes
+// and call these classes.
+//
+// Items name their category by the category's NAME and their unit by the unit's text; an item
+// code is the category's three-digit code followed by a five-digit serial.
+namespace trade {
+
+namespace Msg {
+inline constexpr const char* NoCategoryCodeLeft = "No category code is left: category codes end at 999.";
+inline constexpr const char* NoItemCodeLeft = "No item code is left in the category %1: item serials end at 99999.";
+inline constexpr const char* CategoryCodeExists = "The category code %1 is already used.";
+inline constexpr const char* ItemCodeExists = "The item code %1 is already used.";
+inline constexpr const char* CategoryGone = "The category %1 is no longer in the catalogue.";
+inline constexpr const char* ItemGone = "The item %1 is no longer in the catalogue.";
+inline constexpr const char* NoCategory = "Choose a category first.";
+inline constexpr const char* UnitEmpty = "Enter the unit.";
+inline constexpr const char* NumericRequired = "Invalid Input, Numeric data required";
+inline constexpr const char* PriceForStock =
+    "you must enter purchase price of this product or opening stock should be '0'";
+inline constexpr const char* NoCategoryCreated =
+    "No Category is Created. First Create Category and then Come to this Screen.";
+}  // namespace Msg
+
+// Reads a number box of the catalogue: empty reads as 0; text that is not one plain number
+// ("1.2.3", ".", "-4", "1,000") raises core::Error with the numeric message, a number beyond the
+// stored range the too-large message.
+core::Money readNumberBox(const QString& text);
+
+using SortOrder = db::SortOrder;
+
+// --- units ----------------------------------------------------------------------------------------
+
+// Units are one unit whatever their letter case: "Pcs" and "PCS" are the same unit everywhere
+// (save, delete and the in-use check).
+class UnitStore {
+public:
+    explicit UnitStore(db::Connection& c) : c_(c) {}
+
+    // Every unit, in ascending order without regard to case.
+    QStringList list();
+    // The stored unit that matches `unit` without regard to case, if any.
+    std::optional<QString> find(const QString& unit);
+    // Stores the unit as typed: a unit that matches without regard to case is rewritten (its
+    // case may change), otherwise a row is added. An empty text raises core::Error(UnitEmpty).
+    void save(const QString& unit);
+    // True when an item names the unit, in any letter case.
+    bool inUse(const QString& unit);
+    enum class Delete { Deleted, InUse, Gone };
+    // The in-use check and the delete, in one transaction.
+    Delete remove(const QString& unit);
+
+private:
+    // Stored texts of `column` in `table` equal to `unit` without regard to case.
+    QStringList matching(const char* table, const QString& column, const QString& unit);
+
+    db::Connection& c_;
+};
+
+// --- categories -----------------------------------------------------------------------------------
+
+struct Category {
+    QString code, name;
+};
+
+class CategoryStore {
+public:
+    explicit CategoryStore(db::Connection& c) : c_(c) {}
+
+    // Every category in code order.
+    QList<Category> list();
+    // Every category in name order (the item window's category list).
+    QList<Category> listByName();
+    std::optional<Category> find(const QString& code);
+    bool any();
+
+    // The highest three-digit code plus one ("001" on an empty table), skipping codes in use;
+    // past "999" raises core::Error(NoCategoryCodeLeft). Never returns a code that exists.
+    QString nextCode();
+    // A new category: one INSERT (unit "pp"). A code taken meanwhile by another user is redrawn
+    // inside the write transaction when `redrawTakenCode`, else refused. Returns the code stored.
+    QString add(const QString& code, const QString& name, bool redrawTakenCode = true);
+    // An edited category: in one transaction, the category row takes the new name and every item
+    // of its stored name moves to the new name. Raises core::Error(CategoryGone) when the code is
+    // no longer stored.
+    void rename(const QString& code, const QString& newName);
+    // True when an item names the category.
+    bool inUse(const QString& name);
+    enum class Delete { Deleted, InUse, Gone };
+    // Deletes the category with this code (not others of the same name), refused while an item
+    // names it; check and delete in one transaction.
+    Delete remove(const QString& code);
+
+private:
+    db::Connection& c_;
+};
+
+// --- items ----------------------------------------------------------------------------------------
+
+// An item as the item window loads and saves it.
+struct Item {
+    QString code, name, group, unit;
+    core::Money purchasePrice;  // npp
+    core::Money salePrice;      // nSalePrice
+    core::Money stockPrice;     // nStockPrice
+    core::Money stock;          // tStock
+    core::Money openingStock;   // tOpnStock
+    core::Money reorderSize;    // nReOrSize
+    core::Money reorderLevel;   // nReOrLabel
+    core::Money discount;       // nDiscount
+};
+
+// One row of the item grid.
+struct ItemListRow {
+    QString code, name, unit;
+    core::Money salePrice;
+};
+
+class ItemStore {
+public:
+    explicit ItemStore(db::Connection& c) : c_(c) {}
+
+    std::optional<Item> find(const QString& code);
+    // The items of one category (by name) in the chosen order.
+    QList<ItemListRow> listOf(const QString& groupName, SortOrder order);
+
+    // The next free code of the category: its code followed by the highest five-digit serial
+    // among the codes of that shape, plus one; "<code>00001" for the first item. Past 99999
+    // raises core::Error(NoItemCodeLeft). Never returns a code that exists.
+    QString nextCode(const QString& categoryCode);
+
+    // Refuses an opening stock without a purchase price (core::Error(PriceForStock)).
+    static void checkEntry(const Item& e);
+    // A new item: one INSERT of every column the window owns (stock = opening stock, stock price
+    // and discount 0). A code taken meanwhile is redrawn inside the write transaction when
+    // `categoryCode` is given, else refused. Returns the code stored.
+    QString add(const Item& e, const QString& categoryCode = {});
+    // An edited item: an UPDATE of its code writing name, category, unit, prices, opening stock,
+    // re-order figures, and tStock reset to the opening stock. Raises core::Error(ItemGone)
+    // when the code is no longer stored.
+    void save(const Item& e);
+    // True when a purchase line names the item.
+    bool inUse(const QString& code);
+    enum class Delete { Deleted, InUse, Gone };
+    // The purchase-line check and the delete, in one transaction.
+    Delete remove(const QString& code);
+
+private:
+    db::Connection& c_;
+};
+
+}  // namespace trade

@@ -1,0 +1,368 @@
+#include "trade/ItemWindow.h"
+
+#include "core/AppState.h"
+#include "core/Error.h"
+#include "core/MessageService.h"
+#include "trade/Catalogue.h"
+#include "ui/PickList.h"
+
+#include "ui/Widgets.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+namespace trade {
+namespace {
+
+constexpr int NameRole = Qt::UserRole + 1;
+constexpr int NameMaxLength = 50;
+constexpr int NumberMaxLength = 20;
+
+// Enter or Space on the focused grid row acts as a click (picker) or a double-click (edit).
+class GridKeys : public QObject {
+public:
+    GridKeys(QTableWidget* grid, c02frmNameItem* window) : QObject(grid), window_(window) { grid->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
+        auto* grid = static_cast<QTableWidget*>(watched);
+        if (grid->currentRow() < 0) return true;
+        if (window_->picking()) window_->gridClicked(grid->currentRow() + 1);
+        else window_->guarded([this] { window_->editCurrentRow(); });
+        return true;
+    }
+
+private:
+    c02frmNameItem* window_;
+};
+
+}  // namespace
+
+c02frmNameItem::c02frmNameItem(ui::Env& env, QWidget* parent, std::optional<ItemPickRequest> pick)
+    : ui::RecordListWindow(env, parent), pick_(std::move(pick))
+{
+    build();
+    guarded([this] { load(); });
+}
+
+c02frmNameItem::~c02frmNameItem() = default;
+
+void c02frmNameItem::build()
+{
+    QGridLayout* f = beginFrame(QStringLiteral("c02frmNameItem"),
+                                picking() ? QStringLiteral("Item Name - click an item to pick it") : QStringLiteral("Item Name"),
+                                QStringLiteral("Item Name"));
+    Label1->setObjectName(QStringLiteral("Label4"));
+    lblComName->setObjectName(QStringLiteral("lblCompanyName"));
+
+    lblCategory = ui::label(this, "lblCategory", QStringLiteral("Category"));
+    cboItem = ui::named<QComboBox>(this, "cboItem");
+    lblCode = ui::label(this, "lblCode", QStringLiteral("Item Code"));
+    txtCode = ui::box(this, "txtCode", 12);
+    lblItem = ui::label(this, "lblItem", QStringLiteral("Item"));
+    txtItem = ui::box(this, "txtItem", NameMaxLength);
+    lblUnit = ui::label(this, "lblUnit", QStringLiteral("Unit"));
+    cboUnit = ui::named<QComboBox>(this, "cboUnit");
+    cmdUnit = ui::button(this, "cmdUnit", QStringLiteral("Create Unit"));
+    lblOpStock = ui::label(this, "lblOpStock", QStringLiteral("Opening Stock"));
+    txtOpStock = ui::box(this, "txtOpStock", NumberMaxLength);
+    lblPP = ui::label(this, "lblPP", QStringLiteral("Purchase Price"));
+    txtPP = ui::box(this, "txtPP", NumberMaxLength);
+    lblSellAmo = ui::label(this, "lblSellAmo", QStringLiteral("Selling Price"));
+    txtsellAmo = ui::box(this, "txtsellAmo", NumberMaxLength);
+    lblReOrWar = ui::label(this, "lblReOrWar", QStringLiteral("Re-Order Warning"));
+    txtReOrWar = ui::box(this, "txtReOrWar", NumberMaxLength);
+    lblReOrSi = ui::label(this, "lblReOrSi", QStringLiteral("Re-Order Size"));
+    txtReOrSi = ui::box(this, "txtReOrSi", NumberMaxLength);
+    lblStockPrice = ui::label(this, "lblStockPrice", QStringLiteral("Stock Price"));
+    txtStockPrice = ui::box(this, "txtStockPrice", NumberMaxLength);
+    lblDis = ui::label(this, "lblDis", QStringLiteral("Discount"));
+    txtDis = ui::box(this, "txtDis", NumberMaxLength);
+    lblQs = ui::label(this, "lblQs", QStringLiteral("Quick Search [ Item Code ]"));
+    txtSearch = ui::box(this, "txtSearch", 12);
+
+    f->addWidget(lblCategory, 0, 0);
+    f->addWidget(cboItem, 0, 1, 1, 3);
+    f->addWidget(lblCode, 1, 0);
+    f->addWidget(txtCode, 1, 1);
+    f->addWidget(lblQs, 1, 2);
+    f->addWidget(txtSearch, 1, 3);
+    f->addWidget(lblItem, 2, 0);
+    f->addWidget(txtItem, 2, 1, 1, 3);
+    f->addWidget(lblUnit, 3, 0);
+    f->addWidget(cboUnit, 3, 1);
+    f->addWidget(cmdUnit, 3, 2);
+    f->addWidget(lblOpStock, 4, 0);
+    f->addWidget(txtOpStock, 4, 1);
+    f->addWidget(lblPP, 4, 2);
+    f->addWidget(txtPP, 4, 3);
+    f->addWidget(lblSellAmo, 5, 0);
+    f->addWidget(txtsellAmo, 5, 1);
+    f->addWidget(lblReOrWar, 5, 2);
+    f->addWidget(txtReOrWar, 5, 3);
+    f->addWidget(lblReOrSi, 6, 0);
+    f->addWidget(txtReOrSi, 6, 1);
+    ui::hideAll({lblStockPrice, txtStockPrice, lblDis, txtDis});
+    endFrame(QString());
+    GridList1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    new GridKeys(GridList1, this);
+
+    // Design state.
+    ui::setEnabledAll({txtCode, txtItem, cboUnit, txtOpStock, txtPP, txtsellAmo, txtReOrWar, txtReOrSi, txtStockPrice, txtDis},
+                            false);
+
+    new ui::FocusHighlight(this, {txtItem, txtOpStock, txtPP, txtsellAmo, txtReOrWar, txtReOrSi});
+    const QString numeric = QString::fromLatin1(Msg::NumericRequired);
+    using N = ui::KeyRules::Numeric;
+    using D = ui::KeyRules::SecondDot;
+    keys().numeric(txtOpStock, N(numeric, core::Style::Notice, D::Accept));
+    keys().numeric(txtPP, N(numeric, core::Style::Notice, D::Drop));
+    keys().numeric(txtsellAmo, N(numeric, core::Style::Notice, D::Drop));
+    keys().numeric(txtReOrWar, N(numeric, core::Style::Notice, D::Accept));
+    keys().numeric(txtReOrSi, N(numeric, core::Style::Notice, D::Accept));
+    keys().numeric(txtStockPrice, N(numeric, core::Style::Notice, D::Accept));
+    keys().numeric(txtDis, N(numeric, core::Style::Notice, D::Refuse));
+    keys().enterMovesTo(cboItem, cmdAdd);
+    keys().chain({txtItem, cboUnit, txtOpStock, txtPP, txtsellAmo, txtReOrWar, txtReOrSi});
+    keys().enterRuns(txtReOrSi, [this] {
+        if (!txtItem->text().isEmpty() && cmdSave->isEnabled()) cmdSave->setFocus();
+    });
+
+    connect(txtCode, &QLineEdit::textChanged, this, [this] { guarded([this] { codeChanged(); }); });
+    connect(txtItem, &QLineEdit::textChanged, this, [this] { ButtonEna(); });
+    connect(txtSearch, &QLineEdit::textChanged, this, [this](const QString& t) { txtCode->setText(t); });
+    connect(cboItem, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { fillGrid(); }); });
+    connect(cmdUnit, &QPushButton::clicked, this, [this] { guarded([this] { createUnit(); }); });
+    connect(GridList1, &QTableWidget::cellClicked, this, [this](int row) { gridClicked(row + 1); });
+}
+
+void c02frmNameItem::load()
+{
+    applyTheme();
+    ui::RefillItemUnitList(cboUnit, state().db());
+    formatGrid({QString(), QStringLiteral("Item Code"), QStringLiteral("Item Name"), QStringLiteral("Unit"), QStringLiteral("Price")},
+               {500, 1000, 3500, 800, 0});
+    categories_ = std::make_unique<CategoryStore>(state().db());
+    items_ = std::make_unique<ItemStore>(state().db());
+    {
+        const QSignalBlocker block(cboItem);
+        cboItem->clear();
+        for (const Category& c : categories_->listByName()) {
+            cboItem->addItem(c.name + QStringLiteral(", ") + c.code, c.code);
+            cboItem->setItemData(cboItem->count() - 1, c.name, NameRole);
+        }
+        cboItem->setCurrentIndex(cboItem->count() > 0 ? 0 : -1);
+    }
+    fillGrid();
+}
+
+QString c02frmNameItem::categoryName() const { return cboItem->currentIndex() < 0 ? QString() : cboItem->currentData(NameRole).toString(); }
+
+QString c02frmNameItem::categoryCode() const { return ui::pickedCode(cboItem); }
+
+void c02frmNameItem::fillGrid()
+{
+    grid().setRows(1);
+    if (!items_ || cboItem->currentIndex() < 0) return;
+    const QList<ItemListRow> rows = items_->listOf(categoryName(), sort.order());
+    GridList1->setUpdatesEnabled(false);
+    grid().setRows(rows.size() + 1);
+    for (int i = 0; i < rows.size(); ++i) {
+        grid().setText(i + 1, 0, QString::number(i + 1));
+        grid().setText(i + 1, 1, rows[i].code);
+        grid().setText(i + 1, 2, rows[i].name);
+        grid().setText(i + 1, 3, rows[i].unit);
+        grid().setText(i + 1, 4, rows[i].salePrice.toPlainString());
+    }
+    GridList1->setUpdatesEnabled(true);
+    fitGridColumns();
+}
+
+void c02frmNameItem::ButtonEna()
+{
+    const bool both = !txtCode->text().isEmpty() && !txtItem->text().isEmpty();
+    cmdSave->setEnabled(both);
+    cmdDelete->setEnabled(both);
+}
+
+void c02frmNameItem::clearEntryBoxes()
+{
+    for (QLineEdit* b : {txtItem, txtsellAmo, txtStockPrice, txtReOrSi, txtReOrWar, txtDis, txtOpStock, txtPP}) b->clear();
+}
+
+void c02frmNameItem::selectUnit(const QString& unit)
+{
+    for (int i = 0; i < cboUnit->count(); ++i) {
+        if (cboUnit->itemText(i).compare(unit, Qt::CaseInsensitive) == 0) {
+            cboUnit->setCurrentIndex(i);
+            return;
+        }
+    }
+    // A unit the list does not hold (deleted by another user, or empty): shown as stored, so
+    // that saving the item keeps it.
+    cboUnit->addItem(unit);
+    cboUnit->setCurrentIndex(cboUnit->count() - 1);
+}
+
+void c02frmNameItem::codeChanged()
+{
+    ButtonEna();
+    const std::optional<Item> row = (items_ && !txtCode->text().isEmpty()) ? items_->find(txtCode->text()) : std::nullopt;
+    if (!row) {
+        clearEntryBoxes();
+        return;
+    }
+    txtItem->setText(row->name);
+    txtsellAmo->setText(row->salePrice.toPlainString());
+    txtOpStock->setText(row->openingStock.toPlainString());
+    selectUnit(row->unit);
+    txtReOrWar->setText(row->reorderLevel.toPlainString());
+    txtStockPrice->setText(row->stockPrice.toPlainString());
+    txtReOrSi->setText(row->reorderSize.toPlainString());
+    txtPP->setText(row->purchasePrice.toPlainString());
+    txtDis->setText(row->discount.toPlainString());
+}
+
+void c02frmNameItem::setEntryEnabled(bool on)
+{
+    ui::setEnabledAll({txtItem, cboUnit, txtOpStock, txtStockPrice, txtPP, txtsellAmo, txtReOrSi, txtReOrWar, txtDis}, on);
+}
+
+void c02frmNameItem::add()
+{
+    if (!items_) return;
+    QString code;
+    if (refused([&] { code = items_->nextCode(categoryCode()); })) return;
+    lblQs->hide();
+    txtSearch->hide();
+    txtSearch->clear();
+    adding_ = true;
+    txtCode->setText(code);
+    setEntryEnabled(true);
+    cmdAdd->setEnabled(false);
+    cmdCancel->setEnabled(true);
+    GridList1->setEnabled(false);
+    cboItem->setEnabled(false);
+    txtItem->setFocus();
+}
+
+void c02frmNameItem::editCurrentRow()
+{
+    const int row = grid().currentRow();
+    if (!items_ || picking() || row <= 0 || !GridList1->isEnabled() || grid().text(row, 1).isEmpty()) return;
+    const QString question = QStringLiteral("Are you Sure to Edit this Record (%1)?").arg(grid().text(row, 2));
+    if (messages().ask(question, core::Style::Question) != core::Answer::Yes) return;
+    adding_ = false;
+    txtCode->setText(grid().text(row, 1));
+    setEntryEnabled(true);
+    cboItem->setEnabled(false);
+    txtItem->setFocus();
+    cmdAdd->setEnabled(false);
+    cmdCancel->setEnabled(true);
+    cmdDelete->setEnabled(true);
+    GridList1->setEnabled(false);
+}
+
+std::optional<Item> c02frmNameItem::readEntry()
+{
+    Item e;
+    e.code = txtCode->text();
+    e.name = txtItem->text();
+    e.group = categoryName();
+    e.unit = cboUnit->currentIndex() < 0 ? QString() : cboUnit->currentText();
+    const std::pair<QLineEdit*, core::Money*> boxes[] = {{txtOpStock, &e.openingStock}, {txtPP, &e.purchasePrice},
+                                                         {txtsellAmo, &e.salePrice},    {txtReOrWar, &e.reorderLevel},
+                                                         {txtReOrSi, &e.reorderSize},   {txtStockPrice, &e.stockPrice},
+                                                         {txtDis, &e.discount}};
+    for (const auto& [box, value] : boxes) {
+        try {
+            *value = readNumberBox(box->text());
+        } catch (const core::Error& err) {
+            messages().notify(err.text(), core::Style::Notice);
+            if (box->isVisible() && box->isEnabled()) box->setFocus();
+            return std::nullopt;
+        }
+    }
+    return e;
+}
+
+void c02frmNameItem::save()
+{
+    if (!items_ || txtCode->text().isEmpty() || txtItem->text().isEmpty()) return;
+    const std::optional<Item> e = readEntry();
+    if (!e) return;
+    if (refused([&] { ItemStore::checkEntry(*e); })) {
+        txtPP->setFocus();
+        return;
+    }
+    // A new item is added (its code drawn again if another user took it meanwhile); any other
+    // Save updates the item whose code the box holds.
+    if (refused([&] { adding_ ? (void)items_->add(*e, categoryCode()) : items_->save(*e); })) return;
+    fillGrid();
+    cancel();
+}
+
+void c02frmNameItem::deleteRecord()
+{
+    if (!items_ || txtCode->text().isEmpty()) return;
+    const QString code = txtCode->text();
+    const std::optional<Item> row = items_->find(code);
+    const QString name = row ? row->name : txtItem->text();
+    const QString refusal = QStringLiteral("You cannot Delete '%1' because it is enlisted as your Inventory").arg(name);
+    if (items_->inUse(code)) {
+        messages().notify(refusal, core::Style::Refusal);
+        return;
+    }
+    if (messages().ask(QStringLiteral("Are you Sure, You want to Delete '%1'?").arg(name), core::Style::Question) != core::Answer::Yes)
+        return;
+    if (items_->remove(code) == ItemStore::Delete::InUse) {
+        messages().notify(refusal, core::Style::Refusal);
+        return;
+    }
+    fillGrid();
+    cancel();
+}
+
+void c02frmNameItem::cancel()
+{
+    adding_ = false;
+    txtCode->clear();
+    for (QLineEdit* b : {txtItem, txtOpStock, txtsellAmo, txtReOrSi, txtReOrWar}) b->clear();
+    lblQs->show();
+    txtSearch->show();
+    ui::setEnabledAll({cmdAdd, GridList1, cboItem}, true);
+    ui::setEnabledAll({cmdCancel, cmdDelete}, false);
+    setEntryEnabled(false);
+    cboItem->setFocus();
+}
+
+void c02frmNameItem::createUnit()
+{
+    env().showModal(QStringLiteral("c00frmUnit"), this);
+    // The unit window's Exit: the unit list reloaded, its first unit chosen.
+    ui::RefillItemUnitList(cboUnit, state().db());
+    if (cboUnit->isEnabled()) cboUnit->setFocus();
+}
+
+void c02frmNameItem::gridClicked(int row)
+{
+    if (!pick_ || row <= 0 || row >= grid().rows() || !GridList1->isEnabled()) return;
+    const QString code = grid().text(row, 1);
+    if (code.isEmpty()) return;
+    pick_->deliver(code);
+    // Picked or not (the requester has gone), the picker's work is over.
+    closeForm(pick_->delivered() ? QDialog::Accepted : QDialog::Rejected);
+}
+
+}  // namespace trade

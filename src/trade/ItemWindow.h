@@ -1,0 +1,90 @@
+#pragma once
+#include "ui/RecordListWindow.h"
+#include "trade/ItemPicker.h"
+
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+namespace trade {
+
+class CategoryStore;
+class ItemStore;
+struct Item;
+
+// The item window: the items of one category at a time in four sort orders, a quick search by
+// exact code, new items under the next free code of their category, edits and deletes, and the
+// unit window through "Create Unit". Opened with a pick request it is also the item picker: a
+// click on an item row hands its code to the requesting window and closes.
+class c02frmNameItem : public ui::RecordListWindow {
+    Q_OBJECT
+public:
+    explicit c02frmNameItem(ui::Env& env, QWidget* parent = nullptr, std::optional<ItemPickRequest> pick = std::nullopt);
+    ~c02frmNameItem() override;
+
+    void add() override;
+    void save() override;
+    void deleteRecord() override;
+    void cancel() override;
+    void editCurrentRow() override;
+    // FillItemGrid: the chosen category's items in the chosen order.
+    void fillGrid() override;
+    // Save and Delete follow whether both the code and the name box hold text.
+    void ButtonEna();
+    // Create Unit: the unit window, then the unit list reloaded.
+    void createUnit();
+    // A click on grid row `row` (1-based; 0 is the header row): in picker mode the pick.
+    void gridClicked(int row);
+    bool picking() const { return pick_.has_value(); }
+
+    QLabel* lblCategory;
+    QComboBox* cboItem;
+    QLabel* lblCode;
+    QLineEdit* txtCode;
+    QLabel* lblItem;
+    QLineEdit* txtItem;
+    QLabel* lblUnit;
+    QComboBox* cboUnit;
+    QPushButton* cmdUnit;
+    QLabel* lblOpStock;
+    QLineEdit* txtOpStock;
+    QLabel* lblPP;
+    QLineEdit* txtPP;
+    QLabel* lblSellAmo;
+    QLineEdit* txtsellAmo;
+    QLabel* lblReOrWar;
+    QLineEdit* txtReOrWar;
+    QLabel* lblReOrSi;
+    QLineEdit* txtReOrSi;
+    QLabel* lblStockPrice;
+    QLineEdit* txtStockPrice;
+    QLabel* lblDis;
+    QLineEdit* txtDis;
+    QLabel* lblQs;
+    QLineEdit* txtSearch;
+
+private:
+    void build();
+    void load();
+    void codeChanged();
+    void clearEntryBoxes();
+    void setEntryEnabled(bool on);
+    void selectUnit(const QString& unit);
+    QString categoryName() const;
+    QString categoryCode() const;
+    // Reads the boxes; a box that does not hold a number gets the refusal and the focus.
+    std::optional<Item> readEntry();
+
+    std::unique_ptr<CategoryStore> categories_;
+    std::unique_ptr<ItemStore> items_;
+    std::optional<ItemPickRequest> pick_;
+    // True from Add to Save or Cancel: Save adds a new item; otherwise it updates the item in
+    // the code box.
+    bool adding_ = false;
+};
+
+}  // namespace trade

@@ -1,0 +1,139 @@
+#include "trade/UnitWindow.h"
+
+#include "core/AppState.h"
+#include "core/MessageService.h"
+#include "trade/Catalogue.h"
+#include "ui/Widgets.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace trade {
+namespace {
+
+constexpr int UnitMaxLength = 50;
+}  // namespace
+
+c00frmUnit::c00frmUnit(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
+{
+    setObjectName(QStringLiteral("c00frmUnit"));
+    setWindowTitle(QStringLiteral("Unit"));
+    auto* outer = new QVBoxLayout(this);
+    Frame1 = ui::named<QGroupBox>(this, "Frame1");
+    outer->addWidget(Frame1);
+    auto* frame = new QVBoxLayout(Frame1);
+
+    Label3 = ui::named<QLabel>(Frame1, "Label3", QStringLiteral("Unit"));
+    txtUnit = ui::named<QLineEdit>(Frame1, "txtUnit");
+    txtUnit->setMaxLength(UnitMaxLength);
+    frame->addWidget(txtUnit);
+    MSFlexGrid1 = ui::named<QTableWidget>(Frame1, "MSFlexGrid1");
+    grid_ = std::make_unique<ui::Grid>(MSFlexGrid1);
+    frame->addWidget(MSFlexGrid1);
+    auto* buttons = new QHBoxLayout;
+    frame->addLayout(buttons);
+    cmdSave = ui::button(Frame1, "cmdSave", QStringLiteral("&Save"));
+    cmdDelete = ui::button(Frame1, "cmdDelete", QStringLiteral("&Delete"));
+    cmdExit = ui::button(Frame1, "cmdExit", QStringLiteral("E&xit"));
+    for (QPushButton* b : {cmdSave, cmdDelete, cmdExit}) buttons->addWidget(b);
+
+    Label1 = ui::named<QLabel>(Frame1, "Label1", QStringLiteral("Code"));
+    Label2 = ui::named<QLabel>(Frame1, "Label2", QStringLiteral("Name"));
+    optCash = ui::named<QRadioButton>(Frame1, "optCash", QStringLiteral("Cash"));
+    optCheck = ui::named<QRadioButton>(Frame1, "optCheck", QStringLiteral("Check"));
+    Text1 = ui::named<QLineEdit>(Frame1, "Text1");
+    Text2 = ui::named<QLineEdit>(Frame1, "Text2");
+    lblCompanyName = ui::named<QLabel>(this, "lblCompanyName");
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Label3, optCash, optCheck, Text1, Text2, lblCompanyName}) w->hide();
+    cmdSave->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    resize(480, 440);
+
+    connect(txtUnit, &QLineEdit::textChanged, this, [this] { ButtonEna(); });
+    keys().enterRuns(txtUnit, [this] {
+        if (!txtUnit->text().isEmpty()) cmdSave->setFocus();
+    });
+    connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int row) { gridClicked(row + 1); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { guarded([this] { save(); }); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { guarded([this] { deleteUnit(); }); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
+
+    // FormatUnitGrid.
+    grid_->setCols(2);
+    grid_->setText(0, 0, QString());
+    grid_->setText(0, 1, QStringLiteral("Unit"));
+    grid_->setColWidth(0, ui::twipsToPixels(500));
+    grid_->setColWidth(1, ui::twipsToPixels(5200));
+    guarded([this] {
+        units_ = std::make_unique<UnitStore>(state().db());
+        FillUnitGrid();
+    });
+    showCompanyName(lblCompanyName);
+}
+
+c00frmUnit::~c00frmUnit() = default;
+
+void c00frmUnit::ButtonEna()
+{
+    const bool any = !txtUnit->text().isEmpty();
+    cmdSave->setEnabled(any);
+    cmdDelete->setEnabled(any);
+}
+
+void c00frmUnit::FillUnitGrid()
+{
+    grid_->setRows(1);
+    if (!units_) return;
+    const QStringList units = units_->list();
+    MSFlexGrid1->setUpdatesEnabled(false);
+    grid_->setRows(units.size() + 1);
+    for (int i = 0; i < units.size(); ++i) {
+        grid_->setText(i + 1, 0, QString::number(i + 1));
+        grid_->setText(i + 1, 1, units[i]);
+    }
+    MSFlexGrid1->setUpdatesEnabled(true);
+}
+
+void c00frmUnit::gridClicked(int row)
+{
+    if (row <= 0 || row >= grid_->rows()) return;
+    txtUnit->setText(grid_->text(row, 1));
+}
+
+void c00frmUnit::save()
+{
+    if (!units_ || txtUnit->text().isEmpty()) return;
+    units_->save(txtUnit->text());
+    FillUnitGrid();
+    txtUnit->clear();
+    txtUnit->setFocus();
+}
+
+void c00frmUnit::deleteUnit()
+{
+    if (!units_ || txtUnit->text().isEmpty()) return;
+    const QString unit = txtUnit->text();
+    const QString refusal = QStringLiteral("You cannot Delete '%1' because it is declared as a Unit.").arg(unit);
+    if (units_->inUse(unit)) {
+        messages().notify(refusal, core::Style::Refusal);
+        return;
+    }
+    if (messages().ask(QStringLiteral("Are you Sure, You want to Delete this Category ?"), core::Style::Question) != core::Answer::Yes)
+        return;
+    // The check runs again with the delete: an item may have taken the unit meanwhile.
+    if (units_->remove(unit) == UnitStore::Delete::InUse) {
+        messages().notify(refusal, core::Style::Refusal);
+        return;
+    }
+    txtUnit->clear();
+    FillUnitGrid();
+    txtUnit->setFocus();
+}
+
+}  // namespace trade

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace ui {
+class Env;
+}
+
+namespace trade {
+
+// Registers this layer's windows with the window factory.
+void registerWindows(ui::Env& env);
+
+}  // namespace trade

@@ -1,0 +1,69 @@
+// The amount rule at the database: what is bound to a NUMERIC(19,4) column reads back exactly to
+// four places up to the limit, and a value beyond it is refused before the statement runs.
+#include "Fixtures.h"
+#include "core/Error.h"
+#include "core/Money.h"
+#include "db/Connection.h"
+
+#include <gtest/gtest.h>
+
+using core::Money;
+
+TEST(AmountStorage, ValuesAtTheLimitRoundTripAndBeyondAreRefused)
+{
+    testing_support::AppFixture f;
+    db::Connection& c = f.db();
+    c.exec(QStringLiteral("CREATE TABLE amounts (k INTEGER PRIMARY KEY, Amount NUMERIC(19,4) NOT NULL DEFAULT 0)"));
+    c.exec(QStringLiteral("INSERT INTO amounts (k) VALUES (1)"));
+    struct Case {
+        const char* text;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"99999999999.9999", true},   {"-99999999999.9999", true},  {"99999999999.99", true},
+        {"12345678901.2345", true},   {"98765432109.8765", true},   {"0.0001", true},
+        {"-0.0001", true},            {"1234567.8901", true},       {"0", true},
+        {"100000000000", false},      {"-100000000000", false},     {"99999999999999.99", false},
+    };
+    const auto store = [&c](const QVariant& v) { c.exec(QStringLiteral("UPDATE amounts SET Amount = :v WHERE k = 1"), {{QStringLiteral(":v"), v}}); };
+    const auto read = [&c] { return c.sum(QStringLiteral("SELECT Amount FROM amounts WHERE k = 1")); };
+    for (const Case& cs : cases) {
+        const QString text = QString::fromLatin1(cs.text);
+        if (!cs.stored) {
+            EXPECT_FALSE(Money::parse(text)) << cs.text;
+            EXPECT_TRUE(Money::isTooLarge(text)) << cs.text;
+            continue;
+        }
+        const Money typed = *Money::parse(text);
+        store(typed.toVariant());
+        Money back = read();
+        EXPECT_EQ(back, typed) << cs.text;
+        // Saving what was read and reading it again changes nothing.
+        for (int again = 0; again < 3; ++again) {
+            store(back.toVariant());
+            back = read();
+        }
+        EXPECT_EQ(back, typed) << cs.text;
+    }
+    // A computed figure beyond the limit is refused before the statement runs: the row keeps
+    // its value.
+    store(Money::parse(u"5").value().toVariant());
+    EXPECT_THROW(store((Money::fromRaw(Money::MaxRaw - 1) + Money::parse(u"0.0002").value()).toVariant()), core::Error);
+    EXPECT_EQ(read(), Money::parse(u"5"));
+}
+
+TEST(AmountStorage, SumOfAMillionCentsReadsExactly)
+{
+    testing_support::AppFixture f;
+    db::Connection& c = f.db();
+    c.exec(QStringLiteral("CREATE TABLE amounts (Amount NUMERIC(19,4) NOT NULL)"));
+    c.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
+                          "INSERT INTO amounts (Amount) SELECT :cent FROM n"),
+           {{QStringLiteral(":cent"), Money::parse(u"0.01").value().toVariant()}});
+    const Money total = c.sum(QStringLiteral("SELECT SUM(Amount) FROM amounts"));
+    EXPECT_EQ(total, Money::parse(u"10000"));
+    EXPECT_EQ(total.format(u"#,##0.00"), "10,000.00");
+    // Negative cents cancel to exactly zero.
+    c.exec(QStringLiteral("INSERT INTO amounts (Amount) SELECT -Amount FROM amounts"));
+    EXPECT_EQ(c.sum(QStringLiteral("SELECT SUM(Amount) FROM amounts")), Money());
+}

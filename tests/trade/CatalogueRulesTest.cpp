@@ -1,0 +1,272 @@
+#include "Fixtures.h"
+#include "core/Error.h"
+#include "db/Tables.h"
+#include "trade/Catalogue.h"
+
+#include <gtest/gtest.h>
+
+using namespace trade;
+using testing_support::AppFixture;
+
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+void addCategory(db::Connection& c, const char* code, const char* name)
+{
+    c.insert(db::tables::ItemGroup, {{s("tGroupCode"), s(code)}, {s("tGroupName"), s(name)}, {s("tuNit"), s("pp")}});
+}
+
+void addItem(db::Connection& c, const char* code, const char* group, const char* unit = "PCS")
+{
+    c.insert(db::tables::Item, {{s("tItemCode"), s(code)}, {s("tItemName"), s("ITEM ") + s(code)}, {s("tGroupName"), s(group)}, {s("tuNit"), s(unit)}});
+}
+
+void addPurchaseLine(db::Connection& c, const char* itemCode)
+{
+    c.insert(db::tables::Purchase, {{s("dDate"), s("250101")}, {s("tMemo"), s("P250101001")}, {s("tItemCode"), s(itemCode)},
+                                    {s("tItemName"), s("x")}, {s("tCustcode"), s("S0001")}, {s("tQuantity"), 1}});
+}
+
+QString column(db::Connection& c, const char* table, const char* keyColumn, const QString& key, const char* column)
+{
+    return c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k").arg(s(column), s(table), s(keyColumn)), {{s(":k"), key}}).toString();
+}
+
+QStringList rows(db::Connection& c, const QString& sql)
+{
+    db::Query q = c.query(sql);
+    QStringList out;
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.columnCount(); ++i) cells << q.value(i).toString();
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(CatalogueRules, CodeGeneratorsNeverReturnACodeInUse)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> categories;  // code, name
+        std::vector<std::pair<const char*, const char*>> items;       // code, category name
+        const char* category;  // empty: the next category code; else the item code of this category
+        const char* expected;  // empty: refused
+    };
+    const std::vector<Case> cases{
+        {"first category", {}, {}, "", "001"},
+        {"after 001 to 005", {{"001", "A"}, {"002", "B"}, {"003", "C"}, {"004", "D"}, {"005", "E"}}, {}, "", "006"},
+        {"a gap is not filled", {{"001", "A"}, {"005", "E"}}, {}, "", "006"},
+        {"irregular category codes are skipped", {{"001", "A"}, {"0A9", "B"}, {"12", "C"}, {"1000", "D"}}, {}, "", "002"},
+        {"999 taken", {{"999", "Z"}}, {}, "", ""},
+        {"first item", {{"001", "Pens"}}, {}, "001", "00100001"},
+        {"next item", {{"001", "Pens"}}, {{"00100001", "Pens"}, {"00100002", "Pens"}}, "001", "00100003"},
+        {"a gap", {{"001", "Pens"}}, {{"00100001", "Pens"}, {"00100040", "Pens"}}, "001", "00100041"},
+        {"serial above 9999 is read whole", {{"001", "Pens"}}, {{"00112345", "Pens"}}, "001", "00112346"},
+        {"two categories of one name keep their own series",
+         {{"001", "Pens"}, {"002", "Pens"}},
+         {{"00100003", "Pens"}, {"00200007", "Pens"}},
+         "001",
+         "00100004"},
+        {"items filed under another name still hold their codes", {{"001", "Pens"}}, {{"00100009", "Old name"}}, "001", "00100010"},
+        {"irregular codes in the range are skipped",
+         {{"001", "Pens"}},
+         {{"00100002", "Pens"}, {"0010000X", "Pens"}, {"001000050", "Pens"}, {"001ABCDE", "Pens"}},
+         "001",
+         "00100003"},
+        {"last serial taken", {{"001", "Pens"}}, {{"00199999", "Pens"}}, "001", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppFixture f;
+        for (const auto& [code, name] : c.categories) addCategory(f.db(), code, name);
+        for (const auto& [code, group] : c.items) addItem(f.db(), code, group);
+        const bool forItem = *c.category != '\0';
+        const auto generate = [&] {
+            return forItem ? ItemStore(f.db()).nextCode(s(c.category)) : CategoryStore(f.db()).nextCode();
+        };
+        if (*c.expected == '\0') {
+            EXPECT_THROW(generate(), core::Error);
+        } else {
+            EXPECT_EQ(generate(), s(c.expected));
+        }
+    }
+}
+
+TEST(CatalogueRules, NewRowsNeverOverwriteAndEditsKeepWhatTheyDoNotOwn)
+{
+    AppFixture f;
+    CategoryStore categories(f.db());
+    ItemStore items(f.db());
+    addCategory(f.db(), "001", "Pens");
+    addItem(f.db(), "00100001", "Pens");
+
+    // A code taken by someone else between Add and Save: refused, or drawn again.
+    EXPECT_THROW(categories.add(s("001"), s("Paper"), false), core::Error);
+    EXPECT_EQ(categories.add(s("001"), s("Paper")), s("002"));
+    EXPECT_EQ(column(f.db(), db::tables::ItemGroup, "tGroupCode", s("001"), "tGroupName"), s("Pens"));
+
+    Item e;
+    e.code = s("00100001");
+    e.name = s("Blue pen");
+    e.group = s("Pens");
+    EXPECT_THROW(items.add(e), core::Error);
+    EXPECT_EQ(items.add(e, s("001")), s("00100002"));
+    EXPECT_EQ(column(f.db(), db::tables::Item, "tItemCode", s("00100001"), "tItemName"), s("ITEM 00100001"));
+
+    // An edit: the stock figure goes back to the opening stock; the hidden and report columns stay.
+    f.db().exec(QStringLiteral("UPDATE %1 SET tStock = 3, nStockPrice = 7, nDiscount = 2, nsQny = 11, npTot = 12 WHERE tItemCode = '00100002'")
+                    .arg(s(db::tables::Item)));
+    e.code = s("00100002");
+    e.name = s("Red pen");
+    e.unit = s("BOX");
+    e.purchasePrice = core::Money::fromUnits(4);
+    e.salePrice = core::Money::fromUnits(6);
+    e.openingStock = core::Money::fromUnits(9);
+    e.stockPrice = core::Money::fromUnits(99);  // never written by the window
+    items.save(e);
+    const QString sql = QStringLiteral("SELECT tItemName, tuNit, npp, nSalePrice, tStock, tOpnStock, nStockPrice, nDiscount, nsQny, npTot "
+                                       "FROM %1 WHERE tItemCode = '00100002'")
+                            .arg(s(db::tables::Item));
+    EXPECT_EQ(rows(f.db(), sql), QStringList{s("Red pen|BOX|4|6|9|9|7|2|11|12")});
+
+    // An edit of an item another user deleted meanwhile adds nothing.
+    e.code = s("00100077");
+    EXPECT_THROW(items.save(e), core::Error);
+    EXPECT_FALSE(items.find(s("00100077")));
+}
+
+TEST(CatalogueRules, OpeningStockNeedsAPurchasePrice)
+{
+    AppFixture f;
+    ItemStore items(f.db());
+    Item e;
+    e.code = s("00100001");
+    e.name = s("Pen");
+    e.group = s("Pens");
+    e.openingStock = core::Money::fromUnits(5);
+    try {
+        items.add(e);
+        FAIL() << "stock without a price was stored";
+    } catch (const core::Error& err) {
+        EXPECT_EQ(err.text(), s(Msg::PriceForStock));
+    }
+    EXPECT_FALSE(items.find(e.code));
+    e.openingStock = core::Money();
+    EXPECT_EQ(items.add(e), e.code);
+}
+
+TEST(CatalogueRules, RenameMovesTheItemsInOneTransaction)
+{
+    AppFixture f;
+    CategoryStore categories(f.db());
+    addCategory(f.db(), "001", "Pens");
+    addCategory(f.db(), "002", "Paper");
+    addItem(f.db(), "00100001", "Pens");
+    addItem(f.db(), "00100002", "Pens");
+    addItem(f.db(), "00200001", "Paper");
+    const QString byGroup = QStringLiteral("SELECT tItemCode, tGroupName FROM %1 ORDER BY tItemCode").arg(s(db::tables::Item));
+    const QString groups = QStringLiteral("SELECT tGroupCode, tGroupName, tuNit FROM %1 ORDER BY tGroupCode").arg(s(db::tables::ItemGroup));
+
+    // A failure while the items move leaves categories and items as they were.
+    const QStringList itemsBefore = rows(f.db(), byGroup);
+    const QStringList groupsBefore = rows(f.db(), groups);
+    f.db().exec(QStringLiteral("CREATE TEMP TRIGGER fail_item_update BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'forced'); END")
+                    .arg(s(db::tables::Item)));
+    EXPECT_THROW(categories.rename(s("001"), s("Writing")), db::DbError);
+    EXPECT_EQ(rows(f.db(), byGroup), itemsBefore);
+    EXPECT_EQ(rows(f.db(), groups), groupsBefore);
+    f.db().exec(s("DROP TRIGGER fail_item_update"));
+
+    categories.rename(s("001"), s("Writing"));
+    EXPECT_EQ(rows(f.db(), byGroup), QStringList({s("00100001|Writing"), s("00100002|Writing"), s("00200001|Paper")}));
+    EXPECT_EQ(rows(f.db(), groups), QStringList({s("001|Writing|pp"), s("002|Paper|pp")}));
+    EXPECT_THROW(categories.rename(s("009"), s("Gone")), core::Error);
+}
+
+TEST(CatalogueRules, DeletesTakeTheLoadedRowAndRefuseWhileInUse)
+{
+    AppFixture f;
+    CategoryStore categories(f.db());
+    ItemStore items(f.db());
+    addCategory(f.db(), "001", "Pens");
+    addCategory(f.db(), "002", "Spare");
+    addCategory(f.db(), "003", "Spare");
+    addItem(f.db(), "00100001", "Pens");
+    addItem(f.db(), "00100002", "Pens");
+    addPurchaseLine(f.db(), "00100001");
+
+    EXPECT_EQ(categories.remove(s("001")), CategoryStore::Delete::InUse);
+    // Two categories of one name: only the one loaded goes.
+    EXPECT_EQ(categories.remove(s("002")), CategoryStore::Delete::Deleted);
+    EXPECT_TRUE(categories.find(s("003")));
+    EXPECT_EQ(categories.remove(s("002")), CategoryStore::Delete::Gone);
+
+    // Only purchase lines hold an item.
+    EXPECT_EQ(items.remove(s("00100001")), ItemStore::Delete::InUse);
+    EXPECT_EQ(items.remove(s("00100002")), ItemStore::Delete::Deleted);
+    EXPECT_EQ(items.remove(s("00100002")), ItemStore::Delete::Gone);
+    EXPECT_TRUE(items.find(s("00100001")));
+}
+
+TEST(CatalogueRules, UnitsAreOneUnitWhateverTheirCase)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> stored;
+        std::vector<const char*> itemUnits;
+        const char* typed;
+        bool save;             // else delete
+        UnitStore::Delete deleted;
+        std::vector<const char*> after;
+    };
+    using D = UnitStore::Delete;
+    const std::vector<Case> cases{
+        {"a new unit", {"BOX"}, {}, "Pcs", true, D::Deleted, {"BOX", "Pcs"}},
+        {"saved in another case replaces the stored one", {"PCS", "BOX"}, {}, "Pcs", true, D::Deleted, {"BOX", "Pcs"}},
+        {"letters beyond English too", {"STÜCK"}, {}, "stück", true, D::Deleted, {"stück"}},
+        {"delete refused while an item names it in another case", {"PCS"}, {"pcs"}, "Pcs", false, D::InUse, {"PCS"}},
+        {"delete in another case", {"PCS", "BOX"}, {"BOX"}, "pcs", false, D::Deleted, {"BOX"}},
+        {"delete of an unknown unit", {"PCS"}, {}, "KG", false, D::Gone, {"PCS"}},
+        {"quotes are plain text", {"PCS"}, {}, "1' OR '1'='1", true, D::Deleted, {"1' OR '1'='1", "PCS"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppFixture f;
+        for (const char* u : c.stored) f.db().insert(db::tables::Unit, {{s("tuNit"), s(u)}});
+        int n = 0;
+        for (const char* u : c.itemUnits) {
+            const QByteArray code = QByteArray("0010000") + QByteArray::number(++n);
+            addItem(f.db(), code.constData(), "Pens", u);
+        }
+        UnitStore units(f.db());
+        if (c.save) units.save(s(c.typed));
+        else EXPECT_EQ(units.remove(s(c.typed)), c.deleted);
+        QStringList expected;
+        for (const char* u : c.after) expected << s(u);
+        EXPECT_EQ(units.list(), expected);
+    }
+    AppFixture f;
+    EXPECT_THROW(UnitStore(f.db()).save(QString()), core::Error);
+}
+
+TEST(CatalogueRules, NumberBoxesReadPlainNumbersOnly)
+{
+    struct Case {
+        const char* text;
+        const char* value;  // empty: refused
+    };
+    const std::vector<Case> cases{
+        {"", "0"},           {"  ", "0"},     {"12", "12"},   {"12.5", "12.5"}, {"0.00015", "0.0002"},
+        {"99999999999.9999", "99999999999.9999"}, {"100000000000", ""}, {"1.2.3", ""}, {".", ""},
+        {"-4", ""},          {"12a", ""},     {"1,000", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (*c.value == '\0') EXPECT_THROW(readNumberBox(s(c.text)), core::Error);
+        else EXPECT_EQ(readNumberBox(s(c.text)).toPlainString(), s(c.value));
+    }
+}

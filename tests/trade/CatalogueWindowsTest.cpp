@@ -1,0 +1,323 @@
+#include "Fixtures.h"
+#include "db/Tables.h"
+#include "trade/CategoryWindow.h"
+#include "trade/ItemPicker.h"
+#include "trade/ItemWindow.h"
+#include "trade/UnitWindow.h"
+#include "trade/Windows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace trade;
+
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+struct Catalogue : testing_support::AppFixture {
+    Catalogue()
+    {
+        registerWindows(*env);
+        for (const char* unit : {"BOX", "PCS"}) db().insert(db::tables::Unit, {{s("tuNit"), s(unit)}});
+        category("001", "Stationery");
+        category("002", "Furniture");
+        item("00100001", "Pen", "Stationery", "PCS", 5);
+        item("00100002", "Ink", "Stationery", "BOX", 0);
+        item("00200001", "Desk", "Furniture", "PCS", 0);
+    }
+    void category(const char* code, const char* name)
+    {
+        db().insert(db::tables::ItemGroup, {{s("tGroupCode"), s(code)}, {s("tGroupName"), s(name)}, {s("tuNit"), s("pp")}});
+    }
+    void item(const char* code, const char* name, const char* group, const char* unit, int opening)
+    {
+        db().insert(db::tables::Item, {{s("tItemCode"), s(code)}, {s("tItemName"), s(name)}, {s("tGroupName"), s(group)}, {s("tuNit"), s(unit)},
+                                       {s("npp"), 2}, {s("tOpnStock"), opening}, {s("tStock"), opening}});
+    }
+    template <typename W>
+    std::unique_ptr<W> open(const char* name)
+    {
+        std::unique_ptr<W> w(dynamic_cast<W*>(env->windows().create(s(name), *env, nullptr)));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        return w;
+    }
+    QString value(const QString& sql) { return db().scalar(sql).toString(); }
+    QStringList column(const QString& sql)
+    {
+        db::Query q = db().query(sql);
+        QStringList out;
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    }
+};
+
+QStringList gridColumn(const QTableWidget* grid, int col)
+{
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r) out << (grid->item(r, col) ? grid->item(r, col)->text() : QString());
+    return out;
+}
+
+int rowOf(const QTableWidget* grid, const QString& code)
+{
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, 1) && grid->item(r, 1)->text() == code) return r + 1;
+    return 0;
+}
+
+template <typename W>
+void editRow(Catalogue& f, W& w, const QString& code)
+{
+    const int row = rowOf(w.GridList1, code);
+    ASSERT_GT(row, 0) << code.toStdString();
+    w.GridList1->setCurrentCell(row - 1, 1);
+    f.messages.queueAnswer(core::Answer::Yes);
+    w.editCurrentRow();
+}
+
+}  // namespace
+
+TEST(CatalogueWindows, UnitWindowSavesAndDeletesUnitsWhateverTheirCase)
+{
+    Catalogue f;
+    auto w = f.open<c00frmUnit>("c00frmUnit");
+    EXPECT_EQ(w->windowTitle(), s("Unit"));
+    EXPECT_EQ(gridColumn(w->MSFlexGrid1, 1), QStringList({s("BOX"), s("PCS")}));
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+
+    // Saved in small letters: still one unit, now as typed.
+    QTest::keyClicks(w->txtUnit, s("Pcs"));
+    EXPECT_TRUE(w->cmdSave->isEnabled() && w->cmdDelete->isEnabled());
+    w->cmdSave->click();
+    EXPECT_EQ(gridColumn(w->MSFlexGrid1, 1), QStringList({s("BOX"), s("Pcs")}));
+    EXPECT_EQ(gridColumn(w->MSFlexGrid1, 0), QStringList({s("1"), s("2")}));
+    EXPECT_TRUE(w->txtUnit->text().isEmpty());
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+
+    // An item names it as "PCS": the delete is refused before the question.
+    w->MSFlexGrid1->setCurrentCell(1, 1);
+    emit w->MSFlexGrid1->cellClicked(1, 1);
+    EXPECT_EQ(w->txtUnit->text(), s("Pcs"));
+    w->cmdDelete->click();
+    EXPECT_EQ(f.messages.lastText(), s("You cannot Delete 'Pcs' because it is declared as a Unit."));
+    EXPECT_EQ(f.messages.unexpectedQuestions(), 0);
+
+    // A unit no item uses goes after Yes.
+    w->txtUnit->setText(s("Dozen"));
+    w->cmdSave->click();
+    w->txtUnit->setText(s("DOZEN"));
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdDelete->click();
+    EXPECT_EQ(f.messages.lastText(), s("Are you Sure, You want to Delete this Category ?"));
+    EXPECT_EQ(gridColumn(w->MSFlexGrid1, 1), QStringList({s("BOX"), s("Pcs")}));
+}
+
+TEST(CatalogueWindows, CategoryWindowAddsRenamesAndDeletesTheLoadedCategory)
+{
+    Catalogue f;
+    auto w = f.open<c01frmGroup>("c01frmGroup");
+    EXPECT_EQ(w->windowTitle(), s("Item Category"));
+    EXPECT_EQ(gridColumn(w->GridList1, 2), QStringList({s("Stationery"), s("Furniture")}));
+    EXPECT_FALSE(w->txtCode->isEnabled());
+
+    w->cmdAdd->click();
+    EXPECT_EQ(w->txtCode->text(), s("003"));
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+    QTest::keyClicks(w->txtGroupName, s("Tools 'n' \"Things\""));
+    w->cmdSave->click();
+    EXPECT_EQ(f.value(s("SELECT tGroupName FROM \"1tblGroup\" WHERE tGroupCode = '003'")), s("Tools 'n' \"Things\""));
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
+    EXPECT_TRUE(w->txtCode->text().isEmpty());
+
+    // A rename takes the items along.
+    editRow(f, *w, s("001"));
+    EXPECT_EQ(w->StoredGroupName, s("Stationery"));
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+    w->txtGroupName->setText(s("Office"));
+    w->cmdSave->click();
+    EXPECT_EQ(f.column(s("SELECT DISTINCT tGroupName FROM \"2tblItem\" WHERE tItemCode LIKE '001%'")), QStringList{s("Office")});
+
+    // Delete refused while items use the category, named as loaded.
+    editRow(f, *w, s("001"));
+    w->cmdDelete->click();
+    EXPECT_EQ(f.messages.lastText(), s("You cannot Delete 'Office' because it is declared as a Unit."));
+
+    // The loaded category is deleted, whatever the name box says by then.
+    w->cmdCancel->click();
+    editRow(f, *w, s("003"));
+    w->txtGroupName->setText(s("Office"));
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdDelete->click();
+    EXPECT_EQ(f.column(s("SELECT tGroupCode FROM \"1tblGroup\" ORDER BY tGroupCode")), QStringList({s("001"), s("002")}));
+    EXPECT_EQ(gridColumn(w->GridList1, 1), QStringList({s("001"), s("002")}));
+}
+
+TEST(CatalogueWindows, ItemWindowAddsEditsAndDeletesItems)
+{
+    Catalogue f;
+    f.db().insert(db::tables::Purchase, {{s("dDate"), s("260101")}, {s("tMemo"), s("P260101001")}, {s("tItemCode"), s("00100001")}, {s("tQuantity"), 1}});
+    auto w = f.open<c02frmNameItem>("c02frmNameItem");
+    EXPECT_EQ(w->windowTitle(), s("Item Name"));
+    // The alphabetically first category, by code.
+    EXPECT_EQ(w->cboItem->currentText(), s("Furniture, 002"));
+    EXPECT_EQ(gridColumn(w->GridList1, 1), QStringList{s("00200001")});
+    w->cboItem->setCurrentIndex(1);
+    EXPECT_EQ(gridColumn(w->GridList1, 1), QStringList({s("00100001"), s("00100002")}));
+    w->sort.optNameAsc->click();
+    EXPECT_EQ(gridColumn(w->GridList1, 2), QStringList({s("Ink"), s("Pen")}));
+
+    // Add: the next code of the category; stock without a price is refused.
+    w->cmdAdd->click();
+    EXPECT_EQ(w->txtCode->text(), s("00100003"));
+    EXPECT_FALSE(w->txtSearch->isVisible());
+    w->txtItem->setText(s("Pencil ✏️ 'HB'"));
+    w->txtOpStock->setText(s("5"));
+    w->cmdSave->click();
+    EXPECT_EQ(f.messages.lastText(), s("you must enter purchase price of this product or opening stock should be '0'"));
+    EXPECT_TRUE(w->txtPP->hasFocus() || !QApplication::focusWidget());
+    // Two dots are let through in the stock box, and refused on Save.
+    w->txtPP->setText(s("1.5"));
+    w->txtOpStock->setText(s("5.2.1"));
+    w->cmdSave->click();
+    EXPECT_EQ(f.messages.lastText(), s("Invalid Input, Numeric data required"));
+    EXPECT_EQ(f.value(s("SELECT COUNT(*) FROM \"2tblItem\" WHERE tItemCode = '00100003'")), s("0"));
+    w->txtOpStock->setText(s("5"));
+    w->cmdSave->click();
+    EXPECT_EQ(f.value(s("SELECT tItemName || '|' || tGroupName || '|' || tuNit || '|' || npp || '|' || tStock FROM \"2tblItem\" "
+                        "WHERE tItemCode = '00100003'")),
+              s("Pencil ✏️ 'HB'|Stationery|BOX|1.5|5"));
+    EXPECT_TRUE(w->txtSearch->isVisible());
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
+
+    // Edit: tStock goes back to the opening stock.
+    f.db().exec(s("UPDATE \"2tblItem\" SET tStock = 2 WHERE tItemCode = '00100002'"));
+    editRow(f, *w, s("00100002"));
+    EXPECT_EQ(w->txtItem->text(), s("Ink"));
+    EXPECT_EQ(w->cboUnit->currentText(), s("BOX"));
+    w->txtsellAmo->clear();
+    w->cmdSave->click();
+    EXPECT_EQ(f.value(s("SELECT tStock || '|' || nSalePrice FROM \"2tblItem\" WHERE tItemCode = '00100002'")), s("0|0"));
+
+    // Quick search: a partial code shows nothing, the full code shows the item of any category.
+    w->txtSearch->setText(s("0020"));
+    EXPECT_TRUE(w->txtItem->text().isEmpty());
+    w->txtSearch->setText(s("00200001"));
+    EXPECT_EQ(w->txtItem->text(), s("Desk"));
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+
+    // Delete: refused for an item with purchase lines; otherwise the item in the code box goes.
+    w->txtSearch->setText(s("00100001"));
+    w->cmdDelete->click();
+    EXPECT_EQ(f.messages.lastText(), s("You cannot Delete 'Pen' because it is enlisted as your Inventory"));
+    w->txtSearch->setText(s("00100002"));
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdDelete->click();
+    EXPECT_EQ(f.messages.lastText(), s("Are you Sure, You want to Delete 'Ink'?"));
+    EXPECT_EQ(f.column(s("SELECT tItemCode FROM \"2tblItem\" WHERE tItemCode LIKE '001%' ORDER BY 1")),
+              QStringList({s("00100001"), s("00100003")}));
+    EXPECT_EQ(f.messages.unexpectedQuestions(), 0);
+}
+
+TEST(CatalogueWindows, CreateUnitReloadsTheUnitList)
+{
+    Catalogue f;
+    auto w = f.open<c02frmNameItem>("c02frmNameItem");
+    f.env->onShow = [](const QString& name, QDialog* d) {
+        ASSERT_EQ(name, s("c00frmUnit"));
+        QTimer::singleShot(0, d, [d] {
+            auto* unit = static_cast<c00frmUnit*>(d);
+            unit->txtUnit->setText(s("Dozen"));
+            unit->cmdSave->click();
+            unit->cmdExit->click();
+        });
+    };
+    w->cmdAdd->click();
+    w->cmdUnit->click();
+    QStringList units;
+    for (int i = 0; i < w->cboUnit->count(); ++i) units << w->cboUnit->itemText(i);
+    EXPECT_EQ(units, QStringList({s("BOX"), s("Dozen"), s("PCS")}));
+    EXPECT_EQ(w->cboUnit->currentIndex(), 0);
+}
+
+TEST(CatalogueWindows, PickerDeliversOnlyToTheOpenRequester)
+{
+    Catalogue f;
+    QDialog requester;
+    auto* txtCode = new QLineEdit(&requester);
+    requester.show();
+    const auto deliverInto = [txtCode](const QString& code) { txtCode->setText(code); };
+
+    // A click on an item row delivers its code and closes the picker.
+    f.env->onShow = [](const QString&, QDialog* d) {
+        QTimer::singleShot(0, d, [d] {
+            auto* w = static_cast<c02frmNameItem*>(d);
+            EXPECT_EQ(w->windowTitle(), s("Item Name - click an item to pick it"));
+            // The header row and a double-click's edit deliver nothing.
+            w->gridClicked(0);
+            w->editCurrentRow();
+            EXPECT_TRUE(w->isVisible());
+            w->GridList1->setCurrentCell(0, 1);
+            emit w->GridList1->cellClicked(0, 1);
+        });
+    };
+    EXPECT_EQ(requestItemPick(*f.env, &requester, deliverInto), PickResult::Picked);
+    EXPECT_EQ(txtCode->text(), s("00200001"));
+
+    // Exit delivers nothing.
+    txtCode->clear();
+    f.env->onShow = [](const QString&, QDialog* d) {
+        QTimer::singleShot(0, d, [d] { static_cast<c02frmNameItem*>(d)->cmdExit->click(); });
+    };
+    EXPECT_EQ(requestItemPick(*f.env, &requester, deliverInto), PickResult::Closed);
+    EXPECT_TRUE(txtCode->text().isEmpty());
+
+    // A requester closed meanwhile receives nothing.
+    f.env->onShow = [&requester](const QString&, QDialog* d) {
+        QTimer::singleShot(0, d, [d, &requester] {
+            requester.close();
+            emit static_cast<c02frmNameItem*>(d)->GridList1->cellClicked(0, 1);
+        });
+    };
+    EXPECT_EQ(requestItemPick(*f.env, &requester, deliverInto), PickResult::Closed);
+    EXPECT_TRUE(txtCode->text().isEmpty());
+
+    // No category: refused before the item window opens.
+    f.db().exec(s("DELETE FROM \"2tblItem\""));
+    f.db().exec(s("DELETE FROM \"1tblGroup\""));
+    bool shown = false;
+    f.env->onShow = [&shown](const QString&, QDialog*) { shown = true; };
+    EXPECT_EQ(requestItemPick(*f.env, &requester, deliverInto), PickResult::NoCategory);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(f.messages.lastText(), s("No Category is Created. First Create Category and then Come to this Screen."));
+}
+
+TEST(CatalogueWindows, PickRequestIsDeliveredOnceAndNeverToAGoneWindow)
+{
+    int calls = 0;
+    auto requester = std::make_unique<QWidget>();
+    requester->show();
+    ItemPickRequest r(requester.get(), [&calls](const QString&) { ++calls; });
+    EXPECT_FALSE(r.deliver(QString()));
+    EXPECT_TRUE(r.deliver(s("00100001")));
+    EXPECT_FALSE(r.deliver(s("00100002")));
+    EXPECT_EQ(calls, 1);
+
+    ItemPickRequest late(requester.get(), [&calls](const QString&) { ++calls; });
+    requester.reset();
+    EXPECT_FALSE(late.open());
+    EXPECT_FALSE(late.deliver(s("00100001")));
+    EXPECT_EQ(calls, 1);
+}
