@@ -27,7 +27,7 @@ db::Connection& AppState::db() const
 
 bool AppState::isPrivilegedUser() const
 {
-    return !CurrentUser.isEmpty() && CurrentUser == settings_.PrivilegedUser;
+    return !CurrentUser.isEmpty() && CurrentUser.toUpper() == settings_.PrivilegedUser.toUpper();
 }
 
 }  // namespace core

@@ -61,7 +61,7 @@ c02frmNameItem::~c02frmNameItem() = default;
 void c02frmNameItem::build()
 {
     QGridLayout* f = beginFrame(QStringLiteral("c02frmNameItem"),
-                                picking() ? QStringLiteral("Item Name - click an item to pick it") : QStringLiteral("Item Name"),
+                                QStringLiteral("Item Name"),
                                 QStringLiteral("Item Name"));
     Label1->setObjectName(QStringLiteral("Label4"));
     lblComName->setObjectName(QStringLiteral("lblCompanyName"));
@@ -360,9 +360,11 @@ void c02frmNameItem::gridClicked(int row)
     if (!pick_ || row <= 0 || row >= grid().rows() || !GridList1->isEnabled()) return;
     const QString code = grid().text(row, 1);
     if (code.isEmpty()) return;
-    pick_->deliver(code);
-    // Picked or not (the requester has gone), the picker's work is over.
-    closeForm(pick_->delivered() ? QDialog::Accepted : QDialog::Rejected);
+    // The picker closes first, so whatever the requester does with the code (look-ups, messages)
+    // happens in the requester alone. Picked or not (the requester has gone), its work is over.
+    const bool open = pick_->open();
+    closeForm(open ? QDialog::Accepted : QDialog::Rejected);
+    if (open) pick_->deliver(code);
 }
 
 }  // namespace trade

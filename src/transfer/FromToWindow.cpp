@@ -4,7 +4,6 @@
 #include "core/MessageService.h"
 #include "db/Connection.h"
 #include "ui/Theme.h"
-#include "ui/WaitCursor.h"
 #include "ui/Widgets.h"
 
 #include <QDir>
@@ -106,7 +105,6 @@ void b08FromTo::runCommand(int number)
     if (!source_.db || !b->isEnabled()) return;
     const bool copied = guarded([&] {
         if (!state().hasCompany()) throw core::Error(QStringLiteral("No company file is open."));
-        ui::WaitCursor hourglass;
         TableCopy(*source_.db, state().db(), source_.order).run(number);
     });
     if (copied) b->setEnabled(false);

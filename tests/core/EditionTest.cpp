@@ -72,3 +72,17 @@ TEST(AppState, StartsEmptyAndRefusesDatabaseUseWithoutCompany)
         EXPECT_EQ(e.text(), "No company file is open.");
     }
 }
+
+TEST(AppState, PrivilegedUserIsRecognisedInAnyLetterCase)
+{
+    ScriptedMessageService messages;
+    AppState state(Settings(), messages);
+    const struct {
+        const char* user;
+        bool privileged;
+    } cases[] = {{"", false}, {"QWTELS", true}, {"qwtels", true}, {"QwTeLs", true}, {"QWTELS2", false}, {"A", false}};
+    for (const auto& c : cases) {
+        state.CurrentUser = QString::fromLatin1(c.user);
+        EXPECT_EQ(state.isPrivilegedUser(), c.privileged) << c.user;
+    }
+}

@@ -264,7 +264,7 @@ TEST(CatalogueWindows, PickerDeliversOnlyToTheOpenRequester)
     f.env->onShow = [](const QString&, QDialog* d) {
         QTimer::singleShot(0, d, [d] {
             auto* w = static_cast<c02frmNameItem*>(d);
-            EXPECT_EQ(w->windowTitle(), s("Item Name - click an item to pick it"));
+            EXPECT_EQ(w->windowTitle(), s("Item Name"));
             // The header row and a double-click's edit deliver nothing.
             w->gridClicked(0);
             w->editCurrentRow();
