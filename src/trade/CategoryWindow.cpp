@@ -131,16 +131,10 @@ void c01frmGroup::deleteRecord()
     const std::optional<Category> row = categories_->find(loadedCode_);
     const QString name = row ? row->name : StoredGroupName;
     const QString refusal = QStringLiteral("You cannot Delete '%1' because it is declared as a Unit.").arg(name);
-    if (row && categories_->inUse(name)) {
-        messages().notify(refusal, core::Style::Refusal);
+    if (!deleteUnlessInUse(row && categories_->inUse(name), refusal,
+                           QStringLiteral("Are you Sure, You want to Delete '%1' Category ?").arg(name),
+                           [&] { return categories_->remove(loadedCode_) != CategoryStore::Delete::InUse; }))
         return;
-    }
-    if (messages().ask(QStringLiteral("Are you Sure, You want to Delete '%1' Category ?").arg(name), core::Style::Question) != core::Answer::Yes)
-        return;
-    if (categories_->remove(loadedCode_) == CategoryStore::Delete::InUse) {
-        messages().notify(refusal, core::Style::Refusal);
-        return;
-    }
     fillGrid();
     backToIdle();
 }

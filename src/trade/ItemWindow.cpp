@@ -320,16 +320,9 @@ void c02frmNameItem::deleteRecord()
     const std::optional<Item> row = items_->find(code);
     const QString name = row ? row->name : txtItem->text();
     const QString refusal = QStringLiteral("You cannot Delete '%1' because it is enlisted as your Inventory").arg(name);
-    if (items_->inUse(code)) {
-        messages().notify(refusal, core::Style::Refusal);
+    if (!deleteUnlessInUse(items_->inUse(code), refusal, QStringLiteral("Are you Sure, You want to Delete '%1'?").arg(name),
+                           [&] { return items_->remove(code) != ItemStore::Delete::InUse; }))
         return;
-    }
-    if (messages().ask(QStringLiteral("Are you Sure, You want to Delete '%1'?").arg(name), core::Style::Question) != core::Answer::Yes)
-        return;
-    if (items_->remove(code) == ItemStore::Delete::InUse) {
-        messages().notify(refusal, core::Style::Refusal);
-        return;
-    }
     fillGrid();
     cancel();
 }

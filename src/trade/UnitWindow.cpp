@@ -120,17 +120,10 @@ void c00frmUnit::deleteUnit()
     if (!units_ || txtUnit->text().isEmpty()) return;
     const QString unit = txtUnit->text();
     const QString refusal = QStringLiteral("You cannot Delete '%1' because it is declared as a Unit.").arg(unit);
-    if (units_->inUse(unit)) {
-        messages().notify(refusal, core::Style::Refusal);
-        return;
-    }
-    if (messages().ask(QStringLiteral("Are you Sure, You want to Delete this Category ?"), core::Style::Question) != core::Answer::Yes)
-        return;
     // The check runs again with the delete: an item may have taken the unit meanwhile.
-    if (units_->remove(unit) == UnitStore::Delete::InUse) {
-        messages().notify(refusal, core::Style::Refusal);
+    if (!deleteUnlessInUse(units_->inUse(unit), refusal, QStringLiteral("Are you Sure, You want to Delete this Category ?"),
+                           [&] { return units_->remove(unit) != UnitStore::Delete::InUse; }))
         return;
-    }
     txtUnit->clear();
     FillUnitGrid();
     txtUnit->setFocus();

@@ -69,6 +69,20 @@ bool Form::refused(const std::function<void()>& rule)
     return true;
 }
 
+bool Form::deleteUnlessInUse(bool inUse, const QString& refusal, const QString& question, const std::function<bool()>& remove)
+{
+    if (inUse) {
+        messages().notify(refusal, core::Style::Refusal);
+        return false;
+    }
+    if (messages().ask(question, core::Style::Question) != core::Answer::Yes) return false;
+    if (!remove()) {
+        messages().notify(refusal, core::Style::Refusal);
+        return false;
+    }
+    return true;
+}
+
 void Form::closeEvent(QCloseEvent* event)
 {
     if (closing_) {

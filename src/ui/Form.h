@@ -43,6 +43,11 @@ public:
     // Runs a rule and tells whether it was refused: a rule's refusal (core::Error) is shown as a
     // refusal message, a database failure or any other exception as the error notice.
     bool refused(const std::function<void()>& rule);
+    // The delete of a record that may be in use: refused with `refusal` while `inUse`, else asked
+    // with `question`; on Yes `remove` deletes and returns false when its own check, repeated in
+    // the delete's transaction, found the record taken meanwhile (then refused as well). True
+    // when the record was deleted.
+    bool deleteUnlessInUse(bool inUse, const QString& refusal, const QString& question, const std::function<bool()>& remove);
 
     // Shows the open company's name in a label: empty when none is open; a database error
     // leaves it empty and shows the error notice.
