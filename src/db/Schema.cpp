@@ -26,6 +26,13 @@ void setMeta(Connection& c, const QString& key, const QString& value)
     c.upsert(tables::Meta, {{QStringLiteral("\"key\""), key}}, {{QStringLiteral("\"value\""), value}});
 }
 
+// Runs the upgrade scripts after `from` up to the current version, in the caller's transaction.
+void runUpgrades(Connection& c, int from)
+{
+    for (int v = from + 1; v <= CurrentVersion; ++v)
+        runScript(c, QStringLiteral(":/schema/upgrade/to%1.sql").arg(v));
+}
+
 }  // namespace
 
 QStringList statements(const QString& script)
@@ -54,6 +61,9 @@ void createCompany(Connection& c, const QString& dbPassword, core::PasswordHash:
     runScript(c, QStringLiteral(":/schema/v1/tables.sql"));
     runScript(c, QStringLiteral(":/schema/v1/views.sql"));
     runScript(c, QStringLiteral(":/schema/v1/seed.sql"));
+    // A new file is the first template brought up to date by the same scripts an old file runs,
+    // so the two can never differ.
+    runUpgrades(c, 1);
     setMeta(c, QStringLiteral("schema_version"), QString::number(CurrentVersion));
     setMeta(c, QStringLiteral("db_password_hash"), hash);
     t.commit();
@@ -81,8 +91,7 @@ void upgrade(Connection& c)
     refuseNewer(version);
     if (version == CurrentVersion) return;
     DbTransaction t(c);
-    for (int v = version + 1; v <= CurrentVersion; ++v)
-        runScript(c, QStringLiteral(":/schema/upgrade/to%1.sql").arg(v));
+    runUpgrades(c, version);
     setMeta(c, QStringLiteral("schema_version"), QString::number(CurrentVersion));
     t.commit();
 }
