@@ -313,7 +313,7 @@ void AccountWindow::lookUpCode(bool leaving)
     const QString discount = row->discount.toPlainString();
     txtDisPer->setMaxLength(std::max(percentMaxLength(), int(discount.size())));
     txtDisPer->setText(discount);
-    state().BuiltInAccount = row->builtIn;
+    builtInAccount_ = row->builtIn;
 }
 
 int AccountWindow::percentMaxLength() const { return kind_.general ? 100 : 2; }
@@ -454,9 +454,9 @@ void AccountWindow::deleteRecord()
 {
     if (!chart_) return;
     const QString code = txtCode->text();
-    if (state().BuiltInAccount) {
+    if (builtInAccount_) {
         messages().notify(QStringLiteral("Access denied. This Account is a builtIN Account"), core::Style::Refusal);
-        state().BuiltInAccount = false;
+        builtInAccount_ = false;
         cancel();
         return;
     }
@@ -464,7 +464,7 @@ void AccountWindow::deleteRecord()
         switch (result) {
         case ChartOfAccounts::AccountDelete::BuiltIn:
             messages().notify(QStringLiteral("Access denied. This Account is a builtIN Account"), core::Style::Refusal);
-            state().BuiltInAccount = false;
+            builtInAccount_ = false;
             cancel();
             return true;
         case ChartOfAccounts::AccountDelete::InUse:

@@ -49,7 +49,6 @@ public:
     // --- hand-over values between windows -------------------------------------------------------
     QString SharedSql;        // text of the last shared short query of the company-name reader
     QString CallerContext;    // which heads the account windows offer
-    bool BuiltInAccount = false;
     bool VoucherEditMode = false;
     QString PickedVoucherNo;
     bool ItemPickForPurchase = false;
