@@ -460,7 +460,7 @@ void AccountWindow::deleteRecord()
         cancel();
         return;
     }
-    const auto refuse = [this](ChartOfAccounts::AccountDelete result, const QString& code) {
+    const auto refuse = [this](ChartOfAccounts::AccountDelete result, const QString& account) {
         switch (result) {
         case ChartOfAccounts::AccountDelete::BuiltIn:
             messages().notify(QStringLiteral("Access denied. This Account is a builtIN Account"), core::Style::Refusal);
@@ -471,7 +471,7 @@ void AccountWindow::deleteRecord()
             messages().notify(QStringLiteral("Access denied. This Account is related with Transaction"), core::Style::Refusal);
             return true;
         case ChartOfAccounts::AccountDelete::Gone:
-            messages().notify(QString::fromLatin1(Msg::RowGone).arg(code), core::Style::Refusal);
+            messages().notify(QString::fromLatin1(Msg::RowGone).arg(account), core::Style::Refusal);
             cancel();
             return true;
         case ChartOfAccounts::AccountDelete::Deleted: return false;
