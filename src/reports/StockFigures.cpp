@@ -64,16 +64,22 @@ QString reOrderWarning(Money stock, Money warningLevel)
 
 FillStatement summarySaleStatement(const QString& from, const QString& to)
 {
-    const QString period = QStringLiteral("BETWEEN :from AND :to");
-    const auto pair = [&](const char* table) {
-        return QStringLiteral("(SELECT COALESCE(SUM(l.tQuantity), 0), COALESCE(SUM(l.nAmount), 0) FROM %1 AS l "
-                              "WHERE l.tItemCode = %2.tItemCode AND l.dDate %3)")
-            .arg(QLatin1String(table), QLatin1String(Item), period);
+    // Each line table's sums of the period, grouped by item once (a range of its date index),
+    // joined to every item so that an item without lines gets 0.
+    const auto sums = [](const char* table) {
+        return QStringLiteral("(SELECT tItemCode, SUM(tQuantity) AS q, SUM(nAmount) AS a FROM %1 WHERE dDate BETWEEN :from AND :to "
+                              "GROUP BY tItemCode)")
+            .arg(QLatin1String(table));
     };
     FillStatement s;
     s.name = QStringLiteral("summary sale columns");
-    s.sql = QStringLiteral("UPDATE %1 SET (nsQny, nsTot) = %2, (npQny, npTot) = %3")
-                .arg(QLatin1String(Item), pair(db::tables::Sale), pair(db::tables::SaleRet));
+    s.sql = QStringLiteral("UPDATE %1 SET nsQny = itemSums.sq, nsTot = itemSums.st, npQny = itemSums.rq, npTot = itemSums.rt FROM "
+                           "(SELECT i.tItemCode, COALESCE(saleSums.q, 0) AS sq, COALESCE(saleSums.a, 0) AS st, "
+                           "COALESCE(returnSums.q, 0) AS rq, COALESCE(returnSums.a, 0) AS rt FROM %1 AS i "
+                           "LEFT JOIN %2 AS saleSums ON saleSums.tItemCode = i.tItemCode "
+                           "LEFT JOIN %3 AS returnSums ON returnSums.tItemCode = i.tItemCode) AS itemSums "
+                           "WHERE itemSums.tItemCode = %1.tItemCode")
+                .arg(QLatin1String(Item), sums(db::tables::Sale), sums(db::tables::SaleRet));
     s.binds = {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}};
     return s;
 }

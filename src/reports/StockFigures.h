@@ -49,7 +49,8 @@ inline const QString ReOrderText = QStringLiteral("RE-ORDER");
 
 // Summary sale columns of every item for the period [from, to] ("yymmdd", both included):
 // nsQny / nsTot the quantity and amount of its sale lines, npQny / npTot those of its sale
-// return lines (a return counts by its own date). 0 where there is none. One UPDATE.
+// return lines (a return counts by its own date). 0 where there is none. One UPDATE from the
+// sums grouped by item over the period.
 FillStatement summarySaleStatement(const QString& from, const QString& to);
 void writeSummarySaleColumns(db::Connection& db, const QString& from, const QString& to);
 
