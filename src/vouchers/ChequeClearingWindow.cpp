@@ -29,12 +29,11 @@ D08frmPreChe::D08frmPreChe(ui::Env& env, QWidget* parent)
     setWindowTitle(QStringLiteral("Bank Reconciliation"));
     setFixedSize(780, 580);
 
-    // The edition's background picture lies under every other control.
-    imgLOGO = chrome_.picture("imgLOGO", ui::Chrome::Picture::Background);
-    imgLOGO->setGeometry(0, 10, 780, 560);
-    imgLOGO->setScaledContents(true);
-
     Label26 = chrome_.band({0, 0, 780, 10});
+    // The edition's background picture, in the title area beside the title.
+    imgLOGO = chrome_.picture("imgLOGO", ui::Chrome::Picture::Background);
+    imgLOGO->setGeometry(640, 16, 124, 56);
+    imgLOGO->setScaledContents(true);
     Shape1 = ui::makeShape(this, "Shape1", {12, 78, 756, 3});
     Shape2 = ui::makeShape(this, "Shape2", {0, 10, 4, 560});
     Shape3 = ui::makeShape(this, "Shape3", {0, 570, 780, 10});
