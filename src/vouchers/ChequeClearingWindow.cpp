@@ -112,11 +112,14 @@ D08frmPreChe::D08frmPreChe(ui::Env& env, QWidget* parent)
     });
     connect(cmdPRint, &QPushButton::clicked, this, &D08frmPreChe::preview);
     connect(cmdExit, &QPushButton::clicked, this, &D08frmPreChe::exitForm);
-    // A new month (typed, or chosen in the calendar) reads the three lists once.
-    connect(fromDate, &QDateEdit::dateChanged, this, [this] {
+    // A new month (typed, or chosen in the calendar) and a click on the picker read the three
+    // lists once each.
+    const auto reread = [this] {
         guarded([this] { refillLists(); });
         applySelectChoice();
-    });
+    };
+    connect(fromDate, &QDateEdit::dateChanged, this, reread);
+    DocumentList::refillOnClick(fromDate, reread);
 
     chrome_.colourText({Label5});
     chrome_.apply(*this);

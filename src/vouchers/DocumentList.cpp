@@ -5,6 +5,9 @@
 #include "ui/Form.h"
 #include "ui/Widgets.h"
 
+#include <QDateEdit>
+#include <QEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScopeGuard>
 #include <QSignalBlocker>
@@ -39,6 +42,31 @@ QStringList selectedNumbers(const QListWidget* list)
 void selectAll(QListWidget* list, bool selected)
 {
     for (int i = 0; i < list->count(); ++i) list->item(i)->setSelected(selected);
+}
+
+namespace {
+class ClickRefill : public QObject {
+public:
+    ClickRefill(QObject* owner, std::function<void()> refill) : QObject(owner), refill_(std::move(refill)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) refill_();
+        return false;
+    }
+
+private:
+    std::function<void()> refill_;
+};
+}  // namespace
+
+void refillOnClick(QDateEdit* picker, std::function<void()> refill)
+{
+    // A click lands on the picker's text field or on its arrow: both count.
+    auto* filter = new ClickRefill(picker, std::move(refill));
+    picker->installEventFilter(filter);
+    if (auto* field = picker->findChild<QLineEdit*>()) field->installEventFilter(filter);
 }
 
 void run(ui::Form& form, const Action& a)

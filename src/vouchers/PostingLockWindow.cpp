@@ -102,6 +102,7 @@ D09Post::D09Post(ui::Env& env, QWidget* parent) : ui::Form(env, parent), beep([]
     connect(cmdExit, &QPushButton::clicked, this, &D09Post::exitForm);
     connect(cboTable, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { refillLists(); }); });
     connect(fromDate, &QDateEdit::dateChanged, this, [this] { guarded([this] { refillLists(); }); });
+    DocumentList::refillOnClick(fromDate, [this] { guarded([this] { refillLists(); }); });
 
     chrome_.colourText({Label23});
     chrome_.apply(*this);

@@ -15,7 +15,9 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QTimer>
@@ -102,6 +104,10 @@ TEST(ChequeClearing, ListsAndReportTakeOpenChequesOfTheMonth)
     EXPECT_FALSE(w->cmdD2W->isEnabled());
     EXPECT_TRUE(w->cmdW2H->isEnabled());
     EXPECT_TRUE(w->cmdExit->isEnabled());
+    // A click on the picker reads the lists again.
+    f.db().exec("UPDATE JournalMisc SET PostFlag = 1 WHERE VoucherNo = 'R270101001'");
+    QTest::mouseClick(w->fromDate->findChild<QLineEdit*>(), Qt::LeftButton);
+    EXPECT_TRUE(listed(w->lstVoucher).isEmpty());
 
     // A month without cheques: nothing to move.
     w->fromDate->setDate(QDate(2026, 6, 1));
