@@ -20,6 +20,7 @@
 #include "trade/PartyFigures.h"
 #include "transfer/TableCopy.h"
 #include "transfer/TransferSource.h"
+#include "vouchers/PostingRules.h"
 #include "vouchers/VoucherKinds.h"
 #include "vouchers/VoucherStore.h"
 
@@ -148,12 +149,30 @@ void documentNumbers(db::Connection& c)
     db::DocumentNumber::next(c, db::series::Voucher, QStringLiteral("D"), QString::fromLatin1(BusyDay));
 }
 
+// Cheque clearing and the posting lock: the busy month's three lists and its bank reconciliation
+// rows; the busy day's documents of each kind, locked and unlocked, and a lock and unlock of them.
+void postingWindows(db::Connection& c)
+{
+    const vouchers::PostingLists lists(c);
+    for (vouchers::ChequeState s : {vouchers::ChequeState::Withheld, vouchers::ChequeState::Honoured, vouchers::ChequeState::Dishonoured})
+        lists.cheques(s, busyDate());
+    vouchers::BankReconciliation::fill(c, QStringLiteral("CLERK"), busyDate());
+    for (vouchers::PostingEntry e : {vouchers::PostingEntry::Purchase, vouchers::PostingEntry::Sale, vouchers::PostingEntry::Transactions}) {
+        QStringList open;
+        for (const vouchers::ListedDocument& d : lists.documents(e, busyDate(), false)) open << d.number;
+        lists.documents(e, busyDate(), true);
+        vouchers::setDocumentFlag(c, vouchers::postingLock(e, true), open);
+        vouchers::setDocumentFlag(c, vouchers::postingLock(e, false), open);
+    }
+}
+
 std::vector<PlannedWork> vouchersWork()
 {
     return {
         {QStringLiteral("balance rules"), {}, balances},
         {QStringLiteral("voucher windows"), {}, voucherWindows},
         {QStringLiteral("voucher numbers"), {}, documentNumbers},
+        {QStringLiteral("cheque clearing and posting lock"), {}, postingWindows},
     };
 }
 
