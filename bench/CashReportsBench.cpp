@@ -90,8 +90,19 @@ public:
     {
         for (Step& r : reads_) readAll(r);
         QSqlQuery tx(book()->handle());
-        tx.exec(QStringLiteral("BEGIN"));
+        tx.exec(QStringLiteral("BEGIN IMMEDIATE"));
         for (Step& s : fill_) {
+            // The emptying: the whole table when no other user has rows in it.
+            if (s.others) {
+                bind(*s.others);
+                s.others->q.exec();
+                const bool others = s.others->q.next() && s.others->q.value(0).toBool();
+                s.others->q.finish();
+                if (!others) {
+                    s.whole->q.exec();
+                    continue;
+                }
+            }
             bind(s);
             s.q.exec();
         }
@@ -103,12 +114,17 @@ private:
     struct Step {
         QSqlQuery q;
         db::Binds binds;
+        std::shared_ptr<Step> others, whole;
     };
     static Step prepared(const FillStatement& s)
     {
-        Step step{QSqlQuery(book()->handle()), s.binds};
+        Step step{QSqlQuery(book()->handle()), s.binds, nullptr, nullptr};
         step.q.setForwardOnly(true);
         if (!step.q.prepare(s.sql)) throw core::Error(QStringLiteral("The bare SQL does not prepare: ") + s.sql);
+        if (!s.whole.isEmpty()) {
+            step.others = std::make_shared<Step>(prepared({s.name, s.others, s.binds}));
+            step.whole = std::make_shared<Step>(prepared({s.name, s.whole, {}}));
+        }
         return step;
     }
     static void bind(Step& s)
@@ -163,7 +179,7 @@ void CashStatement(benchmark::State& state, bool all)
     rows = book()->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl02Statement WHERE tuser = :u"), {{QStringLiteral(":u"), User}}).toLongLong();
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK_CAPTURE(CashStatement, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CashStatement, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(CashStatement, Month, false)->Unit(benchmark::kMillisecond);
 
 void CashStatementBareSql(benchmark::State& state, bool all)
@@ -174,7 +190,7 @@ void CashStatementBareSql(benchmark::State& state, bool all)
     BareWork work(fill, openingReads(Busy, all, true), "12rptState");
     bench::timeIterations(state, [&] { work.run(); });
 }
-BENCHMARK_CAPTURE(CashStatementBareSql, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CashStatementBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(CashStatementBareSql, Month, false)->Unit(benchmark::kMillisecond);
 
 void CashStatementCount(benchmark::State& state, bool all)
@@ -199,7 +215,7 @@ void TransactionReport(benchmark::State& state, bool all)
     state.counters["rows"] = book()->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl01Transaction WHERE tRptUser = :u"),
                                             {{QStringLiteral(":u"), User}}).toDouble();
 }
-BENCHMARK_CAPTURE(TransactionReport, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TransactionReport, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(TransactionReport, Month, false)->Unit(benchmark::kMillisecond);
 
 void TransactionReportBareSql(benchmark::State& state, bool all)
@@ -208,7 +224,7 @@ void TransactionReportBareSql(benchmark::State& state, bool all)
     BareWork work(movement::transactionPasses(period(all), User), {}, "11rptDailyTransaction");
     bench::timeIterations(state, [&] { work.run(); });
 }
-BENCHMARK_CAPTURE(TransactionReportBareSql, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TransactionReportBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(TransactionReportBareSql, Month, false)->Unit(benchmark::kMillisecond);
 
 void TransactionReportCount(benchmark::State& state, bool all)
@@ -233,7 +249,7 @@ void LedgerSummary(benchmark::State& state, bool all)
     state.counters["rows"] = book()->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl03LedgerS WHERE tuser = :u"),
                                             {{QStringLiteral(":u"), User}}).toDouble();
 }
-BENCHMARK_CAPTURE(LedgerSummary, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummary, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(LedgerSummary, Month, false)->Unit(benchmark::kMillisecond);
 
 void LedgerSummaryBareSql(benchmark::State& state, bool all)
@@ -244,7 +260,7 @@ void LedgerSummaryBareSql(benchmark::State& state, bool all)
     BareWork work(fill, openingReads(Customer, all, false), "21RPTLEDGER");
     bench::timeIterations(state, [&] { work.run(); });
 }
-BENCHMARK_CAPTURE(LedgerSummaryBareSql, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummaryBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(LedgerSummaryBareSql, Month, false)->Unit(benchmark::kMillisecond);
 
 void LedgerSummaryCount(benchmark::State& state, bool all)
@@ -259,40 +275,42 @@ void LedgerSummaryCount(benchmark::State& state, bool all)
 BENCHMARK_CAPTURE(LedgerSummaryCount, All, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LedgerSummaryCount, Month, false)->Unit(benchmark::kMillisecond);
 
-// The split of the "All Transaction" statement: emptying the user's rows, the inserts, the
-// first page.
+// The split of an "All Transaction" fill: emptying the user's rows while another user has rows
+// in the table (row by row through the user index), emptying them when the user is alone (the
+// whole table), the inserts, the first page.
+void AllSplit(benchmark::State& state, const std::vector<FillStatement>& passes, const char* definition, int part)
+{
+    clearWorkRows();
+    const FillStatement& emptying = passes.front();
+    const std::vector<FillStatement> inserts(passes.begin() + 1, passes.end());
+    const auto refill = [&] { movement::runInTransaction(*book(), passes); };
+    const auto empty = [&] { movement::runInTransaction(*book(), {emptying}); };
+    const auto byUser = [&] { book()->exec(emptying.sql, emptying.binds); };
+    refill();
+    if (part == 0) bench::timeIterations(state, refill, byUser);
+    else if (part == 1) bench::timeIterations(state, refill, empty);
+    else if (part == 2) bench::timeIterations(state, empty, [&] { movement::runInTransaction(*book(), inserts); });
+    else bench::timeIterations(state, [&] { benchmark::DoNotOptimize(firstPage(definition)); });
+    clearWorkRows();
+}
+
 void StatementAllSplit(benchmark::State& state, int part)
 {
-    clearWorkRows();
-    const std::vector<FillStatement> passes = movement::statementPasses(Busy, period(true), User);
-    movement::fillStatement(*book(), Busy, period(true), true, User);
-    const auto refill = [&] { movement::fillStatement(*book(), Busy, period(true), true, User); };
-    const auto empty = [&] { book()->exec(passes[0].sql, passes[0].binds); };
-    if (part == 0) bench::timeIterations(state, refill, empty);
-    else if (part == 1)
-        bench::timeIterations(state, empty, [&] { movement::runInTransaction(*book(), {passes.begin() + 1, passes.end()}); });
-    else bench::timeIterations(state, [&] { benchmark::DoNotOptimize(firstPage("12rptState")); });
+    AllSplit(state, movement::statementPasses(Busy, period(true), User), "12rptState", part);
 }
-BENCHMARK_CAPTURE(StatementAllSplit, Delete, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StatementAllSplit, Insert, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StatementAllSplit, FirstPage, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StatementAllSplit, DeleteByUser, 0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(StatementAllSplit, EmptyWhole, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(StatementAllSplit, Insert, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(StatementAllSplit, FirstPage, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The same split of the "All Transaction" transaction report (about a million rows).
 void TransactionAllSplit(benchmark::State& state, int part)
 {
-    clearWorkRows();
-    const std::vector<FillStatement> passes = movement::transactionPasses(period(true), User);
-    movement::fillTransactions(*book(), period(true), false, User);
-    const auto refill = [&] { movement::fillTransactions(*book(), period(true), false, User); };
-    const auto empty = [&] { book()->exec(passes[0].sql, passes[0].binds); };
-    if (part == 0) bench::timeIterations(state, refill, empty);
-    else if (part == 1)
-        bench::timeIterations(state, empty, [&] { movement::runInTransaction(*book(), {passes.begin() + 1, passes.end()}); });
-    else bench::timeIterations(state, [&] { benchmark::DoNotOptimize(firstPage("11rptDailyTransaction")); });
+    AllSplit(state, movement::transactionPasses(period(true), User), "11rptDailyTransaction", part);
 }
-BENCHMARK_CAPTURE(TransactionAllSplit, Delete, 0)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(TransactionAllSplit, Insert, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(TransactionAllSplit, FirstPage, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(TransactionAllSplit, DeleteByUser, 0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(TransactionAllSplit, EmptyWhole, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(TransactionAllSplit, Insert, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(TransactionAllSplit, FirstPage, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
