@@ -47,13 +47,20 @@ core::Money ItemLookup::stockOnHand(const QString& code) const
     return q.money("opening") + q.money("bought") - q.money("sold") - q.money("sentBack") + q.money("takenBack");
 }
 
-QStringList ItemLookup::unsoldSerials(const QString& code) const
+QStringList ItemLookup::unsoldSerials(const QString& code, const QString& editedMemo) const
 {
     auto q = db_.query(QStringLiteral("SELECT tDesc FROM %1 WHERE tItemCode = :c AND tDesc <> 'N/A' AND t1 = '-'")
                            .arg(QString::fromLatin1(t::Purchase)),
                        {{":c", code}});
     QStringList out;
     while (q.next()) out << q.text("tDesc");
+    if (editedMemo.isEmpty()) return out;
+    auto own = db_.query(QStringLiteral("SELECT tDesc FROM %1 WHERE tMemo = :m AND tItemCode = :c AND tDesc <> '-' "
+                                        "AND tDesc <> 'N/A' ORDER BY tDesc")
+                             .arg(QString::fromLatin1(t::Sale)),
+                         {{":m", editedMemo}, {":c", code}});
+    while (own.next())
+        if (!out.contains(own.text("tDesc"))) out << own.text("tDesc");
     return out;
 }
 

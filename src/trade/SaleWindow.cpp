@@ -502,18 +502,17 @@ void c09frmSale::fillMemoList()
     // The open memos of the chosen date: the user's own, every user's for the privileged user.
     const QSignalBlocker block(cboMemo);
     cboMemo->clear();
-    const bool all = state().isPrivilegedUser();
-    auto q = state().db().query(
-        QStringLiteral("SELECT m.tMemo, c.tName, m.nBillTotal FROM %1 AS m LEFT JOIN %2 AS c ON c.tCustcode = m.tCustcode "
-                       "WHERE m.dDate = :d AND m.PostFlag = 0 %3 ORDER BY m.tMemo")
-            .arg(QString::fromLatin1(t::SaleMst), QString::fromLatin1(t::ChartOfAccount),
-                 all ? QString() : QStringLiteral("AND m.tuser = :u")),
-        all ? db::Binds{{":d", memoDate()}} : db::Binds{{":d", memoDate()}, {":u", state().CurrentUser}});
-    while (q.next())
-        cboMemo->addItem(q.text("tMemo") + QStringLiteral(", [ ") + q.text("tName") + QStringLiteral(":") +
-                             q.money("nBillTotal").toPlainString() + QStringLiteral(" ]"),
-                         q.text("tMemo"));
+    for (const MemoListEntry& e : memoStore().dayList(DTPicker1->date())) cboMemo->addItem(e.text(), e.number);
     if (cboMemo->count() > 0) cboMemo->setCurrentIndex(0);
+    memoListClicked();
+    for (QPushButton* b : {cmdprint, cmdPrint2, cmdChallan}) b->setEnabled(cboMemo->count() > 0);
+}
+
+void c09frmSale::memoListClicked() { cmdEdit->setEnabled(!cboMemo->currentText().isEmpty()); }
+
+MemoStore c09frmSale::memoStore() const
+{
+    return MemoStore(state().db(), MemoKind::sale(), state().CurrentUser, state().isPrivilegedUser());
 }
 
 QString c09frmSale::partyCode() const { return core::TextAfterComma(cboCust->currentText()); }

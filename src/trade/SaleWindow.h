@@ -1,4 +1,5 @@
 #pragma once
+#include "trade/MemoStore.h"
 #include "trade/MemoTotals.h"
 #include "ui/Form.h"
 
@@ -177,6 +178,8 @@ private:
     void fillPayAccounts();
     void fillProjects();
     void fillMemoList();
+    void memoListClicked();
+    MemoStore memoStore() const;
     void setBillingState(bool billing);
     void setFooterEnabled(bool enabled);
     void clearLineFields();
