@@ -1,6 +1,7 @@
 #pragma once
 #include "trade/MemoStore.h"
 #include "trade/MemoTotals.h"
+#include "ui/Chrome.h"
 #include "ui/Form.h"
 
 #include <QString>
@@ -171,6 +172,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    ui::Chrome chrome_{this};
     void buildControls();
     void wireControls();
     void load();
