@@ -79,4 +79,20 @@ int ItemLookup::markSoldSerials(const QString& code) const
                     {{":c", code}});
 }
 
+QVariant ItemLookup::memoOfSerial(const QString& serial) const
+{
+    // A serial sold is normally one bought: its items come from the purchase lines' serial
+    // index, and the sale lines are read by item. A serial typed at a sale that no purchase
+    // line carries is looked for among all sale lines.
+    // "-" stands on every line sold without a serial; it names no piece.
+    if (serial.isEmpty() || serial == QLatin1String("-")) return QVariant();
+    const QString s = QString::fromLatin1(t::Sale), p = QString::fromLatin1(t::Purchase);
+    const QVariant bought = db_.scalar(QStringLiteral("SELECT MIN(s.tMemo) FROM %1 AS s WHERE s.tDesc = :d AND s.tItemCode IN "
+                                                      "(SELECT tItemCode FROM %2 WHERE tDesc = :d)")
+                                           .arg(s, p),
+                                       {{":d", serial}});
+    if (!bought.isNull()) return bought;
+    return db_.scalar(QStringLiteral("SELECT MIN(tMemo) FROM %1 WHERE tDesc = :d").arg(s), {{":d", serial}});
+}
+
 }  // namespace trade

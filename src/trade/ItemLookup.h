@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 
 namespace db {
@@ -42,6 +43,9 @@ public:
     // Every serial that stands on a stored sale line of the item counts as sold: the first
     // purchase line of the item with that serial is marked, once. Returns the lines marked.
     int markSoldSerials(const QString& code) const;
+    // The lowest number of the stored sale memos with a line carrying the serial, whatever their
+    // date, user or lock; null when none does.
+    QVariant memoOfSerial(const QString& serial) const;
 
 private:
     db::Connection& db_;

@@ -15,20 +15,8 @@ namespace t = db::tables;
 
 namespace {
 
-Money m(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
-
-StagedLine line(const char* item, const char* quantity, const char* amount, const char* party = "C0001")
-{
-    StagedLine l;
-    l.itemCode = QString::fromLatin1(item);
-    l.itemName = QStringLiteral("Item ") + l.itemCode;
-    l.party = QString::fromLatin1(party);
-    l.quantity = m(quantity);
-    l.rate = m(amount);
-    l.amount = m(amount);
-    l.cost = m("1");
-    return l;
-}
+using trade_test::line;
+using trade_test::m;
 
 struct StagingSummary {
     QString item, serial, quantity;
@@ -156,42 +144,7 @@ TEST(ItemLookup, NameSearchByBeginningInNameOrder)
     EXPECT_TRUE(items.search(QStringLiteral("x")).isEmpty());
 }
 
-namespace {
-
-struct SaleBook : TradeFixture {
-    SaleBook()
-    {
-        addParty("C0001", "Alpha Stores", 7);
-        addParty("S0001", "Only Supplier", 8);
-        addPayAccount("07-0001", "CITY BANK", 7);
-        addItem("00100001", "Phone", "50", "80");
-        addItem("00100002", "Cable", "2", "5");
-        addLine(t::Purchase, "P240101001", "00100001", "SN-1", "1");
-        addLine(t::Purchase, "P240101001", "00100001", "SN-2", "1");
-        addLine(t::Purchase, "P240101001", "00100002", "-", "10");
-    }
-    MemoHeader header(const char* party = "C0001")
-    {
-        MemoHeader h;
-        h.date = QDate(2024, 3, 15);
-        h.party = QString::fromUtf8(party);
-        h.bill = m("85");
-        h.total = m("85");
-        h.received = m("50");
-        h.balance = m("35");
-        h.payAccount = QStringLiteral("07-0001");
-        h.project = QStringLiteral("00001");
-        return h;
-    }
-    void stageMemo(const QString& user)
-    {
-        MemoStaging s(db(), MemoKind::sale(), user);
-        s.stage(line("00100001", "1", "80"), QStringLiteral("SN-1"));
-        s.stage(line("00100002", "1", "5"), QString());
-    }
-};
-
-}  // namespace
+using trade_test::SaleBook;
 
 TEST(MemoStore, NumbersPerDateFromOneTo999)
 {
@@ -309,13 +262,7 @@ struct StoredSale : SaleBook {
     {
         return MemoStore(db(), MemoKind::sale(), QString::fromLatin1(user), everyUser);
     }
-    // Every table an edit may touch, as texts.
-    QStringList book()
-    {
-        QStringList out;
-        for (const char* table : {t::SaleMst, t::Sale, t::SaleTemp, t::Purchase, t::Item}) out << rows(table);
-        return out;
-    }
+    QStringList book() { return memoBook(); }
     QString number;
 };
 
