@@ -15,7 +15,6 @@
 #include "ui/DatePicker.h"
 #include "ui/Grid.h"
 #include "ui/PickList.h"
-#include "ui/Theme.h"
 #include "ui/Widgets.h"
 
 #include <QCheckBox>
@@ -113,7 +112,8 @@ void ReturnWindow::buildControls()
     titleFont.setBold(true);
     titleFont.setPointSize(titleFont.pointSize() + 8);
     Label25->setFont(titleFont);
-    lblComName = caption(this, "lblComName", QString(), QRect(320, 6, 770, 34));
+    lblComName = chrome_.companyLabel("lblComName");
+    lblComName->setGeometry(320, 6, 770, 34);
     lblComName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont companyFont = lblComName->font();
     companyFont.setBold(true);
@@ -306,10 +306,10 @@ void ReturnWindow::load()
 {
     // The role is read once: Edit is for "Admin" exactly, as written.
     cmdEdit->setVisible(state().UserRole == QLatin1String("Admin"));
-    const QColor theme = ui::themeColor(state());
-    ui::paintShapes({Shape2, Shape5, Shape6}, theme);
-    ui::setTextColor(Label25, theme);
-    ui::setBackColor(Label27, theme);
+    chrome_.outline({Shape2, Shape5, Shape6});
+    chrome_.colourText({Label25});
+    chrome_.fill({Label27});
+    chrome_.apply(*this);
 
     setReturnLineGrid();
     setMemoLineGrid();
@@ -320,7 +320,6 @@ void ReturnWindow::load()
         DTPicker2->setDate(QDate::currentDate());
     }
     memoDatePicked();
-    showCompanyName(lblComName);
     ReturnStaging(state().db(), kind_, state().CurrentUser).clear();
     findStoredReturn();
     projectCall();

@@ -1,5 +1,6 @@
 #pragma once
 #include "trade/ReturnKind.h"
+#include "ui/Chrome.h"
 #include "ui/Form.h"
 
 #include <QString>
@@ -179,6 +180,7 @@ private:
     QString memoDate() const;
 
     const ReturnKind& kind_;
+    ui::Chrome chrome_{this};
     std::unique_ptr<reports::ReportControl> CrystalReport1;
     QString pickedItem_;  // the item of the memo line last picked, whose profit PickedLineProfit holds
 };
