@@ -9,11 +9,14 @@ namespace t = db::tables;
 
 std::optional<LineItem> ItemLookup::item(const QString& code) const
 {
-    auto q = db_.query(QStringLiteral("SELECT tItemCode, tItemName, tuNit, nSalePrice, npp FROM %1 WHERE tItemCode = :c")
+    auto q = db_.query(QStringLiteral("SELECT tItemCode, tItemName, tuNit, nSalePrice, npp, tGroupName, tStock, nReOrSize, "
+                                      "nReOrLabel, nDiscount FROM %1 WHERE tItemCode = :c")
                            .arg(QString::fromLatin1(t::Item)),
                        {{":c", code}});
     if (!q.next()) return std::nullopt;
-    return LineItem{q.text("tItemCode"), q.text("tItemName"), q.text("tuNit"), q.money("nSalePrice"), q.money("npp")};
+    return LineItem{q.text("tItemCode"),   q.text("tItemName"),   q.text("tuNit"),      q.money("nSalePrice"),
+                    q.money("npp"),        q.text("tGroupName"),  q.money("tStock"),    q.money("nReOrSize"),
+                    q.money("nReOrLabel"), q.money("nDiscount")};
 }
 
 QStringList ItemLookup::search(const QString& prefix) const

@@ -2,6 +2,8 @@
 
 #include "LargeBook.h"
 #include "accounts/AccountBalances.h"
+#include "core/DateText.h"
+#include "core/Error.h"
 #include "core/Settings.h"
 #include "accounts/AccountKinds.h"
 #include "accounts/ChartOfAccounts.h"
@@ -18,6 +20,8 @@
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
 #include "trade/PartyFigures.h"
+#include "trade/ReturnKind.h"
+#include "trade/ReturnStore.h"
 #include "transfer/TableCopy.h"
 #include "transfer/TransferSource.h"
 #include "vouchers/PostingRules.h"
@@ -243,12 +247,59 @@ void storedSaleMemo(db::Connection& c)
     store.remove(number);
 }
 
+// A return of each kind against a memo of the busy party: the pick chain, a line within the
+// limit, the store, an edit saved again, and the delete.
+void returnsOfBothKinds(db::Connection& c)
+{
+    for (const trade::ReturnKind* kind : {&trade::ReturnKind::sale(), &trade::ReturnKind::purchase()}) {
+        const QString party = code(kind->profit ? BusyCustomer : BusySupplier);
+        const QString date = c.scalar(QStringLiteral("SELECT MIN(dDate) FROM %1 WHERE tCustcode = :c").arg(QString::fromLatin1(kind->memo.header)),
+                                      {{QStringLiteral(":c"), party}})
+                                 .toString();
+        const trade::ReturnMemos memos(c, *kind);
+        memos.parties(date);
+        memos.partyBalance(party);
+        memos.memos(party, date, QStringLiteral("CLERK"), false);
+        const QString first = memos.memos(party, date, QString(), true).value(0);
+        const auto lines = memos.lines(first);
+        if (lines.empty()) throw core::Error(QStringLiteral("no memo of the busy party to return"));
+        memos.earlierRate(lines.front().itemCode, party);
+        memos.lineProfit(first, lines.front().itemCode);
+        memos.categoryUnit(QStringLiteral("CATEGORY 001"));
+        trade::ReturnLine line;
+        line.memo = first;
+        line.party = party;
+        line.date = date;
+        line.itemCode = lines.front().itemCode;
+        line.quantity = lines.front().quantity;
+        trade::ReturnStaging staging(c, *kind, QStringLiteral("CLERK"));
+        staging.stage(line, false);
+        staging.lines();
+        staging.total();
+        trade::ReturnStore store(c, *kind, QStringLiteral("CLERK"));
+        trade::ReturnHeader h;
+        h.date = core::DateText::fromStored(date);
+        h.memo = first;
+        h.party = party;
+        h.payAccount = code(BusyAccount);
+        store.stored(first);
+        store.save(h, false);
+        store.loadForEdit(first);
+        store.save(h, true);
+        store.loadForEdit(first);
+        store.remove(first);
+        staging.remove(party, line.itemCode);
+        staging.clear();
+    }
+}
+
 std::vector<PlannedWork> tradeWork()
 {
     return {
         {QStringLiteral("item look-up"), {}, itemLookup},
         {QStringLiteral("sale memo"), {}, saleMemo},
         {QStringLiteral("stored sale memo"), {}, storedSaleMemo},
+        {QStringLiteral("returns"), {}, returnsOfBothKinds},
     };
 }
 
