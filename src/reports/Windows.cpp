@@ -1,5 +1,6 @@
 #include "reports/Windows.h"
 
+#include "reports/FinancialStatements.h"
 #include "reports/r01COARep.h"
 #include "reports/r11frmdailyTransaction.h"
 #include "reports/r12frmCashBankState.h"
@@ -14,6 +15,7 @@ void registerWindows(ui::Env& env)
     env.windows().add<r11frmdailyTransaction>(QStringLiteral("r11frmdailyTransaction"));
     env.windows().add<r12frmCashBankState>(QStringLiteral("r12frmCashBankState"));
     env.windows().add<r21frmLedger>(QStringLiteral("r21frmLedger"));
+    env.windows().add<r31frmTrialBal>(QStringLiteral("r31frmTrialBal"));
 }
 
 }  // namespace reports
