@@ -23,12 +23,12 @@ QString toShown(const QDate& d, QStringView format = u"dd-MMM-yy");
 // A stored text shown with a format text; a text that is not a stored date is returned as it is.
 QString storedToShown(QStringView stored, QStringView format = u"dd-MMM-yy");
 
-// A day as the system's regional short date ("3/31/25" in the United States, "31.03.25" in
-// Germany): the text some report formulas carry. Tests pass a pinned locale.
-QString toSystemShort(const QDate& d, const QLocale& locale = QLocale::system());
-
 // First and last stored day of the month of d, for period selections.
 QString monthStart(const QDate& d);
 QString monthEnd(const QDate& d);
+
+// A day as the system's regional short date ("3/31/25" in the United States, "31.03.25" in
+// Germany): the text some report formulas carry. Tests pass a pinned locale.
+QString toSystemShort(const QDate& d, const QLocale& locale = QLocale::system());
 
 }  // namespace core::DateText

@@ -80,36 +80,22 @@ void voucher(db::Connection& db, const QString& user, const char* kindClass, int
 // A return as the return windows store it: its lines under the returned memo's number, the
 // header with nAtp = nBillTotal; a sale-return line keeps its profit per unit (the sale rate
 // less the sale line's cost n1) in extNUM1.
-void saleReturn(db::Connection& db, const QString& user, int day, const QString& saleMemo, const char* item,
-                const char* quantity)
+void returnOf(db::Connection& db, const QString& user, int day, bool sale, const QString& memo, const char* item,
+              const char* quantity)
 {
     const QString date = QStringLiteral("2503%1").arg(day, 2, 10, QLatin1Char('0'));
+    const char* lines = sale ? db::tables::SaleRet : db::tables::PurRet;
     db.exec(QStringLiteral("INSERT INTO %1 (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
-                           "tPRate, nAmount, tuser, extNUM1) SELECT :d, tMemo, tItemCode, tItemName, tCustcode, :q, '00001', "
-                           "tuNit, 'N/A', tPRate, ROUND(tPRate * :q, 4), :u, tPRate - n1 FROM %2 WHERE tMemo = :m AND tItemCode = :i")
-                .arg(db::tables::SaleRet, db::tables::Sale),
-            {{":d", date}, {":q", m(quantity).toVariant()}, {":u", user}, {":m", saleMemo}, {":i", QLatin1String(item)}});
+                           "tPRate, nAmount, tuser%3) SELECT :d, tMemo, tItemCode, tItemName, tCustcode, :q, '00001', "
+                           "tuNit, 'N/A', tPRate, ROUND(tPRate * :q, 4), :u%4 FROM %2 WHERE tMemo = :m AND tItemCode = :i")
+                .arg(QLatin1String(lines), QLatin1String(sale ? db::tables::Sale : db::tables::Purchase),
+                     sale ? QStringLiteral(", extNUM1") : QString(), sale ? QStringLiteral(", tPRate - n1") : QString()),
+            {{":d", date}, {":q", m(quantity).toVariant()}, {":u", user}, {":m", memo}, {":i", QLatin1String(item)}});
     db.exec(QStringLiteral("INSERT INTO %1 (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nDueAdv, tProID, tuser) "
                            "SELECT :d, tMemo, MIN(tCustcode), SUM(nAmount), SUM(nAmount), '-', SUM(nAmount), '00001', :u "
                            "FROM %2 WHERE tMemo = :m GROUP BY tMemo")
-                .arg(db::tables::SaleRetMst, db::tables::SaleRet),
-            {{":d", date}, {":u", user}, {":m", saleMemo}});
-}
-
-void purchaseReturn(db::Connection& db, const QString& user, int day, const QString& purchaseMemo, const char* item,
-                    const char* quantity)
-{
-    const QString date = QStringLiteral("2503%1").arg(day, 2, 10, QLatin1Char('0'));
-    db.exec(QStringLiteral("INSERT INTO %1 (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
-                           "tPRate, nAmount, tuser) SELECT :d, tMemo, tItemCode, tItemName, tCustcode, :q, '00001', tuNit, "
-                           "'N/A', tPRate, ROUND(tPRate * :q, 4), :u FROM %2 WHERE tMemo = :m AND tItemCode = :i")
-                .arg(db::tables::PurRet, db::tables::Purchase),
-            {{":d", date}, {":q", m(quantity).toVariant()}, {":u", user}, {":m", purchaseMemo}, {":i", QLatin1String(item)}});
-    db.exec(QStringLiteral("INSERT INTO %1 (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nDueAdv, tProID, tuser) "
-                           "SELECT :d, tMemo, MIN(tCustcode), SUM(nAmount), SUM(nAmount), '-', SUM(nAmount), '00001', :u "
-                           "FROM %2 WHERE tMemo = :m GROUP BY tMemo")
-                .arg(db::tables::PurRetMst, db::tables::PurRet),
-            {{":d", date}, {":u", user}, {":m", purchaseMemo}});
+                .arg(QLatin1String(sale ? db::tables::SaleRetMst : db::tables::PurRetMst), QLatin1String(lines)),
+            {{":d", date}, {":u", user}, {":m", memo}});
 }
 
 }  // namespace
@@ -161,9 +147,14 @@ void WorkedExample::enter(db::Connection& db, const QString& user)
     voucher(db, user, "D01frmRecVouR", 15, Cash, Customer, "300");
     voucher(db, user, "D02frmPayVouP", 18, CreditSupplier, Cash, "400");
     voucher(db, user, "D03frmTrans", 20, Bank, Cash, "1000");
-    saleReturn(db, user, 22, creditSale, "001-0002", "2");
-    purchaseReturn(db, user, 25, creditPurchase, "001-0002", "5");
+    returnOf(db, user, 22, true, creditSale, "001-0002", "2");
+    returnOf(db, user, 25, false, creditPurchase, "001-0002", "5");
     voucher(db, user, "D01frmRecVouR", 28, Bank, Customer, "200", true);
+}
+
+void WorkedExample::commissionPurchase(db::Connection& db, const QString& user)
+{
+    memo(db, trade::MemoKind::purchase(), user, 26, CreditSupplier, {{"001-0002", "5", "20", "0"}}, "10", "0", Cash);
 }
 
 }  // namespace testing_support

@@ -44,6 +44,10 @@ struct WorkedExample {
     // Enters the whole book into an open company as `user`.
     static void enter(db::Connection& db, const QString& user = QStringLiteral("ANNA"));
 
+    // A further credit purchase on the 26th, 5 x B at 20.00 from S-0001 less a 10.00 commission:
+    // stock +100.00, supplier -90.00, so net worth and net profit both grow by the commission.
+    static void commissionPurchase(db::Connection& db, const QString& user = QStringLiteral("ANNA"));
+
     static QDate day(int d) { return QDate(2025, 3, d); }
 };
 
