@@ -1,5 +1,6 @@
 #include "reports/Windows.h"
 
+#include "reports/FinancialStatements.h"
 #include "reports/r01COARep.h"
 #include "reports/r02frmStock.h"
 #include "reports/r03frmItemLedger.h"
@@ -24,6 +25,7 @@ void registerWindows(ui::Env& env)
     env.windows().add<r04frmPurRep>(QStringLiteral("r04frmPurRep"));
     env.windows().add<r05frmSaleRep>(QStringLiteral("r05frmSaleRep"));
     env.windows().add<r07frmProfit>(QStringLiteral("r07frmProfit"));
+    env.windows().add<r31frmTrialBal>(QStringLiteral("r31frmTrialBal"));
 }
 
 }  // namespace reports

@@ -14,6 +14,7 @@
 #include "reports/engine/ReportEngine.h"
 #include "reports/MovementRows.h"
 #include "reports/StockFigures.h"
+#include "reports/StatementCalculator.h"
 #include "shell/MenuChecks.h"
 #include "trade/ItemLookup.h"
 #include "trade/MemoKind.h"
@@ -397,6 +398,13 @@ std::vector<PlannedWork> reportsWork()
         work.push_back({QStringLiteral("chart of accounts report: ") + (selection.isEmpty() ? QStringLiteral("all") : selection),
                         {},
                         [selection](db::Connection& c) { reportFetch(c, QStringLiteral(":/reports/01rptCOA.rpt"), selection); }});
+    }
+    // The financial statements' passes over a year, cleared cheques only and every cheque.
+    for (bool allCheques : {false, true}) {
+        const reports::StatementPeriod year{QStringLiteral("260101"), QStringLiteral("261231"), allCheques};
+        const QString cheques = allCheques ? QStringLiteral(", every cheque") : QString();
+        work.push_back({QStringLiteral("trial balance: a year") + cheques, {},
+                        [year](db::Connection& c) { reports::StatementCalculator(c).trialBalance(year); }});
     }
     return work;
 }
