@@ -45,10 +45,10 @@ struct ClearingFixture : WindowFixture {
         cheque("X261208001", "BE", 1, 1, "70");       // locked
         cheque("Z261209001", "Z", 2, 0, "80");        // another kind in state 2
     }
-    void cheque(const QString& no, const QString& code, int state, int locked, const QString& amount)
+    void cheque(const QString& no, const QString& code, int chequeState, int locked, const QString& amount)
     {
         const bool payment = !no.startsWith(u'R');
-        journal(no, payment ? "02-001" : "C-001", payment ? "S-001" : "02-001", amount, "ANNA", locked, state, code);
+        journal(no, payment ? "02-001" : "C-001", payment ? "S-001" : "02-001", amount, "ANNA", locked, chequeState, code);
     }
     std::unique_ptr<D08frmPreChe> open(const QDate& month = December)
     {
