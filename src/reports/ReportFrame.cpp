@@ -209,6 +209,14 @@ void ReportFrame::applyTheme()
     for (QPushButton* b : {CmdPrev, BtnQuit}) b->setPalette(QApplication::palette(b));
 }
 
+QRadioButton* ReportFrame::addOption(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
+{
+    auto* option = ui::named<QRadioButton>(parent, name, caption);
+    option->setGeometry(geometry);
+    ui::setTextColor(option, ui::themeColor(state()));
+    return option;
+}
+
 void ReportFrame::updatePreviewEnabled()
 {
     if (cboAccCodeFirst) CmdPrev->setEnabled(!cboAccCodeFirst->currentText().trimmed().isEmpty());

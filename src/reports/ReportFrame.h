@@ -5,6 +5,7 @@
 #include "ui/Chrome.h"
 #include "ui/Form.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -110,6 +111,8 @@ public:
 protected:
     // A free area under the frame's own choices, for the window's controls.
     QWidget* ownArea() const { return ownArea_; }
+    // A choice of the window's own, in the theme's text colour like the frame's options.
+    QRadioButton* addOption(QWidget* parent, const char* name, const QString& caption, const QRect& geometry);
     // The window calls this last in its constructor: the account list, the Enter chain.
     void finishLoad();
     // Fills the account box (windows with one).

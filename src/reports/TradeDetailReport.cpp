@@ -4,8 +4,6 @@
 #include "core/Error.h"
 #include "reports/engine/Formula.h"
 #include "reports/StockFigures.h"
-#include "ui/Theme.h"
-#include "ui/Widgets.h"
 
 #include <QRadioButton>
 #include <vector>
@@ -30,14 +28,9 @@ const TradeDetailKind& tradeDetailKind(const QString& windowClass)
 TradeDetailReport::TradeDetailReport(ui::Env& env, const QString& windowClass, QWidget* parent)
     : ReportFrame(env, reportFrameRow(windowClass), parent), kind_(tradeDetailKind(windowClass))
 {
-    optSupplier = ui::named<QRadioButton>(ownArea(), "optSupplier", kind_.partyCaption);
-    optSupplier->setGeometry(0, 0, 200, 24);
-    optItem = ui::named<QRadioButton>(ownArea(), "optItem", QStringLiteral("Item Wise"));
-    optItem->setGeometry(214, 0, 200, 24);
+    optSupplier = addOption(ownArea(), "optSupplier", kind_.partyCaption, QRect(0, 0, 200, 24));
+    optItem = addOption(ownArea(), "optItem", QStringLiteral("Item Wise"), QRect(214, 0, 200, 24));
     optSupplier->setChecked(true);
-    const QColor theme = ui::themeColor(state());
-    ui::setTextColor(optSupplier, theme);
-    ui::setTextColor(optItem, theme);
     if (kind_.options) {
         ownArea()->resize(ownArea()->width(), 26);
     } else {

@@ -5,8 +5,6 @@
 #include "core/Error.h"
 #include "reports/engine/Formula.h"
 #include "reports/StockFigures.h"
-#include "ui/Theme.h"
-#include "ui/Widgets.h"
 
 #include <QDateEdit>
 #include <QRadioButton>
@@ -15,14 +13,9 @@ namespace reports {
 
 r02frmStock::r02frmStock(ui::Env& env, QWidget* parent) : ReportFrame(env, reportFrameRow(QStringLiteral("r02frmStock")), parent)
 {
-    optSum = ui::named<QRadioButton>(ownArea(), "optSum", QStringLiteral("With Purchase && Sale Value"));
-    optSum->setGeometry(0, 0, 220, 24);
-    optDet = ui::named<QRadioButton>(ownArea(), "optDet", QStringLiteral("With Re-Order Warning"));
-    optDet->setGeometry(230, 0, 210, 24);
+    optSum = addOption(ownArea(), "optSum", QStringLiteral("With Purchase && Sale Value"), QRect(0, 0, 220, 24));
+    optDet = addOption(ownArea(), "optDet", QStringLiteral("With Re-Order Warning"), QRect(230, 0, 210, 24));
     optSum->setChecked(true);
-    const QColor theme = ui::themeColor(state());
-    ui::setTextColor(optSum, theme);
-    ui::setTextColor(optDet, theme);
     ownArea()->resize(ownArea()->width(), 26);
     finishLoad();
 }

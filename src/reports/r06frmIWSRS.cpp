@@ -4,7 +4,6 @@
 #include "core/Error.h"
 #include "reports/engine/Formula.h"
 #include "reports/StockFigures.h"
-#include "ui/Theme.h"
 #include "ui/Widgets.h"
 
 #include <QGroupBox>
@@ -17,14 +16,9 @@ r06frmIWSRS::r06frmIWSRS(ui::Env& env, QWidget* parent) : ReportFrame(env, repor
     Frame3 = ui::named<QGroupBox>(ownArea(), "Frame3");
     Frame3->setTitle(QStringLiteral("Sorting Order"));
     Frame3->setGeometry(0, 0, 300, 78);
-    optAmount = ui::named<QRadioButton>(Frame3, "optAmount", QStringLiteral("Amount Wise [ Highest to lowest ]"));
-    optAmount->setGeometry(10, 20, 280, 24);
-    optQuantity = ui::named<QRadioButton>(Frame3, "optQuantity", QStringLiteral("Quantity Wise [ Highest to lowest ]"));
-    optQuantity->setGeometry(10, 46, 280, 24);
+    optAmount = addOption(Frame3, "optAmount", QStringLiteral("Amount Wise [ Highest to lowest ]"), QRect(10, 20, 280, 24));
+    optQuantity = addOption(Frame3, "optQuantity", QStringLiteral("Quantity Wise [ Highest to lowest ]"), QRect(10, 46, 280, 24));
     optAmount->setChecked(true);
-    const QColor theme = ui::themeColor(state());
-    ui::setTextColor(optAmount, theme);
-    ui::setTextColor(optQuantity, theme);
     ownArea()->resize(ownArea()->width(), 80);
     finishLoad();
 }

@@ -184,6 +184,9 @@ TEST_F(StockWindowsTest, RenderedReportsShowTheirTotals)
         EXPECT_TRUE(text.contains("28.75"));  // sold
         EXPECT_TRUE(text.contains("5.25"));   // returned
         EXPECT_TRUE(text.contains("23.50"));  // net
+        w.optQuantity->setChecked(true);
+        const QString byQuantity = rendered(w);
+        EXPECT_TRUE(byQuantity.contains("10.00") && byQuantity.contains("23.50")) << byQuantity.toStdString();  // 7 + 3 sold
     }
     const auto detail = [&](ReportFrame& w, std::initializer_list<const char*> want) {
         setDays(w);
