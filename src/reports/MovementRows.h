@@ -15,8 +15,9 @@ namespace reports {
 // One statement of a fill, ready to run or to have its query plan checked.
 struct FillStatement {
     FillStatement() = default;
-    FillStatement(QString name, QString sql, db::Binds binds, QString whole = {}, QString others = {})
-        : name(std::move(name)), sql(std::move(sql)), binds(std::move(binds)), whole(std::move(whole)), others(std::move(others))
+    FillStatement(QString passName, QString statement, db::Binds values, QString wholeTable = {}, QString othersCheck = {})
+        : name(std::move(passName)), sql(std::move(statement)), binds(std::move(values)), whole(std::move(wholeTable)),
+          others(std::move(othersCheck))
     {
     }
     QString name;    // what the pass writes, for the plan guard and the benchmarks
