@@ -95,13 +95,13 @@ QString whereClause(const Row& key, Binds& binds)
 
 }  // namespace
 
-Query::Query(std::shared_ptr<detail::Statement> s) : s_(std::move(s))
+Query::Query(std::shared_ptr<detail::Statement> statement) : s_(std::move(statement))
 {
     s_->inUse = true;
-    lease_ = std::shared_ptr<void>(nullptr, [s = s_](void*) {
+    lease_ = std::shared_ptr<void>(nullptr, [used = s_](void*) {
         // Reset: a statement left stepping would keep its read lock and block other writers.
-        s->q.finish();
-        s->inUse = false;
+        used->q.finish();
+        used->inUse = false;
     });
 }
 

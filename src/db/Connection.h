@@ -77,7 +77,7 @@ public:
 
 private:
     friend class Connection;
-    explicit Query(std::shared_ptr<detail::Statement> s);
+    explicit Query(std::shared_ptr<detail::Statement> statement);
     int indexOf(const QString& column) const;
     const QSqlRecord& record() const;
 

@@ -15,9 +15,9 @@ namespace reports {
 // One statement of a fill, ready to run or to have its query plan checked.
 struct FillStatement {
     FillStatement() = default;
-    FillStatement(QString what, QString statement, db::Binds values, QString emptyAll = {}, QString othersRows = {})
-        : name(std::move(what)), sql(std::move(statement)), binds(std::move(values)), whole(std::move(emptyAll)),
-          others(std::move(othersRows))
+    FillStatement(QString passName, QString statement, db::Binds values, QString wholeTable = {}, QString othersCheck = {})
+        : name(std::move(passName)), sql(std::move(statement)), binds(std::move(values)), whole(std::move(wholeTable)),
+          others(std::move(othersCheck))
     {
     }
     QString name;    // what the pass writes, for the plan guard and the benchmarks
