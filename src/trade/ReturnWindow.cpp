@@ -319,7 +319,9 @@ void ReturnWindow::load()
         DTPicker1->setDate(QDate::currentDate());
         DTPicker2->setDate(QDate::currentDate());
     }
-    memoDatePicked();
+    // Today's parties; without any the memo number keeps its design text.
+    fillParties();
+    if (cboCust->count() > 0) partyPicked();
     ReturnStaging(state().db(), kind_, state().CurrentUser).clear();
     findStoredReturn();
     projectCall();

@@ -30,7 +30,7 @@ namespace {
 
 struct WindowFixture : ReturnFixture {
     WindowFixture() { state->UserRole = QStringLiteral("Admin"); }
-    std::unique_ptr<ReturnWindow> open(const ReturnKind& kind)
+    std::unique_ptr<ReturnWindow> open(const ReturnKind& kind, bool memoDate = true)
     {
         registerWindows(*env);
         std::unique_ptr<ReturnWindow> w(
@@ -38,6 +38,7 @@ struct WindowFixture : ReturnFixture {
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->show();
         QApplication::setActiveWindow(w.get());
+        if (!memoDate) return w;
         w->DTPicker2->setDate(QDate(2024, 3, 5));
         w->DTPicker1->setDate(QDate(2024, 3, 6));
         return w;
@@ -64,7 +65,12 @@ TEST(ReturnWindow, PickChainLeadsFromTheMemoDateToTheMemoLines)
 {
     WindowFixture f;
     f.addMemo(ReturnKind::sale(), QStringLiteral("S240305002"), QStringLiteral("C0001"), QStringLiteral("240305"), QStringLiteral("BEN"));
-    auto w = f.open(ReturnKind::sale());
+    // Today holds no memo: empty lists, the memo number's design text, no Edit or Print.
+    auto w = f.open(ReturnKind::sale(), false);
+    EXPECT_EQ(w->cboCust->count() + w->cboBillNo->count() + w->cboMemo->count(), 0);
+    EXPECT_EQ(w->txtBillNo->text(), "NIL");
+    EXPECT_FALSE(w->cmdEdit->isEnabled() || w->cmdprint->isEnabled());
+    w->DTPicker2->setDate(QDate(2024, 3, 5));
     EXPECT_EQ(w->windowTitle(), "Sales Return");
     EXPECT_EQ(w->cboCust->currentText(), "Beta Traders, C0001");
     EXPECT_EQ(w->cboBillNo->count(), 1);  // BEN's memo is not ANNA's
