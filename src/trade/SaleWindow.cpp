@@ -505,6 +505,7 @@ void c09frmSale::fillProjects()
         QStringLiteral("SELECT tProID, tProName FROM %1 ORDER BY tProID ASC").arg(QString::fromLatin1(t::Project)));
     while (q.next()) cboProject->addItem(q.text("tProName") + QStringLiteral(", ") + q.text("tProID"), q.text("tProID"));
     if (cboProject->count() > 0) cboProject->setCurrentIndex(0);
+    else messages().notify(QStringLiteral("No Project has been found."), core::Style::Notice);
 }
 
 void c09frmSale::fillMemoList()

@@ -91,6 +91,12 @@ TEST(SaleMemoList, OwnOpenMemosOfTheDayHighestFirstAndTheButtonsFollowTheList)
     f.state->CurrentUser = QStringLiteral("QWTELS");  // the privileged user sees every user's
     auto all = f.open();
     EXPECT_EQ(all->cboMemo->count(), 3);
+    EXPECT_FALSE(f.messages.texts().contains(QStringLiteral("No Project has been found.")));
+
+    f.db().exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t::Project)));
+    auto none = f.open();
+    EXPECT_EQ(f.messages.lastText(), "No Project has been found.");
+    EXPECT_EQ(none->cboProject->count(), 0);
 }
 
 TEST(SaleMemoEdit, EditShowsTheStoredMemoAndCancelLeavesTheBookAsItWas)
