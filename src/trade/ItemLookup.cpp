@@ -72,4 +72,12 @@ int ItemLookup::markSoldSerials(const QString& code) const
                     {{":c", code}});
 }
 
+ItemLookup::StockFigures ItemLookup::stockFigures(const QString& code) const
+{
+    auto q = db_.query(QStringLiteral("SELECT nReOrSize, nReOrLabel, tStock FROM %1 WHERE tItemCode = :c").arg(QString::fromLatin1(t::Item)),
+                       {{":c", code}});
+    if (!q.next()) return {};
+    return {q.money("nReOrSize"), q.money("nReOrLabel"), q.money("tStock")};
+}
+
 }  // namespace trade

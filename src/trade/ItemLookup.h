@@ -42,6 +42,14 @@ public:
     // purchase line of the item with that serial is marked, once. Returns the lines marked.
     int markSoldSerials(const QString& code) const;
 
+    // The item's re-order size and level and its stored stock figure (zeros for no such item).
+    struct StockFigures {
+        core::Money reorderSize;
+        core::Money reorderLevel;
+        core::Money storedStock;
+    };
+    StockFigures stockFigures(const QString& code) const;
+
 private:
     db::Connection& db_;
 };

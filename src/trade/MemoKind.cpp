@@ -13,7 +13,7 @@ const MemoKind& MemoKind::sale()
 const MemoKind& MemoKind::purchase()
 {
     static const MemoKind k{db::tables::PurchaseMst, db::tables::Purchase, db::tables::PurchaseTemp, QLatin1Char('P'), db::series::PurchaseMemo, 8,
-                            false, false};
+                            false, false, true};
     return k;
 }
 

@@ -61,6 +61,7 @@ QString MemoStore::saveNew(const MemoHeader& h)
     const QString number = db::DocumentNumber::next(db_, kind_.numbers, QString(kind_.letter), date);
     moveLines(number, date);
     if (kind_.sellsPieces) markSoldSerials();
+    if (kind_.setsPurchasePrice) setPurchasePrices();
     writeHeader(number, h);
     db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(QString::fromLatin1(kind_.staging)), {{":u", user_}});
     if (beforeCommit) beforeCommit();
@@ -90,6 +91,17 @@ void MemoStore::markSoldSerials()
                             "AND (tItemCode, tDesc, tMemo) IN (SELECT s.tItemCode, s.tDesc, (SELECT MIN(f.tMemo) FROM %1 AS f "
                             "WHERE f.tItemCode = s.tItemCode AND f.tDesc = s.tDesc) FROM %2 AS s WHERE s.tuser = :u)")
                  .arg(p, QString::fromLatin1(kind_.staging)),
+             {{":u", user_}});
+}
+
+void MemoStore::setPurchasePrices()
+{
+    // One statement for all bought items: each takes the rate of its line staged last.
+    const QString staging = QString::fromLatin1(kind_.staging);
+    db_.exec(QStringLiteral("UPDATE %1 SET npp = (SELECT s.tPRate FROM %2 AS s WHERE s.extNUM1 = (SELECT MAX(l.extNUM1) "
+                            "FROM %2 AS l WHERE l.tuser = :u AND l.tItemCode = %1.tItemCode)) "
+                            "WHERE tItemCode IN (SELECT tItemCode FROM %2 WHERE tuser = :u)")
+                 .arg(QString::fromLatin1(t::Item), staging),
              {{":u", user_}});
 }
 

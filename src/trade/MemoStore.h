@@ -55,6 +55,7 @@ private:
     void writeHeader(const QString& number, const MemoHeader& h);
     void moveLines(const QString& number, const QString& date);
     void markSoldSerials();
+    void setPurchasePrices();
 
     db::Connection& db_;
     const MemoKind& kind_;

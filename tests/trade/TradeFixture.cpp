@@ -2,6 +2,9 @@
 
 #include "db/Tables.h"
 
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
 #include <algorithm>
 
 namespace trade_test {
@@ -92,5 +95,15 @@ QString TradeFixture::purchaseMark(const QString& memo, const QString& item, con
                 {{":m", memo}, {":i", item}, {":d", serial}})
         .toString();
 }
+
+void typeInto(QWidget* control, const QString& text)
+{
+    control->setFocus();
+    QTest::keyClicks(control, text);
+}
+
+void enter(QWidget* control) { QTest::keyClick(control, Qt::Key_Return); }
+
+QWidget* focused() { return QApplication::focusWidget(); }
 
 }  // namespace trade_test

@@ -3,6 +3,8 @@
 #include "core/Money.h"
 
 #include <QString>
+
+class QWidget;
 #include <QStringList>
 
 // A company from the template with a small trade book added by the tests: accounts, items and
@@ -30,5 +32,11 @@ struct TradeFixture : testing_support::AppFixture {
     QStringList rows(const char* table);
     QString purchaseMark(const QString& memo, const QString& item, const QString& serial);
 };
+
+// Keyboard steps of the window tests: text typed into a control that first takes the focus,
+// Enter on a control, and the control holding the focus.
+void typeInto(QWidget* control, const QString& text);
+void enter(QWidget* control);
+QWidget* focused();
 
 }  // namespace trade_test
