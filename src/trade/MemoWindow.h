@@ -2,6 +2,7 @@
 #include "trade/ItemLookup.h"
 #include "trade/MemoKind.h"
 #include "trade/MemoTotals.h"
+#include "ui/Chrome.h"
 #include "ui/Form.h"
 
 #include <QHash>
@@ -244,6 +245,7 @@ protected:
     void footerEdited(MemoTotals::Field field, const QString& text);
 
 private:
+    ui::Chrome chrome_{this};
     void buildControls();
     void wireControls();
     void load();
