@@ -34,7 +34,7 @@
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
 #include "trade/PartyFigures.h"
-#include "trade/SaleWindow.h"
+#include "trade/SaleMemoWindow.h"
 #include "ui/WindowFactory.h"
 #include "vouchers/VoucherKinds.h"
 #include "vouchers/VoucherStore.h"

@@ -2,7 +2,8 @@
 
 #include "trade/CategoryWindow.h"
 #include "trade/ItemWindow.h"
-#include "trade/SaleWindow.h"
+#include "trade/PurchaseMemoWindow.h"
+#include "trade/SaleMemoWindow.h"
 #include "trade/UnitWindow.h"
 #include "ui/WindowFactory.h"
 
@@ -15,6 +16,7 @@ void registerWindows(ui::Env& env)
     w.add<c01frmGroup>(QStringLiteral("c01frmGroup"));
     w.add<c02frmNameItem>(QStringLiteral("c02frmNameItem"));
     w.add<c09frmSale>(QStringLiteral("c09frmSale"));
+    w.add<c03frmPurchase>(QStringLiteral("c03frmPurchase"));
 }
 
 }  // namespace trade

@@ -7,7 +7,7 @@
 #include "shell/PracticeCompany.h"
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
-#include "trade/SaleWindow.h"
+#include "trade/SaleMemoWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -284,7 +284,8 @@ TEST(SaleMemoPrint, PracticeCompanysMemoRendersWithItsLinesOnBothLayouts)
         const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("invoice.pdf"));
         QFile::remove(pdf);
         w->CrystalReport1->setPresenter([pdf](const reports::PreparedReport& r) { r.writePdf(pdf); });
-        w->printMemo(QString::fromLatin1(base) == QLatin1String("rptSaleMemoSlip"));
+        if (QString::fromLatin1(base) == QLatin1String("rptSaleMemoSlip")) w->printSlip();
+        else w->printChosenMemo();
         QPdfDocument doc;
         ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None) << f.messages.lastText().toStdString();
         QString text;
