@@ -215,6 +215,49 @@ void saleMemos(db::Connection& c)
                .arg(QString::fromLatin1(db::tables::Purchase)));
 }
 
+// Two more purchase memos as the purchase window stores them: paper and pens from the paper mill
+// paid in cash, and two serial-numbered mice from a customer-and-supplier paid from the bank
+// (the sale window offers their serials). Each bought item's purchase price is its line's rate.
+void purchaseMemos(db::Connection& c)
+{
+    struct Memo {
+        const char *date, *memo, *party, *account, *bill, *commissionPct, *commission, *total, *paid, *preDue;
+        int bankPost;
+    };
+    const Memo memos[] = {
+        {"260104", "P260104001", "S0002", "006-001", "225", "0", "0", "225", "100", "0", 0},
+        {"260106", "P260106001", "B0001", "007-0001", "16", "1", "0", "16", "16", "0", 1},
+    };
+    const auto amount = [](const char* text) { return core::Money::parse(s(text))->toVariant(); };
+    for (const Memo& m : memos)
+        c.insert(db::tables::PurchaseMst,
+                 {{s("dDate"), s(m.date)}, {s("tMemo"), s(m.memo)}, {s("tCustcode"), s(m.party)},
+                  {s("nBillTotal"), amount(m.bill)}, {s("nDisPer"), amount(m.commissionPct)},
+                  {s("nDiscount"), amount(m.commission)}, {s("nAtp"), amount(m.total)}, {s("tf1"), s("")},
+                  {s("tAccCode"), s(m.account)}, {s("nBankPost"), m.bankPost}, {s("nPaidAmount"), amount(m.paid)},
+                  {s("nDueAdv"), (*core::Money::parse(s(m.total)) - *core::Money::parse(s(m.paid))).toVariant()},
+                  {s("tProID"), s("00001")}, {s("tPgNo"), s("CH-88")}, {s("tNote"), s("INV-3021")},
+                  {s("nPreDue"), amount(m.preDue)}, {s("tuser"), s(DemoUserId)}});
+    struct Line {
+        const char *memo, *party, *item, *name, *unit, *serial, *warranty, *quantity, *rate;
+    };
+    const Line lines[] = {
+        {"P260104001", "S0002", "00100002", "A4 Copy Paper", "REAM", "-", "-", "50", "3.5"},
+        {"P260104001", "S0002", "00100001", "Ball Pen Blue", "PCS", "-", "-", "200", "0.25"},
+        {"P260106001", "B0001", "00200002", "Wireless Mouse", "PCS", "WM-5001", "1 year", "1", "8"},
+        {"P260106001", "B0001", "00200002", "Wireless Mouse", "PCS", "WM-5002", "1 year", "1", "8"},
+    };
+    for (const Line& l : lines) {
+        const QString memo = s(l.memo);
+        c.insert(db::tables::Purchase,
+                 {{s("dDate"), memo.mid(1, 6)}, {s("tMemo"), memo}, {s("tItemCode"), s(l.item)}, {s("tItemName"), s(l.name)},
+                  {s("tCustcode"), s(l.party)}, {s("tQuantity"), amount(l.quantity)}, {s("tProID"), s(l.warranty)},
+                  {s("tuNit"), s(l.unit)}, {s("tDesc"), s(l.serial)}, {s("tPRate"), amount(l.rate)},
+                  {s("nAmount"), core::Money::parse(s(l.quantity))->times(*core::Money::parse(s(l.rate))).toVariant()},
+                  {s("tuser"), s(DemoUserId)}});
+    }
+}
+
 }  // namespace
 
 void fill(db::Connection& c, core::PasswordHash::Strength strength)
@@ -267,6 +310,7 @@ void fill(db::Connection& c, core::PasswordHash::Strength strength)
     catalogue(c);
     vouchers(c);
     saleMemos(c);
+    purchaseMemos(c);
     t.commit();
 }
 

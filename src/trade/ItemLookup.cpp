@@ -101,4 +101,12 @@ QVariant ItemLookup::memoOfSerial(const QString& serial) const
     return db_.scalar(QStringLiteral("SELECT MIN(tMemo) FROM %1 WHERE tDesc = :d").arg(s), {{":d", serial}});
 }
 
+ItemLookup::StockFigures ItemLookup::stockFigures(const QString& code) const
+{
+    auto q = db_.query(QStringLiteral("SELECT nReOrSize, nReOrLabel, tStock FROM %1 WHERE tItemCode = :c").arg(QString::fromLatin1(t::Item)),
+                       {{":c", code}});
+    if (!q.next()) return {};
+    return {q.money("nReOrSize"), q.money("nReOrLabel"), q.money("tStock")};
+}
+
 }  // namespace trade

@@ -52,6 +52,14 @@ public:
     // date, user or lock; null when none does.
     QVariant memoOfSerial(const QString& serial) const;
 
+    // The item's re-order size and level and its stored stock figure (zeros for no such item).
+    struct StockFigures {
+        core::Money reorderSize;
+        core::Money reorderLevel;
+        core::Money storedStock;
+    };
+    StockFigures stockFigures(const QString& code) const;
+
 private:
     db::Connection& db_;
 };

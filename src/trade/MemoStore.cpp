@@ -79,6 +79,7 @@ QString MemoStore::saveNew(const MemoHeader& h)
     const QString number = db::DocumentNumber::next(db_, kind_.numbers, QString(kind_.letter), date);
     moveLines(number, date);
     if (kind_.sellsPieces) markSoldSerials();
+    if (kind_.setsPurchasePrice) setPurchasePrices();
     writeHeader(number, date, h);
     db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(table(kind_.staging)), {{":u", user_}});
     if (beforeCommit) beforeCommit();
@@ -163,6 +164,7 @@ void MemoStore::saveEdited(const QString& number, const MemoHeader& h)
     moveLines(number, date);
     if (kind_.sellsPieces) markSoldSerials();
     if (kind_.lines == t::Purchase) keepSoldMarks(number);
+    if (kind_.setsPurchasePrice) setPurchasePrices();
     writeHeader(number, date, h);
     db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(table(kind_.staging)), {{":u", user_}});
     if (beforeCommit) beforeCommit();
@@ -239,6 +241,17 @@ void MemoStore::markSoldSerials()
                             "AND (tItemCode, tDesc, tMemo) IN (SELECT s.tItemCode, s.tDesc, (SELECT MIN(f.tMemo) FROM %1 AS f "
                             "WHERE f.tItemCode = s.tItemCode AND f.tDesc = s.tDesc) FROM %2 AS s WHERE s.tuser = :u)")
                  .arg(p, QString::fromLatin1(kind_.staging)),
+             {{":u", user_}});
+}
+
+void MemoStore::setPurchasePrices()
+{
+    // One statement for all bought items: each takes the rate of its line staged last.
+    const QString staging = QString::fromLatin1(kind_.staging);
+    db_.exec(QStringLiteral("UPDATE %1 SET npp = (SELECT s.tPRate FROM %2 AS s WHERE s.extNUM1 = (SELECT MAX(l.extNUM1) "
+                            "FROM %2 AS l WHERE l.tuser = :u AND l.tItemCode = %1.tItemCode)) "
+                            "WHERE tItemCode IN (SELECT tItemCode FROM %2 WHERE tuser = :u)")
+                 .arg(QString::fromLatin1(t::Item), staging),
              {{":u", user_}});
 }
 

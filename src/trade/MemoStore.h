@@ -104,6 +104,7 @@ private:
     void releaseSerials(const QString& number);
     void keepSoldMarks(const QString& number);
     void deleteStored(const QString& number);
+    void setPurchasePrices();
 
     db::Connection& db_;
     const MemoKind& kind_;

@@ -16,6 +16,12 @@ void MemoTotals::setBillSum(Money sum)
     set(Bill, sum.isZero() ? QString() : plain(sum.rounded(Money::Places)));
 }
 
+void MemoTotals::refreshBill(Money sum)
+{
+    set(Bill, QStringLiteral("0"));
+    setBillSum(sum);
+}
+
 void MemoTotals::runRule(Field f)
 {
     switch (f) {

@@ -35,6 +35,9 @@ public:
     void set(Field f, const QString& text);
     // The bill total from the sum of the staged line amounts.
     void setBillSum(core::Money sum);
+    // The same after the bill shows "0" for a moment, so the bill's rules run at every refresh,
+    // also when the sum has not changed (a typed commission amount gives way to the percentage).
+    void refreshBill(core::Money sum);
     // After a staged line was deleted: the total and the balance written straight from the
     // values, and the Save state.
     void settleAfterDelete();

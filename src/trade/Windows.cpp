@@ -3,7 +3,8 @@
 #include "trade/CategoryWindow.h"
 #include "trade/ItemWindow.h"
 #include "trade/ReturnWindow.h"
-#include "trade/SaleWindow.h"
+#include "trade/PurchaseMemoWindow.h"
+#include "trade/SaleMemoWindow.h"
 #include "trade/UnitWindow.h"
 #include "ui/WindowFactory.h"
 
@@ -18,6 +19,7 @@ void registerWindows(ui::Env& env)
     w.add<c09frmSale>(QStringLiteral("c09frmSale"));
     w.add<c10frmSaleReturn>(QStringLiteral("c10frmSaleReturn"));
     w.add<c04frmPurReturn>(QStringLiteral("c04frmPurReturn"));
+    w.add<c03frmPurchase>(QStringLiteral("c03frmPurchase"));
 }
 
 }  // namespace trade

@@ -2,7 +2,7 @@
 #include "db/Tables.h"
 #include "trade/MemoStaging.h"
 #include "trade/ItemWindow.h"
-#include "trade/SaleWindow.h"
+#include "trade/SaleMemoWindow.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QString>
+
+class QWidget;
 #include <QStringList>
 #include <memory>
 
@@ -62,5 +64,11 @@ struct SaleBook : TradeFixture {
     // The user stages a phone (with the serial, when not empty) for 80 and a cable for 5.
     void stageMemo(const QString& user, const QString& serial = QStringLiteral("SN-1"));
 };
+
+// Keyboard steps of the window tests: text typed into a control that first takes the focus,
+// Enter on a control, and the control holding the focus.
+void typeInto(QWidget* control, const QString& text);
+void enter(QWidget* control);
+QWidget* focused();
 
 }  // namespace trade_test

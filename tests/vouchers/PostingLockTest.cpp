@@ -5,7 +5,7 @@
 #include "accounts/AccountBalances.h"
 #include "core/AppState.h"
 #include "db/Tables.h"
-#include "trade/SaleWindow.h"
+#include "trade/SaleMemoWindow.h"
 #include "vouchers/ChequeClearingWindow.h"
 #include "vouchers/DocumentList.h"
 #include "vouchers/PostingLockWindow.h"

@@ -1,4 +1,4 @@
-#include "trade/SaleWindow.h"
+#include "trade/MemoWindow.h"
 
 #include "accounts/AccountBalances.h"
 #include "core/AppState.h"
@@ -46,7 +46,6 @@ using ui::named;
 namespace {
 
 const char* const NumericRefusal = "Invalid Input, Numeric data required";
-const char* const CashCustomer = "C-0001";
 
 // Fills a list with "name, code" items (the code also in the item data) of a chart query.
 void fillNameCodeList(QComboBox* box, db::Connection& db, const QString& where, const QString& order)
@@ -83,20 +82,21 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, cons
 
 }  // namespace
 
-c09frmSale::c09frmSale(ui::Env& env, QWidget* parent)
-    : ui::Form(env, parent), CrystalReport1(std::make_unique<reports::ReportControl>(env.state(), this))
+MemoWindow::MemoWindow(ui::Env& env, MemoWindowSpec spec, QWidget* parent) : ui::Form(env, parent), spec_(std::move(spec))
 {
-    CrystalReport1->WindowTitle = QStringLiteral("Sales Invoice");
-    setObjectName(QStringLiteral("c09frmSale"));
-    setWindowTitle(QStringLiteral("Sale"));
+    setObjectName(QString::fromLatin1(spec_.objectName));
+    setWindowTitle(spec_.caption);
+    CrystalReport1 = std::make_unique<reports::ReportControl>(env.state(), this);
+    CrystalReport1->WindowTitle = spec_.reportTitle;
     buildControls();
     wireControls();
-    guarded([this] { load(); });
 }
 
-c09frmSale::~c09frmSale() = default;
+MemoWindow::~MemoWindow() = default;
 
-void c09frmSale::buildControls()
+void MemoWindow::init() { guarded([this] { load(); }); }
+
+void MemoWindow::buildControls()
 {
     setFixedSize(1190, 720);
 
@@ -108,12 +108,12 @@ void c09frmSale::buildControls()
     big.setBold(true);
     big.setPointSize(12);
     lblComName->setFont(big);
-    Image1 = placed<QLabel>(this, "Image1", QRect(10, 55, 270, 80));
-    Image1->setText(QStringLiteral("SALE"));
-    Image1->setAlignment(Qt::AlignCenter);
+    titleLabel = placed<QLabel>(this, spec_.titleName, QRect(10, 55, 270, 80));
+    titleLabel->setText(spec_.titleText);
+    titleLabel->setAlignment(Qt::AlignCenter);
     QFont huge = big;
     huge.setPointSize(26);
-    Image1->setFont(huge);
+    titleLabel->setFont(huge);
 
     frmSN = placed<QGroupBox>(this, "frmSN", QRect(10, 140, 270, 90));
     frmSN->setTitle(QStringLiteral("Serial No"));
@@ -126,13 +126,12 @@ void c09frmSale::buildControls()
     imgLOGO->setScaledContents(true);
 
     Shape16 = ui::makeShape(this, "Shape16", QRect(10, 432, 270, 3));
-    const char* captions[] = {"Total Invoice", "Total Sale", "Total Commission", "Total Paid", "Total Balance"};
     const char* captionNames[] = {"Label29", "Label30", "Label31", "Label32", "Label27"};
     const char* valueNames[] = {"lblTotalInvoice", "lblTotalSale", "lblTotalDis", "lblTotalPaid", "lblTotBal"};
     QLabel** captionLabels[] = {&Label29, &Label30, &Label31, &Label32, &Label27};
     QLabel** values[] = {&lblTotalInvoice, &lblTotalSale, &lblTotalDis, &lblTotalPaid, &lblTotBal};
     for (int i = 0; i < 5; ++i) {
-        *captionLabels[i] = caption(this, captionNames[i], QString::fromLatin1(captions[i]), QRect(10, 442 + i * 34, 130, 26));
+        *captionLabels[i] = caption(this, captionNames[i], spec_.figureCaptions.value(i), QRect(10, 442 + i * 34, 130, 26));
         *values[i] = caption(this, valueNames[i], QStringLiteral("-"), QRect(140, 442 + i * 34, 140, 26));
         (*values[i])->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QFont bold = (*values[i])->font();
@@ -146,12 +145,12 @@ void c09frmSale::buildControls()
     Label1 = caption(Frame2, "Label1", QStringLiteral("Date"), QRect(10, 22, 40, 26));
     DTPicker1 = placed<QDateEdit>(Frame2, "DTPicker1", QRect(50, 22, 120, 28));
     ui::setupDatePicker(DTPicker1, QStringLiteral("dd-MMM-yy"));
-    Label2 = caption(Frame2, "Label2", QStringLiteral("Customer"), QRect(185, 22, 65, 26));
+    Label2 = caption(Frame2, "Label2", spec_.partyCaption, QRect(185, 22, 65, 26));
     cboCust = placed<QComboBox>(Frame2, "cboCust", QRect(250, 22, 330, 28));
     cboCust->setEditable(true);
     cboCust->setInsertPolicy(QComboBox::NoInsert);
     cmdAdd = button(Frame2, "cmdAdd", QStringLiteral("&Add"), QRect(590, 22, 80, 28));
-    cmdCOA = button(Frame2, "cmdCOA", QStringLiteral("Create Customer"), QRect(680, 22, 130, 28));
+    cmdCOA = button(Frame2, "cmdCOA", spec_.createPartyCaption, QRect(680, 22, 130, 28));
     Label3 = caption(Frame2, "Label3", QStringLiteral("Mobile"), QRect(0, 0, 0, 0));
     txtComCustName = placed<QLineEdit>(Frame2, "txtComCustName", QRect(0, 0, 0, 0));
     Label4 = caption(Frame2, "Label4", QStringLiteral("Project"), QRect(0, 0, 0, 0));
@@ -175,9 +174,16 @@ void c09frmSale::buildControls()
     txtItem->setFrameShape(QFrame::Panel);
     txtItem->setFrameShadow(QFrame::Sunken);
     Label8 = caption(Frame4, "Label8", QStringLiteral("Serial No"), QRect(cx, 124, 80, 26));
-    txtdes = placed<QComboBox>(Frame4, "txtdes", QRect(fx, 124, 285, 28));
-    txtdes->setEditable(true);
-    txtdes->setInsertPolicy(QComboBox::NoInsert);
+    if (spec_.serialList) {
+        auto* list = placed<QComboBox>(Frame4, "txtdes", QRect(fx, 124, 285, 28));
+        list->setEditable(true);
+        list->setInsertPolicy(QComboBox::NoInsert);
+        serialBox = list;
+        serialEdit_ = list->lineEdit();
+    } else {
+        serialEdit_ = placed<QLineEdit>(Frame4, "txtdes", QRect(fx, 124, 285, 28));
+        serialBox = serialEdit_;
+    }
     Label9 = caption(Frame4, "Label9", QStringLiteral("Description"), QRect(cx, 158, 80, 26));
     txtWar = placed<QLineEdit>(Frame4, "txtWar", QRect(fx, 158, 285, 28));
     Label10 = caption(Frame4, "Label10", QStringLiteral("Stock"), QRect(cx, 192, 80, 26));
@@ -217,7 +223,7 @@ void c09frmSale::buildControls()
     cmdS1->hide();
     Label18 = caption(Frame3, "Label18", QStringLiteral("Bill Amt"), QRect(400, 20, 90, 26));
     lblTotalSell = caption(Frame3, "lblTotalSell", QString(), QRect(495, 20, 130, 26));
-    Label23 = caption(Frame3, "Label23", QStringLiteral("Total"), QRect(640, 20, 95, 26));
+    totalCaption = caption(Frame3, spec_.totalCaptionName, QStringLiteral("Total"), QRect(640, 20, 95, 26));
     txtATP = caption(Frame3, "txtATP", QString(), QRect(740, 20, 135, 26));
 
     Label15 = caption(Frame3, "Label15", QStringLiteral("Chalan"), QRect(10, 56, 60, 26));
@@ -228,7 +234,7 @@ void c09frmSale::buildControls()
     txtDisPer = placed<QLineEdit>(Frame3, "txtDisPer", QRect(495, 56, 50, 28));
     Label20 = caption(Frame3, "Label20", QStringLiteral("%"), QRect(548, 56, 15, 26));
     txtDiscount = placed<QLineEdit>(Frame3, "txtDiscount", QRect(565, 56, 65, 28));
-    Label24 = caption(Frame3, "Label24", QStringLiteral("Received"), QRect(640, 56, 95, 26));
+    Label24 = caption(Frame3, "Label24", spec_.paidCaption, QRect(640, 56, 95, 26));
     txtPaidAmount = placed<QLineEdit>(Frame3, "txtPaidAmount", QRect(740, 56, 135, 28));
 
     Label17 = caption(Frame3, "Label17", QStringLiteral("Note"), QRect(10, 92, 60, 26));
@@ -245,12 +251,11 @@ void c09frmSale::buildControls()
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 
-    Label28 = caption(Frame3, "Label28", QStringLiteral("Invoice No"), QRect(10, 140, 70, 26));
+    Label28 = caption(Frame3, "Label28", spec_.memoListCaption, QRect(10, 140, 70, 26));
     cboMemo = placed<QComboBox>(Frame3, "cboMemo", QRect(85, 140, 380, 28));
     cmdEdit = button(Frame3, "cmdEdit", QStringLiteral("&Edit"), QRect(475, 140, 80, 28));
-    cmdprint = button(Frame3, "cmdprint", QStringLiteral("A4 Invoice"), QRect(565, 140, 100, 28));
-    cmdPrint2 = button(Frame3, "cmdPrint2", QStringLiteral("3\" Invoice"), QRect(675, 140, 100, 28));
-    cmdChallan = button(Frame3, "cmdChallan", QStringLiteral("Challan"), QRect(0, 0, 0, 0));
+    cmdprint = button(Frame3, "cmdprint", spec_.printCaption, QRect(565, 140, 100, 28));
+    cmdPrint2 = button(Frame3, "cmdPrint2", spec_.print2Caption, QRect(675, 140, 100, 28));
     optCash = placed<QRadioButton>(Frame3, "optCash", QRect(0, 0, 0, 0));
     optCash->setText(QStringLiteral("Cash"));
     optCash->setChecked(true);
@@ -260,7 +265,7 @@ void c09frmSale::buildControls()
     optCard->setText(QStringLiteral("Card"));
     txtmop = placed<QLineEdit>(Frame3, "txtmop", QRect(0, 0, 0, 0));
     txtmop->setText(QStringLiteral("0"));
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdChallan, optCash, optCheque, optCard, txtmop}) w->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{optCash, optCheque, optCard, txtmop}) w->hide();
 
     // Bottom band: hint line, Auto Pad and the main buttons.
     Label26 = chrome_.band(QRect(0, 665, 1190, 55));
@@ -277,15 +282,15 @@ void c09frmSale::buildControls()
     cmdExit = button(this, "cmdExit", QStringLiteral("E&xit"), QRect(1075, 674, 100, 36));
 }
 
-void c09frmSale::wireControls()
+void MemoWindow::wireControls()
 {
     // Party.
     connect(cboCust, &QComboBox::editTextChanged, this, [this] { guarded([this] { partyPicked(); }); });
     connect(cboCust, qOverload<int>(&QComboBox::activated), this, [this] { guarded([this] { partyPicked(); }); });
-    keys().enterRuns(cboCust, [this] { guarded([this] { findCustomerByCode(true); }); });
+    keys().enterRuns(cboCust, [this] { guarded([this] { findPartyByCode(true); }); });
     cboCust->installEventFilter(this);
     connect(cmdAdd, &QPushButton::clicked, this, [this] { guarded([this] { startBilling(); }); });
-    connect(cmdCOA, &QPushButton::clicked, this, [this] { guarded([this] { createCustomer(); }); });
+    connect(cmdCOA, &QPushButton::clicked, this, [this] { guarded([this] { createParty(); }); });
     keys().enterMovesTo(DTPicker1, cboCust);
     connect(DTPicker1, &QDateEdit::dateChanged, this, [this] { guarded([this] { fillMemoList(); }); });
 
@@ -308,8 +313,8 @@ void c09frmSale::wireControls()
     connect(cmdlist, &QPushButton::clicked, this, [this] { guarded([this] { openItemList(); }); });
 
     // Serial, warranty, quantity, rate, amount, Add >, Delete, grid.
-    txtdes->installEventFilter(this);
-    keys().enterMovesTo(txtdes, txtWar);
+    serialBox->installEventFilter(this);
+    keys().enterMovesTo(serialBox, txtWar);
     keys().enterMovesTo(txtWar, txtQuantity);
     keys().enterRuns(txtQuantity, [this] { guarded([this] { quantityEnter(); }); });
     keys().enterMovesTo(txtRate, txtamount);
@@ -349,11 +354,10 @@ void c09frmSale::wireControls()
     connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
     connect(Cancel, &QPushButton::clicked, this, [this] { frmSN->hide(); });
     connect(cmdSearch, &QPushButton::clicked, this, [this] { guarded([this] { searchSerial(); }); });
+    connect(cmdprint, &QPushButton::clicked, this, [this] { guarded([this] { printChosenMemo(); }); });
     connect(cboMemo, qOverload<int>(&QComboBox::activated), this, [this] { memoListClicked(); });
     connect(cmdEdit, &QPushButton::clicked, this, [this] { guarded([this] { editMemo(); }); });
     connect(cmdMemoDelete, &QPushButton::clicked, this, [this] { guarded([this] { deleteMemo(); }); });
-    connect(cmdprint, &QPushButton::clicked, this, [this] { printMemo(false); });
-    connect(cmdPrint2, &QPushButton::clicked, this, [this] { printMemo(true); });
 
     // Hints and the focus highlight.
     for (QWidget* w : std::initializer_list<QWidget*>{DTPicker1, cmdAdd, cmdCOA, txtWar, txtQuantity, txtRate, txtamount,
@@ -362,20 +366,19 @@ void c09frmSale::wireControls()
         w->installEventFilter(this);
 }
 
+
 namespace {
 
-QString hintOf(const QString& name)
+// The hint line texts both memo windows share; the window's spec adds the party's own.
+const QHash<QString, QString>& sharedHints()
 {
     static const QHash<QString, QString> hints{
-        {"cboCust", "Select Customer && Press Enter. To create new customer click 'Create Customer' button."},
         {"cmdAdd", "Press Enter To Start Billing"},
-        {"cmdCOA", "Press Enter to create new customer"},
         {"txtCode", "Type Item Code if you know or Press SPACE button to search item"},
         {"lblItemSearch", "Type Item Name then select then Press ENTER to pick the Item"},
         {"txtdes", "Type serial number of the product if any and Press Enter"},
         {"txtWar", "Type Warranty period if any and Press Enter"},
         {"txtQuantity", "Type Quantity that you want to Sale and Press Enter"},
-        {"txtRate", "Type selling rate of the product and Press Enter"},
         {"txtamount", "Edit the amount if you want and Press Enter"},
         {"cmdSave", "Just Press Enter to add this Item to the BIll"},
         {"DTPicker1", "Select a Date && Press Enter"},
@@ -387,27 +390,31 @@ QString hintOf(const QString& name)
         {"txtDiscount", "Type or Edit Commission Amount if you want and Press Enter"},
         {"txtVatPer", "Type or Edit VAT Percentage if you want and Press Enter"},
         {"txtVat", "Type or Edit VAT Amount if you want and Press Enter"},
-        {"txtPaidAmount",
-         "Type the amount you received from customer, you must write here even it is '0'. and Press Enter"},
         {"cmdSSAve", ""},
     };
-    return hints.value(name, QStringLiteral("\x01"));
+    return hints;
 }
 
 }  // namespace
 
-bool c09frmSale::eventFilter(QObject* watched, QEvent* event)
+std::optional<QString> MemoWindow::hintOf(const QString& controlName) const
+{
+    if (const auto own = spec_.hints.constFind(controlName); own != spec_.hints.constEnd()) return *own;
+    if (const auto shared = sharedHints().constFind(controlName); shared != sharedHints().constEnd()) return *shared;
+    return std::nullopt;
+}
+
+bool MemoWindow::eventFilter(QObject* watched, QEvent* event)
 {
     auto* w = qobject_cast<QWidget*>(watched);
     if (event->type() == QEvent::FocusIn && w) {
-        const QString hint = hintOf(w->objectName());
-        if (hint != QStringLiteral("\x01")) lblHelp->setText(ui::labelText(hint));
+        if (const auto hint = hintOf(w->objectName())) lblHelp->setText(ui::labelText(*hint));
         if (auto* box = qobject_cast<QLineEdit*>(w); box && box != lblItemSearch) {
             // The focus highlight: the whole text selected and a visible border.
             box->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid %1; }").arg(ui::themeColor(state()).name()));
             box->selectAll();
         }
-        if (w == txtdes) txtdes->lineEdit()->selectAll();
+        if (w == serialBox) serialEdit_->selectAll();
     } else if (event->type() == QEvent::FocusOut && w) {
         // Leaving for another control of this window; not a message box or a popup taking the
         // focus for a moment (the look-up's own notice among them).
@@ -415,7 +422,7 @@ bool c09frmSale::eventFilter(QObject* watched, QEvent* event)
         const bool left = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
         if (w == cboCust && left && !lookingUp_) {
             lookingUp_ = true;
-            guarded([this] { findCustomerByCode(false); });
+            guarded([this] { findPartyByCode(false); });
             lookingUp_ = false;
         }
         if (w == txtCode) guarded([this] { loadLineItem(); });
@@ -435,8 +442,8 @@ bool c09frmSale::eventFilter(QObject* watched, QEvent* event)
             lblItemSearch->setText(lblItemSearch->text() + key->text());
             return true;
         }
-        if (w == txtdes) {
-            lblSN->setText(txtdes->currentText());
+        if (w == serialBox) {
+            lblSN->setText(serialText());
             if (key->text() == QStringLiteral("s")) {
                 frmSN->show();
                 return true;
@@ -448,11 +455,11 @@ bool c09frmSale::eventFilter(QObject* watched, QEvent* event)
 
 // --- loading and lists ----------------------------------------------------------------------------
 
-void c09frmSale::load()
+void MemoWindow::load()
 {
     chrome_.outline({Shape2, Shape16, Shape17});
     chrome_.fill({chkLabel, frmSN});
-    chrome_.colourText({lblTotalInvoice, lblTotalSale, lblTotalDis, lblTotalPaid, lblTotBal});
+    chrome_.colourText({titleLabel, lblTotalInvoice, lblTotalSale, lblTotalDis, lblTotalPaid, lblTotBal});
     chrome_.showPicture(imgLOGO, ui::Chrome::Picture::Background);
     chrome_.apply(*this);
 
@@ -469,10 +476,10 @@ void c09frmSale::load()
     }
 
     DTPicker1->setDate(QDate::currentDate());
-    fillCustomers(true);
+    fillParties(true);
     fillPayAccounts();
     showCompanyName(lblComName);
-    MemoStaging(state().db(), MemoKind::sale(), state().CurrentUser).clear();
+    MemoStaging(state().db(), spec_.kind, state().CurrentUser).clear();
     fillMemoList();
     fillProjects();
     setBillingState(false);
@@ -483,21 +490,21 @@ void c09frmSale::load()
     cmdMemoDelete->setEnabled(false);
 }
 
-void c09frmSale::fillCustomers(bool activeOnly)
+void MemoWindow::fillParties(bool activeOnly)
 {
     fillNameCodeList(cboCust, state().db(),
-                     activeOnly ? QStringLiteral("(nCustType = 7 OR nCustType = 9) AND tActive = 0")
-                                : QStringLiteral("(nCustType = 7 OR nCustType = 9)"),
+                     QStringLiteral("(nCustType = %1 OR nCustType = 9)").arg(spec_.kind.partyType) +
+                         (activeOnly ? QStringLiteral(" AND tActive = 0") : QString()),
                      QStringLiteral("tName ASC"));
     partyPicked();
 }
 
-void c09frmSale::fillPayAccounts()
+void MemoWindow::fillPayAccounts()
 {
     fillNameCodeList(cboacc, state().db(), QStringLiteral("tStatus <> 5 AND nLevel = 1"), QStringLiteral("tCustcode ASC"));
 }
 
-void c09frmSale::fillProjects()
+void MemoWindow::fillProjects()
 {
     const QSignalBlocker block(cboProject);
     cboProject->clear();
@@ -505,9 +512,10 @@ void c09frmSale::fillProjects()
         QStringLiteral("SELECT tProID, tProName FROM %1 ORDER BY tProID ASC").arg(QString::fromLatin1(t::Project)));
     while (q.next()) cboProject->addItem(q.text("tProName") + QStringLiteral(", ") + q.text("tProID"), q.text("tProID"));
     if (cboProject->count() > 0) cboProject->setCurrentIndex(0);
+    else messages().notify(QStringLiteral("No Project has been found."), core::Style::Notice);
 }
 
-void c09frmSale::fillMemoList()
+void MemoWindow::fillMemoList()
 {
     // The open memos of the chosen date: the user's own, every user's for the privileged user.
     const QSignalBlocker block(cboMemo);
@@ -515,32 +523,32 @@ void c09frmSale::fillMemoList()
     for (const MemoListEntry& e : memoStore().dayList(DTPicker1->date())) cboMemo->addItem(e.text(), e.number);
     if (cboMemo->count() > 0) cboMemo->setCurrentIndex(0);
     memoListClicked();
-    for (QPushButton* b : {cmdprint, cmdPrint2, cmdChallan}) b->setEnabled(cboMemo->count() > 0);
+    for (QPushButton* b : {cmdprint, cmdPrint2}) b->setEnabled(cboMemo->count() > 0);
 }
 
-void c09frmSale::memoListClicked() { cmdEdit->setEnabled(!cboMemo->currentText().isEmpty()); }
+void MemoWindow::memoListClicked() { cmdEdit->setEnabled(!cboMemo->currentText().isEmpty()); }
 
-MemoStore c09frmSale::memoStore() const
+MemoStore MemoWindow::memoStore() const
 {
-    return MemoStore(state().db(), MemoKind::sale(), state().CurrentUser, state().isPrivilegedUser());
+    return MemoStore(state().db(), spec_.kind, state().CurrentUser, state().isPrivilegedUser());
 }
 
-QString c09frmSale::partyCode() const { return core::TextAfterComma(cboCust->currentText()); }
+QString MemoWindow::partyCode() const { return core::TextAfterComma(cboCust->currentText()); }
 
-QString c09frmSale::memoDate() const { return core::DateText::toStored(DTPicker1->date()); }
+QString MemoWindow::memoDate() const { return core::DateText::toStored(DTPicker1->date()); }
 
 // --- party ----------------------------------------------------------------------------------------
 
-void c09frmSale::partyPicked()
+void MemoWindow::partyPicked()
 {
-    txtComCustName->setEnabled(partyCode() == QLatin1String(CashCustomer));
+    txtComCustName->setEnabled(partyCode() == spec_.walkInCode);
     showPartyFigures();
 }
 
-void c09frmSale::showPartyFigures()
+void MemoWindow::showPartyFigures()
 {
     const QString code = partyCode();
-    const PartyFigures f = PartyFigures::read(state().db(), MemoKind::sale(), code);
+    const PartyFigures f = PartyFigures::read(state().db(), spec_.kind, code);
     lblTotalInvoice->setText(QString::number(f.memos));
     lblTotalSale->setText(f.total.toPlainString());
     lblTotalDis->setText(f.commission.toPlainString());
@@ -549,7 +557,7 @@ void c09frmSale::showPartyFigures()
     lblTotBal->setText(accounts::AccountBalances(state().db()).partyBalance(code).toPlainString());
 }
 
-void c09frmSale::findCustomerByCode(bool byEnter)
+void MemoWindow::findPartyByCode(bool byEnter)
 {
     const QString text = cboCust->currentText();
     if (core::CommaPosition(text) != QLatin1String("0")) {
@@ -559,13 +567,13 @@ void c09frmSale::findCustomerByCode(bool byEnter)
     if (!byEnter && !cboCust->isEnabled()) return;
     // Accounts whose code ends with the typed text, active or not, in name order.
     const int n = int(text.toUcs4().size());
-    auto q = state().db().query(QStringLiteral("SELECT tCustcode, tName FROM %1 WHERE (nCustType = 7 OR nCustType = 9) "
+    auto q = state().db().query(QStringLiteral("SELECT tCustcode, tName FROM %1 WHERE (nCustType = :k OR nCustType = 9) "
                                                "AND SUBSTR(tCustcode, LENGTH(tCustcode) - :n + 1) = :t "
                                                "AND LENGTH(tCustcode) >= :n ORDER BY tName ASC")
                                     .arg(QString::fromLatin1(t::ChartOfAccount)),
-                                {{":n", n}, {":t", text}});
+                                {{":k", spec_.kind.partyType}, {":n", n}, {":t", text}});
     if (!q.next()) {
-        messages().notify(QStringLiteral("No Customer Found"), core::Style::Notice);
+        messages().notify(spec_.partyNotFound, core::Style::Notice);
         if (cboCust->count() > 0) {
             cboCust->setCurrentIndex(0);
             cboCust->setEditText(cboCust->itemText(0));
@@ -579,15 +587,10 @@ void c09frmSale::findCustomerByCode(bool byEnter)
     if (byEnter) cmdAdd->setFocus();
 }
 
-void c09frmSale::startBilling()
+void MemoWindow::startBilling()
 {
-    db::Connection& db = state().db();
-    const QVariant vat = db.scalar(QStringLiteral("SELECT nVat FROM %1").arg(QString::fromLatin1(t::ComInfo)));
-    if (vat.isValid() && !vat.isNull()) {
-        txtVatPer->setText(Money::fromVariant(vat).toPlainString());
-        footerEdited(F::VatPercent, txtVatPer->text());
-    }
-    auto q = db.query(QStringLiteral("SELECT nDisPer FROM %1 WHERE tCustcode = :c").arg(QString::fromLatin1(t::ChartOfAccount)),
+    beforeBilling();
+    auto q = state().db().query(QStringLiteral("SELECT nDisPer FROM %1 WHERE tCustcode = :c").arg(QString::fromLatin1(t::ChartOfAccount)),
                       {{":c", partyCode()}});
     if (q.next()) {
         txtDisPer->setText(q.money("nDisPer").toPlainString());
@@ -600,13 +603,13 @@ void c09frmSale::startBilling()
     txtCode->setFocus();
 }
 
-void c09frmSale::setBillingState(bool billing)
+void MemoWindow::setBillingState(bool billing)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{DTPicker1, cboCust, cmdAdd, cmdExit, cmdCOA, cboMemo, cmdEdit})
         w->setEnabled(!billing);
     if (!billing) memoListClicked();
-    txtComCustName->setEnabled(!billing && partyCode() == QLatin1String(CashCustomer));
-    for (QWidget* w : std::initializer_list<QWidget*>{cboProject, txtCode, txtItem, txtdes, txtWar, txtQuantity, txtUnit,
+    txtComCustName->setEnabled(!billing && partyCode() == spec_.walkInCode);
+    for (QWidget* w : std::initializer_list<QWidget*>{cboProject, txtCode, txtItem, serialBox, txtWar, txtQuantity, txtUnit,
                                                       txtRate, txtamount, cmdCancel, cmdlist})
         w->setEnabled(billing);
     if (!billing) {
@@ -615,25 +618,25 @@ void c09frmSale::setBillingState(bool billing)
     }
 }
 
-void c09frmSale::setFooterEnabled(bool enabled)
+void MemoWindow::setFooterEnabled(bool enabled)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{cboacc, txtPageNo, txtnote, txtDisPer, txtDiscount, txtVatPer, txtVat,
                                                       txtF1, txtPaidAmount})
         w->setEnabled(enabled);
 }
 
-void c09frmSale::createCustomer()
+void MemoWindow::createParty()
 {
-    state().CallerContext = QStringLiteral("SALE");
-    env().showModal(QStringLiteral("b04frmCustomer"), this);
-    fillCustomers(false);
+    state().CallerContext = spec_.createPartyContext;
+    env().showModal(spec_.createPartyWindow, this);
+    fillParties(false);
     fillPayAccounts();
     cboCust->setFocus();
 }
 
 // --- item lookup and search -----------------------------------------------------------------------
 
-void c09frmSale::loadLineItem()
+void MemoWindow::loadLineItem()
 {
     const QString code = txtCode->text();
     ItemLookup items(state().db());
@@ -641,30 +644,37 @@ void c09frmSale::loadLineItem()
     if (!item) {
         for (QLabel* l : {txtItem, txtUnit, txtUnit2, lblStock, lblPP}) l->clear();
         for (QLineEdit* e : {txtRate, txtQuantity, txtamount}) e->clear();
-        txtdes->setEditText(QString());
+        setSerialText(QString());
     } else if (txtItem->text() != item->name || lblPP->text().isEmpty()) {
-        // Serials standing on stored sale lines count as sold before the list is offered.
-        items.markSoldSerials(code);
+        itemFound(items, *item);
         txtItem->setText(item->name);
         lblStock->setText(items.stockOnHand(code).format(u"0.00"));
         txtQuantity->setText(QStringLiteral("1"));
-        txtRate->setText(item->salePrice.toPlainString());
+        txtRate->setText(proposedRate(*item).toPlainString());
         txtUnit->setText(item->unit);
         txtUnit2->setText(item->unit);
         lblPP->setText(item->purchasePrice.toPlainString());
         cmdSave->setEnabled(true);
     }
-    const QString typed = txtdes->currentText();
-    {
-        const QSignalBlocker block(txtdes);
-        txtdes->clear();
-        if (item) txtdes->addItems(items.unsoldSerials(code, MemoEditMode ? txtBillNo->text() : QString()));
-        txtdes->setEditText(item ? typed : QString());
-    }
+    refillSerials(items, item, serialText());
     cmdDelete->setEnabled(true);
 }
 
-void c09frmSale::codeEnter()
+void MemoWindow::refillSerials(ItemLookup&, const std::optional<LineItem>& item, const QString& typed)
+{
+    if (!item) setSerialText(QString());
+    else if (serialText() != typed) setSerialText(typed);
+}
+
+QString MemoWindow::serialText() const { return serialEdit_->text(); }
+
+void MemoWindow::setSerialText(const QString& text)
+{
+    if (auto* list = qobject_cast<QComboBox*>(serialBox)) list->setEditText(text);
+    else serialEdit_->setText(text);
+}
+
+void MemoWindow::codeEnter()
 {
     const QString code = txtCode->text();
     if (code.isEmpty()) {
@@ -680,10 +690,11 @@ void c09frmSale::codeEnter()
         txtRate->clear();
         return;
     }
-    txtdes->setFocus();
+    itemEntered(*item);
+    serialBox->setFocus();
 }
 
-void c09frmSale::openItemSearch()
+void MemoWindow::openItemSearch()
 {
     {
         const QSignalBlocker block(cboItem);
@@ -696,7 +707,7 @@ void c09frmSale::openItemSearch()
     lblItemSearch->setFocus();
 }
 
-void c09frmSale::closeItemSearch()
+void MemoWindow::closeItemSearch()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{cboItem, lbllbl}) w->hide();
     {
@@ -706,22 +717,22 @@ void c09frmSale::closeItemSearch()
     lblItemSearch->hide();
 }
 
-void c09frmSale::pickSearchedItem()
+void MemoWindow::pickSearchedItem()
 {
     const QListWidgetItem* current = cboItem->currentItem();
     const QString code = current ? core::TextAfterComma(current->text()) : QString();
     closeItemSearch();
     txtCode->setText(code);
-    txtdes->setFocus();
+    serialBox->setFocus();
 }
 
-void c09frmSale::openItemList()
+void MemoWindow::openItemList()
 {
     // The item window as the picker: a picked code lands in the item code box while this window
     // is open, and nowhere after it has closed.
     const PickResult result = requestItemPick(env(), this, [this](const QString& code) {
         txtCode->setText(code);
-        txtdes->setFocus();
+        serialBox->setFocus();
     });
     if (result != PickResult::Picked) txtCode->setFocus();
     ItemLookup items(state().db());
@@ -733,31 +744,25 @@ void c09frmSale::openItemList()
 
 // --- line entry -----------------------------------------------------------------------------------
 
-void c09frmSale::proposeAmount()
+void MemoWindow::proposeAmount()
 {
     txtamount->setText(Money::leadingValue(txtQuantity->text()).times(Money::leadingValue(txtRate->text())).toPlainString());
 }
 
-void c09frmSale::quantityEnter()
-{
-    txtRate->setFocus();
-    if (Money::leadingValue(txtQuantity->text()).isZero()) {
-        messages().notify(QStringLiteral("Minimum quantity is required."), core::Style::Notice);
-        txtQuantity->clear();
-        txtQuantity->setFocus();
-    }
-}
+void MemoWindow::quantityEnter() { txtRate->setFocus(); }
 
-void c09frmSale::stageLine()
+void MemoWindow::stageLine()
 {
-    if (Money::leadingValue(lblPP->text()) <= Money()) {
-        messages().notify(QStringLiteral("Product purchase price missing. input purchase price in Item List"),
-                          core::Style::Notice);
-        txtCode->clear();
-        txtCode->setFocus();
-        return;
-    }
+    if (!lineMayBeStaged()) return;
     const QString refusal = QString::fromLatin1(NumericRefusal);
+    // An empty quantity, rate or amount is refused like text that is no number: a line is never
+    // staged with a figure nobody typed.
+    for (QLineEdit* box : {txtQuantity, txtRate, txtamount}) {
+        if (box->text().trimmed().isEmpty()) {
+            box->setFocus();
+            throw core::Error(refusal);
+        }
+    }
     StagedLine line;
     line.memo = txtBillNo->text();
     line.party = partyCode();
@@ -769,8 +774,8 @@ void c09frmSale::stageLine()
     line.warranty = txtWar->text();
     line.rate = numberFromBox(txtRate->text(), refusal);
     line.amount = numberFromBox(txtamount->text(), refusal);
-    line.cost = numberFromBox(lblPP->text(), refusal);
-    MemoStaging(state().db(), MemoKind::sale(), state().CurrentUser).stage(line, txtdes->currentText());
+    line.cost = lineCost();
+    MemoStaging(state().db(), spec_.kind, state().CurrentUser).stage(line, serialText());
     fillLineGrid();
     refreshBillTotal();
     cmdSave->setEnabled(false);
@@ -778,17 +783,17 @@ void c09frmSale::stageLine()
     txtCode->setFocus();
 }
 
-void c09frmSale::clearLineFields()
+void MemoWindow::clearLineFields()
 {
     txtCode->clear();
     for (QLabel* l : {txtItem, txtUnit, txtUnit2, lblStock, lblPP}) l->clear();
     for (QLineEdit* e : {txtWar, txtQuantity, txtRate, txtamount}) e->clear();
-    txtdes->setEditText(QString());
+    setSerialText(QString());
 }
 
-void c09frmSale::deleteStagedLine()
+void MemoWindow::deleteStagedLine()
 {
-    MemoStaging(state().db(), MemoKind::sale(), state().CurrentUser).remove(txtCode->text(), txtdes->currentText());
+    MemoStaging(state().db(), spec_.kind, state().CurrentUser).remove(txtCode->text(), serialText());
     const bool addState = cmdSave->isEnabled();
     clearLineFields();
     cmdSave->setEnabled(addState);
@@ -798,9 +803,9 @@ void c09frmSale::deleteStagedLine()
     showTotals();
 }
 
-void c09frmSale::fillLineGrid()
+void MemoWindow::fillLineGrid()
 {
-    const auto lines = MemoStaging(state().db(), MemoKind::sale(), state().CurrentUser).lines();
+    const auto lines = MemoStaging(state().db(), spec_.kind, state().CurrentUser).lines();
     MSFlexGrid1->setUpdatesEnabled(false);
     ui::Grid grid(MSFlexGrid1);
     grid.setRows(int(lines.size()) + 1);
@@ -814,7 +819,7 @@ void c09frmSale::fillLineGrid()
     MSFlexGrid1->setUpdatesEnabled(true);
 }
 
-void c09frmSale::gridRowClicked(int row)
+void MemoWindow::gridRowClicked(int row)
 {
     ui::Grid grid(MSFlexGrid1);
     if (row < 1 || row >= grid.rows()) return;
@@ -823,27 +828,29 @@ void c09frmSale::gridRowClicked(int row)
     txtQuantity->setText(grid.text(row, 3));
     txtRate->setText(grid.text(row, 5));
     txtamount->setText(grid.text(row, 6));
-    txtdes->setEditText(grid.text(row, 7));
+    setSerialText(grid.text(row, 7));
     txtWar->setText(grid.text(row, 8));
     cmdDelete->setEnabled(!txtamount->text().isEmpty());
 }
 
 // --- totals ---------------------------------------------------------------------------------------
 
-void c09frmSale::refreshBillTotal()
+void MemoWindow::refreshBillTotal()
 {
-    totals_.setBillSum(MemoStaging(state().db(), MemoKind::sale(), state().CurrentUser).billTotal());
+    const Money sum = MemoStaging(state().db(), spec_.kind, state().CurrentUser).billTotal();
+    if (spec_.billRefreshRerunsRules) totals_.refreshBill(sum);
+    else totals_.setBillSum(sum);
     showTotals();
 }
 
-void c09frmSale::footerEdited(MemoTotals::Field field, const QString& text)
+void MemoWindow::footerEdited(MemoTotals::Field field, const QString& text)
 {
     if (syncing_) return;
     totals_.set(field, text);
     showTotals();
 }
 
-void c09frmSale::showTotals()
+void MemoWindow::showTotals()
 {
     syncing_ = true;
     const std::pair<QWidget*, F> fields[] = {{lblTotalSell, F::Bill},      {txtDisPer, F::CommissionPercent},
@@ -864,7 +871,7 @@ void c09frmSale::showTotals()
 
 // --- save, cancel, exit ---------------------------------------------------------------------------
 
-void c09frmSale::save()
+void MemoWindow::save()
 {
     const QString refusal = QString::fromLatin1(NumericRefusal);
     MemoHeader h;
@@ -905,10 +912,10 @@ void c09frmSale::save()
     showPartyFigures();
 }
 
-void c09frmSale::clearMemoForm()
+void MemoWindow::clearMemoForm()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{DTPicker1, cboCust, cmdAdd, cmdExit, cmdCOA, cboMemo}) w->setEnabled(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{cboProject, txtCode, txtItem, txtdes, txtWar, txtQuantity, txtUnit,
+    for (QWidget* w : std::initializer_list<QWidget*>{cboProject, txtCode, txtItem, serialBox, txtWar, txtQuantity, txtUnit,
                                                       txtRate, txtamount, cmdSave, cmdlist, cmdCancel})
         w->setEnabled(false);
     setFooterEnabled(false);
@@ -920,10 +927,10 @@ void c09frmSale::clearMemoForm()
     DTPicker1->setFocus();
 }
 
-void c09frmSale::cancel()
+void MemoWindow::cancel()
 {
     // Only this user's staging rows go; the stored memo was never touched by the edit.
-    MemoStaging(state().db(), MemoKind::sale(), state().CurrentUser).clear();
+    MemoStaging(state().db(), spec_.kind, state().CurrentUser).clear();
     fillLineGrid();
     fillMemoList();
     clearMemoForm();
@@ -936,20 +943,20 @@ void c09frmSale::cancel()
     memoListClicked();
 }
 
-void c09frmSale::exitForm()
+void MemoWindow::exitForm()
 {
     if (!cmdExit->isEnabled()) return;
     state().ItemPickForSale = false;
     state().ItemPickForPurchase = false;
     // Lines staged and never saved are dropped with the window.
-    if (!guarded([this] { MemoStaging(state().db(), MemoKind::sale(), state().CurrentUser).clear(); })) return;
+    if (!guarded([this] { MemoStaging(state().db(), spec_.kind, state().CurrentUser).clear(); })) return;
     MemoEditMode = false;
     closeForm();
 }
 
-// --- stored memos: edit, delete, print, serial search ---------------------------------------------
+// --- stored memos: edit and delete ----------------------------------------------------------------
 
-void c09frmSale::editMemo()
+void MemoWindow::editMemo()
 {
     if (cboMemo->currentText().isEmpty()) return;
     const QString number = cboMemo->currentData().toString();
@@ -967,7 +974,7 @@ void c09frmSale::editMemo()
     cboMemo->setEnabled(false);
 }
 
-void c09frmSale::returnToScreen(const QString& number, const MemoHeader& h)
+void MemoWindow::returnToScreen(const QString& number, const MemoHeader& h)
 {
     db::Connection& db = state().db();
     {
@@ -999,12 +1006,12 @@ void c09frmSale::returnToScreen(const QString& number, const MemoHeader& h)
     txtComCustName->setText(h.walkInName);
 }
 
-void c09frmSale::deleteMemo()
+void MemoWindow::deleteMemo()
 {
     const QString number = txtBillNo->text();
     MemoStore store = memoStore();
     if (store.hasReturn(number)) {
-        messages().notify(QString::fromLatin1(MemoKind::sale().returnRefusal), core::Style::Refusal);
+        messages().notify(QString::fromLatin1(spec_.kind.returnRefusal), core::Style::Refusal);
         return;
     }
     if (messages().ask(QStringLiteral("Do you want to Delete '") + number + QStringLiteral("'-No of memo ?"),
@@ -1027,24 +1034,33 @@ void c09frmSale::deleteMemo()
     memoListClicked();
 }
 
-void c09frmSale::launchInvoice(const QString& baseName, const QString& number)
+// --- printing -----------------------------------------------------------------------------------
+
+void MemoWindow::printMemo(const QString& number, const QString& baseName)
 {
-    reports::LaunchReport(*CrystalReport1, std::nullopt, baseName, {reports::Formula::padText(chkLabel->isChecked())},
-                          reports::Formula::fieldEquals(QStringLiteral("5qrSaleMemo"), QStringLiteral("tMemo"), number));
+    // The stored memo, whatever is on screen.
+    const QString base = baseName.isEmpty() ? spec_.reportBase : baseName;
+    if (base.isEmpty() || number.isEmpty()) return;
+    reports::LaunchReport(*CrystalReport1, std::nullopt, base, {reports::Formula::padText(chkLabel->isChecked())},
+                          reports::Formula::fieldEquals(spec_.reportView, QStringLiteral("tMemo"), number));
 }
 
-void c09frmSale::printMemo(bool slip)
+void MemoWindow::printChosenMemo()
 {
-    // The stored memo selected in the list, whatever is on screen.
-    if (cboMemo->currentText().isEmpty()) return;
-    launchInvoice(slip ? QStringLiteral("rptSaleMemoSlip") : QStringLiteral("rptSaleMemo"), cboMemo->currentData().toString());
+    if (!cboMemo->currentText().isEmpty()) printMemo(cboMemo->currentData().toString());
 }
 
-void c09frmSale::searchSerial()
+QVariant MemoWindow::memoOfSerial(const QString& serial)
 {
-    const QVariant found = ItemLookup(state().db()).memoOfSerial(lblSN->text());
+    return state().db().scalar(QStringLiteral("SELECT MAX(tMemo) FROM %1 WHERE tDesc = :s").arg(QString::fromLatin1(spec_.kind.lines)),
+                               {{":s", serial}});
+}
+
+void MemoWindow::searchSerial()
+{
+    const QVariant memo = memoOfSerial(lblSN->text());
     frmSN->hide();
-    if (found.isValid() && !found.isNull()) launchInvoice(QStringLiteral("rptSaleMemo"), found.toString());
+    if (memo.isValid() && !memo.isNull()) printMemo(memo.toString());
 }
 
 }  // namespace trade

@@ -1,0 +1,100 @@
+#include "trade/PurchaseMemoWindow.h"
+
+#include "core/AppState.h"
+#include "core/MessageService.h"
+#include "ui/Widgets.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace trade {
+
+namespace {
+
+MemoWindowSpec purchaseSpec()
+{
+    return MemoWindowSpec{
+        MemoKind::purchase(),
+        "c03frmPurchase",
+        QStringLiteral("Purchase"),
+        "Label23",
+        QStringLiteral("Purchase"),
+        "Label33",
+        QStringLiteral("Supplier"),
+        QStringLiteral("Create Supplier"),
+        QStringLiteral("b05frmSupplier"),
+        QStringLiteral("PURCHASE"),
+        QStringLiteral("C-001"),
+        QStringLiteral("No Supplier Found"),
+        {QStringLiteral("Total Memo"), QStringLiteral("Total Purchase"), QStringLiteral("Total Commission"),
+         QStringLiteral("Total Paid"), QStringLiteral("Total Balance")},
+        QStringLiteral("Paid"),
+        QStringLiteral("Memo No"),
+        QStringLiteral("Memo Print"),
+        QStringLiteral("3\" Invoice"),
+        false,
+        true,
+        QStringLiteral("rptpurMemo"),
+        QStringLiteral("Purchase Memo"),
+        QStringLiteral("3qrpurchaseMemo"),
+        {{"cboCust", "Select Supplier && Press Enter. To create new Supplier click 'Create Supplier' button"},
+         {"txtComCustName", "Type Mobile Number of Cash Supplier && Press Enter. To create new Supplier click 'Create "
+                            "Supplier' button on right sight"},
+         {"cmdCOA", "Press Enter to create new Supplier"},
+         {"txtRate", "Type saling rate of the product and Press Enter"},
+         {"txtPaidAmount", "Type the amount you Pay to Supplier, you must write here even it is '0'. and Press Enter"}},
+    };
+}
+
+}  // namespace
+
+c03frmPurchase::c03frmPurchase(ui::Env& env, QWidget* parent) : MemoWindow(env, purchaseSpec(), parent)
+{
+    txtdes = serialEdit();
+    cmdPrint2->hide();
+
+    // Controls the window carries without showing them.
+    txtdesx = ui::named<QListWidget>(Frame4, "txtdesx");
+    txtdesx->setEnabled(false);
+    Frame1 = ui::named<QGroupBox>(this, "Frame1");
+    Frame1->setTitle(QStringLiteral("Item Condition"));
+    ui::label(Frame1, "Label34", QStringLiteral("Re-Order Warning"));
+    ui::label(Frame1, "Label35", QStringLiteral("Discount"));
+    lblWarning = ui::label(Frame1, "lblWarning");
+    lblDiscount = ui::label(Frame1, "lblDiscount");
+    ui::hideAll({txtdesx, Frame1});
+    // The item's re-order figures and stored stock, written on Enter in the code box; they lie
+    // outside the window's visible area.
+    txtReordersize = ui::box(this, "txtReordersize");
+    txtReorderwar = ui::box(this, "txtReorderwar");
+    txtstock = ui::box(this, "txtstock");
+    for (QLineEdit* outside : {txtReordersize, txtReorderwar, txtstock}) outside->setGeometry(-200, -200, 100, 24);
+
+    txtamount->installEventFilter(this);
+    init();
+}
+
+void c03frmPurchase::itemEntered(const LineItem& item)
+{
+    const auto figures = ItemLookup(state().db()).stockFigures(item.code);
+    txtReordersize->setText(figures.reorderSize.toPlainString());
+    txtReorderwar->setText(figures.reorderLevel.toPlainString());
+    txtstock->setText(figures.storedStock.toPlainString());
+}
+
+bool c03frmPurchase::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool handled = MemoWindow::eventFilter(watched, event);
+    // The amount is not entered before a rate.
+    if (watched == txtamount && event->type() == QEvent::FocusIn && txtRate->text().isEmpty()) {
+        messages().notify(QStringLiteral("You have to enter Rate Amount"), core::Style::Notice);
+        txtRate->setFocus();
+    }
+    return handled;
+}
+
+}  // namespace trade

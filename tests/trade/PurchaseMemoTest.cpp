@@ -1,0 +1,399 @@
+#include "TradeFixture.h"
+#include "core/Error.h"
+#include "db/Tables.h"
+#include "trade/MemoStaging.h"
+#include "trade/MemoStore.h"
+#include "trade/MemoTotals.h"
+#include "trade/PurchaseMemoWindow.h"
+#include "trade/SaleMemoWindow.h"
+#include "ui/Grid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace trade;
+using core::Money;
+using trade_test::enter;
+using trade_test::focused;
+using trade_test::TradeFixture;
+using trade_test::typeInto;
+namespace t = db::tables;
+
+namespace {
+
+Money m(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
+
+StagedLine line(const char* item, const char* rate, const char* quantity = "1")
+{
+    StagedLine l;
+    l.itemCode = QString::fromLatin1(item);
+    l.itemName = QStringLiteral("Item ") + l.itemCode;
+    l.party = QStringLiteral("S0001");
+    l.quantity = m(quantity);
+    l.rate = m(rate);
+    l.amount = l.quantity.times(l.rate);
+    return l;
+}
+
+struct PurchaseBook : TradeFixture {
+    PurchaseBook()
+    {
+        db().insert(t::ComInfo, {{"tName", "Test Company"}, {"nVat", 15}});
+        addParty("S0001", "Alpha Supply", 8, "-1000", 0, "5");
+        addParty("S0101", "Zeta Wholesale", 8);
+        addParty("B0001", "Both Ways", 9, "0");
+        addParty("S0200", "Sleeping Supplier", 8, "0", 1);
+        addParty("C0001", "Only Customer", 7);
+        addPayAccount("07-0001", "CITY BANK", 7);
+        addItem("00100001", "Phone", "50", "400");
+        addItem("00100002", "Cable", "2", "5");
+        db().insert(t::ItemGroup, {{"tGroupCode", "001"}, {"tGroupName", "GENERAL"}});
+    }
+    MemoHeader header(const QDate& date = QDate(2024, 3, 15))
+    {
+        MemoHeader h;
+        h.date = date;
+        h.party = QStringLiteral("S0001");
+        h.bill = m("74");
+        h.total = m("74");
+        h.received = m("20");
+        h.balance = m("54");
+        h.payAccount = QStringLiteral("07-0001");
+        h.project = QStringLiteral("00001");
+        return h;
+    }
+    void stageMemo(db::Connection& c, const QString& user)
+    {
+        MemoStaging s(c, MemoKind::purchase(), user);
+        s.stage(line("00100001", "10"), QStringLiteral("SN-1"));
+        s.stage(line("00100002", "7", "4"), QString());
+        s.stage(line("00100001", "12"), QStringLiteral("SN-2"));
+    }
+    Money itemPrice(const char* code)
+    {
+        return Money::fromVariant(db().scalar(QStringLiteral("SELECT npp FROM %1 WHERE tItemCode = :c").arg(QString::fromLatin1(t::Item)),
+                                              {{":c", QString::fromLatin1(code)}}));
+    }
+    std::unique_ptr<c03frmPurchase> open()
+    {
+        auto w = std::make_unique<c03frmPurchase>(*env);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        return w;
+    }
+};
+
+}  // namespace
+
+// --- storing ------------------------------------------------------------------------------------
+
+TEST(PurchaseStore, NumbersPerDateFromOneTo999AcrossConnections)
+{
+    const std::vector<std::pair<std::vector<const char*>, const char*>> cases{
+        {{}, "P240315001"},
+        {{"P240315009", "P240314050", "P240316001"}, "P240315010"},
+        {{"S240315004"}, "P240315001"},  // sale numbers are a series of their own
+        {{"P240315998"}, "P240315999"},
+        {{"P240315999"}, ""},  // refused
+    };
+    for (const auto& [stored, expected] : cases) {
+        SCOPED_TRACE(expected);
+        PurchaseBook f;
+        for (const char* memo : stored)
+            f.addHeader(memo[0] == 'P' ? t::PurchaseMst : t::SaleMst, memo, "S0001", "1", "0", "0",
+                        QString::fromLatin1(memo + 1, 6));
+        f.stageMemo(f.db(), QStringLiteral("ANNA"));
+        MemoStore store(f.db(), MemoKind::purchase(), QStringLiteral("ANNA"));
+        if (*expected) {
+            EXPECT_EQ(store.saveNew(f.header()), QString::fromLatin1(expected));
+        } else {
+            const QStringList before = f.rows(t::PurchaseMst);
+            EXPECT_THROW(store.saveNew(f.header()), core::Error);
+            EXPECT_EQ(f.rows(t::PurchaseMst), before);
+            EXPECT_EQ(f.itemPrice("00100001"), m("50"));
+            EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 3);
+        }
+    }
+
+    // Two users on two connections of one company file never share a number.
+    PurchaseBook f;
+    auto other = db::Connection::open(f.companyPath, f.state->settings().CompanyDbPassword);
+    f.stageMemo(f.db(), QStringLiteral("ANNA"));
+    f.stageMemo(*other, QStringLiteral("BEN"));
+    EXPECT_EQ(MemoStore(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).saveNew(f.header()), "P240315001");
+    EXPECT_EQ(MemoStore(*other, MemoKind::purchase(), QStringLiteral("BEN")).saveNew(f.header()), "P240315002");
+}
+
+TEST(PurchaseStore, SaveStoresLinesInStockAndSetsEachItemsPriceFromItsLastLine)
+{
+    PurchaseBook f;
+    f.stageMemo(f.db(), QStringLiteral("ANNA"));
+    f.stageMemo(f.db(), QStringLiteral("BEN"));
+    const QString number = MemoStore(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).saveNew(f.header());
+    ASSERT_EQ(number, "P240315001");
+
+    // Two phones at 10 and 12: the line stored last sets the price; four cables at 7.
+    EXPECT_EQ(f.itemPrice("00100001"), m("12"));
+    EXPECT_EQ(f.itemPrice("00100002"), m("7"));
+    EXPECT_EQ(f.rows(t::Purchase),
+              QStringList({"240315|P240315001|00100001|Item 00100001|S0001|1|-||SN-1|10|10|0|ANNA|-",
+                           "240315|P240315001|00100001|Item 00100001|S0001|1|-||SN-2|12|12|0|ANNA|-",
+                           "240315|P240315001|00100002|Item 00100002|S0001|4|-||-|7|28|0|ANNA|-"}));
+    auto q = f.db().query(QStringLiteral("SELECT nBankPost, PostFlag, tuser, nDueAdv FROM %1 WHERE tMemo = :m")
+                              .arg(QString::fromLatin1(t::PurchaseMst)),
+                          {{":m", number}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer("nBankPost"), 1);
+    EXPECT_EQ(q.integer("PostFlag"), 0);
+    EXPECT_EQ(q.text("tuser"), "ANNA");
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("BEN")).count(), 3);
+}
+
+TEST(PurchaseStore, AFailureBeforeTheCommitStoresNothing)
+{
+    PurchaseBook f;
+    f.stageMemo(f.db(), QStringLiteral("ANNA"));
+    const QStringList staging = f.rows(t::PurchaseTemp), items = f.rows(t::Item);
+    MemoStore store(f.db(), MemoKind::purchase(), QStringLiteral("ANNA"));
+    store.beforeCommit = [] { throw core::Error(QStringLiteral("disk full")); };
+    EXPECT_THROW(store.saveNew(f.header()), core::Error);
+    EXPECT_EQ(f.rows(t::PurchaseTemp), staging);
+    EXPECT_EQ(f.rows(t::Item), items);
+    EXPECT_TRUE(f.rows(t::PurchaseMst).isEmpty());
+    EXPECT_TRUE(f.rows(t::Purchase).isEmpty());
+    EXPECT_EQ(f.db().transactionDepth(), 0);
+}
+
+// --- the footer ---------------------------------------------------------------------------------
+
+TEST(PurchaseTotals, EveryBillRefreshRunsTheRulesWithoutVat)
+{
+    using F = MemoTotals::Field;
+    struct Case {
+        const char* what;
+        const char* percent;
+        std::vector<std::pair<F, const char*>> typed;  // after the first refresh
+        const char* bill;                              // the sum of the next refresh
+        std::array<const char*, MemoTotals::FieldCount> expected;
+        bool save;
+    };
+    const std::vector<Case> cases{
+        {"205 at 5 %: 10.25 -> 10, paid 150", "5", {{F::Received, "150"}}, "205",
+         {"205", "5", "10", "", "0", "195", "150", "45"}, true},
+        {"210 at 5 %: 10.5 -> 10", "5", {}, "210", {"210", "5", "10", "", "0", "200", "", "200"}, false},
+        {"230 at 5 %: 11.5 -> 12", "5", {}, "230", {"230", "5", "12", "", "0", "218", "", "218"}, false},
+        {"no percentage: commission empty, total keeps the decimals", "", {}, "99.5",
+         {"99.5", "", "", "", "0", "99.5", "", "99.5"}, false},
+        {"a typed commission gives way at the next refresh, even to the same bill", "5",
+         {{F::Commission, "3"}, {F::Received, "0"}}, "205", {"205", "5", "10", "", "0", "195", "0", "195"}, true},
+        {"paid more than the total: an advance", "0", {{F::Received, "250"}}, "205",
+         {"205", "0", "", "", "0", "205", "250", "-45"}, true},
+        {"a bill of 0 keeps Save off", "0", {{F::Received, "10"}}, "0", {"", "0", "", "", "0", "0", "10", "-10"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoTotals totals;
+        totals.set(F::CommissionPercent, QString::fromLatin1(c.percent));
+        totals.set(F::Commission, QStringLiteral("0"));
+        totals.refreshBill(m(c.bill));
+        for (const auto& [field, text] : c.typed) totals.set(field, QString::fromLatin1(text));
+        totals.refreshBill(m(c.bill));
+        for (int i = 0; i < MemoTotals::FieldCount; ++i)
+            EXPECT_EQ(totals.text(MemoTotals::Field(i)), QString::fromLatin1(c.expected[size_t(i)])) << "field " << i;
+        EXPECT_EQ(totals.saveEnabled(), c.save);
+    }
+
+    // Typing 0 as the commission amount rounds the total to whole units (99.5 -> 100).
+    MemoTotals totals;
+    totals.refreshBill(m("99.5"));
+    totals.set(F::Commission, QStringLiteral("0"));
+    EXPECT_EQ(totals.text(F::Total), "100");
+}
+
+// --- the window ---------------------------------------------------------------------------------
+
+TEST(PurchaseWindow, OpensWithTheFirstActiveSupplierAndEmptiesOnlyThisUsersStaging)
+{
+    PurchaseBook f;
+    MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).stage(line("00100001", "1"), QString());
+    MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("BEN")).stage(line("00100001", "1"), QString());
+    auto w = f.open();
+    EXPECT_EQ(w->windowTitle(), "Purchase");
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("Label23"))->text(), "Purchase");
+    EXPECT_EQ(w->cboCust->currentText(), "Alpha Supply, S0001");
+    EXPECT_EQ(w->cboCust->count(), 3);  // active suppliers and customer-and-suppliers only
+    EXPECT_EQ(w->Label29->text(), "Total Memo");
+    EXPECT_EQ(w->lblTotBal->text(), "-1000");
+    EXPECT_FALSE(w->cmdPrint2->isVisible());
+    EXPECT_FALSE(w->Frame1->isVisible());
+    EXPECT_FALSE(w->frmSN->isVisible());
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("BEN")).count(), 1);
+
+    // The code ending picks among suppliers only, inactive ones too.
+    const struct {
+        const char* typed;
+        const char* expected;  // empty: "No Supplier Found" and the first supplier put back
+    } cases[] = {{"01", "Alpha Supply, S0001"}, {"0200", "Sleeping Supplier, S0200"}, {"C0001", ""}, {"x'); --", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        f.messages.clear();
+        w->cboCust->setEditText(QString());
+        typeInto(w->cboCust, QString::fromUtf8(c.typed));
+        enter(w->cboCust);
+        if (*c.expected) {
+            EXPECT_EQ(w->cboCust->currentText(), QString::fromLatin1(c.expected));
+            EXPECT_EQ(focused(), w->cmdAdd);
+        } else {
+            EXPECT_EQ(f.messages.lastText(), "No Supplier Found");
+            EXPECT_EQ(w->cboCust->currentText(), "Alpha Supply, S0001");
+        }
+    }
+}
+
+TEST(PurchaseWindow, KeyboardMemoOfSerialPiecesIsStoredAndTheSaleWindowOffersThem)
+{
+    PurchaseBook f;
+    auto w = f.open();
+    w->cboCust->setFocus();
+    enter(w->cboCust);
+    ASSERT_EQ(focused(), w->cmdAdd);
+    enter(w->cmdAdd);
+    EXPECT_EQ(w->txtDisPer->text(), "5");
+    EXPECT_TRUE(w->txtVatPer->text().isEmpty());  // no VAT proposed on purchases
+    ASSERT_EQ(focused(), w->txtCode);
+
+    // Two phones by code, each with its serial; "s" opens the serial search instead of typing.
+    for (const char* serial : {"PH-1", "PH-2"}) {
+        typeInto(w->txtCode, QStringLiteral("00100001"));
+        EXPECT_EQ(w->txtRate->text(), "50");  // the purchase price
+        enter(w->txtCode);
+        ASSERT_EQ(focused(), w->txtdes);
+        QTest::keyClicks(w->txtdes, QString::fromLatin1(serial));
+        enter(w->txtdes);
+        enter(w->txtWar);
+        enter(w->txtQuantity);
+        w->txtRate->selectAll();
+        QTest::keyClicks(w->txtRate, QStringLiteral("45"));
+        enter(w->txtRate);
+        EXPECT_EQ(w->txtamount->text(), "45");
+        enter(w->txtamount);
+        ASSERT_EQ(focused(), w->cmdSave);
+        enter(w->cmdSave);
+        ASSERT_EQ(focused(), w->txtCode);
+    }
+    QTest::keyClicks(w->txtdes, QStringLiteral("s"));
+    EXPECT_TRUE(w->txtdes->text().isEmpty());
+    EXPECT_TRUE(w->frmSN->isVisible());
+    w->Cancel->click();
+
+    // A grid row changed and added again keeps its place.
+    ASSERT_EQ(w->MSFlexGrid1->rowCount(), 2);
+    EXPECT_EQ(ui::Grid(w->MSFlexGrid1).text(2, 7), "PH-1");
+    w->gridRowClicked(2);
+    w->txtRate->setText(QStringLiteral("48"));
+    w->cmdSave->click();
+    EXPECT_EQ(ui::Grid(w->MSFlexGrid1).text(2, 7), "PH-1");
+    EXPECT_EQ(ui::Grid(w->MSFlexGrid1).text(2, 6), "48");
+    EXPECT_EQ(w->lblTotalSell->text(), "93");
+    EXPECT_EQ(w->txtDiscount->text(), "5");  // 4.65 rounded
+
+    w->txtCode->setFocus();
+    enter(w->txtCode);
+    ASSERT_EQ(focused(), w->cboacc);
+    w->cboacc->setCurrentIndex(w->cboacc->findData("07-0001"));
+    typeInto(w->txtPaidAmount, QStringLiteral("50"));
+    EXPECT_EQ(w->txtDueAdv->text(), "38");
+    enter(w->txtPaidAmount);
+    ASSERT_EQ(focused(), w->cmdSSAve);
+    enter(w->cmdSSAve);
+    EXPECT_TRUE(f.messages.texts().isEmpty()) << f.messages.lastText().toStdString();
+
+    const QString number = QStringLiteral("P") + QDate::currentDate().toString(QStringLiteral("yyMMdd")) + "001";
+    auto q = f.db().query(QStringLiteral("SELECT tCustcode, nBillTotal, nDiscount, nAtp, nPaidAmount, nDueAdv, nPreDue, "
+                                         "nBankPost FROM %1 WHERE tMemo = :m")
+                              .arg(QString::fromLatin1(t::PurchaseMst)),
+                          {{":m", number}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text("tCustcode"), "S0001");
+    EXPECT_EQ(q.money("nAtp").toPlainString(), "88");
+    EXPECT_EQ(q.money("nPreDue").toPlainString(), "-1000");
+    EXPECT_EQ(q.integer("nBankPost"), 1);
+    EXPECT_EQ(f.itemPrice("00100001"), m("45"));  // PH-2's line was stored last
+
+    // The window is ready for the next memo; the supplier's figures include this one.
+    EXPECT_EQ(w->txtBillNo->text(), "NIL");
+    EXPECT_EQ(w->MSFlexGrid1->rowCount(), 0);
+    EXPECT_EQ(focused(), w->DTPicker1);
+    EXPECT_EQ(w->lblTotalInvoice->text(), "1");
+    EXPECT_EQ(w->lblTotalSale->text(), "88");
+    EXPECT_EQ(w->lblTotalDis->text(), "5");
+    EXPECT_EQ(w->lblTotalPaid->text(), "50");
+    EXPECT_EQ(w->lblTotBal->text(), "-1038");
+    EXPECT_EQ(w->cboMemo->currentText(), number + ",  [ Alpha Supply:93 ]");
+
+    // The sale window offers the bought serials at once.
+    c09frmSale sale(*f.env);
+    sale.cmdAdd->click();
+    sale.txtCode->setText(QStringLiteral("00100001"));
+    EXPECT_EQ(sale.txtdes->count(), 2);
+    EXPECT_EQ(sale.lblStock->text(), "2.00");
+}
+
+TEST(PurchaseWindow, SupplierFiguresAndBalanceCountEveryTerm)
+{
+    PurchaseBook f;
+    f.addHeader(t::PurchaseMst, "P240101001", "B0001", "1000", "200", "30");
+    f.addHeader(t::PurchaseMst, "P240102001", "B0001", "500", "0");
+    f.addHeader(t::PurRetMst, "P240101001", "B0001", "100", "0");
+    f.addHeader(t::SaleMst, "S240103001", "B0001", "400", "150");
+    f.addHeader(t::SaleMst, "S240103002", "B0001", "0", "0");
+    auto w = f.open();
+    w->cboCust->setEditText(QStringLiteral("Both Ways, B0001"));
+    EXPECT_EQ(w->lblTotalInvoice->text(), "2");
+    EXPECT_EQ(w->lblTotalSale->text(), "1500");
+    EXPECT_EQ(w->lblTotalDis->text(), "30");
+    EXPECT_EQ(w->lblTotalPaid->text(), "200");
+    EXPECT_EQ(w->lblTotBal->text(), "-950");  // -1500 + 200 + 100 + 400 - 150
+
+    w->cboCust->setEditText(QStringLiteral("B000"));  // typing: a code that names no account
+    EXPECT_EQ(w->lblTotalInvoice->text(), "0");
+    EXPECT_EQ(w->lblTotBal->text(), "0");
+}
+
+TEST(PurchaseWindow, LinesWithoutAFigureAreRefusedAndStageNothing)
+{
+    PurchaseBook f;
+    auto w = f.open();
+    w->cmdAdd->click();
+    w->txtCode->setText(QStringLiteral("00100002"));
+    w->txtRate->clear();
+    w->txtamount->setFocus();  // the amount before a rate
+    EXPECT_EQ(f.messages.lastText(), "You have to enter Rate Amount");
+    EXPECT_EQ(focused(), w->txtRate);
+
+    for (QLineEdit* box : {w->txtQuantity, w->txtRate, w->txtamount}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        f.messages.clear();
+        w->txtCode->clear();
+        w->txtCode->setText(QStringLiteral("00100002"));
+        box->clear();
+        w->cmdSave->click();
+        EXPECT_EQ(f.messages.lastText(), "Invalid Input, Numeric data required");
+        EXPECT_EQ(w->txtCode->text(), "00100002");
+    }
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_TRUE(f.rows(t::PurchaseTemp).isEmpty());
+}
