@@ -1,5 +1,6 @@
 // The cash and ledger reports on the large book: the statement of the busiest cash account, the
-// transaction report and the ledger summary of the busiest customer, "All Transaction" and one
+// transaction report, the ledger summary of the busiest customer and of a busy account, the
+// ledger details of the busiest customer and the top sheet of a month, "All Transaction" and one
 // month, each timed as the user waits for it (fill of the work rows plus the first page of the
 // report's rows) beside the bare SQL of the same passes (each pass's rows counted, nothing
 // written), in the same run, printed in the benchmark table (BenchTable.h).
@@ -9,7 +10,9 @@
 #include "core/Settings.h"
 #include "db/Connection.h"
 #include "reports/engine/Definition.h"
+#include "reports/LedgerDetailRows.h"
 #include "reports/MovementRows.h"
+#include "reports/TopSheet.h"
 #include "reports/engine/ReportEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -40,6 +43,8 @@ void clearWorkRows()
     book()->exec(QStringLiteral("DELETE FROM tbl02Statement WHERE tuser = :u"), {{QStringLiteral(":u"), User}});
     book()->exec(QStringLiteral("DELETE FROM tbl01Transaction WHERE tRptUser = :u"), {{QStringLiteral(":u"), User}});
     book()->exec(QStringLiteral("DELETE FROM tbl03LedgerS WHERE tuser = :u"), {{QStringLiteral(":u"), User}});
+    book()->exec(QStringLiteral("DELETE FROM tbl04LedgerD WHERE tuser = :u"), {{QStringLiteral(":u"), User}});
+    book()->exec(QStringLiteral("DELETE FROM tblBalSheet WHERE tuser = :u"), {{QStringLiteral(":u"), User}});
 }
 
 ReportPeriod period(bool all)
@@ -125,33 +130,100 @@ void TransactionReportBareSql(benchmark::State& state, bool all)
 BENCHMARK_CAPTURE(TransactionReportBareSql, All, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TransactionReportBareSql, Month, false)->Unit(benchmark::kMillisecond);
 
-// The ledger summary of the busiest customer.
+// The ledger summary of the busiest customer and of a busy account that is no party (the
+// expense account on every expense voucher's debit side).
 const QString Customer = QString::fromLatin1(bench::LargeBookCodes::BusyCustomer);
+const QString Expense = QString::fromLatin1(bench::LargeBookCodes::ExpenseAccount);
 
-void LedgerSummary(benchmark::State& state, bool all)
+void LedgerSummary(benchmark::State& state, bool all, const QString& code)
 {
     clearWorkRows();
     bench::timeIterations(state, [&] {
-        movement::fillLedger(*book(), Customer, period(all), true, User);
+        movement::fillLedger(*book(), code, period(all), true, User);
         benchmark::DoNotOptimize(firstPage("21RPTLEDGER"));
     });
     state.counters["rows"] = book()->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl03LedgerS WHERE tuser = :u"),
                                             {{QStringLiteral(":u"), User}}).toDouble();
 }
-BENCHMARK_CAPTURE(LedgerSummary, All, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LedgerSummary, Month, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummary, All, true, Customer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummary, Month, false, Customer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummary, AccountAll, true, Expense)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummary, AccountMonth, false, Expense)->Unit(benchmark::kMillisecond);
 
-void LedgerSummaryBareSql(benchmark::State& state, bool all)
+void LedgerSummaryBareSql(benchmark::State& state, bool all, const QString& code)
 {
     std::int64_t rows = 0;
     bench::timeIterations(state, [&] {
-        rows = bare(movement::ledgerPasses(Customer, period(all), User));
+        rows = bare(movement::ledgerPasses(code, period(all), User));
+        benchmark::DoNotOptimize(movement::ledgerOpeningBalance(*book(), code, period(all)));
+    });
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK_CAPTURE(LedgerSummaryBareSql, All, true, Customer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummaryBareSql, Month, false, Customer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummaryBareSql, AccountAll, true, Expense)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummaryBareSql, AccountMonth, false, Expense)->Unit(benchmark::kMillisecond);
+
+// The ledger details of the busiest customer: every memo and return line, payment, discount and
+// VAT row and journal row.
+void LedgerDetails(benchmark::State& state, bool all)
+{
+    clearWorkRows();
+    bench::timeIterations(state, [&] {
+        movement::fillLedgerDetails(*book(), Customer, period(all), true, User);
+        benchmark::DoNotOptimize(firstPage("22rptLedgerDet"));
+    });
+    state.counters["rows"] = book()->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl04LedgerD WHERE tuser = :u"),
+                                            {{QStringLiteral(":u"), User}}).toDouble();
+}
+BENCHMARK_CAPTURE(LedgerDetails, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerDetails, Month, false)->Unit(benchmark::kMillisecond);
+
+void LedgerDetailsBareSql(benchmark::State& state, bool all)
+{
+    std::int64_t rows = 0;
+    bench::timeIterations(state, [&] {
+        rows = bare(movement::ledgerDetailPasses(Customer, period(all), User));
         benchmark::DoNotOptimize(movement::ledgerOpeningBalance(*book(), Customer, period(all)));
     });
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK_CAPTURE(LedgerSummaryBareSql, All, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LedgerSummaryBareSql, Month, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerDetailsBareSql, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerDetailsBareSql, Month, false)->Unit(benchmark::kMillisecond);
+
+// The top sheet of one month beside the same six figures as plain aggregates grouped by day.
+void TopSheet(benchmark::State& state)
+{
+    clearWorkRows();
+    bench::timeIterations(state, [&] {
+        topsheet::fill(*book(), QDate(2025, 3, 1), QDate(2025, 3, 31), User);
+        benchmark::DoNotOptimize(firstPage("23rptTopSHEET"));
+    });
+}
+BENCHMARK(TopSheet)->Name("TopSheet/Month")->Unit(benchmark::kMillisecond);
+
+void TopSheetBareSql(benchmark::State& state)
+{
+    const db::Binds month{{QStringLiteral(":from"), QStringLiteral("250301")}, {QStringLiteral(":to"), QStringLiteral("250331")}};
+    const QStringList aggregates = {
+        QStringLiteral("SELECT dDate, SUM(nBillTotal), SUM(nDiscount), SUM(nPaidAmount) FROM \"8Salemst\" "
+                       "WHERE dDate BETWEEN :from AND :to GROUP BY dDate"),
+        QStringLiteral("SELECT dDate, SUM(nBillTotal), SUM(nPaidAmount) FROM \"5Purchasemst\" "
+                       "WHERE dDate BETWEEN :from AND :to GROUP BY dDate"),
+        QStringLiteral("SELECT TrnDate, SUM(Amount) FROM qrJournalFlow WHERE TrnDate BETWEEN :from AND :to "
+                       "AND nCustType IN (7, 9) AND VoucherNo LIKE 'R%' GROUP BY TrnDate"),
+        QStringLiteral("SELECT TrnDate, SUM(Amount) FROM qrJournalFlow WHERE TrnDate BETWEEN :from AND :to "
+                       "AND tblChartOfAccount_1_nParCode = '002' AND VoucherNo LIKE 'X%' GROUP BY TrnDate"),
+        QStringLiteral("SELECT TrnDate, SUM(Amount) FROM qrJournalFlow WHERE TrnDate BETWEEN :from AND :to "
+                       "AND tblChartOfAccount_1_nParCode IN ('S', 'B') AND VoucherNo LIKE 'D%' GROUP BY TrnDate")};
+    bench::timeIterations(state, [&] {
+        for (const QString& sql : aggregates) {
+            db::Query q = book()->query(sql, month);
+            while (q.next()) benchmark::DoNotOptimize(q.value(1));
+        }
+    });
+}
+BENCHMARK(TopSheetBareSql)->Name("TopSheetBareSql/Month")->Unit(benchmark::kMillisecond);
 
 // The split of the "All Transaction" statement: emptying the user's rows, the inserts, the
 // first page.

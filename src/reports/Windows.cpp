@@ -4,6 +4,8 @@
 #include "reports/r11frmdailyTransaction.h"
 #include "reports/r12frmCashBankState.h"
 #include "reports/r21frmLedger.h"
+#include "reports/r22frmLedgerDet.h"
+#include "reports/r23frmTopSHEET.h"
 #include "ui/WindowFactory.h"
 
 namespace reports {
@@ -14,6 +16,8 @@ void registerWindows(ui::Env& env)
     env.windows().add<r11frmdailyTransaction>(QStringLiteral("r11frmdailyTransaction"));
     env.windows().add<r12frmCashBankState>(QStringLiteral("r12frmCashBankState"));
     env.windows().add<r21frmLedger>(QStringLiteral("r21frmLedger"));
+    env.windows().add<r22frmLedgerDet>(QStringLiteral("r22frmLedgerDet"));
+    env.windows().add<r23frmTopSHEET>(QStringLiteral("r23frmTopSHEET"));
 }
 
 }  // namespace reports
