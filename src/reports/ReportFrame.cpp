@@ -48,8 +48,7 @@ ReportFrame::ReportFrame(ui::Env& env, const ReportFrameRow& row, QWidget* paren
     setObjectName(row.windowClass);
     setWindowTitle(row.caption);
 
-    Label26 = ui::named<QLabel>(this, "Label26");
-    Label26->setGeometry(0, 0, Width, 10);
+    Label26 = chrome_.band(QRect(0, 0, Width, 10));
     Label2 = ui::named<QLabel>(this, "Label2", QStringLiteral("REPORT"));
     Label2->setGeometry(18, 16, 200, 18);
     QFont bold = Label2->font();
@@ -57,11 +56,12 @@ ReportFrame::ReportFrame(ui::Env& env, const ReportFrameRow& row, QWidget* paren
     Label2->setFont(bold);
     Label23 = ui::makeTitle(this, "Label23", row.title);
     Label23->setGeometry(18, 34, 340, 30);
-    lblComName = ui::named<QLabel>(this, "lblComName");
+    lblComName = chrome_.companyLabel("lblComName");
     lblComName->setGeometry(18, 66, 340, 20);
     Image2 = ui::named<QLabel>(this, "Image2");
     Image2->setGeometry(372, 16, 90, 70);
     Image2->setScaledContents(true);
+    chrome_.showPicture(Image2, ui::Chrome::Picture::Logo);
     Shape2 = ui::makeShape(this, "Shape2", QRect(12, 92, Width - 24, 3));
 
     int y = 104;
@@ -167,8 +167,6 @@ ReportFrame::ReportFrame(ui::Env& env, const ReportFrameRow& row, QWidget* paren
     connect(BtnQuit, &QPushButton::clicked, this, &ReportFrame::exitForm);
 
     applyTheme();
-    showCompanyName(lblComName);
-    ui::showPicture(Image2, state(), state().LogoPicture());
     const QDate today = QDate::currentDate();
     if (ToDate) ToDate->setDate(today);
     if (fromDate) fromDate->setDate(today);
@@ -200,15 +198,13 @@ void ReportFrame::finishLoad()
 
 void ReportFrame::applyTheme()
 {
-    const QColor theme = ui::themeColor(state());
-    ui::paintShapes({Shape2, Shape3, Shape4}, theme);
-    ui::setBackColor(Label26, theme);
-    ui::setTextColor(Label23, theme);
-    ui::setBackColor(chkLabel, theme);
-    ui::setBackColor(Frame1, theme);
+    chrome_.outline({Shape2, Shape3, Shape4});
+    chrome_.colourText({Label23});
+    chrome_.fill({chkLabel, Frame1});
     for (QWidget* w : {static_cast<QWidget*>(optWOB), static_cast<QWidget*>(optWoOB), static_cast<QWidget*>(optAll),
                        static_cast<QWidget*>(optRange), static_cast<QWidget*>(chkCheque)})
-        if (w) ui::setTextColor(w, theme);
+        if (w) chrome_.colourText({w});
+    chrome_.apply(*this);
     // The buttons keep the usual button colours inside the coloured frame.
     for (QPushButton* b : {CmdPrev, BtnQuit}) b->setPalette(QApplication::palette(b));
 }

@@ -2,6 +2,7 @@
 #include "reports/engine/ReportControl.h"
 #include "reports/ReportFrameRows.h"
 #include "reports/ReportPeriod.h"
+#include "ui/Chrome.h"
 #include "ui/Form.h"
 
 #include <QString>
@@ -125,6 +126,7 @@ protected:
     void updatePreviewEnabled();
 
 private:
+    ui::Chrome chrome_{this};
     void runFill();
     void applyTheme();
 

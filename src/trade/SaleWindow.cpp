@@ -257,8 +257,7 @@ void c09frmSale::buildControls()
     for (QWidget* w : std::initializer_list<QWidget*>{cmdChallan, optCash, optCheque, optCard, txtmop}) w->hide();
 
     // Bottom band: hint line, Auto Pad and the main buttons.
-    Label26 = placed<QLabel>(this, "Label26", QRect(0, 665, 1190, 55));
-    Label26->setAutoFillBackground(true);
+    Label26 = chrome_.band(QRect(0, 665, 1190, 55));
     lblHelp = caption(this, "lblHelp", QStringLiteral("Help  "), QRect(10, 678, 560, 30));
     QFont helpFont = lblHelp->font();
     helpFont.setBold(true);
@@ -438,13 +437,11 @@ bool c09frmSale::eventFilter(QObject* watched, QEvent* event)
 
 void c09frmSale::load()
 {
-    const QColor theme = ui::themeColor(state());
-    ui::paintShapes({Shape2, Shape16, Shape17}, theme);
-    ui::setBackColor(Label26, theme);
-    ui::setBackColor(chkLabel, theme);
-    ui::setBackColor(frmSN, theme);
-    for (QLabel* l : {lblTotalInvoice, lblTotalSale, lblTotalDis, lblTotalPaid, lblTotBal}) ui::setTextColor(l, theme);
-    ui::showPicture(imgLOGO, state(), state().BackgroundPicture());
+    chrome_.outline({Shape2, Shape16, Shape17});
+    chrome_.fill({chkLabel, frmSN});
+    chrome_.colourText({lblTotalInvoice, lblTotalSale, lblTotalDis, lblTotalPaid, lblTotBal});
+    chrome_.showPicture(imgLOGO, ui::Chrome::Picture::Background);
+    chrome_.apply(*this);
 
     // The line grid: the running number, then code, name, quantity, unit, rate, amount, serial
     // and warranty; code, serial and warranty are hidden columns.

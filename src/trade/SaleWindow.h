@@ -1,5 +1,6 @@
 #pragma once
 #include "trade/MemoTotals.h"
+#include "ui/Chrome.h"
 #include "ui/Form.h"
 
 #include <QString>
@@ -170,6 +171,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    ui::Chrome chrome_{this};
     void buildControls();
     void wireControls();
     void load();

@@ -21,15 +21,16 @@ b08FromTo::b08FromTo(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
     setObjectName(QStringLiteral("b08FromTo"));
     setWindowTitle(QStringLiteral("From - To"));
 
-    Label26 = ui::makeBand(this, "Label26");
-    Label23 = ui::makeTitle(this, "Label23", QStringLiteral("From - To"), font().pointSize() + 6);
+    Label26 = chrome_.band();
+    Label23 = chrome_.title("Label23", QStringLiteral("From - To"), 6);
     Label1 = ui::named<QLabel>(this, "Label1", QStringLiteral("REPORT"));
-    lblComName = ui::named<QLabel>(this, "lblComName");
+    lblComName = chrome_.companyLabel("lblComName");
     Shape1 = ui::makeShape(this, "Shape1");
     Shape2 = ui::makeShape(this, "Shape2");
     Shape3 = ui::makeShape(this, "Shape3");
+    chrome_.outline({Shape1, Shape2, Shape3});
     Frame1 = ui::named<QFrame>(this, "Frame1");
-    Frame1->setAutoFillBackground(true);
+    chrome_.fill({Frame1});
 
     auto* grid = new QGridLayout(Frame1);
     for (const Command& c : commands()) {
@@ -59,12 +60,7 @@ b08FromTo::b08FromTo(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
     layout->addWidget(Shape3);
 
     // Load: the theme, the company's name, the source.
-    const QColor theme = ui::themeColor(state());
-    ui::paintShapes({Shape1, Shape2, Shape3}, theme);
-    ui::setBackColor(Label26, theme);
-    ui::setBackColor(Frame1, theme);
-    ui::setTextColor(Label23, theme);
-    showCompanyName(lblComName);
+    chrome_.apply(*this);
     openSource();
     BtnQuit->setFocus(Qt::OtherFocusReason);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "transfer/TransferSource.h"
+#include "ui/Chrome.h"
 #include "ui/Form.h"
 
 #include <array>
@@ -37,6 +38,7 @@ public:
     QPushButton* BtnQuit;
 
 private:
+    ui::Chrome chrome_{this};
     void openSource();
     void closeSource();
 

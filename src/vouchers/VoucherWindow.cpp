@@ -73,7 +73,7 @@ void VoucherWindow::build()
     setWindowTitle(kind_.caption);
     auto* outer = new QVBoxLayout(this);
 
-    Label26 = ui::makeBand(this, "Label26");
+    Label26 = chrome_.band();
     outer->addWidget(Label26);
     auto* top = new QHBoxLayout;
     Label5 = ui::makeTitle(this, "Label5", kind_.title);
@@ -83,7 +83,7 @@ void VoucherWindow::build()
     top->addWidget(Label5, 1);
     top->addWidget(imgLOGO);
     outer->addLayout(top);
-    lblCompanyName = ui::label(this, "lblCompanyName", QString());
+    lblCompanyName = chrome_.companyLabel("lblCompanyName");
     outer->addWidget(lblCompanyName);
     Shape2 = ui::makeShape(this, "Shape2", 3);
     outer->addWidget(Shape2);
@@ -189,6 +189,10 @@ void VoucherWindow::build()
     ui::setEnabledAll({cmdPrint, cmdS1, cmdS2, cmdMR, cmdSave, cmdMemoDelete, cmdCancel}, false);
     if (!kind_.behaviour.chequeBoxShown) chkCheque->hide();
     resize(820, 620);
+    chrome_.outline({Shape2, Shape4, Shape5, Shape1_3});
+    chrome_.fill({txtDebitBalance, txtCreditBalance});
+    chrome_.colourText({Label5});
+    chrome_.showPicture(imgLOGO, ui::Chrome::Picture::Background);
 }
 
 void VoucherWindow::wire()
@@ -256,13 +260,7 @@ bool VoucherWindow::eventFilter(QObject* watched, QEvent* event)
 
 void VoucherWindow::load()
 {
-    const QColor theme = ui::themeColor(state());
-    ui::paintShapes({Shape2, Shape4, Shape5, Shape1_3}, theme);
-    ui::setBackColor(Label26, theme);
-    ui::setTextColor(Label5, theme);
-    ui::setBackColor(txtDebitBalance, theme);
-    ui::setBackColor(txtCreditBalance, theme);
-    ui::showPicture(imgLOGO, state(), state().BackgroundPicture());
+    chrome_.apply(*this);
     {
         const QSignalBlocker b(dtpTrnDate);
         dtpTrnDate->setDate(core::DateText::clamp(QDate::currentDate()));
@@ -271,7 +269,6 @@ void VoucherWindow::load()
     CrystalReport1->WindowTitle = kind_.previewTitle;
     formatVoucherGrid();
     fillVoucherGrid();
-    showCompanyName(lblCompanyName);
     accDebit();
     accCredit();
     fillPrintList();

@@ -1,6 +1,7 @@
 #pragma once
 #include "accounts/AccountBalances.h"
 #include "reports/engine/ReportControl.h"
+#include "ui/Chrome.h"
 #include "ui/Form.h"
 #include "vouchers/VoucherKinds.h"
 #include "vouchers/VoucherStore.h"
@@ -94,6 +95,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    ui::Chrome chrome_{this};
     void build();
     void wire();
     void load();
