@@ -215,6 +215,15 @@ TEST(LedgerDetails, Window)
                            "ZENITH MILLS, S-0003=S-0003"}));
     EXPECT_TRUE(w->CmdPrev->isEnabled());
     EXPECT_TRUE(w->optWOB->isChecked() && w->optAll->isChecked() && !w->chkCheque->isChecked() && w->chkLabel->isChecked());
+    // Tab order from "Included Opening Balance", where the focus starts.
+    const QStringList tabOrder = {"optWOB", "optWoOB", "cboAccCodeFirst", "optAll", "optRange", "fromDate",
+                                  "ToDate", "chkCheque", "chkLabel", "CmdPrev", "BtnQuit"};
+    QStringList chain{w->optWOB->objectName()};
+    for (QWidget* next = w->optWOB->nextInFocusChain(); next != w->optWOB && chain.size() < tabOrder.size();
+         next = next->nextInFocusChain()) {
+        if (tabOrder.contains(next->objectName())) chain << next->objectName();
+    }
+    EXPECT_EQ(chain, tabOrder);
 
     QStringList formulas;
     QString title, file, selection;
