@@ -34,7 +34,7 @@
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
 #include "trade/PartyFigures.h"
-#include "trade/SaleWindow.h"
+#include "trade/Windows.h"
 #include "ui/WindowFactory.h"
 #include "vouchers/VoucherKinds.h"
 #include "vouchers/VoucherStore.h"
@@ -620,7 +620,8 @@ const QStringList& entryWindows()
 {
     static const QStringList names{
         QStringLiteral("b03frmChartoAcc"), QStringLiteral("b04frmCustomer"), QStringLiteral("D01frmRecVouR"), QStringLiteral("D02frmPayVouP"),
-        QStringLiteral("D06frmExp"),       QStringLiteral("c01frmCategory"), QStringLiteral("c02frmItem"),    QStringLiteral("c09frmSale"),
+        QStringLiteral("D06frmExp"),       QStringLiteral("c00frmUnit"),     QStringLiteral("c01frmGroup"),   QStringLiteral("c02frmNameItem"),
+        QStringLiteral("c09frmSale"),
         QStringLiteral("c03frmPurchase"),  QStringLiteral("c10frmSaleReturn"), QStringLiteral("c04frmPurReturn")};
     return names;
 }
@@ -641,8 +642,7 @@ void measureMemory(bench::TableReporter& table, const QString& path)
     accounts::registerWindows(env);
     reports::registerWindows(env);
     vouchers::registerWindows(env);
-    if (!env.windows().has(QStringLiteral("c09frmSale")))
-        env.windows().add(QStringLiteral("c09frmSale"), [](ui::Env& e, QWidget* parent) { return new trade::c09frmSale(e, parent); });
+    trade::registerWindows(env);
     QStringList missing;
     for (const QString& name : entryWindows()) {
         if (!env.windows().has(name)) {
