@@ -15,8 +15,8 @@ namespace reports {
 // One statement of a fill, ready to run or to have its query plan checked.
 struct FillStatement {
     FillStatement() = default;
-    FillStatement(QString name, QString sql, db::Binds binds, QString whole = {}, QString others = {})
-        : name(std::move(name)), sql(std::move(sql)), binds(std::move(binds)), whole(std::move(whole)), others(std::move(others))
+    FillStatement(QString name_, QString sql_, db::Binds binds_, QString whole_ = {}, QString others_ = {})
+        : name(std::move(name_)), sql(std::move(sql_)), binds(std::move(binds_)), whole(std::move(whole_)), others(std::move(others_))
     {
     }
     QString name;    // what the pass writes, for the plan guard and the benchmarks
