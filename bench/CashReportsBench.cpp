@@ -1,6 +1,7 @@
 // The cash and ledger reports on the large book: the statement of the busiest cash account, the
-// transaction report and the ledger summary of the busiest customer, "All Transaction" and one
-// month, each timed as the user waits for it (fill of the work rows plus the first page of the
+// transaction report, the ledger summary of the busiest customer and of a busy account that is no
+// party, the ledger details of the busiest customer and the top sheet of a month, "All
+// Transaction" and one month, each timed as the user waits for it (fill of the work rows plus the first page of the
 // report's rows) beside the bare SQL doing the same work (the same statements prepared once on
 // the driver and run in one transaction: opening read, emptying, inserts, first page), in the
 // same run, printed in the benchmark table (BenchTable.h). "...Count" rows time the passes'
@@ -12,8 +13,11 @@
 #include "accounts/AccountBalances.h"
 #include "core/Settings.h"
 #include "db/Connection.h"
+#include "db/Tables.h"
 #include "reports/engine/Definition.h"
+#include "reports/LedgerDetailRows.h"
 #include "reports/MovementRows.h"
+#include "reports/TopSheet.h"
 #include "reports/engine/ReportEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -42,6 +46,8 @@ void clearWorkRows()
     book()->exec(QStringLiteral("DELETE FROM tbl02Statement WHERE tuser = :u"), {{QStringLiteral(":u"), User}});
     book()->exec(QStringLiteral("DELETE FROM tbl01Transaction WHERE tRptUser = :u"), {{QStringLiteral(":u"), User}});
     book()->exec(QStringLiteral("DELETE FROM tbl03LedgerS WHERE tuser = :u"), {{QStringLiteral(":u"), User}});
+    book()->exec(QStringLiteral("DELETE FROM tbl04LedgerD WHERE tuser = :u"), {{QStringLiteral(":u"), User}});
+    book()->exec(QStringLiteral("DELETE FROM tblBalSheet WHERE tuser = :u"), {{QStringLiteral(":u"), User}});
 }
 
 ReportPeriod period(bool all)
@@ -234,32 +240,38 @@ void TransactionReportCount(benchmark::State& state, bool all)
 BENCHMARK_CAPTURE(TransactionReportCount, All, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TransactionReportCount, Month, false)->Unit(benchmark::kMillisecond);
 
-// The ledger summary of the busiest customer.
+// The ledger summary of the busiest customer and of a busy account that is no party (the
+// expense account on the debit side of every expense voucher).
 const QString Customer = QString::fromLatin1(bench::LargeBookCodes::BusyCustomer);
+const QString Expense = QString::fromLatin1(bench::LargeBookCodes::ExpenseAccount);
 
-void LedgerSummary(benchmark::State& state, bool all)
+void LedgerSummary(benchmark::State& state, bool all, const QString& code)
 {
     clearWorkRows();
     bench::timeIterations(state, [&] {
-        movement::fillLedger(*book(), Customer, period(all), true, User);
+        movement::fillLedger(*book(), code, period(all), true, User);
         benchmark::DoNotOptimize(firstPage("21RPTLEDGER"));
     });
     state.counters["rows"] = book()->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl03LedgerS WHERE tuser = :u"),
                                             {{QStringLiteral(":u"), User}}).toDouble();
 }
-BENCHMARK_CAPTURE(LedgerSummary, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(LedgerSummary, Month, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummary, All, true, Customer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(LedgerSummary, Month, false, Customer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummary, AccountAll, true, Expense)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummary, AccountMonth, false, Expense)->Unit(benchmark::kMillisecond);
 
-void LedgerSummaryBareSql(benchmark::State& state, bool all)
+void LedgerSummaryBareSql(benchmark::State& state, bool all, const QString& code)
 {
     clearWorkRows();
-    std::vector<FillStatement> fill = movement::ledgerPasses(Customer, period(all), User);
-    fill.insert(fill.begin() + 1, movement::ledgerOpening(Customer, movement::ledgerOpeningBalance(*book(), Customer, period(all)), User));
-    BareWork work(fill, openingReads(Customer, all, false), "21RPTLEDGER");
+    std::vector<FillStatement> fill = movement::ledgerPasses(code, period(all), User);
+    fill.insert(fill.begin() + 1, movement::ledgerOpening(code, movement::ledgerOpeningBalance(*book(), code, period(all)), User));
+    BareWork work(fill, openingReads(code, all, false), "21RPTLEDGER");
     bench::timeIterations(state, [&] { work.run(); });
 }
-BENCHMARK_CAPTURE(LedgerSummaryBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(LedgerSummaryBareSql, Month, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummaryBareSql, All, true, Customer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(LedgerSummaryBareSql, Month, false, Customer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummaryBareSql, AccountAll, true, Expense)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummaryBareSql, AccountMonth, false, Expense)->Unit(benchmark::kMillisecond);
 
 void LedgerSummaryCount(benchmark::State& state, bool all)
 {
@@ -272,6 +284,90 @@ void LedgerSummaryCount(benchmark::State& state, bool all)
 }
 BENCHMARK_CAPTURE(LedgerSummaryCount, All, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LedgerSummaryCount, Month, false)->Unit(benchmark::kMillisecond);
+
+// The ledger details of the busiest customer: every memo and return line, payment, discount and
+// VAT row and journal row.
+void LedgerDetails(benchmark::State& state, bool all)
+{
+    clearWorkRows();
+    bench::timeIterations(state, [&] {
+        movement::fillLedgerDetails(*book(), Customer, period(all), true, User);
+        benchmark::DoNotOptimize(firstPage("22rptLedgerDet"));
+    });
+    state.counters["rows"] = book()->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl04LedgerD WHERE tuser = :u"),
+                                            {{QStringLiteral(":u"), User}}).toDouble();
+}
+BENCHMARK_CAPTURE(LedgerDetails, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(LedgerDetails, Month, false)->Unit(benchmark::kMillisecond);
+
+void LedgerDetailsBareSql(benchmark::State& state, bool all)
+{
+    clearWorkRows();
+    std::vector<FillStatement> fill = movement::ledgerDetailPasses(Customer, period(all), User);
+    fill.insert(fill.begin() + 1, movement::ledgerOpening(db::tables::LedgerDetails, QStringLiteral("ledger details"), Customer,
+                                                          movement::ledgerOpeningBalance(*book(), Customer, period(all)), User));
+    BareWork work(fill, openingReads(Customer, all, false), "22rptLedgerDet");
+    bench::timeIterations(state, [&] { work.run(); });
+}
+BENCHMARK_CAPTURE(LedgerDetailsBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(LedgerDetailsBareSql, Month, false)->Unit(benchmark::kMillisecond);
+
+void LedgerDetailsCount(benchmark::State& state, bool all)
+{
+    std::int64_t rows = 0;
+    bench::timeIterations(state, [&] {
+        rows = counted(movement::ledgerDetailPasses(Customer, period(all), User));
+        benchmark::DoNotOptimize(movement::ledgerOpeningBalance(*book(), Customer, period(all)));
+    });
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK_CAPTURE(LedgerDetailsCount, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerDetailsCount, Month, false)->Unit(benchmark::kMillisecond);
+
+// The top sheet of March 2025: one row per day and the six figures; "...Count" reads the same
+// figures as plain aggregates grouped by day, nothing written.
+QStringList marchDays() { return topsheet::dayTexts(QDate(2025, 3, 1), QDate(2025, 3, 31)); }
+
+void TopSheet(benchmark::State& state)
+{
+    clearWorkRows();
+    bench::timeIterations(state, [&] {
+        topsheet::fill(*book(), QDate(2025, 3, 1), QDate(2025, 3, 31), User);
+        benchmark::DoNotOptimize(firstPage("23rptTopSHEET"));
+    });
+}
+BENCHMARK(TopSheet)->Name("TopSheet/Month")->Unit(benchmark::kMillisecond);
+
+void TopSheetBareSql(benchmark::State& state)
+{
+    clearWorkRows();
+    BareWork work(topsheet::statements(marchDays(), User), {}, "23rptTopSHEET");
+    bench::timeIterations(state, [&] { work.run(); });
+}
+BENCHMARK(TopSheetBareSql)->Name("TopSheetBareSql/Month")->Unit(benchmark::kMillisecond);
+
+void TopSheetCount(benchmark::State& state)
+{
+    const db::Binds month{{QStringLiteral(":from"), QStringLiteral("250301")}, {QStringLiteral(":to"), QStringLiteral("250331")}};
+    const QStringList aggregates = {
+        QStringLiteral("SELECT dDate, SUM(nBillTotal), SUM(nDiscount), SUM(nPaidAmount) FROM \"8Salemst\" "
+                       "WHERE dDate BETWEEN :from AND :to GROUP BY dDate"),
+        QStringLiteral("SELECT dDate, SUM(nBillTotal), SUM(nPaidAmount) FROM \"5Purchasemst\" "
+                       "WHERE dDate BETWEEN :from AND :to GROUP BY dDate"),
+        QStringLiteral("SELECT TrnDate, SUM(Amount) FROM qrJournalFlow WHERE TrnDate BETWEEN :from AND :to "
+                       "AND nCustType IN (7, 9) AND VoucherNo LIKE 'R%' GROUP BY TrnDate"),
+        QStringLiteral("SELECT TrnDate, SUM(Amount) FROM qrJournalFlow WHERE TrnDate BETWEEN :from AND :to "
+                       "AND tblChartOfAccount_1_nParCode = '002' AND VoucherNo LIKE 'X%' GROUP BY TrnDate"),
+        QStringLiteral("SELECT TrnDate, SUM(Amount) FROM qrJournalFlow WHERE TrnDate BETWEEN :from AND :to "
+                       "AND tblChartOfAccount_1_nParCode IN ('S', 'B') AND VoucherNo LIKE 'D%' GROUP BY TrnDate")};
+    bench::timeIterations(state, [&] {
+        for (const QString& sql : aggregates) {
+            db::Query q = book()->query(sql, month);
+            while (q.next()) benchmark::DoNotOptimize(q.value(1));
+        }
+    });
+}
+BENCHMARK(TopSheetCount)->Name("TopSheetCount/Month")->Unit(benchmark::kMillisecond);
 
 // The split of an "All Transaction" fill: emptying the user's rows while another user has rows
 // in the table (row by row through the user index), emptying them when the user is alone (the

@@ -61,6 +61,12 @@ QString storedToShown(QStringView stored, QStringView format)
     return d.isValid() ? toShown(d, format) : stored.toString();
 }
 
+QString systemShort(const QDate& d)
+{
+    if (!d.isValid()) return {};
+    return QLocale::system().toString(d, QLocale::ShortFormat);
+}
+
 QString monthStart(const QDate& d)
 {
     return toStored(QDate(d.year(), d.month(), 1));

@@ -23,6 +23,11 @@ QString toShown(const QDate& d, QStringView format = u"dd-MMM-yy");
 // A stored text shown with a format text; a text that is not a stored date is returned as it is.
 QString storedToShown(QStringView stored, QStringView format = u"dd-MMM-yy");
 
+// A date as the system's regional settings write a short date: what a date value becomes when
+// it is joined into a text with no format of the program's own (report titles of the top sheet
+// and the statements). An invalid date gives an empty text.
+QString systemShort(const QDate& d);
+
 // First and last stored day of the month of d, for period selections.
 QString monthStart(const QDate& d);
 QString monthEnd(const QDate& d);

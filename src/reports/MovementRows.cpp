@@ -19,7 +19,8 @@ using db::tables::TransactionReport;
 const QString MovementColumns =
     QStringLiteral("(tdate, AcctId, Status, tProID, Amount, Description, CtrtID, TrnDesc, VoucherNo, tuser");
 
-// " AND <column> BETWEEN :from AND :to" in the date-range mode, with its binds.
+}  // namespace
+
 QString periodCondition(const ReportPeriod& period, const QString& column, db::Binds& binds)
 {
     if (period.all) return {};
@@ -27,8 +28,6 @@ QString periodCondition(const ReportPeriod& period, const QString& column, db::B
     binds.append({QStringLiteral(":to"), period.endText()});
     return QStringLiteral(" AND %1 BETWEEN :from AND :to").arg(column);
 }
-
-}  // namespace
 
 std::vector<FillStatement> statementPasses(const QString& code, const ReportPeriod& period, const QString& user)
 {
@@ -226,31 +225,45 @@ std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod&
     headerPass(QStringLiteral("ledger: sale returns"), db::tables::SaleRetMst, KindSaleReturn, QStringLiteral("-nAtp"),
                QStringLiteral(":itemReturn"), QStringLiteral("tNote"), QStringLiteral(":noProject"), false);
 
+    for (FillStatement& s : ledgerJournalPasses(LedgerSummary, QStringLiteral("ledger"), code, period, user)) out.push_back(std::move(s));
+    return out;
+}
+
+std::vector<FillStatement> ledgerJournalPasses(const char* table, const QString& report, const QString& code,
+                                               const ReportPeriod& period, const QString& user)
+{
+    std::vector<FillStatement> out;
     // Journal rows naming the account; a voucher naming it on both sides gives a row in each.
     const auto journalPass = [&](const QString& ownSide, const QString& otherSide, const QString& sign, const QString& name) {
         db::Binds b{{QStringLiteral(":user"), user}, {QStringLiteral(":code"), code}, {QStringLiteral(":status"), KindLedgerMovement}};
         const QString when = periodCondition(period, QStringLiteral("TrnDate"), b);
-        out.push_back({name,
+        out.push_back({report + name,
                        QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, VoucherNo, "
                                       "tuser) SELECT TrnDate, %2, :status, %3Amount, VoucherNo, %4, SUBSTR(TrnDesc, 1, 200), tProID, "
                                       "VoucherNo, :user FROM %5 WHERE %2 = :code AND %6%7")
-                           .arg(LedgerSummary, ownSide, sign, otherSide, QLatin1String(Journal), period.chequeCondition(), when),
+                           .arg(QLatin1String(table), ownSide, sign, otherSide, QLatin1String(Journal), period.chequeCondition(), when),
                        b});
     };
     journalPass(QStringLiteral("TrnAccount"), QStringLiteral("CtrlAccount"), QStringLiteral("-"),
-                QStringLiteral("ledger: journal rows crediting the account"));
+                QStringLiteral(": journal rows crediting the account"));
     journalPass(QStringLiteral("CtrlAccount"), QStringLiteral("TrnAccount"), QString(),
-                QStringLiteral("ledger: journal rows debiting the account"));
+                QStringLiteral(": journal rows debiting the account"));
     return out;
 }
 
 FillStatement ledgerOpening(const QString& code, core::Money balance, const QString& user)
 {
-    return {QStringLiteral("ledger: opening row"),
+    return ledgerOpening(db::tables::LedgerSummary, QStringLiteral("ledger"), code, balance, user);
+}
+
+FillStatement ledgerOpening(const char* table, const QString& report, const QString& code, core::Money balance,
+                            const QString& user)
+{
+    return {report + QStringLiteral(": opening row"),
             QStringLiteral("INSERT INTO %1 (tdate, AcctId, nOpenningBal, Status, Amount, Description, CtrtID, tuser) "
                            "SELECT :day, tCustcode, :balance, :status, :balance, tName, tCustcode, :user "
                            "FROM %2 WHERE tCustcode = :code")
-                .arg(db::tables::LedgerSummary, ChartOfAccount),
+                .arg(QLatin1String(table), ChartOfAccount),
             {{QStringLiteral(":day"), OpeningDate},
              {QStringLiteral(":balance"), balance.toVariant()},
              {QStringLiteral(":status"), KindOpening},

@@ -92,7 +92,7 @@ std::vector<Row> makeRows()
         r.periodOptions = true;
         r.opening = O::ShownIncluded;
         r.chequeBox = true;
-        r.accountBox = A::TypedCombo;
+        r.accountBox = A::List;
         r.enterChain = accountChain;
         r.timerMs = 500;
         r.reportFiles = {QStringLiteral("22rptLedgerDet")};

@@ -30,4 +30,16 @@ QString ReportPeriod::dateToFormula() const
     return Formula::text(QStringLiteral("DateTo = "), {all ? QString() : formulaDate(to)});
 }
 
+QString ReportPeriod::ledgerDateFromFormula() const
+{
+    if (all) return QStringLiteral("DateFrom =") + Formula::literal(QString());
+    return QStringLiteral("DateFrom =  ") + Formula::literal(QStringLiteral("From  ")) + u'+' + Formula::literal(formulaDate(from)) +
+           QStringLiteral("+ ") + Formula::literal(QStringLiteral(" To ")) + u' ';
+}
+
+QString ReportPeriod::ledgerDateToFormula() const
+{
+    return QStringLiteral("DateTo =  ") + Formula::literal(all ? QString() : formulaDate(to));
+}
+
 }  // namespace reports

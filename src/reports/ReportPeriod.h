@@ -29,6 +29,11 @@ struct ReportPeriod {
     QString padFormula() const;
     QString dateFromFormula() const;
     QString dateToFormula() const;
+    // The two ledgers' date formulas, with their own blanks: "DateFrom =''" and "DateTo =  ''"
+    // with "All Transaction", else "DateFrom =  'From  '+'01-Mar-25'+ ' To ' " and
+    // "DateTo =  '31-Mar-25'".
+    QString ledgerDateFromFormula() const;
+    QString ledgerDateToFormula() const;
     // A day as the formulas show it: "DD-MMM-YY" with English month names.
     static QString formulaDate(const QDate& day);
 };

@@ -9,6 +9,8 @@
 #include "reports/r12frmCashBankState.h"
 #include "reports/r21frmLedger.h"
 #include "reports/TradeDetailReport.h"
+#include "reports/r22frmLedgerDet.h"
+#include "reports/r23frmTopSHEET.h"
 #include "ui/WindowFactory.h"
 
 namespace reports {
@@ -26,6 +28,8 @@ void registerWindows(ui::Env& env)
     env.windows().add<r05frmSaleRep>(QStringLiteral("r05frmSaleRep"));
     env.windows().add<r07frmProfit>(QStringLiteral("r07frmProfit"));
     env.windows().add<r31frmTrialBal>(QStringLiteral("r31frmTrialBal"));
+    env.windows().add<r22frmLedgerDet>(QStringLiteral("r22frmLedgerDet"));
+    env.windows().add<r23frmTopSHEET>(QStringLiteral("r23frmTopSHEET"));
 }
 
 }  // namespace reports

@@ -65,17 +65,9 @@ void r21frmLedger::fill()
 LaunchValues r21frmLedger::launchValues() const
 {
     const ReportPeriod p = period();
-    QString from = QStringLiteral("DateFrom =") + Formula::literal(QString());
-    QString to = QStringLiteral("DateTo =  ") + Formula::literal(QString());
-    if (!p.all) {
-        from = QStringLiteral("DateFrom =  ") + Formula::literal(QStringLiteral("From  ")) + u'+'
-               + Formula::literal(ReportPeriod::formulaDate(p.from)) + QStringLiteral("+ ") + Formula::literal(QStringLiteral(" To "))
-               + u' ';
-        to = QStringLiteral("DateTo =  ") + Formula::literal(ReportPeriod::formulaDate(p.to));
-    }
     return {QStringLiteral("Ledger Book of ") + account().name,
             chkPro->isChecked() ? QStringLiteral("21RPTLEDGERPro") : QStringLiteral("21RPTLEDGER"),
-            {from, to, p.padFormula()},
+            {p.ledgerDateFromFormula(), p.ledgerDateToFormula(), p.padFormula()},
             Formula::fieldEquals(QStringLiteral("tbl03LedgerS"), QStringLiteral("tuser"), state().CurrentUser)};
 }
 

@@ -24,6 +24,7 @@ TEST(DateText, StoredAndShownForms)
     EXPECT_EQ(storedToShown(u"N/A"), "N/A");
     EXPECT_EQ(monthStart(QDate(2024, 2, 10)), "240201");
     EXPECT_EQ(monthEnd(QDate(2024, 2, 10)), "240229");
+    EXPECT_EQ(systemShort(QDate()), "");
     EXPECT_EQ(clamp(QDate(1990, 1, 1)), minDate());
     EXPECT_EQ(clamp(QDate(2150, 1, 1)), maxDate());
 }

@@ -12,9 +12,11 @@
 #include "reports/ChartOfAccountsReport.h"
 #include "reports/engine/Definition.h"
 #include "reports/engine/ReportEngine.h"
+#include "reports/LedgerDetailRows.h"
 #include "reports/MovementRows.h"
 #include "reports/StockFigures.h"
 #include "reports/StatementCalculator.h"
+#include "reports/TopSheet.h"
 #include "shell/MenuChecks.h"
 #include "trade/ItemLookup.h"
 #include "trade/MemoKind.h"
@@ -349,7 +351,16 @@ std::vector<PlannedWork> cashReportsWork()
                             reportFetch(c, QStringLiteral(":/reports/21RPTLEDGER.rpt"), QString());
                             reportFetch(c, QStringLiteral(":/reports/21RPTLEDGERPro.rpt"), QString());
                         }});
+        work.push_back({QStringLiteral("ledger details: ") + mode, {}, [all](db::Connection& c) {
+                            reports::movement::fillLedgerDetails(c, code(BusyCustomer), cashPeriod(all), true,
+                                                                 QStringLiteral("QWTELS"));
+                            reportFetch(c, QStringLiteral(":/reports/22rptLedgerDet.rpt"), QString());
+                        }});
     }
+    work.push_back({QStringLiteral("top sheet: one month"), {}, [](db::Connection& c) {
+                        reports::topsheet::fill(c, QDate(2025, 3, 1), QDate(2025, 3, 31), QStringLiteral("QWTELS"));
+                        reportFetch(c, QStringLiteral(":/reports/23rptTopSHEET.rpt"), QString());
+                    }});
     return work;
 }
 

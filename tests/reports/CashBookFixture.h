@@ -4,12 +4,15 @@
 // states, a transfer, memos with nothing paid or an amount of 0, locked documents.
 #include "Fixtures.h"
 #include "reports/engine/ReportControl.h"
+#include "reports/ReportFrame.h"
 #include "reports/ReportPeriod.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QDateEdit>
 #include <QPdfDocument>
+#include <QRadioButton>
 #include <QRegularExpression>
 
 namespace testing_support {
@@ -99,6 +102,16 @@ struct CashBookFixture : AppFixture {
         installDefinitions({"11rptDailyTransaction", "12rptState"});
     }
 
+    // A voucher as the voucher windows store it: credited and debited account, number, amount,
+    // cheque state (0 cleared, 1 withheld, 2 dishonoured), description.
+    void voucher(const char* date, const char* credit, const char* debit, const char* number, const char* amount,
+                 int bankPost = 0, const QString& text = QStringLiteral("jv"))
+    {
+        db().exec(QStringLiteral("INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, TrnDesc, Amount, "
+                                 "nBankPost, \"User\") VALUES (:d, :cr, :dr, '00001', :v, :t, :a, :b, 'ANNA')"),
+                  {{":d", date}, {":cr", credit}, {":dr", debit}, {":v", number}, {":t", text}, {":a", amount}, {":b", bankPost}});
+    }
+
     // The data folder's set-up copies the resource definitions into dt/; the tests do it here.
     void installDefinitions(std::initializer_list<const char*> bases) { installReportDefinitions(dir.path(), bases); }
 
@@ -151,6 +164,19 @@ inline QString squeezedPdf(const QString& path)
     QString text;
     for (int i = 0; i < doc.pageCount(); ++i) text += doc.getAllText(i).text();
     return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// Previews a date-wise report of the window for the days from..to and returns its rendered text
+// (squeezedPdf).
+inline QString previewedRange(CashBookFixture& f, reports::ReportFrame& w, const QDate& from, const QDate& to)
+{
+    w.optRange->setChecked(true);
+    w.fromDate->setDate(from);
+    w.ToDate->setDate(to);
+    const QString pdf = f.renderTo(w.CrystalReport1);
+    w.preview();
+    w.launcher->tick();
+    return squeezedPdf(pdf);
 }
 
 }  // namespace testing_support

@@ -3,7 +3,9 @@
 // memo headers or a work table, except the transaction report's "All Transaction" memo passes,
 // which take every memo with a payment and so read the headers once.
 #include "Fixtures.h"
+#include "reports/LedgerDetailRows.h"
 #include "reports/MovementRows.h"
+#include "reports/TopSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,45 @@ TEST(CashReportPlans, FillStatementsUseTheIndexes)
         if (!wholeMemoPass) {
             EXPECT_FALSE(scans(p, QStringLiteral("Purchasemst")));
             EXPECT_FALSE(scans(p, QStringLiteral("Salemst")));
+        }
+    }
+}
+
+// The ledger details and the top sheet: line and header passes seek the party indexes, journal
+// passes the journal's account indexes, the top sheet's figures the date indexes; no statement
+// reads a whole journal, memo, return or work table.
+TEST(CashReportPlans, LedgerDetailsAndTopSheetUseTheIndexes)
+{
+    testing_support::AppFixture f;
+    std::vector<FillStatement> all;
+    for (bool whole : {true, false}) {
+        ReportPeriod p;
+        p.all = whole;
+        p.from = QDate(2025, 3, 1);
+        p.to = QDate(2025, 3, 31);
+        for (const auto& s : movement::ledgerDetailPasses(QStringLiteral("C-0001"), p, QStringLiteral("ANNA"))) all.push_back(s);
+    }
+    for (const auto& s : topsheet::statements({QStringLiteral("250301"), QStringLiteral("250302")}, QStringLiteral("ANNA")))
+        all.push_back(s);
+    const QStringList big = {"JournalMisc", "Salemst", "Purchasemst", "7tblSale", "4tblPurchase", "tblPurRet", "tblSaleRet",
+                             "tbl04LedgerD", "tblBalSheet", "tblChartOfAccount"};
+    for (const FillStatement& s : all) {
+        const QString p = plan(f.db(), s);
+        SCOPED_TRACE(s.name.toStdString() + "\n" + p.toStdString());
+        for (const QString& table : big) EXPECT_FALSE(scans(p, table)) << table.toStdString();
+        if (s.name.contains(QStringLiteral("journal rows"))) {
+            EXPECT_TRUE(p.contains(QStringLiteral("ix_Journal_credit")) || p.contains(QStringLiteral("ix_Journal_debit")));
+        }
+        if (s.name.contains(QStringLiteral("lines")) || s.name.contains(QStringLiteral("payments")) ||
+            s.name.contains(QStringLiteral("receipts"))) {
+            EXPECT_TRUE(p.contains(QStringLiteral("_party")));
+        }
+        if (s.name.contains(QStringLiteral("figures"))) {
+            for (const char* index : {"ix_Salemst_date", "ix_Purchasemst_date", "ix_Journal_date"})
+                EXPECT_TRUE(p.contains(QLatin1String(index))) << index;
+        }
+        if (s.sql.startsWith(QStringLiteral("DELETE"))) {
+            EXPECT_TRUE(p.contains(QStringLiteral("ix_LedgerD_user")) || p.contains(QStringLiteral("ux_BalSheet_day")));
         }
     }
 }

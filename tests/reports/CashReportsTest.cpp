@@ -192,13 +192,7 @@ TEST(CashReports, StatementPdfShowsTheOpeningFirst)
     CashBookFixture f;
     f.state->CurrentUser = QStringLiteral("ANNA");
     r12frmCashBankState w(*f.env);
-    w.optRange->setChecked(true);
-    w.fromDate->setDate(QDate(2000, 1, 1));
-    w.ToDate->setDate(QDate(2000, 1, 31));
-    const QString pdf = f.renderTo(w.CrystalReport1);
-    w.preview();
-    w.launcher->tick();
-    const QString text = squeezedPdf(pdf);
+    const QString text = testing_support::previewedRange(f, w, QDate(2000, 1, 1), QDate(2000, 1, 31));
     const qsizetype opening = text.indexOf(QStringLiteral("Opening"));
     const qsizetype voucher = text.indexOf(QStringLiteral("J000105001"));
     ASSERT_GE(opening, 0) << text.toStdString();

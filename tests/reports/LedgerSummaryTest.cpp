@@ -59,21 +59,14 @@ struct LedgerFixture : testing_support::CashBookFixture {
                               "VALUES ('250310', 'P250301002', 'B-0001', 0, 'back')"));
         c.exec(QStringLiteral("INSERT INTO \"8SaleRetMST\" (dDate, tMemo, tCustcode, nAtp, tNote) "
                               "VALUES ('250315', 'S250228002', 'B-0001', 60, 'returned')"));
-        struct Voucher {
-            const char *date, *credit, *debit, *number, *amount;
-            int bankPost;
-        };
-        for (const Voucher& v : {Voucher{"250320", "B-0001", "B-0001", "J250320002", "75", 0},
-                                 Voucher{"250312", "B-0001", "007-0001", "R250312002", "500", 1},
-                                 Voucher{"250313", "B-0001", "007-0001", "R250313002", "800", 2},
-                                 Voucher{"250220", "B-0001", "006-001", "R250220002", "120", 1},
-                                 Voucher{"250221", "B-0001", "006-001", "R250221002", "999", 2},
-                                 Voucher{"250225", "B-0001", "006-001", "R250225002", "30", 0},
-                                 Voucher{"250318", "020001", "B-0001", "J250318002", "10", 0}})
-            c.exec(QStringLiteral("INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, TrnDesc, Amount, "
-                                  "nBankPost, \"User\") VALUES (:d, :cr, :dr, '00001', :v, :t, :a, :b, 'ANNA')"),
-                   {{":d", v.date}, {":cr", v.credit}, {":dr", v.debit}, {":v", v.number},
-                    {":t", QString(205, QChar(0x00E9))}, {":a", v.amount}, {":b", v.bankPost}});
+        const QString longText(205, QChar(0x00E9));
+        voucher("250320", "B-0001", "B-0001", "J250320002", "75", 0, longText);
+        voucher("250312", "B-0001", "007-0001", "R250312002", "500", 1, longText);
+        voucher("250313", "B-0001", "007-0001", "R250313002", "800", 2, longText);
+        voucher("250220", "B-0001", "006-001", "R250220002", "120", 1, longText);
+        voucher("250221", "B-0001", "006-001", "R250221002", "999", 2, longText);
+        voucher("250225", "B-0001", "006-001", "R250225002", "30", 0, longText);
+        voucher("250318", "020001", "B-0001", "J250318002", "10", 0, longText);
         installDefinitions({"21RPTLEDGER", "21RPTLEDGERPro"});
     }
 

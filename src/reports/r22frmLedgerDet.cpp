@@ -1,0 +1,52 @@
+#include "reports/r22frmLedgerDet.h"
+
+#include "core/AppState.h"
+#include "core/Error.h"
+#include "db/Tables.h"
+#include "reports/engine/Formula.h"
+#include "reports/LedgerDetailRows.h"
+#include "ui/PickList.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <iterator>
+
+namespace reports {
+
+r22frmLedgerDet::r22frmLedgerDet(ui::Env& env, QWidget* parent)
+    : ReportFrame(env, reportFrameRow(QStringLiteral("r22frmLedgerDet")), parent)
+{
+    finishLoad();
+    QWidget* order[] = {optWOB, optWoOB, cboAccCodeFirst, optAll, optRange, fromDate, ToDate, chkCheque, chkLabel, CmdPrev, BtnQuit};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    optWOB->setFocus();
+}
+
+void r22frmLedgerDet::fillAccountList()
+{
+    // Active customers (7), suppliers (8) and customer-and-suppliers (9) by name; the first is picked.
+    ui::fillNameCodeList(cboAccCodeFirst, state().db(),
+                         QStringLiteral("SELECT tName, tCustcode FROM %1 WHERE nLevel = 1 AND nCustType IN (7, 8, 9) "
+                                        "AND tActive = 0 ORDER BY tName ASC, tCustcode ASC")
+                             .arg(db::tables::ChartOfAccount));
+}
+
+void r22frmLedgerDet::fill()
+{
+    const QString code = accountCode();
+    if (code.isEmpty()) throw core::Error(QStringLiteral("Pick a party account."));
+    movement::fillLedgerDetails(state().db(), code, period(), withOpening(), state().CurrentUser);
+}
+
+LaunchValues r22frmLedgerDet::launchValues() const
+{
+    const ReportPeriod p = period();
+    return {QStringLiteral("Ledger Book of ") + accountName(), QStringLiteral("22rptLedgerDet"),
+            {p.ledgerDateFromFormula(), p.ledgerDateToFormula(), p.padFormula()},
+            Formula::fieldEquals(QStringLiteral("tbl04LedgerD"), QStringLiteral("tuser"), state().CurrentUser)};
+}
+
+}  // namespace reports
