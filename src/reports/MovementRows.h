@@ -91,6 +91,16 @@ std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod&
 // the account's name in Description; nothing when the code has no chart row.
 FillStatement ledgerOpening(const QString& code, core::Money balance, const QString& user);
 
+// The two journal passes of a ledger (Status "T"): the rows crediting the account (minus
+// Amount, the debited account as the other side), then those debiting it, with the period's
+// cheque filter, TrnDesc cut to its first 200 characters. `table` is the ledger's work table,
+// `report` names the passes.
+std::vector<FillStatement> ledgerJournalPasses(const char* table, const QString& report, const QString& code,
+                                               const ReportPeriod& period, const QString& user);
+// The opening row of the ledger in `table` (as ledgerOpening).
+FillStatement ledgerOpening(const char* table, const QString& report, const QString& code, core::Money balance,
+                            const QString& user);
+
 // The ledger's opening balance: nOpnBal with "All Transaction", otherwise nOpnBal plus the
 // account's movement before the start (the shared balance rule, cleared journal rows only).
 core::Money ledgerOpeningBalance(db::Connection& db, const QString& code, const ReportPeriod& period);
@@ -101,6 +111,10 @@ void fillLedger(db::Connection& db, const QString& code, const ReportPeriod& per
 // The project of a purchase or sale memo: its header's tProID, empty when no header has the number.
 QString PurchaseMemoProject(db::Connection& db, const QString& memo);
 QString SaleMemoProject(db::Connection& db, const QString& memo);
+
+// " AND <column> BETWEEN :from AND :to" in the date-range mode (binds added), empty with "All
+// Transaction".
+QString periodCondition(const ReportPeriod& period, const QString& column, db::Binds& binds);
 
 // The emptying of `user`'s rows of a work table (see FillStatement::whole).
 FillStatement emptyUserRows(const QString& name, const char* table, const char* userColumn, const QString& user);
