@@ -23,9 +23,7 @@ QString lineText()
 std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportPeriod& period, const QString& user)
 {
     std::vector<FillStatement> out;
-    out.push_back({Report + QStringLiteral(": empty the user's rows"),
-                   QStringLiteral("DELETE FROM %1 WHERE tuser = :user").arg(LedgerDetails),
-                   {{QStringLiteral(":user"), user}}});
+    out.push_back(emptyUserRows(Report + QStringLiteral(": empty the user's rows"), LedgerDetails, "tuser", user));
 
     // One row per line of the party in a line table (memo or return lines): `sign` on nAmount,
     // the label before the item's name.

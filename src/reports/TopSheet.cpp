@@ -41,8 +41,7 @@ std::vector<FillStatement> statements(const QStringList& days, const QString& us
     using namespace db::tables;
     std::vector<FillStatement> out;
     const db::Binds who{{QStringLiteral(":user"), user}};
-    out.push_back({QStringLiteral("top sheet: empty the user's rows"),
-                   QStringLiteral("DELETE FROM %1 WHERE tuser = :user").arg(QLatin1String(TopSheet)), who});
+    out.push_back(movement::emptyUserRows(QStringLiteral("top sheet: empty the user's rows"), TopSheet, "tuser", user));
     for (qsizetype start = 0; start < days.size(); start += DaysPerInsert) {
         db::Binds b = who;
         QStringList values;
