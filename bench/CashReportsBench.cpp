@@ -1,10 +1,10 @@
 // The cash and ledger reports on the large book: the statement of the busiest cash account, the
 // transaction report, the ledger summary of the busiest customer and of a busy account that is no
 // party, the ledger details of the busiest customer and the top sheet of a month, "All
-// Transaction" and one month, each timed as the user waits for it (fill of the work rows plus the first page of the
-// report's rows) beside the bare SQL doing the same work (the same statements prepared once on
-// the driver and run in one transaction: opening read, emptying, inserts, first page), in the
-// same run, printed in the benchmark table (BenchTable.h). "...Count" rows time the passes'
+// Transaction" and one month, each timed as the user waits for it (fill of the work rows plus the
+// first page of the report's rows) beside the bare SQL doing the same work (the same statements
+// prepared once on the driver and run in one transaction: opening read, emptying, inserts, first
+// page), in the same run, printed in the benchmark table (BenchTable.h). "...Count" rows time the passes'
 // SELECTs alone (rows counted, nothing written): what reading costs without writing work rows.
 #include "BenchTable.h"
 #include "LargeBook.h"
