@@ -59,6 +59,15 @@ std::int64_t bareGrouped(accounts::BalanceTerms terms, const accounts::BalanceOp
     return n;
 }
 
+// The period sums of the trade accounts (net purchases, net sales) read plainly.
+void bareTradeSums()
+{
+    for (const char* table : {"\"5Purchasemst\"", "\"5tblPurRetMST\"", "\"8Salemst\"", "\"8SaleRetMST\""})
+        benchmark::DoNotOptimize(book()->sum(QStringLiteral("SELECT SUM(nAtp) FROM %1 WHERE dDate >= :from AND dDate <= :through")
+                                                 .arg(QLatin1String(table)),
+                                             {{QStringLiteral(":from"), Year.start}, {QStringLiteral(":through"), Year.end}}));
+}
+
 accounts::BalanceOptions yearOptions()
 {
     accounts::BalanceOptions o;
@@ -81,6 +90,7 @@ void TrialBalanceBareSql(benchmark::State& state)
 {
     std::int64_t rows = 0;
     bench::timeIterations(state, [&] {
+        bareTradeSums();
         rows = bareGrouped(accounts::BalanceTerms::CashBank, yearOptions()) + bareGrouped(accounts::BalanceTerms::Party, yearOptions());
     });
     state.counters["rows"] = static_cast<double>(rows);
