@@ -5,6 +5,7 @@
 // written), in the same run, printed in the benchmark table (BenchTable.h).
 #include "BenchTable.h"
 #include "LargeBook.h"
+#include "ReportBenchMain.h"
 
 #include "core/Settings.h"
 #include "db/Connection.h"
@@ -14,11 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QGuiApplication>
 
-#include <cstdio>
-#include <exception>
 #include <memory>
 
 namespace {
@@ -177,23 +175,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        // The fills write work rows: they run on a copy, so the cached book stays as made.
-        const QString copy = bench::largeBookPath() + QStringLiteral(".cash-reports");
-        QFile::remove(copy);
-        if (!QFile::copy(bench::largeBookPath(), copy)) throw core::Error(QStringLiteral("Could not copy the large book"));
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-        book() = db::Connection::open(copy, core::Settings().CompanyDbPassword);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Could not make the large book: %s\n", e.what());
-        return 1;
-    }
-    bench::TableReporter table;
-    benchmark::RunSpecifiedBenchmarks(&table);
-    benchmark::Shutdown();
-    const QString path = book()->path();
-    book().reset();
-    QFile::remove(path);
-    return 0;
+    return bench::runReportBenchmarks(argc, argv, QStringLiteral(".cash-reports"), book());
 }

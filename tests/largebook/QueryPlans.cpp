@@ -12,6 +12,7 @@
 #include "reports/engine/ReportEngine.h"
 #include "reports/MovementRows.h"
 #include "reports/StatementCalculator.h"
+#include "reports/StockFigures.h"
 #include "shell/MenuChecks.h"
 #include "trade/ItemLookup.h"
 #include "trade/MemoKind.h"
@@ -265,9 +266,46 @@ std::vector<PlannedWork> cashReportsWork()
     return work;
 }
 
+// The stock and trade reports: the fills as their windows run them (the stock and summary
+// figures inside a transaction rolled back after the rows are read), the definitions' fetches
+// with the windows' selections, and the gross profit's discount sum, for one month.
+std::vector<PlannedWork> stockReportsWork()
+{
+    const QString from = QStringLiteral("260601"), to = QStringLiteral("260630");
+    const auto inMonth = [=](const char* table) {
+        return QStringLiteral("{%1.dDate} in '%2' to '%3'").arg(QLatin1String(table), from, to);
+    };
+    return {
+        {QStringLiteral("stock report as of a day"), {}, [](db::Connection& c) {
+             db::DbTransaction rolledBack(c);
+             reports::stock::StockAsOfDate(c, QStringLiteral("261231"));
+             reportFetch(c, QStringLiteral(":/reports/02rptStockFin.rpt"), QString());
+             reports::stock::stockValueTotals(c);
+         }},
+        {QStringLiteral("summary sale report of a year"), {}, [](db::Connection& c) {
+             db::DbTransaction rolledBack(c);
+             reports::stock::writeSummarySaleColumns(c, QStringLiteral("260101"), QStringLiteral("261231"));
+             reportFetch(c, QStringLiteral(":/reports/05rptSummSaleQnt.rpt"), QString());
+         }},
+        {QStringLiteral("item history of the busiest item"), {}, [](db::Connection& c) {
+             reports::stock::fillItemHistory(c, code(BusyItem), QStringLiteral("261231"), QStringLiteral("QWTELS"));
+             reportFetch(c, QStringLiteral(":/reports/03rptItemLedger.rpt"), QString());
+         }},
+        {QStringLiteral("detail purchase and sale reports and gross profit of a month"), {}, [=](db::Connection& c) {
+             reportFetch(c, QStringLiteral(":/reports/04rptPurReportSup.rpt"), inMonth("4tblPurchase"));
+             reportFetch(c, QStringLiteral(":/reports/04rptPurReportItem.rpt"), inMonth("4tblPurchase"));
+             reportFetch(c, QStringLiteral(":/reports/05rptSaleReportCust.rpt"), inMonth("7tblSale"));
+             reportFetch(c, QStringLiteral(":/reports/05rptSaleReportItem.rpt"), inMonth("7tblSale"));
+             reportFetch(c, QStringLiteral(":/reports/07rptProfit.rpt"), inMonth("7tblSale"));
+             reports::stock::saleDiscountTotal(c, from, to);
+         }},
+    };
+}
+
 std::vector<PlannedWork> reportsWork()
 {
     std::vector<PlannedWork> work = cashReportsWork();
+    for (PlannedWork& w : stockReportsWork()) work.push_back(std::move(w));
     for (auto choice : {reports::coa::Choice::All, reports::coa::Choice::Active, reports::coa::Choice::Inactive}) {
         const QString selection = reports::coa::launchTexts(choice, true).selection;
         work.push_back({QStringLiteral("chart of accounts report: ") + (selection.isEmpty() ? QStringLiteral("all") : selection),

@@ -5,6 +5,8 @@
 #include "accounts/AccountBalances.h"
 #include "core/Money.h"
 #include "db/Tables.h"
+#include "db/Transaction.h"
+#include "reports/StockFigures.h"
 #include "trade/ItemLookup.h"
 
 #include <QHash>
@@ -92,6 +94,12 @@ TEST(RulesAgree, StockOfEveryItem)
         if (stock.value(code) != q.money(QStringLiteral("tOpnStock"))) ++moved;
     }
     EXPECT_GT(moved, 100);
+
+    // The stock report's figure after the last day is the same stock on hand.
+    db::DbTransaction work(c);
+    reports::stock::StockAsOfDate(c, QStringLiteral("991231"));
+    db::Query s = c.query(QStringLiteral("SELECT tItemCode, tStock FROM %1").arg(table(t::Item)));
+    while (s.next()) EXPECT_EQ(s.money(QStringLiteral("tStock")), stock.value(s.text(QStringLiteral("tItemCode"))));
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+-- Version 2 is taken by another change of this release; until it arrives this script changes
+-- nothing.
