@@ -11,6 +11,7 @@
 #include "reports/engine/Definition.h"
 #include "reports/engine/ReportEngine.h"
 #include "reports/MovementRows.h"
+#include "reports/FinancialStatements.h"
 #include "reports/StatementCalculator.h"
 #include "reports/StockFigures.h"
 #include "shell/MenuChecks.h"
@@ -318,6 +319,11 @@ std::vector<PlannedWork> reportsWork()
         const QString cheques = allCheques ? QStringLiteral(", every cheque") : QString();
         work.push_back({QStringLiteral("trial balance: a year") + cheques, {},
                         [year](db::Connection& c) { reports::StatementCalculator(c).trialBalance(year); }});
+        work.push_back({QStringLiteral("income statement: a year") + cheques, {},
+                        [year](db::Connection& c) { reports::StatementCalculator(c).incomeStatement(year); }});
+        const reports::StatementPeriod lastDay{year.end, year.end, allCheques};
+        work.push_back({QStringLiteral("balance sheet: the last day") + cheques, {},
+                        [lastDay](db::Connection& c) { reports::fillBalanceSheet(c, lastDay); }});
     }
     return work;
 }
