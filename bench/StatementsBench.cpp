@@ -3,11 +3,9 @@
 // rows read into memory and rolled back, the first page of the report) beside the bare grouped
 // SQL of the same figures (the grouped balance rule read, nothing written), in the same run,
 // printed in the benchmark table (BenchTable.h).
-#include "BenchTable.h"
-#include "LargeBook.h"
+#include "ReportBenchMain.h"
 
 #include "accounts/AccountBalances.h"
-#include "core/Settings.h"
 #include "db/Connection.h"
 #include "reports/FinancialStatements.h"
 #include "reports/ReportFrame.h"
@@ -19,8 +17,6 @@
 
 #include <QGuiApplication>
 
-#include <cstdio>
-#include <exception>
 #include <memory>
 
 namespace {
@@ -59,6 +55,15 @@ std::int64_t bareGrouped(accounts::BalanceTerms terms, const accounts::BalanceOp
     return n;
 }
 
+// The period sums of the trade accounts (net purchases, net sales) read plainly.
+void bareTradeSums()
+{
+    for (const char* table : {"\"5Purchasemst\"", "\"5tblPurRetMST\"", "\"8Salemst\"", "\"8SaleRetMST\""})
+        benchmark::DoNotOptimize(book()->sum(QStringLiteral("SELECT SUM(nAtp) FROM %1 WHERE dDate >= :from AND dDate <= :through")
+                                                 .arg(QLatin1String(table)),
+                                             {{QStringLiteral(":from"), Year.start}, {QStringLiteral(":through"), Year.end}}));
+}
+
 accounts::BalanceOptions yearOptions()
 {
     accounts::BalanceOptions o;
@@ -81,11 +86,68 @@ void TrialBalanceBareSql(benchmark::State& state)
 {
     std::int64_t rows = 0;
     bench::timeIterations(state, [&] {
+        bareTradeSums();
         rows = bareGrouped(accounts::BalanceTerms::CashBank, yearOptions()) + bareGrouped(accounts::BalanceTerms::Party, yearOptions());
     });
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(TrialBalanceBareSql)->Unit(benchmark::kMillisecond);
+
+void IncomeStatement(benchmark::State& state)
+{
+    bench::timeIterations(state, [&] {
+        previewAndFirstPage("32rptIncomGen", [] { StatementCalculator(*book()).incomeStatement(Year); },
+                            statement_rows::shapeIncomeStatement);
+    });
+}
+BENCHMARK(IncomeStatement)->Unit(benchmark::kMillisecond);
+
+void IncomeStatementBareSql(benchmark::State& state)
+{
+    std::int64_t rows = 0;
+    bench::timeIterations(state, [&] {
+        const db::Binds period{{QStringLiteral(":from"), Year.start}, {QStringLiteral(":through"), Year.end}};
+        for (const char* sql : {"SELECT SUM(LineProfit) FROM qrPurRate WHERE dDate >= :from AND dDate <= :through",
+                                "SELECT SUM(nDiscount) FROM \"8Salemst\" WHERE dDate >= :from AND dDate <= :through",
+                                "SELECT SUM(ROUND(extNUM1 * tQuantity, 4)) FROM \"7tblSaleRet\" WHERE dDate >= :from AND dDate <= :through",
+                                "SELECT SUM(nDiscount) FROM \"5Purchasemst\" WHERE dDate >= :from AND dDate <= :through"})
+            benchmark::DoNotOptimize(book()->sum(QLatin1String(sql), period));
+        rows = bareGrouped(accounts::BalanceTerms::Journal, yearOptions());
+    });
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(IncomeStatementBareSql)->Unit(benchmark::kMillisecond);
+
+const StatementPeriod LastDay{QStringLiteral("261231"), QStringLiteral("261231"), false};
+
+void BalanceSheet(benchmark::State& state)
+{
+    bench::timeIterations(state, [&] {
+        previewAndFirstPage("33rptBalSheetFinal", [] { fillBalanceSheet(*book(), LastDay); }, statement_rows::shapeBalanceSheet);
+    });
+}
+BENCHMARK(BalanceSheet)->Unit(benchmark::kMillisecond);
+
+void BalanceSheetBareSql(benchmark::State& state)
+{
+    std::int64_t rows = 0;
+    bench::timeIterations(state, [&] {
+        // The stock of every item up to the day (the four line sums grouped by item) and the
+        // balances up to the day.
+        for (const char* table : {"\"4tblPurchase\"", "\"7tblSale\"", "\"4tblPurRet\"", "\"7tblSaleRet\""}) {
+            db::Query q = book()->query(QStringLiteral("SELECT tItemCode, SUM(tQuantity) FROM %1 WHERE dDate <= :d GROUP BY tItemCode")
+                                            .arg(QLatin1String(table)),
+                                        {{QStringLiteral(":d"), LastDay.end}});
+            while (q.next()) ++rows;
+        }
+        accounts::BalanceOptions o;
+        o.includeOpening = false;
+        o.through = LastDay.end;
+        rows += bareGrouped(accounts::BalanceTerms::CashBank, o) + bareGrouped(accounts::BalanceTerms::Party, o);
+    });
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BalanceSheetBareSql)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -93,17 +155,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        // Every fill is rolled back, so the cached book is opened as it is.
-        book() = db::Connection::open(bench::largeBookPath(), core::Settings().CompanyDbPassword);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Could not make the large book: %s\n", e.what());
-        return 1;
-    }
-    bench::TableReporter table;
-    benchmark::RunSpecifiedBenchmarks(&table);
-    benchmark::Shutdown();
-    book().reset();
-    return 0;
+    return bench::runReportBenchmarks(argc, argv, QStringLiteral(".statements"), book());
 }

@@ -4,6 +4,7 @@
 #include "core/DateText.h"
 #include "core/Error.h"
 #include "reports/engine/Formula.h"
+#include "reports/StockFigures.h"
 #include "ui/Widgets.h"
 
 #include <QCheckBox>
@@ -72,6 +73,25 @@ r32frmIncomeGen::r32frmIncomeGen(ui::Env& env, QWidget* parent)
 void r32frmIncomeGen::fill() { StatementCalculator(state().db()).incomeStatement(statementPeriod()); }
 
 void r32frmIncomeGen::addColumns(RowSet& rows) const { statement_rows::shapeIncomeStatement(rows); }
+
+r33frmBalSheet::r33frmBalSheet(ui::Env& env, QWidget* parent)
+    : FinancialStatementWindow(env, QStringLiteral("r33frmBalSheet"), parent)
+{
+    optSum = hiddenOption(ownArea(), "optSum", QStringLiteral("Summary"));
+    optDet = hiddenOption(ownArea(), "optDet", QStringLiteral("Details"), true);
+    optAllHidden = hiddenOption(ownArea(), "optAll", QStringLiteral("All"));
+    finishLoad();
+}
+
+void fillBalanceSheet(db::Connection& db, const StatementPeriod& period)
+{
+    stock::StockAsOfDate(db, period.end);
+    StatementCalculator(db).balanceSheet(period, stock::stockValueTotals(db).purValue);
+}
+
+void r33frmBalSheet::fill() { fillBalanceSheet(state().db(), statementPeriod()); }
+
+void r33frmBalSheet::addColumns(RowSet& rows) const { statement_rows::shapeBalanceSheet(rows); }
 
 namespace statement_rows {
 

@@ -58,6 +58,25 @@ protected:
     void addColumns(RowSet& rows) const override;
 };
 
+// Balance sheet (Ctrl+B): the balances up to a day, the closing stock valued as the stock report
+// values it.
+class r33frmBalSheet : public FinancialStatementWindow {
+    Q_OBJECT
+public:
+    explicit r33frmBalSheet(ui::Env& env, QWidget* parent = nullptr);
+    QRadioButton* optSum;
+    QRadioButton* optDet;
+    QRadioButton* optAllHidden;  // object name "optAll"
+
+protected:
+    void fill() override;
+    void addColumns(RowSet& rows) const override;
+};
+
+// The balance sheet's fill: the stock of every item as of the period's last day, its purchase
+// value total (the stock report's PurValue total) as the closing stock, then the balances.
+void fillBalanceSheet(db::Connection& db, const StatementPeriod& period);
+
 // The display columns the statements add to the chart rows they read.
 namespace statement_rows {
 // Orders the rows of a trial balance by head, then code.

@@ -17,6 +17,7 @@
 #include "reports/StockFigures.h"
 #include "reports/StatementCalculator.h"
 #include "reports/TopSheet.h"
+#include "reports/FinancialStatements.h"
 #include "shell/MenuChecks.h"
 #include "trade/ItemLookup.h"
 #include "trade/MemoKind.h"
@@ -416,6 +417,11 @@ std::vector<PlannedWork> reportsWork()
         const QString cheques = allCheques ? QStringLiteral(", every cheque") : QString();
         work.push_back({QStringLiteral("trial balance: a year") + cheques, {},
                         [year](db::Connection& c) { reports::StatementCalculator(c).trialBalance(year); }});
+        work.push_back({QStringLiteral("income statement: a year") + cheques, {},
+                        [year](db::Connection& c) { reports::StatementCalculator(c).incomeStatement(year); }});
+        const reports::StatementPeriod lastDay{year.end, year.end, allCheques};
+        work.push_back({QStringLiteral("balance sheet: the last day") + cheques, {},
+                        [lastDay](db::Connection& c) { reports::fillBalanceSheet(c, lastDay); }});
     }
     return work;
 }

@@ -8,9 +8,12 @@
 #include "core/DateText.h"
 #include "reports/FinancialStatements.h"
 #include "reports/StatementCalculator.h"
+#include "reports/StockFigures.h"
+#include "db/Transaction.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -247,4 +250,92 @@ TEST(FinancialStatements, BalanceSheetAgreesWithTheBalanceRule)
               QStringLiteral("1200"));
     EXPECT_EQ(f.db().sum(QStringLiteral("SELECT nBalance FROM tblChartOfAccount WHERE tCustcode = '006-001'")).toPlainString(),
               QStringLiteral("770"));
+}
+
+// The income statement of March: gross profit 350.00 (line profit 360.00 less the 10.00
+// discount), the returned lines' profit -30.00, rent -150.00: net profit 170.00, the change of
+// the net worth over the month. The PDF prints expenses positive and the net profit.
+TEST(FinancialStatements, IncomeStatementOfTheWorkedExample)
+{
+    StatementBook f;
+    StatementCalculator(f.db()).incomeStatement(march());
+    EXPECT_EQ(f.figures(), (QStringList{"002-0001 0 0 -150", "002-016 0 0 -30", "050001 0 0 350"}));
+    EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT tName FROM tblChartOfAccount WHERE tCustcode = '050001'")).toString(),
+              QStringLiteral("GROSS PROFIT"));
+
+    const QStringList before = f.masterRows();
+    r32frmIncomeGen w(*f.env);
+    EXPECT_FALSE(w.findChild<QRadioButton*>(QStringLiteral("opt2"))->isVisibleTo(&w));
+    w.fromDate->setDate(WorkedExample::day(1));
+    w.ToDate->setDate(WorkedExample::day(31));
+    const QString pdf = testing_support::renderReportsTo(f.dir.path(), w.CrystalReport1);
+    w.preview();
+    ASSERT_TRUE(w.armed()) << f.messages.lastText().toStdString();
+    w.launcher->tick();
+    EXPECT_EQ(f.messages.shown().size(), 0) << f.messages.lastText().toStdString();
+    EXPECT_EQ(f.masterRows(), before);
+    const QString text = squeezedPdf(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("GROSSPROFIT350.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("RENT150.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("NetProfit:170.00"))) << text.toStdString();
+    EXPECT_LT(text.indexOf(QStringLiteral("REVENUE")), text.indexOf(QStringLiteral("EXPENSES")));
+}
+
+// A purchase commission is income: with one in the book the net profit still equals the change
+// of the net worth over the month.
+TEST(FinancialStatements, PurchaseCommissionKeepsProfitAndNetWorthTogether)
+{
+    StatementBook f;
+    WorkedExample::commissionPurchase(f.db());
+    StatementCalculator calc(f.db());
+    calc.incomeStatement(march());
+    const core::Money profit = f.total("nBalance");
+    EXPECT_EQ(profit.toPlainString(), QStringLiteral("180"));
+    EXPECT_EQ(f.db().sum(QStringLiteral("SELECT nBalance FROM tblChartOfAccount WHERE tCustcode = '020014'")).toPlainString(),
+              QStringLiteral("10"));
+    const auto worth = [&](const char* day) {
+        fillBalanceSheet(f.db(), {QLatin1String(day), QLatin1String(day), false});
+        return f.total("nBalance");
+    };
+    EXPECT_EQ(worth("250331") - worth("250228"), profit);
+}
+
+// The balance sheet window: the closing stock is the stock report's purchase value total of the
+// day; the net worth 170.00; chart and items (tStock too) as before; a missing 060001 gives one
+// notice.
+TEST(FinancialStatements, BalanceSheetWindowLeavesNothingAndPrints)
+{
+    StatementBook f;
+    const QStringList before = f.masterRows();
+    r33frmBalSheet w(*f.env);
+    EXPECT_EQ(w.lblFrom->text(), QStringLiteral("Up to"));
+    EXPECT_EQ(w.ToDate, nullptr);
+    w.fromDate->setDate(WorkedExample::day(31));
+    w.chkCheque->setChecked(true);
+    const QString pdf = testing_support::renderReportsTo(f.dir.path(), w.CrystalReport1);
+    w.preview();
+    ASSERT_TRUE(w.armed()) << f.messages.lastText().toStdString();
+    w.launcher->tick();
+    EXPECT_EQ(f.messages.shown().size(), 0) << f.messages.lastText().toStdString();
+    EXPECT_EQ(f.masterRows(), before);
+    const QString text = squeezedPdf(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("CLOSINGSTOCK790.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("OWNER'SCAPITAL2,500.00"))) << "liabilities printed positive";
+    EXPECT_TRUE(text.contains(QStringLiteral("NetWorth:170.00"))) << text.toStdString();
+    EXPECT_LT(text.indexOf(QStringLiteral("CASHINHAND")), text.indexOf(QStringLiteral("CITYBANK")));
+    EXPECT_LT(text.indexOf(QStringLiteral("CITYBANK")), text.indexOf(QStringLiteral("CLOSINGSTOCK")));
+
+    // The closing stock is the shared stock value of the day.
+    {
+        db::DbTransaction t(f.db());
+        stock::StockAsOfDate(f.db(), QStringLiteral("250331"));
+        EXPECT_EQ(stock::stockValueTotals(f.db()).purValue.toPlainString(), QStringLiteral("790"));
+    }
+
+    f.db().exec(QStringLiteral("DELETE FROM tblChartOfAccount WHERE tCustcode = '060001'"));
+    f.messages.clear();
+    w.preview();
+    EXPECT_FALSE(w.armed());
+    ASSERT_EQ(f.messages.shown().size(), 1);
+    EXPECT_TRUE(f.messages.lastText().contains(QStringLiteral("060001")));
 }
