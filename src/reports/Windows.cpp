@@ -19,15 +19,15 @@ void registerWindows(ui::Env& env)
     env.windows().add<r11frmdailyTransaction>(QStringLiteral("r11frmdailyTransaction"));
     env.windows().add<r12frmCashBankState>(QStringLiteral("r12frmCashBankState"));
     env.windows().add<r21frmLedger>(QStringLiteral("r21frmLedger"));
-    env.windows().add<r31frmTrialBal>(QStringLiteral("r31frmTrialBal"));
-    env.windows().add<r32frmIncomeGen>(QStringLiteral("r32frmIncomeGen"));
-    env.windows().add<r33frmBalSheet>(QStringLiteral("r33frmBalSheet"));
     env.windows().add<r02frmStock>(QStringLiteral("r02frmStock"));
     env.windows().add<r03frmItemLedger>(QStringLiteral("r03frmItemLedger"));
     env.windows().add<r06frmIWSRS>(QStringLiteral("r06frmIWSRS"));
     env.windows().add<r04frmPurRep>(QStringLiteral("r04frmPurRep"));
     env.windows().add<r05frmSaleRep>(QStringLiteral("r05frmSaleRep"));
     env.windows().add<r07frmProfit>(QStringLiteral("r07frmProfit"));
+    env.windows().add<r31frmTrialBal>(QStringLiteral("r31frmTrialBal"));
+    env.windows().add<r32frmIncomeGen>(QStringLiteral("r32frmIncomeGen"));
+    env.windows().add<r33frmBalSheet>(QStringLiteral("r33frmBalSheet"));
 }
 
 }  // namespace reports

@@ -2,6 +2,8 @@
 
 #include "LargeBook.h"
 #include "accounts/AccountBalances.h"
+#include "core/DateText.h"
+#include "core/Error.h"
 #include "core/Settings.h"
 #include "accounts/AccountKinds.h"
 #include "accounts/ChartOfAccounts.h"
@@ -11,17 +13,20 @@
 #include "reports/engine/Definition.h"
 #include "reports/engine/ReportEngine.h"
 #include "reports/MovementRows.h"
+#include "reports/StockFigures.h"
 #include "reports/FinancialStatements.h"
 #include "reports/StatementCalculator.h"
-#include "reports/StockFigures.h"
 #include "shell/MenuChecks.h"
 #include "trade/ItemLookup.h"
 #include "trade/MemoKind.h"
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
 #include "trade/PartyFigures.h"
+#include "trade/ReturnKind.h"
+#include "trade/ReturnStore.h"
 #include "transfer/TableCopy.h"
 #include "transfer/TransferSource.h"
+#include "vouchers/PostingRules.h"
 #include "vouchers/VoucherKinds.h"
 #include "vouchers/VoucherStore.h"
 
@@ -150,12 +155,30 @@ void documentNumbers(db::Connection& c)
     db::DocumentNumber::next(c, db::series::Voucher, QStringLiteral("D"), QString::fromLatin1(BusyDay));
 }
 
+// Cheque clearing and the posting lock: the busy month's three lists and its bank reconciliation
+// rows; the busy day's documents of each kind, locked and unlocked, and a lock and unlock of them.
+void postingWindows(db::Connection& c)
+{
+    const vouchers::PostingLists lists(c);
+    for (vouchers::ChequeState s : {vouchers::ChequeState::Withheld, vouchers::ChequeState::Honoured, vouchers::ChequeState::Dishonoured})
+        lists.cheques(s, busyDate());
+    vouchers::BankReconciliation::fill(c, QStringLiteral("CLERK"), busyDate());
+    for (vouchers::PostingEntry e : {vouchers::PostingEntry::Purchase, vouchers::PostingEntry::Sale, vouchers::PostingEntry::Transactions}) {
+        QStringList open;
+        for (const vouchers::ListedDocument& d : lists.documents(e, busyDate(), false)) open << d.number;
+        lists.documents(e, busyDate(), true);
+        vouchers::setDocumentFlag(c, vouchers::postingLock(e, true), open);
+        vouchers::setDocumentFlag(c, vouchers::postingLock(e, false), open);
+    }
+}
+
 std::vector<PlannedWork> vouchersWork()
 {
     return {
         {QStringLiteral("balance rules"), {}, balances},
         {QStringLiteral("voucher windows"), {}, voucherWindows},
         {QStringLiteral("voucher numbers"), {}, documentNumbers},
+        {QStringLiteral("cheque clearing and posting lock"), {}, postingWindows},
     };
 }
 
@@ -210,11 +233,75 @@ void saleMemo(db::Connection& c)
     trade::MemoStore(c, sale, QStringLiteral("CLERK")).saveNew(h);
 }
 
+// The stored memos of the busy day: the day's list (own and every user's), a memo reopened for
+// editing with its serial list, saved back, then deleted.
+void storedSaleMemo(db::Connection& c)
+{
+    saleMemo(c);
+    const trade::MemoKind& sale = trade::MemoKind::sale();
+    trade::MemoStore(c, sale, QStringLiteral("QWTELS"), true).dayList(busyDate());
+    trade::MemoStore store(c, sale, QStringLiteral("CLERK"));
+    const QString number = store.dayList(busyDate()).front().number;
+    trade::MemoHeader h = store.loadForEdit(number);
+    trade::ItemLookup(c).unsoldSerials(code(SerialItem), number);
+    store.saveEdited(number, h);
+    store.hasReturn(number);
+    store.remove(number);
+}
+
+// A return of each kind against a memo of the busy party: the pick chain, a line within the
+// limit, the store, an edit saved again, and the delete.
+void returnsOfBothKinds(db::Connection& c)
+{
+    for (const trade::ReturnKind* kind : {&trade::ReturnKind::sale(), &trade::ReturnKind::purchase()}) {
+        const QString party = code(kind->profit ? BusyCustomer : BusySupplier);
+        const QString date = c.scalar(QStringLiteral("SELECT MIN(dDate) FROM %1 WHERE tCustcode = :c").arg(QString::fromLatin1(kind->memo.header)),
+                                      {{QStringLiteral(":c"), party}})
+                                 .toString();
+        const trade::ReturnMemos memos(c, *kind);
+        memos.parties(date);
+        memos.partyBalance(party);
+        memos.memos(party, date, QStringLiteral("CLERK"), false);
+        const QString first = memos.memos(party, date, QString(), true).value(0);
+        const auto lines = memos.lines(first);
+        if (lines.empty()) throw core::Error(QStringLiteral("no memo of the busy party to return"));
+        memos.earlierRate(lines.front().itemCode, party);
+        memos.lineProfit(first, lines.front().itemCode);
+        memos.categoryUnit(QStringLiteral("CATEGORY 001"));
+        trade::ReturnLine line;
+        line.memo = first;
+        line.party = party;
+        line.date = date;
+        line.itemCode = lines.front().itemCode;
+        line.quantity = lines.front().quantity;
+        trade::ReturnStaging staging(c, *kind, QStringLiteral("CLERK"));
+        staging.stage(line, false);
+        staging.lines();
+        staging.total();
+        trade::ReturnStore store(c, *kind, QStringLiteral("CLERK"));
+        trade::ReturnHeader h;
+        h.date = core::DateText::fromStored(date);
+        h.memo = first;
+        h.party = party;
+        h.payAccount = code(BusyAccount);
+        store.stored(first);
+        store.save(h, false);
+        store.loadForEdit(first);
+        store.save(h, true);
+        store.loadForEdit(first);
+        store.remove(first);
+        staging.remove(party, line.itemCode);
+        staging.clear();
+    }
+}
+
 std::vector<PlannedWork> tradeWork()
 {
     return {
         {QStringLiteral("item look-up"), {}, itemLookup},
         {QStringLiteral("sale memo"), {}, saleMemo},
+        {QStringLiteral("stored sale memo"), {}, storedSaleMemo},
+        {QStringLiteral("returns"), {}, returnsOfBothKinds},
     };
 }
 
