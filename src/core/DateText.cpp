@@ -61,10 +61,10 @@ QString storedToShown(QStringView stored, QStringView format)
     return d.isValid() ? toShown(d, format) : stored.toString();
 }
 
-QString systemShort(const QDate& d)
+QString systemShort(const QDate& d, const QLocale& locale)
 {
     if (!d.isValid()) return {};
-    return QLocale::system().toString(d, QLocale::ShortFormat);
+    return locale.toString(d, QLocale::ShortFormat);
 }
 
 QString monthStart(const QDate& d)
@@ -75,11 +75,6 @@ QString monthStart(const QDate& d)
 QString monthEnd(const QDate& d)
 {
     return toStored(QDate(d.year(), d.month(), d.daysInMonth()));
-}
-
-QString toSystemShort(const QDate& d, const QLocale& locale)
-{
-    return locale.toString(d, QLocale::ShortFormat);
 }
 
 }  // namespace core::DateText

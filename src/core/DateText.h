@@ -25,15 +25,12 @@ QString storedToShown(QStringView stored, QStringView format = u"dd-MMM-yy");
 
 // A date as the system's regional settings write a short date: what a date value becomes when
 // it is joined into a text with no format of the program's own (report titles of the top sheet
-// and the statements). An invalid date gives an empty text.
-QString systemShort(const QDate& d);
+// and the statements), e.g. "3/31/25" in the United States, "31.03.25" in Germany. An invalid
+// date gives an empty text. Tests pass a pinned locale.
+QString systemShort(const QDate& d, const QLocale& locale = QLocale::system());
 
 // First and last stored day of the month of d, for period selections.
 QString monthStart(const QDate& d);
 QString monthEnd(const QDate& d);
-
-// A day as the system's regional short date ("3/31/25" in the United States, "31.03.25" in
-// Germany): the text some report formulas carry. Tests pass a pinned locale.
-QString toSystemShort(const QDate& d, const QLocale& locale = QLocale::system());
 
 }  // namespace core::DateText

@@ -33,8 +33,8 @@ StatementPeriod FinancialStatementWindow::statementPeriod() const
 LaunchValues FinancialStatementWindow::launchValues() const
 {
     const ReportPeriod p = period();
-    QStringList formulas{p.padFormula(), Formula::text(QStringLiteral("DateFrom = "), {core::DateText::toSystemShort(p.from)})};
-    if (ToDate) formulas << Formula::text(QStringLiteral("DateTo = "), {core::DateText::toSystemShort(p.to)});
+    QStringList formulas{p.padFormula(), Formula::text(QStringLiteral("DateFrom = "), {core::DateText::systemShort(p.from)})};
+    if (ToDate) formulas << Formula::text(QStringLiteral("DateTo = "), {core::DateText::systemShort(p.to)});
     return {row().title, row().reportFiles.value(0), formulas, std::nullopt};
 }
 

@@ -167,16 +167,16 @@ TEST(FinancialStatements, LaunchCarriesTheSystemShortDates)
     w.preview();
     w.launcher->tick();
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Trial Balance"), QStringLiteral("0"),
-                                 core::DateText::toSystemShort(QDate(2025, 3, 1)),
-                                 core::DateText::toSystemShort(QDate(2025, 3, 31))}));
+                                 core::DateText::systemShort(QDate(2025, 3, 1)),
+                                 core::DateText::systemShort(QDate(2025, 3, 31))}));
 }
 
 // The short date follows the locale it is given.
 TEST(FinancialStatements, SystemShortDateFollowsTheLocale)
 {
     const QDate d(2025, 3, 31);
-    EXPECT_EQ(core::DateText::toSystemShort(d, QLocale(QLocale::English, QLocale::UnitedStates)), QStringLiteral("3/31/25"));
-    EXPECT_EQ(core::DateText::toSystemShort(d, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("31.03.25"));
+    EXPECT_EQ(core::DateText::systemShort(d, QLocale(QLocale::English, QLocale::UnitedStates)), QStringLiteral("3/31/25"));
+    EXPECT_EQ(core::DateText::systemShort(d, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("31.03.25"));
 }
 
 // A missing reserved account, and a figure past the amount limit: one notice each, no report,
