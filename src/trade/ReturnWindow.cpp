@@ -276,6 +276,8 @@ void ReturnWindow::wireControls()
     for (QLineEdit* box : {txtQuantity, txtRate, txtDiscount, txtPaidAmount}) keys().numeric(box, numeric);
     numeric.dotKey = false;
     keys().numeric(txtamount, numeric);
+    // A figure the window proposes is selected on entry, so typing replaces it.
+    new ui::FocusHighlight(this, {txtCode, txtQuantity, txtRate, txtamount});
 
     // The Enter chain.
     keys().enterMovesTo(DTPicker2, cboCust);

@@ -116,6 +116,8 @@ TEST(ReturnWindow, KeyboardLinesWithinTheMemoQuantityAreStagedAndStored)
     enter(w->txtQuantity);
     ASSERT_EQ(focused(), w->DTPicker1);
     enter(w->DTPicker1);
+    QApplication::processEvents();
+    EXPECT_EQ(w->txtRate->selectedText(), "120");  // the proposed rate is typed over, not added to
     enter(w->txtRate);
     ASSERT_EQ(focused(), w->txtamount);
     EXPECT_EQ(w->txtamount->text(), "240");
