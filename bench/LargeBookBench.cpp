@@ -613,6 +613,46 @@ void SerialListBareSql(benchmark::State& state)
 }
 BENCHMARK(SerialListBareSql)->Unit(benchmark::kMicrosecond);
 
+// The sale memo list of the busy day: its 900 memos, every user's as the privileged user sees them.
+void SaleDayList(benchmark::State& state)
+{
+    const trade::MemoStore store(*book(), trade::MemoKind::sale(), QStringLiteral("QWTELS"), true);
+    timeIterations(state, [&] { benchmark::DoNotOptimize(store.dayList(busyDate())); });
+}
+BENCHMARK(SaleDayList)->Unit(benchmark::kMicrosecond);
+
+void SaleDayListBareSql(benchmark::State& state)
+{
+    bareRead(state,
+             QStringLiteral("SELECT m.tMemo, c.tName, m.nBillTotal FROM \"8Salemst\" AS m LEFT JOIN tblChartOfAccount AS c "
+                            "ON c.tCustcode = m.tCustcode WHERE m.dDate = :d AND m.PostFlag = 0 ORDER BY m.tMemo DESC"),
+             {{QStringLiteral(":d"), code(BusyDay)}});
+}
+BENCHMARK(SaleDayListBareSql)->Unit(benchmark::kMicrosecond);
+
+// A stored memo of ten lines reopened for editing (its lines into the staging rows) and saved
+// back under its number.
+void EditAndSaveSaleMemo(benchmark::State& state)
+{
+    stageTenLines(*book());
+    trade::MemoHeader h;
+    h.date = busyDate();
+    h.party = code(BusyCustomer);
+    h.payAccount = code(BusyAccount);
+    h.project = code(Project);
+    h.bill = trade::MemoStaging(*book(), trade::MemoKind::sale(), QStringLiteral("SALES")).billTotal();
+    h.total = h.bill;
+    h.received = h.bill;
+    trade::MemoStore store(*book(), trade::MemoKind::sale(), QStringLiteral("SALES"));
+    const QString number = store.saveNew(h);
+    timeIterations(state, [&] {
+        benchmark::DoNotOptimize(store.loadForEdit(number));
+        store.saveEdited(number, h);
+    });
+    removeStoredMemos();
+}
+BENCHMARK(EditAndSaveSaleMemo)->Iterations(90)->Unit(benchmark::kMillisecond);
+
 // --- memory ---------------------------------------------------------------------------------------
 
 // The entry windows, by class name; those not built yet are skipped and named in the notes.

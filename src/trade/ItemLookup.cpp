@@ -47,13 +47,20 @@ core::Money ItemLookup::stockOnHand(const QString& code) const
     return q.money("opening") + q.money("bought") - q.money("sold") - q.money("sentBack") + q.money("takenBack");
 }
 
-QStringList ItemLookup::unsoldSerials(const QString& code) const
+QStringList ItemLookup::unsoldSerials(const QString& code, const QString& editedMemo) const
 {
     auto q = db_.query(QStringLiteral("SELECT tDesc FROM %1 WHERE tItemCode = :c AND tDesc <> 'N/A' AND t1 = '-'")
                            .arg(QString::fromLatin1(t::Purchase)),
                        {{":c", code}});
     QStringList out;
     while (q.next()) out << q.text("tDesc");
+    if (editedMemo.isEmpty()) return out;
+    auto own = db_.query(QStringLiteral("SELECT tDesc FROM %1 WHERE tMemo = :m AND tItemCode = :c AND tDesc <> '-' "
+                                        "AND tDesc <> 'N/A' ORDER BY tDesc")
+                             .arg(QString::fromLatin1(t::Sale)),
+                         {{":m", editedMemo}, {":c", code}});
+    while (own.next())
+        if (!out.contains(own.text("tDesc"))) out << own.text("tDesc");
     return out;
 }
 
@@ -78,6 +85,22 @@ ItemLookup::StockFigures ItemLookup::stockFigures(const QString& code) const
                        {{":c", code}});
     if (!q.next()) return {};
     return {q.money("nReOrSize"), q.money("nReOrLabel"), q.money("tStock")};
+}
+
+QVariant ItemLookup::memoOfSerial(const QString& serial) const
+{
+    // A serial sold is normally one bought: its items come from the purchase lines' serial
+    // index, and the sale lines are read by item. A serial typed at a sale that no purchase
+    // line carries is looked for among all sale lines.
+    // "-" stands on every line sold without a serial; it names no piece.
+    if (serial.isEmpty() || serial == QLatin1String("-")) return QVariant();
+    const QString s = QString::fromLatin1(t::Sale), p = QString::fromLatin1(t::Purchase);
+    const QVariant bought = db_.scalar(QStringLiteral("SELECT MIN(s.tMemo) FROM %1 AS s WHERE s.tDesc = :d AND s.tItemCode IN "
+                                                      "(SELECT tItemCode FROM %2 WHERE tDesc = :d)")
+                                           .arg(s, p),
+                                       {{":d", serial}});
+    if (!bought.isNull()) return bought;
+    return db_.scalar(QStringLiteral("SELECT MIN(tMemo) FROM %1 WHERE tDesc = :d").arg(s), {{":d", serial}});
 }
 
 }  // namespace trade

@@ -275,6 +275,7 @@ void MemoWindow::buildControls()
     lblHelp->setFont(helpFont);
     chkLabel = placed<QCheckBox>(this, "chkLabel", QRect(580, 678, 100, 30));
     chkLabel->setText(QStringLiteral("Auto Pad"));
+    chkLabel->setChecked(true);
     cmdSSAve = button(this, "cmdSSAve", QStringLiteral("&Save"), QRect(760, 674, 100, 36));
     cmdMemoDelete = button(this, "cmdMemoDelete", QStringLiteral("&Delete"), QRect(865, 674, 100, 36));
     cmdCancel = button(this, "cmdCancel", QStringLiteral("&Cancel"), QRect(970, 674, 100, 36));
@@ -353,7 +354,11 @@ void MemoWindow::wireControls()
     connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
     connect(Cancel, &QPushButton::clicked, this, [this] { frmSN->hide(); });
     connect(cmdSearch, &QPushButton::clicked, this, [this] { guarded([this] { searchSerial(); }); });
-    connect(cmdprint, &QPushButton::clicked, this, [this] { guarded([this] { printChosenMemo(); }); });
+    connect(cboMemo, qOverload<int>(&QComboBox::activated), this, [this] { memoListClicked(); });
+    connect(cmdEdit, &QPushButton::clicked, this, [this] { guarded([this] { editMemo(); }); });
+    connect(cmdMemoDelete, &QPushButton::clicked, this, [this] { guarded([this] { deleteMemo(); }); });
+    connect(cmdprint, &QPushButton::clicked, this, [this] { printMemo(false); });
+    connect(cmdPrint2, &QPushButton::clicked, this, [this] { printMemo(true); });
 
     // Hints and the focus highlight.
     for (QWidget* w : std::initializer_list<QWidget*>{DTPicker1, cmdAdd, cmdCOA, txtWar, txtQuantity, txtRate, txtamount,
@@ -515,18 +520,17 @@ void MemoWindow::fillMemoList()
     // The open memos of the chosen date: the user's own, every user's for the privileged user.
     const QSignalBlocker block(cboMemo);
     cboMemo->clear();
-    const bool all = state().isPrivilegedUser();
-    auto q = state().db().query(
-        QStringLiteral("SELECT m.tMemo, c.tName, m.nBillTotal FROM %1 AS m LEFT JOIN %2 AS c ON c.tCustcode = m.tCustcode "
-                       "WHERE m.dDate = :d AND m.PostFlag = 0 %3 ORDER BY m.tMemo DESC")
-            .arg(QString::fromLatin1(spec_.kind.header), QString::fromLatin1(t::ChartOfAccount),
-                 all ? QString() : QStringLiteral("AND m.tuser = :u")),
-        all ? db::Binds{{":d", memoDate()}} : db::Binds{{":d", memoDate()}, {":u", state().CurrentUser}});
-    while (q.next())
-        cboMemo->addItem(q.text("tMemo") + QStringLiteral(", [ ") + q.text("tName") + QStringLiteral(":") +
-                             q.money("nBillTotal").toPlainString() + QStringLiteral(" ]"),
-                         q.text("tMemo"));
+    for (const MemoListEntry& e : memoStore().dayList(DTPicker1->date())) cboMemo->addItem(e.text(), e.number);
     if (cboMemo->count() > 0) cboMemo->setCurrentIndex(0);
+    memoListClicked();
+    for (QPushButton* b : {cmdprint, cmdPrint2}) b->setEnabled(cboMemo->count() > 0);
+}
+
+void MemoWindow::memoListClicked() { cmdEdit->setEnabled(!cboMemo->currentText().isEmpty()); }
+
+MemoStore MemoWindow::memoStore() const
+{
+    return MemoStore(state().db(), spec_.kind, state().CurrentUser, state().isPrivilegedUser());
 }
 
 QString MemoWindow::partyCode() const { return core::TextAfterComma(cboCust->currentText()); }
@@ -603,6 +607,7 @@ void MemoWindow::setBillingState(bool billing)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{DTPicker1, cboCust, cmdAdd, cmdExit, cmdCOA, cboMemo, cmdEdit})
         w->setEnabled(!billing);
+    if (!billing) memoListClicked();
     txtComCustName->setEnabled(!billing && partyCode() == spec_.walkInCode);
     for (QWidget* w : std::initializer_list<QWidget*>{cboProject, txtCode, txtItem, serialBox, txtWar, txtQuantity, txtUnit,
                                                       txtRate, txtamount, cmdCancel, cmdlist})
@@ -888,8 +893,10 @@ void MemoWindow::save()
     h.previousDue = Money::leadingValue(lblTotBal->text());
     h.walkInName = txtComCustName->text();
 
-    // One short transaction; on failure the window stays exactly as it was.
-    MemoStore(state().db(), spec_.kind, state().CurrentUser).saveNew(h);
+    // One short transaction; on failure the window stays exactly as it was (an edited memo
+    // stays open for editing).
+    if (MemoEditMode) memoStore().saveEdited(txtBillNo->text(), h);
+    else memoStore().saveNew(h);
 
     Label27->setText(QStringLiteral("Total Balance"));
     txtBillNo->setText(QStringLiteral("NIL"));
@@ -897,7 +904,7 @@ void MemoWindow::save()
     fillMemoList();
     MemoEditMode = false;
     clearMemoForm();
-    cmdEdit->setEnabled(true);
+    memoListClicked();
     cmdMemoDelete->setEnabled(false);
     cmdDelete->setEnabled(false);
     cmdCancel->setEnabled(false);
@@ -922,13 +929,18 @@ void MemoWindow::clearMemoForm()
 
 void MemoWindow::cancel()
 {
+    // Only this user's staging rows go; the stored memo was never touched by the edit.
     MemoStaging(state().db(), spec_.kind, state().CurrentUser).clear();
-    MemoEditMode = false;
     fillLineGrid();
+    fillMemoList();
     clearMemoForm();
-    cmdDelete->setEnabled(false);
+    Label27->setText(QStringLiteral("Total Balance"));
+    MemoEditMode = false;
     cmdMemoDelete->setEnabled(false);
-    cmdEdit->setEnabled(true);
+    cmdCancel->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    closeItemSearch();
+    memoListClicked();
 }
 
 void MemoWindow::exitForm()
@@ -936,31 +948,118 @@ void MemoWindow::exitForm()
     if (!cmdExit->isEnabled()) return;
     state().ItemPickForSale = false;
     state().ItemPickForPurchase = false;
+    // Lines staged and never saved are dropped with the window.
+    if (!guarded([this] { MemoStaging(state().db(), spec_.kind, state().CurrentUser).clear(); })) return;
+    MemoEditMode = false;
     closeForm();
 }
 
-// --- printing -----------------------------------------------------------------------------------
+// --- stored memos: edit, delete, print, serial search ---------------------------------------------
 
-void MemoWindow::printMemo(const QString& number)
+void MemoWindow::editMemo()
 {
-    if (spec_.reportBase.isEmpty() || number.isEmpty()) return;
-    reports::LaunchReport(*CrystalReport1, std::nullopt, spec_.reportBase, {reports::Formula::padText(chkLabel->isChecked())},
+    if (cboMemo->currentText().isEmpty()) return;
+    const QString number = cboMemo->currentData().toString();
+    if (messages().ask(QStringLiteral("Do you want to edit '") + number + QStringLiteral("'-No of memo ?"),
+                       core::Style::Question) != core::Answer::Yes)
+        return;
+    // The memo's lines become this user's staging rows; no transaction stays open.
+    const MemoHeader h = memoStore().loadForEdit(number);
+    cmdEdit->setEnabled(false);
+    MemoEditMode = true;
+    returnToScreen(number, h);
+    Label27->setText(QStringLiteral("Previous Balance"));
+    cmdMemoDelete->setEnabled(true);
+    cmdCancel->setEnabled(true);
+    cboMemo->setEnabled(false);
+}
+
+void MemoWindow::returnToScreen(const QString& number, const MemoHeader& h)
+{
+    db::Connection& db = state().db();
+    {
+        // The memo's own date, read from its stored text; the list stays as it is.
+        const QSignalBlocker block(DTPicker1);
+        DTPicker1->setDate(h.date);
+    }
+    txtBillNo->setText(number);
+    const QVariant partyName =
+        db.scalar(QStringLiteral("SELECT tName FROM %1 WHERE tCustcode = :c").arg(QString::fromLatin1(t::ChartOfAccount)),
+                  {{":c", h.party}});
+    if (partyName.isValid() && !partyName.isNull()) cboCust->setEditText(partyName.toString() + QStringLiteral(", ") + h.party);
+    startBilling();
+    fillLineGrid();
+    if (const int i = cboProject->findData(h.project); i >= 0) cboProject->setCurrentIndex(i);
+
+    // Each field through its rule, in an order that leaves the stored figures on screen.
+    const std::pair<F, Money> figures[] = {{F::Bill, h.bill},           {F::CommissionPercent, h.commissionPercent},
+                                           {F::Commission, h.commission}, {F::VatPercent, h.vatPercent},
+                                           {F::Vat, h.vat},             {F::Total, h.total},
+                                           {F::Received, h.received},   {F::Balance, h.balance}};
+    for (const auto& [field, value] : figures) totals_.set(field, value.toPlainString());
+    showTotals();
+    txtF1->setText(h.note);
+    lblTotBal->setText(h.previousDue.toPlainString());
+    if (const int i = cboacc->findData(h.payAccount); i >= 0) cboacc->setCurrentIndex(i);
+    txtPageNo->setText(h.challan);
+    txtnote->setText(h.reference);
+    txtComCustName->setText(h.walkInName);
+}
+
+void MemoWindow::deleteMemo()
+{
+    const QString number = txtBillNo->text();
+    MemoStore store = memoStore();
+    if (store.hasReturn(number)) {
+        messages().notify(QString::fromLatin1(spec_.kind.returnRefusal), core::Style::Refusal);
+        return;
+    }
+    if (messages().ask(QStringLiteral("Do you want to Delete '") + number + QStringLiteral("'-No of memo ?"),
+                       core::Style::Question) != core::Answer::Yes)
+        return;
+    // One transaction that checks the return and the lock again; a refusal keeps the edit open.
+    store.remove(number);
+
+    fillLineGrid();
+    fillMemoList();
+    Label27->setText(QStringLiteral("Total Balance"));
+    for (QLineEdit* e : {txtPageNo, txtnote, txtComCustName}) e->clear();
+    txtBillNo->setText(QStringLiteral("NIL"));
+    MemoEditMode = false;
+    clearMemoForm();
+    showPartyFigures();
+    cmdMemoDelete->setEnabled(false);
+    cmdCancel->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    memoListClicked();
+}
+
+void MemoWindow::launchMemoPrint(const QString& baseName, const QString& number)
+{
+    if (baseName.isEmpty() || number.isEmpty()) return;
+    reports::LaunchReport(*CrystalReport1, std::nullopt, baseName, {reports::Formula::padText(chkLabel->isChecked())},
                           reports::Formula::fieldEquals(spec_.reportView, QStringLiteral("tMemo"), number));
 }
 
-void MemoWindow::printChosenMemo()
+void MemoWindow::printMemo(bool second)
 {
-    const QString text = cboMemo->currentText();
-    if (!text.isEmpty()) printMemo(core::TextBeforeComma(text));
+    // The stored memo selected in the list, whatever is on screen.
+    if (cboMemo->currentText().isEmpty()) return;
+    launchMemoPrint(second ? spec_.report2Base : spec_.reportBase, cboMemo->currentData().toString());
 }
 
 void MemoWindow::searchSerial()
 {
-    const QVariant memo = state().db().scalar(
-        QStringLiteral("SELECT MAX(tMemo) FROM %1 WHERE tDesc = :s").arg(QString::fromLatin1(spec_.kind.lines)),
-        {{":s", lblSN->text()}});
-    if (!memo.isNull()) printMemo(memo.toString());
+    const QVariant found = memoOfSerial(lblSN->text());
     frmSN->hide();
+    if (found.isValid() && !found.isNull()) launchMemoPrint(spec_.reportBase, found.toString());
+}
+
+QVariant MemoWindow::memoOfSerial(const QString& serial) const
+{
+    // The newest stored memo with a line of the serial.
+    return state().db().scalar(QStringLiteral("SELECT MAX(tMemo) FROM %1 WHERE tDesc = :s").arg(QString::fromLatin1(spec_.kind.lines)),
+                               {{":s", serial}});
 }
 
 }  // namespace trade

@@ -39,6 +39,7 @@ MemoWindowSpec purchaseSpec()
         false,
         true,
         QStringLiteral("rptpurMemo"),
+        {},
         QStringLiteral("Purchase Memo"),
         QStringLiteral("3qrpurchaseMemo"),
         {{"cboCust", "Select Supplier && Press Enter. To create new Supplier click 'Create Supplier' button"},

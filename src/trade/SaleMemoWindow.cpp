@@ -43,9 +43,10 @@ MemoWindowSpec saleSpec()
         QStringLiteral("3\" Invoice"),
         true,
         false,
-        {},
-        {},
-        {},
+        QStringLiteral("rptSaleMemo"),
+        QStringLiteral("rptSaleMemoSlip"),
+        QStringLiteral("Sales Invoice"),
+        QStringLiteral("5qrSaleMemo"),
         {{"cboCust", "Select Customer && Press Enter. To create new customer click 'Create Customer' button."},
          {"cmdCOA", "Press Enter to create new customer"},
          {"txtRate", "Type selling rate of the product and Press Enter"},
@@ -83,9 +84,12 @@ void c09frmSale::refillSerials(ItemLookup& items, const std::optional<LineItem>&
 {
     const QSignalBlocker block(txtdes);
     txtdes->clear();
-    if (item) txtdes->addItems(items.unsoldSerials(item->code));
+    // While a stored memo is edited its own pieces count as available.
+    if (item) txtdes->addItems(items.unsoldSerials(item->code, MemoEditMode ? txtBillNo->text() : QString()));
     txtdes->setEditText(item ? typed : QString());
 }
+
+QVariant c09frmSale::memoOfSerial(const QString& serial) const { return ItemLookup(state().db()).memoOfSerial(serial); }
 
 void c09frmSale::quantityEnter()
 {

@@ -23,6 +23,7 @@ protected:
     core::Money proposedRate(const LineItem& item) const override { return item.salePrice; }
     void itemFound(ItemLookup& items, const LineItem& item) override;
     void refillSerials(ItemLookup& items, const std::optional<LineItem>& item, const QString& typed) override;
+    QVariant memoOfSerial(const QString& serial) const override;
     bool lineMayBeStaged() override;
     core::Money lineCost() const override;
 };

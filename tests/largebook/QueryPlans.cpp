@@ -207,11 +207,28 @@ void saleMemo(db::Connection& c)
     trade::MemoStore(c, sale, QStringLiteral("CLERK")).saveNew(h);
 }
 
+// The stored memos of the busy day: the day's list (own and every user's), a memo reopened for
+// editing with its serial list, saved back, then deleted.
+void storedSaleMemo(db::Connection& c)
+{
+    saleMemo(c);
+    const trade::MemoKind& sale = trade::MemoKind::sale();
+    trade::MemoStore(c, sale, QStringLiteral("QWTELS"), true).dayList(busyDate());
+    trade::MemoStore store(c, sale, QStringLiteral("CLERK"));
+    const QString number = store.dayList(busyDate()).front().number;
+    trade::MemoHeader h = store.loadForEdit(number);
+    trade::ItemLookup(c).unsoldSerials(code(SerialItem), number);
+    store.saveEdited(number, h);
+    store.hasReturn(number);
+    store.remove(number);
+}
+
 std::vector<PlannedWork> tradeWork()
 {
     return {
         {QStringLiteral("item look-up"), {}, itemLookup},
         {QStringLiteral("sale memo"), {}, saleMemo},
+        {QStringLiteral("stored sale memo"), {}, storedSaleMemo},
     };
 }
 

@@ -373,7 +373,8 @@ public:
                                 throw core::Error(QStringLiteral("The formula %1 ('%2') is no amount.").arg(f->name, r->formulas_.value(f->name)));
                         }
                     }
-                } else if (kind != u"title" && kind != u"company" && kind != u"page" && kind != u"pages" && kind != u"today"
+                } else if (kind != u"title" && kind != u"company" && kind != u"page" && kind != u"pages" && kind != u"docPage"
+                           && kind != u"docPages" && kind != u"today"
                            && kind != u"user" && kind != u"count") {
                     throw core::Error(QStringLiteral("The report uses the unknown placeholder \"{%1}\".").arg(kind));
                 }
