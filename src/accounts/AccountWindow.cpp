@@ -313,7 +313,7 @@ void AccountWindow::lookUpCode(bool leaving)
     const QString discount = row->discount.toPlainString();
     txtDisPer->setMaxLength(std::max(percentMaxLength(), int(discount.size())));
     txtDisPer->setText(discount);
-    state().BuiltInAccount = row->builtIn;
+    builtInAccount_ = row->builtIn;
 }
 
 int AccountWindow::percentMaxLength() const { return kind_.general ? 100 : 2; }
@@ -454,24 +454,24 @@ void AccountWindow::deleteRecord()
 {
     if (!chart_) return;
     const QString code = txtCode->text();
-    if (state().BuiltInAccount) {
+    if (builtInAccount_) {
         messages().notify(QStringLiteral("Access denied. This Account is a builtIN Account"), core::Style::Refusal);
-        state().BuiltInAccount = false;
+        builtInAccount_ = false;
         cancel();
         return;
     }
-    const auto refuse = [this](ChartOfAccounts::AccountDelete result, const QString& code) {
+    const auto refuse = [this](ChartOfAccounts::AccountDelete result, const QString& account) {
         switch (result) {
         case ChartOfAccounts::AccountDelete::BuiltIn:
             messages().notify(QStringLiteral("Access denied. This Account is a builtIN Account"), core::Style::Refusal);
-            state().BuiltInAccount = false;
+            builtInAccount_ = false;
             cancel();
             return true;
         case ChartOfAccounts::AccountDelete::InUse:
             messages().notify(QStringLiteral("Access denied. This Account is related with Transaction"), core::Style::Refusal);
             return true;
         case ChartOfAccounts::AccountDelete::Gone:
-            messages().notify(QString::fromLatin1(Msg::RowGone).arg(code), core::Style::Refusal);
+            messages().notify(QString::fromLatin1(Msg::RowGone).arg(account), core::Style::Refusal);
             cancel();
             return true;
         case ChartOfAccounts::AccountDelete::Deleted: return false;

@@ -26,6 +26,8 @@ public:
 
     const AccountWindowKind& kind() const { return kind_; }
     bool generatedCodes() const { return generated_; }
+    // The account shown last is a built-in row of the template (Delete refuses it).
+    bool builtInAccount() const { return builtInAccount_; }
     // The code of the selected head, or empty.
     QString headCode() const;
     // True when the selected head's accounts are this window's to add, edit and delete.
@@ -109,6 +111,7 @@ private:
     const AccountWindowKind& kind_;
     std::unique_ptr<ChartOfAccounts> chart_;
     bool generated_ = true;
+    bool builtInAccount_ = false;
     QString context_;
     // The code of the account loaded for editing (a level-1 row of the selected head), or empty.
     QString loadedCode_;

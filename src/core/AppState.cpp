@@ -30,4 +30,19 @@ bool AppState::isPrivilegedUser() const
     return !CurrentUser.isEmpty() && CurrentUser.toUpper() == settings_.PrivilegedUser.toUpper();
 }
 
+void AppState::logOut()
+{
+    CurrentUser.clear();
+    UserRole.clear();
+    LoginHint.clear();
+}
+
+void AppState::closeCompany()
+{
+    CompanyDb.reset();
+    CompanyDbPath.clear();
+    OpenCompanyName.clear();
+    logOut();
+}
+
 }  // namespace core

@@ -47,18 +47,19 @@ public:
     QString LoginHint;  // practice hint shown by the log-in window's label Abc
 
     // --- hand-over values between windows -------------------------------------------------------
-    QString SharedSql;        // text of the last shared short query of the company-name reader
     QString CallerContext;    // which heads the account windows offer
-    bool BuiltInAccount = false;
     bool VoucherEditMode = false;
-    QString PickedVoucherNo;
     bool ItemPickForPurchase = false;
     bool ItemPickForSale = false;
-    bool ItemListPurchase = false;  // never set true; kept for the item window's pick branch
-    bool ItemListSale = false;
     // Set by the company details window's first Save into an empty company: the user settings
     // window shown next preselects the role "Admin" for the first user, then clears it.
     bool FirstRunAdminPreselect = false;
+
+    // Forgets whoever is logged in: user, role and log-in hint.
+    void logOut();
+    // Closes the open company (its connection is released when the last holder lets go) and
+    // logs out.
+    void closeCompany();
 
     // The open company's connection; raises core::Error "No company file is open." when none is.
     db::Connection& db() const;

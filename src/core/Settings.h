@@ -13,7 +13,7 @@ struct Settings {
     QString TransferSourcePassword;
     // The privileged user, who sees every user's open documents.
     QString PrivilegedUser = QStringLiteral("QWTELS");
-    // The data folder (the program folder of the original); empty means the default location.
+    // The data folder, which holds the company files, pictures and reports; empty means the default location.
     QString DataDir;
     // The address "Watch Video Tutorial" opens.
     QString TutorialUrl = QStringLiteral("https://korvana.example/tutorial");

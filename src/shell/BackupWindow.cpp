@@ -109,9 +109,9 @@ a03Backup::a03Backup(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
     connect(DTFile, &QDateEdit::dateChanged, this,
             [this](const QDate& d) { txtDataBaseName->setText(d.toString(QStringLiteral("yyMMdd")) + QStringLiteral(".KorvanaPrime")); });
 
-    const QDir data(state().settings().resolvedDataDir());
-    const QString fromFolder = data.filePath(QStringLiteral("dt"));
-    const QString toFolder = data.filePath(QStringLiteral("dt/Backup"));
+    const QDir dataFolder(state().settings().resolvedDataDir());
+    const QString fromFolder = dataFolder.filePath(QStringLiteral("dt"));
+    const QString toFolder = dataFolder.filePath(QStringLiteral("dt/Backup"));
     QStringList missing;
     if (!listsFrom->setFolderPath(fromFolder)) missing << QDir::toNativeSeparators(fromFolder);
     if (!listsTo->setFolderPath(toFolder)) missing << QDir::toNativeSeparators(toFolder);

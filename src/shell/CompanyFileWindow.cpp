@@ -66,9 +66,9 @@ void CompanyFileWindow::applyFrameTheme()
 
 bool CompanyFileWindow::startInDtFolder()
 {
-    const QDir data(state().settings().resolvedDataDir());
-    if (lists_->setFolderPath(data.filePath(QStringLiteral("dt")))) return true;
-    if (!lists_->setFolderPath(data.path())) lists_->setFolderPath(QDir::homePath());
+    const QDir dataFolder(state().settings().resolvedDataDir());
+    if (lists_->setFolderPath(dataFolder.filePath(QStringLiteral("dt")))) return true;
+    if (!lists_->setFolderPath(dataFolder.path())) lists_->setFolderPath(QDir::homePath());
     return false;
 }
 

@@ -21,9 +21,8 @@ CompanyOpener::Opened CompanyOpener::open(core::AppState& state, const QString& 
     state.CompanyDb = std::move(c);  // releases the previous company's connection
     state.CompanyDbPath = path;
     state.TransferSourcePath = transferSourcePath(state.settings());
-    state.CurrentUser.clear();
-    state.UserRole.clear();
     state.OpenCompanyName.clear();
+    state.logOut();
     return opened;
 }
 

@@ -171,13 +171,7 @@ void a00MDIPview::showLoggedOut()
 
 void a00MDIPview::fileClose()
 {
-    core::AppState& s = env_.state();
-    s.CompanyDb.reset();
-    s.CompanyDbPath.clear();
-    s.OpenCompanyName.clear();
-    s.CurrentUser.clear();
-    s.UserRole.clear();
-    s.LoginHint.clear();
+    env_.state().closeCompany();
     // A fresh main window takes over; this one goes.
     a00MDIPview* fresh = showMainWindow(env_);
     fresh->throttle_ = throttle_;
@@ -186,12 +180,9 @@ void a00MDIPview::fileClose()
 
 void a00MDIPview::logOff()
 {
-    core::AppState& s = env_.state();
     // Nobody is logged in from here on: the previous user's menus are gone before the log-in
     // window appears, whatever happens in it.
-    s.CurrentUser.clear();
-    s.UserRole.clear();
-    s.LoginHint.clear();
+    env_.state().logOut();
     showLoggedOut();
     try {
         env_.showModal(QStringLiteral("a03frmGate"), this);
@@ -214,7 +205,7 @@ void a00MDIPview::fileExit()
 void a00MDIPview::closeEvent(QCloseEvent* event)
 {
     // Unloading releases the company connection.
-    env_.state().CompanyDb.reset();
+    env_.state().closeCompany();
     QMainWindow::closeEvent(event);
 }
 

@@ -41,10 +41,10 @@ public:
     enum class SecondDot { Drop, Refuse, Accept };
     struct Numeric {
         // message: shown when a key other than a digit, ".", Backspace or Enter is typed.
-        Numeric(QString message = {}, int style = 64, SecondDot secondDot = SecondDot::Drop, bool allowMinus = false,
-                QString secondDotMessage = {})
-            : message(std::move(message)), style(style), secondDot(secondDot), secondDotMessage(std::move(secondDotMessage)),
-              allowMinus(allowMinus)
+        Numeric(QString refusal = {}, int refusalStyle = 64, SecondDot onSecondDot = SecondDot::Drop, bool minus = false,
+                QString secondDotRefusal = {})
+            : message(std::move(refusal)), style(refusalStyle), secondDot(onSecondDot),
+              secondDotMessage(std::move(secondDotRefusal)), allowMinus(minus)
         {
         }
         QString message;

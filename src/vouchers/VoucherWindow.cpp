@@ -477,7 +477,6 @@ void VoucherWindow::editPickedRow()
     const int row = grid_->currentRow();
     if (row < 1 || !MSFlexGrid1->isEnabled()) return;  // no voucher listed, or not idle
     const QString number = grid_->text(row, 1);
-    state().PickedVoucherNo = number;
     cboPrint->setCurrentIndex(cboPrint->findText(number));
     if (messages().ask(QStringLiteral("Do you want to Edit ") + number + QStringLiteral(" No of Voucher ?"),
                        core::Style::Question) != core::Answer::Yes)

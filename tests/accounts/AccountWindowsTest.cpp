@@ -296,10 +296,10 @@ TEST(AccountWindows, BuiltInAccountsAreNeverDeleted)
     f.addRow("01-0001", "TILL", "ASSETS", "01", 6, 0, 1);
     auto w = f.account("b03frmChartoAcc");
     editRow(f, *w, 1);
-    EXPECT_TRUE(f.state->BuiltInAccount);
+    EXPECT_TRUE(w->builtInAccount());
     w->cmdDelete->click();
     EXPECT_EQ(f.messages.lastText(), "Access denied. This Account is a builtIN Account");
-    EXPECT_FALSE(f.state->BuiltInAccount);
+    EXPECT_FALSE(w->builtInAccount());
     EXPECT_TRUE(ChartOfAccounts(f.db()).exists("01-0001"));
     EXPECT_FALSE(w->cmdDelete->isEnabled());
     EXPECT_TRUE(w->txtname->text().isEmpty());

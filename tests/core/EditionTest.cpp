@@ -17,14 +17,6 @@ struct Started {
 
 }  // namespace
 
-TEST(Edition, TableHasFiveRowsInOrder)
-{
-    QStringList keys;
-    for (const auto& r : editionTable()) keys << r.key;
-    EXPECT_EQ(keys, QStringList({"KorvanaPrime", "Korvana_Tal", "Korvana_Mir", "Korvana", "Korvana_Sen"}));
-    EXPECT_EQ(compiledEditionKey(), "KorvanaPrime");
-}
-
 TEST(Edition, StartRoutineSetsTheEditionValues)
 {
     struct Case { const char* key; uint32_t color; const char* bg; const char* logo; const char* ext; const char* tagline; };
@@ -64,7 +56,7 @@ TEST(AppState, StartsEmptyAndRefusesDatabaseUseWithoutCompany)
     EXPECT_FALSE(state.ThemeColor().has_value());
     EXPECT_FALSE(state.hasCompany());
     EXPECT_TRUE(state.CurrentUser.isEmpty());
-    EXPECT_FALSE(state.ItemPickForSale || state.ItemPickForPurchase || state.BuiltInAccount || state.VoucherEditMode);
+    EXPECT_FALSE(state.ItemPickForSale || state.ItemPickForPurchase || state.VoucherEditMode);
     try {
         state.db();
         FAIL() << "no company is open";

@@ -2,6 +2,7 @@
 // role "Admin" preselected, the first user, then the log-in; and the run the user abandons.
 #include "Fixtures.h"
 #include "ShellTestSupport.h"
+#include "WindowDriver.h"
 
 #include "core/PasswordHash.h"
 #include "db/Connection.h"
@@ -29,7 +30,7 @@ using testing_support::AppFixture;
 struct FirstRun : ::testing::Test {
     AppFixture fx;
     QWidget main;
-    QStringList shown;
+    testing_support::WindowDriver windows{*fx.env, testing_support::WindowDriver::Close::AtOnce};
     QString preselectedRole;
     bool companyCodeEnabled = true;
     std::function<void(shell::a04frmGetPass*)> userSettingsScript;
@@ -38,23 +39,11 @@ struct FirstRun : ::testing::Test {
     {
         shell::registerWindows(*fx.env);
         fx.env->setMainWindow(&main);
-        fx.env->onShow = [this](const QString& name, QDialog* d) {
-            shown << name;
-            if (name == QLatin1String("b00frmInformation")) {
-                auto* w = static_cast<shell::b00frmInformation*>(d);
-                QTimer::singleShot(0, w, [w] {
-                    w->txtname->setText(QStringLiteral("Acme Trading"));
-                    w->txtVat->setText(QStringLiteral("5"));
-                    w->cmdSave->click();
-                });
-            } else if (name == QLatin1String("a04frmGetPass")) {
-                auto* w = static_cast<shell::a04frmGetPass*>(d);
+        windows.onEveryShow = [this](const QString&, QDialog* d) {
+            if (auto* w = qobject_cast<shell::a04frmGetPass*>(d)) {
                 w->hashStrength = core::PasswordHash::Strength::Fast;
                 preselectedRole = w->cboStat->currentText();
                 companyCodeEnabled = w->txtComCode->isEnabled();
-                QTimer::singleShot(0, w, [this, w] { userSettingsScript(w); });
-            } else {
-                QTimer::singleShot(0, d, &QDialog::reject);  // the log-in window
             }
         };
     }
@@ -62,6 +51,13 @@ struct FirstRun : ::testing::Test {
     // What Open File does on the first-run path.
     void runFirstRun()
     {
+        windows.drive<shell::b00frmInformation>(QStringLiteral("b00frmInformation"), [](shell::b00frmInformation& w) {
+            w.txtname->setText(QStringLiteral("Acme Trading"));
+            w.txtVat->setText(QStringLiteral("5"));
+            w.cmdSave->click();
+        });
+        windows.drive<shell::a04frmGetPass>(QStringLiteral("a04frmGetPass"),
+                                            [this](shell::a04frmGetPass& w) { userSettingsScript(&w); });
         fx.env->showModal(QStringLiteral("b00frmInformation"));
         fx.env->showModal(QStringLiteral("a04frmGetPass"));
     }
@@ -85,7 +81,7 @@ TEST_F(FirstRun, CompanyDetailsThenFirstAdminThenLogIn)
     };
     runFirstRun();
 
-    EXPECT_EQ(shown, QStringList({"b00frmInformation", "a04frmGetPass", "a03frmGate"}));
+    EXPECT_EQ(windows.shown, QStringList({"b00frmInformation", "a04frmGetPass", "a03frmGate"}));
     EXPECT_EQ(preselectedRole, "Admin");
     EXPECT_FALSE(companyCodeEnabled);
     EXPECT_FALSE(fx.state->FirstRunAdminPreselect);
@@ -111,7 +107,7 @@ TEST_F(FirstRun, LeavingWithoutAUserStartsTheFirstRunAgain)
     userSettingsScript = [](shell::a04frmGetPass* w) { w->cmexit->click(); };
     runFirstRun();
 
-    EXPECT_EQ(shown, QStringList({"b00frmInformation", "a04frmGetPass"}));  // nobody to log in
+    EXPECT_EQ(windows.shown, QStringList({"b00frmInformation", "a04frmGetPass"}));  // nobody to log in
     EXPECT_FALSE(shell::CompanySettings(fx.db()).load());
     EXPECT_TRUE(shell::UserAccounts(fx.db(), "QWTELS").firstRun());
     EXPECT_TRUE(fx.messages.texts().isEmpty());
@@ -124,7 +120,7 @@ TEST_F(FirstRun, ExitNeverEmptiesTheDetailsOfACompanyWithUsers)
     userSettingsScript = [](shell::a04frmGetPass* w) { w->cmexit->click(); };
     runFirstRun();
 
-    EXPECT_EQ(shown.last(), "a03frmGate");
+    EXPECT_EQ(windows.shown.last(), "a03frmGate");
     EXPECT_TRUE(shell::CompanySettings(fx.db()).load());
 }
 
@@ -135,9 +131,7 @@ struct FirstRunFromOpenFile : ::testing::Test {
     AppFixture fx;
     std::unique_ptr<shell::a00MDIPview> main;
     QString newCompany;
-    QStringList shown;
-    QStringList leftOpen;  // windows a driver did not close
-    QHash<QString, std::function<void(QDialog*)>> drivers;
+    testing_support::WindowDriver windows{*fx.env, testing_support::WindowDriver::Close::AtOnce};
 
     void SetUp() override
     {
@@ -147,29 +141,15 @@ struct FirstRunFromOpenFile : ::testing::Test {
         newCompany = testing_support::makeCompanyFile(dt, QStringLiteral("NewCo"));
         main = std::make_unique<shell::a00MDIPview>(*fx.env);
         fx.env->setMainWindow(main.get());
-        fx.env->onShow = [this](const QString& name, QDialog* d) {
-            shown << name;
+        windows.onEveryShow = [](const QString&, QDialog* d) {
             if (auto* w = qobject_cast<shell::a04frmGetPass*>(d)) w->hashStrength = core::PasswordHash::Strength::Fast;
-            auto driver = drivers.take(name);
-            QTimer::singleShot(0, d, [this, name, d, driver] {
-                QPointer<QDialog> guard(d);
-                if (driver) driver(d);
-                if (guard && guard->isVisible()) {
-                    leftOpen << name;
-                    guard->done(QDialog::Rejected);
-                }
-            });
         };
     }
 
     template <class W>
     void drive(const QString& name, std::function<void(W*)> driver)
     {
-        drivers.insert(name, [driver](QDialog* d) {
-            auto* w = qobject_cast<W*>(d);
-            ASSERT_NE(w, nullptr);
-            driver(w);
-        });
+        windows.drive<W>(name, [driver](W& w) { driver(&w); });
     }
 
     // Enter in the window's focused control; the focus must be where the user expects it.
@@ -230,8 +210,8 @@ TEST_F(FirstRunFromOpenFile, NewCompanyToTheFirstAdminsMenus)
     });
     openNewCompany();
 
-    EXPECT_EQ(shown, QStringList({"a02frmOpenCompany", "b00frmInformation", "a04frmGetPass", "a03frmGate"}));
-    EXPECT_TRUE(leftOpen.isEmpty()) << leftOpen.join(u',').toStdString();
+    EXPECT_EQ(windows.shown, QStringList({"a02frmOpenCompany", "b00frmInformation", "a04frmGetPass", "a03frmGate"}));
+    EXPECT_TRUE(windows.leftOpen.isEmpty()) << windows.leftOpen.join(u',').toStdString();
     EXPECT_EQ(fx.messages.texts(), QStringList({"Do you want to save this."}));
 
     // The new company is open, its details and its first user stored; the user is logged in.
@@ -261,8 +241,8 @@ TEST_F(FirstRunFromOpenFile, LeavingWithoutAUserStartsOverAtTheNextOpening)
     });
     openNewCompany();
 
-    EXPECT_EQ(shown, QStringList({"a02frmOpenCompany", "b00frmInformation", "a04frmGetPass"}));  // nobody to log in
-    EXPECT_TRUE(leftOpen.isEmpty()) << leftOpen.join(u',').toStdString();
+    EXPECT_EQ(windows.shown, QStringList({"a02frmOpenCompany", "b00frmInformation", "a04frmGetPass"}));  // nobody to log in
+    EXPECT_TRUE(windows.leftOpen.isEmpty()) << windows.leftOpen.join(u',').toStdString();
     EXPECT_TRUE(fx.messages.texts().isEmpty());
     EXPECT_EQ(fx.state->CompanyDbPath, newCompany);
     EXPECT_FALSE(shell::CompanySettings(fx.db()).load());  // the details went with the abandoned run
@@ -275,7 +255,7 @@ TEST_F(FirstRunFromOpenFile, LeavingWithoutAUserStartsOverAtTheNextOpening)
 
     // The next opening of the file runs the first run again, from empty company details; leaving
     // the details without saving still leads on to the user settings.
-    shown.clear();
+    windows.shown.clear();
     drive<shell::b00frmInformation>(QStringLiteral("b00frmInformation"), [](shell::b00frmInformation* w) {
         EXPECT_EQ(w->txtname->text(), QString());
         EXPECT_FALSE(w->cmdSave->isEnabled());
@@ -287,8 +267,8 @@ TEST_F(FirstRunFromOpenFile, LeavingWithoutAUserStartsOverAtTheNextOpening)
         w->cmexit->click();
     });
     openNewCompany();
-    EXPECT_EQ(shown, QStringList({"a02frmOpenCompany", "b00frmInformation", "a04frmGetPass"}));
-    EXPECT_TRUE(leftOpen.isEmpty()) << leftOpen.join(u',').toStdString();
+    EXPECT_EQ(windows.shown, QStringList({"a02frmOpenCompany", "b00frmInformation", "a04frmGetPass"}));
+    EXPECT_TRUE(windows.leftOpen.isEmpty()) << windows.leftOpen.join(u',').toStdString();
     EXPECT_TRUE(shell::UserAccounts(fx.db(), "QWTELS").firstRun());
     EXPECT_EQ(captionAfterDetails, "KorvanaPrime");  // never "... for " with nothing after it
     EXPECT_EQ(main->windowTitle(), "KorvanaPrime");

@@ -1,5 +1,6 @@
 // The main window's menu tree, the role menu table, Log off, File > Close and Exit.
 #include "ShellTestSupport.h"
+#include "WindowDriver.h"
 #include "shell/CompanyOpener.h"
 #include "shell/PracticeCompany.h"
 #include "shell/ProgramEnd.h"
@@ -295,17 +296,8 @@ TEST(MainWindowSession, PracticeCompanyFromLogInToExit)
 {
     testing_support::AppFixture f(false);
     shell::registerWindows(*f.env);
-    QStringList shown;
-    std::function<void(QDialog*)> nextLogIn;
-    f.env->onShow = [&](const QString& name, QDialog* d) {
-        shown.append(name);
-        auto driver = name == u"a03frmGate" ? std::exchange(nextLogIn, {}) : std::function<void(QDialog*)>();
-        QTimer::singleShot(0, d, [d, driver] {
-            QPointer<QDialog> guard(d);
-            if (driver) driver(d);
-            if (guard && guard->isVisible()) guard->reject();
-        });
-    };
+    testing_support::WindowDriver windows(*f.env);
+    QStringList& shown = windows.shown;
     const QString path = testing_support::makeCompanyFile(f.dir.path(), "Practice");
     {
         auto c = db::Connection::open(path, f.state->settings().CompanyDbPassword);
@@ -320,11 +312,10 @@ TEST(MainWindowSession, PracticeCompanyFromLogInToExit)
     shell::a00MDIPview main(*f.env);
     f.env->setMainWindow(&main);
     QString hintSeen;
-    nextLogIn = [&](QDialog* d) {
-        auto* g = static_cast<shell::a03frmGate*>(d);
-        hintSeen = g->Abc->text();
-        logInThrough(*g, "a", "1");
-    };
+    windows.drive<shell::a03frmGate>("a03frmGate", [&](shell::a03frmGate& g) {
+        hintSeen = g.Abc->text();
+        logInThrough(g, "a", "1");
+    });
     f.env->showModal("a03frmGate", &main);
     EXPECT_FALSE(hintSeen.isEmpty());
     EXPECT_EQ(f.state->CurrentUser, "A");
@@ -346,7 +337,7 @@ TEST(MainWindowSession, PracticeCompanyFromLogInToExit)
     EXPECT_GT(opened, 30);
     EXPECT_EQ(f.state->CurrentUser, "A") << "opening windows keeps the session";
 
-    nextLogIn = [&](QDialog* d) { logInThrough(*static_cast<shell::a03frmGate*>(d), "SAM", "2"); };
+    windows.drive<shell::a03frmGate>("a03frmGate", [](shell::a03frmGate& g) { logInThrough(g, "SAM", "2"); });
     main.choose("mnuGate");
     EXPECT_EQ(f.state->CurrentUser, "sam");
     EXPECT_EQ(usableItems(main), reachOf("Sale"));

@@ -114,9 +114,10 @@ TEST_F(NewCompany, EnterMovesOnToCreateFileOrExit)
     EXPECT_EQ(QApplication::focusWidget(), w.txtDataBaseName);
     // The next control Tab reaches: the focus chain without controls that take no Tab focus.
     auto nextTabStop = [](QWidget* from) {
-        QWidget* w = from->nextInFocusChain();
-        while (w != from && (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(from->window()))) w = w->nextInFocusChain();
-        return w;
+        QWidget* next = from->nextInFocusChain();
+        while (next != from && (!(next->focusPolicy() & Qt::TabFocus) || !next->isVisibleTo(from->window())))
+            next = next->nextInFocusChain();
+        return next;
     };
     EXPECT_EQ(nextTabStop(w.txtDataBaseName), w.cmdCreatCompany);
     EXPECT_EQ(nextTabStop(w.cmdCreatCompany), w.cmdExit);
