@@ -238,6 +238,9 @@ TEST(PurchaseWindow, OpensWithTheFirstActiveSupplierAndEmptiesOnlyThisUsersStagi
     EXPECT_EQ(w->Label29->text(), "Total Memo");
     EXPECT_EQ(w->lblTotBal->text(), "-1000");
     EXPECT_FALSE(w->cmdPrint2->isVisible());
+    EXPECT_FALSE(w->txtVat->isVisible());
+    EXPECT_FALSE(w->txtVatPer->isVisible());
+    EXPECT_EQ(w->Label16->text(), "Bill No");
     EXPECT_FALSE(w->Frame1->isVisible());
     EXPECT_FALSE(w->frmSN->isVisible());
     EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 0);
@@ -315,6 +318,9 @@ TEST(PurchaseWindow, KeyboardMemoOfSerialPiecesIsStoredAndTheSaleWindowOffersThe
     enter(w->txtCode);
     ASSERT_EQ(focused(), w->cboacc);
     w->cboacc->setCurrentIndex(w->cboacc->findData("07-0001"));
+    w->txtDiscount->setFocus();
+    enter(w->txtDiscount);  // past the hidden VAT boxes
+    ASSERT_EQ(focused(), w->txtPaidAmount);
     typeInto(w->txtPaidAmount, QStringLiteral("50"));
     EXPECT_EQ(w->txtDueAdv->text(), "38");
     enter(w->txtPaidAmount);
