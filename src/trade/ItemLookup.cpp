@@ -79,14 +79,6 @@ int ItemLookup::markSoldSerials(const QString& code) const
                     {{":c", code}});
 }
 
-ItemLookup::StockFigures ItemLookup::stockFigures(const QString& code) const
-{
-    auto q = db_.query(QStringLiteral("SELECT nReOrSize, nReOrLabel, tStock FROM %1 WHERE tItemCode = :c").arg(QString::fromLatin1(t::Item)),
-                       {{":c", code}});
-    if (!q.next()) return {};
-    return {q.money("nReOrSize"), q.money("nReOrLabel"), q.money("tStock")};
-}
-
 QVariant ItemLookup::memoOfSerial(const QString& serial) const
 {
     // A serial sold is normally one bought: its items come from the purchase lines' serial
@@ -101,6 +93,14 @@ QVariant ItemLookup::memoOfSerial(const QString& serial) const
                                        {{":d", serial}});
     if (!bought.isNull()) return bought;
     return db_.scalar(QStringLiteral("SELECT MIN(tMemo) FROM %1 WHERE tDesc = :d").arg(s), {{":d", serial}});
+}
+
+ItemLookup::StockFigures ItemLookup::stockFigures(const QString& code) const
+{
+    auto q = db_.query(QStringLiteral("SELECT nReOrSize, nReOrLabel, tStock FROM %1 WHERE tItemCode = :c").arg(QString::fromLatin1(t::Item)),
+                       {{":c", code}});
+    if (!q.next()) return {};
+    return {q.money("nReOrSize"), q.money("nReOrLabel"), q.money("tStock")};
 }
 
 }  // namespace trade

@@ -17,9 +17,9 @@ struct MemoKind {
     int partyType;         // the party class of the kind (7 customer, 8 supplier); 9 serves both
     bool lineCost;         // lines and staging rows carry the cost per unit n1
     bool sellsPieces;      // saving marks the serials of the lines sold on their purchase lines
+    bool setsPurchasePrice = false;  // saving sets each bought item's purchase price to its line's rate
     const char* returnHeader;   // headers of the returns taken against memos of the kind
     const char* returnRefusal;  // why a memo with a stored return cannot be deleted
-    bool setsPurchasePrice = false;  // saving sets each bought item's purchase price to its line's rate
 
     static const MemoKind& sale();
     static const MemoKind& purchase();

@@ -101,10 +101,10 @@ private:
     void writeHeader(const QString& number, const QString& date, const MemoHeader& h);
     void moveLines(const QString& number, const QString& date);
     void markSoldSerials();
-    void setPurchasePrices();
     void releaseSerials(const QString& number);
     void keepSoldMarks(const QString& number);
     void deleteStored(const QString& number);
+    void setPurchasePrices();
 
     db::Connection& db_;
     const MemoKind& kind_;

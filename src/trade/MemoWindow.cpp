@@ -354,11 +354,10 @@ void MemoWindow::wireControls()
     connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
     connect(Cancel, &QPushButton::clicked, this, [this] { frmSN->hide(); });
     connect(cmdSearch, &QPushButton::clicked, this, [this] { guarded([this] { searchSerial(); }); });
+    connect(cmdprint, &QPushButton::clicked, this, [this] { guarded([this] { printChosenMemo(); }); });
     connect(cboMemo, qOverload<int>(&QComboBox::activated), this, [this] { memoListClicked(); });
     connect(cmdEdit, &QPushButton::clicked, this, [this] { guarded([this] { editMemo(); }); });
     connect(cmdMemoDelete, &QPushButton::clicked, this, [this] { guarded([this] { deleteMemo(); }); });
-    connect(cmdprint, &QPushButton::clicked, this, [this] { printMemo(false); });
-    connect(cmdPrint2, &QPushButton::clicked, this, [this] { printMemo(true); });
 
     // Hints and the focus highlight.
     for (QWidget* w : std::initializer_list<QWidget*>{DTPicker1, cmdAdd, cmdCOA, txtWar, txtQuantity, txtRate, txtamount,
@@ -513,6 +512,7 @@ void MemoWindow::fillProjects()
         QStringLiteral("SELECT tProID, tProName FROM %1 ORDER BY tProID ASC").arg(QString::fromLatin1(t::Project)));
     while (q.next()) cboProject->addItem(q.text("tProName") + QStringLiteral(", ") + q.text("tProID"), q.text("tProID"));
     if (cboProject->count() > 0) cboProject->setCurrentIndex(0);
+    else messages().notify(QStringLiteral("No Project has been found."), core::Style::Notice);
 }
 
 void MemoWindow::fillMemoList()
@@ -954,7 +954,7 @@ void MemoWindow::exitForm()
     closeForm();
 }
 
-// --- stored memos: edit, delete, print, serial search ---------------------------------------------
+// --- stored memos: edit and delete ----------------------------------------------------------------
 
 void MemoWindow::editMemo()
 {
@@ -1034,32 +1034,33 @@ void MemoWindow::deleteMemo()
     memoListClicked();
 }
 
-void MemoWindow::launchMemoPrint(const QString& baseName, const QString& number)
+// --- printing -----------------------------------------------------------------------------------
+
+void MemoWindow::printMemo(const QString& number, const QString& baseName)
 {
-    if (baseName.isEmpty() || number.isEmpty()) return;
-    reports::LaunchReport(*CrystalReport1, std::nullopt, baseName, {reports::Formula::padText(chkLabel->isChecked())},
+    // The stored memo, whatever is on screen.
+    const QString base = baseName.isEmpty() ? spec_.reportBase : baseName;
+    if (base.isEmpty() || number.isEmpty()) return;
+    reports::LaunchReport(*CrystalReport1, std::nullopt, base, {reports::Formula::padText(chkLabel->isChecked())},
                           reports::Formula::fieldEquals(spec_.reportView, QStringLiteral("tMemo"), number));
 }
 
-void MemoWindow::printMemo(bool second)
+void MemoWindow::printChosenMemo()
 {
-    // The stored memo selected in the list, whatever is on screen.
-    if (cboMemo->currentText().isEmpty()) return;
-    launchMemoPrint(second ? spec_.report2Base : spec_.reportBase, cboMemo->currentData().toString());
+    if (!cboMemo->currentText().isEmpty()) printMemo(cboMemo->currentData().toString());
+}
+
+QVariant MemoWindow::memoOfSerial(const QString& serial)
+{
+    return state().db().scalar(QStringLiteral("SELECT MAX(tMemo) FROM %1 WHERE tDesc = :s").arg(QString::fromLatin1(spec_.kind.lines)),
+                               {{":s", serial}});
 }
 
 void MemoWindow::searchSerial()
 {
-    const QVariant found = memoOfSerial(lblSN->text());
+    const QVariant memo = memoOfSerial(lblSN->text());
     frmSN->hide();
-    if (found.isValid() && !found.isNull()) launchMemoPrint(spec_.reportBase, found.toString());
-}
-
-QVariant MemoWindow::memoOfSerial(const QString& serial) const
-{
-    // The newest stored memo with a line of the serial.
-    return state().db().scalar(QStringLiteral("SELECT MAX(tMemo) FROM %1 WHERE tDesc = :s").arg(QString::fromLatin1(spec_.kind.lines)),
-                               {{":s", serial}});
+    if (memo.isValid() && !memo.isNull()) printMemo(memo.toString());
 }
 
 }  // namespace trade

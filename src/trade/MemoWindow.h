@@ -52,9 +52,8 @@ struct MemoWindowSpec {
     QString print2Caption;          // cmdPrint2
     bool serialList;                // the serial box lists the item's unsold serials
     bool billRefreshRerunsRules;    // every bill refresh runs the footer rules (MemoTotals::refreshBill)
-    QString reportBase;             // the memo's prints (Memo Print and the serial search; the second
-    QString report2Base;            // print button), the preview title and the view the selection
-    QString reportTitle;            // names; no definition: the button prints nothing
+    QString reportBase;             // the memo's print: definition, preview title and the view the
+    QString reportTitle;            // selection names (no definition: the print buttons do nothing)
     QString reportView;
     QHash<QString, QString> hints;  // the party's hint line texts by control name ("&&" stands for "&")
 };
@@ -94,13 +93,18 @@ public:
     void fillLineGrid();
     void refreshBillTotal();
     void clearMemoForm();
-    // The stored memo selected in the memo list: reopened for editing, deleted while open,
-    // printed (the first or the second print), and the memo of a serial number found and printed
-    // (the panel closes; nothing prints when no memo has it).
+    // Prints a stored memo through the window's report control; Memo Print prints the memo
+    // chosen in the memo list, the serial search the newest stored memo that bought or sold
+    // the piece (the panel closes; nothing prints when no memo has it).
+    void printMemo(const QString& number, const QString& baseName = QString());
+    void printChosenMemo();
+    void searchSerial();
+    // The stored memo selected in the memo list reopened for editing (its lines become this
+    // user's staging rows), and deleted while it is open.
     void editMemo();
     void deleteMemo();
-    void printMemo(bool second);
-    void searchSerial();
+    // The memo list's click: Edit follows whether it shows a memo.
+    void memoListClicked();
     // Shows the figures and the balance of the party in the box.
     void showPartyFigures();
     // The serial box's text, whatever control holds it.
@@ -237,15 +241,16 @@ protected:
     virtual void itemFound(ItemLookup&, const LineItem&) {}
     // The serial box after a look-up of `item` (none: no such item); `typed` is its text before.
     virtual void refillSerials(ItemLookup&, const std::optional<LineItem>& item, const QString& typed);
-    // The stored memo the serial search prints for a serial (none: null); the newest memo with
-    // a line of the serial unless the window knows better.
-    virtual QVariant memoOfSerial(const QString& serial) const;
     // Enter on a valid item code, before the focus moves to the serial box.
     virtual void itemEntered(const LineItem&) {}
     // False (after its message) when the line may not be staged.
     virtual bool lineMayBeStaged() { return true; }
     // The cost per unit staged with the line (sale lines only).
     virtual core::Money lineCost() const { return {}; }
+    // The stored memo whose line carries a serial number (null: none).
+    virtual QVariant memoOfSerial(const QString& serial);
+    // The stored memos of the window's kind as this user may see and change them.
+    MemoStore memoStore() const;
     QLineEdit* serialEdit() const { return serialEdit_; }
     // A footer box was typed into (or set as if typed): the footer rules run.
     void footerEdited(MemoTotals::Field field, const QString& text);
@@ -259,11 +264,6 @@ private:
     void fillPayAccounts();
     void fillProjects();
     void fillMemoList();
-    void memoListClicked();
-    MemoStore memoStore() const;
-    // Shows a reopened memo: the window in its billing state, the header fields and the footer.
-    void returnToScreen(const QString& number, const MemoHeader& h);
-    void launchMemoPrint(const QString& baseName, const QString& number);
     void setBillingState(bool billing);
     void setFooterEnabled(bool enabled);
     void clearLineFields();
@@ -271,6 +271,8 @@ private:
     void proposeAmount();
     QString partyCode() const;
     QString memoDate() const;
+    // Shows a reopened memo: the window in its billing state, the header fields and the footer.
+    void returnToScreen(const QString& number, const MemoHeader& h);
 
     MemoWindowSpec spec_;
     QLineEdit* serialEdit_ = nullptr;

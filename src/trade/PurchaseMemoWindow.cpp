@@ -39,7 +39,6 @@ MemoWindowSpec purchaseSpec()
         false,
         true,
         QStringLiteral("rptpurMemo"),
-        {},
         QStringLiteral("Purchase Memo"),
         QStringLiteral("3qrpurchaseMemo"),
         {{"cboCust", "Select Supplier && Press Enter. To create new Supplier click 'Create Supplier' button"},

@@ -44,7 +44,6 @@ MemoWindowSpec saleSpec()
         true,
         false,
         QStringLiteral("rptSaleMemo"),
-        QStringLiteral("rptSaleMemoSlip"),
         QStringLiteral("Sales Invoice"),
         QStringLiteral("5qrSaleMemo"),
         {{"cboCust", "Select Customer && Press Enter. To create new customer click 'Create Customer' button."},
@@ -61,8 +60,17 @@ c09frmSale::c09frmSale(ui::Env& env, QWidget* parent) : MemoWindow(env, saleSpec
     txtdes = qobject_cast<QComboBox*>(serialBox);
     cmdChallan = ui::named<QPushButton>(Frame3, "cmdChallan", QStringLiteral("Challan"));
     cmdChallan->hide();
+    // The 3-inch roll prints the memo of the list in its own layout.
+    connect(cmdPrint2, &QPushButton::clicked, this, [this] { guarded([this] { printSlip(); }); });
     init();
 }
+
+void c09frmSale::printSlip()
+{
+    if (!cboMemo->currentText().isEmpty()) printMemo(cboMemo->currentData().toString(), QStringLiteral("rptSaleMemoSlip"));
+}
+
+QVariant c09frmSale::memoOfSerial(const QString& serial) { return ItemLookup(state().db()).memoOfSerial(serial); }
 
 void c09frmSale::beforeBilling()
 {
@@ -84,12 +92,10 @@ void c09frmSale::refillSerials(ItemLookup& items, const std::optional<LineItem>&
 {
     const QSignalBlocker block(txtdes);
     txtdes->clear();
-    // While a stored memo is edited its own pieces count as available.
+    // The memo being edited offers its own serials again.
     if (item) txtdes->addItems(items.unsoldSerials(item->code, MemoEditMode ? txtBillNo->text() : QString()));
     txtdes->setEditText(item ? typed : QString());
 }
-
-QVariant c09frmSale::memoOfSerial(const QString& serial) const { return ItemLookup(state().db()).memoOfSerial(serial); }
 
 void c09frmSale::quantityEnter()
 {

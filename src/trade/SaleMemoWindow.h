@@ -14,6 +14,8 @@ public:
     explicit c09frmSale(ui::Env& env, QWidget* parent = nullptr);
 
     void quantityEnter() override;
+    // "3\" Invoice": the memo of the list on the 3-inch roll.
+    void printSlip();
 
     QComboBox* txtdes;  // the serial box with the item's unsold serials
     QPushButton* cmdChallan;
@@ -23,9 +25,9 @@ protected:
     core::Money proposedRate(const LineItem& item) const override { return item.salePrice; }
     void itemFound(ItemLookup& items, const LineItem& item) override;
     void refillSerials(ItemLookup& items, const std::optional<LineItem>& item, const QString& typed) override;
-    QVariant memoOfSerial(const QString& serial) const override;
     bool lineMayBeStaged() override;
     core::Money lineCost() const override;
+    QVariant memoOfSerial(const QString& serial) override;
 };
 
 }  // namespace trade

@@ -91,6 +91,12 @@ TEST(SaleMemoList, OwnOpenMemosOfTheDayHighestFirstAndTheButtonsFollowTheList)
     f.state->CurrentUser = QStringLiteral("QWTELS");  // the privileged user sees every user's
     auto all = f.open();
     EXPECT_EQ(all->cboMemo->count(), 3);
+    EXPECT_FALSE(f.messages.texts().contains(QStringLiteral("No Project has been found.")));
+
+    f.db().exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t::Project)));
+    auto none = f.open();
+    EXPECT_EQ(f.messages.lastText(), "No Project has been found.");
+    EXPECT_EQ(none->cboProject->count(), 0);
 }
 
 TEST(SaleMemoEdit, EditShowsTheStoredMemoAndCancelLeavesTheBookAsItWas)
@@ -278,7 +284,8 @@ TEST(SaleMemoPrint, PracticeCompanysMemoRendersWithItsLinesOnBothLayouts)
         const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("invoice.pdf"));
         QFile::remove(pdf);
         w->CrystalReport1->setPresenter([pdf](const reports::PreparedReport& r) { r.writePdf(pdf); });
-        w->printMemo(QString::fromLatin1(base) == QLatin1String("rptSaleMemoSlip"));
+        if (QString::fromLatin1(base) == QLatin1String("rptSaleMemoSlip")) w->printSlip();
+        else w->printChosenMemo();
         QPdfDocument doc;
         ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None) << f.messages.lastText().toStdString();
         QString text;

@@ -118,15 +118,6 @@ QString TradeFixture::purchaseMark(const QString& memo, const QString& item, con
         .toString();
 }
 
-void typeInto(QWidget* control, const QString& text)
-{
-    control->setFocus();
-    QTest::keyClicks(control, text);
-}
-
-void enter(QWidget* control) { QTest::keyClick(control, Qt::Key_Return); }
-
-QWidget* focused() { return QApplication::focusWidget(); }
 SaleBook::SaleBook()
 {
     addParty("C0001", "Alpha Stores", 7);
@@ -159,5 +150,15 @@ void SaleBook::stageMemo(const QString& user, const QString& serial)
     s.stage(line("00100001", "1", "80"), serial);
     s.stage(line("00100002", "1", "5"), QString());
 }
+
+void typeInto(QWidget* control, const QString& text)
+{
+    control->setFocus();
+    QTest::keyClicks(control, text);
+}
+
+void enter(QWidget* control) { QTest::keyClick(control, Qt::Key_Return); }
+
+QWidget* focused() { return QApplication::focusWidget(); }
 
 }  // namespace trade_test
