@@ -143,7 +143,7 @@ void voucher(db::Connection& c, const Voucher& v)
               {QString::fromLatin1(db::tables::JournalUser), s(DemoUserId)}});
 }
 
-// A few days of receipts, payments and expenses (one of them a withheld cheque) and a voucher of
+// A few days of receipts, payments and expenses (a few of them withheld cheques) and a voucher of
 // each journal kind, so the voucher windows and the reports open on populated lists.
 void vouchers(db::Connection& c)
 {
@@ -159,6 +159,11 @@ void vouchers(db::Connection& c)
         {"Y", 0, 1, "005-001", "C0002", 30000, "-", "-", "Delivery charges due", "Y"},
         {"Z", 0, 1, "S0002", "090002", 18000, "-", "INV-551", "Generator fuel on credit", "Z"},
         {"J", 0, 1, "B0001", "C0003", 25000, "-", "-", "Balance moved between parties", "J"},
+        // Withheld cheques of this month and of five weeks ago, for the cheque clearing window.
+        {"D", 0, 2, "007-0001", "S0002", 26000, "Eva Novak", "CHQ-0912", "", "BD"},
+        {"R", 34, 1, "C0001", "007-0001", 42000, "Ann Carter", "CHQ-3310", "", "BR"},
+        {"R", 35, 1, "C0002", "007-0001", 18050, "Raj Patel", "CHQ-5120", "", "BR"},
+        {"D", 35, 1, "007-0001", "S0001", 15000, "Lee Wong", "CHQ-0907", "", "BD"},
     };
     for (const Voucher& v : list) voucher(c, v);
 }

@@ -9,11 +9,14 @@ namespace t = db::tables;
 
 std::optional<LineItem> ItemLookup::item(const QString& code) const
 {
-    auto q = db_.query(QStringLiteral("SELECT tItemCode, tItemName, tuNit, nSalePrice, npp FROM %1 WHERE tItemCode = :c")
+    auto q = db_.query(QStringLiteral("SELECT tItemCode, tItemName, tuNit, nSalePrice, npp, tGroupName, tStock, nReOrSize, "
+                                      "nReOrLabel, nDiscount FROM %1 WHERE tItemCode = :c")
                            .arg(QString::fromLatin1(t::Item)),
                        {{":c", code}});
     if (!q.next()) return std::nullopt;
-    return LineItem{q.text("tItemCode"), q.text("tItemName"), q.text("tuNit"), q.money("nSalePrice"), q.money("npp")};
+    return LineItem{q.text("tItemCode"),   q.text("tItemName"),   q.text("tuNit"),      q.money("nSalePrice"),
+                    q.money("npp"),        q.text("tGroupName"),  q.money("tStock"),    q.money("nReOrSize"),
+                    q.money("nReOrLabel"), q.money("nDiscount")};
 }
 
 QStringList ItemLookup::search(const QString& prefix) const
@@ -72,9 +75,12 @@ int ItemLookup::markSoldSerials(const QString& code) const
     // lowest memo looked up per candidate line would read an item bought thousands of times
     // thousands of times over).
     const QString p = QString::fromLatin1(t::Purchase);
+    // Each serial's first memo comes from one pass over the item's entries of the serial index;
+    // whether the serial was sold is one seek per serial on the sale lines.
     return db_.exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tItemCode = :c AND t1 = '-' "
-                                   "AND (tDesc, tMemo) IN (SELECT f.tDesc, MIN(f.tMemo) FROM %1 AS f WHERE f.tItemCode = :c "
-                                   "AND f.tDesc IN (SELECT s.tDesc FROM %2 AS s WHERE s.tItemCode = :c) GROUP BY f.tDesc)")
+                                   "AND (tDesc, tMemo) IN (SELECT g.tDesc, g.first FROM (SELECT f.tDesc, MIN(f.tMemo) AS first FROM %1 AS f "
+                                   "WHERE f.tItemCode = :c GROUP BY f.tDesc) AS g "
+                                   "WHERE EXISTS (SELECT 1 FROM %2 AS s WHERE s.tItemCode = :c AND s.tDesc = g.tDesc))")
                         .arg(p, QString::fromLatin1(t::Sale)),
                     {{":c", code}});
 }

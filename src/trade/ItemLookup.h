@@ -19,6 +19,11 @@ struct LineItem {
     QString unit;
     core::Money salePrice;      // proposed rate of a sale line
     core::Money purchasePrice;  // npp: the cost staged with a sale line
+    QString category;           // tGroupName: the category's name
+    core::Money stock;          // tStock: the stored stock figure
+    core::Money reorderSize;    // nReOrSize
+    core::Money reorderLevel;   // nReOrLabel
+    core::Money discount;       // nDiscount
 };
 
 // The memo windows' reads of the item catalogue and the item's stock: each one statement.

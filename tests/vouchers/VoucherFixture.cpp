@@ -39,6 +39,20 @@ void VoucherFixture::journal(const QString& no, const QString& credited, const Q
 
 int VoucherFixture::journalCount() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM JournalMisc")).toInt(); }
 
+QStringList VoucherFixture::rows(const char* table, const QString& except)
+{
+    QStringList out;
+    db::Query q = db().query(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
+    while (q.next()) {
+        QStringList cols;
+        for (int i = 0; i < q.columnCount(); ++i)
+            if (q.columnName(i) != except) cols << q.value(i).toString();
+        out << cols.join(u'|');
+    }
+    out.sort();
+    return out;
+}
+
 QString VoucherFixture::journalColumn(const QString& no, const QString& column)
 {
     return db().scalar(QStringLiteral("SELECT %1 FROM JournalMisc WHERE VoucherNo = :n").arg(column), {{":n", no}}).toString();

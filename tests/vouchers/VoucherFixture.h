@@ -25,6 +25,8 @@ struct VoucherFixture : accounts_test::ChartFixture {
                  const QString& user = QStringLiteral("ANNA"), int locked = 0, int bankPost = 0,
                  const QString& refNo = QStringLiteral("R"), const QString& desc = QStringLiteral("-"));
     int journalCount();
+    // Every row of a table with every column (but `except`), sorted.
+    QStringList rows(const char* table, const QString& except = {});
     QString journalColumn(const QString& no, const QString& column);
 };
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPdfDocument>
 #include <QComboBox>
+#include <QListWidget>
 #include <QDateEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -23,6 +24,19 @@ std::unique_ptr<vouchers::VoucherWindow> WindowFixture::open(const QString& name
     QApplication::setActiveWindow(w.get());
     w->dtpTrnDate->setDate(QDate(2024, 1, 5));
     return w;
+}
+
+QStringList listed(const QListWidget* list)
+{
+    QStringList n;
+    for (int i = 0; i < list->count(); ++i) n << list->item(i)->data(Qt::UserRole).toString();
+    return n;
+}
+
+void selectListed(QListWidget* list, const QStringList& wanted)
+{
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setSelected(wanted.contains(list->item(i)->data(Qt::UserRole).toString()));
 }
 
 QStringList codes(const QComboBox* list)

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QComboBox;
+class QListWidget;
 class QWidget;
 
 namespace vouchers_test {
@@ -17,6 +18,10 @@ struct WindowFixture : VoucherFixture {
     // Opens a voucher window by class name, shown, on 5 January 2024.
     std::unique_ptr<vouchers::VoucherWindow> open(const QString& name);
 };
+
+// The document numbers a multi-select list holds, in order; selects exactly the wanted ones.
+QStringList listed(const QListWidget* list);
+void selectListed(QListWidget* list, const QStringList& wanted);
 
 // The codes a list offers, in order.
 QStringList codes(const QComboBox* list);

@@ -1,0 +1,110 @@
+#include "vouchers/DocumentList.h"
+
+#include "core/AppState.h"
+#include "core/MessageService.h"
+#include "ui/Form.h"
+#include "ui/Widgets.h"
+
+#include <QDateEdit>
+#include <QEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScopeGuard>
+#include <QSignalBlocker>
+
+namespace vouchers::DocumentList {
+
+QListWidget* make(QWidget* parent, const char* name)
+{
+    auto* list = ui::named<QListWidget>(parent, name);
+    list->setSelectionMode(QAbstractItemView::MultiSelection);
+    return list;
+}
+
+void fill(QListWidget* list, const QList<ListedDocument>& documents)
+{
+    const QSignalBlocker block(list);
+    list->clear();
+    for (const ListedDocument& d : documents) {
+        auto* item = new QListWidgetItem(d.text, list);
+        item->setData(Qt::UserRole, d.number);
+    }
+}
+
+QStringList selectedNumbers(const QListWidget* list)
+{
+    QStringList numbers;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected()) numbers << list->item(i)->data(Qt::UserRole).toString();
+    return numbers;
+}
+
+void selectAll(QListWidget* list, bool selected)
+{
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setSelected(selected);
+}
+
+namespace {
+class ClickRefill : public QObject {
+public:
+    ClickRefill(QObject* owner, std::function<void()> refill) : QObject(owner), refill_(std::move(refill)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) refill_();
+        return false;
+    }
+
+private:
+    std::function<void()> refill_;
+};
+}  // namespace
+
+void refillOnClick(QDateEdit* picker, std::function<void()> refill)
+{
+    // A click lands on the picker's text field or on its arrow: both count.
+    auto* filter = new ClickRefill(picker, std::move(refill));
+    picker->installEventFilter(filter);
+    if (auto* field = picker->findChild<QLineEdit*>()) field->installEventFilter(filter);
+}
+
+void run(ui::Form& form, const Action& a)
+{
+    core::MessageService& messages = form.messages();
+    if (messages.ask(a.confirmation, core::Style::YesNo) != core::Answer::Yes) return;
+
+    a.exitButton->setEnabled(false);
+    const auto finish = qScopeGuard([&] {
+        a.exitButton->setEnabled(true);
+        if (a.done) a.done();
+    });
+
+    const QStringList numbers = selectedNumbers(a.source);
+    if (numbers.isEmpty()) {
+        messages.notify(a.nothingSelected, core::Style::Notice);
+        return;
+    }
+    bool failed = false;
+    try {
+        setDocumentFlag(form.state().db(), a.change, numbers);
+        for (qsizetype i = 0; i < numbers.size(); ++i)
+            if (a.beep) a.beep();
+    } catch (const StaleSelection& e) {
+        messages.notify(e.text(), core::Style::Notice);
+    } catch (const std::exception& e) {
+        messages.errorNotice(e);
+        failed = true;
+    }
+    if (!failed) {
+        form.guarded(a.refill);
+        return;
+    }
+    // The failure has been shown once; a refill failing for the same reason says nothing more.
+    try {
+        a.refill();
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace vouchers::DocumentList

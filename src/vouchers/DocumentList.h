@@ -1,0 +1,50 @@
+#pragma once
+#include "vouchers/PostingRules.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QDateEdit;
+class QListWidget;
+class QWidget;
+
+namespace ui {
+class Form;
+}
+
+// The lists that act on several documents (cheque clearing, posting lock): each item shows its
+// document's text and keeps the document's number in its item data.
+namespace vouchers::DocumentList {
+
+// A list in which a click selects or deselects an item, several at once.
+QListWidget* make(QWidget* parent, const char* name);
+// Empties the list and adds one item per document, in order, with signals blocked.
+void fill(QListWidget* list, const QList<ListedDocument>& documents);
+// The numbers of the selected items, from the first item to the last.
+QStringList selectedNumbers(const QListWidget* list);
+// Selects or deselects every item.
+void selectAll(QListWidget* list, bool selected);
+
+// Reads the lists again when the picker is clicked, so a click shows what other users changed
+// (a new date reads them through the picker's change as well).
+void refillOnClick(QDateEdit* picker, std::function<void()> refill);
+
+// One action on the selected documents of a list: ask, set the flag, beep per document, refill.
+struct Action {
+    QListWidget* source;
+    QString confirmation;     // a Yes/No question (style 4)
+    QString nothingSelected;  // shown after Yes when no item is selected; nothing is written
+    FlagChange change;
+    QWidget* exitButton;      // disabled while the action runs
+    std::function<void()> refill;  // reads the lists again
+    std::function<void()> done;    // the window's last step ("Deselect All")
+    std::function<void()> beep;    // once per document written
+};
+// Runs the action in the window. A selection another user changed meanwhile writes nothing and
+// shows the stale-selection notice; any other failure writes nothing and shows the error notice.
+// Either way the lists are read again. Exit is enabled again on every path.
+void run(ui::Form& form, const Action& action);
+
+}  // namespace vouchers::DocumentList

@@ -1,0 +1,186 @@
+#include "vouchers/PostingRules.h"
+
+#include "core/DateText.h"
+#include "core/Money.h"
+#include "core/TextHelpers.h"
+#include "db/Tables.h"
+#include "db/Transaction.h"
+#include "reports/engine/Formula.h"
+
+#include <QLocale>
+#include <QSet>
+
+namespace vouchers {
+
+namespace {
+
+namespace t = db::tables;
+using core::Money;
+
+// Cheque vouchers carry a kind code beginning with "B"; every test of the code asks only that.
+const QString ChequeCode = QStringLiteral("SUBSTR(cRefNo, 1, 1) = 'B'");
+
+QString day(const QDate& d) { return core::DateText::toStored(d); }
+
+}  // namespace
+
+// --- lists --------------------------------------------------------------------------------------
+
+db::Binds PostingLists::monthRange(const QDate& month)
+{
+    // The month as a text range of its date texts: every day of the month sorts inside it, the
+    // neighbouring months' days outside, with no month-end arithmetic.
+    const QString yymm = core::DateText::toShown(month, u"yymm");
+    return {{QStringLiteral(":lo"), yymm + QStringLiteral("01")}, {QStringLiteral(":hi"), yymm + QStringLiteral("31")}};
+}
+
+QString PostingLists::chequesSql(ChequeState state)
+{
+    QString sql = QStringLiteral("SELECT VoucherNo, TrnDate, sumofAmount, tName FROM %1 "
+                                 "WHERE PostFlag = 0 AND nBankPost = :state AND TrnDate BETWEEN :lo AND :hi")
+                      .arg(QLatin1String(t::JournalPost));
+    // State 0 also holds every cash voucher: the honoured list shows cheque vouchers only.
+    if (state == ChequeState::Honoured) sql += QStringLiteral(" AND ") + ChequeCode;
+    return sql + QStringLiteral(" ORDER BY VoucherNo");
+}
+
+db::Binds PostingLists::chequesBinds(ChequeState state, const QDate& month)
+{
+    db::Binds b = monthRange(month);
+    b.append({QStringLiteral(":state"), static_cast<int>(state)});
+    return b;
+}
+
+QList<ListedDocument> PostingLists::cheques(ChequeState state, const QDate& month) const
+{
+    db::Query q = c_.query(chequesSql(state), chequesBinds(state, month));
+    QList<ListedDocument> rows;
+    while (q.next()) {
+        const QString no = q.value(0).toString();
+        const QString text = no + QStringLiteral("  ") + core::ShortDateText(q.value(1).toString()).trimmed() +
+                             QStringLiteral("   ") + Money::fromVariant(q.value(2)).format(u"General Number") +
+                             QStringLiteral("   ") + q.value(3).toString();
+        rows.append({no, text});
+    }
+    return rows;
+}
+
+QString PostingLists::documentsSql(PostingEntry entry)
+{
+    switch (entry) {
+    case PostingEntry::Purchase:
+    case PostingEntry::Sale:
+        // The memo views hold one row per line; the distinct number, name and total is one item
+        // per memo.
+        return QStringLiteral("SELECT DISTINCT tMemo, nAtp, tName FROM %1 WHERE dDate = :day AND PostFlag = :locked "
+                              "ORDER BY tMemo")
+            .arg(QLatin1String(entry == PostingEntry::Purchase ? t::PurchaseMemo : t::SaleMemo));
+    case PostingEntry::Transactions:
+        break;
+    }
+    return QStringLiteral("SELECT VoucherNo, sumofAmount, tName FROM %1 WHERE TrnDate = :day AND PostFlag = :locked "
+                          "ORDER BY VoucherNo")
+        .arg(QLatin1String(t::JournalPost));
+}
+
+db::Binds PostingLists::documentsBinds(const QDate& d, bool locked)
+{
+    return {{QStringLiteral(":day"), day(d)}, {QStringLiteral(":locked"), locked ? 1 : 0}};
+}
+
+QList<ListedDocument> PostingLists::documents(PostingEntry entry, const QDate& d, bool locked) const
+{
+    db::Query q = c_.query(documentsSql(entry), documentsBinds(d, locked));
+    QList<ListedDocument> rows;
+    while (q.next()) {
+        const QString no = q.value(0).toString();
+        rows.append({no, no + QStringLiteral("  ") + Money::fromVariant(q.value(1)).format(u"Standard") +
+                             QStringLiteral("  ") + q.value(2).toString()});
+    }
+    return rows;
+}
+
+// --- flag changes -------------------------------------------------------------------------------
+
+FlagChange chequeMove(ChequeState from, ChequeState to)
+{
+    FlagChange c{t::Journal, "VoucherNo", "nBankPost", static_cast<int>(to),
+                 QStringLiteral("PostFlag = 0 AND nBankPost = :from"),
+                 {{QStringLiteral(":from"), static_cast<int>(from)}}};
+    if (from == ChequeState::Honoured) c.condition += QStringLiteral(" AND ") + ChequeCode;
+    return c;
+}
+
+FlagChange postingLock(PostingEntry entry, bool lock)
+{
+    const char* table = entry == PostingEntry::Purchase ? t::PurchaseMst
+                        : entry == PostingEntry::Sale   ? t::SaleMst
+                                                        : t::Journal;
+    const char* key = entry == PostingEntry::Transactions ? "VoucherNo" : "tMemo";
+    return {table, key, "PostFlag", lock ? 1 : 0, QStringLiteral("PostFlag = :from"),
+            {{QStringLiteral(":from"), lock ? 0 : 1}}};
+}
+
+void setDocumentFlag(db::Connection& c, const FlagChange& change, const QStringList& numbers,
+                     const std::function<void()>& beforeCommit)
+{
+    const QStringList unique = QSet<QString>(numbers.begin(), numbers.end()).values();
+    db::DbTransaction tx(c, db::DbTransaction::Mode::Immediate);
+    int matched = 0;
+    for (qsizetype at = 0; at < unique.size(); at += FlagChunk) {
+        const QStringList chunk = unique.mid(at, FlagChunk);
+        db::Binds binds = change.binds;
+        QStringList marks;
+        for (qsizetype i = 0; i < chunk.size(); ++i) {
+            const QString mark = QStringLiteral(":k%1").arg(i);
+            marks << mark;
+            binds.append({mark, chunk[i]});
+        }
+        binds.append({QStringLiteral(":value"), change.value});
+        matched += c.exec(QStringLiteral("UPDATE %1 SET %2 = :value WHERE %3 IN (%4) AND %5")
+                              .arg(QLatin1String(change.table), QLatin1String(change.column), QLatin1String(change.key),
+                                   marks.join(QStringLiteral(", ")), change.condition),
+                          binds);
+    }
+    // Each number is the key of one row: fewer rows than numbers means another user got there first.
+    if (matched != unique.size()) throw StaleSelection();
+    if (beforeCommit) beforeCommit();
+    tx.commit();
+}
+
+// --- bank reconciliation ------------------------------------------------------------------------
+
+namespace BankReconciliation {
+
+QString fillSql()
+{
+    return QStringLiteral("INSERT INTO %1 (tdate, AcctId, nOpenningBal, Status, Amount, Description, TrnDesc, CtrtID, tuser) "
+                          "SELECT TrnDate, 'XXX', nBankPost, 'O', sumofAmount, VoucherNo, tName, 'XXX', :user FROM %2 "
+                          "WHERE PostFlag = 0 AND %3 AND TrnDate BETWEEN :lo AND :hi ORDER BY VoucherNo")
+        .arg(QLatin1String(t::CashBankFlow), QLatin1String(t::JournalPost), ChequeCode);
+}
+
+void fill(db::Connection& c, const QString& user, const QDate& month)
+{
+    db::DbTransaction tx(c);
+    c.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :user").arg(QLatin1String(t::CashBankFlow)),
+           {{QStringLiteral(":user"), user}});
+    db::Binds binds = PostingLists::monthRange(month);
+    binds.append({QStringLiteral(":user"), user});
+    c.exec(fillSql(), binds);
+    tx.commit();
+}
+
+QString monthName(const QDate& month) { return QLocale::c().toString(month, QStringLiteral("MMMM-yyyy")); }
+
+QString title(const QDate& month) { return QStringLiteral("Bank Reconciliation report of '") + monthName(month) + u'\''; }
+
+QString formula(const QDate& month)
+{
+    return reports::Formula::text(QStringLiteral("RptTitle =  "),
+                                  {QStringLiteral("Bank Reconciliation report of   "), monthName(month)});
+}
+
+}  // namespace BankReconciliation
+
+}  // namespace vouchers

@@ -1,0 +1,347 @@
+// Cheque clearing: which vouchers each list and the bank reconciliation take, the moves between
+// the cheque states, selections another user changed meanwhile, failures, and the report.
+#include "WindowFixture.h"
+
+#include "accounts/AccountBalances.h"
+#include "core/AppState.h"
+#include "db/Connection.h"
+#include "db/Tables.h"
+#include "db/Transaction.h"
+#include "vouchers/ChequeClearingWindow.h"
+#include "vouchers/DocumentList.h"
+#include "vouchers/PostingRules.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QPdfDocument>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace vouchers;
+using namespace vouchers_test;
+
+namespace {
+
+const QDate December(2026, 12, 17);
+
+// Cheque vouchers around December 2026 (date in the number), with their kind code, state and lock.
+struct ClearingFixture : WindowFixture {
+    ClearingFixture()
+    {
+        cheque("R261201001", "BR", 1, 0, "1500");     // withheld, first day of the month
+        cheque("R261231001", "BR", 1, 0, "1250.5");   // withheld, last day
+        cheque("R261130001", "BR", 1, 0, "10");       // the month before
+        cheque("R270101001", "BR", 1, 0, "20");       // the month after (December into January)
+        cheque("R261205001", "R", 0, 0, "30");        // a cash voucher
+        cheque("R261205002", "BR", 0, 0, "40");       // honoured
+        cheque("D261206001", "BD", 2, 0, "50");       // dishonoured
+        cheque("T261207001", "T", 1, 0, "60");        // another kind in state 1
+        cheque("X261208001", "BE", 1, 1, "70");       // locked
+        cheque("Z261209001", "Z", 2, 0, "80");        // another kind in state 2
+    }
+    void cheque(const QString& no, const QString& code, int chequeState, int locked, const QString& amount)
+    {
+        const bool payment = !no.startsWith(u'R');
+        journal(no, payment ? "02-001" : "C-001", payment ? "S-001" : "02-001", amount, "ANNA", locked, chequeState, code);
+    }
+    std::unique_ptr<D08frmPreChe> open(const QDate& month = December)
+    {
+        std::unique_ptr<D08frmPreChe> w(dynamic_cast<D08frmPreChe*>(env->windows().create("D08frmPreChe", *env, nullptr)));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->beep = [this] { ++beeps; };
+        w->show();
+        w->fromDate->setDate(month);
+        return w;
+    }
+    QStringList reportRows(const QString& user)
+    {
+        QStringList rows;
+        db::Query q = db().query("SELECT Description, nOpenningBal, Amount, TrnDesc, tdate, AcctId, Status, CtrtID "
+                                 "FROM tblCashBankFlow WHERE tuser = :u ORDER BY Description",
+                                 {{":u", user}});
+        while (q.next())
+            rows << QStringList{q.text("Description"), q.text("nOpenningBal"), q.text("Amount"), q.text("TrnDesc"),
+                                q.text("tdate"), q.text("AcctId"), q.text("Status"), q.text("CtrtID")}
+                        .join(u'|');
+        return rows;
+    }
+    int beeps = 0;
+};
+
+}  // namespace
+
+// Which list and report take each voucher, for the picked month.
+TEST(ChequeClearing, ListsAndReportTakeOpenChequesOfTheMonth)
+{
+    ClearingFixture f;
+    auto w = f.open();
+    EXPECT_EQ(listed(w->lstVoucher), QStringList({"R261201001", "R261231001", "T261207001"}));
+    EXPECT_EQ(listed(w->lstVoucher2), QStringList({"R261205002"}));
+    EXPECT_EQ(listed(w->lstVoucher3), QStringList({"D261206001", "Z261209001"}));
+    // Number, date, plain amount and the voucher's party.
+    EXPECT_EQ(w->lstVoucher->item(0)->text(), "R261201001  26-12-01   1500   Customer");
+    EXPECT_EQ(w->lstVoucher->item(1)->text(), "R261231001  26-12-31   1250.5   Customer");
+    EXPECT_EQ(w->lstVoucher3->item(0)->text(), "D261206001  26-12-06   50   Supplier");
+    EXPECT_EQ(w->ShowADateDataFieldStucture(), "2612");
+
+    BankReconciliation::fill(f.db(), "ANNA", December);
+    EXPECT_EQ(f.reportRows("ANNA"), QStringList({"D261206001|2|50|Supplier|261206|XXX|O|XXX",
+                                                 "R261201001|1|1500|Customer|261201|XXX|O|XXX",
+                                                 "R261205002|0|40|Customer|261205|XXX|O|XXX",
+                                                 "R261231001|1|1250.5|Customer|261231|XXX|O|XXX"}));
+
+    // January: the neighbouring day across the year's end is in, December's are not.
+    w->fromDate->setDate(QDate(2027, 1, 31));
+    EXPECT_EQ(listed(w->lstVoucher), QStringList({"R270101001"}));
+    EXPECT_TRUE(listed(w->lstVoucher2).isEmpty());
+    EXPECT_FALSE(w->cmdH2W->isEnabled());
+    EXPECT_FALSE(w->cmdD2W->isEnabled());
+    EXPECT_TRUE(w->cmdW2H->isEnabled());
+    EXPECT_TRUE(w->cmdExit->isEnabled());
+    // A click on the picker reads the lists again.
+    f.db().exec("UPDATE JournalMisc SET PostFlag = 1 WHERE VoucherNo = 'R270101001'");
+    QTest::mouseClick(w->fromDate->findChild<QLineEdit*>(), Qt::LeftButton);
+    EXPECT_TRUE(listed(w->lstVoucher).isEmpty());
+
+    // A month without cheques: nothing to move.
+    w->fromDate->setDate(QDate(2026, 6, 1));
+    for (QPushButton* b : {w->cmdW2H, w->cmdW2D, w->cmdH2W, w->cmdD2W}) EXPECT_FALSE(b->isEnabled()) << qPrintable(b->objectName());
+    EXPECT_TRUE(w->cmdExit->isEnabled());
+}
+
+// Each button moves its list's selected vouchers into its state; the voucher then sits in that
+// state's list and counts in the balances exactly when honoured.
+TEST(ChequeClearing, MovesBetweenStates)
+{
+    struct Case {
+        const char* voucher;
+        const char* button;
+        int state;                 // nBankPost after the move
+        const char* lands;         // the list that then shows it
+    } cases[] = {
+        {"R261201001", "cmdW2H", 0, "lstVoucher2"},
+        {"R261231001", "cmdW2D", 2, "lstVoucher3"},
+        {"R261205002", "cmdH2W", 1, "lstVoucher"},
+        {"D261206001", "cmdD2W", 1, "lstVoucher"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ClearingFixture f;
+        auto w = f.open();
+        auto* button = w->findChild<QPushButton*>(c.button);
+        QListWidget* source = button == w->cmdW2H || button == w->cmdW2D ? w->lstVoucher
+                              : button == w->cmdH2W                      ? w->lstVoucher2
+                                                                         : w->lstVoucher3;
+        selectListed(source, {c.voucher});
+        const QStringList before = f.rows(db::tables::Journal, "nBankPost");
+        const QString otherStates = "SELECT GROUP_CONCAT(nBankPost) FROM (SELECT nBankPost FROM JournalMisc "
+                                    "WHERE VoucherNo <> '" + QString(c.voucher) + "' ORDER BY VoucherNo)";
+        const QString othersBefore = f.db().scalar(otherStates).toString();
+        const core::Money bank = accounts::AccountBalances(f.db()).cashBankBalance("02-001");
+        f.messages.queueAnswer(core::Answer::Yes);
+        button->click();
+
+        EXPECT_EQ(f.messages.shown().first().style, core::Style::YesNo);
+        EXPECT_EQ(f.journalColumn(c.voucher, "nBankPost").toInt(), c.state);
+        EXPECT_EQ(f.journalColumn(c.voucher, "PostFlag"), "0");
+        EXPECT_TRUE(listed(w->findChild<QListWidget*>(c.lands)).contains(c.voucher));
+        EXPECT_FALSE(listed(source).contains(c.voucher));
+        EXPECT_EQ(f.beeps, 1);
+        EXPECT_TRUE(w->cmdExit->isEnabled());
+        EXPECT_TRUE(w->lstVoucher->selectedItems().isEmpty());
+        // Only the state of the moved voucher changed.
+        EXPECT_EQ(f.rows(db::tables::Journal, "nBankPost"), before);
+        EXPECT_EQ(f.db().scalar(otherStates).toString(), othersBefore);
+        const core::Money moved = core::Money::parse(f.journalColumn(c.voucher, "Amount")).value();
+        const core::Money bankNow = accounts::AccountBalances(f.db()).cashBankBalance("02-001");
+        const bool wasCounted = QString(c.button) == "cmdH2W";
+        const bool counts = c.state == 0;
+        // A receipt debits the bank, a payment credits it.
+        const core::Money sign = QString(c.voucher).startsWith('R') ? moved : core::Money() - moved;
+        EXPECT_EQ(bankNow - bank, counts == wasCounted ? core::Money() : counts ? sign : core::Money() - sign);
+    }
+}
+
+TEST(ChequeClearing, NoAnswerAndEmptySelectionWriteNothing)
+{
+    ClearingFixture f;
+    auto w = f.open();
+    const QStringList before = f.rows(db::tables::Journal);
+    selectListed(w->lstVoucher, {"R261201001"});
+    f.messages.queueAnswer(core::Answer::No);
+    w->cmdW2H->click();
+    EXPECT_EQ(w->lstVoucher->selectedItems().size(), 1);  // the selection stays
+
+    selectListed(w->lstVoucher, {});
+    f.messages.clear();
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdW2D->click();
+    EXPECT_EQ(f.messages.texts(), QStringList({"Are you sure to declared This Cheque as Dishonored?", "No voucher has been selected."}));
+    EXPECT_EQ(f.rows(db::tables::Journal), before);
+    EXPECT_EQ(f.beeps, 0);
+    EXPECT_TRUE(w->cmdExit->isEnabled());
+}
+
+// Another user locks or moves one of the selected vouchers between the fill and the move: nothing
+// is written, the notice says so and the lists are read again.
+TEST(ChequeClearing, StaleSelectionWritesNothing)
+{
+    for (const char* change : {"UPDATE JournalMisc SET PostFlag = 1 WHERE VoucherNo = 'R261231001'",
+                               "UPDATE JournalMisc SET nBankPost = 0 WHERE VoucherNo = 'R261231001'"}) {
+        SCOPED_TRACE(change);
+        ClearingFixture f;
+        auto w = f.open();
+        selectListed(w->lstVoucher, {"R261201001", "R261231001"});
+        auto other = db::Connection::open(f.companyPath, f.state->settings().CompanyDbPassword);
+        other->exec(change);
+        const QStringList before = f.rows(db::tables::Journal);
+        f.messages.clear();
+        f.messages.queueAnswer(core::Answer::Yes);
+        w->cmdW2D->click();
+        EXPECT_EQ(f.rows(db::tables::Journal), before);
+        EXPECT_EQ(f.messages.lastText(), msg::StaleSelection);
+        EXPECT_EQ(f.messages.shown().last().style, core::Style::Notice);
+        EXPECT_FALSE(listed(w->lstVoucher).contains("R261231001"));  // read again
+        EXPECT_EQ(f.beeps, 0);
+        EXPECT_TRUE(w->cmdExit->isEnabled());
+    }
+}
+
+// A move of many vouchers binds them in chunks inside one transaction: all move, or, when the
+// database refuses one, none.
+TEST(ChequeClearing, LargeMoveIsAllOrNothing)
+{
+    ClearingFixture f;
+    QStringList many;
+    {
+        db::DbTransaction tx(f.db());
+        for (int i = 1; i <= 2 * FlagChunk + 10; ++i) {
+            const QString no = QStringLiteral("R261202%1").arg(i, 3, 10, QLatin1Char('0'));
+            f.cheque(no, "BR", 1, 0, "1");
+            many << no;
+        }
+        tx.commit();
+    }
+    f.db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON JournalMisc WHEN NEW.VoucherNo = '%1' "
+                               "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")
+                    .arg(many.last()));
+    const QStringList before = f.rows(db::tables::Journal);
+    EXPECT_THROW(setDocumentFlag(f.db(), chequeMove(ChequeState::Withheld, ChequeState::Honoured), many), std::exception);
+    EXPECT_EQ(f.rows(db::tables::Journal), before);
+
+    // The same failure in the window: one notice, nothing written, Exit usable, lists read again.
+    auto w = f.open();
+    DocumentList::selectAll(w->lstVoucher, true);
+    f.messages.clear();
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdW2H->click();
+    EXPECT_EQ(f.rows(db::tables::Journal), before);
+    EXPECT_EQ(f.messages.shown().size(), 2);
+    EXPECT_TRUE(f.messages.lastText().contains("refused by the test"));
+    EXPECT_TRUE(w->cmdExit->isEnabled());
+    EXPECT_EQ(w->lstVoucher->count(), many.size() + 3);
+
+    f.db().exec("DROP TRIGGER refuse");
+    setDocumentFlag(f.db(), chequeMove(ChequeState::Withheld, ChequeState::Honoured), many);
+    EXPECT_EQ(f.db().scalar("SELECT COUNT(*) FROM JournalMisc WHERE nBankPost = 0 AND cRefNo = 'BR'").toInt(), many.size() + 1);
+}
+
+// Preview fills the user's rows and arms the timer; the tick launches the report with the month's
+// title and formula and the empty selection.
+TEST(ChequeClearing, PreviewLaunchTexts)
+{
+    ClearingFixture f;
+    auto w = f.open();
+    QString title, file, selection = "unset";
+    QStringList formulas;
+    w->CrystalReport1.setRunner([&](reports::ReportControl& c) {
+        title = c.WindowTitle;
+        file = c.ReportFileName;
+        formulas = c.Formulas;
+        selection = c.SelectionFormula;
+    });
+    w->cmdPRint->click();
+    EXPECT_TRUE(w->launcher->armed());
+    EXPECT_EQ(w->launcher->Timer1->interval(), 3000);
+    EXPECT_TRUE(w->launcher->holdsWaitCursor());
+    EXPECT_EQ(f.reportRows("ANNA").size(), 4);
+    w->fromDate->setDate(QDate(2027, 1, 1));  // the report keeps the month it was filled for
+    w->launcher->tick();
+    EXPECT_FALSE(w->launcher->armed());
+    EXPECT_FALSE(w->launcher->holdsWaitCursor());
+    EXPECT_EQ(title, "Bank Reconciliation report of 'December-2026'");
+    EXPECT_TRUE(file.endsWith("/dt/RptBankRec.rpt"));
+    EXPECT_EQ(formulas, QStringList({"RptTitle =  'Bank Reconciliation report of   '+'December-2026'"}));
+    EXPECT_EQ(selection, "");
+
+    // Exit while armed: nothing is launched afterwards.
+    w->cmdPRint->click();
+    w->cmdExit->click();
+    EXPECT_FALSE(w->launcher->armed());
+}
+
+// A failing fill shows one notice and leaves the pointer, timer and the user's earlier rows alone.
+TEST(ChequeClearing, FailedPreviewKeepsEarlierRows)
+{
+    ClearingFixture f;
+    auto w = f.open();
+    w->cmdPRint->click();
+    w->launcher->cancel();
+    const QStringList before = f.reportRows("ANNA");
+    f.db().exec("CREATE TRIGGER refuse BEFORE INSERT ON tblCashBankFlow BEGIN SELECT RAISE(ABORT, 'no room'); END");
+    f.messages.clear();
+    w->cmdPRint->click();
+    EXPECT_EQ(f.messages.texts().size(), 1);
+    EXPECT_FALSE(w->launcher->armed());
+    EXPECT_FALSE(w->launcher->holdsWaitCursor());
+    EXPECT_EQ(f.reportRows("ANNA"), before);
+}
+
+// Two users preview different months of one company: each report shows only its user's rows.
+TEST(ChequeClearing, TwoUsersPreviewTheirOwnMonths)
+{
+    ClearingFixture f;
+    const QDir dt(QDir(f.dir.path()).filePath("dt"));
+    dt.mkpath(".");
+    QFile::copy(":/reports/RptBankRec.rpt", dt.filePath("RptBankRec.rpt"));
+
+    auto render = [&](const QString& user, const QDate& month) {
+        f.state->CurrentUser = user;
+        auto w = f.open(month);
+        const QString pdf = QDir(f.dir.path()).filePath(user + ".pdf");
+        w->CrystalReport1.setPresenter([pdf](const reports::PreparedReport& r) { r.writePdf(pdf); });
+        w->cmdPRint->click();
+        return std::make_pair(std::move(w), pdf);
+    };
+    auto [anna, annaPdf] = render("ANNA", December);
+    auto [ben, benPdf] = render("BEN", QDate(2027, 1, 2));
+    // Both ticks come after both previews.
+    f.state->CurrentUser = "ANNA";
+    anna->launcher->tick();
+    f.state->CurrentUser = "BEN";
+    ben->launcher->tick();
+
+    auto text = [](const QString& path) {
+        QPdfDocument doc;
+        if (doc.load(path) != QPdfDocument::Error::None) return QString();
+        QString all;
+        for (int i = 0; i < doc.pageCount(); ++i) all += doc.getAllText(i).text();
+        return all;
+    };
+    const QString a = text(annaPdf);
+    const QString b = text(benPdf);
+    EXPECT_TRUE(QString(a).remove(' ').contains("BankReconciliationreportofDecember-2026")) << qPrintable(a);
+    for (const char* s : {"R261201001", "R261231001", "R261205002", "D261206001", "Honoured", "Withheld", "Dishonoured", "1,250.50",
+                          "2,840.50"})
+        EXPECT_TRUE(a.contains(s)) << s;
+    for (const char* s : {"R270101001", "T261207001", "X261208001", "Z261209001", "R261205001"}) EXPECT_FALSE(a.contains(s)) << s;
+    EXPECT_TRUE(b.contains("January-2027"));
+    EXPECT_TRUE(b.contains("R270101001"));
+    EXPECT_FALSE(b.contains("R261201001"));
+}
