@@ -38,6 +38,7 @@
 #include "trade/ReturnStore.h"
 #include "trade/Windows.h"
 #include "trade/SaleMemoWindow.h"
+#include "trade/PurchaseMemoWindow.h"
 #include "ui/WindowFactory.h"
 #include "vouchers/VoucherKinds.h"
 #include "vouchers/VoucherStore.h"
@@ -455,10 +456,12 @@ BENCHMARK(VoucherNextNumberBareSql)->Unit(benchmark::kMicrosecond);
 // The busy day holds 900 sale memos. A memo of ten lines is staged (not timed) and stored on it;
 // the customer's figures and balance and an item's stock on hand are what a pick shows.
 
-// Ten lines of ten items, the first the busy item.
-void stageTenLines(db::Connection& c)
+// Ten lines of ten items, the first the busy item, staged by the user of the memo kind's bench
+// ("SALES" or "PURCHASES") at the item's selling or purchase price.
+void stageTenLines(db::Connection& c, const trade::MemoKind& kind = trade::MemoKind::sale())
 {
-    trade::MemoStaging staging(c, trade::MemoKind::sale(), QStringLiteral("SALES"));
+    const bool sale = &kind == &trade::MemoKind::sale();
+    trade::MemoStaging staging(c, kind, sale ? QStringLiteral("SALES") : QStringLiteral("PURCHASES"));
     staging.clear();
     const trade::ItemLookup items(c);
     db::Query q = c.query(QStringLiteral("SELECT tItemCode FROM \"2tblItem\" WHERE tItemCode >= :first AND tOpnStock > 0 "
@@ -467,13 +470,13 @@ void stageTenLines(db::Connection& c)
     while (q.next()) {
         const auto item = items.item(q.text(QStringLiteral("tItemCode")));
         trade::StagedLine line;
-        line.party = code(BusyCustomer);
+        line.party = code(sale ? BusyCustomer : BusySupplier);
         line.itemCode = item->code;
         line.itemName = item->name;
         line.unit = item->unit;
         line.quantity = core::Money::fromUnits(2);
-        line.rate = item->salePrice;
-        line.amount = item->salePrice * 2;
+        line.rate = sale ? item->salePrice : item->purchasePrice;
+        line.amount = line.rate * 2;
         line.cost = item->purchasePrice;
         staging.stage(line, QString());
     }
@@ -805,6 +808,124 @@ void StoreReturnBareSql(benchmark::State& state)
 }
 BENCHMARK(StoreReturnBareSql)->Iterations(90)->Unit(benchmark::kMillisecond);
 
+// --- purchase memo window -------------------------------------------------------------------------
+// A purchase memo of ten lines stored on the busy day (staged, not timed), the busy supplier's
+// pick (figures and balance) and the busy day's purchase memo list, each beside its bare SQL.
+
+// Back to the book as generated: the memos the purchase benches stored go again.
+void removeStoredPurchases()
+{
+    const QString ours = QStringLiteral("(SELECT tMemo FROM \"5Purchasemst\" WHERE tuser = 'PURCHASES')");
+    book()->exec(QStringLiteral("DELETE FROM \"4tblPurchase\" WHERE tMemo IN ") + ours);
+    book()->exec(QStringLiteral("DELETE FROM \"5Purchasemst\" WHERE tuser = 'PURCHASES'"));
+}
+
+void StorePurchaseMemo(benchmark::State& state)
+{
+    trade::MemoStore store(*book(), trade::MemoKind::purchase(), QStringLiteral("PURCHASES"));
+    trade::MemoHeader h;
+    h.date = busyDate();
+    h.party = code(BusySupplier);
+    h.payAccount = code(BusyAccount);
+    h.project = code(Project);
+    timeIterations(
+        state,
+        [&] {
+            stageTenLines(*book(), trade::MemoKind::purchase());
+            h.bill = trade::MemoStaging(*book(), trade::MemoKind::purchase(), QStringLiteral("PURCHASES")).billTotal();
+            h.total = h.bill;
+            h.received = h.bill;
+        },
+        [&] { benchmark::DoNotOptimize(store.saveNew(h)); });
+    removeStoredPurchases();
+}
+BENCHMARK(StorePurchaseMemo)->Iterations(90)->Unit(benchmark::kMillisecond);
+
+// The same rows written by hand: number, lines from staging, the items' purchase prices, header,
+// staging emptied.
+void StorePurchaseMemoBareSql(benchmark::State& state)
+{
+    QSqlQuery top(book()->handle()), lines(book()->handle()), prices(book()->handle()), header(book()->handle()),
+        clear(book()->handle()), tx(book()->handle());
+    top.prepare(db::DocumentNumber::lookupSql(db::series::PurchaseMemo));
+    lines.prepare(QStringLiteral("INSERT INTO \"4tblPurchase\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
+                                 "tPRate, nAmount, nVouPost, tuser) SELECT :d, :m, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, "
+                                 "tDesc, tPRate, nAmount, nVouPost, :u FROM \"3tblPurchaseTEMP\" WHERE tuser = :u ORDER BY extNUM1"));
+    prices.prepare(QStringLiteral("UPDATE \"2tblItem\" SET npp = (SELECT s.tPRate FROM \"3tblPurchaseTEMP\" AS s WHERE s.tuser = :u "
+                                  "AND s.tItemCode = \"2tblItem\".tItemCode) WHERE tItemCode IN (SELECT tItemCode FROM \"3tblPurchaseTEMP\" "
+                                  "WHERE tuser = :u)"));
+    header.prepare(QStringLiteral("INSERT INTO \"5Purchasemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nPaidAmount, tProID, tuser) "
+                                  "SELECT :d, :m, :c, SUM(nAmount), SUM(nAmount), :a, SUM(nAmount), '00001', :u FROM \"3tblPurchaseTEMP\" "
+                                  "WHERE tuser = :u"));
+    clear.prepare(QStringLiteral("DELETE FROM \"3tblPurchaseTEMP\" WHERE tuser = :u"));
+    const QString day = QStringLiteral("P") + code(BusyDay);
+    timeIterations(
+        state, [&] { stageTenLines(*book(), trade::MemoKind::purchase()); },
+        [&] {
+            tx.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            top.bindValue(QStringLiteral(":lo"), day + QStringLiteral("000"));
+            top.bindValue(QStringLiteral(":hi"), day + QStringLiteral("999"));
+            top.exec();
+            const int last = top.next() ? top.value(0).toString().right(3).toInt() : 0;
+            const QString memo = day + QStringLiteral("%1").arg(last + 1, 3, 10, QLatin1Char('0'));
+            top.finish();
+            for (QSqlQuery* q : {&lines, &header}) {
+                q->bindValue(QStringLiteral(":d"), code(BusyDay));
+                q->bindValue(QStringLiteral(":m"), memo);
+            }
+            for (QSqlQuery* q : {&lines, &prices, &header, &clear}) q->bindValue(QStringLiteral(":u"), QStringLiteral("PURCHASES"));
+            header.bindValue(QStringLiteral(":c"), code(BusySupplier));
+            header.bindValue(QStringLiteral(":a"), code(BusyAccount));
+            if (!lines.exec() || !prices.exec() || !header.exec()) state.SkipWithError("insert failed");
+            clear.exec();
+            tx.exec(QStringLiteral("COMMIT"));
+        });
+    removeStoredPurchases();
+}
+BENCHMARK(StorePurchaseMemoBareSql)->Iterations(90)->Unit(benchmark::kMillisecond);
+
+// The supplier pick of the purchase memo window: the memo figures and the balance.
+void PurchaseSupplierPick(benchmark::State& state)
+{
+    const accounts::AccountBalances balances(*book());
+    timeIterations(state, [&] {
+        benchmark::DoNotOptimize(trade::PartyFigures::read(*book(), trade::MemoKind::purchase(), code(BusySupplier)));
+        benchmark::DoNotOptimize(balances.partyBalance(code(BusySupplier)));
+    });
+}
+BENCHMARK(PurchaseSupplierPick)->Unit(benchmark::kMicrosecond);
+
+void PurchaseSupplierPickBareSql(benchmark::State& state)
+{
+    bareRead(state,
+             QStringLiteral("SELECT (SELECT COUNT(*) FROM \"5Purchasemst\" WHERE tCustcode = :c), (SELECT SUM(nAtp) FROM \"5Purchasemst\" WHERE tCustcode = :c), "
+                            "(SELECT SUM(nDiscount) FROM \"5Purchasemst\" WHERE tCustcode = :c), (SELECT SUM(nPaidAmount) FROM \"5Purchasemst\" WHERE tCustcode = :c), "
+                            "(SELECT nOpnBal FROM tblChartOfAccount WHERE tCustcode = :c), "
+                            "(SELECT SUM(nAtp) FROM \"8Salemst\" WHERE tCustcode = :c), (SELECT SUM(nPaidAmount) FROM \"8Salemst\" WHERE tCustcode = :c), "
+                            "(SELECT SUM(nAtp) FROM \"5tblPurRetMST\" WHERE tCustcode = :c), (SELECT SUM(nAtp) FROM \"8SaleRetMST\" WHERE tCustcode = :c), "
+                            "(SELECT SUM(Amount) FROM JournalMisc WHERE TrnAccount = :c AND nBankPost = 0), "
+                            "(SELECT SUM(Amount) FROM JournalMisc WHERE CtrlAccount = :c AND nBankPost = 0)"),
+             {{QStringLiteral(":c"), code(BusySupplier)}});
+}
+BENCHMARK(PurchaseSupplierPickBareSql)->Unit(benchmark::kMicrosecond);
+
+// The purchase memo list of the busy day, every user's as the privileged user sees them.
+void PurchaseDayList(benchmark::State& state)
+{
+    const trade::MemoStore store(*book(), trade::MemoKind::purchase(), QStringLiteral("QWTELS"), true);
+    timeIterations(state, [&] { benchmark::DoNotOptimize(store.dayList(busyDate())); });
+}
+BENCHMARK(PurchaseDayList)->Unit(benchmark::kMicrosecond);
+
+void PurchaseDayListBareSql(benchmark::State& state)
+{
+    bareRead(state,
+             QStringLiteral("SELECT m.tMemo, c.tName, m.nBillTotal FROM \"5Purchasemst\" AS m LEFT JOIN tblChartOfAccount AS c "
+                            "ON c.tCustcode = m.tCustcode WHERE m.dDate = :d AND m.PostFlag = 0 ORDER BY m.tMemo DESC"),
+             {{QStringLiteral(":d"), code(BusyDay)}});
+}
+BENCHMARK(PurchaseDayListBareSql)->Unit(benchmark::kMicrosecond);
+
 // --- memory ---------------------------------------------------------------------------------------
 
 // The entry windows, by class name; those not built yet are skipped and named in the notes.
@@ -837,6 +958,8 @@ void measureMemory(bench::TableReporter& table, const QString& path)
     trade::registerWindows(env);
     if (!env.windows().has(QStringLiteral("c09frmSale")))
         env.windows().add(QStringLiteral("c09frmSale"), [](ui::Env& e, QWidget* parent) { return new trade::c09frmSale(e, parent); });
+    if (!env.windows().has(QStringLiteral("c03frmPurchase")))
+        env.windows().add(QStringLiteral("c03frmPurchase"), [](ui::Env& e, QWidget* parent) { return new trade::c03frmPurchase(e, parent); });
     QStringList missing;
     for (const QString& name : entryWindows()) {
         if (!env.windows().has(name)) {

@@ -247,11 +247,11 @@ void MemoStore::markSoldSerials()
 void MemoStore::setPurchasePrices()
 {
     // One statement for all bought items: each takes the rate of its line staged last.
-    const QString staging = QString::fromLatin1(kind_.staging);
+    const QString staging = table(kind_.staging);
     db_.exec(QStringLiteral("UPDATE %1 SET npp = (SELECT s.tPRate FROM %2 AS s WHERE s.extNUM1 = (SELECT MAX(l.extNUM1) "
                             "FROM %2 AS l WHERE l.tuser = :u AND l.tItemCode = %1.tItemCode)) "
                             "WHERE tItemCode IN (SELECT tItemCode FROM %2 WHERE tuser = :u)")
-                 .arg(QString::fromLatin1(t::Item), staging),
+                 .arg(table(t::Item), staging),
              {{":u", user_}});
 }
 

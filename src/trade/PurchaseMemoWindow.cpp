@@ -55,7 +55,11 @@ MemoWindowSpec purchaseSpec()
 c03frmPurchase::c03frmPurchase(ui::Env& env, QWidget* parent) : MemoWindow(env, purchaseSpec(), parent)
 {
     txtdes = serialEdit();
-    cmdPrint2->hide();
+    // The supplier's own bill number; no VAT is entered on purchases (the hidden boxes still
+    // carry a reloaded memo's VAT).
+    Label16->setText(QStringLiteral("Bill No"));
+    ui::hideAll({cmdPrint2, Label21, Label22, txtVatPer, txtVat});
+    keys().enterMovesTo(txtDiscount, txtPaidAmount);
 
     // Controls the window carries without showing them.
     txtdesx = ui::named<QListWidget>(Frame4, "txtdesx");

@@ -200,49 +200,52 @@ void itemLookup(db::Connection& c)
     items.anyCategory();
 }
 
-// A sale memo of two lines (one a serial piece in stock) staged and stored on the busy day, with
-// the party figures beside the customer.
-void saleMemo(db::Connection& c)
+// A memo of two lines (one a serial piece: in stock for a sale, a new one for a purchase) staged
+// and stored on the busy day, with the party figures beside the customer or supplier.
+void storeMemo(db::Connection& c, const trade::MemoKind& kind)
 {
-    const trade::MemoKind& sale = trade::MemoKind::sale();
-    trade::PartyFigures::read(c, sale, code(BusyCustomer));
-    trade::MemoStaging staging(c, sale, QStringLiteral("CLERK"));
+    const bool sale = &kind == &trade::MemoKind::sale();
+    const QString party = code(sale ? BusyCustomer : BusySupplier);
+    trade::PartyFigures::read(c, kind, party);
+    trade::MemoStaging staging(c, kind, QStringLiteral("CLERK"));
     const trade::ItemLookup items(c);
     for (const bool pieces : {false, true}) {
         const auto found = items.item(code(pieces ? SerialItem : BusyItem));
         trade::StagedLine line;
-        line.party = code(BusyCustomer);
+        line.party = party;
         line.itemCode = found->code;
         line.itemName = found->name;
         line.unit = found->unit;
         line.quantity = core::Money::fromUnits(1);
-        line.rate = found->salePrice;
-        line.amount = found->salePrice;
+        line.rate = sale ? found->salePrice : found->purchasePrice;
+        line.amount = line.rate;
         line.cost = found->purchasePrice;
         const QStringList serials = items.unsoldSerials(line.itemCode);
-        if (pieces && !serials.isEmpty()) line.serial = serials.first();
+        if (pieces && !serials.isEmpty()) line.serial = sale ? serials.first() : QStringLiteral("NEW-PIECE-1");
         staging.stage(line, line.serial == QLatin1String("-") ? QString() : line.serial);
     }
     staging.lines();
     trade::MemoHeader h;
     h.date = busyDate();
-    h.party = code(BusyCustomer);
+    h.party = party;
     h.bill = staging.billTotal();
     h.total = h.bill;
     h.payAccount = code(BusyAccount);
     h.received = h.bill;
     h.project = code(Project);
-    trade::MemoStore(c, sale, QStringLiteral("CLERK")).saveNew(h);
+    trade::MemoStore(c, kind, QStringLiteral("CLERK")).saveNew(h);
 }
+
+void saleMemo(db::Connection& c) { storeMemo(c, trade::MemoKind::sale()); }
+void purchaseMemo(db::Connection& c) { storeMemo(c, trade::MemoKind::purchase()); }
 
 // The stored memos of the busy day: the day's list (own and every user's), a memo reopened for
 // editing with its serial list, saved back, then deleted.
-void storedSaleMemo(db::Connection& c)
+void storedMemo(db::Connection& c, const trade::MemoKind& kind)
 {
-    saleMemo(c);
-    const trade::MemoKind& sale = trade::MemoKind::sale();
-    trade::MemoStore(c, sale, QStringLiteral("QWTELS"), true).dayList(busyDate());
-    trade::MemoStore store(c, sale, QStringLiteral("CLERK"));
+    storeMemo(c, kind);
+    trade::MemoStore(c, kind, QStringLiteral("QWTELS"), true).dayList(busyDate());
+    trade::MemoStore store(c, kind, QStringLiteral("CLERK"));
     const QString number = store.dayList(busyDate()).front().number;
     trade::MemoHeader h = store.loadForEdit(number);
     trade::ItemLookup(c).unsoldSerials(code(SerialItem), number);
@@ -302,7 +305,9 @@ std::vector<PlannedWork> tradeWork()
     return {
         {QStringLiteral("item look-up"), {}, itemLookup},
         {QStringLiteral("sale memo"), {}, saleMemo},
-        {QStringLiteral("stored sale memo"), {}, storedSaleMemo},
+        {QStringLiteral("stored sale memo"), {}, [](db::Connection& c) { storedMemo(c, trade::MemoKind::sale()); }},
+        {QStringLiteral("purchase memo"), {}, purchaseMemo},
+        {QStringLiteral("stored purchase memo"), {}, [](db::Connection& c) { storedMemo(c, trade::MemoKind::purchase()); }},
         {QStringLiteral("returns"), {}, returnsOfBothKinds},
     };
 }

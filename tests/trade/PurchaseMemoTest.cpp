@@ -4,11 +4,19 @@
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
 #include "trade/MemoTotals.h"
+#include "reports/engine/ReportControl.h"
+#include "shell/PracticeCompany.h"
 #include "trade/PurchaseMemoWindow.h"
 #include "trade/SaleMemoWindow.h"
 #include "ui/Grid.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPdfDocument>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -84,14 +92,7 @@ struct PurchaseBook : TradeFixture {
         return Money::fromVariant(db().scalar(QStringLiteral("SELECT npp FROM %1 WHERE tItemCode = :c").arg(QString::fromLatin1(t::Item)),
                                               {{":c", QString::fromLatin1(code)}}));
     }
-    std::unique_ptr<c03frmPurchase> open()
-    {
-        auto w = std::make_unique<c03frmPurchase>(*env);
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        return w;
-    }
+    std::unique_ptr<c03frmPurchase> open() { return openWindow<c03frmPurchase>(); }
 };
 
 }  // namespace
@@ -237,6 +238,9 @@ TEST(PurchaseWindow, OpensWithTheFirstActiveSupplierAndEmptiesOnlyThisUsersStagi
     EXPECT_EQ(w->Label29->text(), "Total Memo");
     EXPECT_EQ(w->lblTotBal->text(), "-1000");
     EXPECT_FALSE(w->cmdPrint2->isVisible());
+    EXPECT_FALSE(w->txtVat->isVisible());
+    EXPECT_FALSE(w->txtVatPer->isVisible());
+    EXPECT_EQ(w->Label16->text(), "Bill No");
     EXPECT_FALSE(w->Frame1->isVisible());
     EXPECT_FALSE(w->frmSN->isVisible());
     EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 0);
@@ -314,6 +318,9 @@ TEST(PurchaseWindow, KeyboardMemoOfSerialPiecesIsStoredAndTheSaleWindowOffersThe
     enter(w->txtCode);
     ASSERT_EQ(focused(), w->cboacc);
     w->cboacc->setCurrentIndex(w->cboacc->findData("07-0001"));
+    w->txtDiscount->setFocus();
+    enter(w->txtDiscount);  // past the hidden VAT boxes
+    ASSERT_EQ(focused(), w->txtPaidAmount);
     typeInto(w->txtPaidAmount, QStringLiteral("50"));
     EXPECT_EQ(w->txtDueAdv->text(), "38");
     enter(w->txtPaidAmount);
@@ -396,4 +403,150 @@ TEST(PurchaseWindow, LinesWithoutAFigureAreRefusedAndStageNothing)
     }
     EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 0);
     EXPECT_TRUE(f.rows(t::PurchaseTemp).isEmpty());
+}
+
+// --- stored memos: edit, delete, print ----------------------------------------------------------
+
+namespace {
+
+// Two memos of today stored by ANNA: phones SN-1 (sold since) and SN-2 with four cables, and a
+// second one of the same lines without the phones' serials being sold.
+struct StoredPurchases : PurchaseBook {
+    StoredPurchases()
+    {
+        first = store();
+        second = store();
+        addLine(t::Sale, "S240301001", "00100001", "SN-1", "1");
+        db().exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tMemo = :m AND tDesc = 'SN-1'").arg(QString::fromLatin1(t::Purchase)),
+                  {{":m", first}});
+    }
+    QString store()
+    {
+        stageMemo(db(), QStringLiteral("ANNA"));
+        MemoHeader h = header(QDate::currentDate());
+        h.previousDue = m("-1000");
+        return MemoStore(db(), MemoKind::purchase(), QStringLiteral("ANNA")).saveNew(h);
+    }
+    void edit(c03frmPurchase& w, const QString& number)
+    {
+        w.cboMemo->setCurrentIndex(w.cboMemo->findData(number));
+        messages.queueAnswer(core::Answer::Yes);
+        w.editMemo();
+    }
+    QString first, second;
+};
+
+}  // namespace
+
+TEST(PurchaseMemoEdit, SaveKeepsTheNumberThePricesOfTheNewLinesAndTheSoldMarkOfUnchangedPieces)
+{
+    StoredPurchases f;
+    auto w = f.open();
+    f.edit(*w, f.first);
+    ASSERT_TRUE(w->MemoEditMode);
+    EXPECT_EQ(w->Label27->text(), "Previous Balance");
+    EXPECT_EQ(w->lblTotBal->text(), "-1000");
+    EXPECT_EQ(w->MSFlexGrid1->rowCount(), 3);
+    // The cables' line bought again at 6.5 each.
+    w->gridRowClicked(2);
+    ASSERT_EQ(w->txtCode->text(), "00100002");
+    w->txtRate->setText(QStringLiteral("6.5"));
+    w->stageLine();
+    w->txtPaidAmount->setText(QStringLiteral("48"));
+    emit w->txtPaidAmount->textEdited(QStringLiteral("48"));
+    w->save();
+    ASSERT_FALSE(w->MemoEditMode) << f.messages.lastText().toStdString();
+
+    EXPECT_EQ(f.rows(t::PurchaseMst).size(), 2);
+    EXPECT_EQ(f.purchaseMark(f.first, "00100001", "SN-1"), "X");  // still sold
+    EXPECT_EQ(f.purchaseMark(f.first, "00100001", "SN-2"), "-");
+    EXPECT_EQ(f.itemPrice("00100002"), m("6.5"));
+    auto q = f.db().query(QStringLiteral("SELECT nBillTotal, nPaidAmount, nPreDue FROM %1 WHERE tMemo = :m")
+                              .arg(QString::fromLatin1(t::PurchaseMst)),
+                          {{":m", f.first}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.money("nBillTotal"), m("48"));
+    EXPECT_EQ(q.money("nPaidAmount"), m("48"));
+    EXPECT_EQ(q.money("nPreDue"), m("-1000"));
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 0);
+}
+
+TEST(PurchaseMemoEdit, AMemoLockedMeanwhileIsRefusedAndAReturnRefusesDelete)
+{
+    StoredPurchases f;
+    auto w = f.open();
+    f.edit(*w, f.first);
+    f.db().exec(QStringLiteral("UPDATE %1 SET PostFlag = 1 WHERE tMemo = :m").arg(QString::fromLatin1(t::PurchaseMst)),
+                {{":m", f.first}});
+    const QStringList before = f.memoBook();
+    w->cmdSSAve->setEnabled(true);
+    w->cmdSSAve->click();
+    EXPECT_EQ(f.messages.lastText(), MemoStore::lockedOrGone());
+    EXPECT_EQ(f.memoBook(), before);
+    EXPECT_TRUE(w->MemoEditMode);
+    w->cancel();
+    EXPECT_FALSE(w->MemoEditMode);
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 0);
+
+    f.addHeader(t::PurRetMst, f.second, "S0001", "10", "0");
+    f.edit(*w, f.second);
+    w->deleteMemo();
+    EXPECT_EQ(f.messages.lastText(), "Can not be deleted before you delete Purchase return.");
+    EXPECT_TRUE(w->MemoEditMode);
+    f.db().exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t::PurRetMst)));
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->deleteMemo();
+    EXPECT_FALSE(w->MemoEditMode);
+    EXPECT_EQ(f.rows(t::PurchaseMst).size(), 1);
+    EXPECT_EQ(w->txtBillNo->text(), "NIL");
+    EXPECT_EQ(w->lblTotBal->text(), "-1054");  // -1000 and the first memo's 74 less 20 paid
+}
+
+TEST(PurchaseMemoPrint, MemoPrintAndTheSerialSearchLaunchTheMemoAndThePracticeMemoRenders)
+{
+    {
+        StoredPurchases f;
+        auto w = f.open();
+        QStringList launched;
+        w->CrystalReport1->setRunner([&](reports::ReportControl& c) {
+            launched << QFileInfo(c.ReportFileName).fileName() + "|" + c.WindowTitle + "|" + c.Formulas.join(u',') + "|" +
+                            c.SelectionFormula;
+        });
+        w->cboMemo->setCurrentIndex(w->cboMemo->findData(f.first));
+        w->chkLabel->setChecked(true);
+        w->cmdprint->click();
+        w->chkLabel->setChecked(false);
+        for (const char* serial : {"SN-2", "NO-SUCH"}) {
+            w->lblSN->setText(QString::fromLatin1(serial));
+            w->frmSN->show();
+            w->cmdSearch->click();
+            EXPECT_FALSE(w->frmSN->isVisible());
+        }
+        EXPECT_EQ(launched, QStringList({"rptpurMemo.rpt|Purchase Memo|Pad='1'|{3qrpurchaseMemo.tMemo} = '" + f.first + "'",
+                                         // the newest memo that bought the piece
+                                         "rptpurMemo.rpt|Purchase Memo|Pad='0'|{3qrpurchaseMemo.tMemo} = '" + f.second + "'"}));
+    }
+
+    TradeFixture f;
+    shell::PracticeCompany::fill(f.db(), core::PasswordHash::Strength::Fast);
+    f.state->CurrentUser = QStringLiteral("QWTELS");
+    const QDir dt(QDir(f.dir.path()).filePath(QStringLiteral("dt")));
+    dt.mkpath(QStringLiteral("."));
+    QFile::remove(dt.filePath(QStringLiteral("rptpurMemo.rpt")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(":/reports/rptpurMemo.rpt"), dt.filePath(QStringLiteral("rptpurMemo.rpt"))));
+    auto w = std::make_unique<c03frmPurchase>(*f.env);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->DTPicker1->setDate(QDate(2026, 1, 6));
+    ASSERT_EQ(w->cboMemo->currentData().toString(), "P260106001");
+    const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("memo.pdf"));
+    w->CrystalReport1->setPresenter([pdf](const reports::PreparedReport& r) { r.writePdf(pdf); });
+    w->cmdprint->click();
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None) << f.messages.lastText().toStdString();
+    QString text;
+    for (int i = 0; i < doc.pageCount(); ++i) text += doc.getAllText(i).text();
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const char* shown : {"PurchaseMemo", "P260106001", "EastportOfficeSupply", "WirelessMouse", "WM-5001", "WM-5002",
+                              "1year", "16.00", "Page1of1"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << "\n" << text.toStdString();
 }
