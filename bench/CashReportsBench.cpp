@@ -1,11 +1,15 @@
 // The cash and ledger reports on the large book: the statement of the busiest cash account, the
 // transaction report and the ledger summary of the busiest customer, "All Transaction" and one
 // month, each timed as the user waits for it (fill of the work rows plus the first page of the
-// report's rows) beside the bare SQL of the same passes (each pass's rows counted, nothing
-// written), in the same run, printed in the benchmark table (BenchTable.h).
+// report's rows) beside the bare SQL doing the same work (the same statements prepared once on
+// the driver and run in one transaction: opening read, emptying, inserts, first page), in the
+// same run, printed in the benchmark table (BenchTable.h). "...Count" rows time the passes'
+// SELECTs alone (rows counted, nothing written): what reading costs without writing work rows.
 #include "BenchTable.h"
 #include "LargeBook.h"
+#include "ReportBenchMain.h"
 
+#include "accounts/AccountBalances.h"
 #include "core/Settings.h"
 #include "db/Connection.h"
 #include "reports/engine/Definition.h"
@@ -14,11 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QGuiApplication>
+#include <QSqlQuery>
 
-#include <cstdio>
-#include <exception>
 #include <memory>
 
 namespace {
@@ -51,22 +53,109 @@ ReportPeriod period(bool all)
     return p;
 }
 
+const FetchPlan& fetchPlan(const char* definition)
+{
+    static QHash<QString, FetchPlan> plans;
+    const QString name = QString::fromLatin1(definition);
+    if (!plans.contains(name))
+        plans.insert(name, planFetch(*book(), ReportDefinition::load(QStringLiteral(":/reports/%1.rpt").arg(name)), QString(), User));
+    return plans[name];
+}
+
 // The first page of the report: its fetch statement (user filter, lookups, order) up to one
 // page of rows.
 std::int64_t firstPage(const char* definition)
 {
-    static QHash<QString, ReportDefinition> defs;
-    const QString name = QString::fromLatin1(definition);
-    if (!defs.contains(name)) defs.insert(name, ReportDefinition::load(QStringLiteral(":/reports/%1.rpt").arg(name)));
-    const FetchPlan plan = planFetch(*book(), defs.value(name), QString(), User);
+    const FetchPlan& plan = fetchPlan(definition);
     db::Query q = book()->query(plan.sql + QStringLiteral(" LIMIT 60"), plan.binds);
     std::int64_t n = 0;
     while (q.next()) ++n;
     return n;
 }
 
+// The same work in bare SQL: every statement prepared once on the driver, then per run the
+// opening's balance read, the fill statements in one transaction and the first page read.
+class BareWork {
+public:
+    BareWork(const std::vector<FillStatement>& fill, const std::vector<FillStatement>& reads, const char* definition)
+    {
+        for (const FillStatement& s : reads) reads_.push_back(prepared(s));
+        for (const FillStatement& s : fill) fill_.push_back(prepared(s));
+        const FetchPlan& plan = fetchPlan(definition);
+        page_ = prepared({QString(), plan.sql + QStringLiteral(" LIMIT 60"), plan.binds});
+    }
+    void run()
+    {
+        for (Step& r : reads_) readAll(r);
+        QSqlQuery tx(book()->handle());
+        tx.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        for (Step& s : fill_) {
+            // The emptying: the whole table when no other user has rows in it.
+            if (s.others) {
+                bind(*s.others);
+                s.others->q.exec();
+                const bool others = s.others->q.next() && s.others->q.value(0).toBool();
+                s.others->q.finish();
+                if (!others) {
+                    s.whole->q.exec();
+                    continue;
+                }
+            }
+            bind(s);
+            s.q.exec();
+        }
+        tx.exec(QStringLiteral("COMMIT"));
+        readAll(page_);
+    }
+
+private:
+    struct Step {
+        QSqlQuery q;
+        db::Binds binds;
+        std::shared_ptr<Step> others, whole;
+    };
+    static Step prepared(const FillStatement& s)
+    {
+        Step step{QSqlQuery(book()->handle()), s.binds, nullptr, nullptr};
+        step.q.setForwardOnly(true);
+        if (!step.q.prepare(s.sql)) throw core::Error(QStringLiteral("The bare SQL does not prepare: ") + s.sql);
+        if (!s.whole.isEmpty()) {
+            step.others = std::make_shared<Step>(prepared({s.name, s.others, s.binds}));
+            step.whole = std::make_shared<Step>(prepared({s.name, s.whole, {}}));
+        }
+        return step;
+    }
+    static void bind(Step& s)
+    {
+        for (const auto& [name, value] : s.binds) s.q.bindValue(name, value);
+    }
+    static void readAll(Step& s)
+    {
+        bind(s);
+        s.q.exec();
+        while (s.q.next()) benchmark::DoNotOptimize(s.q.value(0));
+        s.q.finish();
+    }
+    std::vector<Step> reads_, fill_;
+    Step page_;
+};
+
+// The statement's opening balance as bare SQL reads it: nOpnBal, and for a range the cash rule's
+// terms before its start.
+std::vector<FillStatement> openingReads(const QString& code, bool all, bool cashBank)
+{
+    std::vector<FillStatement> out{{QString(), QStringLiteral("SELECT nOpnBal FROM tblChartOfAccount WHERE tCustcode = :code"),
+                                    {{QStringLiteral(":code"), code}}}};
+    if (!all) {
+        const auto o = accounts::BalanceOptions::movementsBefore(period(false).startText());
+        out.push_back({QString(), cashBank ? accounts::AccountBalances::cashBankBalanceSql(o) : accounts::AccountBalances::partyBalanceSql(o),
+                       accounts::AccountBalances::binds(code, o)});
+    }
+    return out;
+}
+
 // The passes as plain counts: "INSERT INTO t (...) SELECT ..." read as "SELECT COUNT(*) FROM (SELECT ...)".
-std::int64_t bare(const std::vector<FillStatement>& passes)
+std::int64_t counted(const std::vector<FillStatement>& passes)
 {
     std::int64_t n = 0;
     for (const FillStatement& s : passes) {
@@ -88,20 +177,31 @@ void CashStatement(benchmark::State& state, bool all)
     rows = book()->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl02Statement WHERE tuser = :u"), {{QStringLiteral(":u"), User}}).toLongLong();
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK_CAPTURE(CashStatement, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CashStatement, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(CashStatement, Month, false)->Unit(benchmark::kMillisecond);
 
 void CashStatementBareSql(benchmark::State& state, bool all)
 {
+    clearWorkRows();
+    std::vector<FillStatement> fill = movement::statementPasses(Busy, period(all), User);
+    fill.insert(fill.begin() + 1, movement::statementOpening(Busy, movement::cashBankOpening(*book(), Busy, period(all)), User));
+    BareWork work(fill, openingReads(Busy, all, true), "12rptState");
+    bench::timeIterations(state, [&] { work.run(); });
+}
+BENCHMARK_CAPTURE(CashStatementBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(CashStatementBareSql, Month, false)->Unit(benchmark::kMillisecond);
+
+void CashStatementCount(benchmark::State& state, bool all)
+{
     std::int64_t rows = 0;
     bench::timeIterations(state, [&] {
-        rows = bare(movement::statementPasses(Busy, period(all), User));
+        rows = counted(movement::statementPasses(Busy, period(all), User));
         benchmark::DoNotOptimize(movement::cashBankOpening(*book(), Busy, period(all)));
     });
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK_CAPTURE(CashStatementBareSql, All, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(CashStatementBareSql, Month, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CashStatementCount, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CashStatementCount, Month, false)->Unit(benchmark::kMillisecond);
 
 void TransactionReport(benchmark::State& state, bool all)
 {
@@ -113,17 +213,26 @@ void TransactionReport(benchmark::State& state, bool all)
     state.counters["rows"] = book()->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl01Transaction WHERE tRptUser = :u"),
                                             {{QStringLiteral(":u"), User}}).toDouble();
 }
-BENCHMARK_CAPTURE(TransactionReport, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TransactionReport, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(TransactionReport, Month, false)->Unit(benchmark::kMillisecond);
 
 void TransactionReportBareSql(benchmark::State& state, bool all)
 {
+    clearWorkRows();
+    BareWork work(movement::transactionPasses(period(all), User), {}, "11rptDailyTransaction");
+    bench::timeIterations(state, [&] { work.run(); });
+}
+BENCHMARK_CAPTURE(TransactionReportBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(TransactionReportBareSql, Month, false)->Unit(benchmark::kMillisecond);
+
+void TransactionReportCount(benchmark::State& state, bool all)
+{
     std::int64_t rows = 0;
-    bench::timeIterations(state, [&] { rows = bare(movement::transactionPasses(period(all), User)); });
+    bench::timeIterations(state, [&] { rows = counted(movement::transactionPasses(period(all), User)); });
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK_CAPTURE(TransactionReportBareSql, All, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TransactionReportBareSql, Month, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TransactionReportCount, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TransactionReportCount, Month, false)->Unit(benchmark::kMillisecond);
 
 // The ledger summary of the busiest customer.
 const QString Customer = QString::fromLatin1(bench::LargeBookCodes::BusyCustomer);
@@ -138,38 +247,68 @@ void LedgerSummary(benchmark::State& state, bool all)
     state.counters["rows"] = book()->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl03LedgerS WHERE tuser = :u"),
                                             {{QStringLiteral(":u"), User}}).toDouble();
 }
-BENCHMARK_CAPTURE(LedgerSummary, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummary, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(LedgerSummary, Month, false)->Unit(benchmark::kMillisecond);
 
 void LedgerSummaryBareSql(benchmark::State& state, bool all)
 {
+    clearWorkRows();
+    std::vector<FillStatement> fill = movement::ledgerPasses(Customer, period(all), User);
+    fill.insert(fill.begin() + 1, movement::ledgerOpening(Customer, movement::ledgerOpeningBalance(*book(), Customer, period(all)), User));
+    BareWork work(fill, openingReads(Customer, all, false), "21RPTLEDGER");
+    bench::timeIterations(state, [&] { work.run(); });
+}
+BENCHMARK_CAPTURE(LedgerSummaryBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(LedgerSummaryBareSql, Month, false)->Unit(benchmark::kMillisecond);
+
+void LedgerSummaryCount(benchmark::State& state, bool all)
+{
     std::int64_t rows = 0;
     bench::timeIterations(state, [&] {
-        rows = bare(movement::ledgerPasses(Customer, period(all), User));
+        rows = counted(movement::ledgerPasses(Customer, period(all), User));
         benchmark::DoNotOptimize(movement::ledgerOpeningBalance(*book(), Customer, period(all)));
     });
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK_CAPTURE(LedgerSummaryBareSql, All, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LedgerSummaryBareSql, Month, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummaryCount, All, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LedgerSummaryCount, Month, false)->Unit(benchmark::kMillisecond);
 
-// The split of the "All Transaction" statement: emptying the user's rows, the inserts, the
-// first page.
-void StatementAllSplit(benchmark::State& state, int part)
+// The split of an "All Transaction" fill: emptying the user's rows while another user has rows
+// in the table (row by row through the user index), emptying them when the user is alone (the
+// whole table), the inserts, the first page.
+void AllSplit(benchmark::State& state, const std::vector<FillStatement>& passes, const char* definition, int part)
 {
     clearWorkRows();
-    const std::vector<FillStatement> passes = movement::statementPasses(Busy, period(true), User);
-    movement::fillStatement(*book(), Busy, period(true), true, User);
-    const auto refill = [&] { movement::fillStatement(*book(), Busy, period(true), true, User); };
-    const auto empty = [&] { book()->exec(passes[0].sql, passes[0].binds); };
-    if (part == 0) bench::timeIterations(state, refill, empty);
-    else if (part == 1)
-        bench::timeIterations(state, empty, [&] { movement::runInTransaction(*book(), {passes.begin() + 1, passes.end()}); });
-    else bench::timeIterations(state, [&] { benchmark::DoNotOptimize(firstPage("12rptState")); });
+    const FillStatement& emptying = passes.front();
+    const std::vector<FillStatement> inserts(passes.begin() + 1, passes.end());
+    const auto refill = [&] { movement::runInTransaction(*book(), passes); };
+    const auto empty = [&] { movement::runInTransaction(*book(), {emptying}); };
+    const auto byUser = [&] { book()->exec(emptying.sql, emptying.binds); };
+    refill();
+    if (part == 0) bench::timeIterations(state, refill, byUser);
+    else if (part == 1) bench::timeIterations(state, refill, empty);
+    else if (part == 2) bench::timeIterations(state, empty, [&] { movement::runInTransaction(*book(), inserts); });
+    else bench::timeIterations(state, [&] { benchmark::DoNotOptimize(firstPage(definition)); });
+    clearWorkRows();
 }
-BENCHMARK_CAPTURE(StatementAllSplit, Delete, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StatementAllSplit, Insert, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StatementAllSplit, FirstPage, 2)->Unit(benchmark::kMillisecond);
+
+void StatementAllSplit(benchmark::State& state, int part)
+{
+    AllSplit(state, movement::statementPasses(Busy, period(true), User), "12rptState", part);
+}
+BENCHMARK_CAPTURE(StatementAllSplit, DeleteByUser, 0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(StatementAllSplit, EmptyWhole, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(StatementAllSplit, Insert, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(StatementAllSplit, FirstPage, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void TransactionAllSplit(benchmark::State& state, int part)
+{
+    AllSplit(state, movement::transactionPasses(period(true), User), "11rptDailyTransaction", part);
+}
+BENCHMARK_CAPTURE(TransactionAllSplit, DeleteByUser, 0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(TransactionAllSplit, EmptyWhole, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(TransactionAllSplit, Insert, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(TransactionAllSplit, FirstPage, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
@@ -177,23 +316,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        // The fills write work rows: they run on a copy, so the cached book stays as made.
-        const QString copy = bench::largeBookPath() + QStringLiteral(".cash-reports");
-        QFile::remove(copy);
-        if (!QFile::copy(bench::largeBookPath(), copy)) throw core::Error(QStringLiteral("Could not copy the large book"));
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-        book() = db::Connection::open(copy, core::Settings().CompanyDbPassword);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Could not make the large book: %s\n", e.what());
-        return 1;
-    }
-    bench::TableReporter table;
-    benchmark::RunSpecifiedBenchmarks(&table);
-    benchmark::Shutdown();
-    const QString path = book()->path();
-    book().reset();
-    QFile::remove(path);
-    return 0;
+    return bench::runReportBenchmarks(argc, argv, QStringLiteral(".cash-reports"), book());
 }

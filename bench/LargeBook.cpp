@@ -60,7 +60,7 @@ namespace {
 
 // Raise this whenever the generated rows change, so that cached books of the old shape are
 // rebuilt.
-constexpr int GeneratorVersion = 3;
+constexpr int GeneratorVersion = 4;
 
 namespace t = db::tables;
 using namespace LargeBookCodes;
@@ -137,6 +137,8 @@ public:
         step(QStringLiteral("returns"));
         addReturns(true);
         addReturns(false);
+        step(QStringLiteral("previous balances of memos"));
+        addPreviousDue();
         step(QStringLiteral("indexes"));
         restoreIndexes();
         if (progress_) progress_(Steps, Steps, QStringLiteral("done"));
@@ -144,7 +146,7 @@ public:
 
 private:
     static constexpr int JournalChunks = 10;
-    static constexpr int Steps = 10 + JournalChunks;
+    static constexpr int Steps = 11 + JournalChunks;
 
     void step(const QString& what)
     {
@@ -571,6 +573,44 @@ private:
                                    "WHERE tItemCode IN (SELECT tItemCode FROM %3)")
                         .arg(table(t::Item), sale ? QStringLiteral("+") : QStringLiteral("-"), table(lines)));
         });
+    }
+
+    // nPreDue, the party's balance before the memo as the memo windows store it: the shared
+    // party rule (opening balance, memos, returns and cleared journal rows; AccountBalances)
+    // over everything dated before the memo's day, plus the party's earlier memos of the same
+    // kind on that day. Set-based: one running sum per party over its days.
+    void addPreviousDue()
+    {
+        c_.exec(QStringLiteral("CREATE TEMP TABLE gen_move (party TEXT NOT NULL, d TEXT NOT NULL, amt REAL NOT NULL, PRIMARY KEY (party, d)) "
+                               "WITHOUT ROWID"));
+        c_.exec(QStringLiteral("INSERT INTO gen_move (party, d, amt) SELECT party, d, SUM(amt) FROM ("
+                               "  SELECT tCustcode AS party, dDate AS d, nAtp - nPaidAmount AS amt FROM %1 "
+                               "  UNION ALL SELECT tCustcode, dDate, nPaidAmount - nAtp FROM %2 "
+                               "  UNION ALL SELECT tCustcode, dDate, nAtp FROM %3 "
+                               "  UNION ALL SELECT tCustcode, dDate, -nAtp FROM %4 "
+                               "  UNION ALL SELECT TrnAccount, TrnDate, -Amount FROM %5 WHERE nBankPost = 0 "
+                               "  UNION ALL SELECT CtrlAccount, TrnDate, Amount FROM %5 WHERE nBankPost = 0) "
+                               "GROUP BY party, d")
+                    .arg(table(t::SaleMst), table(t::PurchaseMst), table(t::PurRetMst), table(t::SaleRetMst), table(t::Journal)));
+        c_.exec(QStringLiteral("CREATE TEMP TABLE gen_before (party TEXT NOT NULL, d TEXT NOT NULL, bal REAL NOT NULL, PRIMARY KEY (party, d)) "
+                               "WITHOUT ROWID"));
+        c_.exec(QStringLiteral("INSERT INTO gen_before (party, d, bal) SELECT m.party, m.d, COALESCE(c.nOpnBal, 0) + "
+                               "  COALESCE(SUM(m.amt) OVER (PARTITION BY m.party ORDER BY m.d ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0) "
+                               "FROM gen_move AS m LEFT JOIN %1 AS c ON c.tCustcode = m.party")
+                    .arg(table(t::ChartOfAccount)));
+        const auto fill = [&](const char* header, const QString& own) {
+            inTransaction([&] {
+                c_.exec(QStringLiteral("CREATE TEMP TABLE gen_pre (rid INTEGER PRIMARY KEY, pre REAL NOT NULL)"));
+                c_.exec(QStringLiteral("INSERT INTO gen_pre (rid, pre) SELECT h.rowid, round(b.bal + COALESCE(SUM(%2) OVER (PARTITION BY h.tCustcode, "
+                                       "  h.dDate ORDER BY h.tMemo ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0), 4) "
+                                       "FROM %1 AS h JOIN gen_before AS b ON b.party = h.tCustcode AND b.d = h.dDate")
+                            .arg(table(header), own));
+                c_.exec(QStringLiteral("UPDATE %1 SET nPreDue = (SELECT pre FROM gen_pre WHERE gen_pre.rid = %1.rowid)").arg(table(header)));
+                c_.exec(QStringLiteral("DROP TABLE gen_pre"));
+            });
+        };
+        fill(t::SaleMst, QStringLiteral("h.nAtp - h.nPaidAmount"));
+        fill(t::PurchaseMst, QStringLiteral("h.nPaidAmount - h.nAtp"));
     }
 
     db::Connection& c_;

@@ -34,7 +34,10 @@
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
 #include "trade/PartyFigures.h"
+#include "trade/ReturnKind.h"
+#include "trade/ReturnStore.h"
 #include "trade/SaleWindow.h"
+#include "trade/Windows.h"
 #include "ui/WindowFactory.h"
 #include "vouchers/VoucherKinds.h"
 #include "vouchers/VoucherStore.h"
@@ -613,6 +616,195 @@ void SerialListBareSql(benchmark::State& state)
 }
 BENCHMARK(SerialListBareSql)->Unit(benchmark::kMicrosecond);
 
+// The sale memo list of the busy day: its 900 memos, every user's as the privileged user sees them.
+void SaleDayList(benchmark::State& state)
+{
+    const trade::MemoStore store(*book(), trade::MemoKind::sale(), QStringLiteral("QWTELS"), true);
+    timeIterations(state, [&] { benchmark::DoNotOptimize(store.dayList(busyDate())); });
+}
+BENCHMARK(SaleDayList)->Unit(benchmark::kMicrosecond);
+
+void SaleDayListBareSql(benchmark::State& state)
+{
+    bareRead(state,
+             QStringLiteral("SELECT m.tMemo, c.tName, m.nBillTotal FROM \"8Salemst\" AS m LEFT JOIN tblChartOfAccount AS c "
+                            "ON c.tCustcode = m.tCustcode WHERE m.dDate = :d AND m.PostFlag = 0 ORDER BY m.tMemo DESC"),
+             {{QStringLiteral(":d"), code(BusyDay)}});
+}
+BENCHMARK(SaleDayListBareSql)->Unit(benchmark::kMicrosecond);
+
+// A stored memo of ten lines reopened for editing (its lines into the staging rows) and saved
+// back under its number.
+void EditAndSaveSaleMemo(benchmark::State& state)
+{
+    stageTenLines(*book());
+    trade::MemoHeader h;
+    h.date = busyDate();
+    h.party = code(BusyCustomer);
+    h.payAccount = code(BusyAccount);
+    h.project = code(Project);
+    h.bill = trade::MemoStaging(*book(), trade::MemoKind::sale(), QStringLiteral("SALES")).billTotal();
+    h.total = h.bill;
+    h.received = h.bill;
+    trade::MemoStore store(*book(), trade::MemoKind::sale(), QStringLiteral("SALES"));
+    const QString number = store.saveNew(h);
+    timeIterations(state, [&] {
+        benchmark::DoNotOptimize(store.loadForEdit(number));
+        store.saveEdited(number, h);
+    });
+    removeStoredMemos();
+}
+BENCHMARK(EditAndSaveSaleMemo)->Iterations(90)->Unit(benchmark::kMillisecond);
+// --- return windows -------------------------------------------------------------------------------
+// A sale return against the busy customer's first memo of the busy day: the quantity limit of one
+// line (check and staging in one transaction) and the store of the return of the memo's lines
+// with its stock change, each beside the bare SQL of the same work.
+
+QString returnedMemo()
+{
+    return trade::ReturnMemos(*book(), trade::ReturnKind::sale()).memos(code(BusyCustomer), code(BusyDay), QString(), true).value(0);
+}
+
+// The memo's lines (at most three) as return lines of their whole quantity.
+std::vector<trade::ReturnLine> returnLines(const QString& memo)
+{
+    std::vector<trade::ReturnLine> out;
+    for (const trade::MemoLine& l : trade::ReturnMemos(*book(), trade::ReturnKind::sale()).lines(memo)) {
+        if (out.size() == 3) break;
+        trade::ReturnLine r;
+        r.memo = memo;
+        r.party = code(BusyCustomer);
+        r.date = code(BusyDay);
+        r.itemCode = l.itemCode;
+        r.itemName = l.itemName;
+        r.unit = l.unit;
+        r.quantity = l.quantity;
+        r.rate = l.rate;
+        r.amount = l.amount;
+        r.profit = l.profit;
+        out.push_back(r);
+    }
+    return out;
+}
+
+// Back to the book as generated: no return of the memo, nothing staged.
+void removeReturn(const QString& memo)
+{
+    for (const char* table : {"\"7tblSaleRet\"", "\"8SaleRetMST\""})
+        book()->exec(QStringLiteral("DELETE FROM %1 WHERE tMemo = :m").arg(QLatin1String(table)), {{QStringLiteral(":m"), memo}});
+    book()->exec(QStringLiteral("DELETE FROM \"6tblsaleRetTMP\" WHERE tuser = 'SALES'"));
+}
+
+void ReturnLimitCheck(benchmark::State& state)
+{
+    const QString memo = returnedMemo();
+    trade::ReturnLine line = returnLines(memo).at(0);
+    line.quantity = core::Money();  // always within the limit
+    trade::ReturnStaging staging(*book(), trade::ReturnKind::sale(), QStringLiteral("SALES"));
+    timeIterations(state, [&] { staging.clear(); }, [&] { benchmark::DoNotOptimize(staging.stage(line, false)); });
+    removeReturn(memo);
+}
+BENCHMARK(ReturnLimitCheck)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+void ReturnLimitCheckBareSql(benchmark::State& state)
+{
+    const QString memo = returnedMemo();
+    const trade::ReturnLine line = returnLines(memo).at(0);
+    QSqlQuery tx(book()->handle()), limit(book()->handle()), insert(book()->handle()), clear(book()->handle());
+    limit.prepare(QStringLiteral("SELECT (SELECT SUM(tQuantity) FROM \"7tblSale\" WHERE tMemo = :m AND tItemCode = :i), "
+                                 "(SELECT SUM(tQuantity) FROM \"6tblsaleRetTMP\" WHERE tMemo = :m AND tItemCode = :i), "
+                                 "(SELECT SUM(tQuantity) FROM \"7tblSaleRet\" WHERE tMemo = :m AND tItemCode = :i), "
+                                 "(SELECT COUNT(*) FROM \"8SaleRetMST\" WHERE tMemo = :m)"));
+    insert.prepare(QStringLiteral("INSERT INTO \"6tblsaleRetTMP\" (tMemo, tCustcode, dDate, tItemCode, tQuantity, tuser) "
+                                  "VALUES (:m, :c, :d, :i, 0, 'SALES')"));
+    clear.prepare(QStringLiteral("DELETE FROM \"6tblsaleRetTMP\" WHERE tuser = 'SALES'"));
+    timeIterations(
+        state, [&] { clear.exec(); },
+        [&] {
+            tx.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            limit.bindValue(QStringLiteral(":m"), memo);
+            limit.bindValue(QStringLiteral(":i"), line.itemCode);
+            limit.exec();
+            limit.next();
+            benchmark::DoNotOptimize(limit.value(0));
+            limit.finish();
+            insert.bindValue(QStringLiteral(":m"), memo);
+            insert.bindValue(QStringLiteral(":c"), line.party);
+            insert.bindValue(QStringLiteral(":d"), line.date);
+            insert.bindValue(QStringLiteral(":i"), line.itemCode);
+            if (!insert.exec()) state.SkipWithError("insert failed");
+            tx.exec(QStringLiteral("COMMIT"));
+        });
+    removeReturn(memo);
+}
+BENCHMARK(ReturnLimitCheckBareSql)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+void StoreReturn(benchmark::State& state)
+{
+    const QString memo = returnedMemo();
+    const auto lines = returnLines(memo);
+    trade::ReturnHeader h;
+    h.date = busyDate();
+    h.memo = memo;
+    h.party = code(BusyCustomer);
+    h.payAccount = code(BusyAccount);
+    h.project = code(Project);
+    trade::ReturnStore store(*book(), trade::ReturnKind::sale(), QStringLiteral("SALES"));
+    trade::ReturnStaging staging(*book(), trade::ReturnKind::sale(), QStringLiteral("SALES"));
+    timeIterations(
+        state,
+        [&] {
+            removeReturn(memo);
+            for (const auto& l : lines) staging.stage(l, false);
+        },
+        [&] { benchmark::DoNotOptimize(store.save(h, false)); });
+    removeReturn(memo);
+}
+BENCHMARK(StoreReturn)->Iterations(90)->Unit(benchmark::kMillisecond);
+
+// The same rows by hand: checks, lines from staging, the stock of their items, header, staging emptied.
+void StoreReturnBareSql(benchmark::State& state)
+{
+    const QString memo = returnedMemo();
+    const auto lines = returnLines(memo);
+    trade::ReturnStaging staging(*book(), trade::ReturnKind::sale(), QStringLiteral("SALES"));
+    QSqlQuery tx(book()->handle()), checks(book()->handle()), move(book()->handle()), stock(book()->handle()),
+        header(book()->handle()), clear(book()->handle());
+    checks.prepare(QStringLiteral("SELECT (SELECT COUNT(*) FROM \"8SaleRetMST\" WHERE tMemo = :m), (SELECT COUNT(*) FROM \"8Salemst\" WHERE tMemo = :m), "
+                                  "(SELECT SUM(nAmount) FROM \"6tblsaleRetTMP\" WHERE tuser = 'SALES' AND tMemo = :m)"));
+    move.prepare(QStringLiteral("INSERT INTO \"7tblSaleRet\" (tMemo, tuser, dDate, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
+                                "tPRate, nAmount, extNUM1, nVouPost) SELECT :m, 'SALES', dDate, tItemCode, tItemName, tCustcode, tQuantity, tProID, "
+                                "tuNit, tDesc, tPRate, nAmount, extNUM1, nVouPost FROM \"6tblsaleRetTMP\" WHERE tuser = 'SALES' AND tMemo = :m"));
+    stock.prepare(QStringLiteral("UPDATE \"2tblItem\" SET tStock = tStock + (SELECT SUM(r.tQuantity) FROM \"7tblSaleRet\" AS r WHERE r.tMemo = :m "
+                                 "AND r.tItemCode = \"2tblItem\".tItemCode) WHERE tItemCode IN (SELECT tItemCode FROM \"7tblSaleRet\" WHERE tMemo = :m)"));
+    header.prepare(QStringLiteral("INSERT INTO \"8SaleRetMST\" (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nDueAdv, tProID, tuser) "
+                                  "SELECT :d, :m, :c, SUM(nAmount), SUM(nAmount), :a, SUM(nAmount), '00001', 'SALES' FROM \"6tblsaleRetTMP\" "
+                                  "WHERE tuser = 'SALES' AND tMemo = :m"));
+    clear.prepare(QStringLiteral("DELETE FROM \"6tblsaleRetTMP\" WHERE tuser = 'SALES'"));
+    timeIterations(
+        state,
+        [&] {
+            removeReturn(memo);
+            for (const auto& l : lines) staging.stage(l, false);
+        },
+        [&] {
+            tx.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            for (QSqlQuery* q : {&checks, &move, &stock, &header}) q->bindValue(QStringLiteral(":m"), memo);
+            checks.exec();
+            checks.next();
+            benchmark::DoNotOptimize(checks.value(2));
+            checks.finish();
+            header.bindValue(QStringLiteral(":d"), code(BusyDay));
+            header.bindValue(QStringLiteral(":c"), code(BusyCustomer));
+            header.bindValue(QStringLiteral(":a"), code(BusyAccount));
+            if (!move.exec() || !stock.exec() || !header.exec()) state.SkipWithError("store failed");
+            clear.exec();
+            tx.exec(QStringLiteral("COMMIT"));
+        });
+    removeReturn(memo);
+}
+BENCHMARK(StoreReturnBareSql)->Iterations(90)->Unit(benchmark::kMillisecond);
+
 // --- memory ---------------------------------------------------------------------------------------
 
 // The entry windows, by class name; those not built yet are skipped and named in the notes.
@@ -620,7 +812,8 @@ const QStringList& entryWindows()
 {
     static const QStringList names{
         QStringLiteral("b03frmChartoAcc"), QStringLiteral("b04frmCustomer"), QStringLiteral("D01frmRecVouR"), QStringLiteral("D02frmPayVouP"),
-        QStringLiteral("D06frmExp"),       QStringLiteral("c01frmCategory"), QStringLiteral("c02frmItem"),    QStringLiteral("c09frmSale"),
+        QStringLiteral("D06frmExp"),       QStringLiteral("c00frmUnit"),     QStringLiteral("c01frmGroup"),   QStringLiteral("c02frmNameItem"),
+        QStringLiteral("c09frmSale"),
         QStringLiteral("c03frmPurchase"),  QStringLiteral("c10frmSaleReturn"), QStringLiteral("c04frmPurReturn")};
     return names;
 }
@@ -641,6 +834,7 @@ void measureMemory(bench::TableReporter& table, const QString& path)
     accounts::registerWindows(env);
     reports::registerWindows(env);
     vouchers::registerWindows(env);
+    trade::registerWindows(env);
     if (!env.windows().has(QStringLiteral("c09frmSale")))
         env.windows().add(QStringLiteral("c09frmSale"), [](ui::Env& e, QWidget* parent) { return new trade::c09frmSale(e, parent); });
     QStringList missing;

@@ -17,6 +17,7 @@ enum class ChequeFilter {
 // balance and every document of every date, user and lock, cleared journal rows only.
 struct BalanceOptions {
     bool includeOpening = true;                     // the account's nOpnBal
+    QString from;                                   // "yymmdd": only what is dated on or after this day
     QString before;                                 // "yymmdd": only what is dated strictly before this day
     QString through;                                // "yymmdd": only what is dated on or before this day
     ChequeFilter cheques = ChequeFilter::Cleared;
@@ -44,6 +45,10 @@ struct BalanceOptions {
 //                   - journal credits + journal debits
 //   for cash, bank and card accounts: memos matched on the paying account (tAccCode); returns do
 //   not enter it.
+// Which terms a grouped statement takes: the PartyBalance terms, the CashBankBalance terms, or
+// only the journal terms of PartyBalance (an account's own vouchers, no memo or return).
+enum class BalanceTerms { Party, CashBank, Journal };
+
 class AccountBalances {
 public:
     explicit AccountBalances(db::Connection& c) : c_(c) {}
@@ -69,6 +74,15 @@ public:
     static QString partyBalanceSql(const BalanceOptions& options = {});
     static QString cashBankBalanceSql(const BalanceOptions& options = {});
     static db::Binds binds(const QString& code, const BalanceOptions& options = {});
+
+    // The same terms for every account at once: one row per account code with a movement, the
+    // columns `code`, `debit` (terms that raise the balance) and `credit` (terms that lower it),
+    // both positive for ordinary data and never netted. Movements only: nOpnBal is the caller's
+    // (the chart row's own column). Each term is summed grouped by its matching column, so the
+    // journal terms read ix_Journal_credit / ix_Journal_debit and the memo terms the party and
+    // paying-account indexes. Bind with groupedBinds().
+    static QString groupedSql(BalanceTerms terms, const BalanceOptions& options);
+    static db::Binds groupedBinds(const BalanceOptions& options);
 
 private:
     db::Connection& c_;

@@ -16,10 +16,15 @@ QString orderBy(SortOrder order) { return db::orderBy(order, QStringLiteral("tCu
 QString orNA(const QString& text) { return text.isEmpty() ? QStringLiteral("N/A") : text; }
 QString orDash(const QString& text) { return text.isEmpty() ? QStringLiteral("-") : text; }
 
+// The columns of a list row, in the order readList reads them.
+const QString ListColumns = QStringLiteral("tCustcode, tName, tActive");
+
+// Lists of a thousand rows and more: the columns are read by position, not looked up by name
+// for every value.
 QList<ListRow> readList(db::Query q)
 {
     QList<ListRow> rows;
-    while (q.next()) rows.append({q.text(QStringLiteral("tCustcode")), q.text(QStringLiteral("tName")), q.integer(QStringLiteral("tActive"))});
+    while (q.next()) rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
     return rows;
 }
 
@@ -173,15 +178,15 @@ QString ChartOfAccounts::nextAccountCode(const QString& head, CodeShape shape)
 QList<ListRow> ChartOfAccounts::activeHeads(SortOrder order)
 {
     db::Binds binds;
-    const QString sql = QStringLiteral("SELECT tCustcode, tName, tActive FROM %1 WHERE tActive = 0 AND nLevel = 0 AND %2")
-                            .arg(Chart, notPartyHead(binds)) +
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE tActive = 0 AND nLevel = 0 AND %3")
+                            .arg(ListColumns, Chart, notPartyHead(binds)) +
                         orderBy(order);
     return readList(c_.query(sql, binds));
 }
 
 QList<ListRow> ChartOfAccounts::accountsOf(const QString& head, SortOrder order)
 {
-    return readList(c_.query(QStringLiteral("SELECT tCustcode, tName, tActive FROM %1 WHERE nParCode = :head AND nLevel = 1").arg(Chart) +
+    return readList(c_.query(QStringLiteral("SELECT %1 FROM %2 WHERE nParCode = :head AND nLevel = 1").arg(ListColumns, Chart) +
                                  orderBy(order),
                              {{QStringLiteral(":head"), head}}));
 }

@@ -71,4 +71,9 @@ QString monthEnd(const QDate& d)
     return toStored(QDate(d.year(), d.month(), d.daysInMonth()));
 }
 
+QString toSystemShort(const QDate& d, const QLocale& locale)
+{
+    return locale.toString(d, QLocale::ShortFormat);
+}
+
 }  // namespace core::DateText

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QLocale>
 #include <QString>
 #include <QStringView>
 
@@ -25,5 +26,9 @@ QString storedToShown(QStringView stored, QStringView format = u"dd-MMM-yy");
 // First and last stored day of the month of d, for period selections.
 QString monthStart(const QDate& d);
 QString monthEnd(const QDate& d);
+
+// A day as the system's regional short date ("3/31/25" in the United States, "31.03.25" in
+// Germany): the text some report formulas carry. Tests pass a pinned locale.
+QString toSystemShort(const QDate& d, const QLocale& locale = QLocale::system());
 
 }  // namespace core::DateText

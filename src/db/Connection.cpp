@@ -95,19 +95,29 @@ QString whereClause(const Row& key, Binds& binds)
 
 }  // namespace
 
+Query::Query(std::shared_ptr<detail::Statement> s) : s_(std::move(s))
+{
+    s_->inUse = true;
+    lease_ = std::shared_ptr<void>(nullptr, [s = s_](void*) {
+        // Reset: a statement left stepping would keep its read lock and block other writers.
+        s->q.finish();
+        s->inUse = false;
+    });
+}
+
 const QSqlRecord& Query::record() const
 {
-    if (!record_) record_ = q_.record();
-    return *record_;
+    if (!s_->record) s_->record = s_->q.record();
+    return *s_->record;
 }
 
 int Query::indexOf(const QString& column) const
 {
-    auto found = indexes_.constFind(column);
-    if (found == indexes_.cend()) {
+    auto found = s_->indexes.constFind(column);
+    if (found == s_->indexes.cend()) {
         const int i = record().indexOf(column);
         if (i < 0) throw DbError(QStringLiteral("Item cannot be found in the collection: %1").arg(column));
-        found = indexes_.insert(column, i);
+        found = s_->indexes.insert(column, i);
     }
     return *found;
 }
@@ -115,6 +125,20 @@ int Query::indexOf(const QString& column) const
 int Query::columnCount() const { return record().count(); }
 
 QString Query::columnName(int index) const { return record().fieldName(index); }
+
+namespace {
+
+// CREATE, DROP and ALTER change what a cached statement's columns are.
+bool changesSchema(const QString& sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql.at(i).isSpace()) ++i;
+    const QStringView head = QStringView(sql).mid(i, 6);
+    return head.startsWith(u"CREATE", Qt::CaseInsensitive) || head.startsWith(u"DROP", Qt::CaseInsensitive) ||
+           head.startsWith(u"ALTER", Qt::CaseInsensitive);
+}
+
+}  // namespace
 
 Connection::Connection(QString path)
     : path_(std::move(path)),
@@ -124,6 +148,8 @@ Connection::Connection(QString path)
 
 Connection::~Connection()
 {
+    // A Query still held keeps its own statement; the driver finalizes it when it closes.
+    statements_.clear();
     if (db_.isValid()) {
         db_.close();
         db_ = QSqlDatabase();
@@ -244,21 +270,51 @@ std::shared_ptr<Connection> Connection::openReadOnly(const QString& path, const 
     return c;
 }
 
+std::shared_ptr<detail::Statement> Connection::prepared(const QString& sql)
+{
+    const bool schema = changesSchema(sql);
+    if (schema) statements_.clear();
+    const auto found = statements_.constFind(sql);
+    if (found != statements_.cend() && !(*found)->inUse) return *found;
+
+    auto s = std::make_shared<detail::Statement>();
+    s->q = QSqlQuery(db_);
+    s->q.setForwardOnly(true);
+    if (!s->q.prepare(sql)) throw DbError::from(s->q.lastError());
+    if (!schema && found == statements_.cend()) {
+        // Texts built with values inside (rare) would grow the cache without end: start over.
+        if (statements_.size() >= StatementCacheSize) statements_.clear();
+        statements_.insert(sql, s);
+    }
+    return s;
+}
+
 Query Connection::query(const QString& sql, const Binds& binds)
 {
     if (!db_.isOpen()) throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
     if (observer_) observer_(sql, binds);
-    QSqlQuery q(db_);
-    q.setForwardOnly(true);
     // Preparing may wait for a lock too (the schema is read then); either wait ends here.
     struct WaitEnd {
         Connection* c;
         ~WaitEnd() { c->lockWaitOver(); }
     } waitEnd{this};
-    if (!q.prepare(sql)) throw DbError::from(q.lastError());
-    for (const auto& [name, value] : binds) q.bindValue(name, value);
-    if (!q.exec()) throw DbError::from(q.lastError());
-    return Query(std::move(q));
+    Query result(prepared(sql));
+    detail::Statement& s = *result.s_;
+    // A name bound last time but not now reads as NULL, as on a freshly prepared statement.
+    bool sameNames = s.boundNames.size() == binds.size();
+    for (qsizetype i = 0; sameNames && i < binds.size(); ++i) sameNames = s.boundNames.at(i) == binds.at(i).first;
+    if (!sameNames) {
+        for (const QString& name : std::as_const(s.boundNames)) {
+            bool given = false;
+            for (const auto& b : binds) given = given || b.first == name;
+            if (!given) s.q.bindValue(name, QVariant());
+        }
+        s.boundNames.clear();
+        for (const auto& b : binds) s.boundNames.append(b.first);
+    }
+    for (const auto& [name, value] : binds) s.q.bindValue(name, value);
+    if (!s.q.exec()) throw DbError::from(s.q.lastError());
+    return result;
 }
 
 int Connection::exec(const QString& sql, const Binds& binds)

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
@@ -43,31 +44,46 @@ using Binds = QList<QPair<QString, QVariant>>;
 // Column name / value pairs of a row to write; names come from code, never from user text.
 using Row = QList<QPair<QString, QVariant>>;
 
+namespace detail {
+// A prepared statement of the connection's cache, with what is learnt of its result columns.
+// `inUse` is set while a Query reads from it, so a second use of the same text meanwhile
+// (a nested loop) gets a statement of its own.
+struct Statement {
+    QSqlQuery q;
+    bool inUse = false;
+    std::optional<QSqlRecord> record;
+    QHash<QString, int> indexes;
+    QStringList boundNames;
+};
+}  // namespace detail
+
 // A prepared, executed statement. Read rows with next() and the column readers; a column that
 // the statement does not yield raises DbError. A column name is resolved to its index once per
-// statement (the driver builds its record of the columns on each request), so reading by name
-// costs little more than reading by index.
+// statement text (the driver builds its record of the columns on each request), so reading by
+// name costs little more than reading by index. Copies share the statement; when the last copy
+// goes, the statement is reset (its read lock released) and handed back to the cache.
 class Query {
 public:
-    explicit Query(QSqlQuery q) : q_(std::move(q)) {}
-    bool next() { return q_.next(); }
-    QVariant value(const QString& column) const { return q_.value(indexOf(column)); }
-    QVariant value(int index) const { return q_.value(index); }
+    bool next() { return s_->q.next(); }
+    QVariant value(const QString& column) const { return s_->q.value(indexOf(column)); }
+    QVariant value(int index) const { return s_->q.value(index); }
     QString text(const QString& column) const { return value(column).toString(); }
     core::Money money(const QString& column) const { return core::Money::fromVariant(value(column)); }
     int integer(const QString& column) const { return value(column).toInt(); }
     int columnCount() const;
     QString columnName(int index) const;
-    int rowsAffected() const { return q_.numRowsAffected(); }
-    QSqlQuery& raw() { return q_; }
+    int rowsAffected() const { return s_->q.numRowsAffected(); }
+    QSqlQuery& raw() { return s_->q; }
 
 private:
+    friend class Connection;
+    explicit Query(std::shared_ptr<detail::Statement> s);
     int indexOf(const QString& column) const;
     const QSqlRecord& record() const;
 
-    QSqlQuery q_;
-    mutable QHash<QString, int> indexes_;
-    mutable std::optional<QSqlRecord> record_;
+    std::shared_ptr<detail::Statement> s_;
+    // Ends the use of the statement when the last copy of this Query goes.
+    std::shared_ptr<void> lease_;
 };
 
 // The connection to one company file. Opening checks that the file exists, is a company
@@ -113,6 +129,11 @@ public:
 
     int transactionDepth() const { return depth_; }
 
+    // Statements are prepared once per text and kept for the life of the connection (at most
+    // StatementCacheSize idle ones); a statement that changes the schema empties the cache.
+    static constexpr int StatementCacheSize = 256;
+    int cachedStatements() const { return static_cast<int>(statements_.size()); }
+
     // Called with true when a statement starts to wait for a lock that another program holds on
     // the file (for up to LockWaitMs), and with false when that wait is over; the windows show
     // the wait cursor meanwhile. One hook for the program, set at start-up.
@@ -154,6 +175,10 @@ private:
     QElapsedTimer lockWait_;
     bool waiting_ = false;
     StatementObserver observer_;
+    // Prepared statements by their text.
+    QHash<QString, std::shared_ptr<detail::Statement>> statements_;
+    // The cached statement of this text, prepared now when there is none or it is in use.
+    std::shared_ptr<detail::Statement> prepared(const QString& sql);
 };
 
 }  // namespace db

@@ -33,9 +33,7 @@ QString periodCondition(const ReportPeriod& period, const QString& column, db::B
 std::vector<FillStatement> statementPasses(const QString& code, const ReportPeriod& period, const QString& user)
 {
     std::vector<FillStatement> out;
-    const db::Binds who{{QStringLiteral(":user"), user}};
-    out.push_back({QStringLiteral("statement: empty the user's rows"),
-                   QStringLiteral("DELETE FROM %1 WHERE tuser = :user").arg(CashBankStatement), who});
+    out.push_back(emptyUserRows(QStringLiteral("statement: empty the user's rows"), CashBankStatement, "tuser", user));
 
     // Memos paid or received through the account; a memo without an amount gives no row.
     const auto memoPass = [&](const char* table, const QString& status, const QString& sign, const QString& name) {
@@ -85,10 +83,22 @@ FillStatement statementOpening(const QString& code, core::Money balance, const Q
              {QStringLiteral(":code"), code}}};
 }
 
+FillStatement emptyUserRows(const QString& name, const char* table, const char* userColumn, const QString& user)
+{
+    const QString t = QLatin1String(table), u = QLatin1String(userColumn);
+    return {name, QStringLiteral("DELETE FROM %1 WHERE %2 = :user").arg(t, u), {{QStringLiteral(":user"), user}},
+            QStringLiteral("DELETE FROM %1").arg(t),
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 < :user) OR EXISTS (SELECT 1 FROM %1 WHERE %2 > :user)").arg(t, u)};
+}
+
 void runInTransaction(db::Connection& db, const std::vector<FillStatement>& statements)
 {
-    db::DbTransaction t(db);
-    for (const FillStatement& s : statements) db.exec(s.sql, s.binds);
+    // Immediate: the check for other users' rows and the emptying it chooses see the same table.
+    db::DbTransaction t(db, db::DbTransaction::Mode::Immediate);
+    for (const FillStatement& s : statements) {
+        if (!s.whole.isEmpty() && !db.scalar(s.others, s.binds).toBool()) db.exec(s.whole);
+        else db.exec(s.sql, s.binds);
+    }
     t.commit();
 }
 
@@ -103,9 +113,7 @@ void fillStatement(db::Connection& db, const QString& code, const ReportPeriod& 
 std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const QString& user)
 {
     std::vector<FillStatement> out;
-    out.push_back({QStringLiteral("transactions: empty the user's rows"),
-                   QStringLiteral("DELETE FROM %1 WHERE tRptUser = :user").arg(TransactionReport),
-                   {{QStringLiteral(":user"), user}}});
+    out.push_back(emptyUserRows(QStringLiteral("transactions: empty the user's rows"), TransactionReport, "tRptUser", user));
 
     // Every memo with money paid or received with it, whatever its account, lock or amount.
     const auto memoPass = [&](const char* table, const QString& status, const QString& sign, const QString& name) {
@@ -185,9 +193,7 @@ std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod&
 {
     using db::tables::LedgerSummary;
     std::vector<FillStatement> out;
-    out.push_back({QStringLiteral("ledger: empty the user's rows"),
-                   QStringLiteral("DELETE FROM %1 WHERE tuser = :user").arg(LedgerSummary),
-                   {{QStringLiteral(":user"), user}}});
+    out.push_back(emptyUserRows(QStringLiteral("ledger: empty the user's rows"), LedgerSummary, "tuser", user));
 
     // One pass over a party's headers: `what` gives the Amount, CtrtID, TrnDesc and tProID
     // expressions of its rows.

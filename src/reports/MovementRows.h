@@ -14,9 +14,20 @@ namespace reports {
 
 // One statement of a fill, ready to run or to have its query plan checked.
 struct FillStatement {
+    FillStatement() = default;
+    FillStatement(QString what, QString statement, db::Binds values, QString emptyAll = {}, QString othersRows = {})
+        : name(std::move(what)), sql(std::move(statement)), binds(std::move(values)), whole(std::move(emptyAll)),
+          others(std::move(othersRows))
+    {
+    }
     QString name;    // what the pass writes, for the plan guard and the benchmarks
     QString sql;
     db::Binds binds;
+    // The emptying of a user's work rows: `whole` empties the whole table and runs instead of
+    // `sql` when `others` (same binds) finds no other user's rows, so that the database frees
+    // the table's pages instead of removing each row and index entry.
+    QString whole;
+    QString others;
 };
 
 namespace movement {
@@ -91,7 +102,11 @@ void fillLedger(db::Connection& db, const QString& code, const ReportPeriod& per
 QString PurchaseMemoProject(db::Connection& db, const QString& memo);
 QString SaleMemoProject(db::Connection& db, const QString& memo);
 
-// Runs statements in order inside one transaction; the first failure rolls all back and raises.
+// The emptying of `user`'s rows of a work table (see FillStatement::whole).
+FillStatement emptyUserRows(const QString& name, const char* table, const char* userColumn, const QString& user);
+
+// Runs statements in order inside one write transaction; the first failure rolls all back and
+// raises.
 void runInTransaction(db::Connection& db, const std::vector<FillStatement>& statements);
 
 }  // namespace movement

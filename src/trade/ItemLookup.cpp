@@ -9,11 +9,14 @@ namespace t = db::tables;
 
 std::optional<LineItem> ItemLookup::item(const QString& code) const
 {
-    auto q = db_.query(QStringLiteral("SELECT tItemCode, tItemName, tuNit, nSalePrice, npp FROM %1 WHERE tItemCode = :c")
+    auto q = db_.query(QStringLiteral("SELECT tItemCode, tItemName, tuNit, nSalePrice, npp, tGroupName, tStock, nReOrSize, "
+                                      "nReOrLabel, nDiscount FROM %1 WHERE tItemCode = :c")
                            .arg(QString::fromLatin1(t::Item)),
                        {{":c", code}});
     if (!q.next()) return std::nullopt;
-    return LineItem{q.text("tItemCode"), q.text("tItemName"), q.text("tuNit"), q.money("nSalePrice"), q.money("npp")};
+    return LineItem{q.text("tItemCode"),   q.text("tItemName"),   q.text("tuNit"),      q.money("nSalePrice"),
+                    q.money("npp"),        q.text("tGroupName"),  q.money("tStock"),    q.money("nReOrSize"),
+                    q.money("nReOrLabel"), q.money("nDiscount")};
 }
 
 QStringList ItemLookup::search(const QString& prefix) const
@@ -47,13 +50,20 @@ core::Money ItemLookup::stockOnHand(const QString& code) const
     return q.money("opening") + q.money("bought") - q.money("sold") - q.money("sentBack") + q.money("takenBack");
 }
 
-QStringList ItemLookup::unsoldSerials(const QString& code) const
+QStringList ItemLookup::unsoldSerials(const QString& code, const QString& editedMemo) const
 {
     auto q = db_.query(QStringLiteral("SELECT tDesc FROM %1 WHERE tItemCode = :c AND tDesc <> 'N/A' AND t1 = '-'")
                            .arg(QString::fromLatin1(t::Purchase)),
                        {{":c", code}});
     QStringList out;
     while (q.next()) out << q.text("tDesc");
+    if (editedMemo.isEmpty()) return out;
+    auto own = db_.query(QStringLiteral("SELECT tDesc FROM %1 WHERE tMemo = :m AND tItemCode = :c AND tDesc <> '-' "
+                                        "AND tDesc <> 'N/A' ORDER BY tDesc")
+                             .arg(QString::fromLatin1(t::Sale)),
+                         {{":m", editedMemo}, {":c", code}});
+    while (own.next())
+        if (!out.contains(own.text("tDesc"))) out << own.text("tDesc");
     return out;
 }
 
@@ -65,11 +75,30 @@ int ItemLookup::markSoldSerials(const QString& code) const
     // lowest memo looked up per candidate line would read an item bought thousands of times
     // thousands of times over).
     const QString p = QString::fromLatin1(t::Purchase);
+    // Each serial's first memo comes from one pass over the item's entries of the serial index;
+    // whether the serial was sold is one seek per serial on the sale lines.
     return db_.exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tItemCode = :c AND t1 = '-' "
-                                   "AND (tDesc, tMemo) IN (SELECT f.tDesc, MIN(f.tMemo) FROM %1 AS f WHERE f.tItemCode = :c "
-                                   "AND f.tDesc IN (SELECT s.tDesc FROM %2 AS s WHERE s.tItemCode = :c) GROUP BY f.tDesc)")
+                                   "AND (tDesc, tMemo) IN (SELECT g.tDesc, g.first FROM (SELECT f.tDesc, MIN(f.tMemo) AS first FROM %1 AS f "
+                                   "WHERE f.tItemCode = :c GROUP BY f.tDesc) AS g "
+                                   "WHERE EXISTS (SELECT 1 FROM %2 AS s WHERE s.tItemCode = :c AND s.tDesc = g.tDesc))")
                         .arg(p, QString::fromLatin1(t::Sale)),
                     {{":c", code}});
+}
+
+QVariant ItemLookup::memoOfSerial(const QString& serial) const
+{
+    // A serial sold is normally one bought: its items come from the purchase lines' serial
+    // index, and the sale lines are read by item. A serial typed at a sale that no purchase
+    // line carries is looked for among all sale lines.
+    // "-" stands on every line sold without a serial; it names no piece.
+    if (serial.isEmpty() || serial == QLatin1String("-")) return QVariant();
+    const QString s = QString::fromLatin1(t::Sale), p = QString::fromLatin1(t::Purchase);
+    const QVariant bought = db_.scalar(QStringLiteral("SELECT MIN(s.tMemo) FROM %1 AS s WHERE s.tDesc = :d AND s.tItemCode IN "
+                                                      "(SELECT tItemCode FROM %2 WHERE tDesc = :d)")
+                                           .arg(s, p),
+                                       {{":d", serial}});
+    if (!bought.isNull()) return bought;
+    return db_.scalar(QStringLiteral("SELECT MIN(tMemo) FROM %1 WHERE tDesc = :d").arg(s), {{":d", serial}});
 }
 
 }  // namespace trade

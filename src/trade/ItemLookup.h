@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 
 namespace db {
@@ -18,6 +19,11 @@ struct LineItem {
     QString unit;
     core::Money salePrice;      // proposed rate of a sale line
     core::Money purchasePrice;  // npp: the cost staged with a sale line
+    QString category;           // tGroupName: the category's name
+    core::Money stock;          // tStock: the stored stock figure
+    core::Money reorderSize;    // nReOrSize
+    core::Money reorderLevel;   // nReOrLabel
+    core::Money discount;       // nDiscount
 };
 
 // The memo windows' reads of the item catalogue and the item's stock: each one statement.
@@ -36,11 +42,15 @@ public:
     // every stored line of the item (staged lines do not count).
     core::Money stockOnHand(const QString& code) const;
     // The serials of the item's purchase lines still in stock ("-" for each such line bought
-    // without one; never "N/A").
-    QStringList unsoldSerials(const QString& code) const;
+    // without one; never "N/A"), then the serials of the item that the stored memo being edited
+    // sells, which are offered back to it.
+    QStringList unsoldSerials(const QString& code, const QString& editedMemo = QString()) const;
     // Every serial that stands on a stored sale line of the item counts as sold: the first
     // purchase line of the item with that serial is marked, once. Returns the lines marked.
     int markSoldSerials(const QString& code) const;
+    // The lowest number of the stored sale memos with a line carrying the serial, whatever their
+    // date, user or lock; null when none does.
+    QVariant memoOfSerial(const QString& serial) const;
 
 private:
     db::Connection& db_;

@@ -6,7 +6,8 @@
 namespace trade {
 
 // What tells a sale memo from a purchase memo to the shared memo classes: the tables it lives
-// in, its number letter, its party classes and the columns in which the two kinds differ.
+// in, its number letter, its party classes, the columns in which the two kinds differ and what
+// keeps a stored memo from being deleted.
 struct MemoKind {
     const char* header;    // header table, one row per memo number (quoted name)
     const char* lines;     // line table (quoted name)
@@ -16,6 +17,8 @@ struct MemoKind {
     int partyType;         // the party class of the kind (7 customer, 8 supplier); 9 serves both
     bool lineCost;         // lines and staging rows carry the cost per unit n1
     bool sellsPieces;      // saving marks the serials of the lines sold on their purchase lines
+    const char* returnHeader;   // headers of the returns taken against memos of the kind
+    const char* returnRefusal;  // why a memo with a stored return cannot be deleted
 
     static const MemoKind& sale();
     static const MemoKind& purchase();

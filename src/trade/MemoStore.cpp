@@ -12,7 +12,8 @@ namespace trade {
 
 namespace t = db::tables;
 
-MemoStore::MemoStore(db::Connection& db, const MemoKind& kind, QString user) : db_(db), kind_(kind), user_(std::move(user))
+MemoStore::MemoStore(db::Connection& db, const MemoKind& kind, QString user, bool everyUser)
+    : db_(db), kind_(kind), user_(std::move(user)), everyUser_(everyUser)
 {
 }
 
@@ -20,7 +21,16 @@ namespace {
 
 QString stored(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
+QString table(const char* name) { return QString::fromLatin1(name); }
+
 }  // namespace
+
+QString MemoListEntry::text() const
+{
+    return number + QStringLiteral(",  [ ") + partyName + QStringLiteral(":") + bill.toPlainString() + QStringLiteral(" ]");
+}
+
+QString MemoStore::lockedOrGone() { return QStringLiteral("This memo was locked or deleted meanwhile."); }
 
 std::optional<int> payAccountStatus(db::Connection& db, const QString& code)
 {
@@ -41,7 +51,7 @@ void MemoStore::checkParty(const QString& code) const
         throw core::Error(kind_.partyType == 7 ? QStringLiteral("No Customer Found") : QStringLiteral("No Supplier Found"));
 }
 
-QString MemoStore::saveNew(const MemoHeader& h)
+void MemoStore::checkFigures(const MemoHeader& h) const
 {
     const std::pair<core::Money, const char*> figures[] = {
         {h.bill, "The bill amount"},  {h.commissionPercent, "The commission percentage"},
@@ -51,21 +61,160 @@ QString MemoStore::saveNew(const MemoHeader& h)
         {h.previousDue, "The party balance"},
     };
     for (const auto& [value, what] : figures) checkStorable(value, QString::fromLatin1(what));
+}
 
+void MemoStore::checkStaged() const
+{
+    if (!db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tuser = :u").arg(table(kind_.staging)), {{":u", user_}}))
+        throw core::Error(QStringLiteral("The memo has no lines to save."));
+}
+
+QString MemoStore::saveNew(const MemoHeader& h)
+{
+    checkFigures(h);
     const QString date = core::DateText::toStored(h.date);
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     checkParty(h.party);
-    if (!db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tuser = :u").arg(QString::fromLatin1(kind_.staging)),
-                    {{":u", user_}}))
-        throw core::Error(QStringLiteral("The memo has no lines to save."));
+    checkStaged();
     const QString number = db::DocumentNumber::next(db_, kind_.numbers, QString(kind_.letter), date);
     moveLines(number, date);
     if (kind_.sellsPieces) markSoldSerials();
-    writeHeader(number, h);
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(QString::fromLatin1(kind_.staging)), {{":u", user_}});
+    writeHeader(number, date, h);
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(table(kind_.staging)), {{":u", user_}});
     if (beforeCommit) beforeCommit();
     tx.commit();
     return number;
+}
+
+std::vector<MemoListEntry> MemoStore::dayList(const QDate& date) const
+{
+    db::Binds binds{{":d", core::DateText::toStored(date)}};
+    if (!everyUser_) binds.append({":u", user_});
+    auto q = db_.query(QStringLiteral("SELECT m.tMemo, c.tName, m.nBillTotal FROM %1 AS m LEFT JOIN %2 AS c "
+                                      "ON c.tCustcode = m.tCustcode WHERE m.dDate = :d AND m.PostFlag = 0 %3 "
+                                      "ORDER BY m.tMemo DESC")
+                           .arg(table(kind_.header), table(t::ChartOfAccount),
+                                everyUser_ ? QString() : QStringLiteral("AND m.tuser = :u")),
+                       binds);
+    std::vector<MemoListEntry> out;
+    while (q.next()) out.push_back({q.text("tMemo"), q.text("tName"), q.money("nBillTotal")});
+    return out;
+}
+
+QString MemoStore::openMemoDate(const QString& number) const
+{
+    db::Binds binds{{":m", number}};
+    if (!everyUser_) binds.append({":u", user_});
+    const QVariant date = db_.scalar(QStringLiteral("SELECT dDate FROM %1 WHERE tMemo = :m AND PostFlag = 0 %2")
+                                         .arg(table(kind_.header), everyUser_ ? QString() : QStringLiteral("AND tuser = :u")),
+                                     binds);
+    if (!date.isValid() || date.isNull()) throw core::Error(lockedOrGone());
+    return date.toString();
+}
+
+MemoHeader MemoStore::loadForEdit(const QString& number)
+{
+    db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
+    openMemoDate(number);
+    const QString staging = table(kind_.staging);
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(staging), {{":u", user_}});
+    const QString cost = kind_.lineCost ? QStringLiteral(", n1") : QString();
+    db_.exec(QStringLiteral("INSERT INTO %1 (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
+                            "tPRate, nAmount%3, nVouPost, tuser) "
+                            "SELECT dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
+                            "nAmount%3, nVouPost, :u FROM %2 WHERE tMemo = :m")
+                 .arg(staging, table(kind_.lines), cost),
+             {{":u", user_}, {":m", number}});
+
+    auto q = db_.query(QStringLiteral("SELECT * FROM %1 WHERE tMemo = :m").arg(table(kind_.header)), {{":m", number}});
+    q.next();
+    MemoHeader h;
+    h.date = core::DateText::fromStored(q.text("dDate"));
+    h.party = q.text("tCustcode");
+    h.bill = q.money("nBillTotal");
+    h.commissionPercent = q.money("nDisPer");
+    h.commission = q.money("nDiscount");
+    h.vatPercent = q.money("nVatPer");
+    h.vat = q.money("nVat");
+    h.total = q.money("nAtp");
+    h.note = q.text("tf1");
+    h.payAccount = q.text("tAccCode");
+    h.received = q.money("nPaidAmount");
+    h.balance = q.money("nDueAdv");
+    h.project = q.text("tProID");
+    h.challan = q.text("tPgNo");
+    h.reference = q.text("tNote");
+    h.previousDue = q.money("nPreDue");
+    h.walkInName = q.text("tComCustName");
+    tx.commit();
+    return h;
+}
+
+void MemoStore::saveEdited(const QString& number, const MemoHeader& h)
+{
+    checkFigures(h);
+    db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
+    // The memo keeps its number and its date.
+    const QString date = openMemoDate(number);
+    checkParty(h.party);
+    checkStaged();
+    if (kind_.sellsPieces) releaseSerials(number);
+    deleteStored(number);
+    moveLines(number, date);
+    if (kind_.sellsPieces) markSoldSerials();
+    if (kind_.lines == t::Purchase) keepSoldMarks(number);
+    writeHeader(number, date, h);
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(table(kind_.staging)), {{":u", user_}});
+    if (beforeCommit) beforeCommit();
+    tx.commit();
+}
+
+bool MemoStore::hasReturn(const QString& number) const
+{
+    return db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tMemo = :m").arg(table(kind_.returnHeader)), {{":m", number}});
+}
+
+void MemoStore::remove(const QString& number)
+{
+    db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
+    if (hasReturn(number)) throw core::Error(QString::fromLatin1(kind_.returnRefusal));
+    openMemoDate(number);
+    if (kind_.sellsPieces) releaseSerials(number);
+    deleteStored(number);
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(table(kind_.staging)), {{":u", user_}});
+    if (beforeCommit) beforeCommit();
+    tx.commit();
+}
+
+void MemoStore::deleteStored(const QString& number)
+{
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tMemo = :m").arg(table(kind_.lines)), {{":m", number}});
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tMemo = :m").arg(table(kind_.header)), {{":m", number}});
+}
+
+void MemoStore::keepSoldMarks(const QString& number)
+{
+    // Rewritten purchase lines start in stock; a piece that a stored sale line carries stays sold
+    // on its first purchase line.
+    const QString p = table(t::Purchase);
+    db_.exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tMemo = :m AND t1 = '-' "
+                            "AND tMemo = (SELECT MIN(f.tMemo) FROM %1 AS f WHERE f.tItemCode = %1.tItemCode AND f.tDesc = %1.tDesc) "
+                            "AND EXISTS (SELECT 1 FROM %2 AS s WHERE s.tItemCode = %1.tItemCode AND s.tDesc = %1.tDesc)")
+                 .arg(p, table(t::Sale)),
+             {{":m", number}});
+}
+
+void MemoStore::releaseSerials(const QString& number)
+{
+    // The pieces of the memo's lines go back in stock: the first purchase line of each item and
+    // serial, unless another stored memo still sells that item and serial.
+    const QString p = table(t::Purchase);
+    db_.exec(QStringLiteral("UPDATE %1 SET t1 = '-' WHERE t1 = 'X' AND (tItemCode, tDesc, tMemo) IN "
+                            "(SELECT s.tItemCode, s.tDesc, (SELECT MIN(f.tMemo) FROM %1 AS f WHERE f.tItemCode = s.tItemCode "
+                            "AND f.tDesc = s.tDesc) FROM %2 AS s WHERE s.tMemo = :m AND NOT EXISTS (SELECT 1 FROM %2 AS o "
+                            "WHERE o.tItemCode = s.tItemCode AND o.tDesc = s.tDesc AND o.tMemo <> :m))")
+                 .arg(p, table(kind_.lines)),
+             {{":m", number}});
 }
 
 void MemoStore::moveLines(const QString& number, const QString& date)
@@ -93,10 +242,10 @@ void MemoStore::markSoldSerials()
              {{":u", user_}});
 }
 
-void MemoStore::writeHeader(const QString& number, const MemoHeader& h)
+void MemoStore::writeHeader(const QString& number, const QString& date, const MemoHeader& h)
 {
     const auto status = payAccountStatus(db_, h.payAccount);
-    db_.insert(kind_.header, {{"dDate", core::DateText::toStored(h.date)},
+    db_.insert(kind_.header, {{"dDate", date},
                               {"tMemo", number},
                               {"tCustcode", h.party},
                               {"nBillTotal", h.bill.toVariant()},

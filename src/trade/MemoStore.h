@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -33,12 +35,27 @@ struct MemoHeader {
     QString walkInName;     // tComCustName
 };
 
+// One entry of a day's memo list.
+struct MemoListEntry {
+    QString number;      // tMemo
+    QString partyName;   // the party's account name; empty when the account is gone
+    core::Money bill;    // nBillTotal
+    // The list's text: number, ",  [ ", party name, ":", the bill as plain number text, " ]".
+    QString text() const;
+};
+
 // Stores memos of one kind: the user's staged lines become the memo's lines under a number drawn
 // inside the same short transaction as the header, the sold serials are marked and the user's
 // staging emptied. A failure rolls everything back.
+//
+// A stored memo is edited without holding a transaction while the user works: loadForEdit copies
+// its lines into the user's staging rows; saveEdited replaces it in one short transaction under
+// its own number; remove deletes it in one; dropping the staging rows (MemoStaging::clear)
+// abandons the edit. Every step re-checks that the memo is still there, open (not locked by
+// posting) and the user's own, or anyone's for a user allowed every user's memos.
 class MemoStore {
 public:
-    MemoStore(db::Connection& db, const MemoKind& kind, QString user);
+    MemoStore(db::Connection& db, const MemoKind& kind, QString user, bool everyUser = false);
 
     // Stores a new memo and returns its number: the kind's letter, the date as "yymmdd" and the
     // date's next serial "001".."999". Refused (core::Error, nothing written) when the party is
@@ -46,19 +63,52 @@ public:
     // or the date's serials are used up.
     QString saveNew(const MemoHeader& header);
 
+    // The open memos of a day: the user's own, or every user's; highest number first. One index
+    // range on the header table joined to the party's account.
+    std::vector<MemoListEntry> dayList(const QDate& date) const;
+
+    // Replaces the user's staging rows with the lines of the stored memo (stamped with its
+    // number) and returns its header. Refused with lockedOrGone() when the memo is gone, locked
+    // or not the user's.
+    MemoHeader loadForEdit(const QString& number);
+
+    // Stores the user's staged lines and `header` as the new version of a stored memo, keeping
+    // its number and date: the old version's serials are released, its lines and header
+    // replaced, the new lines' serials marked and the user's staging emptied, in one
+    // transaction. Refused as saveNew is, and with lockedOrGone() when the memo was locked or
+    // deleted meanwhile; a refusal or failure changes nothing.
+    void saveEdited(const QString& number, const MemoHeader& header);
+
+    // True when a return is stored against the memo (then it cannot be deleted).
+    bool hasReturn(const QString& number) const;
+    // Deletes a stored memo, its lines and the user's staging rows, and releases its serials, in
+    // one transaction that re-checks the return (refused with the kind's refusal text) and the
+    // lock (lockedOrGone()).
+    void remove(const QString& number);
+
+    static QString lockedOrGone();
+
     // Called inside the transaction after every row is written, before the commit (tests force
     // a failure here to see that nothing stays).
     std::function<void()> beforeCommit;
 
 private:
     void checkParty(const QString& code) const;
-    void writeHeader(const QString& number, const MemoHeader& h);
+    void checkFigures(const MemoHeader& h) const;
+    void checkStaged() const;
+    // The stored date of a memo the user may change; refused with lockedOrGone() otherwise.
+    QString openMemoDate(const QString& number) const;
+    void writeHeader(const QString& number, const QString& date, const MemoHeader& h);
     void moveLines(const QString& number, const QString& date);
     void markSoldSerials();
+    void releaseSerials(const QString& number);
+    void keepSoldMarks(const QString& number);
+    void deleteStored(const QString& number);
 
     db::Connection& db_;
     const MemoKind& kind_;
     QString user_;
+    bool everyUser_;
 };
 
 // The status of a payment account (tStatus), or none when no account has the code.

@@ -8,6 +8,8 @@
 #include "core/TextHelpers.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
+#include "reports/engine/Formula.h"
+#include "reports/engine/ReportControl.h"
 #include "trade/ItemLookup.h"
 #include "trade/ItemPicker.h"
 #include "trade/MemoStaging.h"
@@ -81,14 +83,18 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, cons
 
 }  // namespace
 
-c09frmSale::c09frmSale(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
+c09frmSale::c09frmSale(ui::Env& env, QWidget* parent)
+    : ui::Form(env, parent), CrystalReport1(std::make_unique<reports::ReportControl>(env.state(), this))
 {
+    CrystalReport1->WindowTitle = QStringLiteral("Sales Invoice");
     setObjectName(QStringLiteral("c09frmSale"));
     setWindowTitle(QStringLiteral("Sale"));
     buildControls();
     wireControls();
     guarded([this] { load(); });
 }
+
+c09frmSale::~c09frmSale() = default;
 
 void c09frmSale::buildControls()
 {
@@ -264,6 +270,7 @@ void c09frmSale::buildControls()
     lblHelp->setFont(helpFont);
     chkLabel = placed<QCheckBox>(this, "chkLabel", QRect(580, 678, 100, 30));
     chkLabel->setText(QStringLiteral("Auto Pad"));
+    chkLabel->setChecked(true);
     cmdSSAve = button(this, "cmdSSAve", QStringLiteral("&Save"), QRect(760, 674, 100, 36));
     cmdMemoDelete = button(this, "cmdMemoDelete", QStringLiteral("&Delete"), QRect(865, 674, 100, 36));
     cmdCancel = button(this, "cmdCancel", QStringLiteral("&Cancel"), QRect(970, 674, 100, 36));
@@ -341,6 +348,12 @@ void c09frmSale::wireControls()
     connect(cmdCancel, &QPushButton::clicked, this, [this] { guarded([this] { cancel(); }); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
     connect(Cancel, &QPushButton::clicked, this, [this] { frmSN->hide(); });
+    connect(cmdSearch, &QPushButton::clicked, this, [this] { guarded([this] { searchSerial(); }); });
+    connect(cboMemo, qOverload<int>(&QComboBox::activated), this, [this] { memoListClicked(); });
+    connect(cmdEdit, &QPushButton::clicked, this, [this] { guarded([this] { editMemo(); }); });
+    connect(cmdMemoDelete, &QPushButton::clicked, this, [this] { guarded([this] { deleteMemo(); }); });
+    connect(cmdprint, &QPushButton::clicked, this, [this] { printMemo(false); });
+    connect(cmdPrint2, &QPushButton::clicked, this, [this] { printMemo(true); });
 
     // Hints and the focus highlight.
     for (QWidget* w : std::initializer_list<QWidget*>{DTPicker1, cmdAdd, cmdCOA, txtWar, txtQuantity, txtRate, txtamount,
@@ -499,18 +512,17 @@ void c09frmSale::fillMemoList()
     // The open memos of the chosen date: the user's own, every user's for the privileged user.
     const QSignalBlocker block(cboMemo);
     cboMemo->clear();
-    const bool all = state().isPrivilegedUser();
-    auto q = state().db().query(
-        QStringLiteral("SELECT m.tMemo, c.tName, m.nBillTotal FROM %1 AS m LEFT JOIN %2 AS c ON c.tCustcode = m.tCustcode "
-                       "WHERE m.dDate = :d AND m.PostFlag = 0 %3 ORDER BY m.tMemo")
-            .arg(QString::fromLatin1(t::SaleMst), QString::fromLatin1(t::ChartOfAccount),
-                 all ? QString() : QStringLiteral("AND m.tuser = :u")),
-        all ? db::Binds{{":d", memoDate()}} : db::Binds{{":d", memoDate()}, {":u", state().CurrentUser}});
-    while (q.next())
-        cboMemo->addItem(q.text("tMemo") + QStringLiteral(", [ ") + q.text("tName") + QStringLiteral(":") +
-                             q.money("nBillTotal").toPlainString() + QStringLiteral(" ]"),
-                         q.text("tMemo"));
+    for (const MemoListEntry& e : memoStore().dayList(DTPicker1->date())) cboMemo->addItem(e.text(), e.number);
     if (cboMemo->count() > 0) cboMemo->setCurrentIndex(0);
+    memoListClicked();
+    for (QPushButton* b : {cmdprint, cmdPrint2, cmdChallan}) b->setEnabled(cboMemo->count() > 0);
+}
+
+void c09frmSale::memoListClicked() { cmdEdit->setEnabled(!cboMemo->currentText().isEmpty()); }
+
+MemoStore c09frmSale::memoStore() const
+{
+    return MemoStore(state().db(), MemoKind::sale(), state().CurrentUser, state().isPrivilegedUser());
 }
 
 QString c09frmSale::partyCode() const { return core::TextAfterComma(cboCust->currentText()); }
@@ -592,6 +604,7 @@ void c09frmSale::setBillingState(bool billing)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{DTPicker1, cboCust, cmdAdd, cmdExit, cmdCOA, cboMemo, cmdEdit})
         w->setEnabled(!billing);
+    if (!billing) memoListClicked();
     txtComCustName->setEnabled(!billing && partyCode() == QLatin1String(CashCustomer));
     for (QWidget* w : std::initializer_list<QWidget*>{cboProject, txtCode, txtItem, txtdes, txtWar, txtQuantity, txtUnit,
                                                       txtRate, txtamount, cmdCancel, cmdlist})
@@ -645,7 +658,7 @@ void c09frmSale::loadLineItem()
     {
         const QSignalBlocker block(txtdes);
         txtdes->clear();
-        if (item) txtdes->addItems(items.unsoldSerials(code));
+        if (item) txtdes->addItems(items.unsoldSerials(code, MemoEditMode ? txtBillNo->text() : QString()));
         txtdes->setEditText(item ? typed : QString());
     }
     cmdDelete->setEnabled(true);
@@ -873,8 +886,10 @@ void c09frmSale::save()
     h.previousDue = Money::leadingValue(lblTotBal->text());
     h.walkInName = txtComCustName->text();
 
-    // One short transaction; on failure the window stays exactly as it was.
-    MemoStore(state().db(), MemoKind::sale(), state().CurrentUser).saveNew(h);
+    // One short transaction; on failure the window stays exactly as it was (an edited memo
+    // stays open for editing).
+    if (MemoEditMode) memoStore().saveEdited(txtBillNo->text(), h);
+    else memoStore().saveNew(h);
 
     Label27->setText(QStringLiteral("Total Balance"));
     txtBillNo->setText(QStringLiteral("NIL"));
@@ -882,7 +897,7 @@ void c09frmSale::save()
     fillMemoList();
     MemoEditMode = false;
     clearMemoForm();
-    cmdEdit->setEnabled(true);
+    memoListClicked();
     cmdMemoDelete->setEnabled(false);
     cmdDelete->setEnabled(false);
     cmdCancel->setEnabled(false);
@@ -907,13 +922,18 @@ void c09frmSale::clearMemoForm()
 
 void c09frmSale::cancel()
 {
+    // Only this user's staging rows go; the stored memo was never touched by the edit.
     MemoStaging(state().db(), MemoKind::sale(), state().CurrentUser).clear();
-    MemoEditMode = false;
     fillLineGrid();
+    fillMemoList();
     clearMemoForm();
-    cmdDelete->setEnabled(false);
+    Label27->setText(QStringLiteral("Total Balance"));
+    MemoEditMode = false;
     cmdMemoDelete->setEnabled(false);
-    cmdEdit->setEnabled(true);
+    cmdCancel->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    closeItemSearch();
+    memoListClicked();
 }
 
 void c09frmSale::exitForm()
@@ -921,7 +941,110 @@ void c09frmSale::exitForm()
     if (!cmdExit->isEnabled()) return;
     state().ItemPickForSale = false;
     state().ItemPickForPurchase = false;
+    // Lines staged and never saved are dropped with the window.
+    if (!guarded([this] { MemoStaging(state().db(), MemoKind::sale(), state().CurrentUser).clear(); })) return;
+    MemoEditMode = false;
     closeForm();
+}
+
+// --- stored memos: edit, delete, print, serial search ---------------------------------------------
+
+void c09frmSale::editMemo()
+{
+    if (cboMemo->currentText().isEmpty()) return;
+    const QString number = cboMemo->currentData().toString();
+    if (messages().ask(QStringLiteral("Do you want to edit '") + number + QStringLiteral("'-No of memo ?"),
+                       core::Style::Question) != core::Answer::Yes)
+        return;
+    // The memo's lines become this user's staging rows; no transaction stays open.
+    const MemoHeader h = memoStore().loadForEdit(number);
+    cmdEdit->setEnabled(false);
+    MemoEditMode = true;
+    returnToScreen(number, h);
+    Label27->setText(QStringLiteral("Previous Balance"));
+    cmdMemoDelete->setEnabled(true);
+    cmdCancel->setEnabled(true);
+    cboMemo->setEnabled(false);
+}
+
+void c09frmSale::returnToScreen(const QString& number, const MemoHeader& h)
+{
+    db::Connection& db = state().db();
+    {
+        // The memo's own date, read from its stored text; the list stays as it is.
+        const QSignalBlocker block(DTPicker1);
+        DTPicker1->setDate(h.date);
+    }
+    txtBillNo->setText(number);
+    const QVariant partyName =
+        db.scalar(QStringLiteral("SELECT tName FROM %1 WHERE tCustcode = :c").arg(QString::fromLatin1(t::ChartOfAccount)),
+                  {{":c", h.party}});
+    if (partyName.isValid() && !partyName.isNull()) cboCust->setEditText(partyName.toString() + QStringLiteral(", ") + h.party);
+    startBilling();
+    fillLineGrid();
+    if (const int i = cboProject->findData(h.project); i >= 0) cboProject->setCurrentIndex(i);
+
+    // Each field through its rule, in an order that leaves the stored figures on screen.
+    const std::pair<F, Money> figures[] = {{F::Bill, h.bill},           {F::CommissionPercent, h.commissionPercent},
+                                           {F::Commission, h.commission}, {F::VatPercent, h.vatPercent},
+                                           {F::Vat, h.vat},             {F::Total, h.total},
+                                           {F::Received, h.received},   {F::Balance, h.balance}};
+    for (const auto& [field, value] : figures) totals_.set(field, value.toPlainString());
+    showTotals();
+    txtF1->setText(h.note);
+    lblTotBal->setText(h.previousDue.toPlainString());
+    if (const int i = cboacc->findData(h.payAccount); i >= 0) cboacc->setCurrentIndex(i);
+    txtPageNo->setText(h.challan);
+    txtnote->setText(h.reference);
+    txtComCustName->setText(h.walkInName);
+}
+
+void c09frmSale::deleteMemo()
+{
+    const QString number = txtBillNo->text();
+    MemoStore store = memoStore();
+    if (store.hasReturn(number)) {
+        messages().notify(QString::fromLatin1(MemoKind::sale().returnRefusal), core::Style::Refusal);
+        return;
+    }
+    if (messages().ask(QStringLiteral("Do you want to Delete '") + number + QStringLiteral("'-No of memo ?"),
+                       core::Style::Question) != core::Answer::Yes)
+        return;
+    // One transaction that checks the return and the lock again; a refusal keeps the edit open.
+    store.remove(number);
+
+    fillLineGrid();
+    fillMemoList();
+    Label27->setText(QStringLiteral("Total Balance"));
+    for (QLineEdit* e : {txtPageNo, txtnote, txtComCustName}) e->clear();
+    txtBillNo->setText(QStringLiteral("NIL"));
+    MemoEditMode = false;
+    clearMemoForm();
+    showPartyFigures();
+    cmdMemoDelete->setEnabled(false);
+    cmdCancel->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    memoListClicked();
+}
+
+void c09frmSale::launchInvoice(const QString& baseName, const QString& number)
+{
+    reports::LaunchReport(*CrystalReport1, std::nullopt, baseName, {reports::Formula::padText(chkLabel->isChecked())},
+                          reports::Formula::fieldEquals(QStringLiteral("5qrSaleMemo"), QStringLiteral("tMemo"), number));
+}
+
+void c09frmSale::printMemo(bool slip)
+{
+    // The stored memo selected in the list, whatever is on screen.
+    if (cboMemo->currentText().isEmpty()) return;
+    launchInvoice(slip ? QStringLiteral("rptSaleMemoSlip") : QStringLiteral("rptSaleMemo"), cboMemo->currentData().toString());
+}
+
+void c09frmSale::searchSerial()
+{
+    const QVariant found = ItemLookup(state().db()).memoOfSerial(lblSN->text());
+    frmSN->hide();
+    if (found.isValid() && !found.isNull()) launchInvoice(QStringLiteral("rptSaleMemo"), found.toString());
 }
 
 }  // namespace trade

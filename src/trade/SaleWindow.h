@@ -1,9 +1,11 @@
 #pragma once
+#include "trade/MemoStore.h"
 #include "trade/MemoTotals.h"
 #include "ui/Chrome.h"
 #include "ui/Form.h"
 
 #include <QString>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -17,6 +19,10 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
+namespace reports {
+class ReportControl;
+}
+
 namespace trade {
 
 // The sale memo window: the customer and the start of billing, the lines staged per user, the
@@ -25,6 +31,7 @@ class c09frmSale : public ui::Form {
     Q_OBJECT
 public:
     explicit c09frmSale(ui::Env& env, QWidget* parent = nullptr);
+    ~c09frmSale() override;
 
     // --- what the window does, callable by the controls and by tests ---------------------------
     // The customer box changed: the walk-in name box and the customer's figures follow.
@@ -47,6 +54,12 @@ public:
     void createCustomer();
     void cancel();
     void exitForm() override;
+    // The stored memo selected in the memo list: reopened for editing, deleted while open,
+    // printed, and the memo of a serial number found and printed.
+    void editMemo();
+    void deleteMemo();
+    void printMemo(bool slip);
+    void searchSerial();
     void fillLineGrid();
     void refreshBillTotal();
     void clearMemoForm();
@@ -167,6 +180,8 @@ public:
     QPushButton* cmdCancel;
     QPushButton* cmdExit;
 
+    std::unique_ptr<reports::ReportControl> CrystalReport1;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -179,6 +194,11 @@ private:
     void fillPayAccounts();
     void fillProjects();
     void fillMemoList();
+    void memoListClicked();
+    MemoStore memoStore() const;
+    // Shows a reopened memo: the window in its billing state, the header fields and the footer.
+    void returnToScreen(const QString& number, const MemoHeader& h);
+    void launchInvoice(const QString& baseName, const QString& number);
     void setBillingState(bool billing);
     void setFooterEnabled(bool enabled);
     void clearLineFields();

@@ -2,6 +2,7 @@
 
 #include "trade/CategoryWindow.h"
 #include "trade/ItemWindow.h"
+#include "trade/ReturnWindow.h"
 #include "trade/SaleWindow.h"
 #include "trade/UnitWindow.h"
 #include "ui/WindowFactory.h"
@@ -15,6 +16,8 @@ void registerWindows(ui::Env& env)
     w.add<c01frmGroup>(QStringLiteral("c01frmGroup"));
     w.add<c02frmNameItem>(QStringLiteral("c02frmNameItem"));
     w.add<c09frmSale>(QStringLiteral("c09frmSale"));
+    w.add<c10frmSaleReturn>(QStringLiteral("c10frmSaleReturn"));
+    w.add<c04frmPurReturn>(QStringLiteral("c04frmPurReturn"));
 }
 
 }  // namespace trade

@@ -153,6 +153,10 @@ bool KeyRules::eventFilter(QObject* watched, QEvent* event)
         if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete || t.isEmpty() || t[0].unicode() < 0x20 ||
             t[0].unicode() == 0x7f)
             return false;
+        if (t == u"." && !rule.dotKey) {
+            messages_.notify(rule.message, rule.style);
+            return true;
+        }
         if (t == u".") {
             if (rule.secondDot == SecondDot::Accept || !box->text().contains(u'.') || box->selectedText().contains(u'.'))
                 return false;

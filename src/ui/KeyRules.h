@@ -52,6 +52,7 @@ public:
         SecondDot secondDot;
         QString secondDotMessage;  // for SecondDot::Refuse; empty = `message`
         bool allowMinus;
+        bool dotKey = true;  // false: the "." key is refused with `message` (a box of whole numbers)
     };
     // Applies the numeric key filter to a box.
     void numeric(QLineEdit* box, Numeric rule);

@@ -243,6 +243,68 @@ TEST(Transaction, RollsBackUnlessCommittedAndNests)
     EXPECT_EQ(co.c->transactionDepth(), 0);
 }
 
+// Statements are prepared once per text and reused with new values; a reuse must never see
+// the last call's values, a nested read of the same text, a stale column list or a lock.
+TEST(Connection, StatementsArePreparedOncePerTextAndReusedSafely)
+{
+    Company co;
+    Connection& c = *co.c;
+    for (const char* code : {"A", "B", "C"})
+        c.exec(QStringLiteral("INSERT INTO scratch (tCode, tName) VALUES (:c, :n)"),
+               {{QStringLiteral(":c"), QString::fromLatin1(code)}, {QStringLiteral(":n"), QStringLiteral("name ") + QString::fromLatin1(code)}});
+    const QString byCode = QStringLiteral("SELECT tName FROM scratch WHERE tCode = :c");
+    const auto nameOf = [&](const char* code) { return c.scalar(byCode, {{QStringLiteral(":c"), QString::fromLatin1(code)}}).toString(); };
+    EXPECT_EQ(nameOf("A"), "name A");
+    const int cached = c.cachedStatements();
+    EXPECT_EQ(nameOf("B"), "name B");  // new value, same statement
+    EXPECT_EQ(c.cachedStatements(), cached);
+
+    // The same text read inside its own loop gets a statement of its own.
+    const QString all = QStringLiteral("SELECT tCode FROM scratch WHERE tCode >= :from ORDER BY tCode");
+    QStringList pairs;
+    for (Query outer = c.query(all, {{QStringLiteral(":from"), QStringLiteral("A")}}); outer.next();) {
+        Query inner = c.query(all, {{QStringLiteral(":from"), outer.text(QStringLiteral("tCode"))}});
+        while (inner.next()) pairs << outer.text(QStringLiteral("tCode")) + inner.text(QStringLiteral("tCode"));
+    }
+    EXPECT_EQ(pairs, QStringList({"AA", "AB", "AC", "BB", "BC", "CC"}));
+
+    // A value bound last time but not now reads as NULL.
+    const QString two = QStringLiteral("SELECT :a, :b");
+    c.scalar(two, {{QStringLiteral(":a"), 1}, {QStringLiteral(":b"), 2}});
+    {
+        Query q = c.query(two, {{QStringLiteral(":a"), 3}});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 3);
+        EXPECT_TRUE(q.value(1).isNull());
+    }
+
+    // Columns read by name follow a change of the table.
+    const QString star = QStringLiteral("SELECT * FROM scratch WHERE tCode = 'A'");
+    EXPECT_EQ(c.query(star).columnCount(), 4);
+    c.exec(QStringLiteral("ALTER TABLE scratch ADD COLUMN tExtra TEXT DEFAULT 'x'"));
+    {
+        Query changed = c.query(star);
+        ASSERT_TRUE(changed.next());
+        EXPECT_EQ(changed.text(QStringLiteral("tExtra")), "x");
+    }
+
+    // A read left half-way holds no lock once its Query is gone: another program writes at once.
+    {
+        Query half = c.query(all, {{QStringLiteral(":from"), QStringLiteral("A")}});
+        ASSERT_TRUE(half.next());
+    }
+    QList<bool> waits;
+    Connection::setLockWaitHook([&waits](bool waiting) { waits << waiting; });
+    auto other = Connection::openRaw(co.path);
+    EXPECT_NO_THROW(other->exec(QStringLiteral("INSERT INTO scratch (tCode) VALUES ('D')")));
+    EXPECT_TRUE(waits.isEmpty());
+    Connection::setLockWaitHook({});
+
+    // Texts with values written into them do not grow the cache without end.
+    for (int i = 0; i < Connection::StatementCacheSize + 10; ++i) c.scalar(QStringLiteral("SELECT %1").arg(i));
+    EXPECT_LE(c.cachedStatements(), Connection::StatementCacheSize);
+}
+
 TEST(Connection, ClosedConnectionGivesAClearError)
 {
     QTemporaryDir dir;

@@ -2,6 +2,8 @@
 
 #include "LargeBook.h"
 #include "accounts/AccountBalances.h"
+#include "core/DateText.h"
+#include "core/Error.h"
 #include "core/Settings.h"
 #include "accounts/AccountKinds.h"
 #include "accounts/ChartOfAccounts.h"
@@ -11,12 +13,16 @@
 #include "reports/engine/Definition.h"
 #include "reports/engine/ReportEngine.h"
 #include "reports/MovementRows.h"
+#include "reports/StockFigures.h"
+#include "reports/StatementCalculator.h"
 #include "shell/MenuChecks.h"
 #include "trade/ItemLookup.h"
 #include "trade/MemoKind.h"
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
 #include "trade/PartyFigures.h"
+#include "trade/ReturnKind.h"
+#include "trade/ReturnStore.h"
 #include "transfer/TableCopy.h"
 #include "transfer/TransferSource.h"
 #include "vouchers/PostingRules.h"
@@ -226,11 +232,75 @@ void saleMemo(db::Connection& c)
     trade::MemoStore(c, sale, QStringLiteral("CLERK")).saveNew(h);
 }
 
+// The stored memos of the busy day: the day's list (own and every user's), a memo reopened for
+// editing with its serial list, saved back, then deleted.
+void storedSaleMemo(db::Connection& c)
+{
+    saleMemo(c);
+    const trade::MemoKind& sale = trade::MemoKind::sale();
+    trade::MemoStore(c, sale, QStringLiteral("QWTELS"), true).dayList(busyDate());
+    trade::MemoStore store(c, sale, QStringLiteral("CLERK"));
+    const QString number = store.dayList(busyDate()).front().number;
+    trade::MemoHeader h = store.loadForEdit(number);
+    trade::ItemLookup(c).unsoldSerials(code(SerialItem), number);
+    store.saveEdited(number, h);
+    store.hasReturn(number);
+    store.remove(number);
+}
+
+// A return of each kind against a memo of the busy party: the pick chain, a line within the
+// limit, the store, an edit saved again, and the delete.
+void returnsOfBothKinds(db::Connection& c)
+{
+    for (const trade::ReturnKind* kind : {&trade::ReturnKind::sale(), &trade::ReturnKind::purchase()}) {
+        const QString party = code(kind->profit ? BusyCustomer : BusySupplier);
+        const QString date = c.scalar(QStringLiteral("SELECT MIN(dDate) FROM %1 WHERE tCustcode = :c").arg(QString::fromLatin1(kind->memo.header)),
+                                      {{QStringLiteral(":c"), party}})
+                                 .toString();
+        const trade::ReturnMemos memos(c, *kind);
+        memos.parties(date);
+        memos.partyBalance(party);
+        memos.memos(party, date, QStringLiteral("CLERK"), false);
+        const QString first = memos.memos(party, date, QString(), true).value(0);
+        const auto lines = memos.lines(first);
+        if (lines.empty()) throw core::Error(QStringLiteral("no memo of the busy party to return"));
+        memos.earlierRate(lines.front().itemCode, party);
+        memos.lineProfit(first, lines.front().itemCode);
+        memos.categoryUnit(QStringLiteral("CATEGORY 001"));
+        trade::ReturnLine line;
+        line.memo = first;
+        line.party = party;
+        line.date = date;
+        line.itemCode = lines.front().itemCode;
+        line.quantity = lines.front().quantity;
+        trade::ReturnStaging staging(c, *kind, QStringLiteral("CLERK"));
+        staging.stage(line, false);
+        staging.lines();
+        staging.total();
+        trade::ReturnStore store(c, *kind, QStringLiteral("CLERK"));
+        trade::ReturnHeader h;
+        h.date = core::DateText::fromStored(date);
+        h.memo = first;
+        h.party = party;
+        h.payAccount = code(BusyAccount);
+        store.stored(first);
+        store.save(h, false);
+        store.loadForEdit(first);
+        store.save(h, true);
+        store.loadForEdit(first);
+        store.remove(first);
+        staging.remove(party, line.itemCode);
+        staging.clear();
+    }
+}
+
 std::vector<PlannedWork> tradeWork()
 {
     return {
         {QStringLiteral("item look-up"), {}, itemLookup},
         {QStringLiteral("sale memo"), {}, saleMemo},
+        {QStringLiteral("stored sale memo"), {}, storedSaleMemo},
+        {QStringLiteral("returns"), {}, returnsOfBothKinds},
     };
 }
 
@@ -283,14 +353,58 @@ std::vector<PlannedWork> cashReportsWork()
     return work;
 }
 
+// The stock and trade reports: the fills as their windows run them (the stock and summary
+// figures inside a transaction rolled back after the rows are read), the definitions' fetches
+// with the windows' selections, and the gross profit's discount sum, for one month.
+std::vector<PlannedWork> stockReportsWork()
+{
+    const QString from = QStringLiteral("260601"), to = QStringLiteral("260630");
+    const auto inMonth = [=](const char* table) {
+        return QStringLiteral("{%1.dDate} in '%2' to '%3'").arg(QLatin1String(table), from, to);
+    };
+    return {
+        {QStringLiteral("stock report as of a day"), {}, [](db::Connection& c) {
+             db::DbTransaction rolledBack(c);
+             reports::stock::StockAsOfDate(c, QStringLiteral("261231"));
+             reportFetch(c, QStringLiteral(":/reports/02rptStockFin.rpt"), QString());
+             reports::stock::stockValueTotals(c);
+         }},
+        {QStringLiteral("summary sale report of a year"), {}, [](db::Connection& c) {
+             db::DbTransaction rolledBack(c);
+             reports::stock::writeSummarySaleColumns(c, QStringLiteral("260101"), QStringLiteral("261231"));
+             reportFetch(c, QStringLiteral(":/reports/05rptSummSaleQnt.rpt"), QString());
+         }},
+        {QStringLiteral("item history of the busiest item"), {}, [](db::Connection& c) {
+             reports::stock::fillItemHistory(c, code(BusyItem), QStringLiteral("261231"), QStringLiteral("QWTELS"));
+             reportFetch(c, QStringLiteral(":/reports/03rptItemLedger.rpt"), QString());
+         }},
+        {QStringLiteral("detail purchase and sale reports and gross profit of a month"), {}, [=](db::Connection& c) {
+             reportFetch(c, QStringLiteral(":/reports/04rptPurReportSup.rpt"), inMonth("4tblPurchase"));
+             reportFetch(c, QStringLiteral(":/reports/04rptPurReportItem.rpt"), inMonth("4tblPurchase"));
+             reportFetch(c, QStringLiteral(":/reports/05rptSaleReportCust.rpt"), inMonth("7tblSale"));
+             reportFetch(c, QStringLiteral(":/reports/05rptSaleReportItem.rpt"), inMonth("7tblSale"));
+             reportFetch(c, QStringLiteral(":/reports/07rptProfit.rpt"), inMonth("7tblSale"));
+             reports::stock::saleDiscountTotal(c, from, to);
+         }},
+    };
+}
+
 std::vector<PlannedWork> reportsWork()
 {
     std::vector<PlannedWork> work = cashReportsWork();
+    for (PlannedWork& w : stockReportsWork()) work.push_back(std::move(w));
     for (auto choice : {reports::coa::Choice::All, reports::coa::Choice::Active, reports::coa::Choice::Inactive}) {
         const QString selection = reports::coa::launchTexts(choice, true).selection;
         work.push_back({QStringLiteral("chart of accounts report: ") + (selection.isEmpty() ? QStringLiteral("all") : selection),
                         {},
                         [selection](db::Connection& c) { reportFetch(c, QStringLiteral(":/reports/01rptCOA.rpt"), selection); }});
+    }
+    // The financial statements' passes over a year, cleared cheques only and every cheque.
+    for (bool allCheques : {false, true}) {
+        const reports::StatementPeriod year{QStringLiteral("260101"), QStringLiteral("261231"), allCheques};
+        const QString cheques = allCheques ? QStringLiteral(", every cheque") : QString();
+        work.push_back({QStringLiteral("trial balance: a year") + cheques, {},
+                        [year](db::Connection& c) { reports::StatementCalculator(c).trialBalance(year); }});
     }
     return work;
 }

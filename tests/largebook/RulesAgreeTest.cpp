@@ -5,6 +5,8 @@
 #include "accounts/AccountBalances.h"
 #include "core/Money.h"
 #include "db/Tables.h"
+#include "db/Transaction.h"
+#include "reports/StockFigures.h"
 #include "trade/ItemLookup.h"
 
 #include <QHash>
@@ -92,6 +94,40 @@ TEST(RulesAgree, StockOfEveryItem)
         if (stock.value(code) != q.money(QStringLiteral("tOpnStock"))) ++moved;
     }
     EXPECT_GT(moved, 100);
+
+    // The stock report's figure after the last day is the same stock on hand.
+    db::DbTransaction work(c);
+    reports::stock::StockAsOfDate(c, QStringLiteral("991231"));
+    db::Query s = c.query(QStringLiteral("SELECT tItemCode, tStock FROM %1").arg(table(t::Item)));
+    while (s.next()) EXPECT_EQ(s.money(QStringLiteral("tStock")), stock.value(s.text(QStringLiteral("tItemCode"))));
+}
+
+// nPreDue of every memo is the party's balance by the shared rule before that memo: what is
+// dated before its day, plus the party's earlier memos of the same kind that day.
+TEST(RulesAgree, PreviousBalanceOfEveryMemo)
+{
+    db::Connection& c = testing_support::smallBook();
+    const accounts::AccountBalances balances(c);
+    int checked = 0, sameDay = 0;
+    for (const auto& [header, sign] : {std::pair{t::SaleMst, +1}, std::pair{t::PurchaseMst, -1}}) {
+        QHash<QString, Money> before;  // party + day -> balance before the next memo of that day
+        db::Query q = c.query(QStringLiteral("SELECT tCustcode, dDate, tMemo, nAtp, nPaidAmount, nPreDue FROM %1 ORDER BY tCustcode, dDate, tMemo")
+                                  .arg(table(header)));
+        while (q.next()) {
+            const QString party = q.text(QStringLiteral("tCustcode")), day = q.text(QStringLiteral("dDate"));
+            const QString key = party + u'/' + day;
+            accounts::BalanceOptions o;
+            o.before = day;
+            if (!before.contains(key)) before.insert(key, balances.partyBalance(party, o));
+            else ++sameDay;
+            EXPECT_EQ(q.money(QStringLiteral("nPreDue")), before.value(key)) << qPrintable(q.text(QStringLiteral("tMemo")));
+            const Money own = q.money(QStringLiteral("nAtp")) - q.money(QStringLiteral("nPaidAmount"));
+            before[key] = sign > 0 ? before.value(key) + own : before.value(key) - own;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 3000);
+    EXPECT_GT(sameDay, 0);
 }
 
 }  // namespace

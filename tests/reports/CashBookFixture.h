@@ -14,6 +14,31 @@
 
 namespace testing_support {
 
+// Copies report definitions from the resources into the data folder's dt/, as the data folder's
+// set-up does.
+inline void installReportDefinitions(const QString& dataDir, std::initializer_list<const char*> bases)
+{
+    QDir(dataDir).mkpath(QStringLiteral("dt"));
+    for (const char* base : bases) {
+        const QString to = QDir(dataDir).filePath(QStringLiteral("dt/%1.rpt").arg(QLatin1String(base)));
+        QFile::remove(to);
+        QFile::copy(QStringLiteral(":/reports/%1.rpt").arg(QLatin1String(base)), to);
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+// Makes the control render its reports to a PDF in the folder instead of the preview; returns
+// the file's path.
+inline QString renderReportsTo(const QString& folder, reports::ReportControl& control)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("out.pdf"));
+    control.setPresenter([path](const reports::PreparedReport& r) {
+        QFile::remove(path);
+        r.writePdf(path);
+    });
+    return path;
+}
+
 struct CashBookFixture : AppFixture {
     CashBookFixture()
     {
@@ -75,16 +100,7 @@ struct CashBookFixture : AppFixture {
     }
 
     // The data folder's set-up copies the resource definitions into dt/; the tests do it here.
-    void installDefinitions(std::initializer_list<const char*> bases)
-    {
-        QDir(dir.path()).mkpath(QStringLiteral("dt"));
-        for (const char* base : bases) {
-            const QString to = QDir(dir.path()).filePath(QStringLiteral("dt/%1.rpt").arg(QLatin1String(base)));
-            QFile::remove(to);
-            QFile::copy(QStringLiteral(":/reports/%1.rpt").arg(QLatin1String(base)), to);
-            QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-        }
-    }
+    void installDefinitions(std::initializer_list<const char*> bases) { installReportDefinitions(dir.path(), bases); }
 
     // "Status|AcctId|CtrtID|Amount" of a user's statement rows, in table order.
     QStringList statementRows(const QString& user)
@@ -113,15 +129,7 @@ struct CashBookFixture : AppFixture {
     }
 
     // Renders the control's reports to PDF instead of the preview; returns the file's path.
-    QString renderTo(reports::ReportControl& control)
-    {
-        const QString path = QDir(dir.path()).filePath(QStringLiteral("out.pdf"));
-        control.setPresenter([path](const reports::PreparedReport& r) {
-            QFile::remove(path);
-            r.writePdf(path);
-        });
-        return path;
-    }
+    QString renderTo(reports::ReportControl& control) { return renderReportsTo(dir.path(), control); }
 };
 
 // "All Transaction", or March 2025, with or without every cheque.

@@ -56,6 +56,11 @@ TEST(CashReportPlans, FillStatementsUseTheIndexes)
         }
         if (s.sql.startsWith(QStringLiteral("DELETE"))) {
             EXPECT_TRUE(p.contains(QStringLiteral("ix_Statement_user")) || p.contains(QStringLiteral("ix_Transaction_user")));
+            // The look for other users' rows before emptying the whole table: two seeks.
+            const QString others = plan(f.db(), {s.name, s.others, s.binds});
+            EXPECT_FALSE(s.whole.isEmpty());
+            EXPECT_EQ(others.count(QStringLiteral("_user")), 2) << others.toStdString();
+            EXPECT_FALSE(scans(others, QStringLiteral("tbl0"))) << others.toStdString();
         }
         const bool wholeMemoPass = s.name.startsWith(QStringLiteral("transactions: ")) && !s.sql.contains(QStringLiteral("BETWEEN"));
         if (!wholeMemoPass) {

@@ -320,6 +320,8 @@ TEST(FormulaText, BuilderEscapesAndParserReadsBack)
         {"DateFrom =''", "DateFrom", ""},
         {"DateFrom =  'From  '+'01-Mar-25'+ ' To ' ", "DateFrom", "From  01-Mar-25 To "},
         {"DateTo =  '31-Mar-25'", "DateTo", "31-Mar-25"},
+        {"DateFrom =  'Item History Report of O''NEIL' & ' Till 3/15/25' ", "DateFrom", "Item History Report of O'NEIL Till 3/15/25"},
+        {"x='a'&'b'+'c'", "x", "abc"},
     };
     for (const Case& c : valid) {
         SCOPED_TRACE(c.text);
@@ -327,7 +329,7 @@ TEST(FormulaText, BuilderEscapesAndParserReadsBack)
         EXPECT_EQ(p.name, QString::fromUtf8(c.name));
         EXPECT_EQ(p.value, QString::fromUtf8(c.value));
     }
-    for (const char* bad : {"Call", "Call = 1", "Call ='1' +", "= '1'", "Call ='1' 'x'", "Call ='1", "Call ='1'+ +'2'", ""}) {
+    for (const char* bad : {"Call", "Call = 1", "Call ='1' +", "= '1'", "Call ='1' 'x'", "Call ='1", "Call ='1'+ +'2'", "Call ='1' & & '2'", "Call ='1' &", "Call = & '1'", ""}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(reports::Formula::parse(QString::fromUtf8(bad)), core::Error);
     }

@@ -15,20 +15,8 @@ namespace t = db::tables;
 
 namespace {
 
-Money m(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
-
-StagedLine line(const char* item, const char* quantity, const char* amount, const char* party = "C0001")
-{
-    StagedLine l;
-    l.itemCode = QString::fromLatin1(item);
-    l.itemName = QStringLiteral("Item ") + l.itemCode;
-    l.party = QString::fromLatin1(party);
-    l.quantity = m(quantity);
-    l.rate = m(amount);
-    l.amount = m(amount);
-    l.cost = m("1");
-    return l;
-}
+using trade_test::line;
+using trade_test::m;
 
 struct StagingSummary {
     QString item, serial, quantity;
@@ -156,42 +144,7 @@ TEST(ItemLookup, NameSearchByBeginningInNameOrder)
     EXPECT_TRUE(items.search(QStringLiteral("x")).isEmpty());
 }
 
-namespace {
-
-struct SaleBook : TradeFixture {
-    SaleBook()
-    {
-        addParty("C0001", "Alpha Stores", 7);
-        addParty("S0001", "Only Supplier", 8);
-        addPayAccount("07-0001", "CITY BANK", 7);
-        addItem("00100001", "Phone", "50", "80");
-        addItem("00100002", "Cable", "2", "5");
-        addLine(t::Purchase, "P240101001", "00100001", "SN-1", "1");
-        addLine(t::Purchase, "P240101001", "00100001", "SN-2", "1");
-        addLine(t::Purchase, "P240101001", "00100002", "-", "10");
-    }
-    MemoHeader header(const char* party = "C0001")
-    {
-        MemoHeader h;
-        h.date = QDate(2024, 3, 15);
-        h.party = QString::fromUtf8(party);
-        h.bill = m("85");
-        h.total = m("85");
-        h.received = m("50");
-        h.balance = m("35");
-        h.payAccount = QStringLiteral("07-0001");
-        h.project = QStringLiteral("00001");
-        return h;
-    }
-    void stageMemo(const QString& user)
-    {
-        MemoStaging s(db(), MemoKind::sale(), user);
-        s.stage(line("00100001", "1", "80"), QStringLiteral("SN-1"));
-        s.stage(line("00100002", "1", "5"), QString());
-    }
-};
-
-}  // namespace
+using trade_test::SaleBook;
 
 TEST(MemoStore, NumbersPerDateFromOneTo999)
 {
@@ -292,4 +245,212 @@ TEST(MemoStore, RefusalsAndFailuresLeaveEverythingAsItWas)
 
     SaleBook f;  // no staged line
     EXPECT_THROW(MemoStore(f.db(), MemoKind::sale(), QStringLiteral("ANNA")).saveNew(f.header()), core::Error);
+}
+
+// --- stored memos: day list, edit, save of an edit, delete ------------------------------------
+
+namespace {
+
+// The book above with one stored memo of ANNA selling SN-1 and a cable, saved through the store.
+struct StoredSale : SaleBook {
+    StoredSale()
+    {
+        stageMemo(QStringLiteral("ANNA"));
+        number = MemoStore(db(), MemoKind::sale(), QStringLiteral("ANNA")).saveNew(header());
+    }
+    MemoStore store(const char* user = "ANNA", bool everyUser = false)
+    {
+        return MemoStore(db(), MemoKind::sale(), QString::fromLatin1(user), everyUser);
+    }
+    QStringList book() { return memoBook(); }
+    QString number;
+};
+
+}  // namespace
+
+TEST(StoredMemos, DayListHoldsTheOpenMemosOfTheDayHighestFirstOwnOrEveryUsers)
+{
+    SaleBook f;
+    f.addParty("C0002", "O'Neil \"Best\" Ltd", 7);
+    const auto header = [&](const char* memo, const char* party, const char* bill, const char* user, int locked,
+                            const char* date = "240315") {
+        f.db().insert(t::SaleMst, {{"dDate", date}, {"tMemo", memo}, {"tCustcode", party}, {"nBillTotal", bill},
+                                   {"tuser", user}, {"PostFlag", locked}});
+    };
+    header("S240315001", "C0001", "1500", "ANNA", 0);
+    header("S240315002", "C0002", "1234.5", "BEN", 0);
+    header("S240315003", "C0001", "7", "ANNA", 0);
+    header("S240315004", "C0001", "8", "ANNA", 1);                // locked by posting
+    header("S240316001", "C0001", "9", "ANNA", 0, "240316");      // another day
+    header("S240315005", "C9999", "10", "ANNA", 0);               // party account gone
+
+    const auto texts = [&](const char* user, bool everyUser) {
+        QStringList out;
+        for (const MemoListEntry& e : MemoStore(f.db(), MemoKind::sale(), QString::fromLatin1(user), everyUser)
+                                          .dayList(QDate(2024, 3, 15)))
+            out << e.text();
+        return out;
+    };
+    EXPECT_EQ(texts("ANNA", false), (QStringList{"S240315005,  [ :10 ]", "S240315003,  [ Alpha Stores:7 ]",
+                                                 "S240315001,  [ Alpha Stores:1500 ]"}));
+    EXPECT_EQ(texts("QWTELS", true),
+              (QStringList{"S240315005,  [ :10 ]", "S240315003,  [ Alpha Stores:7 ]",
+                           "S240315002,  [ O'Neil \"Best\" Ltd:1234.5 ]", "S240315001,  [ Alpha Stores:1500 ]"}));
+    EXPECT_TRUE(texts("CARL", false).isEmpty());
+}
+
+TEST(StoredMemos, EditThenCancelLeavesTheBookAsItWasAndOnlyThisUsersStagingGoes)
+{
+    StoredSale f;
+    MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("BEN")).stage(line("00100002", "3", "15"), QString());
+    const QStringList before = f.book();
+
+    MemoStaging anna(f.db(), MemoKind::sale(), QStringLiteral("ANNA"));
+    const MemoHeader h = f.store().loadForEdit(f.number);
+    EXPECT_EQ(h.date, QDate(2024, 3, 15));
+    EXPECT_EQ(h.party, "C0001");
+    EXPECT_EQ(h.total, m("85"));
+    EXPECT_EQ(h.received, m("50"));
+    EXPECT_EQ(h.payAccount, "07-0001");
+    const auto lines = anna.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const StagedLine& l : lines) EXPECT_EQ(l.memo, f.number);
+    EXPECT_EQ(anna.billTotal(), m("85"));
+    EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-1"), "X");  // still sold until Save
+
+    // Lines changed during the edit, then Cancel: only the user's staging rows are dropped.
+    anna.remove(QStringLiteral("00100002"), QStringLiteral("-"));
+    anna.stage(line("00100001", "1", "80"), QStringLiteral("SN-2"));
+    anna.clear();
+    EXPECT_EQ(f.book(), before);
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("BEN")).count(), 1);
+}
+
+TEST(StoredMemos, SaveOfAnEditKeepsTheNumberReplacesTheLinesAndKeepsTheSerialsRight)
+{
+    StoredSale f;
+    f.addLine(t::Purchase, "P240101001", "00100001", "SN-3", "1");
+    f.store().loadForEdit(f.number);
+    MemoStaging anna(f.db(), MemoKind::sale(), QStringLiteral("ANNA"));
+    anna.remove(QStringLiteral("00100001"), QStringLiteral("SN-1"));                // released
+    anna.stage(line("00100001", "1", "90"), QStringLiteral("SN-3"));                 // newly sold
+    MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("BEN")).stage(line("00100002", "1", "5"), QString());
+
+    MemoHeader h = f.header();
+    h.date = QDate(2024, 3, 20);  // ignored: an edited memo keeps its date
+    h.bill = m("95");
+    h.total = m("95");
+    h.received = m("95");
+    h.balance = m("0");
+    f.store().saveEdited(f.number, h);
+
+    EXPECT_EQ(f.rows(t::SaleMst).size(), 1);
+    auto q = f.db().query(QStringLiteral("SELECT dDate, nAtp, nPaidAmount FROM %1 WHERE tMemo = :m").arg(QString::fromLatin1(t::SaleMst)),
+                          {{":m", f.number}});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text("dDate"), "240315");
+    EXPECT_EQ(q.money("nPaidAmount"), m("95"));
+    QStringList lines;
+    auto l = f.db().query(QStringLiteral("SELECT tItemCode, tDesc, dDate FROM %1 WHERE tMemo = :m ORDER BY tItemCode, tDesc")
+                              .arg(QString::fromLatin1(t::Sale)),
+                          {{":m", f.number}});
+    while (l.next()) lines << l.text("tItemCode") + " " + l.text("tDesc") + " " + l.text("dDate");
+    EXPECT_EQ(lines, (QStringList{"00100001 SN-3 240315", "00100002 - 240315"}));
+    EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-1"), "-");
+    EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-3"), "X");
+    EXPECT_EQ(f.purchaseMark("P240101001", "00100002", "-"), "X");  // kept line stays sold
+    EXPECT_EQ(anna.count(), 0);
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("BEN")).count(), 1);
+}
+
+TEST(StoredMemos, MemoLockedOrDeletedMeanwhileOrAnotherUsersIsRefusedAndNothingChanges)
+{
+    struct Case {
+        const char* what;
+        const char* meanwhile;  // run on a second connection between Edit and Save
+    };
+    const std::vector<Case> cases{
+        {"locked by posting", "UPDATE \"8Salemst\" SET PostFlag = 1"},
+        {"deleted", "DELETE FROM \"8Salemst\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoredSale f;
+        f.store().loadForEdit(f.number);
+        {
+            auto other = db::Connection::open(f.companyPath, f.state->settings().CompanyDbPassword);
+            other->exec(QString::fromLatin1(c.meanwhile));
+        }
+        const QStringList before = f.book();
+        for (const auto& attempt : std::vector<std::function<void()>>{[&] { f.store().saveEdited(f.number, f.header()); },
+                                                                       [&] { f.store().remove(f.number); },
+                                                                       [&] { f.store().loadForEdit(f.number); }}) {
+            try {
+                attempt();
+                ADD_FAILURE() << "not refused";
+            } catch (const core::Error& e) {
+                EXPECT_EQ(e.text(), MemoStore::lockedOrGone());
+            }
+            EXPECT_EQ(f.book(), before);
+        }
+    }
+
+    // An ordinary user cannot reach another user's memo; the privileged user can.
+    StoredSale f;
+    EXPECT_THROW(f.store("BEN").loadForEdit(f.number), core::Error);
+    EXPECT_EQ(f.store("QWTELS", true).loadForEdit(f.number).party, "C0001");
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("QWTELS")).count(), 2);
+}
+
+TEST(StoredMemos, DeleteIsRefusedWithAReturnElseRemovesTheMemoAndReleasesItsSerials)
+{
+    StoredSale f;
+    f.addHeader(t::SaleRetMst, f.number, "C0001", "80", "0");
+    f.store().loadForEdit(f.number);
+    MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("BEN")).stage(line("00100002", "1", "5"), QString());
+    const QStringList before = f.book();
+    EXPECT_TRUE(f.store().hasReturn(f.number));
+    try {
+        f.store().remove(f.number);
+        ADD_FAILURE() << "deleted";
+    } catch (const core::Error& e) {
+        EXPECT_EQ(e.text(), "Can not be deleted before you delete Sales return.");
+    }
+    EXPECT_EQ(f.book(), before);
+
+    f.db().exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t::SaleRetMst)));
+    // A second memo selling the cable keeps its "-" piece sold.
+    f.stageMemo(QStringLiteral("CARL"));
+    f.db().exec(QStringLiteral("DELETE FROM %1 WHERE tuser = 'CARL' AND tDesc = 'SN-1'").arg(QString::fromLatin1(t::SaleTemp)));
+    MemoStore(f.db(), MemoKind::sale(), QStringLiteral("CARL")).saveNew(f.header());
+    f.store().remove(f.number);
+    EXPECT_FALSE(f.db().exists(QStringLiteral("SELECT 1 FROM %1 WHERE tMemo = :m").arg(QString::fromLatin1(t::Sale)), {{":m", f.number}}));
+    EXPECT_FALSE(f.db().exists(QStringLiteral("SELECT 1 FROM %1 WHERE tMemo = :m").arg(QString::fromLatin1(t::SaleMst)), {{":m", f.number}}));
+    EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-1"), "-");
+    EXPECT_EQ(f.purchaseMark("P240101001", "00100002", "-"), "X");
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("BEN")).count(), 1);
+}
+
+TEST(StoredMemos, SerialListOffersTheEditedMemosOwnSerials)
+{
+    StoredSale f;
+    ItemLookup items(f.db());
+    items.markSoldSerials(QStringLiteral("00100001"));
+    EXPECT_EQ(items.unsoldSerials(QStringLiteral("00100001")), QStringList{"SN-2"});
+    EXPECT_EQ(items.unsoldSerials(QStringLiteral("00100001"), f.number), (QStringList{"SN-2", "SN-1"}));
+}
+
+TEST(StoredMemos, PurchaseEditKeepsThePiecesSoldMeanwhileMarkedSold)
+{
+    StoredSale f;  // sells SN-1 of P240101001
+    f.addParty("S0002", "Beta Supply", 8);
+    f.db().insert(t::PurchaseMst, {{"dDate", "240101"}, {"tMemo", "P240101001"}, {"tCustcode", "S0002"}, {"tuser", "ANNA"}});
+    MemoStore purchases(f.db(), MemoKind::purchase(), QStringLiteral("ANNA"));
+    purchases.loadForEdit(QStringLiteral("P240101001"));
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 3);
+    MemoHeader h = f.header("S0002");
+    purchases.saveEdited(QStringLiteral("P240101001"), h);
+    EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-1"), "X");
+    EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-2"), "-");
 }

@@ -42,14 +42,7 @@ struct SaleWindowFixture : TradeFixture {
         addLine(t::Purchase, "P240101001", "00100001", "SN-2", "1");
         addLine(t::Purchase, "P240101001", "00100002", "-", "10");
     }
-    std::unique_ptr<c09frmSale> open()
-    {
-        auto w = std::make_unique<c09frmSale>(*env);
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        return w;
-    }
+    std::unique_ptr<c09frmSale> open() { return openWindow<c09frmSale>(); }
 };
 
 void typeInto(QWidget* w, const QString& text)

@@ -8,6 +8,28 @@ namespace trade_test {
 
 namespace t = db::tables;
 
+core::Money m(const char* text) { return *core::Money::parse(QString::fromLatin1(text)); }
+
+trade::StagedLine line(const char* item, const char* quantity, const char* amount, const char* party)
+{
+    trade::StagedLine l;
+    l.itemCode = QString::fromLatin1(item);
+    l.itemName = QStringLiteral("Item ") + l.itemCode;
+    l.party = QString::fromLatin1(party);
+    l.quantity = m(quantity);
+    l.rate = m(amount);
+    l.amount = m(amount);
+    l.cost = m("1");
+    return l;
+}
+
+QStringList TradeFixture::memoBook()
+{
+    QStringList out;
+    for (const char* table : {t::SaleMst, t::Sale, t::SaleTemp, t::Purchase, t::Item}) out << rows(table);
+    return out;
+}
+
 TradeFixture::TradeFixture()
 {
     state->CurrentUser = QStringLiteral("ANNA");
@@ -91,6 +113,39 @@ QString TradeFixture::purchaseMark(const QString& memo, const QString& item, con
                     .arg(QString::fromLatin1(t::Purchase)),
                 {{":m", memo}, {":i", item}, {":d", serial}})
         .toString();
+}
+
+SaleBook::SaleBook()
+{
+    addParty("C0001", "Alpha Stores", 7);
+    addParty("S0001", "Only Supplier", 8);
+    addPayAccount("07-0001", "CITY BANK", 7);
+    addItem("00100001", "Phone", "50", "80");
+    addItem("00100002", "Cable", "2", "5");
+    addLine(t::Purchase, "P240101001", "00100001", "SN-1", "1");
+    addLine(t::Purchase, "P240101001", "00100001", "SN-2", "1");
+    addLine(t::Purchase, "P240101001", "00100002", "-", "10");
+}
+
+trade::MemoHeader SaleBook::header(const char* party, const QDate& date)
+{
+    trade::MemoHeader h;
+    h.date = date;
+    h.party = QString::fromUtf8(party);
+    h.bill = m("85");
+    h.total = m("85");
+    h.received = m("50");
+    h.balance = m("35");
+    h.payAccount = QStringLiteral("07-0001");
+    h.project = QStringLiteral("00001");
+    return h;
+}
+
+void SaleBook::stageMemo(const QString& user, const QString& serial)
+{
+    trade::MemoStaging s(db(), trade::MemoKind::sale(), user);
+    s.stage(line("00100001", "1", "80"), serial);
+    s.stage(line("00100002", "1", "5"), QString());
 }
 
 }  // namespace trade_test

@@ -1,13 +1,22 @@
 #pragma once
 #include "Fixtures.h"
 #include "core/Money.h"
+#include "trade/MemoStaging.h"
+#include "trade/MemoStore.h"
 
+#include <QApplication>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 // A company from the template with a small trade book added by the tests: accounts, items and
 // stored memo and return lines.
 namespace trade_test {
+
+// An amount written as text: m("12.5").
+core::Money m(const char* text);
+// A staged line of one item: quantity, the amount as rate and amount, cost 1.
+trade::StagedLine line(const char* item, const char* quantity, const char* amount, const char* party = "C0001");
 
 struct TradeFixture : testing_support::AppFixture {
     TradeFixture();
@@ -29,6 +38,29 @@ struct TradeFixture : testing_support::AppFixture {
     // Every row of a table, one text per row with every column, sorted.
     QStringList rows(const char* table);
     QString purchaseMark(const QString& memo, const QString& item, const QString& serial);
+    // Every table a memo's edit may touch (headers, lines, staging, purchase lines, items), as rows().
+    QStringList memoBook();
+
+    // A window of the open company, shown and active, kept when closed.
+    template <class W>
+    std::unique_ptr<W> openWindow()
+    {
+        auto w = std::make_unique<W>(*env);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        return w;
+    }
+};
+
+// A customer C0001, a supplier S0001, a bank account, a phone bought with serials SN-1 and SN-2
+// and ten cables bought without serial, and a memo header and lines to store for them.
+struct SaleBook : TradeFixture {
+    SaleBook();
+    // Billed 85, received 50, balance 35, paid into the bank, on 15 March 2024 unless given.
+    trade::MemoHeader header(const char* party = "C0001", const QDate& date = QDate(2024, 3, 15));
+    // The user stages a phone (with the serial, when not empty) for 80 and a cable for 5.
+    void stageMemo(const QString& user, const QString& serial = QStringLiteral("SN-1"));
 };
 
 }  // namespace trade_test

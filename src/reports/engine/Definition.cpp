@@ -301,13 +301,14 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     for (const QJsonValue& v : r.array(o, "groups", top)) {
         const QString at = QStringLiteral("groups[%1]").arg(gi++);
         const QJsonObject go = r.object(v, at);
-        r.keys(go, at, {"by", "header", "footer", "totals", "newPage"});
+        r.keys(go, at, {"by", "header", "footer", "totals", "newPage", "document"});
         Group g;
         g.by = r.text(go, "by", at, true);
         g.header = r.lines(go, "header", at);
         g.footer = r.lines(go, "footer", at);
         g.totals = r.flag(go, "totals", at, true);
         g.newPage = r.flag(go, "newPage", at, false);
+        g.document = r.flag(go, "document", at, false);
         d.groups << g;
     }
 

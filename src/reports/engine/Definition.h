@@ -65,6 +65,10 @@ struct Group {
     QList<Line> footer;
     bool totals = true;       // a totals row under the total columns after the footer lines
     bool newPage = false;     // each group starts on a new page
+    // Each group is one printed document (a memo, a voucher): it starts on a new page, its
+    // header lines are repeated at the top of every page it continues on, above the column
+    // titles, and its pages are numbered on their own ({docPage} of {docPages}).
+    bool document = false;
 };
 
 struct RowStyle {

@@ -76,7 +76,8 @@ Parsed parse(const QString& text)
             if (!closed) fail(text);
             expectLiteral = false;
         } else {
-            if (text[i] != u'+') fail(text);
+            // "+" and "&" both join two literals.
+            if (text[i] != u'+' && text[i] != u'&') fail(text);
             ++i;
             expectLiteral = true;
         }

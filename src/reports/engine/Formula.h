@@ -3,7 +3,8 @@
 #include <QStringList>
 
 // Formula texts handed to a report: a formula field's name, "=", and one or more literals in
-// single quotes joined with "+" ("Call ='2'", "DateFrom =  'From  '+'01-Mar-25'+ ' To ' ").
+// single quotes joined with "+" or "&" ("Call ='2'", "DateFrom =  'From  '+'01-Mar-25'+ ' To ' ",
+// "DateFrom =  'Item History Report of RICE' & ' Till 15/03/2025' ").
 // Windows build them only through these functions, which double every quote inside an inserted
 // value, so a user or party name with a quote can never end the literal early.
 namespace reports::Formula {
@@ -26,7 +27,7 @@ struct Parsed {
     QString name;
     QString value;
 };
-// Parses a formula text; raises core::Error for anything but name = literal { + literal }.
+// Parses a formula text; raises core::Error for anything but name = literal { (+|&) literal }.
 Parsed parse(const QString& text);
 
 }  // namespace reports::Formula

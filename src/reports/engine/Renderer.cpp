@@ -1,7 +1,8 @@
 // Draws a prepared report page by page: page header (and the report header on the first page),
 // column headings, group headers, detail rows with running values, group footers with totals,
-// the report footer and a page footer on every page. One pass counts the pages, so that
-// "{pages}" is known, a second pass paints. Rows are streamed from the report's row source.
+// the report footer and a page footer on every page. One pass counts the pages (of the report and
+// of each document), so that "{pages}" and "{docPages}" are known, a second pass paints. Rows are
+// streamed from the report's row source.
 #include "core/DateText.h"
 #include "core/Error.h"
 #include "core/Money.h"
@@ -23,9 +24,12 @@ namespace {
 
 class Renderer {
 public:
-    Renderer(const PreparedReport& report, QPagedPaintDevice& device, QPainter* painter, int pages)
-        : r_(report), def_(report.definition()), device_(device), p_(painter), pages_(pages)
+    Renderer(const PreparedReport& report, QPagedPaintDevice& device, QPainter* painter, int pages,
+             const std::vector<int>* documentPages = nullptr)
+        : r_(report), def_(report.definition()), device_(device), p_(painter), pages_(pages), docPagesIn_(documentPages)
     {
+        for (int g = 0; g < def_.groups.size() && docGroup_ < 0; ++g)
+            if (def_.groups[g].document) docGroup_ = g;
         const QStringList& cols = report.rows().columns();
         for (int i = 0; i < cols.size(); ++i) index_.insert(cols[i].toLower(), i);
         dpi_ = device.logicalDpiY();
@@ -84,6 +88,7 @@ public:
         QVariantList previous;
         r_.rows().forEach([&](const QVariantList& row) {
             if (!any) {
+                if (docGroup_ >= 0) beginDocument(row);
                 startPage();
                 for (int g = 0; g < def_.groups.size(); ++g) openGroup(g, row);
                 any = true;
@@ -112,8 +117,12 @@ public:
             lines(def_.reportFooter, &previous, sums_.size() - 1);
         }
         endPage();
+        if (inDoc_) docPagesOut_.push_back(page_ - docStart_ + 1);
         return page_;
     }
+
+    // Pages of each document, in order (after run()).
+    const std::vector<int>& documentPages() const { return docPagesOut_; }
 
 private:
     double mm(double v) const { return v * dpi_ / 25.4; }
@@ -226,6 +235,8 @@ private:
             else if (kind == u"today") out += core::DateText::toShown(r_.context().today, u"dd-MMM-yyyy");
             else if (kind == u"page") out += QString::number(page_);
             else if (kind == u"pages") out += pages_ > 0 ? QString::number(pages_) : QString::number(page_);
+            else if (kind == u"docPage") out += QString::number(inDoc_ ? page_ - docStart_ + 1 : page_);
+            else if (kind == u"docPages") out += QString::number(documentPageCount());
             else if (kind == u"count") out += QString::number(counts_[level]);
             else if (kind == u"sum") out += sumText(arg, level);
             else if (kind == u"calc") out += calc(arg, row, level).format(u"#,##0.00");
@@ -318,6 +329,8 @@ private:
         const QVariantList* none = nullptr;
         if (page_ == 1) rawLines(def_.reportHeader, none, static_cast<int>(sums_.size()) - 1);
         rawLines(def_.pageHeader, none, static_cast<int>(sums_.size()) - 1);
+        // The document's header block on each of its pages, above the column titles.
+        if (inDoc_) rawLines(def_.groups[docGroup_].header, &docRow_, docGroup_);
         if (def_.columnHeadings) {
             const QFont f = font(0, true);
             const double h = lineHeight(f);
@@ -366,9 +379,31 @@ private:
         }
     }
 
+    void beginDocument(const QVariantList& row)
+    {
+        docRow_ = row;
+        inDoc_ = true;
+        ++docIndex_;
+        docStart_ = page_ + 1;
+    }
+
+    int documentPageCount() const
+    {
+        if (!inDoc_) return pages_ > 0 ? pages_ : page_;
+        if (docPagesIn_ && docIndex_ < static_cast<int>(docPagesIn_->size())) return (*docPagesIn_)[size_t(docIndex_)];
+        return page_ - docStart_ + 1;
+    }
+
     void openGroup(int g, const QVariantList& row)
     {
-        if (def_.groups[g].newPage && y_ > top_ + 0.5) {
+        if (g == docGroup_ && !groupFirst_[g].isEmpty()) {
+            // A document after the first ends the page of the one before and opens its own.
+            endPage();
+            docPagesOut_.push_back(page_ - docStart_ + 1);
+            beginDocument(row);
+            startPage();
+        }
+        if (g != docGroup_ && def_.groups[g].newPage && y_ > top_ + 0.5) {
             endPage();
             startPage();
         }
@@ -378,7 +413,8 @@ private:
         if (g == 0)
             for (int i = 0; i < def_.columns.size(); ++i)
                 if (def_.columns[i].running.resetAtGroup) running_[i] = core::Money();
-        lines(def_.groups[g].header, &row, g);
+        // A document's header block is drawn by startPage(), on each of its pages.
+        if (g != docGroup_) lines(def_.groups[g].header, &row, g);
     }
 
     void closeGroup(int g, const QVariantList& last)
@@ -471,6 +507,13 @@ private:
     QPagedPaintDevice& device_;
     QPainter* p_;
     int pages_;
+    const std::vector<int>* docPagesIn_;
+    std::vector<int> docPagesOut_;
+    int docGroup_ = -1;   // the group whose groups are documents, or none
+    bool inDoc_ = false;
+    int docIndex_ = -1;
+    int docStart_ = 0;    // the page the current document began on
+    QVariantList docRow_;
     int page_ = 0;
     double y_ = 0;
     double top_ = 0;
@@ -516,11 +559,12 @@ int PreparedReport::pageCount(QPagedPaintDevice& device) const
 void PreparedReport::render(QPagedPaintDevice& device) const
 {
     // First pass: count the pages (nothing drawn). Second pass: paint.
-    const int pages = pageCount(device);
+    Renderer counter(*this, device, nullptr, 0);
+    const int pages = counter.run();
     QPainter painter;
     if (!painter.begin(&device)) throw core::Error(QStringLiteral("The report could not be drawn on the printer."));
     try {
-        Renderer painterPass(*this, device, &painter, pages);
+        Renderer painterPass(*this, device, &painter, pages, &counter.documentPages());
         painterPass.run();
     } catch (...) {
         painter.end();

@@ -57,6 +57,12 @@ QString reportFilePath(const core::AppState& state, const QString& baseName)
 bool LaunchReport(ReportControl& control, const std::optional<QString>& title, const QString& baseName,
                   const QStringList& formulas, const std::optional<QString>& selection)
 {
+    // Rows a window read into memory belong to this launch only: the next launch reads the
+    // company file unless its window sets rows again.
+    struct ClearRows {
+        ReportControl& c;
+        ~ClearRows() { c.Rows.reset(); }
+    } clearRows{control};
     try {
         if (title) control.WindowTitle = *title;
         control.ReportFileName = reportFilePath(control.state(), baseName);

@@ -32,7 +32,7 @@ public:
     QStringList Formulas;       // one to four formula texts
     QString SelectionFormula;   // the record selection; empty selects every row
     // Rows a window read into memory at Preview (its fill was rolled back); null: read the
-    // company file at the launch.
+    // company file at the launch. Each launch clears them when it ends.
     std::shared_ptr<const RowSet> Rows;
 
     // Shows a prepared report; the default is the maximised print preview.
@@ -64,7 +64,8 @@ QString reportFilePath(const core::AppState& state, const QString& baseName);
 
 // The report launch: sets the title (when given), the definition file, the formula texts (one to
 // four) and the selection (none given: the empty selection) on the control and runs it. A fault
-// shows the error notice once; the result says whether the report ran.
+// shows the error notice once; the result says whether the report ran. Rows a window set in
+// memory are used by this launch and then dropped, whatever its outcome.
 bool LaunchReport(ReportControl& control, const std::optional<QString>& title, const QString& baseName,
                   const QStringList& formulas, const std::optional<QString>& selection = std::nullopt);
 

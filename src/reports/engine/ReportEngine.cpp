@@ -53,11 +53,7 @@ public:
     void forEach(const std::function<void(const QVariantList&)>& visit) const override
     {
         // Forward-only: SQLite steps through the rows; nothing but the current row is held.
-        QSqlQuery q(db_->handle());
-        q.setForwardOnly(true);
-        if (!q.prepare(plan_.sql)) throw db::DbError::from(q.lastError());
-        for (const auto& [k, v] : plan_.binds) q.bindValue(k, v);
-        if (!q.exec()) throw db::DbError::from(q.lastError());
+        db::Query q = db_->query(plan_.sql, plan_.binds);
         const int n = static_cast<int>(plan_.columns.size());
         QVariantList row;
         row.reserve(n);
@@ -66,7 +62,7 @@ public:
             for (int i = 0; i < n; ++i) row.append(q.value(i));
             visit(row);
         }
-        if (q.lastError().isValid()) throw db::DbError::from(q.lastError());
+        if (q.raw().lastError().isValid()) throw db::DbError::from(q.raw().lastError());
     }
 
 private:
@@ -373,7 +369,8 @@ public:
                                 throw core::Error(QStringLiteral("The formula %1 ('%2') is no amount.").arg(f->name, r->formulas_.value(f->name)));
                         }
                     }
-                } else if (kind != u"title" && kind != u"company" && kind != u"page" && kind != u"pages" && kind != u"today"
+                } else if (kind != u"title" && kind != u"company" && kind != u"page" && kind != u"pages" && kind != u"docPage"
+                           && kind != u"docPages" && kind != u"today"
                            && kind != u"user" && kind != u"count") {
                     throw core::Error(QStringLiteral("The report uses the unknown placeholder \"{%1}\".").arg(kind));
                 }

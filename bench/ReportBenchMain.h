@@ -1,0 +1,45 @@
+#pragma once
+// The main of a report benchmark program: the benchmarks run on a copy of the cached large
+// book (their fills write work rows, so the cached book stays as made), and the table of what
+// users wait on is printed at the end.
+#include "BenchTable.h"
+#include "LargeBook.h"
+
+#include "core/Error.h"
+#include "core/Settings.h"
+#include "db/Connection.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+namespace bench {
+
+// `book` is set to the open copy (suffix: the copy's file name ending) while the benchmarks run.
+inline int runReportBenchmarks(int& argc, char** argv, const QString& suffix, std::shared_ptr<db::Connection>& book)
+{
+    benchmark::Initialize(&argc, argv);
+    try {
+        const QString copy = largeBookPath() + suffix;
+        QFile::remove(copy);
+        if (!QFile::copy(largeBookPath(), copy)) throw core::Error(QStringLiteral("Could not copy the large book"));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        book = db::Connection::open(copy, core::Settings().CompanyDbPassword);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Could not make the large book: %s\n", e.what());
+        return 1;
+    }
+    TableReporter table;
+    benchmark::RunSpecifiedBenchmarks(&table);
+    benchmark::Shutdown();
+    const QString path = book->path();
+    book.reset();
+    QFile::remove(path);
+    return 0;
+}
+
+}  // namespace bench

@@ -1,0 +1,162 @@
+#include "reports/FinancialStatements.h"
+
+#include "core/AppState.h"
+#include "core/DateText.h"
+#include "core/Error.h"
+#include "reports/engine/Formula.h"
+#include "ui/Widgets.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <algorithm>
+
+namespace reports {
+
+FinancialStatementWindow::FinancialStatementWindow(ui::Env& env, const QString& windowClass, QWidget* parent)
+    : ReportFrame(env, reportFrameRow(windowClass), parent)
+{
+}
+
+StatementPeriod FinancialStatementWindow::statementPeriod() const
+{
+    const ReportPeriod p = period();
+    StatementPeriod s;
+    s.start = p.startText();
+    s.end = ToDate ? p.endText() : s.start;
+    s.allCheques = p.allCheques;
+    return s;
+}
+
+LaunchValues FinancialStatementWindow::launchValues() const
+{
+    const ReportPeriod p = period();
+    QStringList formulas{p.padFormula(), Formula::text(QStringLiteral("DateFrom = "), {core::DateText::toSystemShort(p.from)})};
+    if (ToDate) formulas << Formula::text(QStringLiteral("DateTo = "), {core::DateText::toSystemShort(p.to)});
+    return {row().title, row().reportFiles.value(0), formulas, std::nullopt};
+}
+
+QRadioButton* FinancialStatementWindow::hiddenOption(QWidget* parent, const char* name, const QString& caption, bool checked)
+{
+    auto* b = ui::named<QRadioButton>(parent, name, caption);
+    b->setChecked(checked);
+    b->hide();
+    return b;
+}
+
+r31frmTrialBal::r31frmTrialBal(ui::Env& env, QWidget* parent)
+    : FinancialStatementWindow(env, QStringLiteral("r31frmTrialBal"), parent)
+{
+    optSum = hiddenOption(ownArea(), "optSum", QStringLiteral("Summary"));
+    optDet = hiddenOption(ownArea(), "optDet", QStringLiteral("Details"));
+    finishLoad();
+}
+
+void r31frmTrialBal::fill() { StatementCalculator(state().db()).trialBalance(statementPeriod()); }
+
+void r31frmTrialBal::addColumns(RowSet& rows) const { statement_rows::orderTrialBalance(rows); }
+
+r32frmIncomeGen::r32frmIncomeGen(ui::Env& env, QWidget* parent)
+    : FinancialStatementWindow(env, QStringLiteral("r32frmIncomeGen"), parent)
+{
+    Frame2 = ui::named<QGroupBox>(ownArea(), "Frame2");
+    opt1 = hiddenOption(Frame2, "opt1", QStringLiteral("Over all"), true);
+    opt2 = hiddenOption(Frame2, "opt2", QStringLiteral("Project wise"));
+    Frame2->hide();
+    optOne = hiddenOption(ownArea(), "optOne", QStringLiteral("One by one"), true);
+    optAllHidden = hiddenOption(ownArea(), "optAll", QStringLiteral("All"));
+    finishLoad();
+}
+
+void r32frmIncomeGen::fill() { StatementCalculator(state().db()).incomeStatement(statementPeriod()); }
+
+void r32frmIncomeGen::addColumns(RowSet& rows) const { statement_rows::shapeIncomeStatement(rows); }
+
+namespace statement_rows {
+
+namespace {
+
+int columnOf(const RowSet& rows, const char* name)
+{
+    int i = -1;
+    for (int c = 0; c < rows.columns.size() && i < 0; ++c)
+        if (rows.columns[c].compare(QLatin1String(name), Qt::CaseInsensitive) == 0) i = c;
+    if (i < 0) throw core::Error(QStringLiteral("The statement's rows have no column \"%1\".").arg(QLatin1String(name)));
+    return i;
+}
+
+// Adds Section and Shown from a row's section (an ordering number and a name) and whether its
+// figure is printed with the opposite sign, then orders the rows by section and code.
+void addSections(RowSet& rows, const std::function<std::pair<int, QString>(const QVariantList&)>& sectionOf,
+                 const std::function<bool(int section)>& printedNegated)
+{
+    const int code = columnOf(rows, "tCustcode");
+    const int balance = columnOf(rows, "nBalance");
+    std::vector<std::pair<int, QVariantList>> keyed;
+    keyed.reserve(rows.rows.size());
+    for (QVariantList& row : rows.rows) {
+        const auto [order, name] = sectionOf(row);
+        const core::Money figure = core::Money::fromVariant(row[balance]);
+        row << name << (printedNegated(order) ? -figure : figure).toVariant();
+        keyed.emplace_back(order, std::move(row));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [code](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return a.second[code].toString() < b.second[code].toString();
+    });
+    rows.columns << QStringLiteral("Section") << QStringLiteral("Shown");
+    rows.rows.clear();
+    for (auto& [order, row] : keyed) rows.rows.push_back(std::move(row));
+}
+
+}  // namespace
+
+void orderTrialBalance(RowSet& rows)
+{
+    const int head = columnOf(rows, "nParCode");
+    const int code = columnOf(rows, "tCustcode");
+    std::stable_sort(rows.rows.begin(), rows.rows.end(), [&](const QVariantList& a, const QVariantList& b) {
+        const QString ha = a[head].toString(), hb = b[head].toString();
+        if (ha != hb) return ha < hb;
+        return a[code].toString() < b[code].toString();
+    });
+}
+
+void shapeIncomeStatement(RowSet& rows)
+{
+    const int type = columnOf(rows, "tType");
+    addSections(
+        rows,
+        [type](const QVariantList& row) {
+            return row[type].toString() == QLatin1String("REVENUE") ? std::pair{0, QStringLiteral("REVENUE")}
+                                                                    : std::pair{1, QStringLiteral("EXPENSES")};
+        },
+        [](int section) { return section == 1; });
+}
+
+void shapeBalanceSheet(RowSet& rows)
+{
+    const int code = columnOf(rows, "tCustcode");
+    const int type = columnOf(rows, "tType");
+    const int status = columnOf(rows, "tStatus");
+    addSections(
+        rows,
+        [=](const QVariantList& row) {
+            switch (row[status].toInt()) {
+            case 6: return std::pair{0, QStringLiteral("CASH")};
+            case 7: return std::pair{1, QStringLiteral("BANK")};
+            case 8: return std::pair{2, QStringLiteral("CARD")};
+            default: break;
+            }
+            if (row[type].toString() == QLatin1String("LIABILITIES")) return std::pair{4, QStringLiteral("LIABILITIES")};
+            if (row[type].toString() == QLatin1String("ASSETS") || row[code].toString() == statement_account::ClosingStock)
+                return std::pair{3, QStringLiteral("ASSETS")};
+            return std::pair{5, QStringLiteral("OTHER")};
+        },
+        [](int section) { return section == 4; });
+}
+
+}  // namespace statement_rows
+
+}  // namespace reports

@@ -1,0 +1,72 @@
+#include "reports/TradeDetailReport.h"
+
+#include "core/AppState.h"
+#include "core/Error.h"
+#include "reports/engine/Formula.h"
+#include "reports/StockFigures.h"
+#include "ui/Theme.h"
+#include "ui/Widgets.h"
+
+#include <QRadioButton>
+#include <vector>
+
+namespace reports {
+
+const TradeDetailKind& tradeDetailKind(const QString& windowClass)
+{
+    static const std::vector<TradeDetailKind> kinds = {
+        {QStringLiteral("r04frmPurRep"), QStringLiteral("Supplier wise"), true, QStringLiteral("04rptPurReportSup"),
+         QStringLiteral("04rptPurReportItem"), QStringLiteral("4tblPurchase"), false},
+        {QStringLiteral("r05frmSaleRep"), QStringLiteral("Customer wise"), true, QStringLiteral("05rptSaleReportCust"),
+         QStringLiteral("05rptSaleReportItem"), QStringLiteral("7tblSale"), false},
+        {QStringLiteral("r07frmProfit"), QStringLiteral("Customer wise"), false, QStringLiteral("07rptProfit"), QString(),
+         QStringLiteral("7tblSale"), true},
+    };
+    for (const TradeDetailKind& k : kinds)
+        if (k.windowClass == windowClass) return k;
+    throw core::Error(QStringLiteral("\"%1\" is no detail trade report.").arg(windowClass));
+}
+
+TradeDetailReport::TradeDetailReport(ui::Env& env, const QString& windowClass, QWidget* parent)
+    : ReportFrame(env, reportFrameRow(windowClass), parent), kind_(tradeDetailKind(windowClass))
+{
+    optSupplier = ui::named<QRadioButton>(ownArea(), "optSupplier", kind_.partyCaption);
+    optSupplier->setGeometry(0, 0, 200, 24);
+    optItem = ui::named<QRadioButton>(ownArea(), "optItem", QStringLiteral("Item Wise"));
+    optItem->setGeometry(214, 0, 200, 24);
+    optSupplier->setChecked(true);
+    const QColor theme = ui::themeColor(state());
+    ui::setTextColor(optSupplier, theme);
+    ui::setTextColor(optItem, theme);
+    if (kind_.options) {
+        ownArea()->resize(ownArea()->width(), 26);
+    } else {
+        optSupplier->hide();
+        optItem->hide();
+    }
+    finishLoad();
+}
+
+void TradeDetailReport::fill()
+{
+    // The one figure these windows compute: the sale discount of the period, read before the launch.
+    if (kind_.discount) {
+        const ReportPeriod p = period();
+        discount_ = stock::saleDiscountTotal(state().db(), p.startText(), p.endText());
+    }
+}
+
+LaunchValues TradeDetailReport::launchValues() const
+{
+    const ReportPeriod p = period();
+    QStringList formulas = {p.padFormula(),
+                            QStringLiteral("DateFrom =  ") + Formula::literal(QStringLiteral("From  ")) + u'+'
+                                + Formula::literal(ReportPeriod::formulaDate(p.from)),
+                            QStringLiteral("DateTo =  ") + Formula::literal(ReportPeriod::formulaDate(p.to))};
+    if (kind_.discount) formulas << QStringLiteral("numDIS=") + Formula::literal(discount_.format(u"0.00"));
+    const bool itemWise = kind_.options && optItem->isChecked();
+    return {std::nullopt, itemWise ? kind_.itemFile : kind_.partyFile, formulas,
+            Formula::fieldInRange(kind_.selectionTable, QStringLiteral("dDate"), p.startText(), p.endText())};
+}
+
+}  // namespace reports

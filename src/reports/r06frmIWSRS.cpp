@@ -1,0 +1,73 @@
+#include "reports/r06frmIWSRS.h"
+
+#include "core/AppState.h"
+#include "core/Error.h"
+#include "reports/engine/Formula.h"
+#include "reports/StockFigures.h"
+#include "ui/Theme.h"
+#include "ui/Widgets.h"
+
+#include <QGroupBox>
+#include <QRadioButton>
+
+namespace reports {
+
+r06frmIWSRS::r06frmIWSRS(ui::Env& env, QWidget* parent) : ReportFrame(env, reportFrameRow(QStringLiteral("r06frmIWSRS")), parent)
+{
+    Frame3 = ui::named<QGroupBox>(ownArea(), "Frame3");
+    Frame3->setTitle(QStringLiteral("Sorting Order"));
+    Frame3->setGeometry(0, 0, 300, 78);
+    optAmount = ui::named<QRadioButton>(Frame3, "optAmount", QStringLiteral("Amount Wise [ Highest to lowest ]"));
+    optAmount->setGeometry(10, 20, 280, 24);
+    optQuantity = ui::named<QRadioButton>(Frame3, "optQuantity", QStringLiteral("Quantity Wise [ Highest to lowest ]"));
+    optQuantity->setGeometry(10, 46, 280, 24);
+    optAmount->setChecked(true);
+    const QColor theme = ui::themeColor(state());
+    ui::setTextColor(optAmount, theme);
+    ui::setTextColor(optQuantity, theme);
+    ownArea()->resize(ownArea()->width(), 80);
+    finishLoad();
+}
+
+void r06frmIWSRS::fill()
+{
+    const ReportPeriod p = period();
+    stock::writeSummarySaleColumns(state().db(), p.startText(), p.endText());
+}
+
+void addNetSaleColumns(RowSet& rows)
+{
+    const auto column = [&](const char* name) {
+        const qsizetype i = rows.columns.indexOf(QLatin1String(name), 0);
+        if (i < 0) throw core::Error(QStringLiteral("The summary sale report's rows have no column %1.").arg(QLatin1String(name)));
+        return i;
+    };
+    const qsizetype sq = column("nsQny"), st = column("nsTot"), rq = column("npQny"), rt = column("npTot");
+    rows.columns << QStringLiteral("NetQny") << QStringLiteral("NetTot");
+    core::Money totals[4];
+    for (QVariantList& row : rows.rows) {
+        core::Money v[4];
+        const qsizetype at[4] = {sq, st, rq, rt};
+        for (int i = 0; i < 4; ++i) {
+            v[i] = core::Money::fromVariant(row[at[i]]);
+            totals[i] += v[i];  // the report's totals: refused here when past the limit
+        }
+        row << (v[0] - v[2]).toVariant() << (v[1] - v[3]).toVariant();
+    }
+    (void)(totals[0] - totals[2]);
+    (void)(totals[1] - totals[3]);
+}
+
+void r06frmIWSRS::addColumns(RowSet& rows) const { addNetSaleColumns(rows); }
+
+LaunchValues r06frmIWSRS::launchValues() const
+{
+    const ReportPeriod p = period();
+    return {std::nullopt,
+            optAmount->isChecked() ? QStringLiteral("05rptSummSaleAmo") : QStringLiteral("05rptSummSaleQnt"),
+            {p.padFormula(), QStringLiteral("DateFrom =  ") + Formula::literal(ReportPeriod::formulaDate(p.from)),
+             QStringLiteral("DateTo =  ") + Formula::literal(ReportPeriod::formulaDate(p.to))},
+            std::nullopt};
+}
+
+}  // namespace reports

@@ -1,0 +1,311 @@
+#include "trade/ReturnStore.h"
+
+#include "core/DateText.h"
+#include "core/Error.h"
+#include "db/Connection.h"
+#include "db/Tables.h"
+#include "db/Transaction.h"
+#include "trade/MemoStore.h"
+#include "trade/StoredAmount.h"
+
+namespace trade {
+
+namespace t = db::tables;
+using core::Money;
+
+namespace {
+
+QString name(const char* table) { return QString::fromLatin1(table); }
+QString asText(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+// The columns a return line carries from staging to the line table and back; sale returns add
+// the profit per unit.
+QString lineColumns(const ReturnKind& kind)
+{
+    return QStringLiteral("dDate, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, nAmount%1, nVouPost")
+        .arg(kind.profit ? QStringLiteral(", extNUM1") : QString());
+}
+
+}  // namespace
+
+// --- the returned memo ----------------------------------------------------------------------------
+
+QList<QPair<QString, QString>> ReturnMemos::parties(const QString& date) const
+{
+    auto q = db_.query(QStringLiteral("SELECT tCustcode, tName FROM %1 WHERE dDate = :d ORDER BY tName ASC").arg(name(kind_.parties)),
+                       {{":d", date}});
+    QList<QPair<QString, QString>> out;
+    while (q.next()) out.append({q.text("tName"), q.text("tCustcode")});
+    return out;
+}
+
+QStringList ReturnMemos::memos(const QString& party, const QString& date, const QString& user, bool everyUser) const
+{
+    db::Binds binds{{":c", party}, {":d", date}};
+    if (!everyUser) binds.append({":u", user});
+    auto q = db_.query(QStringLiteral("SELECT tMemo FROM %1 WHERE tCustcode = :c AND dDate = :d%2 ORDER BY tMemo")
+                           .arg(name(kind_.memo.header), everyUser ? QString() : QStringLiteral(" AND tuser = :u")),
+                       binds);
+    QStringList out;
+    while (q.next()) out << q.text("tMemo");
+    return out;
+}
+
+std::vector<MemoLine> ReturnMemos::lines(const QString& memo) const
+{
+    const QString cost = kind_.memo.lineCost ? QStringLiteral("n1") : QStringLiteral("0 AS n1");
+    auto q = db_.query(QStringLiteral("SELECT tItemCode, tItemName, tQuantity, tuNit, tPRate, nAmount, %1 FROM %2 WHERE tMemo = :m")
+                           .arg(cost, name(kind_.memo.lines)),
+                       {{":m", memo}});
+    std::vector<MemoLine> out;
+    while (q.next()) {
+        const Money rate = q.money("tPRate");
+        const Money n1 = q.money("n1");
+        out.push_back({q.text("tItemCode"), q.text("tItemName"), q.money("tQuantity"), q.text("tuNit"), rate,
+                       q.money("nAmount"), n1.isZero() ? Money() : rate - n1});
+    }
+    return out;
+}
+
+std::optional<Money> ReturnMemos::partyBalance(const QString& party) const
+{
+    auto q = db_.query(QStringLiteral("SELECT nBalance FROM %1 WHERE tCustcode = :c").arg(name(t::ChartOfAccount)), {{":c", party}});
+    if (!q.next()) return std::nullopt;
+    return q.money("nBalance");
+}
+
+std::optional<Money> ReturnMemos::earlierRate(const QString& item, const QString& party) const
+{
+    auto q = db_.query(QStringLiteral("SELECT tPRate FROM %1 WHERE tItemCode = :i AND tCustcode = :c ORDER BY dDate, tMemo LIMIT 1")
+                           .arg(name(kind_.memo.lines)),
+                       {{":i", item}, {":c", party}});
+    if (!q.next()) return std::nullopt;
+    return q.money("tPRate");
+}
+
+Money ReturnMemos::lineProfit(const QString& memo, const QString& item) const
+{
+    if (!kind_.memo.lineCost) return {};
+    auto q = db_.query(QStringLiteral("SELECT tPRate, n1 FROM %1 WHERE tMemo = :m AND tItemCode = :i ORDER BY tDesc LIMIT 1")
+                           .arg(name(kind_.memo.lines)),
+                       {{":m", memo}, {":i", item}});
+    if (!q.next()) return {};
+    const Money n1 = q.money("n1");
+    return n1.isZero() ? Money() : q.money("tPRate") - n1;
+}
+
+QString ReturnMemos::categoryUnit(const QString& category) const
+{
+    return db_.scalar(QStringLiteral("SELECT tuNit FROM %1 WHERE tGroupName = :n ORDER BY tGroupCode LIMIT 1").arg(name(t::ItemGroup)),
+                      {{":n", category}})
+        .toString();
+}
+
+// --- staging --------------------------------------------------------------------------------------
+
+ReturnStaging::ReturnStaging(db::Connection& db, const ReturnKind& kind, QString user) : db_(db), kind_(kind), user_(std::move(user)) {}
+
+ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
+{
+    checkStorable(line.quantity, QStringLiteral("The quantity"));
+    checkStorable(line.rate, QStringLiteral("The rate"));
+    checkStorable(line.amount, QStringLiteral("The amount"));
+    checkStorable(line.profit, QStringLiteral("The profit per unit"));
+
+    db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
+    const QString sum = QStringLiteral("(SELECT SUM(tQuantity) FROM %1 WHERE tMemo = :m AND tItemCode = :i)");
+    auto q = db_.query(QStringLiteral("SELECT %1 AS sold, %2 AS staged, %3 AS returned, "
+                                      "(SELECT COUNT(*) FROM %4 WHERE tMemo = :m) AS returns")
+                           .arg(sum.arg(name(kind_.memo.lines)), sum.arg(name(kind_.staging)), sum.arg(name(kind_.lines)),
+                                name(kind_.header)),
+                       {{":m", line.memo}, {":i", line.itemCode}});
+    q.next();
+    const bool storedReturn = q.integer("returns") > 0;
+    if (storedReturn && !editing) return {Outcome::EditFirst, {}};
+    // In an edit the stored lines stand in the staging rows already.
+    Money used = q.money("staged") + line.quantity;
+    if (!editing) used += q.money("returned");
+    if (q.money("sold") < used) return {Outcome::OverLimit, used};
+
+    db::Row row{{"tMemo", asText(line.memo)},          {"tCustcode", asText(line.party)},
+                {"dDate", asText(line.date)},          {"tItemCode", asText(line.itemCode)},
+                {"tItemName", asText(line.itemName)},  {"tDesc", line.description.isEmpty() ? QStringLiteral("N/A") : line.description},
+                {"tuNit", asText(line.unit)},          {"tQuantity", line.quantity.toVariant()},
+                {"tProID", asText(line.project)},      {"tPRate", line.rate.toVariant()},
+                {"nAmount", line.amount.toVariant()}};
+    if (kind_.profit) row.append({"extNUM1", line.profit.toVariant()});
+    row.append({"tuser", user_});
+    db_.insert(kind_.staging, row);
+    tx.commit();
+    return {Outcome::Added, used};
+}
+
+std::vector<ReturnLine> ReturnStaging::lines() const
+{
+    auto q = db_.query(QStringLiteral("SELECT tMemo, tCustcode, dDate, tItemCode, tItemName, tDesc, tuNit, tQuantity, tProID, "
+                                      "tPRate, nAmount, %1 FROM %2 WHERE tuser = :u")
+                           .arg(kind_.profit ? QStringLiteral("extNUM1") : QStringLiteral("0 AS extNUM1"), name(kind_.staging)),
+                       {{":u", user_}});
+    std::vector<ReturnLine> out;
+    while (q.next()) {
+        ReturnLine l;
+        l.memo = q.text("tMemo");
+        l.party = q.text("tCustcode");
+        l.date = q.text("dDate");
+        l.itemCode = q.text("tItemCode");
+        l.itemName = q.text("tItemName");
+        l.description = q.text("tDesc");
+        l.unit = q.text("tuNit");
+        l.quantity = q.money("tQuantity");
+        l.project = q.text("tProID");
+        l.rate = q.money("tPRate");
+        l.amount = q.money("nAmount");
+        l.profit = q.money("extNUM1");
+        out.push_back(l);
+    }
+    return out;
+}
+
+Money ReturnStaging::total() const
+{
+    return db_.sum(QStringLiteral("SELECT SUM(nAmount) FROM %1 WHERE tuser = :u").arg(name(kind_.staging)), {{":u", user_}});
+}
+
+int ReturnStaging::remove(const QString& party, const QString& item)
+{
+    return db_.exec(QStringLiteral("DELETE FROM %1 WHERE tCustcode = :c AND tItemCode = :i AND tuser = :u").arg(name(kind_.staging)),
+                    {{":c", party}, {":i", item}, {":u", user_}});
+}
+
+int ReturnStaging::clear()
+{
+    return db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(name(kind_.staging)), {{":u", user_}});
+}
+
+// --- stored returns -------------------------------------------------------------------------------
+
+ReturnStore::ReturnStore(db::Connection& db, const ReturnKind& kind, QString user) : db_(db), kind_(kind), user_(std::move(user)) {}
+
+bool ReturnStore::stored(const QString& memo) const
+{
+    return db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tMemo = :m").arg(name(kind_.header)), {{":m", memo}});
+}
+
+std::optional<ReturnHeader> ReturnStore::header(const QString& memo) const
+{
+    auto q = db_.query(QStringLiteral("SELECT dDate, tMemo, tCustcode, nBillTotal, nDiscount, nAtp, tAccCode, nPaidAmount, nDueAdv, "
+                                      "tProID, tPgNo, tNote, tComCustName FROM %1 WHERE tMemo = :m")
+                           .arg(name(kind_.header)),
+                       {{":m", memo}});
+    if (!q.next()) return std::nullopt;
+    ReturnHeader h;
+    h.date = core::DateText::fromStored(q.text("dDate"));
+    h.memo = q.text("tMemo");
+    h.party = q.text("tCustcode");
+    h.total = q.money("nBillTotal");
+    h.discount = q.money("nDiscount");
+    h.amount = q.money("nAtp");
+    h.payAccount = q.text("tAccCode");
+    h.received = q.money("nPaidAmount");
+    h.due = q.money("nDueAdv");
+    h.project = q.text("tProID");
+    h.pageNo = q.text("tPgNo");
+    h.note = q.text("tNote");
+    h.walkInName = q.text("tComCustName");
+    return h;
+}
+
+void ReturnStore::moveStock(const QString& memo, int sign)
+{
+    // Every item of the memo's stored return lines in one statement, by the sum of its lines.
+    const QString item = name(t::Item);
+    const QString lines = name(kind_.lines);
+    db_.exec(QStringLiteral("UPDATE %1 SET tStock = tStock + :s * (SELECT SUM(r.tQuantity) FROM %2 AS r "
+                            "WHERE r.tMemo = :m AND r.tItemCode = %1.tItemCode) "
+                            "WHERE tItemCode IN (SELECT tItemCode FROM %2 WHERE tMemo = :m)")
+                 .arg(item, lines),
+             {{":s", sign}, {":m", memo}});
+    auto q = db_.query(QStringLiteral("SELECT tItemCode FROM %1 WHERE tItemCode IN (SELECT tItemCode FROM %2 WHERE tMemo = :m) "
+                                      "AND (tStock > :hi OR tStock < :lo)")
+                           .arg(item, lines),
+                       {{":m", memo}, {":hi", 99999999999.9999}, {":lo", -99999999999.9999}});
+    if (q.next())
+        throw core::Error(QStringLiteral("The stock of item %1 would pass 99,999,999,999.9999.").arg(q.text("tItemCode")));
+}
+
+void ReturnStore::dropStored(const QString& memo)
+{
+    moveStock(memo, -kind_.stockSign);
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tMemo = :m").arg(name(kind_.lines)), {{":m", memo}});
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tMemo = :m").arg(name(kind_.header)), {{":m", memo}});
+}
+
+Money ReturnStore::save(const ReturnHeader& h, bool editing)
+{
+    checkStorable(h.discount, QStringLiteral("The discount"));
+    checkStorable(h.received, QStringLiteral("The received amount"));
+
+    db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
+    const bool exists = stored(h.memo);
+    if (exists && !editing) throw core::Error(QString::fromLatin1(returns::EditFirst));
+    if (!exists && editing) throw core::Error(QString::fromLatin1(returns::Gone));
+    if (!db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tMemo = :m").arg(name(kind_.memo.header)), {{":m", h.memo}}))
+        throw core::Error(QString::fromLatin1(returns::MemoGone));
+    const db::Binds mine{{":u", user_}, {":m", h.memo}};
+    if (!db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tuser = :u AND tMemo = :m").arg(name(kind_.staging)), mine))
+        throw core::Error(QString::fromLatin1(returns::NoLines));
+    const Money total = db_.sum(QStringLiteral("SELECT SUM(nAmount) FROM %1 WHERE tuser = :u AND tMemo = :m").arg(name(kind_.staging)), mine);
+    checkStorable(total, QStringLiteral("The return total"));
+
+    if (exists) dropStored(h.memo);
+    const QString columns = lineColumns(kind_);
+    db_.exec(QStringLiteral("INSERT INTO %1 (tMemo, tuser, %3) SELECT :m, :u, %3 FROM %2 WHERE tuser = :u AND tMemo = :m")
+                 .arg(name(kind_.lines), name(kind_.staging), columns),
+             mine);
+    moveStock(h.memo, kind_.stockSign);
+    const auto status = payAccountStatus(db_, h.payAccount);
+    db_.insert(kind_.header, {{"dDate", core::DateText::toStored(h.date)},
+                              {"tMemo", h.memo},
+                              {"tCustcode", asText(h.party)},
+                              {"nBillTotal", total.toVariant()},
+                              {"nDiscount", h.discount.toVariant()},
+                              {"nAtp", total.toVariant()},
+                              {"tAccCode", asText(h.payAccount)},
+                              {"nBankPost", status && *status == 7 ? 1 : 0},
+                              {"nPaidAmount", h.received.toVariant()},
+                              {"nDueAdv", total.toVariant()},
+                              {"tProID", asText(h.project)},
+                              {"tPgNo", asText(h.pageNo)},
+                              {"tNote", asText(h.note)},
+                              {"tuser", user_},
+                              {"tComCustName", asText(h.walkInName)}});
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(name(kind_.staging)), {{":u", user_}});
+    if (beforeCommit) beforeCommit();
+    tx.commit();
+    return total;
+}
+
+std::optional<ReturnHeader> ReturnStore::loadForEdit(const QString& memo)
+{
+    db::DbTransaction tx(db_);
+    auto h = header(memo);
+    if (!h) return std::nullopt;
+    const QString columns = lineColumns(kind_);
+    db_.exec(QStringLiteral("INSERT INTO %1 (tMemo, tuser, %3) SELECT tMemo, :u, %3 FROM %2 WHERE tMemo = :m")
+                 .arg(name(kind_.staging), name(kind_.lines), columns),
+             {{":u", user_}, {":m", memo}});
+    tx.commit();
+    return h;
+}
+
+void ReturnStore::remove(const QString& memo)
+{
+    db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
+    if (!stored(memo)) throw core::Error(QString::fromLatin1(returns::Gone));
+    dropStored(memo);
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tMemo = :m AND tuser = :u").arg(name(kind_.staging)), {{":m", memo}, {":u", user_}});
+    if (beforeCommit) beforeCommit();
+    tx.commit();
+}
+
+}  // namespace trade

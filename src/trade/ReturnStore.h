@@ -1,0 +1,168 @@
+#pragma once
+#include "core/Money.h"
+#include "trade/ReturnKind.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace trade {
+
+// The refusals of the return rules, as the return windows show them.
+namespace returns {
+inline constexpr const char* EditFirst = "First you have to edit this Job.";
+inline constexpr const char* Gone = "This return is no longer stored: another user has deleted it.";
+inline constexpr const char* MemoGone = "The memo of this return is no longer stored.";
+inline constexpr const char* NoLines = "A return needs at least one line before it can be saved.";
+}  // namespace returns
+
+// One line of a memo as a return window lists it. `profit` is the profit per unit of a sale
+// line: its rate minus the cost n1 recorded when it was sold, 0 when it has no cost.
+struct MemoLine {
+    QString itemCode;
+    QString itemName;
+    core::Money quantity;
+    QString unit;
+    core::Money rate;
+    core::Money amount;
+    core::Money profit;
+};
+
+// One staged or stored line of a return.
+struct ReturnLine {
+    QString memo;         // the returned memo's number
+    QString party;        // tCustcode
+    QString date;         // the return date of the line, "yymmdd"
+    QString itemCode;
+    QString itemName;
+    QString description = QStringLiteral("N/A");  // tDesc: "N/A" when none was typed
+    QString unit;
+    core::Money quantity;
+    QString project;      // tProID
+    core::Money rate;
+    core::Money amount;
+    core::Money profit;   // extNUM1 of a sale return line
+};
+
+// The header of a return.
+struct ReturnHeader {
+    QDate date;
+    QString memo;
+    QString party;
+    core::Money total;     // nBillTotal: the sum of the line amounts
+    core::Money discount;  // nDiscount: as typed, reduces nothing that is stored
+    core::Money amount;    // nAtp: always the total
+    QString payAccount;    // tAccCode
+    core::Money received;  // nPaidAmount
+    core::Money due;       // nDueAdv: always the total
+    QString project;
+    QString pageNo;        // tPgNo
+    QString note;          // tNote
+    QString walkInName;    // tComCustName
+};
+
+// The reads of the memo that a return is taken against: the pick chain's lists and the figures
+// line entry proposes. Each is one indexed statement.
+class ReturnMemos {
+public:
+    ReturnMemos(db::Connection& db, const ReturnKind& kind) : db_(db), kind_(kind) {}
+
+    // (name, code) of the parties with a stored memo of the date, once per memo date, by name.
+    QList<QPair<QString, QString>> parties(const QString& date) const;
+    // The party's memo numbers of the date: only `user`'s own unless `everyUser`. Locked memos
+    // are listed too.
+    QStringList memos(const QString& party, const QString& date, const QString& user, bool everyUser) const;
+    // The lines of a memo, whoever stored it.
+    std::vector<MemoLine> lines(const QString& memo) const;
+    // nBalance of the party's account row; none when the party has no row.
+    std::optional<core::Money> partyBalance(const QString& party) const;
+    // The rate of the earliest stored memo line of the item with the party; none without one.
+    std::optional<core::Money> earlierRate(const QString& item, const QString& party) const;
+    // The profit per unit of the memo's first line of the item (0 when the memo has none).
+    core::Money lineProfit(const QString& memo, const QString& item) const;
+    // The unit of the category with this name; empty when there is none.
+    QString categoryUnit(const QString& category) const;
+
+private:
+    db::Connection& db_;
+    const ReturnKind& kind_;
+};
+
+// The staging lines of one user in a return kind's staging table, and the quantity limit of a
+// memo line.
+class ReturnStaging {
+public:
+    ReturnStaging(db::Connection& db, const ReturnKind& kind, QString user);
+
+    enum class Outcome { Added, OverLimit, EditFirst };
+    struct Result {
+        Outcome outcome;
+        core::Money used;  // returned so far (staged by every user, stored) with this line
+    };
+    // Stages a line, or refuses it: EditFirst while the memo has a stored return that this user
+    // is not editing; OverLimit when the memo's quantity of the item is smaller than what every
+    // user has staged for it, plus what is stored (outside an edit, whose staged lines are the
+    // stored ones), plus this line. Check and insert are one transaction, so users staging the
+    // same memo at once share its quantity.
+    Result stage(const ReturnLine& line, bool editing);
+    // The user's lines, in the order they were staged.
+    std::vector<ReturnLine> lines() const;
+    // Sum of the amounts of the user's lines (0 without lines).
+    core::Money total() const;
+    // Removes the user's lines of the party and item, of any memo; returns how many went.
+    int remove(const QString& party, const QString& item);
+    int clear();
+
+private:
+    db::Connection& db_;
+    const ReturnKind& kind_;
+    QString user_;
+};
+
+// Stored returns: one per memo, under the memo's number. Save, edit and delete each write in one
+// short transaction and keep the items' stored stock figure (tStock) in step with the stored
+// lines: a stored line has moved it by the kind's sign times its quantity.
+class ReturnStore {
+public:
+    ReturnStore(db::Connection& db, const ReturnKind& kind, QString user);
+
+    bool stored(const QString& memo) const;
+    std::optional<ReturnHeader> header(const QString& memo) const;
+
+    // Stores the user's staged lines of `h.memo` and the header; the user's staging is emptied.
+    // Outside an edit a memo with a stored return is refused (EditFirst); in an edit the stored
+    // return must still be there (Gone) and is replaced, its stock effect taken off first.
+    // Refused too without a staged line (NoLines), when the memo is gone (MemoGone) or a figure
+    // is beyond the storable range. Returns the stored total.
+    core::Money save(const ReturnHeader& h, bool editing);
+    // Edit: copies the stored lines into the user's staging rows and returns the header; none
+    // (nothing copied) when the memo has no stored return. Stock and stored rows stay as they are
+    // until Save.
+    std::optional<ReturnHeader> loadForEdit(const QString& memo);
+    // Deletes the stored return (Gone when it is not there): its stock effect is taken off, its
+    // lines, header and the user's staging rows of the memo are removed.
+    void remove(const QString& memo);
+
+    // Called inside the transaction of save and remove just before the commit (tests force a
+    // failure here).
+    std::function<void()> beforeCommit;
+
+private:
+    void moveStock(const QString& memo, int sign);
+    void dropStored(const QString& memo);
+
+    db::Connection& db_;
+    const ReturnKind& kind_;
+    QString user_;
+};
+
+}  // namespace trade

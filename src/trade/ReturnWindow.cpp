@@ -1,0 +1,820 @@
+#include "trade/ReturnWindow.h"
+
+#include "core/AppState.h"
+#include "core/DateText.h"
+#include "core/Error.h"
+#include "core/MessageService.h"
+#include "core/TextHelpers.h"
+#include "db/Connection.h"
+#include "db/Tables.h"
+#include "reports/engine/Formula.h"
+#include "reports/engine/ReportControl.h"
+#include "trade/ItemLookup.h"
+#include "trade/ReturnStore.h"
+#include "trade/StoredAmount.h"
+#include "ui/DatePicker.h"
+#include "ui/Grid.h"
+#include "ui/PickList.h"
+#include "ui/Widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+namespace trade {
+
+namespace t = db::tables;
+using core::Money;
+using ui::named;
+
+namespace {
+
+const char* const NumericRefusal = "Invalid Input, Numeric data required";
+
+template <class W>
+W* placed(QWidget* parent, const char* name, const QRect& where)
+{
+    auto* w = named<W>(parent, name);
+    w->setGeometry(where);
+    return w;
+}
+
+QLabel* caption(QWidget* parent, const char* name, const QString& text, const QRect& where)
+{
+    return ui::label(parent, name, text, where);
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& where)
+{
+    auto* b = ui::button(parent, name, text);
+    b->setGeometry(where);
+    return b;
+}
+
+QLabel* panel(QWidget* parent, const char* name, const QRect& where)
+{
+    auto* l = caption(parent, name, QString(), where);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    return l;
+}
+
+QTableWidget* grid(QWidget* parent, const char* name, const QRect& where)
+{
+    auto* g = placed<QTableWidget>(parent, name, where);
+    g->verticalHeader()->hide();
+    return g;
+}
+
+// A grid's layout: the heads of a format string (row 0) and the widths in twips.
+void layOut(QTableWidget* table, const QStringList& heads, const QList<int>& widths)
+{
+    ui::Grid g(table);
+    g.setCols(int(heads.size()));
+    g.setRows(1);
+    for (int c = 0; c < heads.size(); ++c) {
+        g.setText(0, c, heads[c]);
+        g.setColWidth(c, ui::twipsToPixels(widths[c]));
+    }
+}
+
+}  // namespace
+
+ReturnWindow::ReturnWindow(ui::Env& env, const ReturnKind& kind, QWidget* parent)
+    : ui::Form(env, parent), kind_(kind), CrystalReport1(std::make_unique<reports::ReportControl>(env.state(), this))
+{
+    setObjectName(QString::fromLatin1(kind.windowName));
+    setWindowTitle(QString::fromLatin1(kind.caption));
+    CrystalReport1->WindowTitle = QString::fromLatin1(kind.reportTitle);
+    buildControls();
+    wireControls();
+    guarded([this] { load(); });
+}
+
+ReturnWindow::~ReturnWindow() = default;
+
+void ReturnWindow::buildControls()
+{
+    setFixedSize(1100, 720);
+    const bool sale = kind_.profit;
+
+    // Header: title, company, the pick chain.
+    Label25 = caption(this, "Label25", QString::fromLatin1(kind_.titleText), QRect(10, 6, 300, 34));
+    QFont titleFont = Label25->font();
+    titleFont.setBold(true);
+    titleFont.setPointSize(titleFont.pointSize() + 8);
+    Label25->setFont(titleFont);
+    lblComName = chrome_.companyLabel("lblComName");
+    lblComName->setGeometry(320, 6, 770, 34);
+    lblComName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont companyFont = lblComName->font();
+    companyFont.setBold(true);
+    companyFont.setPointSize(companyFont.pointSize() + 3);
+    lblComName->setFont(companyFont);
+    Shape2 = ui::makeShape(this, "Shape2", QRect(0, 42, 1100, 4));
+
+    Label1 = caption(this, "Label1", QString::fromLatin1(kind_.dateLabel), QRect(10, 54, 70, 28));
+    DTPicker2 = placed<QDateEdit>(this, "DTPicker2", QRect(80, 54, 120, 28));
+    ui::setupDatePicker(DTPicker2, QStringLiteral("dd-MMM-yy"));
+    Label2 = caption(this, "Label2", QString::fromLatin1(kind_.partyLabel), QRect(215, 54, 65, 28));
+    cboCust = placed<QComboBox>(this, "cboCust", QRect(280, 54, 340, 28));
+    Label3 = caption(this, "Label3", QStringLiteral("Memo No."), QRect(635, 54, 70, 28));
+    cboBillNo = placed<QComboBox>(this, "cboBillNo", QRect(705, 54, 150, 28));
+    Label4 = caption(this, "Label4", QStringLiteral("Bill N0."), QRect(870, 54, 60, 28));
+    txtBillNo = placed<QLineEdit>(this, "txtBillNo", QRect(930, 54, 160, 28));
+    txtBillNo->setText(QStringLiteral("NIL"));
+    txtBillNo->setEnabled(false);
+    Label5 = caption(this, "Label5", QStringLiteral("Balance"), QRect(0, 0, 0, 0));
+    txtAccBalance = placed<QLineEdit>(this, "txtAccBalance", QRect(0, 0, 0, 0));
+    ui::hideAll({Label5, txtAccBalance});
+    if (!sale) ui::hideAll({Label4, txtBillNo});
+
+    // The memo's lines.
+    Frame4 = placed<QGroupBox>(this, "Frame4", QRect(10, 88, 1080, 170));
+    Frame4->setTitle(QStringLiteral("Memo Lines"));
+    MSFlexGrid2 = grid(Frame4, "MSFlexGrid2", QRect(10, 22, 1060, 140));
+    Option1 = placed<QRadioButton>(Frame4, "Option1", QRect(0, 0, 0, 0));
+    Option1->setText(QStringLiteral("Cash"));
+    Option2 = placed<QRadioButton>(Frame4, "Option2", QRect(0, 0, 0, 0));
+    Option2->setText(QStringLiteral("Cheque"));
+    Option3 = placed<QRadioButton>(Frame4, "Option3", QRect(0, 0, 0, 0));
+    Option3->setText(QStringLiteral("Card"));
+    ui::hideAll({Option1, Option2, Option3});
+
+    // Line entry.
+    ItemFram = placed<QGroupBox>(this, "ItemFram", QRect(10, 262, 420, 300));
+    const int cx = 10, fx = 105;
+    Label6 = caption(ItemFram, "Label6", QStringLiteral("Code"), QRect(cx, 24, 90, 26));
+    txtCode = placed<QLineEdit>(ItemFram, "txtCode", QRect(fx, 24, 150, 28));
+    cmdDelete = button(ItemFram, "cmdDelete", QStringLiteral("&Delete"), QRect(fx + 160, 24, 140, 28));
+    cmdDelete->setToolTip(QStringLiteral("Click to delete this Record"));
+    cmdlist = button(ItemFram, "cmdlist", QStringLiteral("I&tem list"), QRect(0, 0, 0, 0));
+    Label7 = caption(ItemFram, "Label7", QStringLiteral("Item"), QRect(cx, 58, 90, 26));
+    txtItem = panel(ItemFram, "txtItem", QRect(fx, 58, 300, 26));
+    Label8 = caption(ItemFram, "Label8", QStringLiteral("Description"), QRect(cx, 92, 90, 26));
+    txtdes = placed<QLineEdit>(ItemFram, "txtdes", QRect(fx, 92, 300, 28));
+    Label9 = caption(ItemFram, "Label9", QStringLiteral("Quantity"), QRect(cx, 126, 90, 26));
+    txtQuantity = placed<QLineEdit>(ItemFram, "txtQuantity", QRect(fx, 126, 150, 28));
+    txtUnit = panel(ItemFram, "txtUnit", QRect(fx + 160, 126, 140, 26));
+    Label10 = caption(ItemFram, "Label10", QStringLiteral("Return Date"), QRect(cx, 160, 90, 26));
+    DTPicker1 = placed<QDateEdit>(ItemFram, "DTPicker1", QRect(fx, 160, 150, 28));
+    ui::setupDatePicker(DTPicker1, QStringLiteral("dd-MMM-yy"));
+    Label11 = caption(ItemFram, "Label11", QStringLiteral("Rate"), QRect(cx, 194, 90, 26));
+    txtRate = placed<QLineEdit>(ItemFram, "txtRate", QRect(fx, 194, 150, 28));
+    Label12 = caption(ItemFram, "Label12", QStringLiteral("Amount"), QRect(cx, 228, 90, 26));
+    txtamount = placed<QLineEdit>(ItemFram, "txtamount", QRect(fx, 228, 150, 28));
+    cmdSave = button(ItemFram, "cmdSave", QStringLiteral("Save"), QRect(0, 0, 0, 0));
+    Label13 = caption(ItemFram, "Label13", QStringLiteral("Rate"), QRect(0, 0, 0, 0));
+    Label14 = caption(ItemFram, "Label14", QStringLiteral("Amount"), QRect(0, 0, 0, 0));
+    ui::hideAll({cmdlist, cmdSave, Label13, Label14});
+
+    // The staged return lines and their total.
+    Frame2 = placed<QGroupBox>(this, "Frame2", QRect(440, 262, 650, 300));
+    Frame2->setTitle(QStringLiteral("Frame2"));
+    MSFlexGrid1 = grid(Frame2, "MSFlexGrid1", QRect(10, 22, 630, 232));
+    Label15 = caption(Frame2, "Label15", QStringLiteral("Total Return Value"), QRect(330, 262, 140, 28));
+    lblTotalSell = panel(Frame2, "lblTotalSell", QRect(470, 262, 170, 28));
+    lblTotalSell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    // Payment.
+    Frame3 = placed<QGroupBox>(this, "Frame3", QRect(10, 566, 1080, 94));
+    Label16 = caption(Frame3, "Label16", QStringLiteral("Discount"), QRect(10, 22, 70, 26));
+    txtDiscount = placed<QLineEdit>(Frame3, "txtDiscount", QRect(80, 22, 120, 28));
+    txtDiscount->setText(QStringLiteral("0"));
+    Label17 = caption(Frame3, "Label17", QStringLiteral("Amt to be Rec."), QRect(215, 22, 100, 26));
+    txtATP = panel(Frame3, "txtATP", QRect(315, 22, 130, 26));
+    Label18 = caption(Frame3, "Label18", QStringLiteral("Received"), QRect(460, 22, 70, 26));
+    txtPaidAmount = placed<QLineEdit>(Frame3, "txtPaidAmount", QRect(530, 22, 130, 28));
+    Label19 = caption(Frame3, "Label19", QStringLiteral("Due / Advance"), QRect(675, 22, 100, 26));
+    txtDueAdv = panel(Frame3, "txtDueAdv", QRect(775, 22, 130, 26));
+    for (QLabel* l : {txtATP, txtDueAdv}) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label20 = caption(Frame3, "Label20", QStringLiteral("Account Number"), QRect(10, 56, 110, 26));
+    cboacc = placed<QComboBox>(Frame3, "cboacc", QRect(120, 56, 325, 28));
+    Label21 = caption(Frame3, "Label21", QStringLiteral("Page Number"), QRect(460, 56, 90, 26));
+    txtPageNo = placed<QLineEdit>(Frame3, "txtPageNo", QRect(550, 56, 110, 28));
+    Label22 = caption(Frame3, "Label22", QStringLiteral("Note"), QRect(675, 56, 40, 26));
+    txtnote = placed<QLineEdit>(Frame3, "txtnote", QRect(715, 56, 355, 28));
+    optCash = placed<QRadioButton>(Frame3, "optCash", QRect(0, 0, 0, 0));
+    optCash->setText(QStringLiteral("Cash"));
+    optCash->setChecked(true);
+    optCheque = placed<QRadioButton>(Frame3, "optCheque", QRect(0, 0, 0, 0));
+    optCheque->setText(QStringLiteral("Cheque"));
+    optCard = placed<QRadioButton>(Frame3, "optCard", QRect(0, 0, 0, 0));
+    optCard->setText(QStringLiteral("Card"));
+    txtmop = placed<QLineEdit>(Frame3, "txtmop", QRect(0, 0, 0, 0));
+    txtmop->setText(QStringLiteral("0"));
+    ui::hideAll({optCash, optCheque, optCard, txtmop});
+
+    // Item condition: filled by the look-ups, never shown.
+    Frame1 = placed<QGroupBox>(this, "Frame1", QRect(0, 0, 0, 0));
+    Frame1->setTitle(QStringLiteral("Item Condition"));
+    lblStock = caption(Frame1, "lblStock", QString(), QRect(0, 0, 0, 0));
+    lblWarning = caption(Frame1, "lblWarning", QString(), QRect(0, 0, 0, 0));
+    lblDiscount = caption(Frame1, "lblDiscount", QString(), QRect(0, 0, 0, 0));
+    Frame1->hide();
+
+    // Bottom band: the stored return and the commands.
+    Label27 = ui::makeBand(this, "Label27", 56);
+    Label27->setGeometry(0, 664, 1100, 56);
+    Shape5 = ui::makeShape(this, "Shape5", QRect(0, 660, 1100, 3));
+    Shape6 = ui::makeShape(this, "Shape6", QRect(0, 0, 1100, 3));
+    cboMemo = placed<QComboBox>(this, "cboMemo", QRect(10, 676, 170, 32));
+    cmdEdit = button(this, "cmdEdit", QStringLiteral("&Edit"), QRect(190, 674, 110, 36));
+    cmdprint = button(this, "cmdprint", QStringLiteral("&Print"), QRect(305, 674, 110, 36));
+    cmdSSAve = button(this, "cmdSSAve", QStringLiteral("&Save"), QRect(520, 674, 110, 36));
+    cmdMemoDelete = button(this, "cmdMemoDelete", QStringLiteral("Delete"), QRect(635, 674, 110, 36));
+    cmdCancel = button(this, "cmdCancel", QStringLiteral("&Cancel"), QRect(750, 674, 110, 36));
+    cmdExit = button(this, "cmdExit", QStringLiteral("E&xit"), QRect(980, 674, 110, 36));
+
+    chkLabel = placed<QCheckBox>(this, "chkLabel", QRect(0, 0, 0, 0));
+    chkLabel->setText(QStringLiteral("Auto Pad"));
+    chkLabel->setChecked(true);
+    txtComCustName = placed<QLineEdit>(this, "txtComCustName", QRect(0, 0, 0, 0));
+    cboProject = placed<QComboBox>(this, "cboProject", QRect(0, 0, 0, 0));
+    txtReordersize = placed<QLineEdit>(this, "txtReordersize", QRect(0, 0, 0, 0));
+    ui::hideAll({chkLabel, txtComCustName, cboProject, txtReordersize});
+
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdSSAve, cmdMemoDelete, cmdCancel}) w->setEnabled(false);
+}
+
+void ReturnWindow::wireControls()
+{
+    // The pick chain.
+    connect(DTPicker2, &QDateEdit::dateChanged, this, [this] { guarded([this] { memoDatePicked(); }); });
+    connect(cboCust, qOverload<int>(&QComboBox::activated), this, [this] { guarded([this] { partyPicked(); }); });
+    connect(cboBillNo, qOverload<int>(&QComboBox::activated), this, [this] { guarded([this] { memoPicked(); }); });
+    connect(cboMemo, qOverload<int>(&QComboBox::activated), this, [this] { cmdEdit->setEnabled(!cboMemo->currentText().isEmpty()); });
+    connect(MSFlexGrid2, &QTableWidget::cellClicked, this, [this](int row) { guarded([&] { memoLineClicked(row); }); });
+    connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int row) { guarded([&] { returnLineClicked(row); }); });
+    keys().enterRuns(MSFlexGrid2, [this] { guarded([this] { memoLineClicked(MSFlexGrid2->currentRow()); }); });
+    keys().enterRuns(MSFlexGrid1, [this] { guarded([this] { returnLineClicked(MSFlexGrid1->currentRow()); }); });
+    const std::pair<QRadioButton*, int> modes[] = {{optCash, 0}, {optCheque, 1}, {optCard, 2}};
+    for (const auto& [option, mode] : modes)
+        connect(option, &QRadioButton::toggled, this, [this, mode = mode](bool on) {
+            if (on) guarded([&] { paymentModeChosen(mode); });
+        });
+
+    // Line entry.
+    connect(txtCode, &QLineEdit::textChanged, this, [this] { guarded([this] { codeChanged(); }); });
+    keys().onLeave(txtCode, [this] { guarded([this] { codeChanged(); }); });
+    keys().enterRuns(txtCode, [this] { guarded([this] { codeEnter(); }); });
+    connect(txtQuantity, &QLineEdit::textChanged, this, [this] { guarded([this] { proposeAmount(); }); });
+    connect(txtRate, &QLineEdit::textChanged, this, [this] { guarded([this] { proposeAmount(); }); });
+    keys().onLeave(txtRate, [this] { rateLeft(); });
+    keys().enterRuns(txtamount, [this] { amountEnter(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { guarded([this] { addLine(); }); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { guarded([this] { deleteLines(); }); });
+    ui::KeyRules::Numeric numeric(QString::fromLatin1(NumericRefusal), core::Style::Notice, ui::KeyRules::SecondDot::Accept);
+    for (QLineEdit* box : {txtQuantity, txtRate, txtDiscount, txtPaidAmount}) keys().numeric(box, numeric);
+    numeric.dotKey = false;
+    keys().numeric(txtamount, numeric);
+
+    // The Enter chain.
+    keys().enterMovesTo(DTPicker2, cboCust);
+    keys().enterMovesTo(cboCust, cboBillNo);
+    keys().enterMovesTo(cboBillNo, DTPicker1);
+    keys().enterMovesTo(DTPicker1, txtRate);
+    keys().enterMovesTo(txtRate, txtamount);
+    keys().enterMovesTo(txtdes, txtQuantity);
+    keys().enterMovesTo(txtQuantity, DTPicker1);
+    keys().enterRuns(txtDiscount, [] {});
+    keys().enterRuns(txtPaidAmount, [] {});
+
+    // Totals and commands.
+    connect(txtDiscount, &QLineEdit::textChanged, this, [this] { guarded([this] { discountChanged(); }); });
+    connect(txtPaidAmount, &QLineEdit::textChanged, this, [this] { guarded([this] { receivedChanged(); }); });
+    connect(cmdSSAve, &QPushButton::clicked, this, [this] { guarded([this] { save(); }); });
+    connect(cmdEdit, &QPushButton::clicked, this, [this] { guarded([this] { edit(); }); });
+    connect(cmdMemoDelete, &QPushButton::clicked, this, [this] { guarded([this] { deleteReturn(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { guarded([this] { cancel(); }); });
+    connect(cmdprint, &QPushButton::clicked, this, [this] { guarded([this] { print(); }); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
+    keys().adoptButtons(this);
+}
+
+// --- load and the pick chain ----------------------------------------------------------------------
+
+void ReturnWindow::load()
+{
+    // The role is read once: Edit is for "Admin" exactly, as written.
+    cmdEdit->setVisible(state().UserRole == QLatin1String("Admin"));
+    chrome_.outline({Shape2, Shape5, Shape6});
+    chrome_.colourText({Label25});
+    chrome_.fill({Label27});
+    chrome_.apply(*this);
+
+    setReturnLineGrid();
+    setMemoLineGrid();
+    {
+        const QSignalBlocker a(DTPicker1);
+        const QSignalBlocker b(DTPicker2);
+        DTPicker1->setDate(QDate::currentDate());
+        DTPicker2->setDate(QDate::currentDate());
+    }
+    memoDatePicked();
+    ReturnStaging(state().db(), kind_, state().CurrentUser).clear();
+    findStoredReturn();
+    projectCall();
+    fillPayAccounts(QStringLiteral("tStatus <> 5 AND nLevel = 1"));
+}
+
+void ReturnWindow::setReturnLineGrid()
+{
+    layOut(MSFlexGrid1, {QString(), "Item Code", "Item Name", "Quantity", "Unit", "Rate", "Amount", "Date"},
+           {300, 1500, 3200, 1000, 1200, 1000, 1200, 1000});
+}
+
+void ReturnWindow::setMemoLineGrid()
+{
+    QStringList heads{QString(), "Item Code", "Item Name", "Quantity", "Unit", "Rate", "Amount"};
+    QList<int> widths{300, 1500, 3200, 1000, 1200, 1000, 1200};
+    if (kind_.profit) {
+        heads << QStringLiteral("PL");
+        widths << 2000;
+    }
+    layOut(MSFlexGrid2, heads, widths);
+}
+
+QString ReturnWindow::partyCode() const { return core::TextAfterComma(cboCust->currentText()); }
+
+QString ReturnWindow::memoDate() const { return core::DateText::toStored(DTPicker2->date()); }
+
+void ReturnWindow::fillParties()
+{
+    const QSignalBlocker block(cboCust);
+    cboCust->clear();
+    for (const auto& [name, code] : ReturnMemos(state().db(), kind_).parties(memoDate()))
+        cboCust->addItem(name + QStringLiteral(", ") + code, code);
+    if (cboCust->count() > 0) cboCust->setCurrentIndex(0);
+}
+
+void ReturnWindow::memoDatePicked()
+{
+    // Each stage is refilled once with its signals blocked and then run once for its first entry.
+    fillParties();
+    if (cboCust->count() > 0) {
+        partyPicked();
+        return;
+    }
+    fillMemoList();
+    fillMemoLineGrid();
+    findStoredReturn();
+}
+
+void ReturnWindow::partyPicked()
+{
+    const auto balance = ReturnMemos(state().db(), kind_).partyBalance(partyCode());
+    if (!balance) {
+        messages().notify(QStringLiteral("No Data Fount"), core::Style::Notice);
+        const QSignalBlocker block(cboCust);
+        cboCust->clear();
+    } else {
+        txtAccBalance->setText(balance->toPlainString());
+    }
+    fillMemoList();
+    if (cboBillNo->count() > 0) {
+        memoPicked();
+        return;
+    }
+    fillMemoLineGrid();
+    findStoredReturn();
+}
+
+void ReturnWindow::fillMemoList()
+{
+    const QSignalBlocker block(cboBillNo);
+    cboBillNo->clear();
+    if (cboCust->count() > 0)
+        cboBillNo->addItems(
+            ReturnMemos(state().db(), kind_).memos(partyCode(), memoDate(), state().CurrentUser, state().isPrivilegedUser()));
+    if (cboBillNo->count() > 0) cboBillNo->setCurrentIndex(0);
+}
+
+void ReturnWindow::memoPicked()
+{
+    // A profit kept from a line of another memo never reaches a line of this one.
+    pickedItem_.clear();
+    fillMemoLineGrid();
+    findStoredReturn();
+}
+
+void ReturnWindow::fillMemoLineGrid()
+{
+    const auto lines = ReturnMemos(state().db(), kind_).lines(cboBillNo->currentText());
+    MSFlexGrid2->setUpdatesEnabled(false);
+    ui::Grid g(MSFlexGrid2);
+    g.setRows(int(lines.size()) + 1);
+    txtBillNo->clear();
+    const QString memo = cboBillNo->currentText();
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const MemoLine& l = lines[size_t(i)];
+        QStringList cells{QString::number(i + 1),      l.itemCode, l.itemName, l.quantity.toPlainString(), l.unit,
+                          l.rate.toPlainString(), l.amount.toPlainString()};
+        if (kind_.profit) cells << l.profit.toPlainString();
+        for (int c = 0; c < cells.size(); ++c) g.setText(i + 1, c, cells[c]);
+        txtBillNo->setText(memo);
+    }
+    MSFlexGrid2->setUpdatesEnabled(true);
+}
+
+void ReturnWindow::findStoredReturn()
+{
+    const QSignalBlocker block(cboMemo);
+    cboMemo->clear();
+    cmdEdit->setEnabled(false);
+    cmdprint->setEnabled(false);
+    const QString memo = cboBillNo->currentText();
+    if (memo.isEmpty() || !ReturnStore(state().db(), kind_, state().CurrentUser).stored(memo)) return;
+    cboMemo->addItem(memo);
+    cboMemo->setCurrentIndex(0);
+    cmdEdit->setEnabled(true);
+    cmdprint->setEnabled(true);
+}
+
+void ReturnWindow::memoLineClicked(int row)
+{
+    if (cboMemo->count() > 0 && !ReturnEditMode) {
+        messages().notify(QString::fromLatin1(returns::EditFirst), core::Style::Refusal);
+        return;
+    }
+    ui::Grid g(MSFlexGrid2);
+    ++row;  // grid rows below the header
+    if (row < 1 || row >= g.rows()) return;
+    txtCode->setText(g.text(row, 1));
+    txtItem->setText(g.text(row, 2));
+    txtQuantity->setText(g.text(row, 3));
+    txtUnit->setText(g.text(row, 4));
+    if (kind_.profit) {
+        PickedLineProfit = g.text(row, 7);
+        pickedItem_ = g.text(row, 1);
+    }
+    txtQuantity->selectAll();
+    txtQuantity->setFocus();
+}
+
+void ReturnWindow::returnLineClicked(int row)
+{
+    ui::Grid g(MSFlexGrid1);
+    ++row;
+    if (row < 1 || row >= g.rows()) return;
+    txtCode->setText(g.text(row, 1));
+    txtItem->setText(g.text(row, 2));
+    txtQuantity->setText(g.text(row, 3));
+    txtUnit->setText(g.text(row, 4));
+    const QDate date = core::DateText::fromStored(g.text(row, 7));
+    if (date.isValid()) DTPicker1->setDate(date);
+}
+
+void ReturnWindow::paymentModeChosen(int mode)
+{
+    txtmop->setText(QString::number(mode));
+    fillPayAccounts(QStringLiteral("nCustType = 0 AND nLevel = 1 AND tStatus = %1").arg(6 + mode));
+}
+
+void ReturnWindow::fillPayAccounts(const QString& where)
+{
+    ui::fillNameCodeList(cboacc, state().db(),
+                         QStringLiteral("SELECT tCustcode, tName FROM %1 WHERE %2 ORDER BY tCustcode ASC")
+                             .arg(QString::fromLatin1(t::ChartOfAccount), where));
+}
+
+void ReturnWindow::projectCall()
+{
+    ui::fillNameCodeList(cboProject, state().db(),
+                         QStringLiteral("SELECT tProID, tProName FROM %1 ORDER BY tProID ASC").arg(QString::fromLatin1(t::Project)), {},
+                         QStringLiteral("tProName"), QStringLiteral("tProID"));
+    if (cboProject->count() == 0) messages().notify(QStringLiteral("No Project has been found."), core::Style::Notice);
+}
+
+void ReturnWindow::setPickers(bool enabled) { ui::setEnabledAll({DTPicker2, cboCust, cboBillNo}, enabled); }
+
+// --- line entry -----------------------------------------------------------------------------------
+
+void ReturnWindow::codeChanged()
+{
+    const QString code = txtCode->text();
+    if (code.isEmpty()) return;
+    const auto item = ItemLookup(state().db()).item(code);
+    if (!item) {
+        txtItem->clear();
+        txtRate->clear();
+        ItemCategoryName.clear();
+        txtReordersize->clear();
+        for (QLabel* l : {lblStock, lblWarning, lblDiscount}) l->clear();
+        txtdes->clear();
+        return;
+    }
+    txtItem->setText(item->name);
+    const auto rate = ReturnMemos(state().db(), kind_).earlierRate(code, partyCode());
+    txtRate->setText(rate ? rate->toPlainString() : QString());
+    txtQuantity->setText(QStringLiteral("1"));
+    txtReordersize->setText(item->reorderSize.toPlainString());
+    lblStock->setText(item->stock.toPlainString());
+    lblWarning->setText(item->reorderLevel.toPlainString());
+    lblDiscount->setText(item->discount.toPlainString());
+    txtUnit->setText(item->unit);
+}
+
+void ReturnWindow::codeEnter()
+{
+    const QString code = txtCode->text();
+    if (code.isEmpty()) {
+        // With a line staged Enter leads to storing; a disabled Save keeps the focus here.
+        if (!lblTotalSell->text().isEmpty() && cmdSSAve->isEnabled()) cmdSSAve->setFocus();
+        return;
+    }
+    const auto item = ItemLookup(state().db()).item(code);
+    if (!item) {
+        messages().notify(QStringLiteral(" '") + code + QStringLiteral("' is not valid Item Code"), core::Style::Notice);
+        txtCode->setFocus();
+        txtCode->clear();
+        txtItem->clear();
+        txtRate->clear();
+        ItemCategoryName.clear();
+        txtReordersize->clear();
+        for (QLabel* l : {lblStock, lblWarning, lblDiscount}) l->clear();
+        return;
+    }
+    txtItem->setText(item->name);
+    txtRate->setText(item->salePrice.toPlainString());
+    txtQuantity->setText(QStringLiteral("1"));
+    txtReordersize->setText(item->reorderSize.toPlainString());
+    ItemCategoryName = item->category;
+    lblStock->setText(item->stock.toPlainString());
+    lblWarning->setText(item->reorderLevel.toPlainString());
+    lblDiscount->setText(item->discount.toPlainString());
+    txtUnit->setText(ReturnMemos(state().db(), kind_).categoryUnit(ItemCategoryName));
+}
+
+void ReturnWindow::proposeAmount()
+{
+    txtamount->setText(Money::leadingValue(txtRate->text()).times(Money::leadingValue(txtQuantity->text())).toPlainString());
+}
+
+void ReturnWindow::rateLeft()
+{
+    if (!txtRate->text().isEmpty()) return;
+    messages().notify(QStringLiteral("You have to enter Rate Amount"), core::Style::Notice);
+    txtRate->setFocus();
+}
+
+void ReturnWindow::amountEnter()
+{
+    if (txtCode->text().isEmpty() || txtQuantity->text().isEmpty() || txtamount->text().isEmpty()) return;
+    guarded([this] { addLine(); });
+    txtCode->setFocus();
+}
+
+void ReturnWindow::addLine()
+{
+    const QString refusal = QString::fromLatin1(NumericRefusal);
+    ReturnLine line;
+    line.memo = txtBillNo->text();
+    line.party = partyCode();
+    line.date = core::DateText::toStored(DTPicker1->date());
+    line.itemCode = txtCode->text();
+    line.itemName = txtItem->text();
+    line.description = txtdes->text().isEmpty() ? QStringLiteral("N/A") : txtdes->text();
+    line.unit = txtUnit->text();
+    line.quantity = numberFromBox(txtQuantity->text(), refusal);
+    line.project = core::TextAfterComma(cboProject->currentText());
+    line.rate = numberFromBox(txtRate->text(), refusal);
+    line.amount = numberFromBox(txtamount->text(), refusal);
+    if (kind_.profit) {
+        // The profit of the line picked in the memo-lines grid; for a typed code, that of the
+        // memo's own line of the item.
+        line.profit = line.itemCode == pickedItem_ ? Money::leadingValue(PickedLineProfit)
+                                                   : ReturnMemos(state().db(), kind_).lineProfit(line.memo, line.itemCode);
+    }
+    const auto result = ReturnStaging(state().db(), kind_, state().CurrentUser).stage(line, ReturnEditMode);
+    switch (result.outcome) {
+    case ReturnStaging::Outcome::EditFirst:
+        messages().notify(QString::fromLatin1(returns::EditFirst), core::Style::Refusal);
+        break;
+    case ReturnStaging::Outcome::OverLimit:
+        messages().notify(QStringLiteral("You Cann't Take Return ") + result.used.toPlainString() + QStringLiteral(" ") +
+                              txtUnit->text() + QStringLiteral(" of ") + txtItem->text() + QStringLiteral(" "),
+                          core::Style::Refusal);
+        break;
+    case ReturnStaging::Outcome::Added:
+        cmdSSAve->setEnabled(true);
+        fillReturnLineGrid();
+        break;
+    }
+    refreshTotal();
+    clearEntry();
+    // Any attempt fixes party, memo and memo date for the return being built.
+    setPickers(false);
+}
+
+void ReturnWindow::deleteLines()
+{
+    ReturnStaging(state().db(), kind_, state().CurrentUser).remove(partyCode(), txtCode->text());
+    clearEntry();
+    fillReturnLineGrid();
+    refreshTotal();
+}
+
+void ReturnWindow::clearEntry()
+{
+    txtCode->clear();
+    txtItem->clear();
+    txtQuantity->clear();
+    txtUnit->clear();
+    txtRate->clear();
+    txtamount->clear();
+}
+
+void ReturnWindow::fillReturnLineGrid()
+{
+    const auto lines = ReturnStaging(state().db(), kind_, state().CurrentUser).lines();
+    MSFlexGrid1->setUpdatesEnabled(false);
+    ui::Grid g(MSFlexGrid1);
+    g.setRows(int(lines.size()) + 1);
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const ReturnLine& l = lines[size_t(i)];
+        const QStringList cells{QString::number(i + 1),      l.itemCode, l.itemName, l.quantity.toPlainString(), l.unit,
+                                l.rate.toPlainString(), l.amount.toPlainString(), l.date};
+        for (int c = 0; c < cells.size(); ++c) g.setText(i + 1, c, cells[c]);
+    }
+    MSFlexGrid1->setUpdatesEnabled(true);
+}
+
+void ReturnWindow::refreshTotal()
+{
+    const Money total = ReturnStaging(state().db(), kind_, state().CurrentUser).total();
+    setLabelText(lblTotalSell, QStringLiteral("0"));
+    setLabelText(lblTotalSell, total.toPlainString());
+    setPickers(!(total > Money()));
+}
+
+// --- totals ---------------------------------------------------------------------------------------
+
+void ReturnWindow::setLabelText(QLabel* label, const QString& text)
+{
+    if (label->text() == text) return;
+    label->setText(text);
+    if (label == lblTotalSell) totalChanged();
+}
+
+void ReturnWindow::totalChanged()
+{
+    discountChanged();
+    const QString total = lblTotalSell->text();
+    cmdSSAve->setEnabled(!total.isEmpty() && !Money::leadingValue(total).isZero());
+}
+
+void ReturnWindow::discountChanged()
+{
+    txtATP->setText((Money::leadingValue(lblTotalSell->text()) - Money::leadingValue(txtDiscount->text())).toPlainString());
+    txtDueAdv->setText((Money::leadingValue(txtATP->text()) - Money::leadingValue(txtPaidAmount->text())).toPlainString());
+}
+
+void ReturnWindow::receivedChanged()
+{
+    txtDueAdv->setText((Money::leadingValue(txtATP->text()) - Money::leadingValue(txtPaidAmount->text())).toPlainString());
+    cmdSSAve->setEnabled(!txtPaidAmount->text().isEmpty());
+}
+
+// --- save, edit, delete, cancel, exit -------------------------------------------------------------
+
+void ReturnWindow::save()
+{
+    const QString refusal = QString::fromLatin1(NumericRefusal);
+    ReturnHeader h;
+    h.date = DTPicker1->date();
+    h.memo = txtBillNo->text();
+    h.party = partyCode();
+    h.discount = numberFromBox(txtDiscount->text(), refusal);
+    h.payAccount = core::TextAfterComma(cboacc->currentText());
+    h.received = numberFromBox(txtPaidAmount->text(), refusal);
+    h.project = core::TextAfterComma(cboProject->currentText());
+    h.pageNo = txtPageNo->text();
+    h.note = txtnote->text();
+    h.walkInName = txtComCustName->text();
+    // One short transaction: a refusal or failure leaves the window and every table as they were.
+    if (refused([&] { ReturnStore(state().db(), kind_, state().CurrentUser).save(h, ReturnEditMode); })) return;
+
+    txtBillNo->setText(QStringLiteral("Nil"));
+    txtBillNo->selectAll();
+    fillReturnLineGrid();
+    findStoredReturn();
+    cboCust->setEnabled(true);
+    cmdSSAve->setEnabled(false);
+    ReturnEditMode = false;
+    partyPicked();
+    refreshTotal();
+    ui::setEnabledAll({MSFlexGrid1, MSFlexGrid2}, true);
+    cmdEdit->setEnabled(cboMemo->count() > 0);
+    cmdMemoDelete->setEnabled(false);
+    cmdCancel->setEnabled(false);
+    cmdSSAve->setEnabled(false);
+    cboCust->setFocus();
+    optCash->setChecked(true);
+}
+
+void ReturnWindow::edit()
+{
+    const QString memo = cboMemo->currentText();
+    if (messages().ask(QStringLiteral("Do you want to edit '") + memo + QStringLiteral("'-No of memo ?"), core::Style::Question) !=
+        core::Answer::Yes)
+        return;
+    const auto h = ReturnStore(state().db(), kind_, state().CurrentUser).loadForEdit(memo);
+    if (!h) {
+        messages().notify(QString::fromLatin1(returns::Gone), core::Style::Refusal);
+        findStoredReturn();
+        return;
+    }
+    setPickers(false);
+    cmdEdit->setEnabled(false);
+    ReturnEditMode = true;
+    fillReturnLineGrid();
+    {
+        const QSignalBlocker block(DTPicker1);
+        DTPicker1->setDate(h->date);
+    }
+    txtBillNo->setText(h->memo);
+    setLabelText(lblTotalSell, h->total.toPlainString());
+    txtDiscount->setText(h->discount.toPlainString());
+    txtATP->setText(h->amount.toPlainString());
+    txtPaidAmount->setText(h->received.toPlainString());
+    txtDueAdv->setText(h->due.toPlainString());
+    // The list holds every payment account; an account that is not (any more) keeps the box as it is.
+    ui::selectCode(cboacc, h->payAccount);
+    txtPageNo->setText(h->pageNo);
+    txtnote->setText(h->note);
+    txtComCustName->setText(h->walkInName);
+    ui::setEnabledAll({cmdMemoDelete, cmdSSAve, cmdCancel}, true);
+}
+
+void ReturnWindow::clearTotalsBlock()
+{
+    setLabelText(lblTotalSell, QString());
+    for (QLineEdit* e : {txtDiscount, txtPaidAmount, txtPageNo, txtnote, txtComCustName}) e->clear();
+    txtATP->clear();
+    txtDueAdv->clear();
+}
+
+void ReturnWindow::deleteReturn()
+{
+    const QString memo = cboMemo->currentText();
+    if (messages().ask(QStringLiteral("Do you want to Delete '") + memo + QStringLiteral("'-No of memo ?"), core::Style::Question) !=
+        core::Answer::Yes)
+        return;
+    if (refused([&] { ReturnStore(state().db(), kind_, state().CurrentUser).remove(memo); })) return;
+    fillReturnLineGrid();
+    findStoredReturn();
+    clearTotalsBlock();
+    refreshTotal();
+    clearEntry();
+    ReturnEditMode = false;
+    cmdMemoDelete->setEnabled(false);
+    cboCust->setEnabled(true);
+    cmdSSAve->setEnabled(false);
+    cmdCancel->setEnabled(false);
+    partyPicked();
+    ui::setEnabledAll({MSFlexGrid1, MSFlexGrid2}, true);
+}
+
+void ReturnWindow::cancel()
+{
+    // What an edit staged goes with the rest of the user's staging rows; nothing stored changed.
+    ReturnStaging(state().db(), kind_, state().CurrentUser).clear();
+    fillReturnLineGrid();
+    clearTotalsBlock();
+    refreshTotal();
+    clearEntry();
+    ReturnEditMode = false;
+    cmdMemoDelete->setEnabled(false);
+    cmdCancel->setEnabled(false);
+    cmdEdit->setEnabled(cboMemo->count() > 0);
+    ui::setEnabledAll({MSFlexGrid1, MSFlexGrid2}, true);
+}
+
+void ReturnWindow::exitForm()
+{
+    // An open edit ends as Cancel would end it: the reloaded lines leave the user's staging.
+    if (ReturnEditMode && !guarded([this] { ReturnStaging(state().db(), kind_, state().CurrentUser).clear(); })) return;
+    ReturnEditMode = false;
+    closeForm();
+}
+
+// --- print ----------------------------------------------------------------------------------------
+
+void ReturnWindow::print()
+{
+    reports::LaunchReport(*CrystalReport1, std::nullopt, QString::fromLatin1(kind_.reportBase),
+                          {reports::Formula::padText(chkLabel->isChecked())},
+                          reports::Formula::fieldEquals(QString::fromLatin1(kind_.reportView), QStringLiteral("tMemo"),
+                                                        cboMemo->currentText()));
+}
+
+}  // namespace trade

@@ -1,0 +1,106 @@
+// Printed documents: a document longer than a page repeats its header block and column titles
+// on every page and numbers its own pages; a launch drops the rows a window set in memory.
+#include "Fixtures.h"
+#include "core/Error.h"
+#include "reports/engine/ReportControl.h"
+#include "reports/engine/ReportEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPdfDocument>
+#include <QRegularExpression>
+
+using namespace reports;
+
+namespace {
+
+// Documents by Status; a short page holds only a few lines.
+const char* Definition = R"json({
+  "format": 1,
+  "source": {"table": "tbl02Statement", "userColumn": "tuser", "orderBy": ["Status", "Description"]},
+  "page": {"size": {"width": 120, "height": 90}, "margin": 5, "fontSize": 8},
+  "pageHeader": [{"text": "THE COMPANY"}],
+  "groups": [{"by": "Status", "document": true, "totals": false,
+              "header": [{"text": "Memo {field:Status}"}],
+              "footer": [{"text": "End of {field:Status}"}]}],
+  "columns": [{"field": "Description", "title": "Line", "width": 60},
+              {"field": "Amount", "title": "Amount", "width": 40, "format": "money"}],
+  "pageFooter": [{"text": "Page {docPage} of {docPages} ({page}/{pages})"}]
+})json";
+
+QStringList pdfPages(const QString& path)
+{
+    QPdfDocument doc;
+    if (doc.load(path) != QPdfDocument::Error::None) return {};
+    QStringList pages;
+    // Without white space: the extracted text breaks lines in odd places.
+    for (int i = 0; i < doc.pageCount(); ++i) pages << doc.getAllText(i).text().remove(QRegularExpression(QStringLiteral("\\s")));
+    return pages;
+}
+
+}  // namespace
+
+TEST(ReportDocuments, EveryPageOfADocumentRepeatsItsHeaderAndNumbersItsOwnPages)
+{
+    testing_support::AppFixture f;
+    const auto add = [&](const QString& doc, int lines) {
+        for (int i = 0; i < lines; ++i)
+            f.db().exec(QStringLiteral("INSERT INTO tbl02Statement (Status, Description, Amount, tuser) VALUES (:s, :d, 1, 'ANNA')"),
+                        {{":s", doc}, {":d", QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'))}});
+    };
+    add(QStringLiteral("A"), 40);
+    add(QStringLiteral("B"), 2);
+    ReportContext ctx;
+    ctx.user = QStringLiteral("ANNA");
+    const auto report = prepareReport(f.state->CompanyDb, ReportDefinition::fromJson(Definition, QStringLiteral("test")), {}, {}, ctx);
+    const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("docs.pdf"));
+    report->writePdf(pdf);
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_GE(pages.size(), 4);
+    const int docA = int(pages.size()) - 1;  // B fits on one page
+    for (int i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QString& p = pages[i];
+        const bool inA = i < docA;
+        EXPECT_TRUE(p.contains(QStringLiteral("THECOMPANY")));
+        EXPECT_TRUE(p.contains(inA ? QStringLiteral("MemoA") : QStringLiteral("MemoB"))) << p.toStdString();
+        EXPECT_FALSE(p.contains(inA ? QStringLiteral("MemoB") : QStringLiteral("MemoA")));
+        // The header block stands above the column titles, which stand above the lines.
+        const qsizetype header = p.indexOf(QStringLiteral("Memo")), titles = p.indexOf(QStringLiteral("Line")),
+                        firstLine = p.indexOf(QStringLiteral("L0"));
+        EXPECT_LT(header, titles);
+        EXPECT_LT(titles, firstLine);
+        const QString numbering = inA ? QStringLiteral("Page%1of%2(%3/%4)").arg(i + 1).arg(docA).arg(i + 1).arg(pages.size())
+                                      : QStringLiteral("Page1of1(%1/%1)").arg(pages.size());
+        EXPECT_TRUE(p.contains(numbering)) << p.toStdString();
+    }
+    EXPECT_TRUE(pages[docA - 1].contains(QStringLiteral("EndofA")));
+    EXPECT_FALSE(pages.last().contains(QStringLiteral("L039")));
+}
+
+TEST(ReportDocuments, LaunchDropsRowsSetInMemoryForAnEarlierLaunch)
+{
+    testing_support::AppFixture f;
+    const QDir dt(QDir(f.dir.path()).filePath(QStringLiteral("dt")));
+    dt.mkpath(QStringLiteral("."));
+    QFile file(dt.filePath(QStringLiteral("docs.rpt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Definition);
+    file.close();
+
+    ReportControl control(*f.state);
+    std::vector<bool> handedRows;
+    control.setRunner([&](ReportControl& c) { handedRows.push_back(c.Rows != nullptr); });
+    control.Rows = std::make_shared<RowSet>();
+    EXPECT_TRUE(LaunchReport(control, QStringLiteral("T"), QStringLiteral("docs"), {QStringLiteral("Pad='1'")}));
+    EXPECT_TRUE(LaunchReport(control, QStringLiteral("T"), QStringLiteral("docs"), {QStringLiteral("Pad='1'")}));
+    EXPECT_EQ(handedRows, (std::vector<bool>{true, false}));
+
+    // Also after a failed launch.
+    control.Rows = std::make_shared<RowSet>();
+    control.setRunner([](ReportControl&) { throw core::Error(QStringLiteral("no printer")); });
+    EXPECT_FALSE(LaunchReport(control, QStringLiteral("T"), QStringLiteral("docs"), {QStringLiteral("Pad='1'")}));
+    EXPECT_EQ(control.Rows, nullptr);
+}

@@ -1,0 +1,322 @@
+// The six stock and trade report windows: what each hands to the report (file, title, formulas,
+// selection), the rendered reports with their totals, the work figures left as they were, the
+// amount limit, and the item history's item box.
+#include "StockBookFixture.h"
+#include "core/DateText.h"
+#include "reports/r02frmStock.h"
+#include "reports/r03frmItemLedger.h"
+#include "reports/r06frmIWSRS.h"
+#include "reports/StockFigures.h"
+#include "reports/TradeDetailReport.h"
+#include "reports/Windows.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace reports;
+using testing_support::squeezedPdf;
+
+namespace {
+
+const QDate First(2025, 3, 1);
+const QDate Day(2025, 3, 15);
+
+struct Launch {
+    QString file, title;
+    QStringList formulas;
+    QString selection;
+};
+
+struct StockWindowsTest : ::testing::Test, testing_support::StockBookFixture {
+    StockWindowsTest()
+    {
+        state->CurrentUser = QStringLiteral("ANNA");
+        registerWindows(*env);
+        installDefinitions({"02rptStockFin", "02rptStockReO", "03rptItemLedger", "05rptSummSaleAmo", "05rptSummSaleQnt",
+                            "04rptPurReportSup", "04rptPurReportItem", "05rptSaleReportCust", "05rptSaleReportItem",
+                            "07rptProfit"});
+    }
+
+    // Sets the window's pickers: the period, or the one day.
+    static void setDays(ReportFrame& w)
+    {
+        if (w.fromDate && w.ToDate) {
+            w.fromDate->setDate(First);
+            w.ToDate->setDate(Day);
+        } else {
+            (w.fromDate ? w.fromDate : w.ToDate)->setDate(Day);
+        }
+    }
+
+    // Preview and the tick; the launch is recorded instead of run.
+    std::optional<Launch> launch(ReportFrame& w)
+    {
+        std::optional<Launch> out;
+        w.CrystalReport1.setRunner([&out](ReportControl& c) {
+            out = Launch{QFileInfo(c.ReportFileName).completeBaseName(), c.WindowTitle, c.Formulas, c.SelectionFormula};
+        });
+        w.preview();
+        if (w.armed()) w.launcher->tick();
+        return out;
+    }
+
+    // Preview and the tick, the report written to PDF; its text without blanks.
+    QString rendered(ReportFrame& w)
+    {
+        const QString path = renderTo(w.CrystalReport1);
+        QFile::remove(path);
+        w.preview();
+        if (w.armed()) w.launcher->tick();
+        return squeezedPdf(path);
+    }
+};
+
+// One table of launches per window: report file, title, formulas (blanks, the "&" join, a quote
+// in an item name, the discount) and selection.
+TEST_F(StockWindowsTest, LaunchesOfEveryWindow)
+{
+    const QString till = QLocale().toString(Day, QLocale::ShortFormat);
+    const QString datesFrom = QStringLiteral("DateFrom =  'From  '+'01-Mar-25'");
+    const QString datesTo = QStringLiteral("DateTo =  '15-Mar-25'");
+    struct Case {
+        const char* cls;
+        std::function<void(ReportFrame&)> choose;
+        Launch want;
+    };
+    const auto click = [](const char* name) {
+        return [name](ReportFrame& w) { w.findChild<QRadioButton*>(QLatin1String(name))->setChecked(true); };
+    };
+    const std::vector<Case> cases = {
+        {"r02frmStock", {}, {"02rptStockFin", "Stock Report", {"Pad='1'", "rpttitle='Stock Report with Value till '+'15-Mar-25'"}, ""}},
+        {"r02frmStock",
+         [&](ReportFrame& w) {
+             click("optDet")(w);
+             w.chkLabel->setChecked(false);
+         },
+         {"02rptStockReO", "Stock Report", {"Pad='0'", "rpttitle='Stock Report with Re-Order Warning till '+'15-Mar-25'"}, ""}},
+        {"r03frmItemLedger",
+         [](ReportFrame& w) { static_cast<r03frmItemLedger&>(w).cboAccCodeFirst->setText(QStringLiteral("O'NEIL TEA, 001002")); },
+         {"03rptItemLedger", "History of O'NEIL TEA",
+          {QStringLiteral("DateFrom =  'Item History Report of O''NEIL TEA' & ' Till %1' ").arg(till), "Pad='1'"},
+          "{tbl00ItemLedger.tUser} = 'ANNA'"}},
+        {"r06frmIWSRS", {}, {"05rptSummSaleAmo", "Summary Sales Report", {"Pad='1'", "DateFrom =  '01-Mar-25'", datesTo}, ""}},
+        {"r06frmIWSRS", click("optQuantity"),
+         {"05rptSummSaleQnt", "Summary Sales Report", {"Pad='1'", "DateFrom =  '01-Mar-25'", datesTo}, ""}},
+        {"r04frmPurRep", {}, {"04rptPurReportSup", "Details Purchase Report", {"Pad='1'", datesFrom, datesTo},
+                              "{4tblPurchase.dDate} in '250301' to '250315'"}},
+        {"r04frmPurRep", click("optItem"), {"04rptPurReportItem", "Details Purchase Report", {"Pad='1'", datesFrom, datesTo},
+                                            "{4tblPurchase.dDate} in '250301' to '250315'"}},
+        {"r05frmSaleRep", {}, {"05rptSaleReportCust", "Details Sales Report", {"Pad='1'", datesFrom, datesTo},
+                               "{7tblSale.dDate} in '250301' to '250315'"}},
+        {"r05frmSaleRep", click("optItem"), {"05rptSaleReportItem", "Details Sales Report", {"Pad='1'", datesFrom, datesTo},
+                                             "{7tblSale.dDate} in '250301' to '250315'"}},
+        {"r07frmProfit", {}, {"07rptProfit", "Gross Profit Report", {"Pad='1'", datesFrom, datesTo, "numDIS='1.25'"},
+                              "{7tblSale.dDate} in '250301' to '250315'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cls);
+        std::unique_ptr<QDialog> dialog(env->windows().create(QLatin1String(c.cls), *env, nullptr));
+        auto* w = qobject_cast<ReportFrame*>(dialog.get());
+        ASSERT_NE(w, nullptr);
+        setDays(*w);
+        if (c.choose) c.choose(*w);
+        const std::optional<Launch> got = launch(*w);
+        ASSERT_TRUE(got) << messages.lastText().toStdString();
+        EXPECT_EQ(got->file, c.want.file);
+        EXPECT_EQ(got->title, c.want.title);
+        EXPECT_EQ(got->formulas, c.want.formulas);
+        EXPECT_EQ(got->selection, c.want.selection);
+    }
+    // The gross profit window passes 0.00 for a period without sale memos, and hides its options.
+    r07frmProfit w(*env);
+    w.fromDate->setDate(QDate(2025, 4, 1));
+    w.ToDate->setDate(QDate(2025, 4, 30));
+    EXPECT_EQ(launch(w)->formulas.value(3), "numDIS='0.00'");
+    EXPECT_TRUE(w.optSupplier->isHidden());
+    EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
+}
+
+// Every definition rendered from the fixture shows its figures and totals.
+TEST_F(StockWindowsTest, RenderedReportsShowTheirTotals)
+{
+    {
+        r02frmStock w(*env);
+        setDays(w);
+        const QString text = rendered(w);
+        EXPECT_TRUE(text.contains("StockReportwithValuetill15-Mar-25")) << text.toStdString();
+        EXPECT_TRUE(text.contains("GROCERY") && text.contains("HARDWARE"));
+        EXPECT_TRUE(text.contains("66.25"));   // RICE: 26.5 x 2.5
+        EXPECT_TRUE(text.contains("72.99"));   // purchase value, grocery and grand total
+        EXPECT_TRUE(text.contains("148.12"));  // sale value 148.125, shown half-even
+        w.optDet->setChecked(true);
+        const QString warned = rendered(w);
+        EXPECT_EQ(warned.count("RE-ORDER"), 2) << warned.toStdString();  // RICE below 30, HAMMER at 5
+    }
+    {
+        r03frmItemLedger w(*env);
+        setDays(w);
+        w.cboAccCodeFirst->setText(QStringLiteral("RICE, 001001"));
+        const QString text = rendered(w);
+        EXPECT_TRUE(text.contains("HistoryofRICE")) << text.toStdString();
+        EXPECT_TRUE(text.contains("ItemHistoryReportofRICETill"));
+        EXPECT_TRUE(text.contains("MILLSUPPLY") && text.contains("ACMEO'BRIEN"));
+        EXPECT_TRUE(text.contains("ClosingStock:26.50"));
+        EXPECT_LT(text.indexOf("OpeningStock"), text.indexOf("P250301009"));
+    }
+    {
+        r06frmIWSRS w(*env);
+        setDays(w);
+        const QString text = rendered(w);
+        // RICE sold 22.75 before O'NEIL TEA's 6.00; HAMMER sold nothing and is left out.
+        EXPECT_LT(text.indexOf("RICE"), text.indexOf("O'NEILTEA")) << text.toStdString();
+        EXPECT_FALSE(text.contains("HAMMER"));
+        EXPECT_TRUE(text.contains("28.75"));  // sold
+        EXPECT_TRUE(text.contains("5.25"));   // returned
+        EXPECT_TRUE(text.contains("23.50"));  // net
+    }
+    const auto detail = [&](ReportFrame& w, std::initializer_list<const char*> want) {
+        setDays(w);
+        const QString text = rendered(w);
+        for (const char* t : want) EXPECT_TRUE(text.contains(QLatin1String(t))) << t << " in " << text.toStdString();
+    };
+    {
+        r04frmPurRep w(*env);
+        detail(w, {"MILLSUPPLY", "72.48"});  // 50 + 11.235 + 11.25, half-even
+        w.optItem->setChecked(true);
+        detail(w, {"RICE", "61.25", "O'NEILTEA", "11.24"});
+    }
+    {
+        r05frmSaleRep w(*env);
+        detail(w, {"ACMEO'BRIEN", "28.75"});
+        w.optItem->setChecked(true);
+        detail(w, {"RICE", "22.75"});
+    }
+    {
+        r07frmProfit w(*env);
+        // 7 x (3.25 - 2.5) + 3 x (2 - 1.1235) = 7.8795 less the discount 1.25.
+        detail(w, {"7.88", "Lessdiscountonsalememos:1.25", "GrossProfit:6.63"});
+    }
+}
+
+// Preview leaves the shared work figures as they were; the item history replaces only the
+// previewing user's rows.
+TEST_F(StockWindowsTest, WorkFiguresStayAsTheyWere)
+{
+    stock::fillItemHistory(db(), QStringLiteral("001001"), day(), QStringLiteral("BOB"));
+    const QString before = workDigest();
+    {
+        r02frmStock w(*env);
+        setDays(w);
+        ASSERT_TRUE(launch(w));
+    }
+    {
+        r06frmIWSRS w(*env);
+        setDays(w);
+        ASSERT_TRUE(launch(w));
+    }
+    EXPECT_EQ(workDigest(), before);
+    r03frmItemLedger w(*env);
+    setDays(w);
+    ASSERT_TRUE(launch(w));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tbl00ItemLedger WHERE tuser = 'BOB'").toInt(), 6);
+    EXPECT_GT(db().scalar("SELECT COUNT(*) FROM tbl00ItemLedger WHERE tuser = 'ANNA'").toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM \"2tblItem\" WHERE tStock <> tOpnStock").toInt(), 0);
+}
+
+// A stock, a value or a summary figure past the amount limit gives the amount notice and no
+// report; nothing stays written.
+TEST_F(StockWindowsTest, FiguresPastTheLimitGiveTheAmountNotice)
+{
+    db().exec(QStringLiteral("UPDATE \"2tblItem\" SET tOpnStock = 99999999999, tStock = 0, npp = 2 WHERE tItemCode = '002001'"));
+    db().exec(QStringLiteral("INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tQuantity, nAmount) VALUES ('250310', 'S1', "
+                             "'002001', 1, 99999999999), ('250311', 'S2', '002001', 1, 99999999999)"));
+    const QString before = workDigest();
+    r02frmStock stockWindow(*env);
+    r06frmIWSRS summaryWindow(*env);
+    for (ReportFrame* w : {static_cast<ReportFrame*>(&stockWindow), static_cast<ReportFrame*>(&summaryWindow)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        messages.clear();
+        setDays(*w);
+        EXPECT_FALSE(launch(*w));
+        EXPECT_EQ(messages.lastText(), QString::fromLatin1(core::Money::TooLargeMessage));
+        EXPECT_EQ(workDigest(), before);
+        EXPECT_EQ(db().transactionDepth(), 0);
+    }
+}
+
+// The item box: a listed entry or a typed item code resolves; other text, an empty box and an
+// empty category leave Preview disabled. Without categories every item is listed.
+TEST_F(StockWindowsTest, ItemBoxResolvesOnlyItems)
+{
+    r03frmItemLedger w(*env);
+    EXPECT_EQ(w.cboItem->currentText(), "GROCERY");
+    EXPECT_EQ(w.cboAccCodeFirst->list->count(), 2);
+    EXPECT_EQ(w.cboAccCodeFirst->text(), "O'NEIL TEA, 001002");
+    EXPECT_TRUE(w.CmdPrev->isEnabled());
+    struct Case {
+        const char* text;
+        const char* code;
+    };
+    for (const Case& c : {Case{"RICE, 001001", "001001"}, Case{"002001", "002001"}, Case{" 002001 ", "002001"},
+                          Case{"HAMMER", ""}, Case{"NAIL, 001001x", ""}, Case{"", ""}, Case{"' or 1=1 --", ""}}) {
+        SCOPED_TRACE(c.text);
+        w.cboAccCodeFirst->setText(QString::fromUtf8(c.text));
+        EXPECT_EQ(w.item().code, QString::fromUtf8(c.code));
+        EXPECT_EQ(w.CmdPrev->isEnabled(), *c.code != 0);
+    }
+    w.cboItem->setCurrentText(QStringLiteral("HARDWARE"));
+    EXPECT_EQ(w.cboAccCodeFirst->text(), "HAMMER, 002001");
+    db().exec(QStringLiteral("INSERT INTO \"1tblGroup\" (tGroupCode, tGroupName) VALUES ('003', 'EMPTY')"));
+    w.cboItem->addItem(QStringLiteral("EMPTY"));
+    w.cboItem->setCurrentText(QStringLiteral("EMPTY"));
+    EXPECT_EQ(w.cboAccCodeFirst->list->count(), 0);
+    EXPECT_FALSE(w.CmdPrev->isEnabled());
+
+    db().exec(QStringLiteral("DELETE FROM \"1tblGroup\""));
+    r03frmItemLedger all(*env);
+    EXPECT_EQ(all.cboAccCodeFirst->list->count(), 3);
+    EXPECT_EQ(all.cboAccCodeFirst->text(), "HAMMER, 002001");
+}
+
+// Enter moves along each window's chain to Preview; in the item box both the edit line and
+// the list move on to Preview.
+TEST_F(StockWindowsTest, EnterChains)
+{
+    for (const char* cls : {"r02frmStock", "r03frmItemLedger", "r06frmIWSRS", "r04frmPurRep", "r05frmSaleRep", "r07frmProfit"}) {
+        SCOPED_TRACE(cls);
+        std::unique_ptr<QDialog> w(env->windows().create(QLatin1String(cls), *env, nullptr));
+        auto* frame = qobject_cast<ReportFrame*>(w.get());
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        std::vector<std::pair<QString, QString>> chain = frame->row().enterChain;
+        if (auto* item = qobject_cast<r03frmItemLedger*>(frame))
+            for (QWidget* box : {static_cast<QWidget*>(item->cboAccCodeFirst->edit), static_cast<QWidget*>(item->cboAccCodeFirst->list)})
+                chain.push_back({box->objectName(), QStringLiteral("CmdPrev")});
+        int links = 0;
+        for (const auto& [from, to] : chain) {
+            QWidget* a = w->findChild<QWidget*>(from);
+            QWidget* b = w->findChild<QWidget*>(to);
+            ASSERT_TRUE(a && b) << from.toStdString();
+            if (a->isHidden()) continue;
+            a->setFocus();
+            QTest::keyClick(a, Qt::Key_Return);
+            QWidget* want = b->focusProxy() ? b->focusProxy() : b;
+            EXPECT_EQ(QApplication::focusWidget(), want) << from.toStdString() << " -> " << to.toStdString();
+            ++links;
+        }
+        EXPECT_GE(links, 2);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include "WorkedExample.h"
+
+#include "CompanyBuilder.h"
+#include "core/Money.h"
+#include "db/Connection.h"
+#include "db/Tables.h"
+#include "trade/Catalogue.h"
+#include "trade/MemoStaging.h"
+#include "trade/MemoStore.h"
+#include "vouchers/VoucherKinds.h"
+#include "vouchers/VoucherStore.h"
+
+#include <vector>
+
+namespace testing_support {
+
+namespace {
+
+using core::Money;
+using W = WorkedExample;
+
+Money m(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
+
+struct Line {
+    const char* item;
+    const char* quantity;
+    const char* rate;
+    const char* cost;  // n1 of a sale line
+};
+
+QString memo(db::Connection& db, const trade::MemoKind& kind, const QString& user, int day, const char* party,
+             std::vector<Line> lines, const char* discount, const char* paid, const char* payAccount)
+{
+    trade::MemoStaging staging(db, kind, user);
+    trade::ItemStore items(db);
+    Money bill;
+    for (const Line& l : lines) {
+        const trade::Item item = *items.find(QLatin1String(l.item));
+        trade::StagedLine s;
+        s.party = QLatin1String(party);
+        s.date = QStringLiteral("2503%1").arg(day, 2, 10, QLatin1Char('0'));
+        s.itemCode = item.code;
+        s.itemName = item.name;
+        s.unit = item.unit;
+        s.quantity = m(l.quantity);
+        s.rate = m(l.rate);
+        s.amount = s.quantity.times(s.rate);
+        s.cost = m(l.cost);
+        bill += s.amount;
+        staging.stage(s, QString());
+    }
+    trade::MemoHeader h;
+    h.date = W::day(day);
+    h.party = QLatin1String(party);
+    h.bill = bill;
+    h.commission = m(discount);
+    h.total = bill - h.commission;
+    h.payAccount = QLatin1String(payAccount);
+    h.received = m(paid);
+    h.balance = h.total - h.received;
+    h.project = QStringLiteral("00001");
+    return trade::MemoStore(db, kind, user).saveNew(h);
+}
+
+void voucher(db::Connection& db, const QString& user, const char* kindClass, int day, const char* debit,
+             const char* credit, const char* amount, bool cheque = false)
+{
+    vouchers::VoucherEntry e;
+    e.date = W::day(day);
+    e.debitCode = QLatin1String(debit);
+    e.creditCode = QLatin1String(credit);
+    e.projectCode = QStringLiteral("00001");
+    e.amountText = QLatin1String(amount);
+    e.cheque = cheque;
+    e.issueDate = e.date;
+    e.chequeNo = cheque ? QStringLiteral("CHQ-1") : QString();
+    vouchers::VoucherStore(db, user, false).store(*vouchers::kindByClass(QLatin1String(kindClass)), e);
+}
+
+// A return as the return windows store it: its lines under the returned memo's number, the
+// header with nAtp = nBillTotal; a sale-return line keeps its profit per unit (the sale rate
+// less the sale line's cost n1) in extNUM1.
+void returnOf(db::Connection& db, const QString& user, int day, bool sale, const QString& memo, const char* item,
+              const char* quantity)
+{
+    const QString date = QStringLiteral("2503%1").arg(day, 2, 10, QLatin1Char('0'));
+    const char* lines = sale ? db::tables::SaleRet : db::tables::PurRet;
+    db.exec(QStringLiteral("INSERT INTO %1 (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
+                           "tPRate, nAmount, tuser%3) SELECT :d, tMemo, tItemCode, tItemName, tCustcode, :q, '00001', "
+                           "tuNit, 'N/A', tPRate, ROUND(tPRate * :q, 4), :u%4 FROM %2 WHERE tMemo = :m AND tItemCode = :i")
+                .arg(QLatin1String(lines), QLatin1String(sale ? db::tables::Sale : db::tables::Purchase),
+                     sale ? QStringLiteral(", extNUM1") : QString(), sale ? QStringLiteral(", tPRate - n1") : QString()),
+            {{":d", date}, {":q", m(quantity).toVariant()}, {":u", user}, {":m", memo}, {":i", QLatin1String(item)}});
+    db.exec(QStringLiteral("INSERT INTO %1 (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nDueAdv, tProID, tuser) "
+                           "SELECT :d, tMemo, MIN(tCustcode), SUM(nAmount), SUM(nAmount), '-', SUM(nAmount), '00001', :u "
+                           "FROM %2 WHERE tMemo = :m GROUP BY tMemo")
+                .arg(QLatin1String(sale ? db::tables::SaleRetMst : db::tables::PurRetMst), QLatin1String(lines)),
+            {{":d", date}, {":u", user}, {":m", memo}});
+}
+
+}  // namespace
+
+void WorkedExample::enter(db::Connection& db, const QString& user)
+{
+    CompanyBuilder(db)
+        .named(QStringLiteral("Worked Example Traders"))
+        .account(QLatin1String(Bank), QStringLiteral("CITY BANK"), QStringLiteral("007"), CompanyBuilder::Bank)
+        .account(QLatin1String(Capital), QStringLiteral("OWNER'S CAPITAL"), QStringLiteral("003"))
+        .account(QLatin1String(Rent), QStringLiteral("RENT"), QStringLiteral("002"))
+        .account(QLatin1String(Customer), QStringLiteral("HARBOUR STORES"), QStringLiteral("C"), CompanyBuilder::General, true, {}, 7)
+        .account(QLatin1String(CreditSupplier), QStringLiteral("MILL SUPPLY"), QStringLiteral("S"), CompanyBuilder::General, true, {}, 8)
+        .account(QLatin1String(CashSupplier), QStringLiteral("MARKET WHOLESALE"), QStringLiteral("S"), CompanyBuilder::General, true, {}, 8);
+    const QString opening = QStringLiteral("UPDATE %1 SET nOpnBal = :b WHERE tCustcode = :c").arg(db::tables::ChartOfAccount);
+    db.exec(opening, {{":b", m("2000").toVariant()}, {":c", QLatin1String(Cash)}});
+    db.exec(opening, {{":b", m("-2500").toVariant()}, {":c", QLatin1String(Capital)}});
+
+    trade::UnitStore(db).save(QStringLiteral("PCS"));
+    const QString category = trade::CategoryStore(db).add(QStringLiteral("001"), QStringLiteral("GOODS"));
+    trade::ItemStore items(db);
+    trade::Item a;
+    a.code = QStringLiteral("001-0001");
+    a.name = QStringLiteral("ITEM A");
+    a.group = QStringLiteral("GOODS");
+    a.unit = QStringLiteral("PCS");
+    a.purchasePrice = m("50");
+    a.salePrice = m("80");
+    a.openingStock = m("10");
+    items.add(a);
+    trade::Item b = a;
+    b.code = QStringLiteral("001-0002");
+    b.name = QStringLiteral("ITEM B");
+    b.purchasePrice = m("20");
+    b.salePrice = m("35");
+    b.openingStock = Money();
+    items.add(b);
+    Q_UNUSED(category);
+
+    const auto& purchase = trade::MemoKind::purchase();
+    const auto& sale = trade::MemoKind::sale();
+    const QString creditPurchase =
+        memo(db, purchase, user, 3, CreditSupplier, {{"001-0002", "30", "20", "0"}}, "0", "0", Cash);
+    memo(db, purchase, user, 5, CashSupplier, {{"001-0001", "6", "50", "0"}}, "0", "300", Cash);
+    memo(db, sale, user, 7, WalkIn, {{"001-0001", "4", "80", "50"}}, "0", "320", Cash);
+    const QString creditSale =
+        memo(db, sale, user, 10, Customer, {{"001-0001", "3", "80", "50"}, {"001-0002", "10", "35", "20"}}, "10", "0", Cash);
+    voucher(db, user, "D06frmExp", 12, Rent, Cash, "150");
+    voucher(db, user, "D01frmRecVouR", 15, Cash, Customer, "300");
+    voucher(db, user, "D02frmPayVouP", 18, CreditSupplier, Cash, "400");
+    voucher(db, user, "D03frmTrans", 20, Bank, Cash, "1000");
+    returnOf(db, user, 22, true, creditSale, "001-0002", "2");
+    returnOf(db, user, 25, false, creditPurchase, "001-0002", "5");
+    voucher(db, user, "D01frmRecVouR", 28, Bank, Customer, "200", true);
+}
+
+void WorkedExample::commissionPurchase(db::Connection& db, const QString& user)
+{
+    memo(db, trade::MemoKind::purchase(), user, 26, CreditSupplier, {{"001-0002", "5", "20", "0"}}, "10", "0", Cash);
+}
+
+}  // namespace testing_support

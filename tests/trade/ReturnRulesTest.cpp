@@ -1,0 +1,230 @@
+#include "ReturnFixture.h"
+#include "core/Error.h"
+#include "db/Connection.h"
+#include "db/Tables.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace trade;
+using core::Money;
+using trade_test::ReturnFixture;
+using Outcome = ReturnStaging::Outcome;
+
+namespace {
+
+const ReturnKind* const Kinds[] = {&ReturnKind::sale(), &ReturnKind::purchase()};
+
+Money units(double n) { return Money::leadingValue(QString::number(n)); }
+
+}  // namespace
+
+// The memo holds 5 of item A (2 + 3 on two lines) and 4 of item B; nothing of item C.
+TEST(ReturnRules, QuantityLimitCountsEveryUsersStagedAndStoredReturns)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ReturnFixture&, const ReturnKind&)> before;
+        const char* item;
+        double quantity;
+        bool editing;
+        Outcome outcome;
+        double used;
+    };
+    const Case cases[] = {
+        {"exactly the memo quantity", {}, "A", 5, false, Outcome::Added, 5},
+        {"one more than the memo", {}, "A", 6, false, Outcome::OverLimit, 6},
+        {"own staged lines count",
+         [](ReturnFixture& f, const ReturnKind& k) { f.stage(k, "A", 2); f.stage(k, "A", 2); }, "A", 2, false, Outcome::OverLimit, 6},
+        {"another user's staged line counts",
+         [](ReturnFixture& f, const ReturnKind& k) { f.stage(k, "A", 3, "BEN"); }, "A", 2, false, Outcome::Added, 5},
+        {"another user's staged line leaves only the rest",
+         [](ReturnFixture& f, const ReturnKind& k) { f.stage(k, "A", 3, "BEN"); }, "A", 3, false, Outcome::OverLimit, 6},
+        {"a stored return must be edited first",
+         [](ReturnFixture& f, const ReturnKind& k) { f.stage(k, "A", 3); f.store(k); }, "A", 1, false, Outcome::EditFirst, 0},
+        {"in an edit the reloaded lines count once",
+         [](ReturnFixture& f, const ReturnKind& k) {
+             f.stage(k, "A", 3);
+             f.store(k);
+             ReturnStore(f.db(), k, QStringLiteral("ANNA")).loadForEdit(ReturnFixture::memoOf(k));
+         },
+         "A", 2, true, Outcome::Added, 5},
+        {"in an edit one more is refused",
+         [](ReturnFixture& f, const ReturnKind& k) {
+             f.stage(k, "A", 3);
+             f.store(k);
+             ReturnStore(f.db(), k, QStringLiteral("ANNA")).loadForEdit(ReturnFixture::memoOf(k));
+         },
+         "A", 3, true, Outcome::OverLimit, 6},
+        {"a typed item the memo does not hold", {}, "C", 1, false, Outcome::OverLimit, 1},
+        {"nothing of an item the memo does not hold", {}, "C", 0, false, Outcome::Added, 0},
+    };
+    for (const ReturnKind* kind : Kinds) {
+        for (const Case& c : cases) {
+            ReturnFixture f;
+            if (c.before) c.before(f, *kind);
+            const int before = f.count(kind->staging);
+            const auto result = f.stage(*kind, QString::fromLatin1(c.item), c.quantity, QStringLiteral("ANNA"), c.editing);
+            const std::string name = std::string(kind->windowName) + ": " + c.name;
+            EXPECT_EQ(result.outcome, c.outcome) << name;
+            if (c.outcome != Outcome::EditFirst) {
+                EXPECT_EQ(result.used, units(c.used)) << name;
+            }
+            EXPECT_EQ(f.count(kind->staging), before + (c.outcome == Outcome::Added ? 1 : 0)) << name;
+        }
+    }
+}
+
+TEST(ReturnRules, StockFollowsSaveEditCancelAndDelete)
+{
+    for (const ReturnKind* kind : Kinds) {
+        ReturnFixture f;
+        const QString memo = ReturnFixture::memoOf(*kind);
+        const int s = kind->stockSign;
+        ReturnStore store(f.db(), *kind, QStringLiteral("ANNA"));
+        const std::string name = kind->windowName;
+
+        // Two lines of one item store two rows and move the stock by both.
+        f.stage(*kind, "A", 2);
+        f.stage(*kind, "A", 1);
+        f.stage(*kind, "B", 1);
+        EXPECT_EQ(f.store(*kind), Money::fromUnits(40)) << name;
+        EXPECT_EQ(f.count(kind->lines), 3) << name;
+        EXPECT_EQ(f.stock("A"), Money::fromUnits(10 + 3 * s)) << name;
+        EXPECT_EQ(f.stock("B"), Money::fromUnits(10 + s)) << name;
+        EXPECT_EQ(f.count(kind->staging), 0) << name;
+
+        // Edit copies the lines into staging and moves no stock; Cancel drops them again.
+        ASSERT_TRUE(store.loadForEdit(memo)) << name;
+        EXPECT_EQ(f.count(kind->staging, QStringLiteral("tuser = 'ANNA'")), 3) << name;
+        EXPECT_EQ(f.stock("A"), Money::fromUnits(10 + 3 * s)) << name;
+        ReturnStaging(f.db(), *kind, QStringLiteral("ANNA")).clear();
+        EXPECT_EQ(f.stock("A"), Money::fromUnits(10 + 3 * s)) << name;
+        EXPECT_EQ(f.count(kind->lines), 3) << name;
+
+        // Edit, change, Save: the stock reflects the new lines only.
+        store.loadForEdit(memo);
+        ReturnStaging(f.db(), *kind, QStringLiteral("ANNA")).remove(ReturnFixture::partyOf(*kind), QStringLiteral("A"));
+        f.stage(*kind, "A", 1, QStringLiteral("ANNA"), true);
+        f.store(*kind, true);
+        EXPECT_EQ(f.count(kind->lines), 2) << name;
+        EXPECT_EQ(f.count(kind->header), 1) << name;
+        EXPECT_EQ(f.stock("A"), Money::fromUnits(10 + s)) << name;
+        EXPECT_EQ(f.stock("B"), Money::fromUnits(10 + s)) << name;
+
+        // Delete (from an edit) puts the stock back where it started.
+        store.loadForEdit(memo);
+        store.remove(memo);
+        EXPECT_EQ(f.stock("A"), Money::fromUnits(10)) << name;
+        EXPECT_EQ(f.stock("B"), Money::fromUnits(10)) << name;
+        EXPECT_EQ(f.count(kind->lines) + f.count(kind->header) + f.count(kind->staging), 0) << name;
+    }
+}
+
+TEST(ReturnRules, StoredHeaderKeepsTheTotalAsAmountAndDue)
+{
+    ReturnFixture f;
+    const ReturnKind& k = ReturnKind::sale();
+    ReturnLine line;
+    line.memo = ReturnFixture::memoOf(k);
+    line.party = QStringLiteral("C0001");
+    line.itemCode = QStringLiteral("A");
+    line.quantity = Money::fromUnits(1);
+    line.amount = units(10.25);
+    ReturnStaging staging(f.db(), k, QStringLiteral("ANNA"));
+    staging.stage(line, false);
+    line.amount = units(20.5);
+    line.description.clear();
+    staging.stage(line, false);
+    ReturnHeader h;
+    h.date = QDate(2024, 2, 29);
+    h.memo = line.memo;
+    h.party = line.party;
+    h.discount = Money::fromUnits(20);
+    h.received = Money::fromUnits(5);
+    h.payAccount = QStringLiteral("007-0001");
+    ReturnStore(f.db(), k, QStringLiteral("ANNA")).save(h, false);
+    EXPECT_EQ(f.rows(k.header),
+              QStringList{"240229|S240305001|C0001|30.75|20|30.75|007-0001|1|5|30.75||||ANNA|"});
+    EXPECT_EQ(f.count(k.lines, QStringLiteral("tDesc = 'N/A'")), 2);
+    const auto back = ReturnStore(f.db(), k, QStringLiteral("ANNA")).header(line.memo);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->date, QDate(2024, 2, 29));
+}
+
+TEST(ReturnRules, RefusalsAndFailuresLeaveEveryTableAsItWas)
+{
+    ReturnFixture f;
+    const ReturnKind& k = ReturnKind::purchase();
+    const auto snapshot = [&] {
+        return f.rows(k.header) + f.rows(k.lines) + f.rows(k.staging) + f.rows(db::tables::Item);
+    };
+    ReturnStore store(f.db(), k, QStringLiteral("ANNA"));
+
+    // An empty return is not stored.
+    auto before = snapshot();
+    EXPECT_THROW(f.store(k), core::Error);
+    EXPECT_EQ(snapshot(), before);
+
+    // A failure before the commit rolls back lines, stock, header and staging.
+    f.stage(k, "A", 2);
+    before = snapshot();
+    store.beforeCommit = [] { throw core::Error(QStringLiteral("disk full")); };
+    trade::ReturnHeader h;
+    h.memo = ReturnFixture::memoOf(k);
+    h.party = ReturnFixture::partyOf(k);
+    h.date = QDate(2024, 3, 6);
+    EXPECT_THROW(store.save(h, false), core::Error);
+    EXPECT_EQ(snapshot(), before);
+    store.beforeCommit = nullptr;
+    store.save(h, false);
+
+    // A second save of the memo outside an edit, a second header row, and an edit or delete of
+    // a return that is gone are all refused.
+    f.stage(k, "B", 1, QStringLiteral("ANNA"));  // EditFirst: not staged
+    before = snapshot();
+    try {
+        store.save(h, false);
+        ADD_FAILURE() << "second save stored";
+    } catch (const core::Error& e) {
+        EXPECT_EQ(e.text(), QString::fromLatin1(returns::EditFirst));
+    }
+    EXPECT_THROW(f.db().insert(k.header, {{"dDate", "240306"}, {"tMemo", h.memo}, {"tCustcode", h.party}}), std::exception);
+    EXPECT_EQ(snapshot(), before);
+    store.loadForEdit(h.memo);
+    ReturnStore(f.db(), k, QStringLiteral("BEN")).loadForEdit(h.memo);
+    ReturnStore(f.db(), k, QStringLiteral("BEN")).remove(h.memo);
+    EXPECT_THROW(store.save(h, true), core::Error);
+    EXPECT_THROW(store.remove(h.memo), core::Error);
+    EXPECT_EQ(f.stock("A"), Money::fromUnits(10));
+    // Only the deleting user's staging rows went.
+    EXPECT_EQ(f.count(k.staging, QStringLiteral("tuser = 'ANNA'")), 1);
+    EXPECT_EQ(f.count(k.staging, QStringLiteral("tuser = 'BEN'")), 0);
+}
+
+TEST(ReturnRules, MemoReadsOfThePickChain)
+{
+    ReturnFixture f;
+    const ReturnKind& k = ReturnKind::sale();
+    f.addMemo(k, QStringLiteral("S240305002"), QStringLiteral("C0001"), QStringLiteral("240305"), QStringLiteral("BEN"));
+    f.addMemoLine(k, QStringLiteral("S240305002"), QStringLiteral("C"), 1, 25, 0);
+    ReturnMemos memos(f.db(), k);
+    const QList<QPair<QString, QString>> parties{{"Beta Traders", "C0001"}};
+    EXPECT_EQ(memos.parties(QStringLiteral("240305")), parties);  // once, though it has two memos
+    EXPECT_TRUE(memos.parties(QStringLiteral("240306")).isEmpty());
+    EXPECT_EQ(memos.memos("C0001", "240305", "ANNA", false), QStringList{"S240305001"});
+    EXPECT_EQ(memos.memos("C0001", "240305", "ANNA", true), (QStringList{"S240305001", "S240305002"}));
+
+    const auto lines = memos.lines(QStringLiteral("S240305001"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].profit, Money::fromUnits(20));  // 120 - 100
+    EXPECT_EQ(lines[2].profit, Money::fromUnits(30));  // 80 - 50
+    EXPECT_EQ(memos.lines(QStringLiteral("S240305002"))[0].profit, Money());  // no cost: 0
+    EXPECT_EQ(memos.lineProfit(QStringLiteral("S240305001"), QStringLiteral("B")), Money::fromUnits(30));
+    EXPECT_EQ(memos.lineProfit(QStringLiteral("S240305001"), QStringLiteral("C")), Money());
+    EXPECT_EQ(memos.earlierRate(QStringLiteral("B"), QStringLiteral("C0001")), Money::fromUnits(80));
+    EXPECT_FALSE(memos.earlierRate(QStringLiteral("B"), QStringLiteral("S0001")));
+    EXPECT_EQ(memos.categoryUnit(QStringLiteral("GENERAL")), QStringLiteral("box"));
+    EXPECT_FALSE(memos.partyBalance(QStringLiteral("X' OR '1'='1")));
+}

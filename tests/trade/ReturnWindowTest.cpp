@@ -1,0 +1,253 @@
+#include "ReturnFixture.h"
+#include "db/Tables.h"
+#include "reports/engine/ReportControl.h"
+#include "reports/engine/ReportEngine.h"
+#include "trade/ReturnWindow.h"
+#include "trade/Windows.h"
+#include "ui/Grid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace trade;
+using core::Money;
+using trade_test::ReturnFixture;
+
+namespace {
+
+struct WindowFixture : ReturnFixture {
+    WindowFixture() { state->UserRole = QStringLiteral("Admin"); }
+    std::unique_ptr<ReturnWindow> open(const ReturnKind& kind)
+    {
+        registerWindows(*env);
+        std::unique_ptr<ReturnWindow> w(
+            dynamic_cast<ReturnWindow*>(env->windows().create(QString::fromLatin1(kind.windowName), *env, nullptr)));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        w->DTPicker2->setDate(QDate(2024, 3, 5));
+        w->DTPicker1->setDate(QDate(2024, 3, 6));
+        return w;
+    }
+};
+
+void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+QWidget* focused() { return QApplication::focusWidget(); }
+
+// A grid row as the window's grid helper reads it: row 0 is the header row.
+QStringList row(QTableWidget* grid, int r)
+{
+    const ui::Grid g(grid);
+    QStringList out;
+    for (int c = 0; c < g.cols(); ++c) out << g.text(r, c);
+    return out;
+}
+
+int rows(QTableWidget* grid) { return ui::Grid(grid).rows(); }
+
+}  // namespace
+
+TEST(ReturnWindow, PickChainLeadsFromTheMemoDateToTheMemoLines)
+{
+    WindowFixture f;
+    f.addMemo(ReturnKind::sale(), QStringLiteral("S240305002"), QStringLiteral("C0001"), QStringLiteral("240305"), QStringLiteral("BEN"));
+    auto w = f.open(ReturnKind::sale());
+    EXPECT_EQ(w->windowTitle(), "Sales Return");
+    EXPECT_EQ(w->cboCust->currentText(), "Beta Traders, C0001");
+    EXPECT_EQ(w->cboBillNo->count(), 1);  // BEN's memo is not ANNA's
+    EXPECT_EQ(w->txtBillNo->text(), "S240305001");
+    EXPECT_EQ(row(w->MSFlexGrid2, 1), (QStringList{"1", "A", "Apple Juice", "2", "pcs", "120", "240", "20"}));
+    EXPECT_EQ(rows(w->MSFlexGrid2), 4);
+    EXPECT_EQ(w->cboMemo->count(), 0);
+    EXPECT_FALSE(w->cmdprint->isEnabled());
+    EXPECT_TRUE(w->cmdEdit->isVisibleTo(w.get()));
+    EXPECT_EQ(w->cboacc->itemData(0).toString(), "006-001");
+
+    // A date without memos empties every stage without a word.
+    f.messages.clear();
+    w->DTPicker2->setDate(QDate(2024, 3, 4));
+    EXPECT_EQ(w->cboCust->count() + w->cboBillNo->count() + w->cboMemo->count(), 0);
+    EXPECT_EQ(rows(w->MSFlexGrid2), 1);
+    EXPECT_TRUE(w->txtBillNo->text().isEmpty());
+    EXPECT_TRUE(f.messages.shown().isEmpty());
+
+    // The privileged user sees every user's memos; the role "admin" shows no Edit.
+    f.state->CurrentUser = QStringLiteral("qwtels");
+    f.state->UserRole = QStringLiteral("admin");
+    auto p = f.open(ReturnKind::purchase());
+    EXPECT_FALSE(p->cmdEdit->isVisibleTo(p.get()));
+    EXPECT_EQ(p->MSFlexGrid2->columnCount(), 7);
+    EXPECT_TRUE(p->txtBillNo->isHidden());
+    EXPECT_EQ(p->txtBillNo->text(), "P240305001");
+    EXPECT_EQ(p->Label1->text(), "Pur. Date");
+}
+
+TEST(ReturnWindow, KeyboardLinesWithinTheMemoQuantityAreStagedAndStored)
+{
+    WindowFixture f;
+    const ReturnKind& k = ReturnKind::sale();
+    auto w = f.open(k);
+
+    // The first memo line: its quantity, the earlier rate; Enter runs down to the amount.
+    w->memoLineClicked(0);
+    EXPECT_EQ(focused(), w->txtQuantity);
+    EXPECT_EQ(w->txtQuantity->text(), "2");
+    EXPECT_EQ(w->txtRate->text(), "120");
+    EXPECT_EQ(w->PickedLineProfit, "20");
+    enter(w->txtQuantity);
+    ASSERT_EQ(focused(), w->DTPicker1);
+    enter(w->DTPicker1);
+    enter(w->txtRate);
+    ASSERT_EQ(focused(), w->txtamount);
+    EXPECT_EQ(w->txtamount->text(), "240");
+    enter(w->txtamount);
+    EXPECT_EQ(focused(), w->txtCode);
+    EXPECT_EQ(row(w->MSFlexGrid1, 1), (QStringList{"1", "A", "Apple Juice", "2", "pcs", "120", "240", "240306"}));
+    EXPECT_EQ(w->lblTotalSell->text(), "240");
+    EXPECT_FALSE(w->cboCust->isEnabled() || w->cboBillNo->isEnabled() || w->DTPicker2->isEnabled());
+    EXPECT_TRUE(w->cmdSSAve->isEnabled());
+
+    // A typed code over the limit: refused with the staged total, fields emptied.
+    QTest::keyClicks(w->txtCode, QStringLiteral("A"));
+    w->txtQuantity->setText(QStringLiteral("4"));
+    enter(w->txtamount);
+    EXPECT_EQ(f.messages.lastText(), "You Cann't Take Return 6 pcs of Apple Juice ");
+    EXPECT_EQ(f.messages.shown().last().style, core::Style::Refusal);
+    EXPECT_TRUE(w->txtCode->text().isEmpty() && w->txtamount->text().isEmpty());
+
+    // Text that is no number stages nothing; "." is refused in the amount box.
+    QTest::keyClicks(w->txtCode, QStringLiteral("B"));
+    w->txtQuantity->clear();
+    QTest::keyClicks(w->txtQuantity, QStringLiteral("2.5.1"));
+    enter(w->txtamount);
+    EXPECT_EQ(f.messages.lastText(), "Invalid Input, Numeric data required");
+    EXPECT_EQ(f.count(k.staging), 1);
+    f.messages.clear();
+    QTest::keyClick(w->txtamount, Qt::Key_Period);
+    EXPECT_EQ(f.messages.lastText(), "Invalid Input, Numeric data required");
+
+    // A typed code takes the profit of the memo's own line of that item, not the last pick's.
+    w->txtQuantity->setText(QStringLiteral("1"));
+    enter(w->txtamount);
+    EXPECT_EQ(Money::fromVariant(f.db().scalar(QStringLiteral("SELECT extNUM1 FROM %1 WHERE tItemCode = 'B'").arg(QString::fromLatin1(k.staging)))),
+              Money::fromUnits(30));
+
+    // Save: the return is stored under the memo's number, the stock moves, Print is usable and
+    // the memo's lines can no longer be picked outside an edit.
+    w->txtDiscount->setText(QStringLiteral("10"));
+    EXPECT_EQ(w->txtATP->text(), "310");
+    w->cmdSSAve->click();
+    EXPECT_EQ(f.count(k.header), 1);
+    EXPECT_EQ(f.count(k.lines), 2);
+    EXPECT_EQ(f.stock("A"), Money::fromUnits(12));
+    EXPECT_EQ(f.stock("B"), Money::fromUnits(11));
+    EXPECT_EQ(w->cboMemo->currentText(), "S240305001");
+    EXPECT_TRUE(w->cmdprint->isEnabled() && w->cmdEdit->isEnabled() && w->cboCust->isEnabled());
+    EXPECT_FALSE(w->cmdSSAve->isEnabled() || w->cmdCancel->isEnabled());
+    EXPECT_EQ(w->lblTotalSell->text(), "0");
+    EXPECT_EQ(focused(), w->cboCust);
+    w->memoLineClicked(0);
+    EXPECT_EQ(f.messages.lastText(), "First you have to edit this Job.");
+    EXPECT_TRUE(w->txtCode->text().isEmpty());
+}
+
+TEST(ReturnWindow, EditCancelDeleteAndEscapeInTheEdit)
+{
+    WindowFixture f;
+    const ReturnKind& k = ReturnKind::purchase();
+    f.stage(k, "A", 2);
+    f.stage(k, "A", 3);
+    f.store(k);
+    ASSERT_EQ(f.stock("A"), Money::fromUnits(5));
+    auto w = f.open(k);
+    ASSERT_EQ(w->cboMemo->currentText(), "P240305001");
+
+    // Edit: the lines come back into this user's staging, the stock waits for Save.
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdEdit->click();
+    EXPECT_TRUE(w->ReturnEditMode);
+    EXPECT_EQ(rows(w->MSFlexGrid1), 3);
+    EXPECT_EQ(w->lblTotalSell->text(), "50");
+    EXPECT_TRUE(w->cmdMemoDelete->isEnabled() && w->cmdCancel->isEnabled() && w->cmdSSAve->isEnabled());
+    EXPECT_FALSE(w->cmdEdit->isEnabled() || w->cboCust->isEnabled());
+    w->memoLineClicked(2);  // picking is allowed in an edit
+    EXPECT_EQ(w->txtCode->text(), "B");
+
+    // Cancel drops what the edit staged; nothing stored moved.
+    w->cmdCancel->click();
+    EXPECT_FALSE(w->ReturnEditMode);
+    EXPECT_EQ(f.count(k.staging), 0);
+    EXPECT_EQ(f.count(k.lines), 2);
+    EXPECT_EQ(f.stock("A"), Money::fromUnits(5));
+
+    // Delete from an edit takes the return's whole effect off the stock.
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdEdit->click();
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdMemoDelete->click();
+    EXPECT_EQ(f.count(k.header) + f.count(k.lines) + f.count(k.staging), 0);
+    EXPECT_EQ(f.stock("A"), Money::fromUnits(10));
+    EXPECT_EQ(w->cboMemo->count(), 0);
+    EXPECT_FALSE(w->cmdMemoDelete->isEnabled() || w->cmdSSAve->isEnabled() || w->cmdCancel->isEnabled());
+    EXPECT_TRUE(w->cboCust->isEnabled());
+
+    // Esc during an edit ends it like Cancel and closes the window.
+    f.stage(k, "B", 1);
+    f.store(k);
+    w->memoPicked();
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdEdit->click();
+    ASSERT_EQ(f.count(k.staging), 1);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(f.count(k.staging), 0);
+    EXPECT_EQ(f.count(k.lines), 1);
+    EXPECT_EQ(f.messages.unexpectedQuestions(), 0);
+}
+
+TEST(ReturnWindow, PrintsTheStoredReturnOfEachKind)
+{
+    WindowFixture f;
+    for (const ReturnKind* kind : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
+        f.stage(*kind, "A", 1);
+        f.store(*kind);
+        auto w = f.open(*kind);
+        QStringList launched;
+        w->reportControl().setRunner([&](reports::ReportControl& c) {
+            launched << QFileInfo(c.ReportFileName).fileName() << c.WindowTitle << c.Formulas << c.SelectionFormula;
+        });
+        w->cmdprint->click();
+        const QString memo = ReturnFixture::memoOf(*kind);
+        EXPECT_EQ(launched, (QStringList{QString::fromLatin1(kind->reportBase) + ".rpt", QString::fromLatin1(kind->reportTitle),
+                                         "Pad='1'", "{" + QString::fromLatin1(kind->reportView) + ".tMemo} = '" + memo + "'"}));
+    }
+
+    // The sale return drawn into a PDF and read back.
+    const QDir dt(QDir(f.dir.path()).filePath(QStringLiteral("dt")));
+    dt.mkpath(QStringLiteral("."));
+    QFile::remove(dt.filePath(QStringLiteral("rptSaleRetMemo.rpt")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(":/reports/rptSaleRetMemo.rpt"), dt.filePath(QStringLiteral("rptSaleRetMemo.rpt"))));
+    auto w = f.open(ReturnKind::sale());
+    const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("return.pdf"));
+    w->reportControl().setPresenter([pdf](const reports::PreparedReport& r) { r.writePdf(pdf); });
+    w->cmdprint->click();
+    ASSERT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+    const QString text = doc.getAllText(0).text();
+    for (const char* expected : {"Sale Return", "S240305001", "Beta Traders", "Apple Juice", "Total Return Value: 10.00"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
+}
