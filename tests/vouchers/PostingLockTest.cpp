@@ -5,6 +5,7 @@
 #include "accounts/AccountBalances.h"
 #include "core/AppState.h"
 #include "db/Tables.h"
+#include "trade/MemoStore.h"
 #include "trade/SaleMemoWindow.h"
 #include "vouchers/ChequeClearingWindow.h"
 #include "vouchers/DocumentList.h"
@@ -20,6 +21,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace vouchers;
 using namespace vouchers_test;
@@ -253,4 +255,30 @@ TEST(PostingLock, LockedDocumentsLeaveTheEntryWindows)
     EXPECT_FALSE(memoListed());
     lockOrUnlock(f, lockSale->cmdHon2, lockSale->lstVoucher2, "S261205001");
     EXPECT_TRUE(memoListed());
+}
+
+// A memo opened for editing and locked meanwhile through the posting lock is refused at its Save;
+// the stored memo stays as it was.
+TEST(PostingLock, MemoLockedDuringAnEditIsRefusedAtSave)
+{
+    const std::tuple<const trade::MemoKind*, int, const char*> cases[] = {
+        {&trade::MemoKind::sale(), 1, "S261205001"}, {&trade::MemoKind::purchase(), 0, "P261205001"}};
+    for (const auto& [kind, entry, number] : cases) {
+        SCOPED_TRACE(number);
+        LockFixture f;
+        trade::MemoStore store(f.db(), *kind, "ANNA");
+        const trade::MemoHeader header = store.loadForEdit(number);
+        auto w = f.openLock(entry);
+        lockOrUnlock(f, w->cmdHon, w->lstVoucher, number);
+        const QStringList headers = f.rows(kind->header);
+        const QStringList lines = f.rows(kind->lines);
+        try {
+            store.saveEdited(number, header);
+            ADD_FAILURE() << "saved a locked memo";
+        } catch (const core::Error& e) {
+            EXPECT_EQ(e.text(), trade::MemoStore::lockedOrGone());
+        }
+        EXPECT_EQ(f.rows(kind->header), headers);
+        EXPECT_EQ(f.rows(kind->lines), lines);
+    }
 }
