@@ -8,6 +8,8 @@
 #include "db/Transaction.h"
 #include "trade/StoredAmount.h"
 
+#include <string_view>
+
 namespace trade {
 
 namespace t = db::tables;
@@ -163,7 +165,8 @@ void MemoStore::saveEdited(const QString& number, const MemoHeader& h)
     deleteStored(number);
     moveLines(number, date);
     if (kind_.sellsPieces) markSoldSerials();
-    if (kind_.lines == t::Purchase) keepSoldMarks(number);
+    // Table names are compared as texts: two copies of one name need not share an address.
+    if (std::string_view(kind_.lines) == t::Purchase) keepSoldMarks(number);
     if (kind_.setsPurchasePrice) setPurchasePrices();
     writeHeader(number, date, h);
     db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(table(kind_.staging)), {{":u", user_}});
