@@ -101,11 +101,15 @@ std::vector<FillStatement> itemHistoryPasses(const QString& itemCode, const QStr
     out.push_back({QStringLiteral("item history: the user's rows emptied"),
                    QStringLiteral("DELETE FROM %1 WHERE tuser = :user").arg(QLatin1String(db::tables::ItemHistory)),
                    {{QStringLiteral(":user"), user}}});
+    db::Binds opening = item;
+    opening.append({{QStringLiteral(":openingDate"), movement::OpeningDate},
+                    {QStringLiteral(":kind"), movement::KindOpening},
+                    {QStringLiteral(":noProject"), movement::NoProject}});
     out.push_back({QStringLiteral("item history: opening"),
-                   into + QStringLiteral("SELECT '%1', tItemCode, '%2', tOpnStock, '%3', tItemCode, '', :user FROM %4 "
-                                         "WHERE tItemCode = :item")
-                              .arg(movement::OpeningDate, movement::KindOpening, movement::NoProject, QLatin1String(Item)),
-                   item});
+                   into + QStringLiteral("SELECT :openingDate, tItemCode, :kind, tOpnStock, :noProject, tItemCode, '', :user "
+                                         "FROM %1 WHERE tItemCode = :item")
+                              .arg(QLatin1String(Item)),
+                   opening});
     struct Kind {
         const char* table;
         const QString& status;
@@ -114,11 +118,13 @@ std::vector<FillStatement> itemHistoryPasses(const QString& itemCode, const QStr
     for (const Kind& k : {Kind{db::tables::Purchase, movement::KindPurchase, ""}, Kind{db::tables::Sale, movement::KindSale, "-"},
                           Kind{db::tables::PurRet, movement::KindPurchaseReturn, "-"},
                           Kind{db::tables::SaleRet, movement::KindSaleReturn, ""}}) {
+        db::Binds binds = lines;
+        binds.append({{QStringLiteral(":kind"), k.status}, {QStringLiteral(":noProject"), movement::NoProject}});
         out.push_back({QStringLiteral("item history: %1").arg(QLatin1String(k.table)),
-                       into + QStringLiteral("SELECT dDate, tItemCode, '%1', %2tQuantity, '%3', tCustcode, tMemo, :user FROM %4 "
-                                             "WHERE tItemCode = :item AND dDate <= :till")
-                                  .arg(k.status, QLatin1String(k.sign), movement::NoProject, QLatin1String(k.table)),
-                       lines});
+                       into + QStringLiteral("SELECT dDate, tItemCode, :kind, %1tQuantity, :noProject, tCustcode, tMemo, :user "
+                                             "FROM %2 WHERE tItemCode = :item AND dDate <= :till")
+                                  .arg(QLatin1String(k.sign), QLatin1String(k.table)),
+                       binds});
     }
     return out;
 }

@@ -82,12 +82,12 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, cons
 
 }  // namespace
 
-MemoWindow::MemoWindow(ui::Env& env, MemoWindowSpec spec, QWidget* parent) : ui::Form(env, parent), spec_(std::move(spec))
+MemoWindow::MemoWindow(ui::Env& env, MemoWindowTraits traits, QWidget* parent) : ui::Form(env, parent), traits_(std::move(traits))
 {
-    setObjectName(QString::fromLatin1(spec_.objectName));
-    setWindowTitle(spec_.caption);
+    setObjectName(QString::fromLatin1(traits_.objectName));
+    setWindowTitle(traits_.caption);
     CrystalReport1 = std::make_unique<reports::ReportControl>(env.state(), this);
-    CrystalReport1->WindowTitle = spec_.reportTitle;
+    CrystalReport1->WindowTitle = traits_.reportTitle;
     buildControls();
     wireControls();
 }
@@ -108,8 +108,8 @@ void MemoWindow::buildControls()
     big.setBold(true);
     big.setPointSize(12);
     lblComName->setFont(big);
-    titleLabel = placed<QLabel>(this, spec_.titleName, QRect(10, 55, 270, 80));
-    titleLabel->setText(spec_.titleText);
+    titleLabel = placed<QLabel>(this, traits_.titleName, QRect(10, 55, 270, 80));
+    titleLabel->setText(traits_.titleText);
     titleLabel->setAlignment(Qt::AlignCenter);
     QFont huge = big;
     huge.setPointSize(26);
@@ -131,7 +131,7 @@ void MemoWindow::buildControls()
     QLabel** captionLabels[] = {&Label29, &Label30, &Label31, &Label32, &Label27};
     QLabel** values[] = {&lblTotalInvoice, &lblTotalSale, &lblTotalDis, &lblTotalPaid, &lblTotBal};
     for (int i = 0; i < 5; ++i) {
-        *captionLabels[i] = caption(this, captionNames[i], spec_.figureCaptions.value(i), QRect(10, 442 + i * 34, 130, 26));
+        *captionLabels[i] = caption(this, captionNames[i], traits_.figureCaptions.value(i), QRect(10, 442 + i * 34, 130, 26));
         *values[i] = caption(this, valueNames[i], QStringLiteral("-"), QRect(140, 442 + i * 34, 140, 26));
         (*values[i])->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QFont bold = (*values[i])->font();
@@ -145,12 +145,12 @@ void MemoWindow::buildControls()
     Label1 = caption(Frame2, "Label1", QStringLiteral("Date"), QRect(10, 22, 40, 26));
     DTPicker1 = placed<QDateEdit>(Frame2, "DTPicker1", QRect(50, 22, 120, 28));
     ui::setupDatePicker(DTPicker1, QStringLiteral("dd-MMM-yy"));
-    Label2 = caption(Frame2, "Label2", spec_.partyCaption, QRect(185, 22, 65, 26));
+    Label2 = caption(Frame2, "Label2", traits_.partyCaption, QRect(185, 22, 65, 26));
     cboCust = placed<QComboBox>(Frame2, "cboCust", QRect(250, 22, 330, 28));
     cboCust->setEditable(true);
     cboCust->setInsertPolicy(QComboBox::NoInsert);
     cmdAdd = button(Frame2, "cmdAdd", QStringLiteral("&Add"), QRect(590, 22, 80, 28));
-    cmdCOA = button(Frame2, "cmdCOA", spec_.createPartyCaption, QRect(680, 22, 130, 28));
+    cmdCOA = button(Frame2, "cmdCOA", traits_.createPartyCaption, QRect(680, 22, 130, 28));
     Label3 = caption(Frame2, "Label3", QStringLiteral("Mobile"), QRect(0, 0, 0, 0));
     txtComCustName = placed<QLineEdit>(Frame2, "txtComCustName", QRect(0, 0, 0, 0));
     Label4 = caption(Frame2, "Label4", QStringLiteral("Project"), QRect(0, 0, 0, 0));
@@ -174,7 +174,7 @@ void MemoWindow::buildControls()
     txtItem->setFrameShape(QFrame::Panel);
     txtItem->setFrameShadow(QFrame::Sunken);
     Label8 = caption(Frame4, "Label8", QStringLiteral("Serial No"), QRect(cx, 124, 80, 26));
-    if (spec_.serialList) {
+    if (traits_.serialList) {
         auto* list = placed<QComboBox>(Frame4, "txtdes", QRect(fx, 124, 285, 28));
         list->setEditable(true);
         list->setInsertPolicy(QComboBox::NoInsert);
@@ -223,7 +223,7 @@ void MemoWindow::buildControls()
     cmdS1->hide();
     Label18 = caption(Frame3, "Label18", QStringLiteral("Bill Amt"), QRect(400, 20, 90, 26));
     lblTotalSell = caption(Frame3, "lblTotalSell", QString(), QRect(495, 20, 130, 26));
-    totalCaption = caption(Frame3, spec_.totalCaptionName, QStringLiteral("Total"), QRect(640, 20, 95, 26));
+    totalCaption = caption(Frame3, traits_.totalCaptionName, QStringLiteral("Total"), QRect(640, 20, 95, 26));
     txtATP = caption(Frame3, "txtATP", QString(), QRect(740, 20, 135, 26));
 
     Label15 = caption(Frame3, "Label15", QStringLiteral("Chalan"), QRect(10, 56, 60, 26));
@@ -234,7 +234,7 @@ void MemoWindow::buildControls()
     txtDisPer = placed<QLineEdit>(Frame3, "txtDisPer", QRect(495, 56, 50, 28));
     Label20 = caption(Frame3, "Label20", QStringLiteral("%"), QRect(548, 56, 15, 26));
     txtDiscount = placed<QLineEdit>(Frame3, "txtDiscount", QRect(565, 56, 65, 28));
-    Label24 = caption(Frame3, "Label24", spec_.paidCaption, QRect(640, 56, 95, 26));
+    Label24 = caption(Frame3, "Label24", traits_.paidCaption, QRect(640, 56, 95, 26));
     txtPaidAmount = placed<QLineEdit>(Frame3, "txtPaidAmount", QRect(740, 56, 135, 28));
 
     Label17 = caption(Frame3, "Label17", QStringLiteral("Note"), QRect(10, 92, 60, 26));
@@ -251,11 +251,11 @@ void MemoWindow::buildControls()
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 
-    Label28 = caption(Frame3, "Label28", spec_.memoListCaption, QRect(10, 140, 70, 26));
+    Label28 = caption(Frame3, "Label28", traits_.memoListCaption, QRect(10, 140, 70, 26));
     cboMemo = placed<QComboBox>(Frame3, "cboMemo", QRect(85, 140, 380, 28));
     cmdEdit = button(Frame3, "cmdEdit", QStringLiteral("&Edit"), QRect(475, 140, 80, 28));
-    cmdprint = button(Frame3, "cmdprint", spec_.printCaption, QRect(565, 140, 100, 28));
-    cmdPrint2 = button(Frame3, "cmdPrint2", spec_.print2Caption, QRect(675, 140, 100, 28));
+    cmdprint = button(Frame3, "cmdprint", traits_.printCaption, QRect(565, 140, 100, 28));
+    cmdPrint2 = button(Frame3, "cmdPrint2", traits_.print2Caption, QRect(675, 140, 100, 28));
     optCash = placed<QRadioButton>(Frame3, "optCash", QRect(0, 0, 0, 0));
     optCash->setText(QStringLiteral("Cash"));
     optCash->setChecked(true);
@@ -369,7 +369,7 @@ void MemoWindow::wireControls()
 
 namespace {
 
-// The hint line texts both memo windows share; the window's spec adds the party's own.
+// The hint line texts both memo windows share; the window's traits add the party's own.
 const QHash<QString, QString>& sharedHints()
 {
     static const QHash<QString, QString> hints{
@@ -399,7 +399,7 @@ const QHash<QString, QString>& sharedHints()
 
 std::optional<QString> MemoWindow::hintOf(const QString& controlName) const
 {
-    if (const auto own = spec_.hints.constFind(controlName); own != spec_.hints.constEnd()) return *own;
+    if (const auto own = traits_.hints.constFind(controlName); own != traits_.hints.constEnd()) return *own;
     if (const auto shared = sharedHints().constFind(controlName); shared != sharedHints().constEnd()) return *shared;
     return std::nullopt;
 }
@@ -479,7 +479,7 @@ void MemoWindow::load()
     fillParties(true);
     fillPayAccounts();
     showCompanyName(lblComName);
-    MemoStaging(state().db(), spec_.kind, state().CurrentUser).clear();
+    MemoStaging(state().db(), traits_.kind, state().CurrentUser).clear();
     fillMemoList();
     fillProjects();
     setBillingState(false);
@@ -493,7 +493,7 @@ void MemoWindow::load()
 void MemoWindow::fillParties(bool activeOnly)
 {
     fillNameCodeList(cboCust, state().db(),
-                     QStringLiteral("(nCustType = %1 OR nCustType = 9)").arg(spec_.kind.partyType) +
+                     QStringLiteral("(nCustType = %1 OR nCustType = 9)").arg(traits_.kind.partyType) +
                          (activeOnly ? QStringLiteral(" AND tActive = 0") : QString()),
                      QStringLiteral("tName ASC"));
     partyPicked();
@@ -530,7 +530,7 @@ void MemoWindow::memoListClicked() { cmdEdit->setEnabled(!cboMemo->currentText()
 
 MemoStore MemoWindow::memoStore() const
 {
-    return MemoStore(state().db(), spec_.kind, state().CurrentUser, state().isPrivilegedUser());
+    return MemoStore(state().db(), traits_.kind, state().CurrentUser, state().isPrivilegedUser());
 }
 
 QString MemoWindow::partyCode() const { return core::TextAfterComma(cboCust->currentText()); }
@@ -541,14 +541,14 @@ QString MemoWindow::memoDate() const { return core::DateText::toStored(DTPicker1
 
 void MemoWindow::partyPicked()
 {
-    txtComCustName->setEnabled(partyCode() == spec_.walkInCode);
+    txtComCustName->setEnabled(partyCode() == traits_.walkInCode);
     showPartyFigures();
 }
 
 void MemoWindow::showPartyFigures()
 {
     const QString code = partyCode();
-    const PartyFigures f = PartyFigures::read(state().db(), spec_.kind, code);
+    const PartyFigures f = PartyFigures::read(state().db(), traits_.kind, code);
     lblTotalInvoice->setText(QString::number(f.memos));
     lblTotalSale->setText(f.total.toPlainString());
     lblTotalDis->setText(f.commission.toPlainString());
@@ -571,9 +571,9 @@ void MemoWindow::findPartyByCode(bool byEnter)
                                                "AND SUBSTR(tCustcode, LENGTH(tCustcode) - :n + 1) = :t "
                                                "AND LENGTH(tCustcode) >= :n ORDER BY tName ASC")
                                     .arg(QString::fromLatin1(t::ChartOfAccount)),
-                                {{":k", spec_.kind.partyType}, {":n", n}, {":t", text}});
+                                {{":k", traits_.kind.partyType}, {":n", n}, {":t", text}});
     if (!q.next()) {
-        messages().notify(spec_.partyNotFound, core::Style::Notice);
+        messages().notify(traits_.partyNotFound, core::Style::Notice);
         if (cboCust->count() > 0) {
             cboCust->setCurrentIndex(0);
             cboCust->setEditText(cboCust->itemText(0));
@@ -608,7 +608,7 @@ void MemoWindow::setBillingState(bool billing)
     for (QWidget* w : std::initializer_list<QWidget*>{DTPicker1, cboCust, cmdAdd, cmdExit, cmdCOA, cboMemo, cmdEdit})
         w->setEnabled(!billing);
     if (!billing) memoListClicked();
-    txtComCustName->setEnabled(!billing && partyCode() == spec_.walkInCode);
+    txtComCustName->setEnabled(!billing && partyCode() == traits_.walkInCode);
     for (QWidget* w : std::initializer_list<QWidget*>{cboProject, txtCode, txtItem, serialBox, txtWar, txtQuantity, txtUnit,
                                                       txtRate, txtamount, cmdCancel, cmdlist})
         w->setEnabled(billing);
@@ -627,8 +627,8 @@ void MemoWindow::setFooterEnabled(bool enabled)
 
 void MemoWindow::createParty()
 {
-    state().CallerContext = spec_.createPartyContext;
-    env().showModal(spec_.createPartyWindow, this);
+    state().CallerContext = traits_.createPartyContext;
+    env().showModal(traits_.createPartyWindow, this);
     fillParties(false);
     fillPayAccounts();
     cboCust->setFocus();
@@ -775,7 +775,7 @@ void MemoWindow::stageLine()
     line.rate = numberFromBox(txtRate->text(), refusal);
     line.amount = numberFromBox(txtamount->text(), refusal);
     line.cost = lineCost();
-    MemoStaging(state().db(), spec_.kind, state().CurrentUser).stage(line, serialText());
+    MemoStaging(state().db(), traits_.kind, state().CurrentUser).stage(line, serialText());
     fillLineGrid();
     refreshBillTotal();
     cmdSave->setEnabled(false);
@@ -793,7 +793,7 @@ void MemoWindow::clearLineFields()
 
 void MemoWindow::deleteStagedLine()
 {
-    MemoStaging(state().db(), spec_.kind, state().CurrentUser).remove(txtCode->text(), serialText());
+    MemoStaging(state().db(), traits_.kind, state().CurrentUser).remove(txtCode->text(), serialText());
     const bool addState = cmdSave->isEnabled();
     clearLineFields();
     cmdSave->setEnabled(addState);
@@ -805,7 +805,7 @@ void MemoWindow::deleteStagedLine()
 
 void MemoWindow::fillLineGrid()
 {
-    const auto lines = MemoStaging(state().db(), spec_.kind, state().CurrentUser).lines();
+    const auto lines = MemoStaging(state().db(), traits_.kind, state().CurrentUser).lines();
     MSFlexGrid1->setUpdatesEnabled(false);
     ui::Grid grid(MSFlexGrid1);
     grid.setRows(int(lines.size()) + 1);
@@ -837,8 +837,8 @@ void MemoWindow::gridRowClicked(int row)
 
 void MemoWindow::refreshBillTotal()
 {
-    const Money sum = MemoStaging(state().db(), spec_.kind, state().CurrentUser).billTotal();
-    if (spec_.billRefreshRerunsRules) totals_.refreshBill(sum);
+    const Money sum = MemoStaging(state().db(), traits_.kind, state().CurrentUser).billTotal();
+    if (traits_.billRefreshRerunsRules) totals_.refreshBill(sum);
     else totals_.setBillSum(sum);
     showTotals();
 }
@@ -930,7 +930,7 @@ void MemoWindow::clearMemoForm()
 void MemoWindow::cancel()
 {
     // Only this user's staging rows go; the stored memo was never touched by the edit.
-    MemoStaging(state().db(), spec_.kind, state().CurrentUser).clear();
+    MemoStaging(state().db(), traits_.kind, state().CurrentUser).clear();
     fillLineGrid();
     fillMemoList();
     clearMemoForm();
@@ -949,7 +949,7 @@ void MemoWindow::exitForm()
     state().ItemPickForSale = false;
     state().ItemPickForPurchase = false;
     // Lines staged and never saved are dropped with the window.
-    if (!guarded([this] { MemoStaging(state().db(), spec_.kind, state().CurrentUser).clear(); })) return;
+    if (!guarded([this] { MemoStaging(state().db(), traits_.kind, state().CurrentUser).clear(); })) return;
     MemoEditMode = false;
     closeForm();
 }
@@ -1011,7 +1011,7 @@ void MemoWindow::deleteMemo()
     const QString number = txtBillNo->text();
     MemoStore store = memoStore();
     if (store.hasReturn(number)) {
-        messages().notify(QString::fromLatin1(spec_.kind.returnRefusal), core::Style::Refusal);
+        messages().notify(QString::fromLatin1(traits_.kind.returnRefusal), core::Style::Refusal);
         return;
     }
     if (messages().ask(QStringLiteral("Do you want to Delete '") + number + QStringLiteral("'-No of memo ?"),
@@ -1039,10 +1039,10 @@ void MemoWindow::deleteMemo()
 void MemoWindow::printMemo(const QString& number, const QString& baseName)
 {
     // The stored memo, whatever is on screen.
-    const QString base = baseName.isEmpty() ? spec_.reportBase : baseName;
+    const QString base = baseName.isEmpty() ? traits_.reportBase : baseName;
     if (base.isEmpty() || number.isEmpty()) return;
     reports::LaunchReport(*CrystalReport1, std::nullopt, base, {reports::Formula::padText(chkLabel->isChecked())},
-                          reports::Formula::fieldEquals(spec_.reportView, QStringLiteral("tMemo"), number));
+                          reports::Formula::fieldEquals(traits_.reportView, QStringLiteral("tMemo"), number));
 }
 
 void MemoWindow::printChosenMemo()
@@ -1052,7 +1052,7 @@ void MemoWindow::printChosenMemo()
 
 QVariant MemoWindow::memoOfSerial(const QString& serial)
 {
-    return state().db().scalar(QStringLiteral("SELECT MAX(tMemo) FROM %1 WHERE tDesc = :s").arg(QString::fromLatin1(spec_.kind.lines)),
+    return state().db().scalar(QStringLiteral("SELECT MAX(tMemo) FROM %1 WHERE tDesc = :s").arg(QString::fromLatin1(traits_.kind.lines)),
                                {{":s", serial}});
 }
 

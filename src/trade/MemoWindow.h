@@ -32,7 +32,7 @@ namespace trade {
 
 // What tells the sale memo window from the purchase memo window: the memo kind, the window's
 // own names and captions, the party it bills and the hint line's texts.
-struct MemoWindowSpec {
+struct MemoWindowTraits {
     const MemoKind& kind;
     const char* objectName;         // the window's class name
     QString caption;                // window title
@@ -60,14 +60,14 @@ struct MemoWindowSpec {
 
 // The memo window shared by the sale and the purchase memo: the party and the start of billing,
 // the lines staged per user, the money footer, the save of the memo and the party's figures. The
-// two windows differ only in what MemoWindowSpec gives and in the hooks below.
+// two windows differ only in what MemoWindowTraits gives and in the hooks below.
 class MemoWindow : public ui::Form {
     Q_OBJECT
 public:
-    MemoWindow(ui::Env& env, MemoWindowSpec spec, QWidget* parent = nullptr);
+    MemoWindow(ui::Env& env, MemoWindowTraits traits, QWidget* parent = nullptr);
     ~MemoWindow() override;
 
-    const MemoWindowSpec& spec() const { return spec_; }
+    const MemoWindowTraits& traits() const { return traits_; }
 
     // --- what the window does, callable by the controls and by tests ---------------------------
     // The party box changed: the walk-in name box and the party's figures follow.
@@ -274,7 +274,7 @@ private:
     // Shows a reopened memo: the window in its billing state, the header fields and the footer.
     void returnToScreen(const QString& number, const MemoHeader& h);
 
-    MemoWindowSpec spec_;
+    MemoWindowTraits traits_;
     QLineEdit* serialEdit_ = nullptr;
     MemoTotals totals_;
     bool syncing_ = false;

@@ -15,9 +15,9 @@ namespace trade {
 
 namespace {
 
-MemoWindowSpec purchaseSpec()
+MemoWindowTraits purchaseTraits()
 {
-    return MemoWindowSpec{
+    return MemoWindowTraits{
         MemoKind::purchase(),
         "c03frmPurchase",
         QStringLiteral("Purchase"),
@@ -52,7 +52,7 @@ MemoWindowSpec purchaseSpec()
 
 }  // namespace
 
-c03frmPurchase::c03frmPurchase(ui::Env& env, QWidget* parent) : MemoWindow(env, purchaseSpec(), parent)
+c03frmPurchase::c03frmPurchase(ui::Env& env, QWidget* parent) : MemoWindow(env, purchaseTraits(), parent)
 {
     txtdes = serialEdit();
     // The supplier's own bill number; no VAT is entered on purchases (the hidden boxes still

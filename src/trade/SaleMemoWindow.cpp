@@ -20,9 +20,9 @@ using core::Money;
 
 namespace {
 
-MemoWindowSpec saleSpec()
+MemoWindowTraits saleTraits()
 {
-    return MemoWindowSpec{
+    return MemoWindowTraits{
         MemoKind::sale(),
         "c09frmSale",
         QStringLiteral("Sale"),
@@ -55,7 +55,7 @@ MemoWindowSpec saleSpec()
 
 }  // namespace
 
-c09frmSale::c09frmSale(ui::Env& env, QWidget* parent) : MemoWindow(env, saleSpec(), parent)
+c09frmSale::c09frmSale(ui::Env& env, QWidget* parent) : MemoWindow(env, saleTraits(), parent)
 {
     txtdes = qobject_cast<QComboBox*>(serialBox);
     cmdChallan = ui::named<QPushButton>(Frame3, "cmdChallan", QStringLiteral("Challan"));
