@@ -122,8 +122,8 @@ void TableReporter::Finalize()
         }
         if (p.error || (row.bare && row.bare->error)) met = QStringLiteral("ERROR");
         std::printf("%-52s %7s %11s %11s %11s  %-14s %s\n", row.name.c_str(), qPrintable(ratio), qPrintable(ms(p.medianMs)),
-                    qPrintable(ms(p.p95Ms)), qPrintable(row.bare ? ms(row.bare->medianMs) : QStringLiteral("-")), qPrintable(target),
-                    qPrintable(met));
+                    qPrintable(ms(p.p95Ms)), qPrintable(row.bare ? ms(row.bare->medianMs) : QStringLiteral("-")),
+                    qPrintable(target), qPrintable(met));
     }
     if (!notes_.empty()) std::printf("\n");
     for (const TableNote& n : notes_) std::printf("%-52s %s\n", qPrintable(n.what), qPrintable(n.value));

@@ -14,10 +14,10 @@
 #include "core/Settings.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
-#include "reports/engine/Definition.h"
 #include "reports/LedgerDetailRows.h"
 #include "reports/MovementRows.h"
 #include "reports/TopSheet.h"
+#include "reports/engine/Definition.h"
 #include "reports/engine/ReportEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -64,7 +64,8 @@ const FetchPlan& fetchPlan(const char* definition)
     static QHash<QString, FetchPlan> plans;
     const QString name = QString::fromLatin1(definition);
     if (!plans.contains(name))
-        plans.insert(name, planFetch(*book(), ReportDefinition::load(QStringLiteral(":/reports/%1.rpt").arg(name)), QString(), User));
+        plans.insert(name,
+                     planFetch(*book(), ReportDefinition::load(QStringLiteral(":/reports/%1.rpt").arg(name)), QString(), User));
     return plans[name];
 }
 
@@ -150,12 +151,15 @@ private:
 // terms before its start.
 std::vector<FillStatement> openingReads(const QString& code, bool all, bool cashBank)
 {
-    std::vector<FillStatement> out{{QString(), QStringLiteral("SELECT nOpnBal FROM tblChartOfAccount WHERE tCustcode = :code"),
+    std::vector<FillStatement> out{{QString(),
+                                    QStringLiteral("SELECT nOpnBal FROM tblChartOfAccount WHERE tCustcode = :code"),
                                     {{QStringLiteral(":code"), code}}}};
     if (!all) {
         const auto o = accounts::BalanceOptions::movementsBefore(period(false).startText());
-        out.push_back({QString(), cashBank ? accounts::AccountBalances::cashBankBalanceSql(o) : accounts::AccountBalances::partyBalanceSql(o),
-                       accounts::AccountBalances::binds(code, o)});
+        out.push_back(
+            {QString(),
+             cashBank ? accounts::AccountBalances::cashBankBalanceSql(o) : accounts::AccountBalances::partyBalanceSql(o),
+             accounts::AccountBalances::binds(code, o)});
     }
     return out;
 }
@@ -180,7 +184,9 @@ void CashStatement(benchmark::State& state, bool all)
         movement::fillStatement(*book(), Busy, period(all), true, User);
         benchmark::DoNotOptimize(firstPage("12rptState"));
     });
-    rows = book()->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl02Statement WHERE tuser = :u"), {{QStringLiteral(":u"), User}}).toLongLong();
+    rows = book()
+               ->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl02Statement WHERE tuser = :u"), {{QStringLiteral(":u"), User}})
+               .toLongLong();
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK_CAPTURE(CashStatement, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -216,8 +222,10 @@ void TransactionReport(benchmark::State& state, bool all)
         movement::fillTransactions(*book(), period(all), false, User);
         benchmark::DoNotOptimize(firstPage("11rptDailyTransaction"));
     });
-    state.counters["rows"] = book()->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl01Transaction WHERE tRptUser = :u"),
-                                            {{QStringLiteral(":u"), User}}).toDouble();
+    state.counters["rows"] =
+        book()
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl01Transaction WHERE tRptUser = :u"), {{QStringLiteral(":u"), User}})
+            .toDouble();
 }
 BENCHMARK_CAPTURE(TransactionReport, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(TransactionReport, Month, false)->Unit(benchmark::kMillisecond);
@@ -252,8 +260,10 @@ void LedgerSummary(benchmark::State& state, bool all, const QString& code)
         movement::fillLedger(*book(), code, period(all), true, User);
         benchmark::DoNotOptimize(firstPage("21RPTLEDGER"));
     });
-    state.counters["rows"] = book()->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl03LedgerS WHERE tuser = :u"),
-                                            {{QStringLiteral(":u"), User}}).toDouble();
+    state.counters["rows"] =
+        book()
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl03LedgerS WHERE tuser = :u"), {{QStringLiteral(":u"), User}})
+            .toDouble();
 }
 BENCHMARK_CAPTURE(LedgerSummary, All, true, Customer)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(LedgerSummary, Month, false, Customer)->Unit(benchmark::kMillisecond);
@@ -264,7 +274,8 @@ void LedgerSummaryBareSql(benchmark::State& state, bool all, const QString& code
 {
     clearWorkRows();
     std::vector<FillStatement> fill = movement::ledgerPasses(code, period(all), User);
-    fill.insert(fill.begin() + 1, movement::ledgerOpening(code, movement::ledgerOpeningBalance(*book(), code, period(all)), User));
+    fill.insert(fill.begin() + 1,
+                movement::ledgerOpening(code, movement::ledgerOpeningBalance(*book(), code, period(all)), User));
     BareWork work(fill, openingReads(code, all, false), "21RPTLEDGER");
     bench::timeIterations(state, [&] { work.run(); });
 }
@@ -294,8 +305,10 @@ void LedgerDetails(benchmark::State& state, bool all)
         movement::fillLedgerDetails(*book(), Customer, period(all), true, User);
         benchmark::DoNotOptimize(firstPage("22rptLedgerDet"));
     });
-    state.counters["rows"] = book()->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl04LedgerD WHERE tuser = :u"),
-                                            {{QStringLiteral(":u"), User}}).toDouble();
+    state.counters["rows"] =
+        book()
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl04LedgerD WHERE tuser = :u"), {{QStringLiteral(":u"), User}})
+            .toDouble();
 }
 BENCHMARK_CAPTURE(LedgerDetails, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(LedgerDetails, Month, false)->Unit(benchmark::kMillisecond);

@@ -33,15 +33,15 @@ struct LargeBookSize {
 
 // Codes the benchmarks and tests name.
 namespace LargeBookCodes {
-inline constexpr const char* BusyAccount = "006-0001";   // cash account on a quarter of cash-side vouchers
+inline constexpr const char* BusyAccount = "006-0001";  // cash account on a quarter of cash-side vouchers
 inline constexpr const char* BusyBank = "007-0001";
 inline constexpr const char* UnusedAccount = "0010010";  // inactive: never on a voucher
 inline constexpr const char* BusyHead = "006";
-inline constexpr const char* BusyCustomer = "C0001";     // a tenth of the sale memos
-inline constexpr const char* BusySupplier = "S0001";     // a tenth of the purchase memos
-inline constexpr const char* UnusedCustomer = "C0010";   // inactive: on no memo or voucher
-inline constexpr const char* BusyItem = "00100001";      // on one sale and purchase line in fifty
-inline constexpr const char* SerialItem = "01000001";    // sold by serial number
+inline constexpr const char* BusyCustomer = "C0001";    // a tenth of the sale memos
+inline constexpr const char* BusySupplier = "S0001";    // a tenth of the purchase memos
+inline constexpr const char* UnusedCustomer = "C0010";  // inactive: on no memo or voucher
+inline constexpr const char* BusyItem = "00100001";     // on one sale and purchase line in fifty
+inline constexpr const char* SerialItem = "01000001";   // sold by serial number
 inline constexpr const char* ExpenseAccount = "002-0001";
 inline constexpr const char* Project = "00001";
 // The busy day: busyDayDocuments receipts (R), sale memos and purchase memos.

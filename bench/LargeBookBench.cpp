@@ -34,11 +34,11 @@
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
 #include "trade/PartyFigures.h"
+#include "trade/PurchaseMemoWindow.h"
 #include "trade/ReturnKind.h"
 #include "trade/ReturnStore.h"
-#include "trade/Windows.h"
 #include "trade/SaleMemoWindow.h"
-#include "trade/PurchaseMemoWindow.h"
+#include "trade/Windows.h"
 #include "ui/WindowFactory.h"
 #include "vouchers/VoucherKinds.h"
 #include "vouchers/VoucherStore.h"
@@ -193,12 +193,14 @@ void AccountsOfHead(benchmark::State& state, const QString& head, accounts::Sort
     });
 }
 BENCHMARK_CAPTURE(AccountsOfHead, Cash, code(BusyHead), accounts::SortOrder::CodeAsc)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(AccountsOfHead, CustomersByName, QStringLiteral("C"), accounts::SortOrder::NameAsc)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AccountsOfHead, CustomersByName, QStringLiteral("C"), accounts::SortOrder::NameAsc)
+    ->Unit(benchmark::kMicrosecond);
 
 void AccountsOfHeadBareSql(benchmark::State& state, const QString& head, const char* order)
 {
     bareRead(state,
-             QStringLiteral("SELECT tCustcode, tName, tActive FROM tblChartOfAccount WHERE nParCode = :head AND nLevel = 1 ORDER BY %1")
+             QStringLiteral(
+                 "SELECT tCustcode, tName, tActive FROM tblChartOfAccount WHERE nParCode = :head AND nLevel = 1 ORDER BY %1")
                  .arg(QLatin1String(order)),
              {{QStringLiteral(":head"), head}});
 }
@@ -277,9 +279,10 @@ BENCHMARK_CAPTURE(ChartReport, Active, reports::coa::Choice::Active)->Unit(bench
 // The chart with each account's head name, in the report's order.
 void ChartReportBareSql(benchmark::State& state, const char* where)
 {
-    bareRead(state, QStringLiteral("SELECT s.tCustcode, s.tName, s.tType, s.tStatus, s.tActive, s.nLevel, s.nParCode, s.nOpnBal, h.tName "
-                                   "FROM tblChartOfAccount AS s LEFT JOIN tblChartOfAccount AS h ON h.tCustcode = s.nParCode %1 "
-                                   "ORDER BY s.nParCode, s.nLevel, s.tCustcode")
+    bareRead(state, QStringLiteral(
+                        "SELECT s.tCustcode, s.tName, s.tType, s.tStatus, s.tActive, s.nLevel, s.nParCode, s.nOpnBal, h.tName "
+                        "FROM tblChartOfAccount AS s LEFT JOIN tblChartOfAccount AS h ON h.tCustcode = s.nParCode %1 "
+                        "ORDER BY s.nParCode, s.nLevel, s.tCustcode")
                         .arg(QLatin1String(where)));
 }
 BENCHMARK_CAPTURE(ChartReportBareSql, All, "")->Unit(benchmark::kMillisecond);
@@ -320,9 +323,10 @@ void StoreVoucherBareSql(benchmark::State& state)
     QSqlQuery top(book()->handle());
     top.prepare(db::DocumentNumber::lookupSql(db::series::Voucher));
     QSqlQuery insert(book()->handle());
-    insert.prepare(QStringLiteral("INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, Payee, ChequeNo, TrnDesc, "
-                                  "Amount, PostFlag, vouflag, nBankPost, cRefNo, \"User\") "
-                                  "VALUES (:d, :party, :cash, '00001', :no, '-', '-', '-', 125.5, 0, 0, 0, 'R', 'CLERK')"));
+    insert.prepare(
+        QStringLiteral("INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, Payee, ChequeNo, TrnDesc, "
+                       "Amount, PostFlag, vouflag, nBankPost, cRefNo, \"User\") "
+                       "VALUES (:d, :party, :cash, '00001', :no, '-', '-', '-', 125.5, 0, 0, 0, 'R', 'CLERK')"));
     QSqlQuery begin(book()->handle()), commit(book()->handle());
     timeIterations(state, [&] {
         begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
@@ -335,7 +339,8 @@ void StoreVoucherBareSql(benchmark::State& state)
         insert.bindValue(QStringLiteral(":d"), code(BusyDay));
         insert.bindValue(QStringLiteral(":party"), code(BusyCustomer));
         insert.bindValue(QStringLiteral(":cash"), code(BusyAccount));
-        insert.bindValue(QStringLiteral(":no"), QStringLiteral("R") + code(BusyDay) + QStringLiteral("%1").arg(serial, 3, 10, QLatin1Char('0')));
+        insert.bindValue(QStringLiteral(":no"),
+                         QStringLiteral("R") + code(BusyDay) + QStringLiteral("%1").arg(serial, 3, 10, QLatin1Char('0')));
         if (!insert.exec()) state.SkipWithError("insert failed");
         commit.exec(QStringLiteral("COMMIT"));
     });
@@ -516,13 +521,16 @@ BENCHMARK(StoreSaleMemo)->Iterations(90)->Unit(benchmark::kMillisecond);
 // The same rows written by hand: number, lines from staging, serial marks, header, staging emptied.
 void StoreSaleMemoBareSql(benchmark::State& state)
 {
-    QSqlQuery top(book()->handle()), lines(book()->handle()), header(book()->handle()), clear(book()->handle()), tx(book()->handle());
+    QSqlQuery top(book()->handle()), lines(book()->handle()), header(book()->handle()), clear(book()->handle()),
+        tx(book()->handle());
     top.prepare(db::DocumentNumber::lookupSql(db::series::SaleMemo));
-    lines.prepare(QStringLiteral("INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
-                                 "nAmount, n1, nVouPost, tuser) SELECT :d, :m, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
-                                 "tPRate, nAmount, n1, nVouPost, :u FROM \"6tblSaleTemp\" WHERE tuser = :u ORDER BY extNUM1"));
-    header.prepare(QStringLiteral("INSERT INTO \"8Salemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nPaidAmount, tProID, tuser) "
-                                  "SELECT :d, :m, :c, SUM(nAmount), SUM(nAmount), :a, SUM(nAmount), '00001', :u FROM \"6tblSaleTemp\" WHERE tuser = :u"));
+    lines.prepare(QStringLiteral(
+        "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
+        "nAmount, n1, nVouPost, tuser) SELECT :d, :m, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
+        "tPRate, nAmount, n1, nVouPost, :u FROM \"6tblSaleTemp\" WHERE tuser = :u ORDER BY extNUM1"));
+    header.prepare(QStringLiteral(
+        "INSERT INTO \"8Salemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nPaidAmount, tProID, tuser) "
+        "SELECT :d, :m, :c, SUM(nAmount), SUM(nAmount), :a, SUM(nAmount), '00001', :u FROM \"6tblSaleTemp\" WHERE tuser = :u"));
     clear.prepare(QStringLiteral("DELETE FROM \"6tblSaleTemp\" WHERE tuser = :u"));
     timeIterations(
         state, [&] { stageTenLines(*book()); },
@@ -532,7 +540,8 @@ void StoreSaleMemoBareSql(benchmark::State& state)
             top.bindValue(QStringLiteral(":hi"), busyDayMemo("999"));
             top.exec();
             top.next();
-            const QString memo = QStringLiteral("S") + code(BusyDay) + QStringLiteral("%1").arg(top.value(0).toString().right(3).toInt() + 1, 3, 10, QLatin1Char('0'));
+            const QString memo = QStringLiteral("S") + code(BusyDay) +
+                                 QStringLiteral("%1").arg(top.value(0).toString().right(3).toInt() + 1, 3, 10, QLatin1Char('0'));
             top.finish();
             for (QSqlQuery* q : {&lines, &header}) {
                 q->bindValue(QStringLiteral(":d"), code(BusyDay));
@@ -563,15 +572,17 @@ BENCHMARK(SaleCustomerPick)->Unit(benchmark::kMicrosecond);
 
 void SaleCustomerPickBareSql(benchmark::State& state)
 {
-    bareRead(state,
-             QStringLiteral("SELECT (SELECT COUNT(*) FROM \"8Salemst\" WHERE tCustcode = :c), (SELECT SUM(nAtp) FROM \"8Salemst\" WHERE tCustcode = :c), "
-                            "(SELECT SUM(nDiscount) FROM \"8Salemst\" WHERE tCustcode = :c), (SELECT SUM(nPaidAmount) FROM \"8Salemst\" WHERE tCustcode = :c), "
-                            "(SELECT nOpnBal FROM tblChartOfAccount WHERE tCustcode = :c), "
-                            "(SELECT SUM(nAtp) FROM \"5Purchasemst\" WHERE tCustcode = :c), (SELECT SUM(nPaidAmount) FROM \"5Purchasemst\" WHERE tCustcode = :c), "
-                            "(SELECT SUM(nAtp) FROM \"5tblPurRetMST\" WHERE tCustcode = :c), (SELECT SUM(nAtp) FROM \"8SaleRetMST\" WHERE tCustcode = :c), "
-                            "(SELECT SUM(Amount) FROM JournalMisc WHERE TrnAccount = :c AND nBankPost = 0), "
-                            "(SELECT SUM(Amount) FROM JournalMisc WHERE CtrlAccount = :c AND nBankPost = 0)"),
-             {{QStringLiteral(":c"), code(BusyCustomer)}});
+    bareRead(
+        state,
+        QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM \"8Salemst\" WHERE tCustcode = :c), (SELECT SUM(nAtp) FROM \"8Salemst\" WHERE tCustcode = :c), "
+            "(SELECT SUM(nDiscount) FROM \"8Salemst\" WHERE tCustcode = :c), (SELECT SUM(nPaidAmount) FROM \"8Salemst\" WHERE tCustcode = :c), "
+            "(SELECT nOpnBal FROM tblChartOfAccount WHERE tCustcode = :c), "
+            "(SELECT SUM(nAtp) FROM \"5Purchasemst\" WHERE tCustcode = :c), (SELECT SUM(nPaidAmount) FROM \"5Purchasemst\" WHERE tCustcode = :c), "
+            "(SELECT SUM(nAtp) FROM \"5tblPurRetMST\" WHERE tCustcode = :c), (SELECT SUM(nAtp) FROM \"8SaleRetMST\" WHERE tCustcode = :c), "
+            "(SELECT SUM(Amount) FROM JournalMisc WHERE TrnAccount = :c AND nBankPost = 0), "
+            "(SELECT SUM(Amount) FROM JournalMisc WHERE CtrlAccount = :c AND nBankPost = 0)"),
+        {{QStringLiteral(":c"), code(BusyCustomer)}});
 }
 BENCHMARK(SaleCustomerPickBareSql)->Unit(benchmark::kMicrosecond);
 
@@ -584,11 +595,13 @@ BENCHMARK(StockOnHand)->Unit(benchmark::kMicrosecond);
 
 void StockOnHandBareSql(benchmark::State& state)
 {
-    bareRead(state,
-             QStringLiteral("SELECT (SELECT tOpnStock FROM \"2tblItem\" WHERE tItemCode = :i), (SELECT SUM(tQuantity) FROM \"4tblPurchase\" WHERE tItemCode = :i), "
-                            "(SELECT SUM(tQuantity) FROM \"7tblSale\" WHERE tItemCode = :i), (SELECT SUM(tQuantity) FROM \"4tblPurRet\" WHERE tItemCode = :i), "
-                            "(SELECT SUM(tQuantity) FROM \"7tblSaleRet\" WHERE tItemCode = :i)"),
-             {{QStringLiteral(":i"), code(BusyItem)}});
+    bareRead(
+        state,
+        QStringLiteral(
+            "SELECT (SELECT tOpnStock FROM \"2tblItem\" WHERE tItemCode = :i), (SELECT SUM(tQuantity) FROM \"4tblPurchase\" WHERE tItemCode = :i), "
+            "(SELECT SUM(tQuantity) FROM \"7tblSale\" WHERE tItemCode = :i), (SELECT SUM(tQuantity) FROM \"4tblPurRet\" WHERE tItemCode = :i), "
+            "(SELECT SUM(tQuantity) FROM \"7tblSaleRet\" WHERE tItemCode = :i)"),
+        {{QStringLiteral(":i"), code(BusyItem)}});
 }
 BENCHMARK(StockOnHandBareSql)->Unit(benchmark::kMicrosecond);
 
@@ -615,7 +628,8 @@ BENCHMARK(SerialList)->Unit(benchmark::kMicrosecond);
 
 void SerialListBareSql(benchmark::State& state)
 {
-    bareRead(state, QStringLiteral("SELECT tDesc FROM \"4tblPurchase\" WHERE tItemCode = :i AND tDesc <> 'N/A' AND t1 = '-'"), {{QStringLiteral(":i"), code(SerialItem)}});
+    bareRead(state, QStringLiteral("SELECT tDesc FROM \"4tblPurchase\" WHERE tItemCode = :i AND tDesc <> 'N/A' AND t1 = '-'"),
+             {{QStringLiteral(":i"), code(SerialItem)}});
 }
 BENCHMARK(SerialListBareSql)->Unit(benchmark::kMicrosecond);
 
@@ -665,7 +679,9 @@ BENCHMARK(EditAndSaveSaleMemo)->Iterations(90)->Unit(benchmark::kMillisecond);
 
 QString returnedMemo()
 {
-    return trade::ReturnMemos(*book(), trade::ReturnKind::sale()).memos(code(BusyCustomer), code(BusyDay), QString(), true).value(0);
+    return trade::ReturnMemos(*book(), trade::ReturnKind::sale())
+        .memos(code(BusyCustomer), code(BusyDay), QString(), true)
+        .value(0);
 }
 
 // The memo's lines (at most three) as return lines of their whole quantity.
@@ -704,7 +720,8 @@ void ReturnLimitCheck(benchmark::State& state)
     trade::ReturnLine line = returnLines(memo).at(0);
     line.quantity = core::Money();  // always within the limit
     trade::ReturnStaging staging(*book(), trade::ReturnKind::sale(), QStringLiteral("SALES"));
-    timeIterations(state, [&] { staging.clear(); }, [&] { benchmark::DoNotOptimize(staging.stage(line, false)); });
+    timeIterations(
+        state, [&] { staging.clear(); }, [&] { benchmark::DoNotOptimize(staging.stage(line, false)); });
     removeReturn(memo);
 }
 BENCHMARK(ReturnLimitCheck)->Iterations(200)->Unit(benchmark::kMicrosecond);
@@ -773,16 +790,20 @@ void StoreReturnBareSql(benchmark::State& state)
     trade::ReturnStaging staging(*book(), trade::ReturnKind::sale(), QStringLiteral("SALES"));
     QSqlQuery tx(book()->handle()), checks(book()->handle()), move(book()->handle()), stock(book()->handle()),
         header(book()->handle()), clear(book()->handle());
-    checks.prepare(QStringLiteral("SELECT (SELECT COUNT(*) FROM \"8SaleRetMST\" WHERE tMemo = :m), (SELECT COUNT(*) FROM \"8Salemst\" WHERE tMemo = :m), "
-                                  "(SELECT SUM(nAmount) FROM \"6tblsaleRetTMP\" WHERE tuser = 'SALES' AND tMemo = :m)"));
-    move.prepare(QStringLiteral("INSERT INTO \"7tblSaleRet\" (tMemo, tuser, dDate, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
-                                "tPRate, nAmount, extNUM1, nVouPost) SELECT :m, 'SALES', dDate, tItemCode, tItemName, tCustcode, tQuantity, tProID, "
-                                "tuNit, tDesc, tPRate, nAmount, extNUM1, nVouPost FROM \"6tblsaleRetTMP\" WHERE tuser = 'SALES' AND tMemo = :m"));
-    stock.prepare(QStringLiteral("UPDATE \"2tblItem\" SET tStock = tStock + (SELECT SUM(r.tQuantity) FROM \"7tblSaleRet\" AS r WHERE r.tMemo = :m "
-                                 "AND r.tItemCode = \"2tblItem\".tItemCode) WHERE tItemCode IN (SELECT tItemCode FROM \"7tblSaleRet\" WHERE tMemo = :m)"));
-    header.prepare(QStringLiteral("INSERT INTO \"8SaleRetMST\" (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nDueAdv, tProID, tuser) "
-                                  "SELECT :d, :m, :c, SUM(nAmount), SUM(nAmount), :a, SUM(nAmount), '00001', 'SALES' FROM \"6tblsaleRetTMP\" "
-                                  "WHERE tuser = 'SALES' AND tMemo = :m"));
+    checks.prepare(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM \"8SaleRetMST\" WHERE tMemo = :m), (SELECT COUNT(*) FROM \"8Salemst\" WHERE tMemo = :m), "
+        "(SELECT SUM(nAmount) FROM \"6tblsaleRetTMP\" WHERE tuser = 'SALES' AND tMemo = :m)"));
+    move.prepare(QStringLiteral(
+        "INSERT INTO \"7tblSaleRet\" (tMemo, tuser, dDate, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
+        "tPRate, nAmount, extNUM1, nVouPost) SELECT :m, 'SALES', dDate, tItemCode, tItemName, tCustcode, tQuantity, tProID, "
+        "tuNit, tDesc, tPRate, nAmount, extNUM1, nVouPost FROM \"6tblsaleRetTMP\" WHERE tuser = 'SALES' AND tMemo = :m"));
+    stock.prepare(QStringLiteral(
+        "UPDATE \"2tblItem\" SET tStock = tStock + (SELECT SUM(r.tQuantity) FROM \"7tblSaleRet\" AS r WHERE r.tMemo = :m "
+        "AND r.tItemCode = \"2tblItem\".tItemCode) WHERE tItemCode IN (SELECT tItemCode FROM \"7tblSaleRet\" WHERE tMemo = :m)"));
+    header.prepare(QStringLiteral(
+        "INSERT INTO \"8SaleRetMST\" (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nDueAdv, tProID, tuser) "
+        "SELECT :d, :m, :c, SUM(nAmount), SUM(nAmount), :a, SUM(nAmount), '00001', 'SALES' FROM \"6tblsaleRetTMP\" "
+        "WHERE tuser = 'SALES' AND tMemo = :m"));
     clear.prepare(QStringLiteral("DELETE FROM \"6tblsaleRetTMP\" WHERE tuser = 'SALES'"));
     timeIterations(
         state,
@@ -848,15 +869,18 @@ void StorePurchaseMemoBareSql(benchmark::State& state)
     QSqlQuery top(book()->handle()), lines(book()->handle()), prices(book()->handle()), header(book()->handle()),
         clear(book()->handle()), tx(book()->handle());
     top.prepare(db::DocumentNumber::lookupSql(db::series::PurchaseMemo));
-    lines.prepare(QStringLiteral("INSERT INTO \"4tblPurchase\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
-                                 "tPRate, nAmount, nVouPost, tuser) SELECT :d, :m, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, "
-                                 "tDesc, tPRate, nAmount, nVouPost, :u FROM \"3tblPurchaseTEMP\" WHERE tuser = :u ORDER BY extNUM1"));
-    prices.prepare(QStringLiteral("UPDATE \"2tblItem\" SET npp = (SELECT s.tPRate FROM \"3tblPurchaseTEMP\" AS s WHERE s.tuser = :u "
-                                  "AND s.tItemCode = \"2tblItem\".tItemCode) WHERE tItemCode IN (SELECT tItemCode FROM \"3tblPurchaseTEMP\" "
-                                  "WHERE tuser = :u)"));
-    header.prepare(QStringLiteral("INSERT INTO \"5Purchasemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nPaidAmount, tProID, tuser) "
-                                  "SELECT :d, :m, :c, SUM(nAmount), SUM(nAmount), :a, SUM(nAmount), '00001', :u FROM \"3tblPurchaseTEMP\" "
-                                  "WHERE tuser = :u"));
+    lines.prepare(QStringLiteral(
+        "INSERT INTO \"4tblPurchase\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
+        "tPRate, nAmount, nVouPost, tuser) SELECT :d, :m, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, "
+        "tDesc, tPRate, nAmount, nVouPost, :u FROM \"3tblPurchaseTEMP\" WHERE tuser = :u ORDER BY extNUM1"));
+    prices.prepare(
+        QStringLiteral("UPDATE \"2tblItem\" SET npp = (SELECT s.tPRate FROM \"3tblPurchaseTEMP\" AS s WHERE s.tuser = :u "
+                       "AND s.tItemCode = \"2tblItem\".tItemCode) WHERE tItemCode IN (SELECT tItemCode FROM \"3tblPurchaseTEMP\" "
+                       "WHERE tuser = :u)"));
+    header.prepare(QStringLiteral(
+        "INSERT INTO \"5Purchasemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nPaidAmount, tProID, tuser) "
+        "SELECT :d, :m, :c, SUM(nAmount), SUM(nAmount), :a, SUM(nAmount), '00001', :u FROM \"3tblPurchaseTEMP\" "
+        "WHERE tuser = :u"));
     clear.prepare(QStringLiteral("DELETE FROM \"3tblPurchaseTEMP\" WHERE tuser = :u"));
     const QString day = QStringLiteral("P") + code(BusyDay);
     timeIterations(
@@ -873,7 +897,8 @@ void StorePurchaseMemoBareSql(benchmark::State& state)
                 q->bindValue(QStringLiteral(":d"), code(BusyDay));
                 q->bindValue(QStringLiteral(":m"), memo);
             }
-            for (QSqlQuery* q : {&lines, &prices, &header, &clear}) q->bindValue(QStringLiteral(":u"), QStringLiteral("PURCHASES"));
+            for (QSqlQuery* q : {&lines, &prices, &header, &clear})
+                q->bindValue(QStringLiteral(":u"), QStringLiteral("PURCHASES"));
             header.bindValue(QStringLiteral(":c"), code(BusySupplier));
             header.bindValue(QStringLiteral(":a"), code(BusyAccount));
             if (!lines.exec() || !prices.exec() || !header.exec()) state.SkipWithError("insert failed");
@@ -897,15 +922,17 @@ BENCHMARK(PurchaseSupplierPick)->Unit(benchmark::kMicrosecond);
 
 void PurchaseSupplierPickBareSql(benchmark::State& state)
 {
-    bareRead(state,
-             QStringLiteral("SELECT (SELECT COUNT(*) FROM \"5Purchasemst\" WHERE tCustcode = :c), (SELECT SUM(nAtp) FROM \"5Purchasemst\" WHERE tCustcode = :c), "
-                            "(SELECT SUM(nDiscount) FROM \"5Purchasemst\" WHERE tCustcode = :c), (SELECT SUM(nPaidAmount) FROM \"5Purchasemst\" WHERE tCustcode = :c), "
-                            "(SELECT nOpnBal FROM tblChartOfAccount WHERE tCustcode = :c), "
-                            "(SELECT SUM(nAtp) FROM \"8Salemst\" WHERE tCustcode = :c), (SELECT SUM(nPaidAmount) FROM \"8Salemst\" WHERE tCustcode = :c), "
-                            "(SELECT SUM(nAtp) FROM \"5tblPurRetMST\" WHERE tCustcode = :c), (SELECT SUM(nAtp) FROM \"8SaleRetMST\" WHERE tCustcode = :c), "
-                            "(SELECT SUM(Amount) FROM JournalMisc WHERE TrnAccount = :c AND nBankPost = 0), "
-                            "(SELECT SUM(Amount) FROM JournalMisc WHERE CtrlAccount = :c AND nBankPost = 0)"),
-             {{QStringLiteral(":c"), code(BusySupplier)}});
+    bareRead(
+        state,
+        QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM \"5Purchasemst\" WHERE tCustcode = :c), (SELECT SUM(nAtp) FROM \"5Purchasemst\" WHERE tCustcode = :c), "
+            "(SELECT SUM(nDiscount) FROM \"5Purchasemst\" WHERE tCustcode = :c), (SELECT SUM(nPaidAmount) FROM \"5Purchasemst\" WHERE tCustcode = :c), "
+            "(SELECT nOpnBal FROM tblChartOfAccount WHERE tCustcode = :c), "
+            "(SELECT SUM(nAtp) FROM \"8Salemst\" WHERE tCustcode = :c), (SELECT SUM(nPaidAmount) FROM \"8Salemst\" WHERE tCustcode = :c), "
+            "(SELECT SUM(nAtp) FROM \"5tblPurRetMST\" WHERE tCustcode = :c), (SELECT SUM(nAtp) FROM \"8SaleRetMST\" WHERE tCustcode = :c), "
+            "(SELECT SUM(Amount) FROM JournalMisc WHERE TrnAccount = :c AND nBankPost = 0), "
+            "(SELECT SUM(Amount) FROM JournalMisc WHERE CtrlAccount = :c AND nBankPost = 0)"),
+        {{QStringLiteral(":c"), code(BusySupplier)}});
 }
 BENCHMARK(PurchaseSupplierPickBareSql)->Unit(benchmark::kMicrosecond);
 
@@ -932,9 +959,9 @@ BENCHMARK(PurchaseDayListBareSql)->Unit(benchmark::kMicrosecond);
 const QStringList& entryWindows()
 {
     static const QStringList names{
-        QStringLiteral("b03frmChartoAcc"), QStringLiteral("b04frmCustomer"), QStringLiteral("D01frmRecVouR"), QStringLiteral("D02frmPayVouP"),
-        QStringLiteral("D06frmExp"),       QStringLiteral("c00frmUnit"),     QStringLiteral("c01frmGroup"),   QStringLiteral("c02frmNameItem"),
-        QStringLiteral("c09frmSale"),
+        QStringLiteral("b03frmChartoAcc"), QStringLiteral("b04frmCustomer"),   QStringLiteral("D01frmRecVouR"),
+        QStringLiteral("D02frmPayVouP"),   QStringLiteral("D06frmExp"),        QStringLiteral("c00frmUnit"),
+        QStringLiteral("c01frmGroup"),     QStringLiteral("c02frmNameItem"),   QStringLiteral("c09frmSale"),
         QStringLiteral("c03frmPurchase"),  QStringLiteral("c10frmSaleReturn"), QStringLiteral("c04frmPurReturn")};
     return names;
 }
@@ -943,13 +970,15 @@ const QStringList& entryWindows()
 // peak resident memory after each.
 void measureMemory(bench::TableReporter& table, const QString& path)
 {
-    table.addNote({QStringLiteral("peak memory: before the company is open"), QStringLiteral("%1 MB").arg(bench::peakResidentMegabytes(), 0, 'f', 1)});
+    table.addNote({QStringLiteral("peak memory: before the company is open"),
+                   QStringLiteral("%1 MB").arg(bench::peakResidentMegabytes(), 0, 'f', 1)});
     core::ScriptedMessageService messages;
     core::AppState app(core::Settings(), messages);
     shell::CompanyOpener::open(app, path);
     app.CurrentUser = QStringLiteral("QWTELS");
     app.UserRole = QStringLiteral("Admin");
-    table.addNote({QStringLiteral("peak memory: company open"), QStringLiteral("%1 MB").arg(bench::peakResidentMegabytes(), 0, 'f', 1)});
+    table.addNote(
+        {QStringLiteral("peak memory: company open"), QStringLiteral("%1 MB").arg(bench::peakResidentMegabytes(), 0, 'f', 1)});
     ui::Env env(app);
     shell::registerWindows(env);
     accounts::registerWindows(env);
@@ -957,9 +986,11 @@ void measureMemory(bench::TableReporter& table, const QString& path)
     vouchers::registerWindows(env);
     trade::registerWindows(env);
     if (!env.windows().has(QStringLiteral("c09frmSale")))
-        env.windows().add(QStringLiteral("c09frmSale"), [](ui::Env& e, QWidget* parent) { return new trade::c09frmSale(e, parent); });
+        env.windows().add(QStringLiteral("c09frmSale"),
+                          [](ui::Env& e, QWidget* parent) { return new trade::c09frmSale(e, parent); });
     if (!env.windows().has(QStringLiteral("c03frmPurchase")))
-        env.windows().add(QStringLiteral("c03frmPurchase"), [](ui::Env& e, QWidget* parent) { return new trade::c03frmPurchase(e, parent); });
+        env.windows().add(QStringLiteral("c03frmPurchase"),
+                          [](ui::Env& e, QWidget* parent) { return new trade::c03frmPurchase(e, parent); });
     QStringList missing;
     for (const QString& name : entryWindows()) {
         if (!env.windows().has(name)) {
@@ -969,7 +1000,8 @@ void measureMemory(bench::TableReporter& table, const QString& path)
         std::unique_ptr<QDialog> w(env.windows().create(name, env, nullptr));
         w->show();
         QApplication::processEvents();
-        table.addNote({QStringLiteral("peak memory: %1 shown").arg(name), QStringLiteral("%1 MB").arg(bench::peakResidentMegabytes(), 0, 'f', 1)});
+        table.addNote({QStringLiteral("peak memory: %1 shown").arg(name),
+                       QStringLiteral("%1 MB").arg(bench::peakResidentMegabytes(), 0, 'f', 1)});
         w->close();
         w.reset();
         QApplication::processEvents();
@@ -1008,7 +1040,8 @@ int main(int argc, char** argv)
         const QString cached = bench::largeBookPath(bench::LargeBookSize::named(sizeName));
         std::fprintf(stderr, "Book: %s (ready in %lld ms)\n", qPrintable(cached), static_cast<long long>(made.elapsed()));
         path = work.filePath(QStringLiteral("work.kpr"));
-        if (!work.isValid() || !QFile::copy(cached, path)) throw core::Error(QStringLiteral("Could not copy the book to %1").arg(path));
+        if (!work.isValid() || !QFile::copy(cached, path))
+            throw core::Error(QStringLiteral("Could not copy the book to %1").arg(path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Could not make the book: %s\n", e.what());

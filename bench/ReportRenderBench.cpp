@@ -38,7 +38,8 @@ std::shared_ptr<reports::RowSet> rows(int count)
                     QStringLiteral("Amount")};
     const QDate first(2025, 1, 1);
     for (int i = 0; i < count; ++i) {
-        set->rows.push_back({core::DateText::toStored(first.addDays(i % 365)), QStringLiteral("02%1").arg(i / 250, 4, 10, QLatin1Char('0')),
+        set->rows.push_back({core::DateText::toStored(first.addDays(i % 365)),
+                             QStringLiteral("02%1").arg(i / 250, 4, 10, QLatin1Char('0')),
                              QStringLiteral("J%1").arg(i, 9, 10, QLatin1Char('0')), QStringLiteral("Entry number %1").arg(i),
                              QStringLiteral("%1.25").arg(i % 977)});
     }

@@ -33,8 +33,7 @@ const StatementPeriod Year{QStringLiteral("260101"), QStringLiteral("261231"), f
 
 // What Preview and the tick do: the fill inside the rolled-back report fill, the window's
 // display columns, the first page of rows of the prepared report.
-void previewAndFirstPage(const char* definition, const std::function<void()>& fill,
-                         const std::function<void(RowSet&)>& shape)
+void previewAndFirstPage(const char* definition, const std::function<void()>& fill, const std::function<void(RowSet&)>& shape)
 {
     static QHash<QString, ReportDefinition> defs;
     const QString name = QString::fromLatin1(definition);
@@ -59,9 +58,9 @@ std::int64_t bareGrouped(accounts::BalanceTerms terms, const accounts::BalanceOp
 void bareTradeSums()
 {
     for (const char* table : {"\"5Purchasemst\"", "\"5tblPurRetMST\"", "\"8Salemst\"", "\"8SaleRetMST\""})
-        benchmark::DoNotOptimize(book()->sum(QStringLiteral("SELECT SUM(nAtp) FROM %1 WHERE dDate >= :from AND dDate <= :through")
-                                                 .arg(QLatin1String(table)),
-                                             {{QStringLiteral(":from"), Year.start}, {QStringLiteral(":through"), Year.end}}));
+        benchmark::DoNotOptimize(book()->sum(
+            QStringLiteral("SELECT SUM(nAtp) FROM %1 WHERE dDate >= :from AND dDate <= :through").arg(QLatin1String(table)),
+            {{QStringLiteral(":from"), Year.start}, {QStringLiteral(":through"), Year.end}}));
 }
 
 accounts::BalanceOptions yearOptions()
@@ -76,8 +75,8 @@ accounts::BalanceOptions yearOptions()
 void TrialBalance(benchmark::State& state)
 {
     bench::timeIterations(state, [&] {
-        previewAndFirstPage("31rptTrialBalFinal", [] { StatementCalculator(*book()).trialBalance(Year); },
-                            statement_rows::orderTrialBalance);
+        previewAndFirstPage(
+            "31rptTrialBalFinal", [] { StatementCalculator(*book()).trialBalance(Year); }, statement_rows::orderTrialBalance);
     });
 }
 BENCHMARK(TrialBalance)->Unit(benchmark::kMillisecond);
@@ -87,7 +86,8 @@ void TrialBalanceBareSql(benchmark::State& state)
     std::int64_t rows = 0;
     bench::timeIterations(state, [&] {
         bareTradeSums();
-        rows = bareGrouped(accounts::BalanceTerms::CashBank, yearOptions()) + bareGrouped(accounts::BalanceTerms::Party, yearOptions());
+        rows = bareGrouped(accounts::BalanceTerms::CashBank, yearOptions()) +
+               bareGrouped(accounts::BalanceTerms::Party, yearOptions());
     });
     state.counters["rows"] = static_cast<double>(rows);
 }
@@ -96,8 +96,8 @@ BENCHMARK(TrialBalanceBareSql)->Unit(benchmark::kMillisecond);
 void IncomeStatement(benchmark::State& state)
 {
     bench::timeIterations(state, [&] {
-        previewAndFirstPage("32rptIncomGen", [] { StatementCalculator(*book()).incomeStatement(Year); },
-                            statement_rows::shapeIncomeStatement);
+        previewAndFirstPage(
+            "32rptIncomGen", [] { StatementCalculator(*book()).incomeStatement(Year); }, statement_rows::shapeIncomeStatement);
     });
 }
 BENCHMARK(IncomeStatement)->Unit(benchmark::kMillisecond);
@@ -107,10 +107,11 @@ void IncomeStatementBareSql(benchmark::State& state)
     std::int64_t rows = 0;
     bench::timeIterations(state, [&] {
         const db::Binds period{{QStringLiteral(":from"), Year.start}, {QStringLiteral(":through"), Year.end}};
-        for (const char* sql : {"SELECT SUM(LineProfit) FROM qrPurRate WHERE dDate >= :from AND dDate <= :through",
-                                "SELECT SUM(nDiscount) FROM \"8Salemst\" WHERE dDate >= :from AND dDate <= :through",
-                                "SELECT SUM(ROUND(extNUM1 * tQuantity, 4)) FROM \"7tblSaleRet\" WHERE dDate >= :from AND dDate <= :through",
-                                "SELECT SUM(nDiscount) FROM \"5Purchasemst\" WHERE dDate >= :from AND dDate <= :through"})
+        for (const char* sql :
+             {"SELECT SUM(LineProfit) FROM qrPurRate WHERE dDate >= :from AND dDate <= :through",
+              "SELECT SUM(nDiscount) FROM \"8Salemst\" WHERE dDate >= :from AND dDate <= :through",
+              "SELECT SUM(ROUND(extNUM1 * tQuantity, 4)) FROM \"7tblSaleRet\" WHERE dDate >= :from AND dDate <= :through",
+              "SELECT SUM(nDiscount) FROM \"5Purchasemst\" WHERE dDate >= :from AND dDate <= :through"})
             benchmark::DoNotOptimize(book()->sum(QLatin1String(sql), period));
         rows = bareGrouped(accounts::BalanceTerms::Journal, yearOptions());
     });
@@ -123,7 +124,8 @@ const StatementPeriod LastDay{QStringLiteral("261231"), QStringLiteral("261231")
 void BalanceSheet(benchmark::State& state)
 {
     bench::timeIterations(state, [&] {
-        previewAndFirstPage("33rptBalSheetFinal", [] { fillBalanceSheet(*book(), LastDay); }, statement_rows::shapeBalanceSheet);
+        previewAndFirstPage(
+            "33rptBalSheetFinal", [] { fillBalanceSheet(*book(), LastDay); }, statement_rows::shapeBalanceSheet);
     });
 }
 BENCHMARK(BalanceSheet)->Unit(benchmark::kMillisecond);
@@ -135,9 +137,10 @@ void BalanceSheetBareSql(benchmark::State& state)
         // The stock of every item up to the day (the four line sums grouped by item) and the
         // balances up to the day.
         for (const char* table : {"\"4tblPurchase\"", "\"7tblSale\"", "\"4tblPurRet\"", "\"7tblSaleRet\""}) {
-            db::Query q = book()->query(QStringLiteral("SELECT tItemCode, SUM(tQuantity) FROM %1 WHERE dDate <= :d GROUP BY tItemCode")
-                                            .arg(QLatin1String(table)),
-                                        {{QStringLiteral(":d"), LastDay.end}});
+            db::Query q =
+                book()->query(QStringLiteral("SELECT tItemCode, SUM(tQuantity) FROM %1 WHERE dDate <= :d GROUP BY tItemCode")
+                                  .arg(QLatin1String(table)),
+                              {{QStringLiteral(":d"), LastDay.end}});
             while (q.next()) ++rows;
         }
         accounts::BalanceOptions o;

@@ -12,12 +12,12 @@
 #include "core/Settings.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
+#include "reports/ReportFrame.h"
+#include "reports/StockFigures.h"
 #include "reports/engine/Definition.h"
 #include "reports/engine/ReportEngine.h"
 #include "reports/r02frmStock.h"
 #include "reports/r06frmIWSRS.h"
-#include "reports/ReportFrame.h"
-#include "reports/StockFigures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,8 +69,8 @@ void StockReport(benchmark::State& state)
 {
     std::size_t rows = 0;
     bench::timeIterations(state, [&] {
-        const auto set = ReportFill::run(*book(), definition("02rptStockFin"), User,
-                                         [] { stock::StockAsOfDate(*book(), LastDay); }, addStockValueColumns);
+        const auto set = ReportFill::run(
+            *book(), definition("02rptStockFin"), User, [] { stock::StockAsOfDate(*book(), LastDay); }, addStockValueColumns);
         rows = set->rows.size();
     });
     state.counters["rows"] = static_cast<double>(rows);
@@ -83,16 +83,18 @@ void StockReportBareSql(benchmark::State& state)
     std::int64_t rows = 0;
     const QString upTo = QStringLiteral(" WHERE dDate <= :d GROUP BY tItemCode");
     const QString sql =
-        QStringLiteral("SELECT COUNT(*), SUM(q) FROM (SELECT tItemCode, SUM(q) AS q FROM ("
-                       "SELECT tItemCode, SUM(tQuantity) AS q FROM %1%5 UNION ALL SELECT tItemCode, -SUM(tQuantity) FROM %2%5 "
-                       "UNION ALL SELECT tItemCode, -SUM(tQuantity) FROM %3%5 UNION ALL SELECT tItemCode, SUM(tQuantity) FROM %4%5) "
-                       "GROUP BY tItemCode)")
+        QStringLiteral(
+            "SELECT COUNT(*), SUM(q) FROM (SELECT tItemCode, SUM(q) AS q FROM ("
+            "SELECT tItemCode, SUM(tQuantity) AS q FROM %1%5 UNION ALL SELECT tItemCode, -SUM(tQuantity) FROM %2%5 "
+            "UNION ALL SELECT tItemCode, -SUM(tQuantity) FROM %3%5 UNION ALL SELECT tItemCode, SUM(tQuantity) FROM %4%5) "
+            "GROUP BY tItemCode)")
             .arg(QLatin1String(t::Purchase), QLatin1String(t::Sale), QLatin1String(t::PurRet), QLatin1String(t::SaleRet), upTo);
     bench::timeIterations(state, [&] {
         db::Query q = book()->query(sql, {{QStringLiteral(":d"), LastDay}});
         q.next();
         rows = q.value(0).toLongLong();
-        db::Query items = book()->query(QStringLiteral("SELECT tItemCode, tStock, npp, nSalePrice FROM %1").arg(QLatin1String(t::Item)));
+        db::Query items =
+            book()->query(QStringLiteral("SELECT tItemCode, tStock, npp, nSalePrice FROM %1").arg(QLatin1String(t::Item)));
         while (items.next()) benchmark::DoNotOptimize(items.value(1));
     });
     state.counters["rows"] = static_cast<double>(rows);
@@ -105,8 +107,9 @@ void SummarySale(benchmark::State& state)
 {
     std::size_t rows = 0;
     bench::timeIterations(state, [&] {
-        const auto set = ReportFill::run(*book(), definition("05rptSummSaleAmo"), User,
-                                         [] { stock::writeSummarySaleColumns(*book(), YearFrom, YearTo); }, addNetSaleColumns);
+        const auto set = ReportFill::run(
+            *book(), definition("05rptSummSaleAmo"), User, [] { stock::writeSummarySaleColumns(*book(), YearFrom, YearTo); },
+            addNetSaleColumns);
         rows = set->rows.size();
     });
     state.counters["rows"] = static_cast<double>(rows);
@@ -119,10 +122,11 @@ void SummarySaleBareSql(benchmark::State& state)
     bench::timeIterations(state, [&] {
         rows = 0;
         for (const char* table : {t::Sale, t::SaleRet}) {
-            db::Query q = book()->query(QStringLiteral("SELECT tItemCode, SUM(tQuantity), SUM(nAmount) FROM %1 WHERE dDate BETWEEN :f AND :t "
-                                                       "GROUP BY tItemCode")
-                                            .arg(QLatin1String(table)),
-                                        {{QStringLiteral(":f"), YearFrom}, {QStringLiteral(":t"), YearTo}});
+            db::Query q = book()->query(
+                QStringLiteral("SELECT tItemCode, SUM(tQuantity), SUM(nAmount) FROM %1 WHERE dDate BETWEEN :f AND :t "
+                               "GROUP BY tItemCode")
+                    .arg(QLatin1String(table)),
+                {{QStringLiteral(":f"), YearFrom}, {QStringLiteral(":t"), YearTo}});
             while (q.next()) ++rows;
         }
     });
@@ -140,8 +144,10 @@ void ItemHistory(benchmark::State& state)
         stock::fillItemHistory(*book(), BusyItem, LastDay, User);
         benchmark::DoNotOptimize(firstPage("03rptItemLedger", QString()));
     });
-    state.counters["rows"] = book()->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl00ItemLedger WHERE tuser = :u"),
-                                            {{QStringLiteral(":u"), User}}).toDouble();
+    state.counters["rows"] =
+        book()
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl00ItemLedger WHERE tuser = :u"), {{QStringLiteral(":u"), User}})
+            .toDouble();
 }
 BENCHMARK(ItemHistory)->Unit(benchmark::kMillisecond);
 
@@ -180,8 +186,9 @@ void DetailBareSql(benchmark::State& state, const char* table, bool discount)
 {
     std::int64_t rows = 0;
     bench::timeIterations(state, [&] {
-        db::Query q = book()->query(QStringLiteral("SELECT COUNT(*), SUM(nAmount) FROM \"%1\" WHERE dDate BETWEEN :f AND :t").arg(QLatin1String(table)),
-                                    {{QStringLiteral(":f"), MonthFrom}, {QStringLiteral(":t"), MonthTo}});
+        db::Query q = book()->query(
+            QStringLiteral("SELECT COUNT(*), SUM(nAmount) FROM \"%1\" WHERE dDate BETWEEN :f AND :t").arg(QLatin1String(table)),
+            {{QStringLiteral(":f"), MonthFrom}, {QStringLiteral(":t"), MonthTo}});
         q.next();
         rows = q.value(0).toLongLong();
         if (discount) benchmark::DoNotOptimize(stock::saleDiscountTotal(*book(), MonthFrom, MonthTo));

@@ -104,7 +104,8 @@ void BareBoundInsert(benchmark::State& state)
         db::DbTransaction t(*target);
         db::Query rows = source->query(QStringLiteral("SELECT %1 FROM %2").arg(list, QLatin1String(db::tables::Journal)));
         QSqlQuery insert(target->handle());
-        insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(db::tables::Journal), list, marks.join(u", ")));
+        insert.prepare(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(db::tables::Journal), list, marks.join(u", ")));
         int n = 0;
         while (rows.next()) {
             for (int i = 0; i < columns.size(); ++i) insert.bindValue(i, rows.value(i));

@@ -61,15 +61,15 @@ template <std::size_t N>
 QString balanceSql(const std::array<Term, N>& terms, const BalanceOptions& o)
 {
     QStringList columns;
-    columns << (o.includeOpening
-                    ? QStringLiteral("(SELECT nOpnBal FROM %1 WHERE tCustcode = :code)").arg(QLatin1String(db::tables::ChartOfAccount))
-                    : QStringLiteral("0"));
+    columns << (o.includeOpening ? QStringLiteral("(SELECT nOpnBal FROM %1 WHERE tCustcode = :code)")
+                                       .arg(QLatin1String(db::tables::ChartOfAccount))
+                                 : QStringLiteral("0"));
     for (const Term& t : terms) {
         QString where = QStringLiteral("%1 = :code").arg(QLatin1String(t.match));
         if (t.journal) where += QStringLiteral(" AND ") + chequeCondition(o);
         where += dateLimits(t, o);
-        columns << QStringLiteral("(SELECT SUM(%1) FROM %2 WHERE %3)")
-                       .arg(QLatin1String(t.summed), QLatin1String(t.table), where);
+        columns
+            << QStringLiteral("(SELECT SUM(%1) FROM %2 WHERE %3)").arg(QLatin1String(t.summed), QLatin1String(t.table), where);
     }
     return QStringLiteral("SELECT ") + columns.join(QStringLiteral(",\n       "));
 }
@@ -86,8 +86,8 @@ QStringList groupedTerms(const std::array<Term, N>& terms, const BalanceOptions&
         if (!where.isEmpty()) where = QStringLiteral(" WHERE") + where.mid(4);  // drop the first " AND"
         const QString sum = QStringLiteral("SUM(%1)").arg(QLatin1String(t.summed));
         parts << QStringLiteral("SELECT %1 AS code, %2 AS debit, %3 AS credit FROM %4%5 GROUP BY %1")
-                     .arg(QLatin1String(t.match), t.sign > 0 ? sum : QStringLiteral("0"),
-                          t.sign > 0 ? QStringLiteral("0") : sum, QLatin1String(t.table), where);
+                     .arg(QLatin1String(t.match), t.sign > 0 ? sum : QStringLiteral("0"), t.sign > 0 ? QStringLiteral("0") : sum,
+                          QLatin1String(t.table), where);
     }
     return parts;
 }
@@ -107,15 +107,9 @@ Money balance(db::Connection& c, const std::array<Term, N>& terms, const QString
 
 }  // namespace
 
-QString AccountBalances::partyBalanceSql(const BalanceOptions& options)
-{
-    return balanceSql(PartyTerms, options);
-}
+QString AccountBalances::partyBalanceSql(const BalanceOptions& options) { return balanceSql(PartyTerms, options); }
 
-QString AccountBalances::cashBankBalanceSql(const BalanceOptions& options)
-{
-    return balanceSql(CashBankTerms, options);
-}
+QString AccountBalances::cashBankBalanceSql(const BalanceOptions& options) { return balanceSql(CashBankTerms, options); }
 
 db::Binds AccountBalances::binds(const QString& code, const BalanceOptions& o)
 {

@@ -16,10 +16,10 @@ enum class ChequeFilter {
 // The variants of one balance. The default is the balance shown beside an account: the opening
 // balance and every document of every date, user and lock, cleared journal rows only.
 struct BalanceOptions {
-    bool includeOpening = true;                     // the account's nOpnBal
-    QString from;                                   // "yymmdd": only what is dated on or after this day
-    QString before;                                 // "yymmdd": only what is dated strictly before this day
-    QString through;                                // "yymmdd": only what is dated on or before this day
+    bool includeOpening = true;  // the account's nOpnBal
+    QString from;                // "yymmdd": only what is dated on or after this day
+    QString before;              // "yymmdd": only what is dated strictly before this day
+    QString through;             // "yymmdd": only what is dated on or before this day
     ChequeFilter cheques = ChequeFilter::Cleared;
 
     // Movements before a period start, without the opening balance: the opening of a date-wise

@@ -19,9 +19,8 @@ AccountWindowKind general()
     return k;
 }
 
-AccountWindowKind party(const QString& name, const QString& title, const QString& head, const QString& ownContext,
-                        int custType, BalanceRule balance, bool memoParty, const QString& percentLabel, int nameMax,
-                        bool employee)
+AccountWindowKind party(const QString& name, const QString& title, const QString& head, const QString& ownContext, int custType,
+                        BalanceRule balance, bool memoParty, const QString& percentLabel, int nameMax, bool employee)
 {
     AccountWindowKind k;
     k.windowName = name;
@@ -115,8 +114,9 @@ const QList<AccountWindowKind>& partyWindows()
     static const QList<AccountWindowKind> rows{
         party(QStringLiteral("b04frmCustomer"), QStringLiteral("Customer Accounts"), QStringLiteral("C"), QStringLiteral("SALE"),
               CustType::Customer, BalanceRule::Zero, true, QStringLiteral("Sale Commission %"), 100, false),
-        party(QStringLiteral("b05frmSupplier"), QStringLiteral("Supplier Accounts"), QStringLiteral("S"), QStringLiteral("PURCHASE"),
-              CustType::Supplier, BalanceRule::Opening, true, QStringLiteral("Pur. Commission %"), 50, false),
+        party(QStringLiteral("b05frmSupplier"), QStringLiteral("Supplier Accounts"), QStringLiteral("S"),
+              QStringLiteral("PURCHASE"), CustType::Supplier, BalanceRule::Opening, true, QStringLiteral("Pur. Commission %"), 50,
+              false),
         party(QStringLiteral("b06frmBoth"), QStringLiteral("Customer && Supplier Both Accounts"), QStringLiteral("B"), QString(),
               CustType::Both, BalanceRule::Opening, true, QStringLiteral("Sale Discount %"), 50, false),
         party(QStringLiteral("b07frmEmployee"), QStringLiteral("Employee Accounts"), QStringLiteral("E"), QString(),

@@ -11,18 +11,18 @@
 namespace accounts {
 
 struct AccountWindowKind {
-    QString windowName;       // class name the window is registered under
-    bool general = false;     // the general account window (head list shown, generated codes)
-    QString title;            // Label1 caption ("&&" shows one "&")
-    QString partyHead;        // the party head letter; empty for the general window
-    QString ownContext;       // the caller context this window is opened with; others read as empty
-    AccountWriteRule write;   // nCustType, nBalance rule, name case
+    QString windowName;      // class name the window is registered under
+    bool general = false;    // the general account window (head list shown, generated codes)
+    QString title;           // Label1 caption ("&&" shows one "&")
+    QString partyHead;       // the party head letter; empty for the general window
+    QString ownContext;      // the caller context this window is opened with; others read as empty
+    AccountWriteRule write;  // nCustType, nBalance rule, name case
     DeleteChecks deleteChecks;
-    QString percentLabel;     // label of txtDisPer; empty = the box is hidden
+    QString percentLabel;  // label of txtDisPer; empty = the box is hidden
     int nameMaxLength = 50;
-    bool alwaysGenerated = false;  // Add never lets the user type the code
-    QString budgetLabel;      // label of the hidden monthly box
-    bool telEntersOpeningBalance = false;  // Enter in the phone box skips the percentage box
+    bool alwaysGenerated = false;               // Add never lets the user type the code
+    QString budgetLabel;                        // label of the hidden monthly box
+    bool telEntersOpeningBalance = false;       // Enter in the phone box skips the percentage box
     bool openingEnterNeedsSaveEnabled = false;  // Enter in the opening balance moves to Save only when Save is enabled
     QString numericMessage = QStringLiteral("Numeric Data Required");
 };

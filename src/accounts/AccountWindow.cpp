@@ -110,20 +110,15 @@ void AccountWindow::build()
     Option2->setText(QStringLiteral("Cash/Bank Account"));
     Option3 = ui::named<QRadioButton>(Frame4, "Option3");
     Option3->setText(QStringLiteral("Self Bank A/C"));
-    for (QWidget* w : std::initializer_list<QWidget*>{Label6, Option1, Option2,
-                       Option3}) f4->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label6, Option1, Option2, Option3}) f4->addWidget(w);
     txtComCode = ui::box(this, "txtComCode");
     Shape1 = ui::named<QFrame>(this, "Shape1");
-    ui::hideAll({Label8, cboType, txtStatus,
-                       Label7, txtBuAm, lblCon,
-                       Frame4, txtComCode, Shape1});
+    ui::hideAll({Label8, cboType, txtStatus, Label7, txtBuAm, lblCon, Frame4, txtComCode, Shape1});
     cmdS1->hide();
 
     if (kind_.general) {
         // The general window shows the head list and keeps the party boxes hidden.
-        ui::hideAll({Label10, txtemail, Label3,
-                           txtAdd, Label5, txttel,
-                           Label12, txtDisPer});
+        ui::hideAll({Label10, txtemail, Label3, txtAdd, Label5, txttel, Label12, txtDisPer});
     } else {
         // A party window works under one head: its head list is present and hidden.
         Label16->hide();
@@ -177,9 +172,8 @@ void AccountWindow::setUpKeys()
         keys().enterMovesTo(txtDisPer, txtOpBal);
         keys().enterRuns(txtCode, [] {});
     }
-    keys().enterRuns(txtOpBal, [this, nameGiven] {
-        focusSaveIf(kind_.openingEnterNeedsSaveEnabled ? cmdSave->isEnabled() : nameGiven());
-    });
+    keys().enterRuns(txtOpBal,
+                     [this, nameGiven] { focusSaveIf(kind_.openingEnterNeedsSaveEnabled ? cmdSave->isEnabled() : nameGiven()); });
     keys().enterRuns(optActive, [this, nameGiven] { focusSaveIf(nameGiven()); });
     keys().enterRuns(optInactive, [this, nameGiven] { focusSaveIf(nameGiven()); });
 }
@@ -194,7 +188,8 @@ void AccountWindow::load()
     applyTheme();
     cboType->setCurrentIndex(0);
     // FormatAccountGrid.
-    formatGrid({QString(), QStringLiteral("Code"), QStringLiteral("Account Name"), QStringLiteral("Status")}, {400, 1100, 4500, 800});
+    formatGrid({QString(), QStringLiteral("Code"), QStringLiteral("Account Name"), QStringLiteral("Status")},
+               {400, 1100, 4500, 800});
 
     context_ = state().CallerContext;
     chart_ = std::make_unique<ChartOfAccounts>(state().db());
@@ -334,9 +329,7 @@ void AccountWindow::clearEntryBoxes()
 
 void AccountWindow::setEntryEnabled(bool on)
 {
-    ui::setEnabledAll({txtname, txtemail, txtAdd,
-                       txttel, txtDisPer, txtOpBal,
-                       cboType, Frame3}, on);
+    ui::setEnabledAll({txtname, txtemail, txtAdd, txttel, txtDisPer, txtOpBal, cboType, Frame3}, on);
 }
 
 void AccountWindow::listState()
@@ -356,8 +349,7 @@ void AccountWindow::add()
     if (!ownHead()) return;
     if (generated_) {
         QString code;
-        if (refused([&] { code = chart_->nextAccountCode(head, kind_.general ? CodeShape::General : CodeShape::Party); }))
-            return;
+        if (refused([&] { code = chart_->nextAccountCode(head, kind_.general ? CodeShape::General : CodeShape::Party); })) return;
         txtCode->setText(code);
     } else {
         txtCode->setEnabled(true);
@@ -441,8 +433,7 @@ void AccountWindow::save()
             else savedCode = chart_->addAccount(e, kind_.write, generated_);
         }))
         return;
-    if (savedCode != e.code)
-        messages().notify(QString::fromLatin1(Msg::CodeRedrawn).arg(e.code, savedCode), core::Style::Notice);
+    if (savedCode != e.code) messages().notify(QString::fromLatin1(Msg::CodeRedrawn).arg(e.code, savedCode), core::Style::Notice);
     txtCode->clear();
     fillGrid();
     listState();
@@ -482,7 +473,8 @@ void AccountWindow::deleteRecord()
 
     const int row = grid().currentRow();
     const QString name = kind_.general && row > 0 && grid().text(row, 1) == code ? grid().text(row, 2) : txtname->text();
-    if (messages().ask(QStringLiteral("Are you Sure to Delete this Record (%1)?").arg(name), core::Style::Question) != core::Answer::Yes)
+    if (messages().ask(QStringLiteral("Are you Sure to Delete this Record (%1)?").arg(name), core::Style::Question) !=
+        core::Answer::Yes)
         return;
     // The checks run again with the delete, in one transaction.
     if (refuse(chart_->deleteAccount(code, headCode(), kind_.deleteChecks), code)) return;

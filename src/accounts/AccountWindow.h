@@ -118,10 +118,25 @@ private:
 };
 
 // The window classes, by the names other windows open them with.
-class b03frmChartoAcc : public AccountWindow { public: explicit b03frmChartoAcc(ui::Env& env, QWidget* parent = nullptr); };
-class b04frmCustomer : public AccountWindow { public: explicit b04frmCustomer(ui::Env& env, QWidget* parent = nullptr); };
-class b05frmSupplier : public AccountWindow { public: explicit b05frmSupplier(ui::Env& env, QWidget* parent = nullptr); };
-class b06frmBoth : public AccountWindow { public: explicit b06frmBoth(ui::Env& env, QWidget* parent = nullptr); };
-class b07frmEmployee : public AccountWindow { public: explicit b07frmEmployee(ui::Env& env, QWidget* parent = nullptr); };
+class b03frmChartoAcc : public AccountWindow {
+public:
+    explicit b03frmChartoAcc(ui::Env& env, QWidget* parent = nullptr);
+};
+class b04frmCustomer : public AccountWindow {
+public:
+    explicit b04frmCustomer(ui::Env& env, QWidget* parent = nullptr);
+};
+class b05frmSupplier : public AccountWindow {
+public:
+    explicit b05frmSupplier(ui::Env& env, QWidget* parent = nullptr);
+};
+class b06frmBoth : public AccountWindow {
+public:
+    explicit b06frmBoth(ui::Env& env, QWidget* parent = nullptr);
+};
+class b07frmEmployee : public AccountWindow {
+public:
+    explicit b07frmEmployee(ui::Env& env, QWidget* parent = nullptr);
+};
 
 }  // namespace accounts

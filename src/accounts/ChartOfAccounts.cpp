@@ -148,10 +148,11 @@ int ChartOfAccounts::highestSerial(const QString& prefix)
 {
     // A range seek on the key, read from the top: in text order the first code of the exact
     // length made of four digits after the prefix holds the highest serial.
-    db::Query q = c_.query(QStringLiteral("SELECT tCustcode FROM %1 WHERE tCustcode >= :lo AND tCustcode <= :hi "
-                                          "ORDER BY tCustcode DESC")
-                               .arg(Chart),
-                           {{QStringLiteral(":lo"), prefix + QStringLiteral("0000")}, {QStringLiteral(":hi"), prefix + QStringLiteral("9999")}});
+    db::Query q = c_.query(
+        QStringLiteral("SELECT tCustcode FROM %1 WHERE tCustcode >= :lo AND tCustcode <= :hi "
+                       "ORDER BY tCustcode DESC")
+            .arg(Chart),
+        {{QStringLiteral(":lo"), prefix + QStringLiteral("0000")}, {QStringLiteral(":hi"), prefix + QStringLiteral("9999")}});
     static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
     while (q.next()) {
         const QString code = q.text(QStringLiteral("tCustcode"));
@@ -178,9 +179,9 @@ QString ChartOfAccounts::nextAccountCode(const QString& head, CodeShape shape)
 QList<ListRow> ChartOfAccounts::activeHeads(SortOrder order)
 {
     db::Binds binds;
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE tActive = 0 AND nLevel = 0 AND %3")
-                            .arg(ListColumns, Chart, notPartyHead(binds)) +
-                        orderBy(order);
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE tActive = 0 AND nLevel = 0 AND %3").arg(ListColumns, Chart, notPartyHead(binds)) +
+        orderBy(order);
     return readList(c_.query(sql, binds));
 }
 
@@ -231,21 +232,22 @@ void ChartOfAccounts::saveHead(const HeadEntry& e)
 {
     if (isBuiltInHead(e.code) || isPartyHead(e.code)) throw core::Error(QStringLiteral("You cannot edit this Built-in Account"));
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
-    const int changed = c_.exec(QStringLiteral("UPDATE %1 SET tName = :name, nParCode = :code, tType = :type, tAddress = :address, "
-                                               "nOpnBal = :opening, tTel = :tel, tEmail = :email, tStatus = :status, "
-                                               "FixedMBudjet = :budget, tActive = :active, nLevel = 0 "
-                                               "WHERE tCustcode = :code AND nLevel = 0")
-                                    .arg(Chart),
-                                {{QStringLiteral(":name"), e.name.toUpper()},
-                                 {QStringLiteral(":code"), e.code},
-                                 {QStringLiteral(":type"), e.type},
-                                 {QStringLiteral(":address"), orNA(e.address)},
-                                 {QStringLiteral(":opening"), e.opening.toVariant()},
-                                 {QStringLiteral(":tel"), orNA(e.tel)},
-                                 {QStringLiteral(":email"), orNA(e.email)},
-                                 {QStringLiteral(":status"), e.status},
-                                 {QStringLiteral(":budget"), e.budget.toVariant()},
-                                 {QStringLiteral(":active"), e.active}});
+    const int changed =
+        c_.exec(QStringLiteral("UPDATE %1 SET tName = :name, nParCode = :code, tType = :type, tAddress = :address, "
+                               "nOpnBal = :opening, tTel = :tel, tEmail = :email, tStatus = :status, "
+                               "FixedMBudjet = :budget, tActive = :active, nLevel = 0 "
+                               "WHERE tCustcode = :code AND nLevel = 0")
+                    .arg(Chart),
+                {{QStringLiteral(":name"), e.name.toUpper()},
+                 {QStringLiteral(":code"), e.code},
+                 {QStringLiteral(":type"), e.type},
+                 {QStringLiteral(":address"), orNA(e.address)},
+                 {QStringLiteral(":opening"), e.opening.toVariant()},
+                 {QStringLiteral(":tel"), orNA(e.tel)},
+                 {QStringLiteral(":email"), orNA(e.email)},
+                 {QStringLiteral(":status"), e.status},
+                 {QStringLiteral(":budget"), e.budget.toVariant()},
+                 {QStringLiteral(":active"), e.active}});
     if (changed == 0) throw core::Error(QString::fromLatin1(Msg::RowGone).arg(e.code));
     applyHeadToAccounts(e);
     t.commit();
@@ -260,7 +262,8 @@ void ChartOfAccounts::applyHeadToAccounts(const HeadEntry& e)
 
 bool ChartOfAccounts::headHasAccounts(const QString& code)
 {
-    return c_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE nParCode = :code AND nLevel = 1").arg(Chart), {{QStringLiteral(":code"), code}});
+    return c_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE nParCode = :code AND nLevel = 1").arg(Chart),
+                     {{QStringLiteral(":code"), code}});
 }
 
 ChartOfAccounts::HeadDelete ChartOfAccounts::deleteHead(const QString& code)
@@ -268,7 +271,8 @@ ChartOfAccounts::HeadDelete ChartOfAccounts::deleteHead(const QString& code)
     if (isBuiltInHead(code) || isPartyHead(code)) return HeadDelete::BuiltIn;
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     if (headHasAccounts(code)) return HeadDelete::HasAccounts;
-    const int gone = c_.exec(QStringLiteral("DELETE FROM %1 WHERE tCustcode = :code AND nLevel = 0").arg(Chart), {{QStringLiteral(":code"), code}});
+    const int gone = c_.exec(QStringLiteral("DELETE FROM %1 WHERE tCustcode = :code AND nLevel = 0").arg(Chart),
+                             {{QStringLiteral(":code"), code}});
     t.commit();
     return gone == 0 ? HeadDelete::Gone : HeadDelete::Deleted;
 }
@@ -328,9 +332,10 @@ void ChartOfAccounts::saveAccount(const AccountEntry& e, const AccountWriteRule&
 {
     checkPartyClass(e, rule);
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
-    const int changed = c_.update(db::tables::ChartOfAccount,
-                                  {{QStringLiteral("tCustcode"), e.code}, {QStringLiteral("nLevel"), AccountLevel}, {QStringLiteral("nParCode"), e.parent}},
-                                  accountColumns(e, rule));
+    const int changed = c_.update(
+        db::tables::ChartOfAccount,
+        {{QStringLiteral("tCustcode"), e.code}, {QStringLiteral("nLevel"), AccountLevel}, {QStringLiteral("nParCode"), e.parent}},
+        accountColumns(e, rule));
     if (changed == 0) {
         if (exists(e.code)) throw core::Error(QString::fromLatin1(Msg::NotOwnKind).arg(e.code));
         throw core::Error(QString::fromLatin1(Msg::RowGone).arg(e.code));
@@ -360,7 +365,8 @@ bool ChartOfAccounts::usedByDocuments(const QString& code, const DeleteChecks& c
     return c_.exists(selects.join(QStringLiteral(" UNION ALL ")), binds);
 }
 
-ChartOfAccounts::AccountDelete ChartOfAccounts::checkAccountDelete(const QString& code, const QString& head, const DeleteChecks& checks)
+ChartOfAccounts::AccountDelete ChartOfAccounts::checkAccountDelete(const QString& code, const QString& head,
+                                                                   const DeleteChecks& checks)
 {
     const std::optional<ChartRow> row = find(code);
     if (!row || row->level != AccountLevel || row->parent != head) return AccountDelete::Gone;
@@ -369,11 +375,13 @@ ChartOfAccounts::AccountDelete ChartOfAccounts::checkAccountDelete(const QString
     return AccountDelete::Deleted;
 }
 
-ChartOfAccounts::AccountDelete ChartOfAccounts::deleteAccount(const QString& code, const QString& head, const DeleteChecks& checks)
+ChartOfAccounts::AccountDelete ChartOfAccounts::deleteAccount(const QString& code, const QString& head,
+                                                              const DeleteChecks& checks)
 {
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     if (const AccountDelete refused = checkAccountDelete(code, head, checks); refused != AccountDelete::Deleted) return refused;
-    c_.exec(QStringLiteral("DELETE FROM %1 WHERE tCustcode = :code AND nLevel = 1 AND nBuiltIn = 0").arg(Chart), {{QStringLiteral(":code"), code}});
+    c_.exec(QStringLiteral("DELETE FROM %1 WHERE tCustcode = :code AND nLevel = 1 AND nBuiltIn = 0").arg(Chart),
+            {{QStringLiteral(":code"), code}});
     t.commit();
     return AccountDelete::Deleted;
 }

@@ -54,7 +54,8 @@ inline constexpr const char* NotOwnKind = "The code %1 belongs to another kind o
 inline constexpr const char* NoHead = "Choose a head of accounts first.";
 inline constexpr const char* PartyAccountsElsewhere = "Customers, suppliers and employees are kept in their own account windows.";
 inline constexpr const char* CommaRefused = "Sorry You Cannot Use Comma(,) Here";
-inline constexpr const char* CodeRedrawn = "The code %1 was taken by another user meanwhile: the entry is saved under the code %2.";
+inline constexpr const char* CodeRedrawn =
+    "The code %1 was taken by another user meanwhile: the entry is saved under the code %2.";
 }  // namespace Msg
 
 // --- rows ---------------------------------------------------------------------------------------

@@ -32,7 +32,8 @@ b02frmHofAcc::b02frmHofAcc(ui::Env& env, QWidget* parent) : ui::RecordListWindow
 
 void b02frmHofAcc::build()
 {
-    QGridLayout* fields = beginFrame(QStringLiteral("b02frmHofAcc"), QStringLiteral("Head of Accounts"), QStringLiteral("Head of Accounts"));
+    QGridLayout* fields =
+        beginFrame(QStringLiteral("b02frmHofAcc"), QStringLiteral("Head of Accounts"), QStringLiteral("Head of Accounts"));
     Label2 = ui::label(this, "Label2", QStringLiteral("Account Name"));
     txtName = ui::box(this, "txtName", 50);
     Label8 = ui::label(this, "Label8", QStringLiteral("Type"));
@@ -232,8 +233,7 @@ void b02frmHofAcc::save()
             else savedCode = chart_->addHead(e, true);  // head codes are always generated
         }))
         return;
-    if (savedCode != e.code)
-        messages().notify(QString::fromLatin1(Msg::CodeRedrawn).arg(e.code, savedCode), core::Style::Notice);
+    if (savedCode != e.code) messages().notify(QString::fromLatin1(Msg::CodeRedrawn).arg(e.code, savedCode), core::Style::Notice);
     editing_ = false;
     fillGrid();
     txtCode->clear();
@@ -259,7 +259,8 @@ void b02frmHofAcc::deleteRecord()
     }
     const int row = grid().currentRow();
     const QString name = row > 0 ? grid().text(row, 2) : txtName->text();
-    if (messages().ask(QStringLiteral("Are you Sure to Delete this Record (%1)?").arg(name), core::Style::Question) != core::Answer::Yes)
+    if (messages().ask(QStringLiteral("Are you Sure to Delete this Record (%1)?").arg(name), core::Style::Question) !=
+        core::Answer::Yes)
         return;
     // The checks run again with the delete, in one transaction.
     switch (chart_->deleteHead(code)) {
@@ -267,9 +268,7 @@ void b02frmHofAcc::deleteRecord()
         messages().notify(QStringLiteral("Access denied. This Account is related with Chart of Account"), core::Style::Refusal);
         txtCode->clear();
         return;
-    case ChartOfAccounts::HeadDelete::BuiltIn:
-        refuseBuiltIn("You cannot Delete this Built-in Account");
-        return;
+    case ChartOfAccounts::HeadDelete::BuiltIn: refuseBuiltIn("You cannot Delete this Built-in Account"); return;
     case ChartOfAccounts::HeadDelete::Gone:
     case ChartOfAccounts::HeadDelete::Deleted: break;
     }

@@ -51,7 +51,8 @@ void ActiveFlag::set(const QString& flag) const
     optActive->setChecked(!inactive);
 }
 
-void wireStatusOptions(QObject* context, QLineEdit* txtStatus, QRadioButton* option5, QRadioButton* option6, QRadioButton* option7)
+void wireStatusOptions(QObject* context, QLineEdit* txtStatus, QRadioButton* option5, QRadioButton* option6,
+                       QRadioButton* option7)
 {
     QObject::connect(txtStatus, &QLineEdit::textChanged, context, [=](const QString& s) {
         option5->setChecked(s == u"5");

@@ -39,6 +39,7 @@ struct ActiveFlag {
     void set(const QString& flag) const;
 };
 // The hidden status box and its three status options (5, 6, 7) mirror each other likewise.
-void wireStatusOptions(QObject* context, QLineEdit* txtStatus, QRadioButton* option5, QRadioButton* option6, QRadioButton* option7);
+void wireStatusOptions(QObject* context, QLineEdit* txtStatus, QRadioButton* option5, QRadioButton* option6,
+                       QRadioButton* option7);
 
 }  // namespace accounts

@@ -47,7 +47,7 @@ public:
     QString LoginHint;  // practice hint shown by the log-in window's label Abc
 
     // --- hand-over values between windows -------------------------------------------------------
-    QString CallerContext;    // which heads the account windows offer
+    QString CallerContext;  // which heads the account windows offer
     bool VoucherEditMode = false;
     bool ItemPickForPurchase = false;
     bool ItemPickForSale = false;

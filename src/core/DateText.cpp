@@ -67,14 +67,8 @@ QString systemShort(const QDate& d, const QLocale& locale)
     return locale.toString(d, QLocale::ShortFormat);
 }
 
-QString monthStart(const QDate& d)
-{
-    return toStored(QDate(d.year(), d.month(), 1));
-}
+QString monthStart(const QDate& d) { return toStored(QDate(d.year(), d.month(), 1)); }
 
-QString monthEnd(const QDate& d)
-{
-    return toStored(QDate(d.year(), d.month(), d.daysInMonth()));
-}
+QString monthEnd(const QDate& d) { return toStored(QDate(d.year(), d.month(), d.daysInMonth())); }
 
 }  // namespace core::DateText

@@ -28,10 +28,7 @@ std::optional<EditionRow> findEdition(const QString& key)
     return std::nullopt;
 }
 
-QString compiledEditionKey()
-{
-    return QStringLiteral(KORVANA_EDITION_KEY);
-}
+QString compiledEditionKey() { return QStringLiteral(KORVANA_EDITION_KEY); }
 
 bool applyEdition(AppState& state, const QString& key)
 {

@@ -11,10 +11,10 @@ class AppState;
 // One row of the edition table: what an edition key selects.
 struct EditionRow {
     QString key;
-    uint32_t themeColor;       // 0x00BBGGRR: low byte red, then green, then blue
+    uint32_t themeColor;  // 0x00BBGGRR: low byte red, then green, then blue
     QString backgroundPicture;
     QString logoPicture;
-    QString companyFileExt;    // appended to company file names as it stands ("ksn" has no dot)
+    QString companyFileExt;          // appended to company file names as it stands ("ksn" has no dot)
     std::optional<QString> tagline;  // none: the tagline global stays empty
 };
 

@@ -2,15 +2,9 @@
 
 namespace core {
 
-void MessageService::errorNotice(const std::exception& e)
-{
-    notify(QString::fromUtf8(e.what()), Style::Notice);
-}
+void MessageService::errorNotice(const std::exception& e) { notify(QString::fromUtf8(e.what()), Style::Notice); }
 
-void ScriptedMessageService::notify(const QString& text, int style)
-{
-    shown_.append({Kind::Notify, text, style, title()});
-}
+void ScriptedMessageService::notify(const QString& text, int style) { shown_.append({Kind::Notify, text, style, title()}); }
 
 int ScriptedMessageService::ask(const QString& text, int style)
 {

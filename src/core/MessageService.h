@@ -9,10 +9,10 @@ namespace core {
 
 // Message box styles and answers as the windows name them.
 namespace Style {
-inline constexpr int Refusal = 16;       // critical icon, OK
-inline constexpr int Notice = 64;        // information icon, OK; also the error notice
-inline constexpr int Question = 36;      // question icon, Yes / No
-inline constexpr int YesNo = 4;          // Yes / No without icon
+inline constexpr int Refusal = 16;   // critical icon, OK
+inline constexpr int Notice = 64;    // information icon, OK; also the error notice
+inline constexpr int Question = 36;  // question icon, Yes / No
+inline constexpr int YesNo = 4;      // Yes / No without icon
 }  // namespace Style
 namespace Answer {
 inline constexpr int Ok = 1;

@@ -9,10 +9,7 @@
 namespace core {
 namespace {
 
-[[noreturn]] void overflow()
-{
-    throw Error(QString::fromLatin1(Money::TooLargeMessage));
-}
+[[noreturn]] void overflow() { throw Error(QString::fromLatin1(Money::TooLargeMessage)); }
 
 int64_t checked(__int128 v)
 {
@@ -23,14 +20,16 @@ int64_t checked(__int128 v)
 // num / den rounded half-even; den > 0.
 __int128 divHalfEven(__int128 num, __int128 den)
 {
-    if (den < 0) { num = -num; den = -den; }
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
     __int128 q = num / den;
     __int128 r = num % den;
     if (r == 0) return q;
     __int128 twice = (r < 0 ? -r : r) * 2;
     int sign = num < 0 ? -1 : 1;
-    if (twice > den || (twice == den && (q % 2 != 0)))
-        q += sign;
+    if (twice > den || (twice == den && (q % 2 != 0))) q += sign;
     return q;
 }
 
@@ -43,10 +42,7 @@ __int128 pow10(int n)
 
 }  // namespace
 
-Money Money::fromUnits(int64_t units)
-{
-    return fromRaw(checked(static_cast<__int128>(units) * Scale));
-}
+Money Money::fromUnits(int64_t units) { return fromRaw(checked(static_cast<__int128>(units) * Scale)); }
 
 namespace {
 
@@ -97,10 +93,8 @@ std::optional<__int128> parseRaw(QStringView text)
         }
     }
     __int128 raw = value * Money::Scale;
-    if (fracDigits <= Money::Places)
-        raw += fracValue * pow10(Money::Places - fracDigits);
-    else
-        raw += divHalfEven(fracValue, pow10(fracDigits - Money::Places));
+    if (fracDigits <= Money::Places) raw += fracValue * pow10(Money::Places - fracDigits);
+    else raw += divHalfEven(fracValue, pow10(fracDigits - Money::Places));
     return negative ? -raw : raw;
 }
 
@@ -133,10 +127,16 @@ Money Money::leadingValue(QStringView text)
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;
     auto isDigit = [&](qsizetype k) { return k < text.size() && text[k] >= u'0' && text[k] <= u'9'; };
     qsizetype digits = 0;
-    while (isDigit(i)) { ++i; ++digits; }
+    while (isDigit(i)) {
+        ++i;
+        ++digits;
+    }
     if (i < text.size() && text[i] == u'.') {
         ++i;
-        while (isDigit(i)) { ++i; ++digits; }
+        while (isDigit(i)) {
+            ++i;
+            ++digits;
+        }
     }
     if (digits == 0) return Money();
     // Sign, digits and at most one "." with a digit somewhere: parse() fails only beyond the limit.
@@ -152,8 +152,7 @@ Money Money::fromVariant(const QVariant& v)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return fromUnits(v.toLongLong());
+    case QMetaType::ULongLong: return fromUnits(v.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float: {
         // The shortest text that reads back as this double is the decimal that was written (an
@@ -193,8 +192,7 @@ QString Money::format(QStringView pattern) const
     qsizetype dot = pattern.indexOf(u'.');
     int places = 0;
     if (dot >= 0)
-        for (qsizetype i = dot + 1; i < pattern.size() && (pattern[i] == u'0' || pattern[i] == u'#'); ++i)
-            ++places;
+        for (qsizetype i = dot + 1; i < pattern.size() && (pattern[i] == u'0' || pattern[i] == u'#'); ++i) ++places;
     places = std::min(places, Places);
 
     __int128 scaled = divHalfEven(raw_, pow10(Places - places));
@@ -206,13 +204,11 @@ QString Money::format(QStringView pattern) const
 
     QString wholeText = QString::number(whole);
     if (group) {
-        for (qsizetype i = wholeText.size() - 3; i > 0; i -= 3)
-            wholeText.insert(i, u',');
+        for (qsizetype i = wholeText.size() - 3; i > 0; i -= 3) wholeText.insert(i, u',');
     }
     QString out = negative && scaled != 0 ? QStringLiteral("-") : QString();
     out += wholeText;
-    if (places > 0)
-        out += u'.' + QString::number(frac).rightJustified(places, u'0');
+    if (places > 0) out += u'.' + QString::number(frac).rightJustified(places, u'0');
     return out;
 }
 
@@ -232,30 +228,15 @@ QString Money::toPlainString() const
     return s;
 }
 
-Money Money::operator-() const
-{
-    return fromRaw(checked(-static_cast<__int128>(raw_)));
-}
+Money Money::operator-() const { return fromRaw(checked(-static_cast<__int128>(raw_))); }
 
-Money Money::operator+(Money o) const
-{
-    return fromRaw(checked(static_cast<__int128>(raw_) + o.raw_));
-}
+Money Money::operator+(Money o) const { return fromRaw(checked(static_cast<__int128>(raw_) + o.raw_)); }
 
-Money Money::operator-(Money o) const
-{
-    return fromRaw(checked(static_cast<__int128>(raw_) - o.raw_));
-}
+Money Money::operator-(Money o) const { return fromRaw(checked(static_cast<__int128>(raw_) - o.raw_)); }
 
-Money Money::operator*(int64_t n) const
-{
-    return fromRaw(checked(static_cast<__int128>(raw_) * n));
-}
+Money Money::operator*(int64_t n) const { return fromRaw(checked(static_cast<__int128>(raw_) * n)); }
 
-Money Money::times(Money o) const
-{
-    return fromRaw(checked(divHalfEven(static_cast<__int128>(raw_) * o.raw_, Scale)));
-}
+Money Money::times(Money o) const { return fromRaw(checked(divHalfEven(static_cast<__int128>(raw_) * o.raw_, Scale))); }
 
 Money Money::dividedBy(Money o) const
 {

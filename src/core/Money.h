@@ -25,7 +25,12 @@ public:
     static constexpr const char* TooLargeMessage = "The amount is too large.";
 
     constexpr Money() = default;
-    static constexpr Money fromRaw(int64_t raw) { Money m; m.raw_ = raw; return m; }
+    static constexpr Money fromRaw(int64_t raw)
+    {
+        Money m;
+        m.raw_ = raw;
+        return m;
+    }
     static Money fromUnits(int64_t units);
 
     // Text typed in a box: optional blanks, optional "-", digits with an optional "." and

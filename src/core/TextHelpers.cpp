@@ -27,10 +27,7 @@ QString TextBeforeDot(const QVariant& value) { return before(value, u"."); }
 
 QString TextBeforeComma(const QVariant& value) { return before(value, u", "); }
 
-QString DecimalPointIn(const QVariant& value)
-{
-    return textOf(value).contains(u'.') ? QStringLiteral(".") : QString();
-}
+QString DecimalPointIn(const QVariant& value) { return textOf(value).contains(u'.') ? QStringLiteral(".") : QString(); }
 
 QString TextAfterComma(const QVariant& value)
 {
@@ -47,9 +44,6 @@ QString ShortDateText(const QString& stored)
     return stored.left(2) + u'-' + stored.mid(2, 2) + u'-' + stored.right(2);
 }
 
-QString CommaPosition(const QVariant& value)
-{
-    return QString::number(textOf(value).indexOf(u", ") + 1);
-}
+QString CommaPosition(const QVariant& value) { return QString::number(textOf(value).indexOf(u", ") + 1); }
 
 }  // namespace core

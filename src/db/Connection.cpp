@@ -10,10 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStringList>
-#include <QSqlDriver>
 #include <sqlite3.h>
 
 namespace db {
@@ -54,10 +54,7 @@ int lockWait(void* connection, int attempt)
     return 1;
 }
 
-void Connection::setLockWaitHook(std::function<void(bool)> hook)
-{
-    lockWaitHook() = std::move(hook);
-}
+void Connection::setLockWaitHook(std::function<void(bool)> hook) { lockWaitHook() = std::move(hook); }
 
 void Connection::lockWaitOver()
 {
@@ -77,10 +74,7 @@ const QString& checkedIdentifier(const QString& name)
     return name;
 }
 
-QString placeholder(int i, const char* prefix)
-{
-    return QStringLiteral(":%1%2").arg(QLatin1String(prefix)).arg(i);
-}
+QString placeholder(int i, const char* prefix) { return QStringLiteral(":%1%2").arg(QLatin1String(prefix)).arg(i); }
 
 // "a = :k0 AND b = :k1" for the key columns, with their binds.
 QString whereClause(const Row& key, Binds& binds)
@@ -141,10 +135,8 @@ bool changesSchema(const QString& sql)
 }  // namespace
 
 Connection::Connection(QString path)
-    : path_(std::move(path)),
-      name_(QStringLiteral("company-%1").arg(connectionSerial.fetchAndAddRelaxed(1)))
-{
-}
+    : path_(std::move(path)), name_(QStringLiteral("company-%1").arg(connectionSerial.fetchAndAddRelaxed(1)))
+{}
 
 Connection::~Connection()
 {
@@ -231,7 +223,8 @@ int Connection::checkCompany(Connection& c, const QString& dbPassword)
     try {
         version = Schema::versionOf(c);
         storedHash = c.scalar(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"key\" = :k").arg(QLatin1String(tables::Meta)),
-                              {{QStringLiteral(":k"), QStringLiteral("db_password_hash")}}).toString();
+                              {{QStringLiteral(":k"), QStringLiteral("db_password_hash")}})
+                         .toString();
     } catch (const DbError& e) {
         refuseOpening(e, c.path());
     }
@@ -317,10 +310,7 @@ Query Connection::query(const QString& sql, const Binds& binds)
     return result;
 }
 
-int Connection::exec(const QString& sql, const Binds& binds)
-{
-    return query(sql, binds).rowsAffected();
-}
+int Connection::exec(const QString& sql, const Binds& binds) { return query(sql, binds).rowsAffected(); }
 
 QVariant Connection::scalar(const QString& sql, const Binds& binds)
 {
@@ -328,15 +318,9 @@ QVariant Connection::scalar(const QString& sql, const Binds& binds)
     return q.next() ? q.value(0) : QVariant();
 }
 
-core::Money Connection::sum(const QString& sql, const Binds& binds)
-{
-    return core::Money::fromVariant(scalar(sql, binds));
-}
+core::Money Connection::sum(const QString& sql, const Binds& binds) { return core::Money::fromVariant(scalar(sql, binds)); }
 
-bool Connection::exists(const QString& sql, const Binds& binds)
-{
-    return query(sql, binds).next();
-}
+bool Connection::exists(const QString& sql, const Binds& binds) { return query(sql, binds).next(); }
 
 void Connection::upsert(const char* table, const Row& key, const Row& values)
 {
@@ -378,11 +362,14 @@ int Connection::update(const char* table, const Row& key, const Row& values)
     const QString where = whereClause(key, binds);
     if (sets.isEmpty()) {
         // Nothing to change: report whether the row exists.
-        return exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(checkedIdentifier(QString::fromLatin1(table)), where), binds) ? 1 : 0;
+        return exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(checkedIdentifier(QString::fromLatin1(table)), where),
+                      binds)
+                   ? 1
+                   : 0;
     }
-    return exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                    .arg(checkedIdentifier(QString::fromLatin1(table)), sets.join(u", "), where),
-                binds);
+    return exec(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(checkedIdentifier(QString::fromLatin1(table)), sets.join(u", "), where),
+        binds);
 }
 
 int Connection::deleteWhere(const char* table, const Row& key)

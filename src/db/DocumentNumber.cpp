@@ -13,15 +13,9 @@ QString numberOf(const QString& kind, const QString& dateKey, int serial)
 
 }  // namespace
 
-QString DocumentNumber::first(const QString& kind, const QString& dateKey)
-{
-    return numberOf(kind, dateKey, 1);
-}
+QString DocumentNumber::first(const QString& kind, const QString& dateKey) { return numberOf(kind, dateKey, 1); }
 
-QString DocumentNumber::last(const QString& kind, const QString& dateKey)
-{
-    return numberOf(kind, dateKey, LastSerial);
-}
+QString DocumentNumber::last(const QString& kind, const QString& dateKey) { return numberOf(kind, dateKey, LastSerial); }
 
 QString DocumentNumber::lookupSql(const NumberSeries& s)
 {
@@ -43,15 +37,14 @@ QString DocumentNumber::next(Connection& c, const NumberSeries& s, const QString
 
     // Serial 000 lies below every number handed out, so the range covers the whole day; a text
     // maximum within one prefix is the highest serial because all serials have three digits.
-    const QVariant top = c.scalar(lookupSql(s), {{QStringLiteral(":lo"), numberOf(kind, dateKey, 0)},
-                                        {QStringLiteral(":hi"), last(kind, dateKey)}});
+    const QVariant top = c.scalar(
+        lookupSql(s), {{QStringLiteral(":lo"), numberOf(kind, dateKey, 0)}, {QStringLiteral(":hi"), last(kind, dateKey)}});
     if (top.isNull()) return first(kind, dateKey);
 
     const int serial = top.toString().right(3).toInt();
     if (serial >= LastSerial) {
-        throw NumberingError(
-            QStringLiteral("No more numbers for %1 on %2: the last number of the day, %3, is already taken.")
-                .arg(kind, core::DateText::storedToShown(dateKey, u"dd-MMM-yyyy"), last(kind, dateKey)));
+        throw NumberingError(QStringLiteral("No more numbers for %1 on %2: the last number of the day, %3, is already taken.")
+                                 .arg(kind, core::DateText::storedToShown(dateKey, u"dd-MMM-yyyy"), last(kind, dateKey)));
     }
     return numberOf(kind, dateKey, serial + 1);
 }

@@ -16,7 +16,7 @@ struct NumberSeries {
 
 // The numbering series of the program's documents.
 namespace series {
-inline constexpr NumberSeries Voucher{tables::Journal, "VoucherNo"};        // R, D, X, T, Y, Z, J
+inline constexpr NumberSeries Voucher{tables::Journal, "VoucherNo"};       // R, D, X, T, Y, Z, J
 inline constexpr NumberSeries SaleMemo{tables::SaleMst, "tMemo"};          // S
 inline constexpr NumberSeries PurchaseMemo{tables::PurchaseMst, "tMemo"};  // P
 }  // namespace series

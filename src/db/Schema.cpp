@@ -29,8 +29,7 @@ void setMeta(Connection& c, const QString& key, const QString& value)
 // Runs the upgrade scripts after `from` up to the current version, in the caller's transaction.
 void runUpgrades(Connection& c, int from)
 {
-    for (int v = from + 1; v <= CurrentVersion; ++v)
-        runScript(c, QStringLiteral(":/schema/upgrade/to%1.sql").arg(v));
+    for (int v = from + 1; v <= CurrentVersion; ++v) runScript(c, QStringLiteral(":/schema/upgrade/to%1.sql").arg(v));
 }
 
 }  // namespace
@@ -71,8 +70,9 @@ void createCompany(Connection& c, const QString& dbPassword, core::PasswordHash:
 
 int versionOf(Connection& c)
 {
-    return c.scalar(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"key\" = :k").arg(QLatin1String(tables::Meta)),
-                    {{QStringLiteral(":k"), QStringLiteral("schema_version")}})
+    return c
+        .scalar(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"key\" = :k").arg(QLatin1String(tables::Meta)),
+                {{QStringLiteral(":k"), QStringLiteral("schema_version")}})
         .toInt();
 }
 

@@ -4,10 +4,8 @@ namespace db {
 
 DbTransaction::DbTransaction(Connection& c, Mode mode) : c_(c), level_(c.depth_)
 {
-    if (level_ == 0)
-        c_.exec(mode == Mode::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-    else
-        c_.exec(QStringLiteral("SAVEPOINT sp%1").arg(level_));
+    if (level_ == 0) c_.exec(mode == Mode::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    else c_.exec(QStringLiteral("SAVEPOINT sp%1").arg(level_));
     ++c_.depth_;
 }
 
@@ -24,10 +22,8 @@ DbTransaction::~DbTransaction()
 void DbTransaction::commit()
 {
     if (!open_) return;
-    if (level_ == 0)
-        c_.exec(QStringLiteral("COMMIT"));
-    else
-        c_.exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(level_));
+    if (level_ == 0) c_.exec(QStringLiteral("COMMIT"));
+    else c_.exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(level_));
     open_ = false;
     --c_.depth_;
 }

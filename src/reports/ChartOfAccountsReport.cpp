@@ -8,9 +8,7 @@ LaunchTexts launchTexts(Choice choice, bool autoPad)
 {
     LaunchTexts t;
     switch (choice) {
-    case Choice::All:
-        t.formulas << Formula::text(QStringLiteral("Call ="), {QStringLiteral("1")});
-        break;
+    case Choice::All: t.formulas << Formula::text(QStringLiteral("Call ="), {QStringLiteral("1")}); break;
     case Choice::Active:
         t.formulas << Formula::text(QStringLiteral("Call ="), {QStringLiteral("2")});
         t.selection = QStringLiteral("{tblChartOfAccount.tActive}=0");

@@ -3,8 +3,8 @@
 #include "core/AppState.h"
 #include "core/DateText.h"
 #include "core/Error.h"
-#include "reports/engine/Formula.h"
 #include "reports/StockFigures.h"
+#include "reports/engine/Formula.h"
 #include "ui/Widgets.h"
 
 #include <QCheckBox>
@@ -17,8 +17,7 @@ namespace reports {
 
 FinancialStatementWindow::FinancialStatementWindow(ui::Env& env, const QString& windowClass, QWidget* parent)
     : ReportFrame(env, reportFrameRow(windowClass), parent)
-{
-}
+{}
 
 StatementPeriod FinancialStatementWindow::statementPeriod() const
 {

@@ -29,34 +29,41 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
     // the label before the item's name.
     const auto linePass = [&](const QString& name, const char* table, const QString& status, const QString& sign,
                               const QString& label) {
-        db::Binds b{{QStringLiteral(":user"), user}, {QStringLiteral(":code"), code}, {QStringLiteral(":status"), status},
-                    {QStringLiteral(":label"), label}, {QStringLiteral(":noProject"), NoProject}};
+        db::Binds b{{QStringLiteral(":user"), user},
+                    {QStringLiteral(":code"), code},
+                    {QStringLiteral(":status"), status},
+                    {QStringLiteral(":label"), label},
+                    {QStringLiteral(":noProject"), NoProject}};
         const QString when = periodCondition(period, QStringLiteral("dDate"), b);
-        out.push_back({Report + name,
-                       QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, tuser) "
-                                      "SELECT dDate, tCustcode, :status, %2nAmount, tMemo, :label || tItemName, %3, :noProject, "
-                                      ":user FROM %4 WHERE tCustcode = :code%5")
-                           .arg(LedgerDetails, sign, lineText(), QLatin1String(table), when),
-                       b});
+        out.push_back(
+            {Report + name,
+             QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, tuser) "
+                            "SELECT dDate, tCustcode, :status, %2nAmount, tMemo, :label || tItemName, %3, :noProject, "
+                            ":user FROM %4 WHERE tCustcode = :code%5")
+                 .arg(LedgerDetails, sign, lineText(), QLatin1String(table), when),
+             b});
     };
     // One row per memo header of the party with nAtp <> 0: `amount`, the other side and the text
     // are expressions (a bound ":other" is a fixed account).
     const auto headerPass = [&](const QString& name, const char* table, const QString& amount, const QString& other,
                                 const QString& text) {
-        db::Binds b{{QStringLiteral(":user"), user}, {QStringLiteral(":code"), code},
-                    {QStringLiteral(":status"), KindLedgerMovement}, {QStringLiteral(":noProject"), NoProject}};
+        db::Binds b{{QStringLiteral(":user"), user},
+                    {QStringLiteral(":code"), code},
+                    {QStringLiteral(":status"), KindLedgerMovement},
+                    {QStringLiteral(":noProject"), NoProject}};
         QString otherSql = other;
         if (other == DiscountAccount || other == VatAccount) {
             b.append({QStringLiteral(":other"), other});
             otherSql = QStringLiteral(":other");
         }
         const QString when = periodCondition(period, QStringLiteral("dDate"), b);
-        out.push_back({Report + name,
-                       QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, tuser) "
-                                      "SELECT dDate, tCustcode, :status, %2, tMemo, %3, %4, :noProject, :user FROM %5 "
-                                      "WHERE tCustcode = :code AND nAtp <> 0%6")
-                           .arg(LedgerDetails, amount, otherSql, text, QLatin1String(table), when),
-                       b});
+        out.push_back(
+            {Report + name,
+             QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, tuser) "
+                            "SELECT dDate, tCustcode, :status, %2, tMemo, %3, %4, :noProject, :user FROM %5 "
+                            "WHERE tCustcode = :code AND nAtp <> 0%6")
+                 .arg(LedgerDetails, amount, otherSql, text, QLatin1String(table), when),
+             b});
     };
     using namespace db::tables;
     const QString none = QStringLiteral("''");
@@ -80,8 +87,7 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
     return out;
 }
 
-void fillLedgerDetails(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening,
-                       const QString& user)
+void fillLedgerDetails(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user)
 {
     std::vector<FillStatement> passes = ledgerDetailPasses(code, period, user);
     if (withOpening)

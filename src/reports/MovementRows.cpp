@@ -8,8 +8,8 @@ namespace reports::movement {
 
 namespace {
 
-using db::tables::ChartOfAccount;
 using db::tables::CashBankStatement;
+using db::tables::ChartOfAccount;
 using db::tables::Journal;
 using db::tables::PurchaseMst;
 using db::tables::SaleMst;
@@ -36,7 +36,9 @@ std::vector<FillStatement> statementPasses(const QString& code, const ReportPeri
 
     // Memos paid or received through the account; a memo without an amount gives no row.
     const auto memoPass = [&](const char* table, const QString& status, const QString& sign, const QString& name) {
-        db::Binds b{{QStringLiteral(":user"), user}, {QStringLiteral(":code"), code}, {QStringLiteral(":status"), status},
+        db::Binds b{{QStringLiteral(":user"), user},
+                    {QStringLiteral(":code"), code},
+                    {QStringLiteral(":status"), status},
                     {QStringLiteral(":noProject"), NoProject}};
         const QString when = periodCondition(period, QStringLiteral("dDate"), b);
         out.push_back({name,
@@ -85,9 +87,12 @@ FillStatement statementOpening(const QString& code, core::Money balance, const Q
 FillStatement emptyUserRows(const QString& name, const char* table, const char* userColumn, const QString& user)
 {
     const QString t = QLatin1String(table), u = QLatin1String(userColumn);
-    return {name, QStringLiteral("DELETE FROM %1 WHERE %2 = :user").arg(t, u), {{QStringLiteral(":user"), user}},
+    return {name,
+            QStringLiteral("DELETE FROM %1 WHERE %2 = :user").arg(t, u),
+            {{QStringLiteral(":user"), user}},
             QStringLiteral("DELETE FROM %1").arg(t),
-            QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 < :user) OR EXISTS (SELECT 1 FROM %1 WHERE %2 > :user)").arg(t, u)};
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 < :user) OR EXISTS (SELECT 1 FROM %1 WHERE %2 > :user)")
+                .arg(t, u)};
 }
 
 void runInTransaction(db::Connection& db, const std::vector<FillStatement>& statements)
@@ -104,8 +109,7 @@ void runInTransaction(db::Connection& db, const std::vector<FillStatement>& stat
 void fillStatement(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user)
 {
     std::vector<FillStatement> passes = statementPasses(code, period, user);
-    if (withOpening)
-        passes.insert(passes.begin() + 1, statementOpening(code, cashBankOpening(db, code, period), user));
+    if (withOpening) passes.insert(passes.begin() + 1, statementOpening(code, cashBankOpening(db, code, period), user));
     runInTransaction(db, passes);
 }
 
@@ -116,7 +120,8 @@ std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const Q
 
     // Every memo with money paid or received with it, whatever its account, lock or amount.
     const auto memoPass = [&](const char* table, const QString& status, const QString& sign, const QString& name) {
-        db::Binds b{{QStringLiteral(":user"), user}, {QStringLiteral(":status"), status}, {QStringLiteral(":noProject"), NoProject}};
+        db::Binds b{
+            {QStringLiteral(":user"), user}, {QStringLiteral(":status"), status}, {QStringLiteral(":noProject"), NoProject}};
         const QString when = periodCondition(period, QStringLiteral("dDate"), b);
         out.push_back({name,
                        QStringLiteral("INSERT INTO %1 %2, tRptUser) SELECT dDate, tCustcode, :status, :noProject, %3nPaidAmount, "
@@ -144,8 +149,7 @@ std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const Q
     };
     journalPass(QStringLiteral("TrnAccount"), QStringLiteral("CtrlAccount"), QStringLiteral("-"),
                 QStringLiteral("transactions: money out"));
-    journalPass(QStringLiteral("CtrlAccount"), QStringLiteral("TrnAccount"), QString(),
-                QStringLiteral("transactions: money in"));
+    journalPass(QStringLiteral("CtrlAccount"), QStringLiteral("TrnAccount"), QString(), QStringLiteral("transactions: money in"));
     return out;
 }
 
@@ -153,23 +157,24 @@ std::vector<FillStatement> transactionOpenings(db::Connection& db, const ReportP
 {
     // Card accounts get no opening row. A company has a handful of cash and bank accounts.
     QStringList codes;
-    db::Query q = db.query(QStringLiteral("SELECT tCustcode FROM %1 WHERE nLevel = 1 AND tStatus IN (6, 7) ORDER BY tCustcode")
-                               .arg(ChartOfAccount));
+    db::Query q = db.query(
+        QStringLiteral("SELECT tCustcode FROM %1 WHERE nLevel = 1 AND tStatus IN (6, 7) ORDER BY tCustcode").arg(ChartOfAccount));
     while (q.next()) codes << q.value(0).toString();
     std::vector<FillStatement> out;
     for (const QString& code : codes) {
         const core::Money balance = cashBankOpening(db, code, period);
-        out.push_back({QStringLiteral("transactions: opening row"),
-                       QStringLiteral("INSERT INTO %1 (tdate, AcctId, nOpenningBal, Status, tProID, Amount, Description, CtrtID, "
-                                      "tRptUser) SELECT :day, tCustcode, :balance, :status, :noProject, :balance, '-', tCustcode, "
-                                      ":user FROM %2 WHERE tCustcode = :code")
-                           .arg(TransactionReport, ChartOfAccount),
-                       {{QStringLiteral(":day"), OpeningDate},
-                        {QStringLiteral(":balance"), balance.toVariant()},
-                        {QStringLiteral(":status"), KindOpening},
-                        {QStringLiteral(":noProject"), NoProject},
-                        {QStringLiteral(":user"), user},
-                        {QStringLiteral(":code"), code}}});
+        out.push_back(
+            {QStringLiteral("transactions: opening row"),
+             QStringLiteral("INSERT INTO %1 (tdate, AcctId, nOpenningBal, Status, tProID, Amount, Description, CtrtID, "
+                            "tRptUser) SELECT :day, tCustcode, :balance, :status, :noProject, :balance, '-', tCustcode, "
+                            ":user FROM %2 WHERE tCustcode = :code")
+                 .arg(TransactionReport, ChartOfAccount),
+             {{QStringLiteral(":day"), OpeningDate},
+              {QStringLiteral(":balance"), balance.toVariant()},
+              {QStringLiteral(":status"), KindOpening},
+              {QStringLiteral(":noProject"), NoProject},
+              {QStringLiteral(":user"), user},
+              {QStringLiteral(":code"), code}}});
     }
     return out;
 }
@@ -199,21 +204,23 @@ std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod&
     const auto headerPass = [&](const QString& name, const char* table, const QString& status, const QString& amount,
                                 const QString& other, const QString& text, const QString& project, bool memo) {
         db::Binds b{{QStringLiteral(":user"), user}, {QStringLiteral(":code"), code}, {QStringLiteral(":status"), status}};
-        if (other.startsWith(u':')) b.append({other, other == u":purchase" ? QStringLiteral("PURCHASE")
-                                                     : other == u":sale"   ? QStringLiteral("SALE")
-                                                                           : QStringLiteral("Item Return")});
+        if (other.startsWith(u':'))
+            b.append({other, other == u":purchase" ? QStringLiteral("PURCHASE")
+                             : other == u":sale"   ? QStringLiteral("SALE")
+                                                   : QStringLiteral("Item Return")});
         if (project.startsWith(u':')) b.append({project, NoProject});
         const QString when = periodCondition(period, QStringLiteral("dDate"), b);
-        out.push_back({name,
-                       QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, tuser) "
-                                      "SELECT dDate, tCustcode, :status, %2, tMemo, %3, %4, %5, :user FROM %6 "
-                                      "WHERE tCustcode = :code%7%8")
-                           .arg(LedgerSummary, amount, other, text, project, QLatin1String(table),
-                                memo ? QStringLiteral(" AND nAtp <> 0") : QString(), when),
-                       b});
+        out.push_back(
+            {name,
+             QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, tuser) "
+                            "SELECT dDate, tCustcode, :status, %2, tMemo, %3, %4, %5, :user FROM %6 "
+                            "WHERE tCustcode = :code%7%8")
+                 .arg(LedgerSummary, amount, other, text, project, QLatin1String(table),
+                      memo ? QStringLiteral(" AND nAtp <> 0") : QString(), when),
+             b});
     };
-    headerPass(QStringLiteral("ledger: purchases"), PurchaseMst, KindPurchase, QStringLiteral("-nAtp"), QStringLiteral(":purchase"),
-               QStringLiteral("tNote"), QStringLiteral("tProID"), true);
+    headerPass(QStringLiteral("ledger: purchases"), PurchaseMst, KindPurchase, QStringLiteral("-nAtp"),
+               QStringLiteral(":purchase"), QStringLiteral("tNote"), QStringLiteral("tProID"), true);
     headerPass(QStringLiteral("ledger: purchase payments"), PurchaseMst, KindLedgerMovement, QStringLiteral("nPaidAmount"),
                QStringLiteral("tAccCode"), QStringLiteral("tNote"), QStringLiteral("tProID"), true);
     headerPass(QStringLiteral("ledger: sales"), SaleMst, KindSale, QStringLiteral("nAtp"), QStringLiteral(":sale"),
@@ -225,7 +232,8 @@ std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod&
     headerPass(QStringLiteral("ledger: sale returns"), db::tables::SaleRetMst, KindSaleReturn, QStringLiteral("-nAtp"),
                QStringLiteral(":itemReturn"), QStringLiteral("tNote"), QStringLiteral(":noProject"), false);
 
-    for (FillStatement& s : ledgerJournalPasses(LedgerSummary, QStringLiteral("ledger"), code, period, user)) out.push_back(std::move(s));
+    for (FillStatement& s : ledgerJournalPasses(LedgerSummary, QStringLiteral("ledger"), code, period, user))
+        out.push_back(std::move(s));
     return out;
 }
 
@@ -235,14 +243,16 @@ std::vector<FillStatement> ledgerJournalPasses(const char* table, const QString&
     std::vector<FillStatement> out;
     // Journal rows naming the account; a voucher naming it on both sides gives a row in each.
     const auto journalPass = [&](const QString& ownSide, const QString& otherSide, const QString& sign, const QString& name) {
-        db::Binds b{{QStringLiteral(":user"), user}, {QStringLiteral(":code"), code}, {QStringLiteral(":status"), KindLedgerMovement}};
+        db::Binds b{
+            {QStringLiteral(":user"), user}, {QStringLiteral(":code"), code}, {QStringLiteral(":status"), KindLedgerMovement}};
         const QString when = periodCondition(period, QStringLiteral("TrnDate"), b);
-        out.push_back({report + name,
-                       QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, VoucherNo, "
-                                      "tuser) SELECT TrnDate, %2, :status, %3Amount, VoucherNo, %4, SUBSTR(TrnDesc, 1, 200), tProID, "
-                                      "VoucherNo, :user FROM %5 WHERE %2 = :code AND %6%7")
-                           .arg(QLatin1String(table), ownSide, sign, otherSide, QLatin1String(Journal), period.chequeCondition(), when),
-                       b});
+        out.push_back(
+            {report + name,
+             QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, VoucherNo, "
+                            "tuser) SELECT TrnDate, %2, :status, %3Amount, VoucherNo, %4, SUBSTR(TrnDesc, 1, 200), tProID, "
+                            "VoucherNo, :user FROM %5 WHERE %2 = :code AND %6%7")
+                 .arg(QLatin1String(table), ownSide, sign, otherSide, QLatin1String(Journal), period.chequeCondition(), when),
+             b});
     };
     journalPass(QStringLiteral("TrnAccount"), QStringLiteral("CtrlAccount"), QStringLiteral("-"),
                 QStringLiteral(": journal rows crediting the account"));
@@ -281,8 +291,9 @@ void fillLedger(db::Connection& db, const QString& code, const ReportPeriod& per
 namespace {
 QString memoProject(db::Connection& db, const char* table, const QString& memo)
 {
-    return db.scalar(QStringLiteral("SELECT tProID FROM %1 WHERE tMemo = :memo").arg(QLatin1String(table)),
-                     {{QStringLiteral(":memo"), memo}})
+    return db
+        .scalar(QStringLiteral("SELECT tProID FROM %1 WHERE tMemo = :memo").arg(QLatin1String(table)),
+                {{QStringLiteral(":memo"), memo}})
         .toString();
 }
 }  // namespace

@@ -18,9 +18,8 @@ struct FillStatement {
     FillStatement(QString passName, QString statement, db::Binds values, QString wholeTable = {}, QString othersCheck = {})
         : name(std::move(passName)), sql(std::move(statement)), binds(std::move(values)), whole(std::move(wholeTable)),
           others(std::move(othersCheck))
-    {
-    }
-    QString name;    // what the pass writes, for the plan guard and the benchmarks
+    {}
+    QString name;  // what the pass writes, for the plan guard and the benchmarks
     QString sql;
     db::Binds binds;
     // The emptying of a user's work rows: `whole` empties the whole table and runs instead of
@@ -63,8 +62,7 @@ FillStatement statementOpening(const QString& code, core::Money balance, const Q
 core::Money cashBankOpening(db::Connection& db, const QString& code, const ReportPeriod& period);
 
 // The whole statement fill in one transaction: passes and, when asked, the opening row.
-void fillStatement(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening,
-                   const QString& user);
+void fillStatement(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user);
 
 // Transaction report (tbl01Transaction, rows of the previewing `user` in tRptUser; tuser keeps
 // whoever saved the voucher or memo): the user's rows emptied, purchase payments and sale

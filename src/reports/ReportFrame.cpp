@@ -118,12 +118,8 @@ ReportFrame::ReportFrame(ui::Env& env, const ReportFrameRow& row, QWidget* paren
         return std::make_pair(l, d);
     };
     switch (row.pickers) {
-    case R::Pickers::UpTo:
-        std::tie(lblFrom, fromDate) = picker("fromDate", "lblFrom", QStringLiteral("Up to"), px);
-        break;
-    case R::Pickers::Till:
-        std::tie(lblTo, ToDate) = picker("ToDate", "lblTo", QStringLiteral("Till"), px);
-        break;
+    case R::Pickers::UpTo: std::tie(lblFrom, fromDate) = picker("fromDate", "lblFrom", QStringLiteral("Up to"), px); break;
+    case R::Pickers::Till: std::tie(lblTo, ToDate) = picker("ToDate", "lblTo", QStringLiteral("Till"), px); break;
     case R::Pickers::Range:
     case R::Pickers::MonthRange:
         std::tie(lblFrom, fromDate) = picker("fromDate", "lblFrom", QStringLiteral("From"), px);
@@ -241,8 +237,11 @@ QString ReportFrame::accountName() const
 {
     const QString code = accountCode();
     if (code.isEmpty() || !state().hasCompany()) return {};
-    return state().db().scalar(QStringLiteral("SELECT tName FROM %1 WHERE tCustcode = :code").arg(db::tables::ChartOfAccount),
-                               {{QStringLiteral(":code"), code}}).toString();
+    return state()
+        .db()
+        .scalar(QStringLiteral("SELECT tName FROM %1 WHERE tCustcode = :code").arg(db::tables::ChartOfAccount),
+                {{QStringLiteral(":code"), code}})
+        .toString();
 }
 
 bool ReportFrame::armed() const { return launcher->armed(); }
@@ -261,19 +260,19 @@ void ReportFrame::runFill()
     }
     case ReportFrameRow::Fill::RolledBack: {
         const ReportDefinition def = ReportDefinition::load(reportFilePath(state(), launchValues().baseName));
-        memoryRows_ = ReportFill::run(db, def, state().CurrentUser, [this] { fill(); }, [this](RowSet& r) { addColumns(r); });
+        memoryRows_ = ReportFill::run(
+            db, def, state().CurrentUser, [this] { fill(); }, [this](RowSet& r) { addColumns(r); });
         break;
     }
-    case ReportFrameRow::Fill::None:
-        fill();
-        break;
+    case ReportFrameRow::Fill::None: fill(); break;
     }
 }
 
 void ReportFrame::preview()
 {
     if (row_.timerMs > 0) {
-        launcher->preview(row_.timerMs, [this] { runFill(); }, row_.hourglass);
+        launcher->preview(
+            row_.timerMs, [this] { runFill(); }, row_.hourglass);
         return;
     }
     // No timer: fill and launch at once; the arrow pointer after a launch, the default after a

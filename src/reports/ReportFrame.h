@@ -1,7 +1,7 @@
 #pragma once
-#include "reports/engine/ReportControl.h"
 #include "reports/ReportFrameRows.h"
 #include "reports/ReportPeriod.h"
+#include "reports/engine/ReportControl.h"
 #include "ui/Chrome.h"
 #include "ui/Form.h"
 
@@ -38,8 +38,7 @@ public:
     // `fill` writes; `addColumns` may add computed columns to the rows read; the definition is
     // the report's (its source and user column say what is read).
     static std::shared_ptr<RowSet> run(db::Connection& db, const ReportDefinition& def, const QString& user,
-                                       const std::function<void()>& fill,
-                                       const std::function<void(RowSet&)>& addColumns = {});
+                                       const std::function<void()>& fill, const std::function<void(RowSet&)>& addColumns = {});
 };
 
 // The frame of the report windows: title band, "REPORT", the title, the company name, shapes

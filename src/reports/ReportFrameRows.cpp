@@ -111,20 +111,20 @@ std::vector<Row> makeRows()
     }());
     const auto statement = [&](const char* cls, const char* caption, const char* title, P pickers, int ms, const char* file) {
         add([&] {
-        Row r;
-        r.windowClass = QLatin1String(cls);
-        r.caption = QLatin1String(caption);
-        r.title = QLatin1String(title);
-        r.pickers = pickers;
-        r.chequeBox = true;
-        r.enterChain = pickers == P::UpTo ? chain({{"fromDate", "CmdPrev"}, {"chkCheque", "CmdPrev"}})
+            Row r;
+            r.windowClass = QLatin1String(cls);
+            r.caption = QLatin1String(caption);
+            r.title = QLatin1String(title);
+            r.pickers = pickers;
+            r.chequeBox = true;
+            r.enterChain = pickers == P::UpTo ? chain({{"fromDate", "CmdPrev"}, {"chkCheque", "CmdPrev"}})
                                               : chain({{"fromDate", "ToDate"}, {"ToDate", "CmdPrev"}, {"chkCheque", "CmdPrev"}});
-        r.timerMs = ms;
-        r.hourglass = false;
-        r.fill = F::RolledBack;
-        r.reportFiles = {QLatin1String(file)};
-        return r;
-    }());
+            r.timerMs = ms;
+            r.hourglass = false;
+            r.fill = F::RolledBack;
+            r.reportFiles = {QLatin1String(file)};
+            return r;
+        }());
     };
     statement("r31frmTrialBal", "Trial Balance", "Trial Balance", P::Range, 500, "31rptTrialBalFinal");
     statement("r32frmIncomeGen", "Profit & Loss Statement", "Income Statement", P::Range, 1000, "32rptIncomGen");
@@ -158,7 +158,8 @@ std::vector<Row> makeRows()
         r.caption = QStringLiteral("Sales Report");
         r.title = QStringLiteral("Summary Sales Report");
         r.buttonFrame = QStringLiteral("Frame2");
-        r.enterChain = chain({{"fromDate", "ToDate"}, {"ToDate", "optAmount"}, {"optAmount", "CmdPrev"}, {"optQuantity", "CmdPrev"}});
+        r.enterChain =
+            chain({{"fromDate", "ToDate"}, {"ToDate", "optAmount"}, {"optAmount", "CmdPrev"}, {"optQuantity", "CmdPrev"}});
         r.timerMs = 500;
         r.storedTitle = QStringLiteral("Summary Sales Report");
         r.fill = F::RolledBack;
@@ -167,18 +168,19 @@ std::vector<Row> makeRows()
     }());
     const auto detail = [&](const char* cls, const char* caption, const char* title, QStringList files) {
         add([&] {
-        Row r;
-        r.windowClass = QLatin1String(cls);
-        r.caption = QLatin1String(caption);
-        r.title = QLatin1String(title);
-        r.buttonFrame = QStringLiteral("Frame2");
-        r.enterChain = chain({{"optSupplier", "fromDate"}, {"optItem", "fromDate"}, {"fromDate", "ToDate"}, {"ToDate", "CmdPrev"}});
-        r.timerMs = 0;
-        r.storedTitle = QLatin1String(title);
-        r.fill = F::None;
-        r.reportFiles = std::move(files);
-        return r;
-    }());
+            Row r;
+            r.windowClass = QLatin1String(cls);
+            r.caption = QLatin1String(caption);
+            r.title = QLatin1String(title);
+            r.buttonFrame = QStringLiteral("Frame2");
+            r.enterChain =
+                chain({{"optSupplier", "fromDate"}, {"optItem", "fromDate"}, {"fromDate", "ToDate"}, {"ToDate", "CmdPrev"}});
+            r.timerMs = 0;
+            r.storedTitle = QLatin1String(title);
+            r.fill = F::None;
+            r.reportFiles = std::move(files);
+            return r;
+        }());
     };
     detail("r04frmPurRep", "Purchase Report", "Details Purchase Report",
            {QStringLiteral("04rptPurReportSup"), QStringLiteral("04rptPurReportItem")});

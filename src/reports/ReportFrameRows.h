@@ -33,20 +33,20 @@ struct ReportFrameRow {
     };
 
     QString windowClass;
-    QString caption;         // window caption
-    QString title;           // Label23
+    QString caption;  // window caption
+    QString title;    // Label23
     Pickers pickers = Pickers::Range;
     bool periodOptions = false;  // optAll "All Transaction" / optRange "Date Wise Transaction"
     Opening opening = Opening::None;
-    bool chequeBox = false;      // chkCheque "Including All Cheque"
+    bool chequeBox = false;  // chkCheque "Including All Cheque"
     AccountBox accountBox = AccountBox::None;
-    QString buttonFrame = QStringLiteral("Frame1");  // the frame around Preview, Exit and Auto Pad
+    QString buttonFrame = QStringLiteral("Frame1");       // the frame around Preview, Exit and Auto Pad
     std::vector<std::pair<QString, QString>> enterChain;  // Enter in the first moves to the second
-    int timerMs = 0;             // 0: no timer, the report launches inside Preview
-    bool hourglass = true;       // Preview shows the hourglass (the statements leave it)
-    QString storedTitle;         // the report control's own preview title; empty: set at launch
+    int timerMs = 0;                                      // 0: no timer, the report launches inside Preview
+    bool hourglass = true;                                // Preview shows the hourglass (the statements leave it)
+    QString storedTitle;                                  // the report control's own preview title; empty: set at launch
     Fill fill = Fill::WorkTable;
-    QStringList reportFiles;     // report base names
+    QStringList reportFiles;  // report base names
 };
 
 // The fourteen rows: the three cash and ledger windows, then the eleven of the financial

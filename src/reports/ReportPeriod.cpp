@@ -33,8 +33,8 @@ QString ReportPeriod::dateToFormula() const
 QString ReportPeriod::ledgerDateFromFormula() const
 {
     if (all) return QStringLiteral("DateFrom =") + Formula::literal(QString());
-    return QStringLiteral("DateFrom =  ") + Formula::literal(QStringLiteral("From  ")) + u'+' + Formula::literal(formulaDate(from)) +
-           QStringLiteral("+ ") + Formula::literal(QStringLiteral(" To ")) + u' ';
+    return QStringLiteral("DateFrom =  ") + Formula::literal(QStringLiteral("From  ")) + u'+' +
+           Formula::literal(formulaDate(from)) + QStringLiteral("+ ") + Formula::literal(QStringLiteral(" To ")) + u' ';
 }
 
 QString ReportPeriod::ledgerDateToFormula() const

@@ -7,11 +7,11 @@
 namespace reports {
 
 struct ReportPeriod {
-    bool all = true;            // "All Transaction": no date condition on the period rows
-    QDate from;                 // the range's first day (both days belong to the period)
-    QDate to;                   // the range's last day
-    bool allCheques = false;    // "Including All Cheque": withheld cheques count too
-    bool autoPad = true;        // "Auto Pad"
+    bool all = true;          // "All Transaction": no date condition on the period rows
+    QDate from;               // the range's first day (both days belong to the period)
+    QDate to;                 // the range's last day
+    bool allCheques = false;  // "Including All Cheque": withheld cheques count too
+    bool autoPad = true;      // "Auto Pad"
 
     // The range's days as stored date texts ("yyMMdd").
     QString startText() const;

@@ -74,7 +74,8 @@ std::vector<FillStatement> StatementCalculator::trialBalancePasses(const Stateme
 {
     const db::Binds binds = periodBinds(p);
     std::vector<FillStatement> passes;
-    passes.push_back({QStringLiteral("reset"), QStringLiteral("UPDATE %1 SET Debit = 0, Credit = 0, nBalance = 0").arg(Chart), {}});
+    passes.push_back(
+        {QStringLiteral("reset"), QStringLiteral("UPDATE %1 SET Debit = 0, Credit = 0, nBalance = 0").arg(Chart), {}});
     passes.push_back({QStringLiteral("net purchases"),
                       QStringLiteral("UPDATE %1 SET Debit = %2 - %3 WHERE tCustcode = :code")
                           .arg(Chart, periodSum(db::tables::PurchaseMst, QStringLiteral("nAtp")),
@@ -92,8 +93,7 @@ std::vector<FillStatement> StatementCalculator::trialBalancePasses(const Stateme
                                  QStringLiteral("tStatus IN (6, 7, 8) AND nLevel = 1")));
     // Transaction accounts: their movements are added (020001 and 050001 keep the trade figures).
     passes.push_back(groupedPass(QStringLiteral("ledger movements"), BalanceTerms::Party, o,
-                                 QStringLiteral("Debit = Debit + g.debit, Credit = Credit + g.credit"),
-                                 transactionAccounts()));
+                                 QStringLiteral("Debit = Debit + g.debit, Credit = Credit + g.credit"), transactionAccounts()));
     return passes;
 }
 
@@ -130,8 +130,10 @@ std::vector<FillStatement> StatementCalculator::balanceSheetPasses(const Stateme
     o.from.clear();  // everything up to the day
     std::vector<FillStatement> passes;
     passes.push_back({QStringLiteral("reset"), QStringLiteral("UPDATE %1 SET nBalance = 0").arg(Chart), {}});
-    passes.push_back({QStringLiteral("closing stock"), QStringLiteral("UPDATE %1 SET nBalance = :value WHERE tCustcode = :code").arg(Chart),
-                      {{QStringLiteral(":value"), closingStock.toVariant()}, {QStringLiteral(":code"), statement_account::ClosingStock}}});
+    passes.push_back(
+        {QStringLiteral("closing stock"),
+         QStringLiteral("UPDATE %1 SET nBalance = :value WHERE tCustcode = :code").arg(Chart),
+         {{QStringLiteral(":value"), closingStock.toVariant()}, {QStringLiteral(":code"), statement_account::ClosingStock}}});
     const QString balance = QStringLiteral("nBalance = nOpnBal + g.debit - g.credit");
     passes.push_back(groupedPass(QStringLiteral("cash balances"), BalanceTerms::CashBank, o, balance,
                                  QStringLiteral("tStatus IN (6, 7, 8) AND nLevel = 1")));

@@ -67,19 +67,21 @@ FillStatement summarySaleStatement(const QString& from, const QString& to)
     // Each line table's sums of the period, grouped by item once (a range of its date index),
     // joined to every item so that an item without lines gets 0.
     const auto sums = [](const char* table) {
-        return QStringLiteral("(SELECT tItemCode, SUM(tQuantity) AS q, SUM(nAmount) AS a FROM %1 WHERE dDate BETWEEN :from AND :to "
-                              "GROUP BY tItemCode)")
+        return QStringLiteral(
+                   "(SELECT tItemCode, SUM(tQuantity) AS q, SUM(nAmount) AS a FROM %1 WHERE dDate BETWEEN :from AND :to "
+                   "GROUP BY tItemCode)")
             .arg(QLatin1String(table));
     };
     FillStatement s;
     s.name = QStringLiteral("summary sale columns");
-    s.sql = QStringLiteral("UPDATE %1 SET nsQny = itemSums.sq, nsTot = itemSums.st, npQny = itemSums.rq, npTot = itemSums.rt FROM "
-                           "(SELECT i.tItemCode, COALESCE(saleSums.q, 0) AS sq, COALESCE(saleSums.a, 0) AS st, "
-                           "COALESCE(returnSums.q, 0) AS rq, COALESCE(returnSums.a, 0) AS rt FROM %1 AS i "
-                           "LEFT JOIN %2 AS saleSums ON saleSums.tItemCode = i.tItemCode "
-                           "LEFT JOIN %3 AS returnSums ON returnSums.tItemCode = i.tItemCode) AS itemSums "
-                           "WHERE itemSums.tItemCode = %1.tItemCode")
-                .arg(QLatin1String(Item), sums(db::tables::Sale), sums(db::tables::SaleRet));
+    s.sql =
+        QStringLiteral("UPDATE %1 SET nsQny = itemSums.sq, nsTot = itemSums.st, npQny = itemSums.rq, npTot = itemSums.rt FROM "
+                       "(SELECT i.tItemCode, COALESCE(saleSums.q, 0) AS sq, COALESCE(saleSums.a, 0) AS st, "
+                       "COALESCE(returnSums.q, 0) AS rq, COALESCE(returnSums.a, 0) AS rt FROM %1 AS i "
+                       "LEFT JOIN %2 AS saleSums ON saleSums.tItemCode = i.tItemCode "
+                       "LEFT JOIN %3 AS returnSums ON returnSums.tItemCode = i.tItemCode) AS itemSums "
+                       "WHERE itemSums.tItemCode = %1.tItemCode")
+            .arg(QLatin1String(Item), sums(db::tables::Sale), sums(db::tables::SaleRet));
     s.binds = {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}};
     return s;
 }
@@ -115,9 +117,9 @@ std::vector<FillStatement> itemHistoryPasses(const QString& itemCode, const QStr
         const QString& status;
         const char* sign;
     };
-    for (const Kind& k : {Kind{db::tables::Purchase, movement::KindPurchase, ""}, Kind{db::tables::Sale, movement::KindSale, "-"},
-                          Kind{db::tables::PurRet, movement::KindPurchaseReturn, "-"},
-                          Kind{db::tables::SaleRet, movement::KindSaleReturn, ""}}) {
+    for (const Kind& k :
+         {Kind{db::tables::Purchase, movement::KindPurchase, ""}, Kind{db::tables::Sale, movement::KindSale, "-"},
+          Kind{db::tables::PurRet, movement::KindPurchaseReturn, "-"}, Kind{db::tables::SaleRet, movement::KindSaleReturn, ""}}) {
         db::Binds binds = lines;
         binds.append({{QStringLiteral(":kind"), k.status}, {QStringLiteral(":noProject"), movement::NoProject}});
         out.push_back({QStringLiteral("item history: %1").arg(QLatin1String(k.table)),
@@ -136,8 +138,9 @@ void fillItemHistory(db::Connection& db, const QString& itemCode, const QString&
 
 Money saleDiscountTotal(db::Connection& db, const QString& from, const QString& to)
 {
-    return db.sum(QStringLiteral("SELECT SUM(nDiscount) FROM %1 WHERE dDate BETWEEN :from AND :to").arg(QLatin1String(db::tables::SaleMst)),
-                  {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}});
+    return db.sum(
+        QStringLiteral("SELECT SUM(nDiscount) FROM %1 WHERE dDate BETWEEN :from AND :to").arg(QLatin1String(db::tables::SaleMst)),
+        {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}});
 }
 
 }  // namespace reports::stock

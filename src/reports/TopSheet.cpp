@@ -51,7 +51,8 @@ std::vector<FillStatement> statements(const QStringList& days, const QString& us
             b.append({name, days[i]});
         }
         out.push_back({QStringLiteral("top sheet: one row per day"),
-                       QStringLiteral("INSERT INTO %1 (tuser, tdate) VALUES ").arg(QLatin1String(TopSheet)) + values.join(u','), b});
+                       QStringLiteral("INSERT INTO %1 (tuser, tdate) VALUES ").arg(QLatin1String(TopSheet)) + values.join(u','),
+                       b});
     }
     if (days.isEmpty()) return out;
 
@@ -65,7 +66,8 @@ std::vector<FillStatement> statements(const QStringList& days, const QString& us
                   daySum(QStringLiteral("nBillTotal"), PurchaseMst, QStringLiteral("dDate")),
                   daySum(QStringLiteral("nDiscount"), SaleMst, QStringLiteral("dDate")),
                   daySum(QStringLiteral("nPaidAmount"), SaleMst, QStringLiteral("dDate")),
-                  daySum(QStringLiteral("Amount"), flow, flowDate, QStringLiteral(" AND nCustType IN (7, 9) AND VoucherNo LIKE 'R%'")),
+                  daySum(QStringLiteral("Amount"), flow, flowDate,
+                         QStringLiteral(" AND nCustType IN (7, 9) AND VoucherNo LIKE 'R%'")),
                   daySum(QStringLiteral("Amount"), flow, flowDate,
                          QStringLiteral(" AND tblChartOfAccount_1_nParCode = '002' AND VoucherNo LIKE 'X%'")),
                   daySum(QStringLiteral("nPaidAmount"), PurchaseMst, QStringLiteral("dDate")),

@@ -2,8 +2,8 @@
 
 #include "core/AppState.h"
 #include "core/Error.h"
-#include "reports/engine/Formula.h"
 #include "reports/StockFigures.h"
+#include "reports/engine/Formula.h"
 
 #include <QRadioButton>
 #include <vector>
@@ -53,8 +53,8 @@ LaunchValues TradeDetailReport::launchValues() const
 {
     const ReportPeriod p = period();
     QStringList formulas = {p.padFormula(),
-                            QStringLiteral("DateFrom =  ") + Formula::literal(QStringLiteral("From  ")) + u'+'
-                                + Formula::literal(ReportPeriod::formulaDate(p.from)),
+                            QStringLiteral("DateFrom =  ") + Formula::literal(QStringLiteral("From  ")) + u'+' +
+                                Formula::literal(ReportPeriod::formulaDate(p.from)),
                             QStringLiteral("DateTo =  ") + Formula::literal(ReportPeriod::formulaDate(p.to))};
     if (kind_.discount) formulas << QStringLiteral("numDIS=") + Formula::literal(discount_.format(u"0.00"));
     const bool itemWise = kind_.options && optItem->isChecked();

@@ -1,6 +1,7 @@
 #include "reports/Windows.h"
 
 #include "reports/FinancialStatements.h"
+#include "reports/TradeDetailReport.h"
 #include "reports/r01COARep.h"
 #include "reports/r02frmStock.h"
 #include "reports/r03frmItemLedger.h"
@@ -8,7 +9,6 @@
 #include "reports/r11frmdailyTransaction.h"
 #include "reports/r12frmCashBankState.h"
 #include "reports/r21frmLedger.h"
-#include "reports/TradeDetailReport.h"
 #include "reports/r22frmLedgerDet.h"
 #include "reports/r23frmTopSHEET.h"
 #include "ui/WindowFactory.h"

@@ -17,8 +17,7 @@
 
 namespace reports {
 
-r01COARep::r01COARep(ui::Env& env, QWidget* parent)
-    : ui::Form(env, parent), ReportControl1(env.state(), this)
+r01COARep::r01COARep(ui::Env& env, QWidget* parent) : ui::Form(env, parent), ReportControl1(env.state(), this)
 {
     setObjectName(QStringLiteral("r01COARep"));
     setWindowTitle(QStringLiteral("COA"));
@@ -94,14 +93,14 @@ void r01COARep::applyTheme()
     const QColor theme = ui::themeColor(state());
     for (QFrame* s : {Shape1, Shape3, Shape4}) {
         s->setFrameShape(QFrame::Box);
-        s->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid %2; background: %2; }").arg(s->objectName(), theme.name()));
+        s->setStyleSheet(
+            QStringLiteral("QFrame#%1 { border: 1px solid %2; background: %2; }").arg(s->objectName(), theme.name()));
     }
     // Frame1's colour would pass on to the buttons inside it; they keep the usual button colours.
     for (QPushButton* b : {CmdPrev, BtnQuit}) {
         const QPalette usual = QApplication::palette(b);
         QPalette p = b->palette();
-        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
-            p.setColor(role, usual.color(role));
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) p.setColor(role, usual.color(role));
         b->setPalette(p);
     }
 }

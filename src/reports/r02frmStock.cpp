@@ -3,8 +3,8 @@
 #include "core/AppState.h"
 #include "core/DateText.h"
 #include "core/Error.h"
-#include "reports/engine/Formula.h"
 #include "reports/StockFigures.h"
+#include "reports/engine/Formula.h"
 
 #include <QDateEdit>
 #include <QRadioButton>
@@ -20,10 +20,7 @@ r02frmStock::r02frmStock(ui::Env& env, QWidget* parent) : ReportFrame(env, repor
     finishLoad();
 }
 
-void r02frmStock::fill()
-{
-    stock::StockAsOfDate(state().db(), core::DateText::toStored(fromDate->date()));
-}
+void r02frmStock::fill() { stock::StockAsOfDate(state().db(), core::DateText::toStored(fromDate->date())); }
 
 void addStockValueColumns(RowSet& rows)
 {
@@ -38,8 +35,8 @@ void addStockValueColumns(RowSet& rows)
     core::Money purTotal, saleTotal;
     for (QVariantList& row : rows.rows) {
         const core::Money stock = core::Money::fromVariant(row[stockAt]);
-        const stock::ItemStockValue v = stock::itemStockValue(stock, core::Money::fromVariant(row[purAt]),
-                                                              core::Money::fromVariant(row[saleAt]));
+        const stock::ItemStockValue v =
+            stock::itemStockValue(stock, core::Money::fromVariant(row[purAt]), core::Money::fromVariant(row[saleAt]));
         // The report totals these; a total past the limit is refused here, before anything shows.
         purTotal += v.purValue;
         saleTotal += v.saleValue;
@@ -57,9 +54,9 @@ LaunchValues r02frmStock::launchValues() const
     return {QStringLiteral("Stock Report"),
             values ? QStringLiteral("02rptStockFin") : QStringLiteral("02rptStockReO"),
             {period().padFormula(),
-             Formula::text(QStringLiteral("rpttitle="),
-                           {values ? QStringLiteral("Stock Report with Value till ") : QStringLiteral("Stock Report with Re-Order Warning till "),
-                            till})},
+             Formula::text(QStringLiteral("rpttitle="), {values ? QStringLiteral("Stock Report with Value till ")
+                                                                : QStringLiteral("Stock Report with Re-Order Warning till "),
+                                                         till})},
             std::nullopt};
 }
 

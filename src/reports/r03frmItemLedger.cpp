@@ -4,8 +4,8 @@
 #include "core/DateText.h"
 #include "core/Error.h"
 #include "db/Tables.h"
-#include "reports/engine/Formula.h"
 #include "reports/StockFigures.h"
+#include "reports/engine/Formula.h"
 #include "ui/Widgets.h"
 
 #include <QComboBox>
@@ -76,7 +76,8 @@ r03frmItemLedger::r03frmItemLedger(ui::Env& env, QWidget* parent)
 
     guarded([this] {
         ListAllItems();
-        db::Query q = state().db().query(QStringLiteral("SELECT tGroupName FROM %1 ORDER BY tGroupCode").arg(db::tables::ItemGroup));
+        db::Query q =
+            state().db().query(QStringLiteral("SELECT tGroupName FROM %1 ORDER BY tGroupCode").arg(db::tables::ItemGroup));
         QStringList names;
         while (q.next()) names << q.text(QStringLiteral("tGroupName"));
         {
@@ -124,8 +125,9 @@ r03frmItemLedger::Item r03frmItemLedger::item() const
     if (text.trimmed().isEmpty() || !state().hasCompany()) return it;
     const QList<QListWidgetItem*> listed = cboAccCodeFirst->list->findItems(text, Qt::MatchExactly);
     const QString code = listed.isEmpty() ? text.trimmed() : listed.first()->data(Qt::UserRole).toString();
-    db::Query q = state().db().query(QStringLiteral("SELECT tItemCode, tItemName FROM %1 WHERE tItemCode = :c").arg(db::tables::Item),
-                                     {{QStringLiteral(":c"), code}});
+    db::Query q =
+        state().db().query(QStringLiteral("SELECT tItemCode, tItemName FROM %1 WHERE tItemCode = :c").arg(db::tables::Item),
+                           {{QStringLiteral(":c"), code}});
     if (q.next()) {
         it.code = q.text(QStringLiteral("tItemCode"));
         it.name = q.text(QStringLiteral("tItemName"));
@@ -149,8 +151,8 @@ LaunchValues r03frmItemLedger::launchValues() const
     const QString till = QLocale().toString(ToDate->date(), QLocale::ShortFormat);
     return {QStringLiteral("History of ") + it.name,
             QStringLiteral("03rptItemLedger"),
-            {QStringLiteral("DateFrom =  ") + Formula::literal(QStringLiteral("Item History Report of ") + it.name) + QStringLiteral(" & ")
-                 + Formula::literal(QStringLiteral(" Till ") + till) + u' ',
+            {QStringLiteral("DateFrom =  ") + Formula::literal(QStringLiteral("Item History Report of ") + it.name) +
+                 QStringLiteral(" & ") + Formula::literal(QStringLiteral(" Till ") + till) + u' ',
              period().padFormula()},
             Formula::fieldEquals(QStringLiteral("tbl00ItemLedger"), QStringLiteral("tUser"), state().CurrentUser)};
 }

@@ -2,8 +2,8 @@
 
 #include "core/AppState.h"
 #include "core/Error.h"
-#include "reports/engine/Formula.h"
 #include "reports/StockFigures.h"
+#include "reports/engine/Formula.h"
 #include "ui/Widgets.h"
 
 #include <QGroupBox>
@@ -33,7 +33,8 @@ void addNetSaleColumns(RowSet& rows)
 {
     const auto column = [&](const char* name) {
         const qsizetype i = rows.columns.indexOf(QLatin1String(name), 0);
-        if (i < 0) throw core::Error(QStringLiteral("The summary sale report's rows have no column %1.").arg(QLatin1String(name)));
+        if (i < 0)
+            throw core::Error(QStringLiteral("The summary sale report's rows have no column %1.").arg(QLatin1String(name)));
         return i;
     };
     const qsizetype sq = column("nsQny"), st = column("nsTot"), rq = column("npQny"), rt = column("npTot");

@@ -20,8 +20,10 @@ void r11frmdailyTransaction::fill()
 LaunchValues r11frmdailyTransaction::launchValues() const
 {
     const ReportPeriod p = period();
-    return {QStringLiteral("TRANSACTION Report"), QStringLiteral("11rptDailyTransaction"),
-            {p.padFormula(), p.dateFromFormula(), p.dateToFormula()}, std::nullopt};
+    return {QStringLiteral("TRANSACTION Report"),
+            QStringLiteral("11rptDailyTransaction"),
+            {p.padFormula(), p.dateFromFormula(), p.dateToFormula()},
+            std::nullopt};
 }
 
 }  // namespace reports

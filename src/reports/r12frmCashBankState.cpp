@@ -3,8 +3,8 @@
 #include "core/AppState.h"
 #include "core/Error.h"
 #include "db/Tables.h"
-#include "reports/engine/Formula.h"
 #include "reports/MovementRows.h"
+#include "reports/engine/Formula.h"
 #include "ui/PickList.h"
 
 namespace reports {
@@ -34,7 +34,8 @@ void r12frmCashBankState::fill()
 LaunchValues r12frmCashBankState::launchValues() const
 {
     const ReportPeriod p = period();
-    return {QStringLiteral("Statement of  ") + accountName(), QStringLiteral("12rptState"),
+    return {QStringLiteral("Statement of  ") + accountName(),
+            QStringLiteral("12rptState"),
             {p.padFormula(), p.dateFromFormula(), p.dateToFormula()},
             Formula::fieldEquals(QStringLiteral("tbl02Statement"), QStringLiteral("tuser"), state().CurrentUser)};
 }

@@ -3,8 +3,8 @@
 #include "core/AppState.h"
 #include "core/Error.h"
 #include "db/Tables.h"
-#include "reports/engine/Formula.h"
 #include "reports/MovementRows.h"
+#include "reports/engine/Formula.h"
 #include "ui/PickList.h"
 #include "ui/Widgets.h"
 
@@ -30,7 +30,8 @@ LedgerAccount ledgerAccountOf(db::Connection& db, const QString& text, const QSt
     return a;
 }
 
-r21frmLedger::r21frmLedger(ui::Env& env, QWidget* parent) : ReportFrame(env, reportFrameRow(QStringLiteral("r21frmLedger")), parent)
+r21frmLedger::r21frmLedger(ui::Env& env, QWidget* parent)
+    : ReportFrame(env, reportFrameRow(QStringLiteral("r21frmLedger")), parent)
 {
     // Nothing shows the project-wise box; its Enter moves to Preview like the cheque box's.
     chkPro = ui::named<QCheckBox>(ownArea(), "chkPro", QStringLiteral("Project Wise"));

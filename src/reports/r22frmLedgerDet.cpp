@@ -3,8 +3,8 @@
 #include "core/AppState.h"
 #include "core/Error.h"
 #include "db/Tables.h"
-#include "reports/engine/Formula.h"
 #include "reports/LedgerDetailRows.h"
+#include "reports/engine/Formula.h"
 #include "ui/PickList.h"
 
 #include <QCheckBox>
@@ -20,7 +20,8 @@ r22frmLedgerDet::r22frmLedgerDet(ui::Env& env, QWidget* parent)
     : ReportFrame(env, reportFrameRow(QStringLiteral("r22frmLedgerDet")), parent)
 {
     finishLoad();
-    QWidget* order[] = {optWOB, optWoOB, cboAccCodeFirst, optAll, optRange, fromDate, ToDate, chkCheque, chkLabel, CmdPrev, BtnQuit};
+    QWidget* order[] = {optWOB, optWoOB,   cboAccCodeFirst, optAll,  optRange, fromDate,
+                        ToDate, chkCheque, chkLabel,        CmdPrev, BtnQuit};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     optWOB->setFocus();
 }
@@ -44,7 +45,8 @@ void r22frmLedgerDet::fill()
 LaunchValues r22frmLedgerDet::launchValues() const
 {
     const ReportPeriod p = period();
-    return {QStringLiteral("Ledger Book of ") + accountName(), QStringLiteral("22rptLedgerDet"),
+    return {QStringLiteral("Ledger Book of ") + accountName(),
+            QStringLiteral("22rptLedgerDet"),
             {p.ledgerDateFromFormula(), p.ledgerDateToFormula(), p.padFormula()},
             Formula::fieldEquals(QStringLiteral("tbl04LedgerD"), QStringLiteral("tuser"), state().CurrentUser)};
 }

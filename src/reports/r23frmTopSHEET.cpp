@@ -2,8 +2,8 @@
 
 #include "core/AppState.h"
 #include "core/DateText.h"
-#include "reports/engine/Formula.h"
 #include "reports/TopSheet.h"
+#include "reports/engine/Formula.h"
 #include "ui/DatePicker.h"
 #include "ui/Theme.h"
 #include "ui/Widgets.h"
@@ -48,10 +48,7 @@ void r23frmTopSHEET::monthPicked()
     ToDate->setDate(last);
 }
 
-void r23frmTopSHEET::fill()
-{
-    topsheet::fill(state().db(), fromDate->date(), ToDate->date(), state().CurrentUser);
-}
+void r23frmTopSHEET::fill() { topsheet::fill(state().db(), fromDate->date(), ToDate->date(), state().CurrentUser); }
 
 LaunchValues r23frmTopSHEET::launchValues() const
 {

@@ -5,8 +5,8 @@
 #include "shell/BackupCopy.h"
 #include "ui/FileLists.h"
 #include "ui/Theme.h"
-#include "ui/Widgets.h"
 #include "ui/WaitCursor.h"
+#include "ui/Widgets.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -98,7 +98,8 @@ a03Backup::a03Backup(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
 
     connect(listsFrom, &ui::FileLists::fileClicked, this, [this](const QString& name) { pickSource(name); });
     // The last change of either box decides whether the button is usable.
-    connect(txtDataBaseName, &QLineEdit::textChanged, this, [this](const QString& t) { cmdCreatCompany->setEnabled(!t.isEmpty()); });
+    connect(txtDataBaseName, &QLineEdit::textChanged, this,
+            [this](const QString& t) { cmdCreatCompany->setEnabled(!t.isEmpty()); });
     connect(txtFileName, &QLineEdit::textChanged, this, [this](const QString& t) { cmdCreatCompany->setEnabled(!t.isEmpty()); });
     connect(cmdCreatCompany, &QPushButton::clicked, this, [this] { saveBackupCopy(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
@@ -106,8 +107,9 @@ a03Backup::a03Backup(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
     // Load: theme, today's date (not counted as a change), the starting folders.
     chrome_.apply(*this);
     DTFile->setDate(QDate::currentDate());
-    connect(DTFile, &QDateEdit::dateChanged, this,
-            [this](const QDate& d) { txtDataBaseName->setText(d.toString(QStringLiteral("yyMMdd")) + QStringLiteral(".KorvanaPrime")); });
+    connect(DTFile, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        txtDataBaseName->setText(d.toString(QStringLiteral("yyMMdd")) + QStringLiteral(".KorvanaPrime"));
+    });
 
     const QDir dataFolder(state().settings().resolvedDataDir());
     const QString fromFolder = dataFolder.filePath(QStringLiteral("dt"));

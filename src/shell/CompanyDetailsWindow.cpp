@@ -81,11 +81,11 @@ b00frmInformation::b00frmInformation(ui::Env& env, QWidget* parent) : ui::Form(e
 
     auto* grid = new QGridLayout;
     const QList<QPair<QString, QLineEdit*>> rows = {
-        {QStringLiteral("Company Name"), txtname},   {QStringLiteral("Office Address"), txtadd1},
-        {QStringLiteral("Website"), txtadd2},        {QStringLiteral("Contact Person"), txtref},
-        {QStringLiteral("Telephone"), txttel},       {QStringLiteral("Fax"), txtFax},
-        {QStringLiteral("E-mail No."), txtemail},    {QStringLiteral("Business Slogan"), txtcomm},
-        {QStringLiteral("VAT reg. No."), txtVATreg}, {QStringLiteral("Vat %"), txtVat},
+        {QStringLiteral("Company Name"), txtname},      {QStringLiteral("Office Address"), txtadd1},
+        {QStringLiteral("Website"), txtadd2},           {QStringLiteral("Contact Person"), txtref},
+        {QStringLiteral("Telephone"), txttel},          {QStringLiteral("Fax"), txtFax},
+        {QStringLiteral("E-mail No."), txtemail},       {QStringLiteral("Business Slogan"), txtcomm},
+        {QStringLiteral("VAT reg. No."), txtVATreg},    {QStringLiteral("Vat %"), txtVat},
         {QStringLiteral("POS Printer Note"), txtPOSft},
     };
     for (int i = 0; i < rows.size(); ++i) {
@@ -237,7 +237,8 @@ void b00frmInformation::exitForm()
         // Without a company name (a first run left before its first Save) the caption is the
         // one of a main window with no company open, never "... for " with nothing after it.
         if (QWidget* main = env().mainWindow())
-            main->setWindowTitle(state().OpenCompanyName.isEmpty() ? loadCaption(state()) : CompanySettings::shortCaption(state().OpenCompanyName));
+            main->setWindowTitle(state().OpenCompanyName.isEmpty() ? loadCaption(state())
+                                                                   : CompanySettings::shortCaption(state().OpenCompanyName));
     });
     closeForm();
 }

@@ -42,10 +42,10 @@ public:
 protected:
     struct Frame {
         const char* objectName;
-        QString caption;      // the window's caption
-        QString title;        // Label23
-        QString mainButton;   // cmdCreatCompany's caption
-        int bodyHeight;       // height of the framed body holding the lists
+        QString caption;     // the window's caption
+        QString title;       // Label23
+        QString mainButton;  // cmdCreatCompany's caption
+        int bodyHeight;      // height of the framed body holding the lists
     };
     CompanyFileWindow(ui::Env& env, QWidget* parent, const Frame& frame);
 

@@ -74,10 +74,7 @@ bool CompanySettings::save(const CompanyRow& row)
     return added;
 }
 
-QString CompanySettings::storedText(const QString& boxText)
-{
-    return boxText.isEmpty() ? QStringLiteral("-") : boxText;
-}
+QString CompanySettings::storedText(const QString& boxText) { return boxText.isEmpty() ? QStringLiteral("-") : boxText; }
 
 core::Money CompanySettings::vatFromText(const QString& text)
 {
@@ -99,14 +96,8 @@ core::Money CompanySettings::vatFromText(const QString& text)
     throw core::Error(QString::fromLatin1(core::Money::TooLargeMessage));
 }
 
-QString CompanySettings::codeMode(const QString& listText)
-{
-    return listText.isEmpty() ? QStringLiteral("AUTO") : listText;
-}
+QString CompanySettings::codeMode(const QString& listText) { return listText.isEmpty() ? QStringLiteral("AUTO") : listText; }
 
-QString CompanySettings::shortCaption(const QString& companyName)
-{
-    return QStringLiteral("Korvana for ") + companyName;
-}
+QString CompanySettings::shortCaption(const QString& companyName) { return QStringLiteral("Korvana for ") + companyName; }
 
 }  // namespace shell

@@ -31,10 +31,7 @@ const QString PicturePrefix = QStringLiteral(":/pictures");
 const QString ReportPrefix = QStringLiteral(":/reports");
 const QString MarkerName = QStringLiteral(".korvana-version");
 
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 QByteArray readAll(const QString& path)
 {
@@ -48,9 +45,7 @@ void replaceOwnedFile(const QString& from, const QString& to)
 {
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()), ec);
-    if (ec)
-        throw core::Error(
-            QStringLiteral("Could not write '%1': %2").arg(shown(to), QString::fromStdString(ec.message())));
+    if (ec) throw core::Error(QStringLiteral("Could not write '%1': %2").arg(shown(to), QString::fromStdString(ec.message())));
 }
 
 // A temporary file next to `target` (".<name>.korvana-tmp-XXXXXX"), created empty and open;
@@ -62,8 +57,8 @@ std::unique_ptr<QTemporaryFile> temporaryBeside(const QString& target)
     auto tmp = std::make_unique<QTemporaryFile>(
         QDir(info.absolutePath()).filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".korvana-tmp-XXXXXX")));
     if (!tmp->open())
-        throw core::Error(QStringLiteral("Could not write in the folder '%1': %2")
-                              .arg(shown(info.absolutePath()), tmp->errorString()));
+        throw core::Error(
+            QStringLiteral("Could not write in the folder '%1': %2").arg(shown(info.absolutePath()), tmp->errorString()));
     return tmp;
 }
 
@@ -92,27 +87,15 @@ DataFolder DataFolder::forState(const core::AppState& state)
     return DataFolder(o);
 }
 
-QString DataFolder::currentProgramVersion()
-{
-    return QStringLiteral(KORVANA_VERSION);
-}
+QString DataFolder::currentProgramVersion() { return QStringLiteral(KORVANA_VERSION); }
 
 QString DataFolder::dtDir() const { return QDir(options_.root).filePath(QStringLiteral("dt")); }
-QString DataFolder::templatePath() const
-{
-    return QDir(options_.root).filePath(QStringLiteral("dt/DTP/") + templateFileName());
-}
-QString DataFolder::practicePath() const
-{
-    return QDir(dtDir()).filePath(practiceBaseName() + options_.companyFileExt);
-}
+QString DataFolder::templatePath() const { return QDir(options_.root).filePath(QStringLiteral("dt/DTP/") + templateFileName()); }
+QString DataFolder::practicePath() const { return QDir(dtDir()).filePath(practiceBaseName() + options_.companyFileExt); }
 QString DataFolder::pictureDir() const { return QDir(options_.root).filePath(QStringLiteral("dt/Pic")); }
 QString DataFolder::markerPath() const { return QDir(dtDir()).filePath(MarkerName); }
 
-void DataFolder::noteWritten(const QString& path)
-{
-    written_ << QDir(options_.root).relativeFilePath(path);
-}
+void DataFolder::noteWritten(const QString& path) { written_ << QDir(options_.root).relativeFilePath(path); }
 
 void DataFolder::prepare()
 {
@@ -149,8 +132,7 @@ void DataFolder::makeFolders()
     QDir root(options_.root);
     for (const char* sub : {"dt", "dt/DTP", "dt/Pic", "dt/from", "dt/Backup"}) {
         const QString s = QString::fromLatin1(sub);
-        if (!root.mkpath(s))
-            throw core::Error(QStringLiteral("Could not create the folder '%1'.").arg(shown(root.filePath(s))));
+        if (!root.mkpath(s)) throw core::Error(QStringLiteral("Could not create the folder '%1'.").arg(shown(root.filePath(s))));
     }
 }
 
@@ -184,8 +166,7 @@ void DataFolder::copyResources(const QString& prefix, const QString& targetDir, 
             if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes) continue;
         }
         const QString folder = QFileInfo(target).absolutePath();
-        if (!QDir().mkpath(folder))
-            throw core::Error(QStringLiteral("Could not create the folder '%1'.").arg(shown(folder)));
+        if (!QDir().mkpath(folder)) throw core::Error(QStringLiteral("Could not create the folder '%1'.").arg(shown(folder)));
         writeOwnedFile(target, bytes);
         noteWritten(target);
     }
@@ -246,14 +227,8 @@ void DataFolder::buildPractice()
     noteWritten(target);
 }
 
-void DataFolder::writeMarker()
-{
-    writeOwnedFile(markerPath(), options_.programVersion.toUtf8() + '\n');
-}
+void DataFolder::writeMarker() { writeOwnedFile(markerPath(), options_.programVersion.toUtf8() + '\n'); }
 
-void prepareDataFolder(const core::AppState& state)
-{
-    DataFolder::forState(state).prepare();
-}
+void prepareDataFolder(const core::AppState& state) { DataFolder::forState(state).prepare(); }
 
 }  // namespace shell

@@ -26,10 +26,10 @@ namespace shell {
 class DataFolder {
 public:
     struct Options {
-        QString root;                 // the data folder
-        QString companyFileExt;       // the edition's extension (".kpr", "ksn", ...)
-        QString dbPassword;           // the company database password
-        QString programVersion;       // e.g. "0.1.0"
+        QString root;            // the data folder
+        QString companyFileExt;  // the edition's extension (".kpr", "ksn", ...)
+        QString dbPassword;      // the company database password
+        QString programVersion;  // e.g. "0.1.0"
         core::PasswordHash::Strength strength = core::PasswordHash::Strength::Interactive;
     };
 

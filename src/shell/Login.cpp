@@ -18,7 +18,8 @@ std::optional<UserRow> findUser(db::Connection& c, const QString& typedId)
                                          "ORDER BY CASE WHEN tName = :exact THEN 0 ELSE 1 END, tName")
                               .arg(QString::fromLatin1(db::tables::Password)),
                           {{QStringLiteral(":id"), typedId}, {QStringLiteral(":exact"), typedId}});
-    if (q.next()) return UserRow{q.text(QStringLiteral("tName")), q.text(QStringLiteral("tpass")), q.text(QStringLiteral("tStat"))};
+    if (q.next())
+        return UserRow{q.text(QStringLiteral("tName")), q.text(QStringLiteral("tpass")), q.text(QStringLiteral("tStat"))};
 
     // The database folds letter case for English letters only; an ID with other letters
     // ("Ärger" typed as "ärger") is compared here with full case folding. The users table is a
@@ -26,11 +27,12 @@ std::optional<UserRow> findUser(db::Connection& c, const QString& typedId)
     bool plain = true;
     for (QChar ch : typedId) plain = plain && ch.unicode() < 128;
     if (plain) return std::nullopt;
-    db::Query all = c.query(QStringLiteral("SELECT tName, tpass, tStat FROM %1 ORDER BY tName")
-                                .arg(QString::fromLatin1(db::tables::Password)));
+    db::Query all = c.query(
+        QStringLiteral("SELECT tName, tpass, tStat FROM %1 ORDER BY tName").arg(QString::fromLatin1(db::tables::Password)));
     while (all.next()) {
         if (all.text(QStringLiteral("tName")).compare(typedId, Qt::CaseInsensitive) == 0)
-            return UserRow{all.text(QStringLiteral("tName")), all.text(QStringLiteral("tpass")), all.text(QStringLiteral("tStat"))};
+            return UserRow{all.text(QStringLiteral("tName")), all.text(QStringLiteral("tpass")),
+                           all.text(QStringLiteral("tStat"))};
     }
     return std::nullopt;
 }

@@ -5,8 +5,8 @@
 #include "shell/MainWindow.h"
 #include "shell/MenuTree.h"
 #include "ui/Theme.h"
-#include "ui/Widgets.h"
 #include "ui/WaitCursor.h"
+#include "ui/Widgets.h"
 
 #include <QFocusEvent>
 #include <QFrame>
@@ -226,9 +226,9 @@ void a03frmGate::logInClicked()
 {
     if (!verified_ || !user_) return;
     if (!isKnownRole(user_->role)) {
-        messages().notify(QStringLiteral("The role '%1' of user '%2' is not known. Nobody is logged in.")
-                              .arg(user_->role, user_->name),
-                          core::Style::Refusal);
+        messages().notify(
+            QStringLiteral("The role '%1' of user '%2' is not known. Nobody is logged in.").arg(user_->role, user_->name),
+            core::Style::Refusal);
         txtPassword->clear();
         txtPassword->setFocus(Qt::OtherFocusReason);
         return;

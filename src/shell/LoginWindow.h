@@ -65,7 +65,7 @@ private:
     std::optional<UserRow> user_;  // the user the user box accepted
     bool verified_ = false;        // the password box holds that user's password
     bool checkWaiting_ = false;
-    LoginThrottle ownThrottle_;    // when there is no main window to keep the count
+    LoginThrottle ownThrottle_;  // when there is no main window to keep the count
 };
 
 }  // namespace shell

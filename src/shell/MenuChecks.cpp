@@ -19,10 +19,7 @@ QString fromWhere(const char* table, const char* where)
     return from(table) + QStringLiteral(" WHERE ") + QString::fromLatin1(where);
 }
 
-Check project(const char* message)
-{
-    return {from(t::Project), {}, QString::fromLatin1(message)};
-}
+Check project(const char* message) { return {from(t::Project), {}, QString::fromLatin1(message)}; }
 
 // An active transaction account of class ASSETS or LIABILITIES that is not a cash account.
 Check transactionAccountAssetsOrLiabilities()
@@ -39,13 +36,14 @@ Check transactionAccountAssetsOrLiabilities()
 // An active transaction account (status 5) of a class other than REVENUE and EXPENSES.
 Check transactionAccountNotRevenueExpenses()
 {
-    return {fromWhere(t::ChartOfAccount,
-                      "tType <> :revenue AND tType <> :expenses AND nLevel <> 0 AND tActive = :active AND tStatus = :transaction"),
-            {{QStringLiteral(":revenue"), text(db::AccountType::Revenue)},
-             {QStringLiteral(":expenses"), text(db::AccountType::Expenses)},
-             {QStringLiteral(":active"), db::ActiveRow},
-             {QStringLiteral(":transaction"), db::Status::Transaction}},
-            QStringLiteral("Access denied. No TRANSACTION Account Found")};
+    return {
+        fromWhere(t::ChartOfAccount,
+                  "tType <> :revenue AND tType <> :expenses AND nLevel <> 0 AND tActive = :active AND tStatus = :transaction"),
+        {{QStringLiteral(":revenue"), text(db::AccountType::Revenue)},
+         {QStringLiteral(":expenses"), text(db::AccountType::Expenses)},
+         {QStringLiteral(":active"), db::ActiveRow},
+         {QStringLiteral(":transaction"), db::Status::Transaction}},
+        QStringLiteral("Access denied. No TRANSACTION Account Found")};
 }
 
 // A cash, own bank or card account, active or not.

@@ -18,8 +18,14 @@ MenuItemSpec top(const char* name, const char* caption, bool visible, bool enabl
 MenuItemSpec item(const char* parent, const char* name, const char* caption, const char* shortcut, const char* window,
                   bool visible = true, bool enabled = true)
 {
-    return {QString::fromLatin1(name), QString::fromLatin1(parent), QString::fromLatin1(caption),
-            QString::fromLatin1(shortcut), visible, enabled, false, QString::fromLatin1(window)};
+    return {QString::fromLatin1(name),
+            QString::fromLatin1(parent),
+            QString::fromLatin1(caption),
+            QString::fromLatin1(shortcut),
+            visible,
+            enabled,
+            false,
+            QString::fromLatin1(window)};
 }
 
 // A separator row is disabled, except the short "-" bar of the Properties menu, which is only hidden.
@@ -143,27 +149,13 @@ constexpr RoleSwitch I = RoleSwitch::On;
 constexpr RoleSwitch O = RoleSwitch::Off;
 
 const RoleRow roleTable[] = {
-    {"mnuFile", {I, I, I, I, I}},
-    {"mnuNew", {O, O, O, O, O}},
-    {"MnuOpen", {O, I, O, O, O}},
-    {"mnuBack", {O, O, O, O, O}},
-    {"mnuClose", {I, I, I, I, I}},
-    {"mnuGate", {I, I, I, I, I}},
-    {"mnuPass", {I, O, O, O, I}},
-    {"mnuMaintain", {I, I, O, O, I}},
-    {"mnuCompanyInfo", {K, K, K, K, O}},
-    {"mnuMis", {I, I, O, O, O}},
-    {"mnuInv", {I, I, I, I, O}},
-    {"mnuItemCat", {K, K, O, K, K}},
-    {"mniItemName", {K, K, O, K, K}},
-    {"mnuPurchase", {K, K, O, K, K}},
-    {"mnuPurRet", {K, K, O, K, K}},
-    {"mnuSale", {K, K, I, O, K}},
-    {"mnuSaRet", {K, K, I, O, K}},
-    {"mnuTransactions", {I, I, O, O, I}},
-    {"mnuAD", {I, K, K, K, K}},
-    {"mnuJournalPost", {I, K, K, K, K}},
-    {"mnuReports", {I, O, O, O, O}},
+    {"mnuFile", {I, I, I, I, I}},     {"mnuNew", {O, O, O, O, O}},         {"MnuOpen", {O, I, O, O, O}},
+    {"mnuBack", {O, O, O, O, O}},     {"mnuClose", {I, I, I, I, I}},       {"mnuGate", {I, I, I, I, I}},
+    {"mnuPass", {I, O, O, O, I}},     {"mnuMaintain", {I, I, O, O, I}},    {"mnuCompanyInfo", {K, K, K, K, O}},
+    {"mnuMis", {I, I, O, O, O}},      {"mnuInv", {I, I, I, I, O}},         {"mnuItemCat", {K, K, O, K, K}},
+    {"mniItemName", {K, K, O, K, K}}, {"mnuPurchase", {K, K, O, K, K}},    {"mnuPurRet", {K, K, O, K, K}},
+    {"mnuSale", {K, K, I, O, K}},     {"mnuSaRet", {K, K, I, O, K}},       {"mnuTransactions", {I, I, O, O, I}},
+    {"mnuAD", {I, K, K, K, K}},       {"mnuJournalPost", {I, K, K, K, K}}, {"mnuReports", {I, O, O, O, O}},
     {"mnuAbout", {I, I, I, I, I}},
 };
 
@@ -218,8 +210,8 @@ QString loadCaption(const core::AppState& state)
 
 QString loggedInCaption(const core::AppState& state)
 {
-    return state.AppTitle() + QStringLiteral(" for ") + state.OpenCompanyName + QStringLiteral(" [   ") +
-           state.CompanyDbPath + QStringLiteral("  ]. user: ") + state.CurrentUser;
+    return state.AppTitle() + QStringLiteral(" for ") + state.OpenCompanyName + QStringLiteral(" [   ") + state.CompanyDbPath +
+           QStringLiteral("  ]. user: ") + state.CurrentUser;
 }
 
 }  // namespace shell

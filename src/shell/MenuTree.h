@@ -13,14 +13,14 @@ namespace shell {
 // design states and the window it opens. The main window builds its menu bar from this list;
 // the log-in's role table and the tests name items by the same control names.
 struct MenuItemSpec {
-    QString name;          // control name, e.g. "mnuRec"
-    QString parent;        // control name of the top menu; empty for a top menu
-    QString caption;       // "&" marks the access key, "&&" shows one "&"
-    QString shortcut;      // portable key text ("Ctrl+O", "F1"), empty for none
-    bool visible = true;   // design Visible; nothing ever changes it
-    bool enabled = true;   // design Enabled; reset by log-in and log-off, changed by the role
+    QString name;         // control name, e.g. "mnuRec"
+    QString parent;       // control name of the top menu; empty for a top menu
+    QString caption;      // "&" marks the access key, "&&" shows one "&"
+    QString shortcut;     // portable key text ("Ctrl+O", "F1"), empty for none
+    bool visible = true;  // design Visible; nothing ever changes it
+    bool enabled = true;  // design Enabled; reset by log-in and log-off, changed by the role
     bool separator = false;
-    QString window;        // window class the item opens modally; empty when it has its own handler or none
+    QString window;  // window class the item opens modally; empty when it has its own handler or none
 };
 
 // Every item in display order; top menus come before their items.

@@ -32,10 +32,7 @@ bool syncToDisk(QFileDevice& f)
 
 }  // namespace
 
-QString fileName(const QString& typedName, const QString& companyFileExt)
-{
-    return typedName + companyFileExt;
-}
+QString fileName(const QString& typedName, const QString& companyFileExt) { return typedName + companyFileExt; }
 
 QString shownPath(const QString& folder, const QString& typedName)
 {
@@ -46,8 +43,7 @@ QString shownPath(const QString& folder, const QString& typedName)
 
 bool nameInUse(const QString& folder, const QString& fileName)
 {
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& e : entries)
         if (e.compare(fileName, Qt::CaseInsensitive) == 0) return true;
     return false;
@@ -67,8 +63,8 @@ QString createFromTemplate(const QString& templatePath, const QString& folder, c
 
     QFile source(templatePath);
     if (!QFileInfo(templatePath).isFile() || !source.open(QIODevice::ReadOnly))
-        throw core::Error(failed + QStringLiteral("the company template '%1' is missing or cannot be read.")
-                                       .arg(shown(templatePath)));
+        throw core::Error(failed +
+                          QStringLiteral("the company template '%1' is missing or cannot be read.").arg(shown(templatePath)));
 
     if (!dir.exists()) throw core::Error(failed + QStringLiteral("the folder '%1' does not exist.").arg(shown(folder)));
     const QString target = dir.filePath(fileName);
@@ -80,8 +76,8 @@ QString createFromTemplate(const QString& templatePath, const QString& folder, c
     core::removeStaleTemporaries(dir.path(), leftover);
     QTemporaryFile tmp(dir.filePath(QStringLiteral(".korvana-new-XXXXXX")));
     if (!tmp.open())
-        throw core::Error(failed + QStringLiteral("the folder '%1' cannot be written to (%2).")
-                                       .arg(shown(folder), tmp.errorString()));
+        throw core::Error(failed +
+                          QStringLiteral("the folder '%1' cannot be written to (%2).").arg(shown(folder), tmp.errorString()));
 
     // Copy in pieces, checking each write (a full disk fails here, never silently).
     char buffer[64 * 1024];
@@ -105,8 +101,7 @@ QString createFromTemplate(const QString& templatePath, const QString& folder, c
 
     // Renamed into place only while the name is free: an existing file is never replaced.
     if (!QFile::rename(tmp.fileName(), target)) {
-        if (QFileInfo::exists(target))
-            throw core::Error(failed + QStringLiteral("'%1' exists already.").arg(shown(target)));
+        if (QFileInfo::exists(target)) throw core::Error(failed + QStringLiteral("'%1' exists already.").arg(shown(target)));
         throw core::Error(failed + QStringLiteral("the file system does not accept the name '%1'.").arg(fileName));
     }
     tmp.setAutoRemove(false);

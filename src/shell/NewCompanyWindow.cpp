@@ -6,8 +6,8 @@
 #include "shell/NewCompanyFile.h"
 #include "ui/FileLists.h"
 #include "ui/Theme.h"
-#include "ui/Widgets.h"
 #include "ui/WaitCursor.h"
+#include "ui/Widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,8 +26,9 @@
 namespace shell {
 
 a01frmNewCompany::a01frmNewCompany(ui::Env& env, QWidget* parent)
-    : CompanyFileWindow(env, parent, {"a01frmNewCompany", QStringLiteral("Create New File"),
-                                      QStringLiteral("Create New File"), QStringLiteral("Create File"), 350})
+    : CompanyFileWindow(env, parent,
+                        {"a01frmNewCompany", QStringLiteral("Create New File"), QStringLiteral("Create New File"),
+                         QStringLiteral("Create File"), 350})
 {
     txtDataBaseName->setGeometry(20, 326, 540, 26);
     cmdCopy = ui::named<QPushButton>(this, "cmdCopy", QStringLiteral("Copy"));
@@ -60,8 +61,7 @@ a01frmNewCompany::a01frmNewCompany(ui::Env& env, QWidget* parent)
         QTimer::singleShot(0, this, [self, reason] {
             if (!self || !self->isVisible()) return;
             QWidget* now = QApplication::focusWidget();
-            if (reason == Qt::MouseFocusReason && now && (now == self->Drive1 || now == self->Dir1 || now == self->File1))
-                return;
+            if (reason == Qt::MouseFocusReason && now && (now == self->Drive1 || now == self->Dir1 || now == self->File1)) return;
             self->moveOnFromName();
         });
     });
@@ -76,8 +76,8 @@ void a01frmNewCompany::loadForm()
     // folder), so that the user can still choose a folder.
     if (!startInDtFolder()) {
         const QString dt = QDir(state().settings().resolvedDataDir()).filePath(QStringLiteral("dt"));
-        messages().errorNotice(
-            QStringLiteral("The folder '%1' does not exist. Choose the folder for the new file.").arg(QDir::toNativeSeparators(dt)));
+        messages().errorNotice(QStringLiteral("The folder '%1' does not exist. Choose the folder for the new file.")
+                                   .arg(QDir::toNativeSeparators(dt)));
     }
     showDirection();
     txtDataBaseName->setFocus(Qt::OtherFocusReason);
@@ -121,9 +121,8 @@ void a01frmNewCompany::createFile()
     bool made = false;
     {
         ui::WaitCursor wait;
-        made = guarded([&] {
-            NewCompanyFile::createFromTemplate(DataFolder::forState(state()).templatePath(), folder, fileName);
-        });
+        made =
+            guarded([&] { NewCompanyFile::createFromTemplate(DataFolder::forState(state()).templatePath(), folder, fileName); });
         // The lists show the folder again, with the new file when there is one.
         lists_->setFolderPath(folder);
     }

@@ -33,8 +33,8 @@ QString joined(const QString& folder, const QString& name)
 }  // namespace
 
 a02frmOpenCompany::a02frmOpenCompany(ui::Env& env, QWidget* parent)
-    : CompanyFileWindow(env, parent, {"a02frmOpenCompany", QStringLiteral("Open"), QStringLiteral("Open File"),
-                                      QStringLiteral("&Open"), 310})
+    : CompanyFileWindow(env, parent,
+                        {"a02frmOpenCompany", QStringLiteral("Open"), QStringLiteral("Open File"), QStringLiteral("&Open"), 310})
 {
     txtDataBaseName->setVisible(false);  // holds the chosen path; never seen or typed in
 
@@ -79,10 +79,7 @@ void a02frmOpenCompany::loadForm()
     showDirection();
 }
 
-void a02frmOpenCompany::showDirection()
-{
-    lblDirection->setText(joined(lists_->folderPath(), lists_->chosenFileName()));
-}
+void a02frmOpenCompany::showDirection() { lblDirection->setText(joined(lists_->folderPath(), lists_->chosenFileName())); }
 
 void a02frmOpenCompany::chooseFile()
 {

@@ -37,11 +37,11 @@ struct Account {
     const char* code;
     const char* name;
     const char* head;
-    const char* type;    // the head's class
-    int status;          // the head's status
-    int custType;        // 0 general, 6 employee, 7 customer, 8 supplier, 9 both
-    int64_t opening;     // debit positive
-    int64_t discount;    // commission / discount percentage of a party
+    const char* type;  // the head's class
+    int status;        // the head's status
+    int custType;      // 0 general, 6 employee, 7 customer, 8 supplier, 9 both
+    int64_t opening;   // debit positive
+    int64_t discount;  // commission / discount percentage of a party
     const char* address;
     const char* tel;
     const char* contact;
@@ -92,25 +92,44 @@ void catalogue(db::Connection& c)
     };
     const auto hundredths = [](int64_t n) { return core::Money::fromRaw(n * 100).toVariant(); };
     for (const Item& i : items)
-        c.insert(db::tables::Item, {{s("tItemCode"), s(i.code)},     {s("tItemName"), s(i.name)},      {s("tGroupName"), s(i.group)},
-                                    {s("tuNit"), s(i.unit)},         {s("npp"), hundredths(i.purchase)}, {s("nSalePrice"), hundredths(i.sale)},
-                                    {s("tStock"), money(i.opening)}, {s("tOpnStock"), money(i.opening)}, {s("nReOrLabel"), money(i.warning)},
+        c.insert(db::tables::Item, {{s("tItemCode"), s(i.code)},
+                                    {s("tItemName"), s(i.name)},
+                                    {s("tGroupName"), s(i.group)},
+                                    {s("tuNit"), s(i.unit)},
+                                    {s("npp"), hundredths(i.purchase)},
+                                    {s("nSalePrice"), hundredths(i.sale)},
+                                    {s("tStock"), money(i.opening)},
+                                    {s("tOpnStock"), money(i.opening)},
+                                    {s("nReOrLabel"), money(i.warning)},
                                     {s("nReOrSize"), money(i.reorder)}});
     // Three keyboards bought on credit from Harbour Wholesale, one line per serial number.
-    c.insert(db::tables::PurchaseMst, {{s("dDate"), s("260105")}, {s("tMemo"), s("P260105001")}, {s("tCustcode"), s("S0001")},
-                                       {s("nBillTotal"), money(36)}, {s("nAtp"), money(36)}, {s("tAccCode"), s("007-0001")},
-                                       {s("nDueAdv"), money(36)}, {s("tProID"), s("00001")}, {s("tuser"), s(DemoUserId)}});
+    c.insert(db::tables::PurchaseMst, {{s("dDate"), s("260105")},
+                                       {s("tMemo"), s("P260105001")},
+                                       {s("tCustcode"), s("S0001")},
+                                       {s("nBillTotal"), money(36)},
+                                       {s("nAtp"), money(36)},
+                                       {s("tAccCode"), s("007-0001")},
+                                       {s("nDueAdv"), money(36)},
+                                       {s("tProID"), s("00001")},
+                                       {s("tuser"), s(DemoUserId)}});
     for (const char* serial : {"KB-24001", "KB-24002", "KB-24003"})
-        c.insert(db::tables::Purchase, {{s("dDate"), s("260105")}, {s("tMemo"), s("P260105001")}, {s("tItemCode"), s("00200001")},
-                                        {s("tItemName"), s("USB Keyboard")}, {s("tCustcode"), s("S0001")}, {s("tQuantity"), money(1)},
-                                        {s("tuNit"), s("PCS")}, {s("tDesc"), s(serial)}, {s("tPRate"), money(12)},
-                                        {s("nAmount"), money(12)}, {s("tuser"), s(DemoUserId)}});
+        c.insert(db::tables::Purchase, {{s("dDate"), s("260105")},
+                                        {s("tMemo"), s("P260105001")},
+                                        {s("tItemCode"), s("00200001")},
+                                        {s("tItemName"), s("USB Keyboard")},
+                                        {s("tCustcode"), s("S0001")},
+                                        {s("tQuantity"), money(1)},
+                                        {s("tuNit"), s("PCS")},
+                                        {s("tDesc"), s(serial)},
+                                        {s("tPRate"), money(12)},
+                                        {s("nAmount"), money(12)},
+                                        {s("tuser"), s(DemoUserId)}});
 }
 
 // A voucher of the practice day: open, by the demo user, on the template's first project.
 struct Voucher {
-    const char* kind;      // voucher letter
-    int daysBack;          // 0 today
+    const char* kind;  // voucher letter
+    int daysBack;      // 0 today
     int serial;
     const char* credited;  // TrnAccount
     const char* debited;   // CtrlAccount
@@ -118,7 +137,7 @@ struct Voucher {
     const char* payee;
     const char* chequeNo;
     const char* desc;
-    const char* refNo;     // a code beginning with "B": a withheld cheque, issue date in TrnDesc
+    const char* refNo;  // a code beginning with "B": a withheld cheque, issue date in TrnDesc
 };
 
 void voucher(db::Connection& c, const Voucher& v)
@@ -184,15 +203,26 @@ void saleMemos(db::Connection& c)
     };
     const auto hundredths = [](int64_t n) { return core::Money::fromRaw(n * 100).toVariant(); };
     for (const Memo& m : memos)
-        c.insert(db::tables::SaleMst,
-                 {{s("dDate"), s(m.date)}, {s("tMemo"), s(m.memo)}, {s("tCustcode"), s(m.party)},
-                  {s("nBillTotal"), hundredths(m.bill)}, {s("nDisPer"), hundredths(m.commissionPct)},
-                  {s("nDiscount"), hundredths(m.commission)}, {s("nVatPer"), money(5)}, {s("nVat"), hundredths(m.vat)},
-                  {s("nAtp"), hundredths(m.total)}, {s("tf1"), s("")}, {s("tAccCode"), s(m.account)},
-                  {s("nBankPost"), m.bankPost}, {s("nPaidAmount"), hundredths(m.paid)},
-                  {s("nDueAdv"), hundredths(m.total - m.paid)}, {s("tProID"), s("00001")}, {s("tPgNo"), s("")},
-                  {s("tNote"), s("")}, {s("nPreDue"), hundredths(m.preDue)}, {s("tuser"), s(DemoUserId)},
-                  {s("tComCustName"), s(m.walkIn)}});
+        c.insert(db::tables::SaleMst, {{s("dDate"), s(m.date)},
+                                       {s("tMemo"), s(m.memo)},
+                                       {s("tCustcode"), s(m.party)},
+                                       {s("nBillTotal"), hundredths(m.bill)},
+                                       {s("nDisPer"), hundredths(m.commissionPct)},
+                                       {s("nDiscount"), hundredths(m.commission)},
+                                       {s("nVatPer"), money(5)},
+                                       {s("nVat"), hundredths(m.vat)},
+                                       {s("nAtp"), hundredths(m.total)},
+                                       {s("tf1"), s("")},
+                                       {s("tAccCode"), s(m.account)},
+                                       {s("nBankPost"), m.bankPost},
+                                       {s("nPaidAmount"), hundredths(m.paid)},
+                                       {s("nDueAdv"), hundredths(m.total - m.paid)},
+                                       {s("tProID"), s("00001")},
+                                       {s("tPgNo"), s("")},
+                                       {s("tNote"), s("")},
+                                       {s("nPreDue"), hundredths(m.preDue)},
+                                       {s("tuser"), s(DemoUserId)},
+                                       {s("tComCustName"), s(m.walkIn)}});
     struct Line {
         const char *date, *memo, *party, *item, *name, *unit, *serial, *warranty;
         int64_t quantity, rate, cost;  // rate and cost in hundredths
@@ -205,11 +235,18 @@ void saleMemos(db::Connection& c)
         {"260107", "S260107001", "C0003", "00200002", "Wireless Mouse", "PCS", "-", "6 months", 2, 1250, 800},
     };
     for (const Line& l : lines)
-        c.insert(db::tables::Sale, {{s("dDate"), s(l.date)}, {s("tMemo"), s(l.memo)}, {s("tItemCode"), s(l.item)},
-                                    {s("tItemName"), s(l.name)}, {s("tCustcode"), s(l.party)},
-                                    {s("tQuantity"), money(l.quantity)}, {s("tProID"), s(l.warranty)},
-                                    {s("tuNit"), s(l.unit)}, {s("tDesc"), s(l.serial)}, {s("tPRate"), hundredths(l.rate)},
-                                    {s("nAmount"), hundredths(l.quantity * l.rate)}, {s("n1"), hundredths(l.cost)},
+        c.insert(db::tables::Sale, {{s("dDate"), s(l.date)},
+                                    {s("tMemo"), s(l.memo)},
+                                    {s("tItemCode"), s(l.item)},
+                                    {s("tItemName"), s(l.name)},
+                                    {s("tCustcode"), s(l.party)},
+                                    {s("tQuantity"), money(l.quantity)},
+                                    {s("tProID"), s(l.warranty)},
+                                    {s("tuNit"), s(l.unit)},
+                                    {s("tDesc"), s(l.serial)},
+                                    {s("tPRate"), hundredths(l.rate)},
+                                    {s("nAmount"), hundredths(l.quantity * l.rate)},
+                                    {s("n1"), hundredths(l.cost)},
                                     {s("tuser"), s(DemoUserId)}});
     c.exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tItemCode = '00200001' AND tDesc = 'KB-24001'")
                .arg(QString::fromLatin1(db::tables::Purchase)));
@@ -231,13 +268,23 @@ void purchaseMemos(db::Connection& c)
     const auto amount = [](const char* text) { return core::Money::parse(s(text))->toVariant(); };
     for (const Memo& m : memos)
         c.insert(db::tables::PurchaseMst,
-                 {{s("dDate"), s(m.date)}, {s("tMemo"), s(m.memo)}, {s("tCustcode"), s(m.party)},
-                  {s("nBillTotal"), amount(m.bill)}, {s("nDisPer"), amount(m.commissionPct)},
-                  {s("nDiscount"), amount(m.commission)}, {s("nAtp"), amount(m.total)}, {s("tf1"), s("")},
-                  {s("tAccCode"), s(m.account)}, {s("nBankPost"), m.bankPost}, {s("nPaidAmount"), amount(m.paid)},
+                 {{s("dDate"), s(m.date)},
+                  {s("tMemo"), s(m.memo)},
+                  {s("tCustcode"), s(m.party)},
+                  {s("nBillTotal"), amount(m.bill)},
+                  {s("nDisPer"), amount(m.commissionPct)},
+                  {s("nDiscount"), amount(m.commission)},
+                  {s("nAtp"), amount(m.total)},
+                  {s("tf1"), s("")},
+                  {s("tAccCode"), s(m.account)},
+                  {s("nBankPost"), m.bankPost},
+                  {s("nPaidAmount"), amount(m.paid)},
                   {s("nDueAdv"), (*core::Money::parse(s(m.total)) - *core::Money::parse(s(m.paid))).toVariant()},
-                  {s("tProID"), s("00001")}, {s("tPgNo"), s("CH-88")}, {s("tNote"), s("INV-3021")},
-                  {s("nPreDue"), amount(m.preDue)}, {s("tuser"), s(DemoUserId)}});
+                  {s("tProID"), s("00001")},
+                  {s("tPgNo"), s("CH-88")},
+                  {s("tNote"), s("INV-3021")},
+                  {s("nPreDue"), amount(m.preDue)},
+                  {s("tuser"), s(DemoUserId)}});
     struct Line {
         const char *memo, *party, *item, *name, *unit, *serial, *warranty, *quantity, *rate;
     };
@@ -250,9 +297,16 @@ void purchaseMemos(db::Connection& c)
     for (const Line& l : lines) {
         const QString memo = s(l.memo);
         c.insert(db::tables::Purchase,
-                 {{s("dDate"), memo.mid(1, 6)}, {s("tMemo"), memo}, {s("tItemCode"), s(l.item)}, {s("tItemName"), s(l.name)},
-                  {s("tCustcode"), s(l.party)}, {s("tQuantity"), amount(l.quantity)}, {s("tProID"), s(l.warranty)},
-                  {s("tuNit"), s(l.unit)}, {s("tDesc"), s(l.serial)}, {s("tPRate"), amount(l.rate)},
+                 {{s("dDate"), memo.mid(1, 6)},
+                  {s("tMemo"), memo},
+                  {s("tItemCode"), s(l.item)},
+                  {s("tItemName"), s(l.name)},
+                  {s("tCustcode"), s(l.party)},
+                  {s("tQuantity"), amount(l.quantity)},
+                  {s("tProID"), s(l.warranty)},
+                  {s("tuNit"), s(l.unit)},
+                  {s("tDesc"), s(l.serial)},
+                  {s("tPRate"), amount(l.rate)},
                   {s("nAmount"), core::Money::parse(s(l.quantity))->times(*core::Money::parse(s(l.rate))).toVariant()},
                   {s("tuser"), s(DemoUserId)}});
     }
@@ -279,8 +333,7 @@ void fill(db::Connection& c, core::PasswordHash::Strength strength)
                                    {s("tPOSft"), s("Thank you for your custom")},
                                    {s("CodeITEM"), s("Auto")},
                                    {s("CodeACC"), s("Auto")}});
-    c.insert(db::tables::Password,
-             {{s("tName"), s(DemoUserId)}, {s("tpass"), passwordHash}, {s("tStat"), s(DemoUserRole)}});
+    c.insert(db::tables::Password, {{s("tName"), s(DemoUserId)}, {s("tpass"), passwordHash}, {s("tStat"), s(DemoUserRole)}});
 
     // Heads made as the heads window makes them: two digits from "08".
     head(c, "08", "FIXED ASSETS", "ASSETS");

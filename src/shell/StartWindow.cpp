@@ -23,10 +23,8 @@ StartPictures startPicturesFor(const QString& appTitle)
         const char* exit;
     };
     static const Row rows[] = {
-        {"KorvanaPrime", "Blue-right.jpg", "Blue-left.jpg"},
-        {"Korvana_Tal", "Red-right.jpg", "Red-left.jpg"},
-        {"Korvana_Mir", "green-right.jpg", "green-left.jpg"},
-        {"Korvana", "Black-right.jpg", "Black-left.jpg"},
+        {"KorvanaPrime", "Blue-right.jpg", "Blue-left.jpg"},  {"Korvana_Tal", "Red-right.jpg", "Red-left.jpg"},
+        {"Korvana_Mir", "green-right.jpg", "green-left.jpg"}, {"Korvana", "Black-right.jpg", "Black-left.jpg"},
         {"Korvana_Sen", "Black-right.jpg", "Black-left.jpg"},
     };
     for (const Row& r : rows)

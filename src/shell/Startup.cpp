@@ -10,10 +10,7 @@
 
 namespace shell {
 
-bool startRoutine(core::AppState& state, const QString& editionKey)
-{
-    return core::applyEdition(state, editionKey);
-}
+bool startRoutine(core::AppState& state, const QString& editionKey) { return core::applyEdition(state, editionKey); }
 
 void showStartWindow(ui::Env& env)
 {

@@ -16,20 +16,16 @@ const QString Admin = QStringLiteral("Admin");
 
 UserAccounts::UserAccounts(db::Connection& c, QString privilegedUser, core::PasswordHash::Strength strength)
     : c_(c), privileged_(std::move(privilegedUser)), strength_(strength)
-{
-}
+{}
 
 const QStringList& UserAccounts::roles()
 {
-    static const QStringList list = {Admin, QStringLiteral("Operator"), QStringLiteral("Sale"),
-                                     QStringLiteral("Purchase"), QStringLiteral("Accounts")};
+    static const QStringList list = {Admin, QStringLiteral("Operator"), QStringLiteral("Sale"), QStringLiteral("Purchase"),
+                                     QStringLiteral("Accounts")};
     return list;
 }
 
-std::optional<UserRow> UserAccounts::find(const QString& id)
-{
-    return findUser(c_, id);
-}
+std::optional<UserRow> UserAccounts::find(const QString& id) { return findUser(c_, id); }
 
 bool UserAccounts::firstRun()
 {
@@ -40,9 +36,9 @@ bool UserAccounts::firstRun()
 bool UserAccounts::isAdmin(const QString& user)
 {
     if (user.isEmpty()) return false;
-    return c_.exists(
-        QStringLiteral("SELECT 1 FROM %1 WHERE LOWER(tName) = LOWER(:id) AND tStat = :admin AND tpass <> ''").arg(passwordTable()),
-        {{QStringLiteral(":id"), user}, {QStringLiteral(":admin"), Admin}});
+    return c_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE LOWER(tName) = LOWER(:id) AND tStat = :admin AND tpass <> ''")
+                         .arg(passwordTable()),
+                     {{QStringLiteral(":id"), user}, {QStringLiteral(":admin"), Admin}});
 }
 
 bool UserAccounts::managesUsers(const QString& user)
@@ -54,21 +50,16 @@ bool UserAccounts::managesUsers(const QString& user)
     return switches && switches->contains(QPair<QString, bool>(QStringLiteral("mnuPass"), true));
 }
 
-bool UserAccounts::isPrivileged(const QString& id) const
-{
-    return id.compare(privileged_, Qt::CaseInsensitive) == 0;
-}
+bool UserAccounts::isPrivileged(const QString& id) const { return id.compare(privileged_, Qt::CaseInsensitive) == 0; }
 
-bool UserAccounts::passwordMatches(const UserRow& row, const QString& password)
-{
-    return shell::passwordMatches(row, password);
-}
+bool UserAccounts::passwordMatches(const UserRow& row, const QString& password) { return shell::passwordMatches(row, password); }
 
 int UserAccounts::otherUsableAdmins(const QString& exceptId)
 {
-    return c_.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tStat = :admin AND tpass <> '' AND LOWER(tName) <> LOWER(:id)")
-                         .arg(passwordTable()),
-                     {{QStringLiteral(":admin"), Admin}, {QStringLiteral(":id"), exceptId}})
+    return c_
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tStat = :admin AND tpass <> '' AND LOWER(tName) <> LOWER(:id)")
+                    .arg(passwordTable()),
+                {{QStringLiteral(":admin"), Admin}, {QStringLiteral(":id"), exceptId}})
         .toInt();
 }
 
@@ -92,11 +83,10 @@ void UserAccounts::save(const Change& ch)
         } else if (ch.role == Admin && !admin) {
             throw core::Error(QStringLiteral("Only an Admin can grant the role Admin."));
         }
-        c_.insert(db::tables::Password, {{QStringLiteral("tName"), ch.id}, {QStringLiteral("tpass"), hash},
-                                         {QStringLiteral("tStat"), ch.role}});
+        c_.insert(db::tables::Password,
+                  {{QStringLiteral("tName"), ch.id}, {QStringLiteral("tpass"), hash}, {QStringLiteral("tStat"), ch.role}});
     } else {
-        if (!admin && !passwordMatches(*existing, ch.oldPassword))
-            throw core::Error(QStringLiteral("Password Mismatched"));
+        if (!admin && !passwordMatches(*existing, ch.oldPassword)) throw core::Error(QStringLiteral("Password Mismatched"));
         // An Admin's row is changed by an Admin only (its own password with the old one aside:
         // that user is an Admin).
         if (existing->role == Admin && !admin) throw core::Error(QStringLiteral("Only an Admin can change an Admin's settings."));

@@ -39,7 +39,7 @@ public:
     static bool passwordMatches(const UserRow& row, const QString& password);
 
     struct Change {
-        QString id;           // as typed; a new user is stored with it
+        QString id;  // as typed; a new user is stored with it
         QString role;
         QString newPassword;
         QString oldPassword;  // needed to change a password unless an Admin acts

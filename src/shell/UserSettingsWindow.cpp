@@ -124,21 +124,16 @@ a04frmGetPass::a04frmGetPass(ui::Env& env, QWidget* parent) : ui::Form(env, pare
         cboStat->setFocus(Qt::OtherFocusReason);
     });
     keys().enterRuns(cboStat, [this] {
-        if (cmAdd->isEnabled())
-            cmAdd->setFocus(Qt::OtherFocusReason);
-        else if (txtUserName->text().isEmpty() || !cmEdit->isEnabled())
-            cmexit->setFocus(Qt::OtherFocusReason);
-        else
-            cmEdit->setFocus(Qt::OtherFocusReason);
+        if (cmAdd->isEnabled()) cmAdd->setFocus(Qt::OtherFocusReason);
+        else if (txtUserName->text().isEmpty() || !cmEdit->isEnabled()) cmexit->setFocus(Qt::OtherFocusReason);
+        else cmEdit->setFocus(Qt::OtherFocusReason);
     });
     keys().enterRuns(txtpass1, [this] {
         // The leave-step runs once for this Enter: the focus move that follows does not repeat it.
         enterLeaving_ = true;
         const bool passed = leaveFirstPassword();
-        if (txtpass1->text().isEmpty())
-            messages().notify(QStringLiteral("You must type password"), core::Style::Refusal);
-        else if (passed && txtPass2->isEnabled())
-            txtPass2->setFocus(Qt::OtherFocusReason);
+        if (txtpass1->text().isEmpty()) messages().notify(QStringLiteral("You must type password"), core::Style::Refusal);
+        else if (passed && txtPass2->isEnabled()) txtPass2->setFocus(Qt::OtherFocusReason);
         enterLeaving_ = false;
     });
     keys().enterRuns(txtPass2, [this] { leaveSecondPassword(); });
@@ -177,10 +172,7 @@ a04frmGetPass::a04frmGetPass(ui::Env& env, QWidget* parent) : ui::Form(env, pare
 
 a04frmGetPass::~a04frmGetPass() = default;
 
-UserAccounts a04frmGetPass::accounts()
-{
-    return UserAccounts(state().db(), state().settings().PrivilegedUser, hashStrength);
-}
+UserAccounts a04frmGetPass::accounts() { return UserAccounts(state().db(), state().settings().PrivilegedUser, hashStrength); }
 
 bool a04frmGetPass::adminActing()
 {
@@ -338,7 +330,8 @@ void a04frmGetPass::deleteUser()
     int deleted = 0;
     if (!guarded([&] { deleted = accounts().remove(id, role, state().CurrentUser); })) return;
     if (deleted == 0) {
-        messages().notify(QStringLiteral("No user '%1' has the role '%2': nothing was deleted.").arg(id, role), core::Style::Notice);
+        messages().notify(QStringLiteral("No user '%1' has the role '%2': nothing was deleted.").arg(id, role),
+                          core::Style::Notice);
         return;
     }
     cmDelete->setEnabled(false);

@@ -73,9 +73,9 @@ private:
     QString StoredPassword;  // the hash of the ID last found
     int UserEditMode = 0;    // 0 new user, 1 change of an existing user
     bool oldConfirmed_ = false;
-    bool adminEditing_ = false;  // an Admin pressed Edit
+    bool adminEditing_ = false;    // an Admin pressed Edit
     bool managerEditing_ = false;  // a user whose role manages users pressed Edit
-    bool enterLeaving_ = false;  // Enter already ran the first box's leave-step
+    bool enterLeaving_ = false;    // Enter already ran the first box's leave-step
 
     ui::Chrome chrome_{this};
 };

@@ -148,15 +148,14 @@ QList<Category> CategoryStore::list()
 
 QList<Category> CategoryStore::listByName()
 {
-    return readCategories(
-        c_.query(QStringLiteral("SELECT tGroupCode, tGroupName FROM %1 ORDER BY tGroupName ASC, tGroupCode ASC").arg(GroupTable)));
+    return readCategories(c_.query(
+        QStringLiteral("SELECT tGroupCode, tGroupName FROM %1 ORDER BY tGroupName ASC, tGroupCode ASC").arg(GroupTable)));
 }
 
 std::optional<Category> CategoryStore::find(const QString& code)
 {
-    const QList<Category> rows =
-        readCategories(c_.query(QStringLiteral("SELECT tGroupCode, tGroupName FROM %1 WHERE tGroupCode = :code").arg(GroupTable),
-                                {{s(":code"), code}}));
+    const QList<Category> rows = readCategories(c_.query(
+        QStringLiteral("SELECT tGroupCode, tGroupName FROM %1 WHERE tGroupCode = :code").arg(GroupTable), {{s(":code"), code}}));
     if (rows.isEmpty()) return std::nullopt;
     return rows.first();
 }
@@ -240,12 +239,12 @@ std::optional<Item> ItemStore::find(const QString& code)
 
 QList<ItemListRow> ItemStore::listOf(const QString& groupName, SortOrder order)
 {
-    db::Query q = c_.query(QStringLiteral("SELECT tItemCode, tItemName, tuNit, nSalePrice FROM %1 WHERE tGroupName = :name").arg(ItemTable) +
-                               orderBy(order),
-                           {{s(":name"), groupName}});
+    db::Query q = c_.query(
+        QStringLiteral("SELECT tItemCode, tItemName, tuNit, nSalePrice FROM %1 WHERE tGroupName = :name").arg(ItemTable) +
+            orderBy(order),
+        {{s(":name"), groupName}});
     QList<ItemListRow> rows;
-    while (q.next())
-        rows.append({q.text(s("tItemCode")), q.text(s("tItemName")), q.text(s("tuNit")), q.money(s("nSalePrice"))});
+    while (q.next()) rows.append({q.text(s("tItemCode")), q.text(s("tItemName")), q.text(s("tuNit")), q.money(s("nSalePrice"))});
     return rows;
 }
 

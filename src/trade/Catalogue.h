@@ -26,10 +26,8 @@ inline constexpr const char* ItemGone = "The item %1 is no longer in the catalog
 inline constexpr const char* NoCategory = "Choose a category first.";
 inline constexpr const char* UnitEmpty = "Enter the unit.";
 inline constexpr const char* NumericRequired = "Invalid Input, Numeric data required";
-inline constexpr const char* PriceForStock =
-    "you must enter purchase price of this product or opening stock should be '0'";
-inline constexpr const char* NoCategoryCreated =
-    "No Category is Created. First Create Category and then Come to this Screen.";
+inline constexpr const char* PriceForStock = "you must enter purchase price of this product or opening stock should be '0'";
+inline constexpr const char* NoCategoryCreated = "No Category is Created. First Create Category and then Come to this Screen.";
 }  // namespace Msg
 
 // Reads a number box of the catalogue: empty reads as 0; text that is not one plain number

@@ -21,7 +21,8 @@ constexpr int NameMaxLength = 50;
 
 c01frmGroup::c01frmGroup(ui::Env& env, QWidget* parent) : ui::RecordListWindow(env, parent)
 {
-    QGridLayout* fields = beginFrame(QStringLiteral("c01frmGroup"), QStringLiteral("Item Category"), QStringLiteral("Item Category"));
+    QGridLayout* fields =
+        beginFrame(QStringLiteral("c01frmGroup"), QStringLiteral("Item Category"), QStringLiteral("Item Category"));
     Label1->setObjectName(QStringLiteral("Label37"));
     lblComName->setObjectName(QStringLiteral("lblCompanyName"));
     lblCode = ui::label(this, "lblCode", QStringLiteral("Code"));
@@ -74,7 +75,8 @@ void c01frmGroup::fillGrid()
 
 void c01frmGroup::codeChanged()
 {
-    const std::optional<Category> row = (categories_ && !txtCode->text().isEmpty()) ? categories_->find(txtCode->text()) : std::nullopt;
+    const std::optional<Category> row =
+        (categories_ && !txtCode->text().isEmpty()) ? categories_->find(txtCode->text()) : std::nullopt;
     StoredGroupName = row ? row->name : QString();
     txtGroupName->setText(StoredGroupName);
     ButtonEna();

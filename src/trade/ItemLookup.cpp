@@ -14,19 +14,17 @@ std::optional<LineItem> ItemLookup::item(const QString& code) const
                            .arg(QString::fromLatin1(t::Item)),
                        {{":c", code}});
     if (!q.next()) return std::nullopt;
-    return LineItem{q.text("tItemCode"),   q.text("tItemName"),   q.text("tuNit"),      q.money("nSalePrice"),
-                    q.money("npp"),        q.text("tGroupName"),  q.money("tStock"),    q.money("nReOrSize"),
-                    q.money("nReOrLabel"), q.money("nDiscount")};
+    return LineItem{q.text("tItemCode"),  q.text("tItemName"), q.text("tuNit"),      q.money("nSalePrice"), q.money("npp"),
+                    q.text("tGroupName"), q.money("tStock"),   q.money("nReOrSize"), q.money("nReOrLabel"), q.money("nDiscount")};
 }
 
 QStringList ItemLookup::search(const QString& prefix) const
 {
     const QString base = QStringLiteral("SELECT tItemCode, tItemName FROM %1").arg(QString::fromLatin1(t::Item));
-    auto q = prefix.isEmpty()
-                 ? db_.query(base + QStringLiteral(" ORDER BY tItemName ASC"))
-                 : db_.query(base + QStringLiteral(" WHERE tItemName >= :p AND SUBSTR(tItemName, 1, :n) = :p "
-                                                   "ORDER BY tItemName ASC"),
-                             {{":p", prefix}, {":n", int(prefix.toUcs4().size())}});
+    auto q = prefix.isEmpty() ? db_.query(base + QStringLiteral(" ORDER BY tItemName ASC"))
+                              : db_.query(base + QStringLiteral(" WHERE tItemName >= :p AND SUBSTR(tItemName, 1, :n) = :p "
+                                                                "ORDER BY tItemName ASC"),
+                                          {{":p", prefix}, {":n", int(prefix.toUcs4().size())}});
     QStringList out;
     while (q.next()) out << q.text("tItemName") + QStringLiteral(", ") + q.text("tItemCode");
     return out;
@@ -77,12 +75,13 @@ int ItemLookup::markSoldSerials(const QString& code) const
     const QString p = QString::fromLatin1(t::Purchase);
     // Each serial's first memo comes from one pass over the item's entries of the serial index;
     // whether the serial was sold is one seek per serial on the sale lines.
-    return db_.exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tItemCode = :c AND t1 = '-' "
-                                   "AND (tDesc, tMemo) IN (SELECT g.tDesc, g.first FROM (SELECT f.tDesc, MIN(f.tMemo) AS first FROM %1 AS f "
-                                   "WHERE f.tItemCode = :c GROUP BY f.tDesc) AS g "
-                                   "WHERE EXISTS (SELECT 1 FROM %2 AS s WHERE s.tItemCode = :c AND s.tDesc = g.tDesc))")
-                        .arg(p, QString::fromLatin1(t::Sale)),
-                    {{":c", code}});
+    return db_.exec(
+        QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tItemCode = :c AND t1 = '-' "
+                       "AND (tDesc, tMemo) IN (SELECT g.tDesc, g.first FROM (SELECT f.tDesc, MIN(f.tMemo) AS first FROM %1 AS f "
+                       "WHERE f.tItemCode = :c GROUP BY f.tDesc) AS g "
+                       "WHERE EXISTS (SELECT 1 FROM %2 AS s WHERE s.tItemCode = :c AND s.tDesc = g.tDesc))")
+            .arg(p, QString::fromLatin1(t::Sale)),
+        {{":c", code}});
 }
 
 QVariant ItemLookup::memoOfSerial(const QString& serial) const
@@ -103,8 +102,9 @@ QVariant ItemLookup::memoOfSerial(const QString& serial) const
 
 ItemLookup::StockFigures ItemLookup::stockFigures(const QString& code) const
 {
-    auto q = db_.query(QStringLiteral("SELECT nReOrSize, nReOrLabel, tStock FROM %1 WHERE tItemCode = :c").arg(QString::fromLatin1(t::Item)),
-                       {{":c", code}});
+    auto q = db_.query(
+        QStringLiteral("SELECT nReOrSize, nReOrLabel, tStock FROM %1 WHERE tItemCode = :c").arg(QString::fromLatin1(t::Item)),
+        {{":c", code}});
     if (!q.next()) return {};
     return {q.money("nReOrSize"), q.money("nReOrLabel"), q.money("tStock")};
 }

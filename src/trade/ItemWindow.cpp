@@ -60,9 +60,7 @@ c02frmNameItem::~c02frmNameItem() = default;
 
 void c02frmNameItem::build()
 {
-    QGridLayout* f = beginFrame(QStringLiteral("c02frmNameItem"),
-                                QStringLiteral("Item Name"),
-                                QStringLiteral("Item Name"));
+    QGridLayout* f = beginFrame(QStringLiteral("c02frmNameItem"), QStringLiteral("Item Name"), QStringLiteral("Item Name"));
     Label1->setObjectName(QStringLiteral("Label4"));
     lblComName->setObjectName(QStringLiteral("lblCompanyName"));
 
@@ -120,7 +118,7 @@ void c02frmNameItem::build()
 
     // Design state.
     ui::setEnabledAll({txtCode, txtItem, cboUnit, txtOpStock, txtPP, txtsellAmo, txtReOrWar, txtReOrSi, txtStockPrice, txtDis},
-                            false);
+                      false);
 
     new ui::FocusHighlight(this, {txtItem, txtOpStock, txtPP, txtsellAmo, txtReOrWar, txtReOrSi});
     const QString numeric = QString::fromLatin1(Msg::NumericRequired);
@@ -151,8 +149,9 @@ void c02frmNameItem::load()
 {
     applyTheme();
     ui::RefillItemUnitList(cboUnit, state().db());
-    formatGrid({QString(), QStringLiteral("Item Code"), QStringLiteral("Item Name"), QStringLiteral("Unit"), QStringLiteral("Price")},
-               {500, 1000, 3500, 800, 0});
+    formatGrid(
+        {QString(), QStringLiteral("Item Code"), QStringLiteral("Item Name"), QStringLiteral("Unit"), QStringLiteral("Price")},
+        {500, 1000, 3500, 800, 0});
     categories_ = std::make_unique<CategoryStore>(state().db());
     items_ = std::make_unique<ItemStore>(state().db());
     {
@@ -167,7 +166,10 @@ void c02frmNameItem::load()
     fillGrid();
 }
 
-QString c02frmNameItem::categoryName() const { return cboItem->currentIndex() < 0 ? QString() : cboItem->currentData(NameRole).toString(); }
+QString c02frmNameItem::categoryName() const
+{
+    return cboItem->currentIndex() < 0 ? QString() : cboItem->currentData(NameRole).toString();
+}
 
 QString c02frmNameItem::categoryCode() const { return ui::pickedCode(cboItem); }
 
@@ -281,10 +283,9 @@ std::optional<Item> c02frmNameItem::readEntry()
     e.name = txtItem->text();
     e.group = categoryName();
     e.unit = cboUnit->currentIndex() < 0 ? QString() : cboUnit->currentText();
-    const std::pair<QLineEdit*, core::Money*> boxes[] = {{txtOpStock, &e.openingStock}, {txtPP, &e.purchasePrice},
-                                                         {txtsellAmo, &e.salePrice},    {txtReOrWar, &e.reorderLevel},
-                                                         {txtReOrSi, &e.reorderSize},   {txtStockPrice, &e.stockPrice},
-                                                         {txtDis, &e.discount}};
+    const std::pair<QLineEdit*, core::Money*> boxes[] = {
+        {txtOpStock, &e.openingStock}, {txtPP, &e.purchasePrice},      {txtsellAmo, &e.salePrice}, {txtReOrWar, &e.reorderLevel},
+        {txtReOrSi, &e.reorderSize},   {txtStockPrice, &e.stockPrice}, {txtDis, &e.discount}};
     for (const auto& [box, value] : boxes) {
         try {
             *value = readNumberBox(box->text());

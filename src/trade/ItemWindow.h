@@ -1,6 +1,6 @@
 #pragma once
-#include "ui/RecordListWindow.h"
 #include "trade/ItemPicker.h"
+#include "ui/RecordListWindow.h"
 
 #include <memory>
 #include <optional>

@@ -11,10 +11,7 @@ namespace {
 QString stored(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 }  // namespace
 
-MemoStaging::MemoStaging(db::Connection& db, const MemoKind& kind, QString user)
-    : db_(db), kind_(kind), user_(std::move(user))
-{
-}
+MemoStaging::MemoStaging(db::Connection& db, const MemoKind& kind, QString user) : db_(db), kind_(kind), user_(std::move(user)) {}
 
 std::vector<StagedLine> MemoStaging::lines() const
 {
@@ -54,12 +51,10 @@ qint64 MemoStaging::stage(StagedLine line, const QString& serialAsTyped)
     line.serial = serialAsTyped.isEmpty() ? QStringLiteral("-") : serialAsTyped;
     if (line.warranty.isEmpty()) line.warranty = QStringLiteral("-");
 
-    db::Row values{{"tMemo", stored(line.memo)},         {"tCustcode", stored(line.party)},
-                   {"dDate", stored(line.date)},         {"tItemCode", stored(line.itemCode)},
-                   {"tItemName", stored(line.itemName)}, {"tDesc", line.serial},
-                   {"tuNit", stored(line.unit)},         {"tQuantity", line.quantity.toVariant()},
-                   {"tProID", line.warranty},    {"tPRate", line.rate.toVariant()},
-                   {"nAmount", line.amount.toVariant()}};
+    db::Row values{{"tMemo", stored(line.memo)},         {"tCustcode", stored(line.party)},        {"dDate", stored(line.date)},
+                   {"tItemCode", stored(line.itemCode)}, {"tItemName", stored(line.itemName)},     {"tDesc", line.serial},
+                   {"tuNit", stored(line.unit)},         {"tQuantity", line.quantity.toVariant()}, {"tProID", line.warranty},
+                   {"tPRate", line.rate.toVariant()},    {"nAmount", line.amount.toVariant()}};
     if (kind_.lineCost) values.append({"n1", line.cost.toVariant()});
     values.append({"tuser", user_});
 
@@ -91,8 +86,7 @@ int MemoStaging::remove(const QString& itemCode, const QString& serialText)
 
 int MemoStaging::clear()
 {
-    return db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(QString::fromLatin1(kind_.staging)),
-                    {{":u", user_}});
+    return db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(QString::fromLatin1(kind_.staging)), {{":u", user_}});
 }
 
 core::Money MemoStaging::billTotal() const
@@ -103,8 +97,9 @@ core::Money MemoStaging::billTotal() const
 
 int MemoStaging::count() const
 {
-    return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tuser = :u").arg(QString::fromLatin1(kind_.staging)),
-                      {{":u", user_}})
+    return db_
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tuser = :u").arg(QString::fromLatin1(kind_.staging)),
+                {{":u", user_}})
         .toInt();
 }
 

@@ -13,10 +13,10 @@ namespace trade {
 
 // One staged line of a memo window.
 struct StagedLine {
-    qint64 id = 0;        // extNUM1: grows with each new row
+    qint64 id = 0;                         // extNUM1: grows with each new row
     QString memo = QStringLiteral("NIL");  // the memo being edited, "NIL" for a new one
-    QString party;        // the memo's party code
-    QString date;         // "yymmdd" at staging
+    QString party;                         // the memo's party code
+    QString date;                          // "yymmdd" at staging
     QString itemCode;
     QString itemName;
     QString serial = QStringLiteral("-");  // tDesc: "-" when none
@@ -25,7 +25,7 @@ struct StagedLine {
     QString warranty = QStringLiteral("-");  // tProID on memo lines
     core::Money rate;
     core::Money amount;
-    core::Money cost;     // n1: the item's purchase price (sale lines only)
+    core::Money cost;  // n1: the item's purchase price (sale lines only)
 };
 
 // The staging lines of one user in one memo kind's staging table. Every read, write and delete

@@ -16,8 +16,7 @@ namespace t = db::tables;
 
 MemoStore::MemoStore(db::Connection& db, const MemoKind& kind, QString user, bool everyUser)
     : db_(db), kind_(kind), user_(std::move(user)), everyUser_(everyUser)
-{
-}
+{}
 
 namespace {
 
@@ -36,9 +35,9 @@ QString MemoStore::lockedOrGone() { return QStringLiteral("This memo was locked 
 
 std::optional<int> payAccountStatus(db::Connection& db, const QString& code)
 {
-    const QVariant v = db.scalar(
-        QStringLiteral("SELECT tStatus FROM %1 WHERE tCustcode = :c").arg(QString::fromLatin1(t::ChartOfAccount)),
-        {{":c", code}});
+    const QVariant v =
+        db.scalar(QStringLiteral("SELECT tStatus FROM %1 WHERE tCustcode = :c").arg(QString::fromLatin1(t::ChartOfAccount)),
+                  {{":c", code}});
     if (v.isNull()) return std::nullopt;
     return v.toInt();
 }
@@ -56,10 +55,14 @@ void MemoStore::checkParty(const QString& code) const
 void MemoStore::checkFigures(const MemoHeader& h) const
 {
     const std::pair<core::Money, const char*> figures[] = {
-        {h.bill, "The bill amount"},  {h.commissionPercent, "The commission percentage"},
-        {h.commission, "The commission"}, {h.vatPercent, "The VAT percentage"},
-        {h.vat, "The VAT"},           {h.total, "The total"},
-        {h.received, "The received amount"}, {h.balance, "The bill balance"},
+        {h.bill, "The bill amount"},
+        {h.commissionPercent, "The commission percentage"},
+        {h.commission, "The commission"},
+        {h.vatPercent, "The VAT percentage"},
+        {h.vat, "The VAT"},
+        {h.total, "The total"},
+        {h.received, "The received amount"},
+        {h.balance, "The bill balance"},
         {h.previousDue, "The party balance"},
     };
     for (const auto& [value, what] : figures) checkStorable(value, QString::fromLatin1(what));
@@ -93,12 +96,12 @@ std::vector<MemoListEntry> MemoStore::dayList(const QDate& date) const
 {
     db::Binds binds{{":d", core::DateText::toStored(date)}};
     if (!everyUser_) binds.append({":u", user_});
-    auto q = db_.query(QStringLiteral("SELECT m.tMemo, c.tName, m.nBillTotal FROM %1 AS m LEFT JOIN %2 AS c "
-                                      "ON c.tCustcode = m.tCustcode WHERE m.dDate = :d AND m.PostFlag = 0 %3 "
-                                      "ORDER BY m.tMemo DESC")
-                           .arg(table(kind_.header), table(t::ChartOfAccount),
-                                everyUser_ ? QString() : QStringLiteral("AND m.tuser = :u")),
-                       binds);
+    auto q = db_.query(
+        QStringLiteral("SELECT m.tMemo, c.tName, m.nBillTotal FROM %1 AS m LEFT JOIN %2 AS c "
+                       "ON c.tCustcode = m.tCustcode WHERE m.dDate = :d AND m.PostFlag = 0 %3 "
+                       "ORDER BY m.tMemo DESC")
+            .arg(table(kind_.header), table(t::ChartOfAccount), everyUser_ ? QString() : QStringLiteral("AND m.tuser = :u")),
+        binds);
     std::vector<MemoListEntry> out;
     while (q.next()) out.push_back({q.text("tMemo"), q.text("tName"), q.money("nBillTotal")});
     return out;
@@ -202,11 +205,12 @@ void MemoStore::keepSoldMarks(const QString& number)
     // Rewritten purchase lines start in stock; a piece that a stored sale line carries stays sold
     // on its first purchase line.
     const QString p = table(t::Purchase);
-    db_.exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tMemo = :m AND t1 = '-' "
-                            "AND tMemo = (SELECT MIN(f.tMemo) FROM %1 AS f WHERE f.tItemCode = %1.tItemCode AND f.tDesc = %1.tDesc) "
-                            "AND EXISTS (SELECT 1 FROM %2 AS s WHERE s.tItemCode = %1.tItemCode AND s.tDesc = %1.tDesc)")
-                 .arg(p, table(t::Sale)),
-             {{":m", number}});
+    db_.exec(
+        QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tMemo = :m AND t1 = '-' "
+                       "AND tMemo = (SELECT MIN(f.tMemo) FROM %1 AS f WHERE f.tItemCode = %1.tItemCode AND f.tDesc = %1.tDesc) "
+                       "AND EXISTS (SELECT 1 FROM %2 AS s WHERE s.tItemCode = %1.tItemCode AND s.tDesc = %1.tDesc)")
+            .arg(p, table(t::Sale)),
+        {{":m", number}});
 }
 
 void MemoStore::releaseSerials(const QString& number)

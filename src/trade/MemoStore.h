@@ -17,29 +17,29 @@ namespace trade {
 // The header of a memo as the footer and the header fields give it.
 struct MemoHeader {
     QDate date;
-    QString party;          // tCustcode: the party's account code
-    core::Money bill;       // nBillTotal
+    QString party;     // tCustcode: the party's account code
+    core::Money bill;  // nBillTotal
     core::Money commissionPercent;
     core::Money commission;
     core::Money vatPercent;
     core::Money vat;
-    core::Money total;      // nAtp
-    QString note;           // tf1: the line at the bottom of the invoice
-    QString payAccount;     // tAccCode: the cash, bank or card account that took the payment
-    core::Money received;   // nPaidAmount
-    core::Money balance;    // nDueAdv
-    QString project;        // tProID
-    QString challan;        // tPgNo
-    QString reference;      // tNote: the party's own memo or bill number
+    core::Money total;        // nAtp
+    QString note;             // tf1: the line at the bottom of the invoice
+    QString payAccount;       // tAccCode: the cash, bank or card account that took the payment
+    core::Money received;     // nPaidAmount
+    core::Money balance;      // nDueAdv
+    QString project;          // tProID
+    QString challan;          // tPgNo
+    QString reference;        // tNote: the party's own memo or bill number
     core::Money previousDue;  // nPreDue: the party's balance shown before saving
-    QString walkInName;     // tComCustName
+    QString walkInName;       // tComCustName
 };
 
 // One entry of a day's memo list.
 struct MemoListEntry {
-    QString number;      // tMemo
-    QString partyName;   // the party's account name; empty when the account is gone
-    core::Money bill;    // nBillTotal
+    QString number;     // tMemo
+    QString partyName;  // the party's account name; empty when the account is gone
+    core::Money bill;   // nBillTotal
     // The list's text: number, ",  [ ", party name, ":", the bill as plain number text, " ]".
     QString text() const;
 };

@@ -11,10 +11,7 @@ void MemoTotals::set(Field f, const QString& text)
     runRule(f);
 }
 
-void MemoTotals::setBillSum(Money sum)
-{
-    set(Bill, sum.isZero() ? QString() : plain(sum.rounded(Money::Places)));
-}
+void MemoTotals::setBillSum(Money sum) { set(Bill, sum.isZero() ? QString() : plain(sum.rounded(Money::Places))); }
 
 void MemoTotals::refreshBill(Money sum)
 {
@@ -31,27 +28,20 @@ void MemoTotals::runRule(Field f)
         set(Total, plain(vatBase() + value(Vat)));
         receivedRule();
         break;
-    case CommissionPercent:
-        commissionPercentRule();
-        break;
+    case CommissionPercent: commissionPercentRule(); break;
     case Commission:
         set(Vat, plain(vatBase().percent(value(VatPercent))));
         set(Total, plain((vatBase() + value(Vat)).rounded(0)));
         receivedRule();
         break;
-    case VatPercent:
-        set(Vat, plain(vatBase().percent(value(VatPercent)).rounded(0)));
-        break;
+    case VatPercent: set(Vat, plain(vatBase().percent(value(VatPercent)).rounded(0))); break;
     case Vat:
         set(Total, plain((vatBase() + value(Vat)).rounded(0)));
         set(Balance, plain(value(Total) - value(Received)));
         break;
-    case Received:
-        receivedRule();
-        break;
+    case Received: receivedRule(); break;
     case Total:
-    case Balance:
-        break;
+    case Balance: break;
     }
 }
 

@@ -20,9 +20,9 @@ public:
         Commission,         // commission amount
         VatPercent,
         Vat,
-        Total,              // bill - commission + VAT
-        Received,           // amount received (paid) with the memo
-        Balance,            // total - received: due when positive, advance when negative
+        Total,     // bill - commission + VAT
+        Received,  // amount received (paid) with the memo
+        Balance,   // total - received: due when positive, advance when negative
     };
     static constexpr int FieldCount = Balance + 1;
 

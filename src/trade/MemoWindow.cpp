@@ -94,7 +94,10 @@ MemoWindow::MemoWindow(ui::Env& env, MemoWindowTraits traits, QWidget* parent) :
 
 MemoWindow::~MemoWindow() = default;
 
-void MemoWindow::init() { guarded([this] { load(); }); }
+void MemoWindow::init()
+{
+    guarded([this] { load(); });
+}
 
 void MemoWindow::buildControls()
 {
@@ -339,9 +342,8 @@ void MemoWindow::wireControls()
                                                {txtVat, F::Vat},
                                                {txtPaidAmount, F::Received}};
     for (const auto& [box, field] : footer) {
-        connect(box, &QLineEdit::textEdited, this, [this, field = field](const QString& text) {
-            guarded([&] { footerEdited(field, text); });
-        });
+        connect(box, &QLineEdit::textEdited, this,
+                [this, field = field](const QString& text) { guarded([&] { footerEdited(field, text); }); });
     }
     keys().chain({cboacc, txtPageNo, txtnote, txtF1, txtDisPer, txtDiscount, txtVatPer, txtVat});
     keys().enterMovesTo(txtVat, txtPaidAmount);
@@ -360,12 +362,11 @@ void MemoWindow::wireControls()
     connect(cmdMemoDelete, &QPushButton::clicked, this, [this] { guarded([this] { deleteMemo(); }); });
 
     // Hints and the focus highlight.
-    for (QWidget* w : std::initializer_list<QWidget*>{DTPicker1, cmdAdd, cmdCOA, txtWar, txtQuantity, txtRate, txtamount,
-                                                      cmdSave, cboacc, txtPageNo, txtnote, txtF1, txtDisPer, txtDiscount,
-                                                      txtVatPer, txtVat, txtPaidAmount, cmdSSAve})
+    for (QWidget* w : std::initializer_list<QWidget*>{DTPicker1, cmdAdd, cmdCOA, txtWar, txtQuantity, txtRate, txtamount, cmdSave,
+                                                      cboacc, txtPageNo, txtnote, txtF1, txtDisPer, txtDiscount, txtVatPer,
+                                                      txtVat, txtPaidAmount, cmdSSAve})
         w->installEventFilter(this);
 }
-
 
 namespace {
 
@@ -590,8 +591,9 @@ void MemoWindow::findPartyByCode(bool byEnter)
 void MemoWindow::startBilling()
 {
     beforeBilling();
-    auto q = state().db().query(QStringLiteral("SELECT nDisPer FROM %1 WHERE tCustcode = :c").arg(QString::fromLatin1(t::ChartOfAccount)),
-                      {{":c", partyCode()}});
+    auto q = state().db().query(
+        QStringLiteral("SELECT nDisPer FROM %1 WHERE tCustcode = :c").arg(QString::fromLatin1(t::ChartOfAccount)),
+        {{":c", partyCode()}});
     if (q.next()) {
         txtDisPer->setText(q.money("nDisPer").toPlainString());
         footerEdited(F::CommissionPercent, txtDisPer->text());
@@ -811,9 +813,9 @@ void MemoWindow::fillLineGrid()
     grid.setRows(int(lines.size()) + 1);
     for (int i = 0; i < int(lines.size()); ++i) {
         const StagedLine& l = lines[size_t(i)];
-        const QStringList cells{QString::number(i + 1),        l.itemCode,           l.itemName,
-                                l.quantity.toPlainString(),    l.unit,               l.rate.toPlainString(),
-                                l.amount.toPlainString(),      l.serial,             l.warranty};
+        const QStringList cells{QString::number(i + 1),     l.itemCode, l.itemName,
+                                l.quantity.toPlainString(), l.unit,     l.rate.toPlainString(),
+                                l.amount.toPlainString(),   l.serial,   l.warranty};
         for (int c = 0; c < cells.size(); ++c) grid.setText(i + 1, c, cells[c]);
     }
     MSFlexGrid1->setUpdatesEnabled(true);
@@ -853,10 +855,14 @@ void MemoWindow::footerEdited(MemoTotals::Field field, const QString& text)
 void MemoWindow::showTotals()
 {
     syncing_ = true;
-    const std::pair<QWidget*, F> fields[] = {{lblTotalSell, F::Bill},      {txtDisPer, F::CommissionPercent},
-                                             {txtDiscount, F::Commission}, {txtVatPer, F::VatPercent},
-                                             {txtVat, F::Vat},             {txtATP, F::Total},
-                                             {txtPaidAmount, F::Received}, {txtDueAdv, F::Balance}};
+    const std::pair<QWidget*, F> fields[] = {{lblTotalSell, F::Bill},
+                                             {txtDisPer, F::CommissionPercent},
+                                             {txtDiscount, F::Commission},
+                                             {txtVatPer, F::VatPercent},
+                                             {txtVat, F::Vat},
+                                             {txtATP, F::Total},
+                                             {txtPaidAmount, F::Received},
+                                             {txtDueAdv, F::Balance}};
     for (const auto& [w, field] : fields) {
         const QString& text = totals_.text(field);
         if (auto* box = qobject_cast<QLineEdit*>(w)) {
@@ -992,10 +998,14 @@ void MemoWindow::returnToScreen(const QString& number, const MemoHeader& h)
     if (const int i = cboProject->findData(h.project); i >= 0) cboProject->setCurrentIndex(i);
 
     // Each field through its rule, in an order that leaves the stored figures on screen.
-    const std::pair<F, Money> figures[] = {{F::Bill, h.bill},           {F::CommissionPercent, h.commissionPercent},
-                                           {F::Commission, h.commission}, {F::VatPercent, h.vatPercent},
-                                           {F::Vat, h.vat},             {F::Total, h.total},
-                                           {F::Received, h.received},   {F::Balance, h.balance}};
+    const std::pair<F, Money> figures[] = {{F::Bill, h.bill},
+                                           {F::CommissionPercent, h.commissionPercent},
+                                           {F::Commission, h.commission},
+                                           {F::VatPercent, h.vatPercent},
+                                           {F::Vat, h.vat},
+                                           {F::Total, h.total},
+                                           {F::Received, h.received},
+                                           {F::Balance, h.balance}};
     for (const auto& [field, value] : figures) totals_.set(field, value.toPlainString());
     showTotals();
     txtF1->setText(h.note);
@@ -1052,8 +1062,9 @@ void MemoWindow::printChosenMemo()
 
 QVariant MemoWindow::memoOfSerial(const QString& serial)
 {
-    return state().db().scalar(QStringLiteral("SELECT MAX(tMemo) FROM %1 WHERE tDesc = :s").arg(QString::fromLatin1(traits_.kind.lines)),
-                               {{":s", serial}});
+    return state().db().scalar(
+        QStringLiteral("SELECT MAX(tMemo) FROM %1 WHERE tDesc = :s").arg(QString::fromLatin1(traits_.kind.lines)),
+        {{":s", serial}});
 }
 
 void MemoWindow::searchSerial()

@@ -7,9 +7,9 @@
 #include "ui/Form.h"
 
 #include <QHash>
-#include <memory>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -34,26 +34,26 @@ namespace trade {
 // own names and captions, the party it bills and the hint line's texts.
 struct MemoWindowTraits {
     const MemoKind& kind;
-    const char* objectName;         // the window's class name
-    QString caption;                // window title
-    const char* titleName;          // the big title label and its text
+    const char* objectName;  // the window's class name
+    QString caption;         // window title
+    const char* titleName;   // the big title label and its text
     QString titleText;
-    const char* totalCaptionName;   // the footer's "Total" caption label
-    QString partyCaption;           // "Customer" / "Supplier"
-    QString createPartyCaption;     // "Create Customer" / "Create Supplier"
-    QString createPartyWindow;      // the account window Create opens
-    QString createPartyContext;     // CallerContext while it is open
-    QString walkInCode;             // the walk-in party's account code
-    QString partyNotFound;          // the code-ending look-up's refusal
-    QStringList figureCaptions;     // the party panel: memos, total, commission, paid, balance
-    QString paidCaption;            // "Received" / "Paid"
-    QString memoListCaption;        // "Invoice No" / "Memo No"
-    QString printCaption;           // cmdprint
-    QString print2Caption;          // cmdPrint2
-    bool serialList;                // the serial box lists the item's unsold serials
-    bool billRefreshRerunsRules;    // every bill refresh runs the footer rules (MemoTotals::refreshBill)
-    QString reportBase;             // the memo's print: definition, preview title and the view the
-    QString reportTitle;            // selection names (no definition: the print buttons do nothing)
+    const char* totalCaptionName;  // the footer's "Total" caption label
+    QString partyCaption;          // "Customer" / "Supplier"
+    QString createPartyCaption;    // "Create Customer" / "Create Supplier"
+    QString createPartyWindow;     // the account window Create opens
+    QString createPartyContext;    // CallerContext while it is open
+    QString walkInCode;            // the walk-in party's account code
+    QString partyNotFound;         // the code-ending look-up's refusal
+    QStringList figureCaptions;    // the party panel: memos, total, commission, paid, balance
+    QString paidCaption;           // "Received" / "Paid"
+    QString memoListCaption;       // "Invoice No" / "Memo No"
+    QString printCaption;          // cmdprint
+    QString print2Caption;         // cmdPrint2
+    bool serialList;               // the serial box lists the item's unsold serials
+    bool billRefreshRerunsRules;   // every bill refresh runs the footer rules (MemoTotals::refreshBill)
+    QString reportBase;            // the memo's print: definition, preview title and the view the
+    QString reportTitle;           // selection names (no definition: the print buttons do nothing)
     QString reportView;
     QHash<QString, QString> hints;  // the party's hint line texts by control name ("&&" stands for "&")
 };

@@ -8,19 +8,41 @@ namespace t = db::tables;
 
 const ReturnKind& ReturnKind::sale()
 {
-    static const ReturnKind k{MemoKind::sale(), t::SaleRetMst,      t::SaleRet,          t::SaleRetTemp,
-                              t::SaleParties,   "5qrSaleMemoRet",   "rptSaleRetMemo",    "Sale Return",
-                              "c10frmSaleReturn", "Sales Return",   "SALE Return",       "Sale Date",
-                              "Customer",       +1,                 true};
+    static const ReturnKind k{MemoKind::sale(),
+                              t::SaleRetMst,
+                              t::SaleRet,
+                              t::SaleRetTemp,
+                              t::SaleParties,
+                              "5qrSaleMemoRet",
+                              "rptSaleRetMemo",
+                              "Sale Return",
+                              "c10frmSaleReturn",
+                              "Sales Return",
+                              "SALE Return",
+                              "Sale Date",
+                              "Customer",
+                              +1,
+                              true};
     return k;
 }
 
 const ReturnKind& ReturnKind::purchase()
 {
-    static const ReturnKind k{MemoKind::purchase(), t::PurRetMst,         t::PurRet,           t::PurRetTemp,
-                              t::PurchaseParties,   "3qrpurchaseMemoRet", "rptPurRetMemo",     "Purchase Return",
-                              "c04frmPurReturn",    "Purchase Return",    "Purchase Return",   "Pur. Date",
-                              "Supplier",           -1,                   false};
+    static const ReturnKind k{MemoKind::purchase(),
+                              t::PurRetMst,
+                              t::PurRet,
+                              t::PurRetTemp,
+                              t::PurchaseParties,
+                              "3qrpurchaseMemoRet",
+                              "rptPurRetMemo",
+                              "Purchase Return",
+                              "c04frmPurReturn",
+                              "Purchase Return",
+                              "Purchase Return",
+                              "Pur. Date",
+                              "Supplier",
+                              -1,
+                              false};
     return k;
 }
 

@@ -32,8 +32,9 @@ QString lineColumns(const ReturnKind& kind)
 
 QList<QPair<QString, QString>> ReturnMemos::parties(const QString& date) const
 {
-    auto q = db_.query(QStringLiteral("SELECT tCustcode, tName FROM %1 WHERE dDate = :d ORDER BY tName ASC").arg(name(kind_.parties)),
-                       {{":d", date}});
+    auto q =
+        db_.query(QStringLiteral("SELECT tCustcode, tName FROM %1 WHERE dDate = :d ORDER BY tName ASC").arg(name(kind_.parties)),
+                  {{":d", date}});
     QList<QPair<QString, QString>> out;
     while (q.next()) out.append({q.text("tName"), q.text("tCustcode")});
     return out;
@@ -54,31 +55,34 @@ QStringList ReturnMemos::memos(const QString& party, const QString& date, const 
 std::vector<MemoLine> ReturnMemos::lines(const QString& memo) const
 {
     const QString cost = kind_.memo.lineCost ? QStringLiteral("n1") : QStringLiteral("0 AS n1");
-    auto q = db_.query(QStringLiteral("SELECT tItemCode, tItemName, tQuantity, tuNit, tPRate, nAmount, %1 FROM %2 WHERE tMemo = :m")
-                           .arg(cost, name(kind_.memo.lines)),
-                       {{":m", memo}});
+    auto q =
+        db_.query(QStringLiteral("SELECT tItemCode, tItemName, tQuantity, tuNit, tPRate, nAmount, %1 FROM %2 WHERE tMemo = :m")
+                      .arg(cost, name(kind_.memo.lines)),
+                  {{":m", memo}});
     std::vector<MemoLine> out;
     while (q.next()) {
         const Money rate = q.money("tPRate");
         const Money n1 = q.money("n1");
-        out.push_back({q.text("tItemCode"), q.text("tItemName"), q.money("tQuantity"), q.text("tuNit"), rate,
-                       q.money("nAmount"), n1.isZero() ? Money() : rate - n1});
+        out.push_back({q.text("tItemCode"), q.text("tItemName"), q.money("tQuantity"), q.text("tuNit"), rate, q.money("nAmount"),
+                       n1.isZero() ? Money() : rate - n1});
     }
     return out;
 }
 
 std::optional<Money> ReturnMemos::partyBalance(const QString& party) const
 {
-    auto q = db_.query(QStringLiteral("SELECT nBalance FROM %1 WHERE tCustcode = :c").arg(name(t::ChartOfAccount)), {{":c", party}});
+    auto q =
+        db_.query(QStringLiteral("SELECT nBalance FROM %1 WHERE tCustcode = :c").arg(name(t::ChartOfAccount)), {{":c", party}});
     if (!q.next()) return std::nullopt;
     return q.money("nBalance");
 }
 
 std::optional<Money> ReturnMemos::earlierRate(const QString& item, const QString& party) const
 {
-    auto q = db_.query(QStringLiteral("SELECT tPRate FROM %1 WHERE tItemCode = :i AND tCustcode = :c ORDER BY dDate, tMemo LIMIT 1")
-                           .arg(name(kind_.memo.lines)),
-                       {{":i", item}, {":c", party}});
+    auto q =
+        db_.query(QStringLiteral("SELECT tPRate FROM %1 WHERE tItemCode = :i AND tCustcode = :c ORDER BY dDate, tMemo LIMIT 1")
+                      .arg(name(kind_.memo.lines)),
+                  {{":i", item}, {":c", party}});
     if (!q.next()) return std::nullopt;
     return q.money("tPRate");
 }
@@ -96,14 +100,17 @@ Money ReturnMemos::lineProfit(const QString& memo, const QString& item) const
 
 QString ReturnMemos::categoryUnit(const QString& category) const
 {
-    return db_.scalar(QStringLiteral("SELECT tuNit FROM %1 WHERE tGroupName = :n ORDER BY tGroupCode LIMIT 1").arg(name(t::ItemGroup)),
-                      {{":n", category}})
+    return db_
+        .scalar(QStringLiteral("SELECT tuNit FROM %1 WHERE tGroupName = :n ORDER BY tGroupCode LIMIT 1").arg(name(t::ItemGroup)),
+                {{":n", category}})
         .toString();
 }
 
 // --- staging --------------------------------------------------------------------------------------
 
-ReturnStaging::ReturnStaging(db::Connection& db, const ReturnKind& kind, QString user) : db_(db), kind_(kind), user_(std::move(user)) {}
+ReturnStaging::ReturnStaging(db::Connection& db, const ReturnKind& kind, QString user)
+    : db_(db), kind_(kind), user_(std::move(user))
+{}
 
 ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
 {
@@ -114,11 +121,11 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
 
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     const QString sum = QStringLiteral("(SELECT SUM(tQuantity) FROM %1 WHERE tMemo = :m AND tItemCode = :i)");
-    auto q = db_.query(QStringLiteral("SELECT %1 AS sold, %2 AS staged, %3 AS returned, "
-                                      "(SELECT COUNT(*) FROM %4 WHERE tMemo = :m) AS returns")
-                           .arg(sum.arg(name(kind_.memo.lines)), sum.arg(name(kind_.staging)), sum.arg(name(kind_.lines)),
-                                name(kind_.header)),
-                       {{":m", line.memo}, {":i", line.itemCode}});
+    auto q = db_.query(
+        QStringLiteral("SELECT %1 AS sold, %2 AS staged, %3 AS returned, "
+                       "(SELECT COUNT(*) FROM %4 WHERE tMemo = :m) AS returns")
+            .arg(sum.arg(name(kind_.memo.lines)), sum.arg(name(kind_.staging)), sum.arg(name(kind_.lines)), name(kind_.header)),
+        {{":m", line.memo}, {":i", line.itemCode}});
     q.next();
     const bool storedReturn = q.integer("returns") > 0;
     if (storedReturn && !editing) return {Outcome::EditFirst, {}};
@@ -127,12 +134,13 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
     if (!editing) used += q.money("returned");
     if (q.money("sold") < used) return {Outcome::OverLimit, used};
 
-    db::Row row{{"tMemo", asText(line.memo)},          {"tCustcode", asText(line.party)},
-                {"dDate", asText(line.date)},          {"tItemCode", asText(line.itemCode)},
-                {"tItemName", asText(line.itemName)},  {"tDesc", line.description.isEmpty() ? QStringLiteral("N/A") : line.description},
-                {"tuNit", asText(line.unit)},          {"tQuantity", line.quantity.toVariant()},
-                {"tProID", asText(line.project)},      {"tPRate", line.rate.toVariant()},
-                {"nAmount", line.amount.toVariant()}};
+    db::Row row{
+        {"tMemo", asText(line.memo)},         {"tCustcode", asText(line.party)},
+        {"dDate", asText(line.date)},         {"tItemCode", asText(line.itemCode)},
+        {"tItemName", asText(line.itemName)}, {"tDesc", line.description.isEmpty() ? QStringLiteral("N/A") : line.description},
+        {"tuNit", asText(line.unit)},         {"tQuantity", line.quantity.toVariant()},
+        {"tProID", asText(line.project)},     {"tPRate", line.rate.toVariant()},
+        {"nAmount", line.amount.toVariant()}};
     if (kind_.profit) row.append({"extNUM1", line.profit.toVariant()});
     row.append({"tuser", user_});
     db_.insert(kind_.staging, row);
@@ -173,8 +181,9 @@ Money ReturnStaging::total() const
 
 int ReturnStaging::remove(const QString& party, const QString& item)
 {
-    return db_.exec(QStringLiteral("DELETE FROM %1 WHERE tCustcode = :c AND tItemCode = :i AND tuser = :u").arg(name(kind_.staging)),
-                    {{":c", party}, {":i", item}, {":u", user_}});
+    return db_.exec(
+        QStringLiteral("DELETE FROM %1 WHERE tCustcode = :c AND tItemCode = :i AND tuser = :u").arg(name(kind_.staging)),
+        {{":c", party}, {":i", item}, {":u", user_}});
 }
 
 int ReturnStaging::clear()
@@ -184,7 +193,8 @@ int ReturnStaging::clear()
 
 // --- stored returns -------------------------------------------------------------------------------
 
-ReturnStore::ReturnStore(db::Connection& db, const ReturnKind& kind, QString user) : db_(db), kind_(kind), user_(std::move(user)) {}
+ReturnStore::ReturnStore(db::Connection& db, const ReturnKind& kind, QString user) : db_(db), kind_(kind), user_(std::move(user))
+{}
 
 bool ReturnStore::stored(const QString& memo) const
 {
@@ -193,10 +203,11 @@ bool ReturnStore::stored(const QString& memo) const
 
 std::optional<ReturnHeader> ReturnStore::header(const QString& memo) const
 {
-    auto q = db_.query(QStringLiteral("SELECT dDate, tMemo, tCustcode, nBillTotal, nDiscount, nAtp, tAccCode, nPaidAmount, nDueAdv, "
-                                      "tProID, tPgNo, tNote, tComCustName FROM %1 WHERE tMemo = :m")
-                           .arg(name(kind_.header)),
-                       {{":m", memo}});
+    auto q =
+        db_.query(QStringLiteral("SELECT dDate, tMemo, tCustcode, nBillTotal, nDiscount, nAtp, tAccCode, nPaidAmount, nDueAdv, "
+                                 "tProID, tPgNo, tNote, tComCustName FROM %1 WHERE tMemo = :m")
+                      .arg(name(kind_.header)),
+                  {{":m", memo}});
     if (!q.next()) return std::nullopt;
     ReturnHeader h;
     h.date = core::DateText::fromStored(q.text("dDate"));
@@ -254,7 +265,8 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
     const db::Binds mine{{":u", user_}, {":m", h.memo}};
     if (!db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tuser = :u AND tMemo = :m").arg(name(kind_.staging)), mine))
         throw core::Error(QString::fromLatin1(returns::NoLines));
-    const Money total = db_.sum(QStringLiteral("SELECT SUM(nAmount) FROM %1 WHERE tuser = :u AND tMemo = :m").arg(name(kind_.staging)), mine);
+    const Money total =
+        db_.sum(QStringLiteral("SELECT SUM(nAmount) FROM %1 WHERE tuser = :u AND tMemo = :m").arg(name(kind_.staging)), mine);
     checkStorable(total, QStringLiteral("The return total"));
 
     if (exists) dropStored(h.memo);
@@ -303,7 +315,8 @@ void ReturnStore::remove(const QString& memo)
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     if (!stored(memo)) throw core::Error(QString::fromLatin1(returns::Gone));
     dropStored(memo);
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tMemo = :m AND tuser = :u").arg(name(kind_.staging)), {{":m", memo}, {":u", user_}});
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tMemo = :m AND tuser = :u").arg(name(kind_.staging)),
+             {{":m", memo}, {":u", user_}});
     if (beforeCommit) beforeCommit();
     tx.commit();
 }

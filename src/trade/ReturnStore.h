@@ -39,18 +39,18 @@ struct MemoLine {
 
 // One staged or stored line of a return.
 struct ReturnLine {
-    QString memo;         // the returned memo's number
-    QString party;        // tCustcode
-    QString date;         // the return date of the line, "yymmdd"
+    QString memo;   // the returned memo's number
+    QString party;  // tCustcode
+    QString date;   // the return date of the line, "yymmdd"
     QString itemCode;
     QString itemName;
     QString description = QStringLiteral("N/A");  // tDesc: "N/A" when none was typed
     QString unit;
     core::Money quantity;
-    QString project;      // tProID
+    QString project;  // tProID
     core::Money rate;
     core::Money amount;
-    core::Money profit;   // extNUM1 of a sale return line
+    core::Money profit;  // extNUM1 of a sale return line
 };
 
 // The header of a return.
@@ -65,9 +65,9 @@ struct ReturnHeader {
     core::Money received;  // nPaidAmount
     core::Money due;       // nDueAdv: always the total
     QString project;
-    QString pageNo;        // tPgNo
-    QString note;          // tNote
-    QString walkInName;    // tComCustName
+    QString pageNo;      // tPgNo
+    QString note;        // tNote
+    QString walkInName;  // tComCustName
 };
 
 // The reads of the memo that a return is taken against: the pick chain's lists and the figures

@@ -251,7 +251,8 @@ void ReturnWindow::wireControls()
     connect(DTPicker2, &QDateEdit::dateChanged, this, [this] { guarded([this] { memoDatePicked(); }); });
     connect(cboCust, qOverload<int>(&QComboBox::activated), this, [this] { guarded([this] { partyPicked(); }); });
     connect(cboBillNo, qOverload<int>(&QComboBox::activated), this, [this] { guarded([this] { memoPicked(); }); });
-    connect(cboMemo, qOverload<int>(&QComboBox::activated), this, [this] { cmdEdit->setEnabled(!cboMemo->currentText().isEmpty()); });
+    connect(cboMemo, qOverload<int>(&QComboBox::activated), this,
+            [this] { cmdEdit->setEnabled(!cboMemo->currentText().isEmpty()); });
     connect(MSFlexGrid2, &QTableWidget::cellClicked, this, [this](int row) { guarded([&] { memoLineClicked(row); }); });
     connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int row) { guarded([&] { returnLineClicked(row); }); });
     keys().enterRuns(MSFlexGrid2, [this] { guarded([this] { memoLineClicked(MSFlexGrid2->currentRow()); }); });
@@ -420,8 +421,9 @@ void ReturnWindow::fillMemoLineGrid()
     const QString memo = cboBillNo->currentText();
     for (int i = 0; i < int(lines.size()); ++i) {
         const MemoLine& l = lines[size_t(i)];
-        QStringList cells{QString::number(i + 1),      l.itemCode, l.itemName, l.quantity.toPlainString(), l.unit,
-                          l.rate.toPlainString(), l.amount.toPlainString()};
+        QStringList cells{QString::number(i + 1),     l.itemCode, l.itemName,
+                          l.quantity.toPlainString(), l.unit,     l.rate.toPlainString(),
+                          l.amount.toPlainString()};
         if (kind_.profit) cells << l.profit.toPlainString();
         for (int c = 0; c < cells.size(); ++c) g.setText(i + 1, c, cells[c]);
         txtBillNo->setText(memo);
@@ -492,9 +494,10 @@ void ReturnWindow::fillPayAccounts(const QString& where)
 
 void ReturnWindow::projectCall()
 {
-    ui::fillNameCodeList(cboProject, state().db(),
-                         QStringLiteral("SELECT tProID, tProName FROM %1 ORDER BY tProID ASC").arg(QString::fromLatin1(t::Project)), {},
-                         QStringLiteral("tProName"), QStringLiteral("tProID"));
+    ui::fillNameCodeList(
+        cboProject, state().db(),
+        QStringLiteral("SELECT tProID, tProName FROM %1 ORDER BY tProID ASC").arg(QString::fromLatin1(t::Project)), {},
+        QStringLiteral("tProName"), QStringLiteral("tProID"));
     if (cboProject->count() == 0) messages().notify(QStringLiteral("No Project has been found."), core::Style::Notice);
 }
 
@@ -645,8 +648,9 @@ void ReturnWindow::fillReturnLineGrid()
     g.setRows(int(lines.size()) + 1);
     for (int i = 0; i < int(lines.size()); ++i) {
         const ReturnLine& l = lines[size_t(i)];
-        const QStringList cells{QString::number(i + 1),      l.itemCode, l.itemName, l.quantity.toPlainString(), l.unit,
-                                l.rate.toPlainString(), l.amount.toPlainString(), l.date};
+        const QStringList cells{QString::number(i + 1),     l.itemCode, l.itemName,
+                                l.quantity.toPlainString(), l.unit,     l.rate.toPlainString(),
+                                l.amount.toPlainString(),   l.date};
         for (int c = 0; c < cells.size(); ++c) g.setText(i + 1, c, cells[c]);
     }
     MSFlexGrid1->setUpdatesEnabled(true);
@@ -728,8 +732,8 @@ void ReturnWindow::save()
 void ReturnWindow::edit()
 {
     const QString memo = cboMemo->currentText();
-    if (messages().ask(QStringLiteral("Do you want to edit '") + memo + QStringLiteral("'-No of memo ?"), core::Style::Question) !=
-        core::Answer::Yes)
+    if (messages().ask(QStringLiteral("Do you want to edit '") + memo + QStringLiteral("'-No of memo ?"),
+                       core::Style::Question) != core::Answer::Yes)
         return;
     const auto h = ReturnStore(state().db(), kind_, state().CurrentUser).loadForEdit(memo);
     if (!h) {
@@ -770,8 +774,8 @@ void ReturnWindow::clearTotalsBlock()
 void ReturnWindow::deleteReturn()
 {
     const QString memo = cboMemo->currentText();
-    if (messages().ask(QStringLiteral("Do you want to Delete '") + memo + QStringLiteral("'-No of memo ?"), core::Style::Question) !=
-        core::Answer::Yes)
+    if (messages().ask(QStringLiteral("Do you want to Delete '") + memo + QStringLiteral("'-No of memo ?"),
+                       core::Style::Question) != core::Answer::Yes)
         return;
     if (refused([&] { ReturnStore(state().db(), kind_, state().CurrentUser).remove(memo); })) return;
     fillReturnLineGrid();
@@ -815,10 +819,9 @@ void ReturnWindow::exitForm()
 
 void ReturnWindow::print()
 {
-    reports::LaunchReport(*CrystalReport1, std::nullopt, QString::fromLatin1(kind_.reportBase),
-                          {reports::Formula::padText(chkLabel->isChecked())},
-                          reports::Formula::fieldEquals(QString::fromLatin1(kind_.reportView), QStringLiteral("tMemo"),
-                                                        cboMemo->currentText()));
+    reports::LaunchReport(
+        *CrystalReport1, std::nullopt, QString::fromLatin1(kind_.reportBase), {reports::Formula::padText(chkLabel->isChecked())},
+        reports::Formula::fieldEquals(QString::fromLatin1(kind_.reportView), QStringLiteral("tMemo"), cboMemo->currentText()));
 }
 
 }  // namespace trade

@@ -37,23 +37,23 @@ public:
     const ReturnKind& kind() const { return kind_; }
 
     // --- the pick chain ---------------------------------------------------------------------------
-    void memoDatePicked();    // the memo date changed: its parties, the first one picked
-    void partyPicked();       // the party's balance and memos, the first one picked
-    void memoPicked();        // the memo's lines, then its stored return
-    void findStoredReturn();  // the stored-return box for the picked memo
-    void memoLineClicked(int row);    // 1-based grid row
-    void returnLineClicked(int row);  // 1-based grid row
+    void memoDatePicked();             // the memo date changed: its parties, the first one picked
+    void partyPicked();                // the party's balance and memos, the first one picked
+    void memoPicked();                 // the memo's lines, then its stored return
+    void findStoredReturn();           // the stored-return box for the picked memo
+    void memoLineClicked(int row);     // 1-based grid row
+    void returnLineClicked(int row);   // 1-based grid row
     void paymentModeChosen(int mode);  // 0 cash, 1 cheque, 2 card
 
     // --- line entry -------------------------------------------------------------------------------
-    void codeChanged();   // the code box's text changed, or the box was left
+    void codeChanged();  // the code box's text changed, or the box was left
     void codeEnter();
     void proposeAmount();
     void rateLeft();
     void amountEnter();
-    void addLine();       // the quantity limit, then the staged line
-    void deleteLines();   // the user's staged lines of the party and item
-    void clearEntry();    // objNull: the six entry fields
+    void addLine();      // the quantity limit, then the staged line
+    void deleteLines();  // the user's staged lines of the party and item
+    void clearEntry();   // objNull: the six entry fields
     void fillReturnLineGrid();
     void refreshTotal();  // SM_GRID3
 

@@ -7,8 +7,7 @@ namespace trade {
 void checkStorable(core::Money value, const QString& what)
 {
     if (value.raw() > LargestStoredRaw || value.raw() < -LargestStoredRaw)
-        throw core::Error(QStringLiteral("%1 is too large: amounts and quantities may not pass 99,999,999,999.9999.")
-                              .arg(what));
+        throw core::Error(QStringLiteral("%1 is too large: amounts and quantities may not pass 99,999,999,999.9999.").arg(what));
 }
 
 core::Money numberFromBox(const QString& text, const QString& refusal)

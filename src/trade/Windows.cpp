@@ -2,8 +2,8 @@
 
 #include "trade/CategoryWindow.h"
 #include "trade/ItemWindow.h"
-#include "trade/ReturnWindow.h"
 #include "trade/PurchaseMemoWindow.h"
+#include "trade/ReturnWindow.h"
 #include "trade/SaleMemoWindow.h"
 #include "trade/UnitWindow.h"
 #include "ui/WindowFactory.h"

@@ -65,10 +65,7 @@ b08FromTo::b08FromTo(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
     BtnQuit->setFocus(Qt::OtherFocusReason);
 }
 
-b08FromTo::~b08FromTo()
-{
-    closeSource();
-}
+b08FromTo::~b08FromTo() { closeSource(); }
 
 void b08FromTo::openSource()
 {

@@ -25,9 +25,9 @@ constexpr const char* TooLargeText = "The amount is too large.";
 std::vector<Column> lineColumns(std::initializer_list<Column> extra)
 {
     std::vector<Column> c{
-        {"dDate", Value::Date},      {"tMemo", Value::Text},  {"tItemCode", Value::Text}, {"tItemName", Value::Text},
-        {"tCustcode", Value::Text},  {"tQuantity", Value::Amount}, {"tProID", Value::Text}, {"tuNit", Value::Text},
-        {"tDesc", Value::Text},      {"tPRate", Value::Amount}, {"nAmount", Value::Amount}, {"nVouPost", Value::Flag},
+        {"dDate", Value::Date},     {"tMemo", Value::Text},       {"tItemCode", Value::Text}, {"tItemName", Value::Text},
+        {"tCustcode", Value::Text}, {"tQuantity", Value::Amount}, {"tProID", Value::Text},    {"tuNit", Value::Text},
+        {"tDesc", Value::Text},     {"tPRate", Value::Amount},    {"nAmount", Value::Amount}, {"nVouPost", Value::Flag},
         {"tuser", Value::Text},
     };
     c.insert(c.end(), extra);
@@ -37,24 +37,22 @@ std::vector<Column> lineColumns(std::initializer_list<Column> extra)
 std::vector<Column> memoHeaderColumns()
 {
     return {
-        {"dDate", Value::Date},        {"tMemo", Value::Text},        {"tCustcode", Value::Text},
-        {"nBillTotal", Value::Amount}, {"nDisPer", Value::Amount},    {"nDiscount", Value::Amount},
-        {"nVatPer", Value::Amount},    {"nVat", Value::Amount},       {"nAtp", Value::Amount},
-        {"tf1", Value::Text},          {"tAccCode", Value::Text},     {"nBankPost", Value::Flag},
-        {"nPaidAmount", Value::Amount}, {"nDueAdv", Value::Amount},   {"tProID", Value::Text},
-        {"tPgNo", Value::Text},        {"tNote", Value::Text},        {"nPreDue", Value::Amount},
-        {"tuser", Value::Text},        {"tComCustName", Value::Text}, {"PostFlag", Value::Flag},
+        {"dDate", Value::Date},         {"tMemo", Value::Text},       {"tCustcode", Value::Text}, {"nBillTotal", Value::Amount},
+        {"nDisPer", Value::Amount},     {"nDiscount", Value::Amount}, {"nVatPer", Value::Amount}, {"nVat", Value::Amount},
+        {"nAtp", Value::Amount},        {"tf1", Value::Text},         {"tAccCode", Value::Text},  {"nBankPost", Value::Flag},
+        {"nPaidAmount", Value::Amount}, {"nDueAdv", Value::Amount},   {"tProID", Value::Text},    {"tPgNo", Value::Text},
+        {"tNote", Value::Text},         {"nPreDue", Value::Amount},   {"tuser", Value::Text},     {"tComCustName", Value::Text},
+        {"PostFlag", Value::Flag},
     };
 }
 
 std::vector<Column> returnHeaderColumns()
 {
     return {
-        {"dDate", Value::Date},         {"tMemo", Value::Text},       {"tCustcode", Value::Text},
-        {"nBillTotal", Value::Amount},  {"nDiscount", Value::Amount}, {"nAtp", Value::Amount},
-        {"tAccCode", Value::Text},      {"nBankPost", Value::Flag},   {"nPaidAmount", Value::Amount},
-        {"nDueAdv", Value::Amount},     {"tProID", Value::Text},      {"tPgNo", Value::Text},
-        {"tNote", Value::Text},         {"tuser", Value::Text},       {"tComCustName", Value::Text},
+        {"dDate", Value::Date},         {"tMemo", Value::Text},     {"tCustcode", Value::Text},    {"nBillTotal", Value::Amount},
+        {"nDiscount", Value::Amount},   {"nAtp", Value::Amount},    {"tAccCode", Value::Text},     {"nBankPost", Value::Flag},
+        {"nPaidAmount", Value::Amount}, {"nDueAdv", Value::Amount}, {"tProID", Value::Text},       {"tPgNo", Value::Text},
+        {"tNote", Value::Text},         {"tuser", Value::Text},     {"tComCustName", Value::Text},
     };
 }
 
@@ -62,23 +60,69 @@ std::vector<Command> makeCommands()
 {
     using namespace db::tables;
     return {
-        {1, "Company Info", ComInfo, "tName", KeyRule::FirstRowIntoEmpty,
-         {{"tName", Value::Text}, {"Address1", Value::Text}, {"Address2", Value::Text}, {"tcomm", Value::Text},
-          {"tref", Value::Text}, {"tTel", Value::Text}, {"tFax", Value::Text}, {"tEmail", Value::Text},
-          {"nFys", Value::Zero}, {"nVat", Value::Amount}, {"tVatReg", Value::Dash}, {"tPOSft", Value::Dash},
-          {"CodeITEM", Value::Auto}, {"CodeACC", Value::Auto}}},
-        {2, "Chart Of Account", ChartOfAccount, "tCustcode", KeyRule::Key,
-         {{"tCustcode", Value::Text}, {"tName", Value::Text}, {"tType", Value::Text}, {"nParCode", Value::Text},
-          {"tAddress", Value::Text}, {"nOpnBal", Value::Amount}, {"nBalance", Value::Amount}, {"tTel", Value::Text},
-          {"tEmail", Value::Text}, {"tStatus", Value::Flag}, {"FixedMBudjet", Value::Amount}, {"tActive", Value::Flag},
-          {"nLevel", Value::Flag}, {"nDisPer", Value::Amount}, {"nCustType", Value::Flag}, {"nEmp", Value::Zero}}},
-        {3, "Item Cetagory", ItemGroup, "tGroupCode", KeyRule::Key,
+        {1,
+         "Company Info",
+         ComInfo,
+         "tName",
+         KeyRule::FirstRowIntoEmpty,
+         {{"tName", Value::Text},
+          {"Address1", Value::Text},
+          {"Address2", Value::Text},
+          {"tcomm", Value::Text},
+          {"tref", Value::Text},
+          {"tTel", Value::Text},
+          {"tFax", Value::Text},
+          {"tEmail", Value::Text},
+          {"nFys", Value::Zero},
+          {"nVat", Value::Amount},
+          {"tVatReg", Value::Dash},
+          {"tPOSft", Value::Dash},
+          {"CodeITEM", Value::Auto},
+          {"CodeACC", Value::Auto}}},
+        {2,
+         "Chart Of Account",
+         ChartOfAccount,
+         "tCustcode",
+         KeyRule::Key,
+         {{"tCustcode", Value::Text},
+          {"tName", Value::Text},
+          {"tType", Value::Text},
+          {"nParCode", Value::Text},
+          {"tAddress", Value::Text},
+          {"nOpnBal", Value::Amount},
+          {"nBalance", Value::Amount},
+          {"tTel", Value::Text},
+          {"tEmail", Value::Text},
+          {"tStatus", Value::Flag},
+          {"FixedMBudjet", Value::Amount},
+          {"tActive", Value::Flag},
+          {"nLevel", Value::Flag},
+          {"nDisPer", Value::Amount},
+          {"nCustType", Value::Flag},
+          {"nEmp", Value::Zero}}},
+        {3,
+         "Item Cetagory",
+         ItemGroup,
+         "tGroupCode",
+         KeyRule::Key,
          {{"tGroupCode", Value::Text}, {"tGroupName", Value::Text}, {"tuNit", Value::Pp}}},
-        {4, "Item List", Item, "tItemCode", KeyRule::Key,
-         {{"tItemCode", Value::Text}, {"tItemName", Value::Text}, {"tGroupName", Value::Text}, {"tuNit", Value::Text},
-          {"npp", Value::Amount}, {"nSalePrice", Value::Amount}, {"nStockPrice", Value::Amount},
-          {"tStock", Value::Amount}, {"tOpnStock", Value::Amount}, {"nReOrSize", Value::Amount},
-          {"nReOrLabel", Value::Amount}, {"nDiscount", Value::Amount}}},
+        {4,
+         "Item List",
+         Item,
+         "tItemCode",
+         KeyRule::Key,
+         {{"tItemCode", Value::Text},
+          {"tItemName", Value::Text},
+          {"tGroupName", Value::Text},
+          {"tuNit", Value::Text},
+          {"npp", Value::Amount},
+          {"nSalePrice", Value::Amount},
+          {"nStockPrice", Value::Amount},
+          {"tStock", Value::Amount},
+          {"tOpnStock", Value::Amount},
+          {"nReOrSize", Value::Amount},
+          {"nReOrLabel", Value::Amount},
+          {"nDiscount", Value::Amount}}},
         {5, "Purchase List", Purchase, "tMemo", KeyRule::MemoLines, lineColumns({{"t1", Value::Text}})},
         {6, "Purchase Mst", PurchaseMst, "tMemo", KeyRule::Key, memoHeaderColumns()},
         {7, "Purchase Ret List", PurRet, "tMemo", KeyRule::MemoLines, lineColumns({})},
@@ -87,12 +131,30 @@ std::vector<Command> makeCommands()
         {10, "Sale Mst", SaleMst, "tMemo", KeyRule::Key, memoHeaderColumns()},
         {11, "Sale Ret List", SaleRet, "tMemo", KeyRule::MemoLines, lineColumns({{"extNUM1", Value::Amount}})},
         {12, "Sale Ret Mst", SaleRetMst, "tMemo", KeyRule::Key, returnHeaderColumns()},
-        {13, "Transaction", Journal, "VoucherNo", KeyRule::Key,
-         {{"TrnDate", Value::Date}, {"TrnAccount", Value::Text}, {"CtrlAccount", Value::Text}, {"tProID", Value::Text},
-          {"VoucherNo", Value::Text}, {"Payee", Value::Text}, {"ChequeNo", Value::Text}, {"TrnDesc", Value::Text},
-          {"Amount", Value::Amount}, {"PostFlag", Value::Flag}, {"vouflag", Value::Zero}, {"nBankPost", Value::Flag},
-          {"cRefNo", Value::Text}, {"User", Value::Text}}},
-        {14, "Pwd", Password, "tName", KeyRule::KeyAnyCase,
+        {13,
+         "Transaction",
+         Journal,
+         "VoucherNo",
+         KeyRule::Key,
+         {{"TrnDate", Value::Date},
+          {"TrnAccount", Value::Text},
+          {"CtrlAccount", Value::Text},
+          {"tProID", Value::Text},
+          {"VoucherNo", Value::Text},
+          {"Payee", Value::Text},
+          {"ChequeNo", Value::Text},
+          {"TrnDesc", Value::Text},
+          {"Amount", Value::Amount},
+          {"PostFlag", Value::Flag},
+          {"vouflag", Value::Zero},
+          {"nBankPost", Value::Flag},
+          {"cRefNo", Value::Text},
+          {"User", Value::Text}}},
+        {14,
+         "Pwd",
+         Password,
+         "tName",
+         KeyRule::KeyAnyCase,
          {{"tStat", Value::Role}, {"tName", Value::Text}, {"tpass", Value::Password}}},
     };
 }
@@ -103,10 +165,7 @@ bool readsSource(Value v)
            v == Value::Role;
 }
 
-QString quoted(const char* column)
-{
-    return QLatin1Char('"') + QLatin1String(column) + QLatin1Char('"');
-}
+QString quoted(const char* column) { return QLatin1Char('"') + QLatin1String(column) + QLatin1Char('"'); }
 
 // A table name as the user reads it: without the quotes SQL needs.
 QString shownTable(const char* table)
@@ -121,10 +180,7 @@ struct Fault {
     QString reason;
 };
 
-QString shownValue(const QVariant& v)
-{
-    return QLatin1Char('"') + v.toString() + QLatin1Char('"');
-}
+QString shownValue(const QVariant& v) { return QLatin1Char('"') + v.toString() + QLatin1Char('"'); }
 
 // The ten-thousandths of a stored floating-point amount, judged on its 15-significant-digit
 // form, so that the binary noise of a stored sum (0.1 + 0.2) is not taken for a fifth decimal.
@@ -167,10 +223,8 @@ QVariant amountValue(const QVariant& v)
             throw Fault{QString::fromLatin1(TooLargeText)};
         return n;
     }
-    case QMetaType::Double:
-        return core::Money::fromRaw(amountOfDouble(v.toDouble(), v)).toVariant();
-    default:
-        throw Fault{QStringLiteral("%1 is not a number.").arg(shownValue(v))};
+    case QMetaType::Double: return core::Money::fromRaw(amountOfDouble(v.toDouble(), v)).toVariant();
+    default: throw Fault{QStringLiteral("%1 is not a number.").arg(shownValue(v))};
     }
 }
 
@@ -181,23 +235,18 @@ QVariant flagValue(const QVariant& v)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return v.toLongLong();
+    case QMetaType::ULongLong: return v.toLongLong();
     case QMetaType::Double: {
         const double d = v.toDouble();
         if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15) return static_cast<qlonglong>(d);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     throw Fault{QStringLiteral("%1 is not a whole number.").arg(shownValue(v))};
 }
 
-QVariant textValue(const QVariant& v)
-{
-    return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v.toString());
-}
+QVariant textValue(const QVariant& v) { return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v.toString()); }
 
 }  // namespace
 
@@ -222,8 +271,9 @@ QString DayFirstToDateText(QStringView d)
 
 DateOrder dateOrderOf(db::Connection& source)
 {
-    const QVariant order = source.scalar(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"key\" = :k").arg(QLatin1String(db::tables::Meta)),
-                                         {{QStringLiteral(":k"), QStringLiteral("date_order")}});
+    const QVariant order =
+        source.scalar(QStringLiteral("SELECT \"value\" FROM %1 WHERE \"key\" = :k").arg(QLatin1String(db::tables::Meta)),
+                      {{QStringLiteral(":k"), QStringLiteral("date_order")}});
     if (order.isNull()) return DateOrder::YearFirst;
     if (order.toString() == QLatin1String("dmy")) return DateOrder::DayFirst;
     throw core::Error(QStringLiteral("The source file keeps its dates in an unknown order (\"%1\").").arg(order.toString()));
@@ -231,13 +281,9 @@ DateOrder dateOrderOf(db::Connection& source)
 
 TableCopy::TableCopy(db::Connection& source, db::Connection& target, DateOrder order, core::PasswordHash::Strength strength)
     : source_(source), target_(target), order_(order), strength_(strength)
-{
-}
+{}
 
-int TableCopy::run(const Command& c)
-{
-    return c.rule == KeyRule::FirstRowIntoEmpty ? copyCompanyInfo(c) : copyRows(c);
-}
+int TableCopy::run(const Command& c) { return c.rule == KeyRule::FirstRowIntoEmpty ? copyCompanyInfo(c) : copyRows(c); }
 
 namespace {
 
@@ -255,9 +301,11 @@ public:
             read << quoted(col.name);
         }
         try {
-            query_.emplace(source.query(QStringLiteral("SELECT %1 FROM %2%3").arg(read.join(u", "), QLatin1String(c.table), tail)));
+            query_.emplace(
+                source.query(QStringLiteral("SELECT %1 FROM %2%3").arg(read.join(u", "), QLatin1String(c.table), tail)));
         } catch (const db::DbError& e) {
-            throw CopyError(QStringLiteral("Nothing was copied to %1: the source table cannot be read. %2").arg(shownTable(c.table), e.text()));
+            throw CopyError(QStringLiteral("Nothing was copied to %1: the source table cannot be read. %2")
+                                .arg(shownTable(c.table), e.text()));
         }
     }
 
@@ -303,7 +351,8 @@ private:
             return core::PasswordHash::hash(text, strength_);
         }
         case Value::Role:
-            if (!shell::UserAccounts::roles().contains(v.toString())) throw Fault{QStringLiteral("%1 is not a role.").arg(shownValue(v))};
+            if (!shell::UserAccounts::roles().contains(v.toString()))
+                throw Fault{QStringLiteral("%1 is not a role.").arg(shownValue(v))};
             return v.toString();
         case Value::Dash: return QStringLiteral("-");
         case Value::Auto: return QStringLiteral("AUTO");
@@ -349,7 +398,8 @@ public:
     {
         if (!noted_) {
             db::Binds binds;
-            for (int i = 0; i < values.size(); ++i) binds.append({QStringLiteral(":%1%2").arg(QLatin1String(prefix)).arg(i), values[i]});
+            for (int i = 0; i < values.size(); ++i)
+                binds.append({QStringLiteral(":%1%2").arg(QLatin1String(prefix)).arg(i), values[i]});
             c_.noteStatement(sql_, binds);
             noted_ = true;
         }
@@ -397,7 +447,9 @@ int TableCopy::copyCompanyInfo(const Command& c)
     if (target_.exists(QStringLiteral("SELECT 1 FROM %1").arg(QLatin1String(c.table)))) return 0;
     RowReader reader(source_, c, order_, strength_, QStringLiteral(" LIMIT 1"));
     if (!reader.next()) return 0;
-    Repeated insert(target_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(c.table), columnList(c), marks(c.columns.size())));
+    Repeated insert(
+        target_,
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(c.table), columnList(c), marks(c.columns.size())));
     const QVariantList values = reader.values();
     try {
         insert.exec(values);
@@ -422,7 +474,8 @@ int TableCopy::copyRows(const Command& c)
     // Into an empty table the plain indexes are set aside and made again after the last row: one
     // sort each instead of a B-tree update per row. The key's own index stays for the test.
     const bool targetEmpty = !target_.exists(QStringLiteral("SELECT 1 FROM %1").arg(table));
-    const QStringList setAside = targetEmpty && c.rule != KeyRule::KeyAnyCase ? dropPlainIndexes(target_, shownTable(c.table)) : QStringList();
+    const QStringList setAside =
+        targetEmpty && c.rule != KeyRule::KeyAnyCase ? dropPlainIndexes(target_, shownTable(c.table)) : QStringList();
     Repeated insert(target_, sql);
     Repeated memoHasLines(target_, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k0").arg(table, key));
 

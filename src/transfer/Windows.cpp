@@ -5,9 +5,6 @@
 
 namespace transfer {
 
-void registerWindows(ui::Env& env)
-{
-    env.windows().add<b08FromTo>(QStringLiteral("b08FromTo"));
-}
+void registerWindows(ui::Env& env) { env.windows().add<b08FromTo>(QStringLiteral("b08FromTo")); }
 
 }  // namespace transfer

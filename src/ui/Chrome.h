@@ -37,8 +37,8 @@ public:
     QLabel* picture(const char* name, Picture which);
 
     // Controls made elsewhere that take part in the theme pass.
-    void fill(std::initializer_list<QWidget*> widgets);      // background in the theme colour
-    void outline(std::initializer_list<QWidget*> shapes);    // background and border in the theme colour
+    void fill(std::initializer_list<QWidget*> widgets);        // background in the theme colour
+    void outline(std::initializer_list<QWidget*> shapes);      // background and border in the theme colour
     void colourText(std::initializer_list<QWidget*> widgets);  // text in the theme colour
     void showPicture(QLabel* label, Picture which);
 

@@ -67,8 +67,7 @@ FileLists::FileLists(QComboBox* drive, QTreeView* folder, QListWidget* file, QOb
     }
     if (file_) {
         connect(file_, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { emit fileClicked(i->text()); });
-        connect(file_, &QListWidget::itemDoubleClicked, this,
-                [this](QListWidgetItem* i) { emit fileDoubleClicked(i->text()); });
+        connect(file_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* i) { emit fileDoubleClicked(i->text()); });
     }
 }
 
@@ -122,11 +121,8 @@ bool FileLists::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
-    case QEvent::KeyPress:
-        followFolder_ = false;
-        break;
-    default:
-        break;
+    case QEvent::KeyPress: followFolder_ = false; break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

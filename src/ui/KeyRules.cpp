@@ -83,7 +83,10 @@ bool KeyRules::acceptsText(const Numeric& rule, const QString& text) const
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c >= u'0' && c <= u'9') continue;
-        if (c == u'.') { ++dots; continue; }
+        if (c == u'.') {
+            ++dots;
+            continue;
+        }
         if (c == u'-' && rule.allowMinus) continue;
         return false;
     }

@@ -45,8 +45,7 @@ public:
                 QString secondDotRefusal = {})
             : message(std::move(refusal)), style(refusalStyle), secondDot(onSecondDot),
               secondDotMessage(std::move(secondDotRefusal)), allowMinus(minus)
-        {
-        }
+        {}
         QString message;
         int style;
         SecondDot secondDot;

@@ -7,8 +7,8 @@
 
 namespace ui {
 
-void fillNameCodeList(QComboBox* list, db::Connection& c, const QString& sql, const db::Binds& binds,
-                      const QString& nameColumn, const QString& codeColumn, bool selectFirst)
+void fillNameCodeList(QComboBox* list, db::Connection& c, const QString& sql, const db::Binds& binds, const QString& nameColumn,
+                      const QString& codeColumn, bool selectFirst)
 {
     db::Query q = c.query(sql, binds);
     const QSignalBlocker block(list);
@@ -20,10 +20,7 @@ void fillNameCodeList(QComboBox* list, db::Connection& c, const QString& sql, co
     list->setCurrentIndex(selectFirst && list->count() > 0 ? 0 : -1);
 }
 
-QString pickedCode(const QComboBox* list)
-{
-    return list->currentIndex() < 0 ? QString() : list->currentData().toString();
-}
+QString pickedCode(const QComboBox* list) { return list->currentIndex() < 0 ? QString() : list->currentData().toString(); }
 
 bool selectCode(QComboBox* list, const QString& code)
 {
@@ -35,8 +32,8 @@ bool selectCode(QComboBox* list, const QString& code)
 void RefillItemUnitList(QComboBox* cboUnit, db::Connection& c)
 {
     // Units are compared without regard to letter case, so they are listed that way too.
-    db::Query q = c.query(
-        QStringLiteral("SELECT tUnit FROM %1 ORDER BY LOWER(tUnit) ASC, tUnit ASC").arg(QLatin1String(db::tables::Unit)));
+    db::Query q =
+        c.query(QStringLiteral("SELECT tUnit FROM %1 ORDER BY LOWER(tUnit) ASC, tUnit ASC").arg(QLatin1String(db::tables::Unit)));
     cboUnit->clear();
     cboUnit->setCurrentIndex(-1);
     while (q.next()) {

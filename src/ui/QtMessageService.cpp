@@ -29,8 +29,8 @@ void QtMessageService::notify(const QString& text, int style)
 int QtMessageService::ask(const QString& text, int style)
 {
     const bool yesNo = (style & 0x0F) == 4;
-    QMessageBox box(iconOf(style), title(), text,
-                    yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(iconOf(style), title(), text, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+                    QApplication::activeWindow());
     const int r = box.exec();
     if (!yesNo) return core::Answer::Ok;
     return r == QMessageBox::Yes ? core::Answer::Yes : core::Answer::No;

@@ -15,15 +15,9 @@ QColor colorFromBgr(uint32_t bgr)
     return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
 }
 
-QColor themeColor(const core::AppState& state)
-{
-    return colorFromBgr(state.ThemeColor().value_or(14649374u));
-}
+QColor themeColor(const core::AppState& state) { return colorFromBgr(state.ThemeColor().value_or(14649374u)); }
 
-void fillShape(QWidget* shape, const QColor& color)
-{
-    setBackColor(shape, color);
-}
+void fillShape(QWidget* shape, const QColor& color) { setBackColor(shape, color); }
 
 void setTextColor(QWidget* label, const QColor& color)
 {

@@ -15,10 +15,8 @@ namespace ui {
 Env::Env(core::AppState& state) : state_(state)
 {
     db::Connection::setLockWaitHook([](bool waiting) {
-        if (waiting)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QGuiApplication::restoreOverrideCursor();
+        if (waiting) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else QGuiApplication::restoreOverrideCursor();
     });
 }
 

@@ -103,8 +103,7 @@ void run(ui::Form& form, const Action& a)
     // The failure has been shown once; a refill failing for the same reason says nothing more.
     try {
         a.refill();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 }  // namespace vouchers::DocumentList

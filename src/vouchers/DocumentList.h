@@ -37,7 +37,7 @@ struct Action {
     QString confirmation;     // a Yes/No question (style 4)
     QString nothingSelected;  // shown after Yes when no item is selected; nothing is written
     FlagChange change;
-    QWidget* exitButton;      // disabled while the action runs
+    QWidget* exitButton;           // disabled while the action runs
     std::function<void()> refill;  // reads the lists again
     std::function<void()> done;    // the window's last step ("Deselect All")
     std::function<void()> beep;    // once per document written

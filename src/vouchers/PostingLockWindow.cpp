@@ -144,8 +144,8 @@ void D09Post::lock(bool locking)
     DocumentList::run(*this, {locking ? lstVoucher : lstVoucher2,
                               locking ? QStringLiteral("Are you sure you want to Lock this/These DATA?")
                                       : QStringLiteral("Are you sure you want to Unlock this/These DATA?"),
-                              QStringLiteral("No voucher has been selected for posting."), postingLock(entry(), locking),
-                              cmdExit, [this] { refillLists(); },
+                              QStringLiteral("No voucher has been selected for posting."), postingLock(entry(), locking), cmdExit,
+                              [this] { refillLists(); },
                               [this] {
                                   optDe->setChecked(true);
                                   DocumentList::selectAll(lstVoucher, false);

@@ -75,8 +75,7 @@ QString PostingLists::documentsSql(PostingEntry entry)
         return QStringLiteral("SELECT DISTINCT tMemo, nAtp, tName FROM %1 WHERE dDate = :day AND PostFlag = :locked "
                               "ORDER BY tMemo")
             .arg(QLatin1String(entry == PostingEntry::Purchase ? t::PurchaseMemo : t::SaleMemo));
-    case PostingEntry::Transactions:
-        break;
+    case PostingEntry::Transactions: break;
     }
     return QStringLiteral("SELECT VoucherNo, sumofAmount, tName FROM %1 WHERE TrnDate = :day AND PostFlag = :locked "
                           "ORDER BY VoucherNo")
@@ -94,8 +93,8 @@ QList<ListedDocument> PostingLists::documents(PostingEntry entry, const QDate& d
     QList<ListedDocument> rows;
     while (q.next()) {
         const QString no = q.value(0).toString();
-        rows.append({no, no + QStringLiteral("  ") + Money::fromVariant(q.value(1)).format(u"Standard") +
-                             QStringLiteral("  ") + q.value(2).toString()});
+        rows.append({no, no + QStringLiteral("  ") + Money::fromVariant(q.value(1)).format(u"Standard") + QStringLiteral("  ") +
+                             q.value(2).toString()});
     }
     return rows;
 }
@@ -104,7 +103,10 @@ QList<ListedDocument> PostingLists::documents(PostingEntry entry, const QDate& d
 
 FlagChange chequeMove(ChequeState from, ChequeState to)
 {
-    FlagChange c{t::Journal, "VoucherNo", "nBankPost", static_cast<int>(to),
+    FlagChange c{t::Journal,
+                 "VoucherNo",
+                 "nBankPost",
+                 static_cast<int>(to),
                  QStringLiteral("PostFlag = 0 AND nBankPost = :from"),
                  {{QStringLiteral(":from"), static_cast<int>(from)}}};
     if (from == ChequeState::Honoured) c.condition += QStringLiteral(" AND ") + ChequeCode;
@@ -113,12 +115,9 @@ FlagChange chequeMove(ChequeState from, ChequeState to)
 
 FlagChange postingLock(PostingEntry entry, bool lock)
 {
-    const char* table = entry == PostingEntry::Purchase ? t::PurchaseMst
-                        : entry == PostingEntry::Sale   ? t::SaleMst
-                                                        : t::Journal;
+    const char* table = entry == PostingEntry::Purchase ? t::PurchaseMst : entry == PostingEntry::Sale ? t::SaleMst : t::Journal;
     const char* key = entry == PostingEntry::Transactions ? "VoucherNo" : "tMemo";
-    return {table, key, "PostFlag", lock ? 1 : 0, QStringLiteral("PostFlag = :from"),
-            {{QStringLiteral(":from"), lock ? 0 : 1}}};
+    return {table, key, "PostFlag", lock ? 1 : 0, QStringLiteral("PostFlag = :from"), {{QStringLiteral(":from"), lock ? 0 : 1}}};
 }
 
 void setDocumentFlag(db::Connection& c, const FlagChange& change, const QStringList& numbers,

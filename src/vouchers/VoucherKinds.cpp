@@ -24,35 +24,58 @@ const QString DebitBalance = QStringLiteral("Debit  Balance");
 const QString CreditBalance = QStringLiteral("Credit Balance");
 const QString Receive = QStringLiteral("Receive");
 
-VoucherSide side(const char* caption, const QString& balanceCaption, const QString& tip, const char* accounts,
-                 BalanceRule rule, const char* callerContext)
+VoucherSide side(const char* caption, const QString& balanceCaption, const QString& tip, const char* accounts, BalanceRule rule,
+                 const char* callerContext)
 {
     return {QString::fromUtf8(caption), balanceCaption, tip, accounts, rule, QString::fromUtf8(callerContext)};
 }
 
 // A kind whose cash and cheque reference codes are the letter and "B" with it (or the given code).
-VoucherKind cashBook(const char* className, const char* letter, const QString& caption, const char* title,
-                     VoucherSide debit, VoucherSide credit, const char* creditHeading, const char* debitHeading,
-                     const char* totalPrefix, const char* cashCode, const char* report, const char* previewTitle)
+VoucherKind cashBook(const char* className, const char* letter, const QString& caption, const char* title, VoucherSide debit,
+                     VoucherSide credit, const char* creditHeading, const char* debitHeading, const char* totalPrefix,
+                     const char* cashCode, const char* report, const char* previewTitle)
 {
     const QString code = QString::fromUtf8(cashCode);
-    return {QString::fromUtf8(className), QString::fromUtf8(letter), caption, QString::fromUtf8(title), debit, credit,
-            QString::fromUtf8(creditHeading), QString::fromUtf8(debitHeading), QString::fromUtf8(totalPrefix), code,
-            QStringLiteral("B") + code, false, QString::fromUtf8(report), QString::fromUtf8(previewTitle), CashBookKind};
+    return {QString::fromUtf8(className),
+            QString::fromUtf8(letter),
+            caption,
+            QString::fromUtf8(title),
+            debit,
+            credit,
+            QString::fromUtf8(creditHeading),
+            QString::fromUtf8(debitHeading),
+            QString::fromUtf8(totalPrefix),
+            code,
+            QStringLiteral("B") + code,
+            false,
+            QString::fromUtf8(report),
+            QString::fromUtf8(previewTitle),
+            CashBookKind};
 }
 
 // A journal kind: one fixed reference code (its letter), the journal voucher print, the master's
 // caption "Receive" and list tool tips.
-VoucherKind journal(const char* className, const char* letter, const char* title, VoucherSide debit,
-                    VoucherSide credit, const char* creditHeading, const char* debitHeading, const char* totalPrefix,
-                    bool buttonsRefillBoth = false)
+VoucherKind journal(const char* className, const char* letter, const char* title, VoucherSide debit, VoucherSide credit,
+                    const char* creditHeading, const char* debitHeading, const char* totalPrefix, bool buttonsRefillBoth = false)
 {
     debit.tip = CashTip;
     credit.tip = TransactionTip;
     const QString code = QString::fromUtf8(letter);
-    return {QString::fromUtf8(className), code, Receive, QString::fromUtf8(title), debit, credit,
-            QString::fromUtf8(creditHeading), QString::fromUtf8(debitHeading), QString::fromUtf8(totalPrefix), code,
-            code, buttonsRefillBoth, QStringLiteral("JourVoucher"), QStringLiteral("Journal Voucher"), JournalKind};
+    return {QString::fromUtf8(className),
+            code,
+            Receive,
+            QString::fromUtf8(title),
+            debit,
+            credit,
+            QString::fromUtf8(creditHeading),
+            QString::fromUtf8(debitHeading),
+            QString::fromUtf8(totalPrefix),
+            code,
+            code,
+            buttonsRefillBoth,
+            QStringLiteral("JourVoucher"),
+            QStringLiteral("Journal Voucher"),
+            JournalKind};
 }
 
 QList<VoucherKind> makeKinds()
@@ -65,29 +88,27 @@ QList<VoucherKind> makeKinds()
                  "Received From", "Cash-Bank", "Total Received Amount :-  ", "R", "vouCherRec", "Receive Voucher"),
         cashBook("D02frmPayVouP", "D", Receive, "Payment",
                  side("Paid To", DebitBalance, TransactionTip, PaymentTargets, R::Party, "Paid Account"),
-                 side("Cash-Bank", CreditBalance, CashTip, CashBankAccounts, R::CashBank, "Paid Cash"),
-                 "Cash-Bank", "Paid To", "Total Paid Amount :-  ", "D", "vouCherPay", "Payment Voucher"),
+                 side("Cash-Bank", CreditBalance, CashTip, CashBankAccounts, R::CashBank, "Paid Cash"), "Cash-Bank", "Paid To",
+                 "Total Paid Amount :-  ", "D", "vouCherPay", "Payment Voucher"),
         cashBook("D06frmExp", "X", QStringLiteral("Expenses"), "Expenses",
                  side("Paid To", QStringLiteral("Total Expenses"), TransactionTip, ExpenseAccounts, R::CashBank, "Expenses"),
-                 side("Cash-Bank", CreditBalance, CashTip, CashBankAccounts, R::CashBank, "Paid Cash"),
-                 "Cash-Bank", "Paid To", "Total Expenses Amount :-  ", "E", "vouCherPay", "Payment Voucher"),
-        journal("D03frmTrans", "T", "Amount Transfer",
-                side("To", DebitBalance, {}, CashBankAccounts, R::CashBank, "Tra Cash"),
-                side("From", CreditBalance, {}, CashBankAccounts, R::CashBank, "Tra Cash"),
-                "From", "To", "Total Transferred Amount :-  ", true),
+                 side("Cash-Bank", CreditBalance, CashTip, CashBankAccounts, R::CashBank, "Paid Cash"), "Cash-Bank", "Paid To",
+                 "Total Expenses Amount :-  ", "E", "vouCherPay", "Payment Voucher"),
+        journal("D03frmTrans", "T", "Amount Transfer", side("To", DebitBalance, {}, CashBankAccounts, R::CashBank, "Tra Cash"),
+                side("From", CreditBalance, {}, CashBankAccounts, R::CashBank, "Tra Cash"), "From", "To",
+                "Total Transferred Amount :-  ", true),
         journal("D04frmRecevable", "Y", "Amount Receivable",
                 side("From Who", DebitBalance, {}, PartyAccounts, R::Party, "Rec Who"),
-                side("Why", QStringLiteral("Credit Total"), {}, RevenueAccounts, R::Party, "Rec Why"),
-                "Why", "From Who", "Total Receivable Amount :-  "),
+                side("Why", QStringLiteral("Credit Total"), {}, RevenueAccounts, R::Party, "Rec Why"), "Why", "From Who",
+                "Total Receivable Amount :-  "),
         // The expense side shows the cash-bank rule, as the payable kind always has.
         journal("D05frmPayable", "Z", "Amount Payable",
                 side("Why", QStringLiteral("Debit  Total"), {}, AnyExpenseAccount, R::CashBank, "Pay Why"),
-                side("To Whom", CreditBalance, {}, PartyAccounts, R::Party, "Pay Whom"),
-                "To Whom", "Why", "Total Payable Amount :-  "),
-        journal("D07frmAdjustment", "J", "Adjustment",
-                side("To Whom", DebitBalance, {}, PartyAccounts, R::Party, "Rec Who"),
-                side("From Whom", CreditBalance, {}, PartyAccounts, R::Party, "Rec Why"),
-                "Why", "From Who", "Total Adjustment Amount :-  "),
+                side("To Whom", CreditBalance, {}, PartyAccounts, R::Party, "Pay Whom"), "To Whom", "Why",
+                "Total Payable Amount :-  "),
+        journal("D07frmAdjustment", "J", "Adjustment", side("To Whom", DebitBalance, {}, PartyAccounts, R::Party, "Rec Who"),
+                side("From Whom", CreditBalance, {}, PartyAccounts, R::Party, "Rec Why"), "Why", "From Who",
+                "Total Adjustment Amount :-  "),
     };
 }
 

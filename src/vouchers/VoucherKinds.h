@@ -16,7 +16,7 @@ struct VoucherSide {
     QString tip;             // the list's tool tip
     const char* accounts;    // which chart rows the list offers: a condition on tblChartOfAccount
     BalanceRule rule;
-    QString callerContext;   // what the hidden "..." button of the row hands to the account window
+    QString callerContext;  // what the hidden "..." button of the row hands to the account window
 };
 
 // How a kind's window behaves where the cash-book kinds and the journal kinds differ.
@@ -41,14 +41,14 @@ struct VoucherKind {
     QString title;      // title label Label5
     VoucherSide debit;
     VoucherSide credit;
-    QString creditHeading;  // grid column 2: the credited account
-    QString debitHeading;   // grid column 3: the debited account
-    QString totalPrefix;    // day-total label, followed by the sum
-    QString cashCode;       // cRefNo of a cash voucher
-    QString chequeCode;     // cRefNo of a cheque voucher (a journal kind: its one fixed code)
-    bool buttonsRefillBoth; // each "..." button refills both lists
-    QString reportBase;     // report definition of the voucher print
-    QString previewTitle;   // the title the print's preview shows
+    QString creditHeading;   // grid column 2: the credited account
+    QString debitHeading;    // grid column 3: the debited account
+    QString totalPrefix;     // day-total label, followed by the sum
+    QString cashCode;        // cRefNo of a cash voucher
+    QString chequeCode;      // cRefNo of a cheque voucher (a journal kind: its one fixed code)
+    bool buttonsRefillBoth;  // each "..." button refills both lists
+    QString reportBase;      // report definition of the voucher print
+    QString previewTitle;    // the title the print's preview shows
     KindBehaviour behaviour;
 };
 

@@ -127,10 +127,9 @@ db::Binds VoucherStore::dayBinds(const QString& letter, const QString& dateKey)
 // number always carries the voucher's own date (TrnDate), so the range alone selects the day.
 QString VoucherStore::dayListSql(bool privileged)
 {
-    QString sql = QStringLiteral(
-                      "SELECT VoucherNo, TrnAccount, CtrlAccount, Amount, ChequeNo, Payee, TrnDesc, tProID, "
-                      "tblChartOfAccount_dr_tName, tblChartOfAccount_tName, tProName FROM %1 "
-                      "WHERE VoucherNo BETWEEN :lo AND :hi AND PostFlag = 0")
+    QString sql = QStringLiteral("SELECT VoucherNo, TrnAccount, CtrlAccount, Amount, ChequeNo, Payee, TrnDesc, tProID, "
+                                 "tblChartOfAccount_dr_tName, tblChartOfAccount_tName, tProName FROM %1 "
+                                 "WHERE VoucherNo BETWEEN :lo AND :hi AND PostFlag = 0")
                       .arg(QLatin1String(t::VoucherList));
     if (!privileged) sql += QStringLiteral(" AND %1 = :user").arg(JournalUser);
     return sql + QStringLiteral(" ORDER BY VoucherNo");
@@ -138,8 +137,7 @@ QString VoucherStore::dayListSql(bool privileged)
 
 QString VoucherStore::dayTotalSql()
 {
-    return QStringLiteral("SELECT SUM(Amount) FROM %1 WHERE VoucherNo BETWEEN :lo AND :hi")
-        .arg(QLatin1String(t::Journal));
+    return QStringLiteral("SELECT SUM(Amount) FROM %1 WHERE VoucherNo BETWEEN :lo AND :hi").arg(QLatin1String(t::Journal));
 }
 
 QString VoucherStore::printListSql()

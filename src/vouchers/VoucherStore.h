@@ -52,7 +52,7 @@ struct VoucherListRow {
     QString chequeNo;
     QString payee;
     QString description;
-    QString project;   // name, ", ", tProID
+    QString project;  // name, ", ", tProID
     QString creditCode;
     QString debitCode;
     QString projectCode;
@@ -61,7 +61,8 @@ struct VoucherListRow {
 // The texts a window shows for a refusal of the store.
 namespace msg {
 inline constexpr const char* VoucherGone = "The voucher was locked or removed meanwhile.";
-inline constexpr const char* NoAccount = "The list \"%1\" offers no account, so this voucher cannot be saved. Create the account first.";
+inline constexpr const char* NoAccount =
+    "The list \"%1\" offers no account, so this voucher cannot be saved. Create the account first.";
 inline constexpr const char* NoProject = "No project is defined, so this voucher cannot be saved.";
 }  // namespace msg
 
@@ -70,10 +71,7 @@ inline constexpr const char* NoProject = "No project is defined, so this voucher
 // open vouchers.
 class VoucherStore {
 public:
-    VoucherStore(db::Connection& c, QString user, bool privileged)
-        : c_(c), user_(std::move(user)), privileged_(privileged)
-    {
-    }
+    VoucherStore(db::Connection& c, QString user, bool privileged) : c_(c), user_(std::move(user)), privileged_(privileged) {}
 
     // The row a store writes for this entry under a number (no database work).
     JournalRow rowFor(const VoucherKind& kind, const VoucherEntry& e, const QString& voucherNo) const;

@@ -31,7 +31,6 @@ namespace vouchers {
 
 namespace {
 
-
 const QString InvalidInput = QStringLiteral("Invalid Input");
 const QString DescriptionCaption = QStringLiteral("Description");
 const QString IssueDateCaption = QStringLiteral("Issue Date");
@@ -100,8 +99,8 @@ void VoucherWindow::build()
     ++row;
 
     // One row per side: caption, list, the hidden "..." button, balance caption and box.
-    auto sideRow = [&](const VoucherSide& side, const char* names[5], QLabel*& caption, QComboBox*& list,
-                       QPushButton*& button, QLabel*& balanceCaption, QLineEdit*& balance) {
+    auto sideRow = [&](const VoucherSide& side, const char* names[5], QLabel*& caption, QComboBox*& list, QPushButton*& button,
+                       QLabel*& balanceCaption, QLineEdit*& balance) {
         caption = ui::label(this, names[0], side.caption);
         list = ui::named<QComboBox>(this, names[1]);
         list->setToolTip(side.tip);
@@ -229,10 +228,8 @@ void VoucherWindow::wire()
     keys().enterMovesTo(chkCheque, txtCheque);
     keys().enterMovesTo(txtCheque, Payee);
     keys().enterRuns(Payee, [this] {
-        if (chkCheque->isChecked())
-            RecDate->setFocus();
-        else
-            Desc->setFocus();
+        if (chkCheque->isChecked()) RecDate->setFocus();
+        else Desc->setFocus();
     });
     keys().enterRuns(Desc, [this] { descEnter(); });
     keys().enterMovesTo(RecDate, cmdSave);
@@ -245,8 +242,7 @@ void VoucherWindow::wire()
 
 bool VoucherWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == txtCheque && event->type() == QEvent::FocusIn) ||
-        (watched == chkCheque && event->type() == QEvent::FocusOut))
+    if ((watched == txtCheque && event->type() == QEvent::FocusIn) || (watched == chkCheque && event->type() == QEvent::FocusOut))
         chequeDisplay();
     if (watched == MSFlexGrid1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -277,10 +273,7 @@ void VoucherWindow::load()
     chequeDisplay();
 }
 
-VoucherStore VoucherWindow::store() const
-{
-    return VoucherStore(state().db(), state().CurrentUser, state().isPrivilegedUser());
-}
+VoucherStore VoucherWindow::store() const { return VoucherStore(state().db(), state().CurrentUser, state().isPrivilegedUser()); }
 
 void VoucherWindow::enableVoucherInputs(bool on)
 {
@@ -302,8 +295,7 @@ void VoucherWindow::accCredit()
 
 void VoucherWindow::projectCode()
 {
-    ui::fillNameCodeList(cboProject, state().db(),
-                         QStringLiteral("SELECT tProName, tProID FROM tblProDes ORDER BY tProID"), {},
+    ui::fillNameCodeList(cboProject, state().db(), QStringLiteral("SELECT tProName, tProID FROM tblProDes ORDER BY tProID"), {},
                          QStringLiteral("tProName"), QStringLiteral("tProID"));
 }
 
@@ -324,9 +316,15 @@ void VoucherWindow::showCreditBalance() { showBalance(kind_.credit, cboCredit, t
 
 void VoucherWindow::formatVoucherGrid()
 {
-    const QStringList headings{QString(),          QStringLiteral("Voucher No"), kind_.creditHeading,
-                               kind_.debitHeading, QStringLiteral("Amount"),     QStringLiteral("Reciept No."),
-                               QStringLiteral("Carrier"), QStringLiteral("Description"), QStringLiteral("Project")};
+    const QStringList headings{QString(),
+                               QStringLiteral("Voucher No"),
+                               kind_.creditHeading,
+                               kind_.debitHeading,
+                               QStringLiteral("Amount"),
+                               QStringLiteral("Reciept No."),
+                               QStringLiteral("Carrier"),
+                               QStringLiteral("Description"),
+                               QStringLiteral("Project")};
     const int widths[] = {300, 1200, 2500, 1800, 1200, 1200, 1000, 2000, 0};
     for (int c = 0; c < 9; ++c) {
         grid_->setText(0, c, headings[c]);
@@ -345,8 +343,8 @@ void VoucherWindow::fillVoucherGrid()
     for (int i = 0; i < rows.size(); ++i) {
         const VoucherListRow& r = rows[i];
         const int n = i + 1;
-        const QStringList cells{QString::number(n), r.voucherNo, r.credited, r.debited, r.amount.toPlainString(),
-                                r.chequeNo, r.payee, r.description, r.project};
+        const QStringList cells{QString::number(n), r.voucherNo, r.credited,    r.debited, r.amount.toPlainString(),
+                                r.chequeNo,         r.payee,     r.description, r.project};
         for (int c = 0; c < cells.size(); ++c) grid_->setText(n, c, cells[c]);
         MSFlexGrid1->item(i, 2)->setData(Qt::UserRole, r.creditCode);
         MSFlexGrid1->item(i, 3)->setData(Qt::UserRole, r.debitCode);
@@ -380,8 +378,8 @@ void VoucherWindow::amountChanged(const QString& text)
 {
     Amount->setText(text);
     if (!state().VoucherEditMode)
-        cmdAdd->setEnabled(!cboDebit->currentText().isEmpty() && !cboCredit->currentText().isEmpty() &&
-                           !text.isEmpty() && !VoucherNo->text().isEmpty());
+        cmdAdd->setEnabled(!cboDebit->currentText().isEmpty() && !cboCredit->currentText().isEmpty() && !text.isEmpty() &&
+                           !VoucherNo->text().isEmpty());
     cmdSave->setEnabled(!text.isEmpty());
 }
 
@@ -536,7 +534,8 @@ void VoucherWindow::printVoucher()
     // not change which voucher prints.
     const QString number = VoucherNo->text();
     if (number.isEmpty()) return;
-    const std::optional<QString> title = kind_.behaviour.printPassesTitle ? std::optional<QString>(kind_.previewTitle) : std::nullopt;
+    const std::optional<QString> title =
+        kind_.behaviour.printPassesTitle ? std::optional<QString>(kind_.previewTitle) : std::nullopt;
     reports::LaunchReport(*CrystalReport1, title, kind_.reportBase,
                           {reports::Formula::text(QStringLiteral("Printed = "), {state().CurrentUser})},
                           reports::Formula::fieldEquals(QStringLiteral("QrVOUCHER"), QStringLiteral("VoucherNo"), number));

@@ -1,5 +1,5 @@
-#include "ChartFixture.h"
 #include "accounts/AccountBalances.h"
+#include "ChartFixture.h"
 #include "db/Tables.h"
 
 #include <gtest/gtest.h>
@@ -37,15 +37,21 @@ struct BalanceFixture : accounts_test::ChartFixture {
     void memo(const char* table, const QString& no, const QString& date, const QString& atp, const QString& paid)
     {
         db().exec(QStringLiteral("INSERT INTO %1 (dDate, tMemo, tCustcode, tAccCode, nAtp, nPaidAmount) "
-                                 "VALUES (:d, :m, 'B-001', '01-001', :a, :p)").arg(QLatin1String(table)),
+                                 "VALUES (:d, :m, 'B-001', '01-001', :a, :p)")
+                      .arg(QLatin1String(table)),
                   {{":d", date}, {":m", no}, {":a", atp.toDouble()}, {":p", paid.toDouble()}});
     }
-    void journal(const QString& no, const QString& date, const QString& credited, const QString& debited,
-                 const QString& amount, int bankPost, int locked = 0, const QString& user = QStringLiteral("ADMIN"))
+    void journal(const QString& no, const QString& date, const QString& credited, const QString& debited, const QString& amount,
+                 int bankPost, int locked = 0, const QString& user = QStringLiteral("ADMIN"))
     {
-        db().insert(db::tables::Journal, {{"VoucherNo", no}, {"TrnDate", date}, {"TrnAccount", credited},
-                                          {"CtrlAccount", debited}, {"Amount", amount.toDouble()},
-                                          {"nBankPost", bankPost}, {"PostFlag", locked}, {"User", user}});
+        db().insert(db::tables::Journal, {{"VoucherNo", no},
+                                          {"TrnDate", date},
+                                          {"TrnAccount", credited},
+                                          {"CtrlAccount", debited},
+                                          {"Amount", amount.toDouble()},
+                                          {"nBankPost", bankPost},
+                                          {"PostFlag", locked},
+                                          {"User", user}});
     }
 };
 

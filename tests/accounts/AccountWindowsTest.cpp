@@ -174,7 +174,8 @@ TEST(AccountWindows, GeneralWindowAddsEditsAndDeletesUnderTheChosenHead)
     EXPECT_TRUE(w->txtCode->text().isEmpty());
 
     // Delete: refused while the journal names the account, then done after the question.
-    f.db().insert(db::tables::Journal, {{"TrnDate", "250101"}, {"TrnAccount", "05-0001"}, {"CtrlAccount", "010002"}, {"VoucherNo", "X1"}});
+    f.db().insert(db::tables::Journal,
+                  {{"TrnDate", "250101"}, {"TrnAccount", "05-0001"}, {"CtrlAccount", "010002"}, {"VoucherNo", "X1"}});
     editRow(f, *w, rowOf(w->GridList1, "010002"));
     EXPECT_EQ(f.messages.lastText(), "Are you Sure to Edit this Record (PETTY CASH)?");
     w->cmdDelete->click();
@@ -274,7 +275,8 @@ TEST(AccountWindows, SortOptionsRefillTheGridAtOnce)
     w->sort.optcodeasc->click();
     for (int r = 0; r < w->GridList1->rowCount(); ++r)
         for (int c = 0; c < w->GridList1->columnCount(); ++c)
-            EXPECT_GT(w->GridList1->columnWidth(c), w->GridList1->fontMetrics().horizontalAdvance(w->GridList1->item(r, c)->text()))
+            EXPECT_GT(w->GridList1->columnWidth(c),
+                      w->GridList1->fontMetrics().horizontalAdvance(w->GridList1->item(r, c)->text()))
                 << "row " << r << " column " << c;
     const std::vector<std::pair<QRadioButton*, QStringList>> cases{
         {w->sort.optcodeDesc, {"1:010003", "2:010002", "3:01-0001"}},
@@ -335,13 +337,16 @@ TEST(AccountWindows, PartyWindowsFollowTheirTable)
 
             // An edit: nBalance follows the window's rule; the rest of the row keeps its values,
             // a percentage longer than the two typed characters included.
-            f.db().exec("UPDATE tblChartOfAccount SET nBalance = 77, Debit = 9, nDisPer = 0.5 WHERE tCustcode = :c", {{":c", code}});
+            f.db().exec("UPDATE tblChartOfAccount SET nBalance = 77, Debit = 9, nDisPer = 0.5 WHERE tCustcode = :c",
+                        {{":c", code}});
             editRow(f, *w, 1);
             EXPECT_EQ(w->txtname->text(), "Acme ltd");
             w->txtOpBal->setText("100");
             w->optInactive->click();
             w->cmdSave->click();
-            const double balance = kind.write.balance == BalanceRule::Zero ? 0.0 : kind.write.balance == BalanceRule::Opening ? 100.0 : 77.0;
+            const double balance = kind.write.balance == BalanceRule::Zero      ? 0.0
+                                   : kind.write.balance == BalanceRule::Opening ? 100.0
+                                                                                : 77.0;
             EXPECT_EQ(f.column(code, "nBalance").toDouble(), balance);
             EXPECT_EQ(f.column(code, "nOpnBal").toDouble(), 100.0);
             EXPECT_EQ(f.column(code, "tActive"), "1");
@@ -351,7 +356,8 @@ TEST(AccountWindows, PartyWindowsFollowTheirTable)
 
             // Delete: the journal refuses it in every window; a memo naming the party only in
             // the customer, supplier and both windows.
-            f.db().insert(db::tables::Journal, {{"TrnDate", "250101"}, {"TrnAccount", code}, {"CtrlAccount", "01"}, {"VoucherNo", "R1"}});
+            f.db().insert(db::tables::Journal,
+                          {{"TrnDate", "250101"}, {"TrnAccount", code}, {"CtrlAccount", "01"}, {"VoucherNo", "R1"}});
             editRow(f, *w, 1);
             w->cmdDelete->click();
             EXPECT_EQ(f.messages.lastText(), "Access denied. This Account is related with Transaction");
@@ -530,8 +536,7 @@ TEST(AccountWindows, EnterMovesAlongEachWindowsChain)
         auto w = f.account(kind.windowName);
         w->cmdAdd->click();
         QTest::keyClicks(w->txtname, "A");
-        QWidget* expected[] = {w->txtemail, w->txtAdd, w->txttel,
-                               kind.telEntersOpeningBalance ? w->txtOpBal : w->txtDisPer};
+        QWidget* expected[] = {w->txtemail, w->txtAdd, w->txttel, kind.telEntersOpeningBalance ? w->txtOpBal : w->txtDisPer};
         QWidget* at = w->txtname;
         for (QWidget* next : expected) {
             QTest::keyClick(at, Qt::Key_Return);

@@ -17,9 +17,9 @@ struct Existing {
 
 struct GeneratorCase {
     const char* what;
-    std::vector<Existing> rows;  // added to the fixture chart before generating
+    std::vector<Existing> rows;        // added to the fixture chart before generating
     std::vector<const char*> removed;  // removed from it first
-    const char* head;  // empty: the next head code
+    const char* head;                  // empty: the next head code
     CodeShape shape;
     const char* expected;  // empty: refused
 };
@@ -30,21 +30,42 @@ TEST(ChartRules, GeneratorsNeverReturnACodeInUse)
 {
     const std::vector<GeneratorCase> cases{
         {"no heads but the party heads", {}, {"01", "02", "03", "04", "05", "06"}, "", CodeShape::General, "01"},
-        {"built-in heads only", {{"001", "001"}, {"002", "002"}, {"007", "007"}}, {"01", "02", "03", "04", "05", "06"}, "",
-         CodeShape::General, "08"},
+        {"built-in heads only",
+         {{"001", "001"}, {"002", "002"}, {"007", "007"}},
+         {"01", "02", "03", "04", "05", "06"},
+         "",
+         CodeShape::General,
+         "08"},
         {"after the fixture heads", {}, {}, "", CodeShape::General, "07"},
-        {"a three-digit built-in head above the two-digit ones counts by value", {{"007", "007"}, {"10", "10"}}, {}, "",
-         CodeShape::General, "11"},
+        {"a three-digit built-in head above the two-digit ones counts by value",
+         {{"007", "007"}, {"10", "10"}},
+         {},
+         "",
+         CodeShape::General,
+         "11"},
         {"99 used", {{"99", "99"}}, {}, "", CodeShape::General, ""},
-        {"a three-digit head from a data transfer is ignored", {{"100", "100"}, {"250", "250"}}, {}, "", CodeShape::General, "07"},
-        {"a three-digit head above 007 is ignored beside two-digit heads", {{"008", "008"}, {"20", "20"}}, {}, "",
-         CodeShape::General, "21"},
+        {"a three-digit head from a data transfer is ignored",
+         {{"100", "100"}, {"250", "250"}},
+         {},
+         "",
+         CodeShape::General,
+         "07"},
+        {"a three-digit head above 007 is ignored beside two-digit heads",
+         {{"008", "008"}, {"20", "20"}},
+         {},
+         "",
+         CodeShape::General,
+         "21"},
         {"letter and long heads are ignored", {{"X1", "X1"}, {"0999", "0999"}}, {}, "", CodeShape::General, "07"},
         {"no accounts", {}, {}, "03", CodeShape::General, "03-0001"},
         {"after the dashed first account", {{"03-0001", "03"}}, {}, "03", CodeShape::General, "030002"},
         {"a gap", {{"03-0001", "03"}, {"030005", "03"}}, {}, "03", CodeShape::General, "030006"},
-        {"an irregular code does not stop the series", {{"03-0001", "03"}, {"03-016", "03"}, {"03ABCD", "03"}}, {}, "03",
-         CodeShape::General, "030002"},
+        {"an irregular code does not stop the series",
+         {{"03-0001", "03"}, {"03-016", "03"}, {"03ABCD", "03"}},
+         {},
+         "03",
+         CodeShape::General,
+         "030002"},
         {"codes of the shape under another head are skipped", {{"050014", "01"}}, {}, "05", CodeShape::General, "050015"},
         {"serial 9999 used", {{"039999", "03"}}, {}, "03", CodeShape::General, ""},
         {"party: no accounts", {}, {}, "C", CodeShape::Party, "C0001"},
@@ -66,7 +87,7 @@ TEST(ChartRules, GeneratorsNeverReturnACodeInUse)
                 ADD_FAILURE() << "a code was generated past the last one";
             } catch (const core::Error& e) {
                 EXPECT_TRUE(e.text().startsWith(QString::fromLatin1(c.head).isEmpty() ? "No head code is left"
-                                                                                       : "No account code is left"))
+                                                                                      : "No account code is left"))
                     << e.text().toStdString();
             }
         } else {
@@ -80,7 +101,7 @@ TEST(ChartRules, GeneratorsNeverReturnACodeInUse)
 TEST(ChartRules, BuiltInHeadIsNotGreaterThan007ByCharacterCode)
 {
     const std::vector<std::pair<const char*, bool>> cases{
-        {"001", true}, {"005", true}, {"007", true}, {"00", true},   {"", true},   {"0070", false},
+        {"001", true},  {"005", true}, {"007", true}, {"00", true},  {"", true},   {"0070", false},
         {"008", false}, {"01", false}, {"08", false}, {"99", false}, {"C", false}, {"E", false},
     };
     for (const auto& [code, builtIn] : cases) EXPECT_EQ(isBuiltInHead(QString::fromLatin1(code)), builtIn) << code;
@@ -216,7 +237,7 @@ TEST(ChartRules, DeleteRefusesBuiltInAndUsedAccountsAndOtherKinds)
     f.db().insert(db::tables::SaleMst, {{"dDate", "250101"}, {"tMemo", "S1"}, {"tCustcode", "C0001"}, {"tAccCode", "01-0001"}});
     ChartOfAccounts chart(f.db());
     using D = ChartOfAccounts::AccountDelete;
-    EXPECT_EQ(chart.deleteAccount("C0001", "C", {true}), D::InUse);      // a memo's party
+    EXPECT_EQ(chart.deleteAccount("C0001", "C", {true}), D::InUse);  // a memo's party
     EXPECT_EQ(chart.deleteAccount("C0002", "C", {true}), D::BuiltIn);
     EXPECT_EQ(chart.deleteAccount("01-0001", "01", {false}), D::InUse);  // a memo's paying account
     EXPECT_EQ(chart.deleteAccount("01-0002", "C", {false}), D::Gone);    // not under this head

@@ -17,8 +17,12 @@ TEST(DateText, StoredAndShownForms)
     EXPECT_EQ(toShown(QDate(2025, 3, 5)), "05-Mar-25");
     EXPECT_EQ(toShown(QDate(2025, 3, 5), u"dd-MMM-yyyy"), "05-Mar-2025");
     // The format texts as the windows give them, month as "m" or "M", upper or lower case.
-    for (const auto& [format, shown] : {std::pair{"yymmdd", "250305"}, {"YYMMDD", "250305"}, {"yyMMdd", "250305"},
-                                        {"yymm", "2503"}, {"DD-MMM-YY", "05-Mar-25"}, {"dd-mmm-yyyy", "05-Mar-2025"}})
+    for (const auto& [format, shown] : {std::pair{"yymmdd", "250305"},
+                                        {"YYMMDD", "250305"},
+                                        {"yyMMdd", "250305"},
+                                        {"yymm", "2503"},
+                                        {"DD-MMM-YY", "05-Mar-25"},
+                                        {"dd-mmm-yyyy", "05-Mar-2025"}})
         EXPECT_EQ(toShown(QDate(2025, 3, 5), QString::fromLatin1(format)), QString::fromLatin1(shown)) << format;
     EXPECT_EQ(storedToShown(u"250305"), "05-Mar-25");
     EXPECT_EQ(storedToShown(u"N/A"), "N/A");

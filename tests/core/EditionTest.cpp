@@ -1,5 +1,5 @@
-#include "core/AppState.h"
 #include "core/Edition.h"
+#include "core/AppState.h"
 #include "core/Error.h"
 #include "core/MessageService.h"
 
@@ -19,7 +19,14 @@ struct Started {
 
 TEST(Edition, StartRoutineSetsTheEditionValues)
 {
-    struct Case { const char* key; uint32_t color; const char* bg; const char* logo; const char* ext; const char* tagline; };
+    struct Case {
+        const char* key;
+        uint32_t color;
+        const char* bg;
+        const char* logo;
+        const char* ext;
+        const char* tagline;
+    };
     const Case cases[] = {
         {"KorvanaPrime", 14649374u, "01_Blue.jpg", "01_Blue_logo.jpg", ".kpr", "Inventory && Accounting Management Software"},
         {"Korvana_Sen", 32896u, "05_Wallet.jpg", "05_Wallet_logo.jpg", "ksn", ""},

@@ -1,8 +1,8 @@
-#include "core/Error.h"
 #include "core/Money.h"
+#include "core/Error.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <limits>
 
 using core::Money;
@@ -13,14 +13,36 @@ Money m(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
 
 TEST(Money, ParsesBoxTexts)
 {
-    struct Case { const char* text; std::optional<int64_t> raw; };
+    struct Case {
+        const char* text;
+        std::optional<int64_t> raw;
+    };
     const Case cases[] = {
-        {"0", 0}, {"12", 120000}, {"12.5", 125000}, {" 12.50 ", 125000}, {"-3.25", -32500}, {".5", 5000},
-        {"5.", 50000}, {"1,234.56", 12345600}, {"1,234,567", 12345670000}, {"0.00005", 0}, {"0.00015", 2},
-        {"0.00025", 2}, {"-0.00015", -2}, {"", std::nullopt}, {"  ", std::nullopt}, {"-", std::nullopt},
-        {".", std::nullopt}, {"12-3", std::nullopt}, {"12.5.3", std::nullopt}, {"abc", std::nullopt},
-        {"1,23", std::nullopt}, {"12,345,6", std::nullopt}, {",123", std::nullopt},
-        {"99999999999999999999", std::nullopt}, {"1e5", std::nullopt},
+        {"0", 0},
+        {"12", 120000},
+        {"12.5", 125000},
+        {" 12.50 ", 125000},
+        {"-3.25", -32500},
+        {".5", 5000},
+        {"5.", 50000},
+        {"1,234.56", 12345600},
+        {"1,234,567", 12345670000},
+        {"0.00005", 0},
+        {"0.00015", 2},
+        {"0.00025", 2},
+        {"-0.00015", -2},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"12-3", std::nullopt},
+        {"12.5.3", std::nullopt},
+        {"abc", std::nullopt},
+        {"1,23", std::nullopt},
+        {"12,345,6", std::nullopt},
+        {",123", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"1e5", std::nullopt},
     };
     for (const Case& c : cases) {
         auto got = Money::parse(QString::fromLatin1(c.text));
@@ -35,11 +57,15 @@ TEST(Money, ParsesBoxTexts)
 
 TEST(Money, LeadingValueReadsTheNumberABoxBeginsWith)
 {
-    struct Case { const char* text; int64_t raw; };
+    struct Case {
+        const char* text;
+        int64_t raw;
+    };
     const Case cases[] = {
-        {"12.50", 125000}, {".", 0}, {"", 0}, {"abc", 0}, {"-", 0}, {"12.5.3", 125000}, {"12abc", 120000},
-        {"  7", 70000}, {"-3.25x", -32500}, {".5", 5000}, {"-.5", -5000}, {"5.", 50000}, {"+2", 20000},
-        {"1,234", 10000}, {"1e3", 10000}, {"x12", 0}, {"0.00015", 2}, {"- 5", 0},
+        {"12.50", 125000},  {".", 0},          {"", 0},        {"abc", 0},         {"-", 0},
+        {"12.5.3", 125000}, {"12abc", 120000}, {"  7", 70000}, {"-3.25x", -32500}, {".5", 5000},
+        {"-.5", -5000},     {"5.", 50000},     {"+2", 20000},  {"1,234", 10000},   {"1e3", 10000},
+        {"x12", 0},         {"0.00015", 2},    {"- 5", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(Money::leadingValue(QString::fromLatin1(c.text)).raw(), c.raw) << c.text;
     EXPECT_THROW(Money::leadingValue(u"99999999999999999999"), core::Error);
@@ -47,15 +73,31 @@ TEST(Money, LeadingValueReadsTheNumberABoxBeginsWith)
 
 TEST(Money, FormatsWithPatterns)
 {
-    struct Case { const char* value; const char* pattern; const char* shown; };
-    const Case cases[] = {
-        {"1234567.891", "#,##0.00", "1,234,567.89"}, {"0", "#,##0.00", "0.00"}, {"-1234.5", "#,##0.00", "-1,234.50"},
-        {"999.995", "#,##0.00", "1,000.00"}, {"2.345", "0.00", "2.34"}, {"2.355", "0.00", "2.36"},
-        {"2.5", "0", "2"}, {"3.5", "0", "4"}, {"-0.001", "0.00", "0.00"}, {"12.3456", "0.0000", "12.3456"},
-        {"1234", "#,##0", "1,234"}, {"100", "0.00", "100.00"}, {"1234.5", "Standard", "1,234.50"},
-        {"-0.5", "Standard", "-0.50"}, {"7", "Fixed", "7.00"}, {"1250.50", "General Number", "1250.5"},
+    struct Case {
+        const char* value;
+        const char* pattern;
+        const char* shown;
     };
-    for (const Case& c : cases) EXPECT_EQ(m(c.value).format(QString::fromLatin1(c.pattern)), QString::fromLatin1(c.shown)) << c.value << " " << c.pattern;
+    const Case cases[] = {
+        {"1234567.891", "#,##0.00", "1,234,567.89"},
+        {"0", "#,##0.00", "0.00"},
+        {"-1234.5", "#,##0.00", "-1,234.50"},
+        {"999.995", "#,##0.00", "1,000.00"},
+        {"2.345", "0.00", "2.34"},
+        {"2.355", "0.00", "2.36"},
+        {"2.5", "0", "2"},
+        {"3.5", "0", "4"},
+        {"-0.001", "0.00", "0.00"},
+        {"12.3456", "0.0000", "12.3456"},
+        {"1234", "#,##0", "1,234"},
+        {"100", "0.00", "100.00"},
+        {"1234.5", "Standard", "1,234.50"},
+        {"-0.5", "Standard", "-0.50"},
+        {"7", "Fixed", "7.00"},
+        {"1250.50", "General Number", "1250.5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m(c.value).format(QString::fromLatin1(c.pattern)), QString::fromLatin1(c.shown)) << c.value << " " << c.pattern;
     EXPECT_EQ(m("12.50").toPlainString(), "12.5");
     EXPECT_EQ(m("-3").toPlainString(), "-3");
     EXPECT_EQ(m("0.0001").toPlainString(), "0.0001");
@@ -66,8 +108,8 @@ TEST(Money, ArithmeticIsExactAndRoundsHalfEven)
     EXPECT_EQ(m("0.1") + m("0.2"), m("0.3"));
     EXPECT_EQ(m("10") - m("10.01"), m("-0.01"));
     EXPECT_EQ(m("2.5").times(m("3")), m("7.5"));
-    EXPECT_EQ(m("0.0001").times(m("0.5")), m("0"));        // 0.00005 -> even
-    EXPECT_EQ(m("0.0003").times(m("0.5")), m("0.0002"));   // 0.00015 -> even
+    EXPECT_EQ(m("0.0001").times(m("0.5")), m("0"));       // 0.00005 -> even
+    EXPECT_EQ(m("0.0003").times(m("0.5")), m("0.0002"));  // 0.00015 -> even
     EXPECT_EQ(m("1000").percent(m("15")), m("150"));
     EXPECT_EQ(m("0.0125").percent(m("10")), m("0.0012"));  // 0.00125 -> even
     EXPECT_EQ(m("0.0135").percent(m("10")), m("0.0014"));
@@ -123,23 +165,34 @@ TEST(Money, LimitAndReadRounding)
     EXPECT_TRUE(tooLarge([&] { Money::fromVariant(QVariant(QStringLiteral("100000000000"))); }));
     EXPECT_TRUE(tooLarge([&] { Money::leadingValue(u"100000000000x"); }));
     EXPECT_TRUE(tooLarge([&] { Money::fromRaw(Money::MaxRaw + 1).toVariant(); }));
-    for (const char* text : {"100000000000", "-99999999999.99995", "99999999999999.99", "1" "000000000000000000000000"}) {
+    for (const char* text : {"100000000000", "-99999999999.99995", "99999999999999.99",
+                             "1"
+                             "000000000000000000000000"}) {
         EXPECT_FALSE(Money::parse(QString::fromLatin1(text))) << text;
         EXPECT_TRUE(Money::isTooLarge(QString::fromLatin1(text))) << text;
     }
-    for (const char* text : {"99999999999.99994", "abc", "", "1.2.3"}) EXPECT_FALSE(Money::isTooLarge(QString::fromLatin1(text))) << text;
+    for (const char* text : {"99999999999.99994", "abc", "", "1.2.3"})
+        EXPECT_FALSE(Money::isTooLarge(QString::fromLatin1(text))) << text;
 
     struct Read {
         QVariant stored;
         const char* reads;
     };
     const Read reads[] = {
-        {0.00005, "0"},          {0.00015, "0.0002"},      {0.00025, "0.0002"},     {-0.00035, "-0.0004"},
-        {1.23456, "1.2346"},     {0.1 + 0.2, "0.3"},       {99999999999.9999, "99999999999.9999"},
-        {-12345678901.2345, "-12345678901.2345"},          {QStringLiteral("0.00025"), "0.0002"},
-        {QStringLiteral("7.5E-5"), "0.0001"},              {qlonglong(99999999999), "99999999999"},
+        {0.00005, "0"},
+        {0.00015, "0.0002"},
+        {0.00025, "0.0002"},
+        {-0.00035, "-0.0004"},
+        {1.23456, "1.2346"},
+        {0.1 + 0.2, "0.3"},
+        {99999999999.9999, "99999999999.9999"},
+        {-12345678901.2345, "-12345678901.2345"},
+        {QStringLiteral("0.00025"), "0.0002"},
+        {QStringLiteral("7.5E-5"), "0.0001"},
+        {qlonglong(99999999999), "99999999999"},
     };
-    for (const Read& r : reads) EXPECT_EQ(Money::fromVariant(r.stored).toPlainString(), r.reads) << r.stored.toString().toStdString();
+    for (const Read& r : reads)
+        EXPECT_EQ(Money::fromVariant(r.stored).toPlainString(), r.reads) << r.stored.toString().toStdString();
 }
 
 }  // namespace

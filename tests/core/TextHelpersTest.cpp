@@ -1,5 +1,5 @@
-#include "core/Error.h"
 #include "core/TextHelpers.h"
+#include "core/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +43,7 @@ TEST(TextHelpers, MissingSeparatorAndNullRaiseThePlatformErrors)
     };
     EXPECT_EQ(errorOf([] { TextBeforeComma(QStringLiteral("Cash")); }), InvalidArgumentText);
     EXPECT_EQ(errorOf([] { TextBeforeDot(QStringLiteral("ksnfile")); }), InvalidArgumentText);
-    for (auto f : {+[] { TextBeforeDot(QVariant()); }, +[] { TextBeforeComma(QVariant()); },
-                   +[] { DecimalPointIn(QVariant()); }, +[] { TextAfterComma(QVariant()); },
-                   +[] { CommaPosition(QVariant()); }})
+    for (auto f : {+[] { TextBeforeDot(QVariant()); }, +[] { TextBeforeComma(QVariant()); }, +[] { DecimalPointIn(QVariant()); },
+                   +[] { TextAfterComma(QVariant()); }, +[] { CommaPosition(QVariant()); }})
         EXPECT_EQ(errorOf(f), InvalidNullText);
 }

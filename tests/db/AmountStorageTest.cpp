@@ -20,12 +20,14 @@ TEST(AmountStorage, ValuesAtTheLimitRoundTripAndBeyondAreRefused)
         bool stored;
     };
     const Case cases[] = {
-        {"99999999999.9999", true},   {"-99999999999.9999", true},  {"99999999999.99", true},
-        {"12345678901.2345", true},   {"98765432109.8765", true},   {"0.0001", true},
-        {"-0.0001", true},            {"1234567.8901", true},       {"0", true},
-        {"100000000000", false},      {"-100000000000", false},     {"99999999999999.99", false},
+        {"99999999999.9999", true}, {"-99999999999.9999", true}, {"99999999999.99", true},
+        {"12345678901.2345", true}, {"98765432109.8765", true},  {"0.0001", true},
+        {"-0.0001", true},          {"1234567.8901", true},      {"0", true},
+        {"100000000000", false},    {"-100000000000", false},    {"99999999999999.99", false},
     };
-    const auto store = [&c](const QVariant& v) { c.exec(QStringLiteral("UPDATE amounts SET Amount = :v WHERE k = 1"), {{QStringLiteral(":v"), v}}); };
+    const auto store = [&c](const QVariant& v) {
+        c.exec(QStringLiteral("UPDATE amounts SET Amount = :v WHERE k = 1"), {{QStringLiteral(":v"), v}});
+    };
     const auto read = [&c] { return c.sum(QStringLiteral("SELECT Amount FROM amounts WHERE k = 1")); };
     for (const Case& cs : cases) {
         const QString text = QString::fromLatin1(cs.text);

@@ -1,8 +1,8 @@
+#include "db/Connection.h"
 #include "Fixtures.h"
 #include "core/DateText.h"
 #include "core/PasswordHash.h"
 #include "db/CompanyInfo.h"
-#include "db/Connection.h"
 #include "db/Schema.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
@@ -44,7 +44,8 @@ struct Company {
     {
         path = makeCompanyFile(dir.path());
         c = Connection::open(path, Password);
-        c->exec(QStringLiteral("CREATE TABLE scratch (tCode TEXT PRIMARY KEY, tName TEXT, nAmount NUMERIC(19,4) DEFAULT 0, dDate TEXT)"));
+        c->exec(QStringLiteral(
+            "CREATE TABLE scratch (tCode TEXT PRIMARY KEY, tName TEXT, nAmount NUMERIC(19,4) DEFAULT 0, dDate TEXT)"));
     }
     QTemporaryDir dir;
     QString path;
@@ -93,8 +94,8 @@ TEST(Connection, SaysWhatIsTrueOfAFileItCannotOpen)
         QByteArray bytes;
     };
     const Damage damages[] = {
-        {"BadHeader", 16, QByteArray(8, '\xff')},        // page size and format bytes
-        {"BadSchema", 100, QByteArray(3000, '\x5a')},    // the first page's table of tables
+        {"BadHeader", 16, QByteArray(8, '\xff')},      // page size and format bytes
+        {"BadSchema", 100, QByteArray(3000, '\x5a')},  // the first page's table of tables
     };
     for (const Damage& d : damages) {
         const QString path = makeCompanyFile(dir.path(), QString::fromLatin1(d.name));
@@ -104,7 +105,8 @@ TEST(Connection, SaysWhatIsTrueOfAFileItCannotOpen)
             f.seek(d.at);
             f.write(d.bytes);
         }
-        EXPECT_EQ(openError(path), QStringLiteral("The company file '%1' is damaged.").arg(QDir::toNativeSeparators(path))) << d.name;
+        EXPECT_EQ(openError(path), QStringLiteral("The company file '%1' is damaged.").arg(QDir::toNativeSeparators(path)))
+            << d.name;
     }
 }
 
@@ -171,8 +173,12 @@ TEST(Connection, ApostrophesAreStoredAndFoundAsTyped)
     const QString name = QStringLiteral("O'Brien's \"Cash\" x' or '1'='1");
     co.c->insert("scratch", {{QStringLiteral("tCode"), QStringLiteral("A'1")}, {QStringLiteral("tName"), name}});
     co.c->insert("scratch", {{QStringLiteral("tCode"), QStringLiteral("B")}, {QStringLiteral("tName"), QStringLiteral("Other")}});
-    EXPECT_EQ(co.c->scalar(QStringLiteral("SELECT tName FROM scratch WHERE tCode = :c"), {{QStringLiteral(":c"), QStringLiteral("A'1")}}).toString(), name);
-    EXPECT_FALSE(co.c->exists(QStringLiteral("SELECT 1 FROM scratch WHERE tCode = :c"), {{QStringLiteral(":c"), QStringLiteral("x' or '1'='1")}}));
+    EXPECT_EQ(co.c->scalar(QStringLiteral("SELECT tName FROM scratch WHERE tCode = :c"),
+                           {{QStringLiteral(":c"), QStringLiteral("A'1")}})
+                  .toString(),
+              name);
+    EXPECT_FALSE(co.c->exists(QStringLiteral("SELECT 1 FROM scratch WHERE tCode = :c"),
+                              {{QStringLiteral(":c"), QStringLiteral("x' or '1'='1")}}));
     EXPECT_EQ(co.c->deleteWhere("scratch", {{QStringLiteral("tCode"), QStringLiteral("x' or '1'='1")}}), 0);
     EXPECT_EQ(co.c->scalar(QStringLiteral("SELECT COUNT(*) FROM scratch")).toInt(), 2);
     EXPECT_THROW(co.c->insert("scratch; DROP TABLE meta", {{QStringLiteral("tCode"), 1}}), DbError);
@@ -182,7 +188,9 @@ TEST(Connection, UpsertAddsOrOverwritesAndKeepsUnnamedColumns)
 {
     Company co;
     const Row key{{QStringLiteral("tCode"), QStringLiteral("007")}};
-    co.c->upsert("scratch", key, {{QStringLiteral("tName"), QStringLiteral("First")}, {QStringLiteral("nAmount"), core::Money::parse(u"12.5")->toVariant()}});
+    co.c->upsert("scratch", key,
+                 {{QStringLiteral("tName"), QStringLiteral("First")},
+                  {QStringLiteral("nAmount"), core::Money::parse(u"12.5")->toVariant()}});
     co.c->upsert("scratch", key, {{QStringLiteral("tName"), QStringLiteral("Second")}});
     Query q = co.c->query(QStringLiteral("SELECT tCode, tName, nAmount FROM scratch"));
     ASSERT_TRUE(q.next());
@@ -213,11 +221,14 @@ TEST(Connection, PeriodIsATextComparisonOfStoredDates)
     Company co;
     int i = 0;
     for (QDate d : {QDate(2024, 12, 31), QDate(2025, 1, 1), QDate(2025, 1, 15), QDate(2025, 1, 31), QDate(2025, 2, 1)})
-        co.c->insert("scratch", {{QStringLiteral("tCode"), QString::number(i++)}, {QStringLiteral("dDate"), core::DateText::toStored(d)}});
+        co.c->insert("scratch",
+                     {{QStringLiteral("tCode"), QString::number(i++)}, {QStringLiteral("dDate"), core::DateText::toStored(d)}});
     const QString from = core::DateText::toStored(QDate(2025, 1, 1));
     const QString to = core::DateText::toStored(QDate(2025, 1, 31));
     EXPECT_EQ(co.c->scalar(QStringLiteral("SELECT COUNT(*) FROM scratch WHERE dDate BETWEEN :a AND :b"),
-                           {{QStringLiteral(":a"), from}, {QStringLiteral(":b"), to}}).toInt(), 3);
+                           {{QStringLiteral(":a"), from}, {QStringLiteral(":b"), to}})
+                  .toInt(),
+              3);
 }
 
 TEST(Transaction, RollsBackUnlessCommittedAndNests)
@@ -251,9 +262,12 @@ TEST(Connection, StatementsArePreparedOncePerTextAndReusedSafely)
     Connection& c = *co.c;
     for (const char* code : {"A", "B", "C"})
         c.exec(QStringLiteral("INSERT INTO scratch (tCode, tName) VALUES (:c, :n)"),
-               {{QStringLiteral(":c"), QString::fromLatin1(code)}, {QStringLiteral(":n"), QStringLiteral("name ") + QString::fromLatin1(code)}});
+               {{QStringLiteral(":c"), QString::fromLatin1(code)},
+                {QStringLiteral(":n"), QStringLiteral("name ") + QString::fromLatin1(code)}});
     const QString byCode = QStringLiteral("SELECT tName FROM scratch WHERE tCode = :c");
-    const auto nameOf = [&](const char* code) { return c.scalar(byCode, {{QStringLiteral(":c"), QString::fromLatin1(code)}}).toString(); };
+    const auto nameOf = [&](const char* code) {
+        return c.scalar(byCode, {{QStringLiteral(":c"), QString::fromLatin1(code)}}).toString();
+    };
     EXPECT_EQ(nameOf("A"), "name A");
     const int cached = c.cachedStatements();
     EXPECT_EQ(nameOf("B"), "name B");  // new value, same statement
@@ -322,7 +336,8 @@ TEST(Template, CompanyNameReadsEmptyUntilARowExists)
 
 TEST(Template, ScriptSplitterKeepsQuotedSemicolons)
 {
-    const QStringList s = Schema::statements(QStringLiteral("-- comment;\nCREATE TABLE a (x TEXT);\n\nINSERT INTO a VALUES ('p;q');\nINSERT INTO a\n  VALUES ('r');\n"));
+    const QStringList s = Schema::statements(QStringLiteral(
+        "-- comment;\nCREATE TABLE a (x TEXT);\n\nINSERT INTO a VALUES ('p;q');\nINSERT INTO a\n  VALUES ('r');\n"));
     ASSERT_EQ(s.size(), 3);
     EXPECT_EQ(s[1], "INSERT INTO a VALUES ('p;q')");
     EXPECT_EQ(s[2], "INSERT INTO a\n  VALUES ('r')");

@@ -1,6 +1,6 @@
+#include "db/DocumentNumber.h"
 #include "Fixtures.h"
 #include "core/Settings.h"
-#include "db/DocumentNumber.h"
 #include "db/Transaction.h"
 
 #include <QTemporaryDir>
@@ -18,7 +18,8 @@ struct Company {
     Company() : path(makeCompanyFile(dir.path())), c(Connection::open(path, Password)) {}
     void voucher(const QString& no, const QString& date)
     {
-        c->insert(tables::Journal, {{QStringLiteral("VoucherNo"), no}, {QStringLiteral("TrnDate"), date},
+        c->insert(tables::Journal, {{QStringLiteral("VoucherNo"), no},
+                                    {QStringLiteral("TrnDate"), date},
                                     {QStringLiteral("TrnAccount"), QStringLiteral("A")},
                                     {QStringLiteral("CtrlAccount"), QStringLiteral("B")}});
     }
@@ -68,8 +69,7 @@ TEST(DocumentNumber, MemoTablesAndDateForms)
     EXPECT_EQ(co.next(QStringLiteral("S"), QStringLiteral("240315"), series::SaleMemo), QStringLiteral("S240315002"));
     EXPECT_EQ(co.next(QStringLiteral("P"), QStringLiteral("240315"), series::PurchaseMemo), QStringLiteral("P240315001"));
     DbTransaction t(*co.c, DbTransaction::Mode::Immediate);
-    EXPECT_EQ(DocumentNumber::next(*co.c, series::Voucher, QStringLiteral("R"), QDate(2024, 1, 5)),
-              QStringLiteral("R240105001"));
+    EXPECT_EQ(DocumentNumber::next(*co.c, series::Voucher, QStringLiteral("R"), QDate(2024, 1, 5)), QStringLiteral("R240105001"));
 }
 
 TEST(DocumentNumber, RefusesPastTheLastSerialAndOutsideATransaction)
@@ -105,14 +105,16 @@ TEST(DocumentNumber, TwoWritersNeverShareANumber)
         secondStarted = true;
         DbTransaction t(*c2, DbTransaction::Mode::Immediate);  // waits for the first writer
         second = DocumentNumber::next(*c2, series::Voucher, QStringLiteral("R"), QStringLiteral("240105"));
-        c2->insert(tables::Journal, {{QStringLiteral("VoucherNo"), second}, {QStringLiteral("TrnDate"), QStringLiteral("240105")},
+        c2->insert(tables::Journal, {{QStringLiteral("VoucherNo"), second},
+                                     {QStringLiteral("TrnDate"), QStringLiteral("240105")},
                                      {QStringLiteral("TrnAccount"), QStringLiteral("A")},
                                      {QStringLiteral("CtrlAccount"), QStringLiteral("B")}});
         t.commit();
     });
     while (!secondStarted) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    co.c->insert(tables::Journal, {{QStringLiteral("VoucherNo"), firstNo}, {QStringLiteral("TrnDate"), QStringLiteral("240105")},
+    co.c->insert(tables::Journal, {{QStringLiteral("VoucherNo"), firstNo},
+                                   {QStringLiteral("TrnDate"), QStringLiteral("240105")},
                                    {QStringLiteral("TrnAccount"), QStringLiteral("A")},
                                    {QStringLiteral("CtrlAccount"), QStringLiteral("B")}});
     first.commit();

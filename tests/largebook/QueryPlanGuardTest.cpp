@@ -42,7 +42,9 @@ TEST(QueryPlanReader, TellsFullReadsFromIndexedOnes)
         // through a view, whose own alias for the journal appears in the plan
         {"SELECT Amount FROM qrJournalFlow WHERE ChequeNo = :c", code, {}, journal},
         // a transient index is a full read on every run
-        {"SELECT s.tMemo FROM \"8Salemst\" s JOIN \"7tblSale\" l ON l.tItemName = s.tNote", {}, {},
+        {"SELECT s.tMemo FROM \"8Salemst\" s JOIN \"7tblSale\" l ON l.tItemName = s.tNote",
+         {},
+         {},
          {QStringLiteral("8Salemst"), QStringLiteral("7tblSale")}},
         // a full read through a non-covering index, and an alias that views use for other tables
         {"SELECT s.tName FROM tblChartOfAccount AS s ORDER BY s.nParCode, s.nLevel, s.tCustcode", {}, {}, {}},

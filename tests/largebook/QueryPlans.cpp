@@ -2,22 +2,22 @@
 
 #include "LargeBook.h"
 #include "accounts/AccountBalances.h"
+#include "accounts/AccountKinds.h"
+#include "accounts/ChartOfAccounts.h"
 #include "core/DateText.h"
 #include "core/Error.h"
 #include "core/Settings.h"
-#include "accounts/AccountKinds.h"
-#include "accounts/ChartOfAccounts.h"
 #include "db/DocumentNumber.h"
 #include "db/Transaction.h"
 #include "reports/ChartOfAccountsReport.h"
-#include "reports/engine/Definition.h"
-#include "reports/engine/ReportEngine.h"
+#include "reports/FinancialStatements.h"
 #include "reports/LedgerDetailRows.h"
 #include "reports/MovementRows.h"
-#include "reports/StockFigures.h"
 #include "reports/StatementCalculator.h"
+#include "reports/StockFigures.h"
 #include "reports/TopSheet.h"
-#include "reports/FinancialStatements.h"
+#include "reports/engine/Definition.h"
+#include "reports/engine/ReportEngine.h"
 #include "shell/MenuChecks.h"
 #include "trade/ItemLookup.h"
 #include "trade/MemoKind.h"
@@ -130,7 +130,8 @@ void voucherWindows(db::Connection& c)
     for (bool privileged : {false, true}) {
         const vouchers::VoucherStore store(c, privileged ? QStringLiteral("QWTELS") : QStringLiteral("CLERK"), privileged);
         for (const vouchers::VoucherKind& kind : vouchers::voucherKinds()) {
-            for (const vouchers::VoucherSide* side : {&kind.debit, &kind.credit}) c.query(vouchers::VoucherStore::accountListSql(*side));
+            for (const vouchers::VoucherSide* side : {&kind.debit, &kind.credit})
+                c.query(vouchers::VoucherStore::accountListSql(*side));
             store.dayList(kind, QString::fromLatin1(BusyDay));
             store.dayTotal(kind, QString::fromLatin1(BusyDay));
         }
@@ -162,10 +163,12 @@ void documentNumbers(db::Connection& c)
 void postingWindows(db::Connection& c)
 {
     const vouchers::PostingLists lists(c);
-    for (vouchers::ChequeState s : {vouchers::ChequeState::Withheld, vouchers::ChequeState::Honoured, vouchers::ChequeState::Dishonoured})
+    for (vouchers::ChequeState s :
+         {vouchers::ChequeState::Withheld, vouchers::ChequeState::Honoured, vouchers::ChequeState::Dishonoured})
         lists.cheques(s, busyDate());
     vouchers::BankReconciliation::fill(c, QStringLiteral("CLERK"), busyDate());
-    for (vouchers::PostingEntry e : {vouchers::PostingEntry::Purchase, vouchers::PostingEntry::Sale, vouchers::PostingEntry::Transactions}) {
+    for (vouchers::PostingEntry e :
+         {vouchers::PostingEntry::Purchase, vouchers::PostingEntry::Sale, vouchers::PostingEntry::Transactions}) {
         QStringList open;
         for (const vouchers::ListedDocument& d : lists.documents(e, busyDate(), false)) open << d.number;
         lists.documents(e, busyDate(), true);
@@ -260,9 +263,10 @@ void returnsOfBothKinds(db::Connection& c)
 {
     for (const trade::ReturnKind* kind : {&trade::ReturnKind::sale(), &trade::ReturnKind::purchase()}) {
         const QString party = code(kind->profit ? BusyCustomer : BusySupplier);
-        const QString date = c.scalar(QStringLiteral("SELECT MIN(dDate) FROM %1 WHERE tCustcode = :c").arg(QString::fromLatin1(kind->memo.header)),
-                                      {{QStringLiteral(":c"), party}})
-                                 .toString();
+        const QString date =
+            c.scalar(QStringLiteral("SELECT MIN(dDate) FROM %1 WHERE tCustcode = :c").arg(QString::fromLatin1(kind->memo.header)),
+                     {{QStringLiteral(":c"), party}})
+                .toString();
         const trade::ReturnMemos memos(c, *kind);
         memos.parties(date);
         memos.partyBalance(party);
@@ -341,7 +345,8 @@ std::vector<PlannedWork> cashReportsWork()
     for (bool all : {true, false}) {
         const QString mode = all ? QStringLiteral("all") : QStringLiteral("one month");
         work.push_back({QStringLiteral("cash and bank statement: ") + mode, {}, [all](db::Connection& c) {
-                            reports::movement::fillStatement(c, code(BusyAccount), cashPeriod(all), true, QStringLiteral("QWTELS"));
+                            reports::movement::fillStatement(c, code(BusyAccount), cashPeriod(all), true,
+                                                             QStringLiteral("QWTELS"));
                             reportFetch(c, QStringLiteral(":/reports/12rptState.rpt"), QString());
                         }});
         // With "All Transaction" every memo with a payment is a row of the report, so the memo
@@ -380,22 +385,30 @@ std::vector<PlannedWork> stockReportsWork()
         return QStringLiteral("{%1.dDate} in '%2' to '%3'").arg(QLatin1String(table), from, to);
     };
     return {
-        {QStringLiteral("stock report as of a day"), {}, [](db::Connection& c) {
+        {QStringLiteral("stock report as of a day"),
+         {},
+         [](db::Connection& c) {
              db::DbTransaction rolledBack(c);
              reports::stock::StockAsOfDate(c, QStringLiteral("261231"));
              reportFetch(c, QStringLiteral(":/reports/02rptStockFin.rpt"), QString());
              reports::stock::stockValueTotals(c);
          }},
-        {QStringLiteral("summary sale report of a year"), {}, [](db::Connection& c) {
+        {QStringLiteral("summary sale report of a year"),
+         {},
+         [](db::Connection& c) {
              db::DbTransaction rolledBack(c);
              reports::stock::writeSummarySaleColumns(c, QStringLiteral("260101"), QStringLiteral("261231"));
              reportFetch(c, QStringLiteral(":/reports/05rptSummSaleQnt.rpt"), QString());
          }},
-        {QStringLiteral("item history of the busiest item"), {}, [](db::Connection& c) {
+        {QStringLiteral("item history of the busiest item"),
+         {},
+         [](db::Connection& c) {
              reports::stock::fillItemHistory(c, code(BusyItem), QStringLiteral("261231"), QStringLiteral("QWTELS"));
              reportFetch(c, QStringLiteral(":/reports/03rptItemLedger.rpt"), QString());
          }},
-        {QStringLiteral("detail purchase and sale reports and gross profit of a month"), {}, [=](db::Connection& c) {
+        {QStringLiteral("detail purchase and sale reports and gross profit of a month"),
+         {},
+         [=](db::Connection& c) {
              reportFetch(c, QStringLiteral(":/reports/04rptPurReportSup.rpt"), inMonth("4tblPurchase"));
              reportFetch(c, QStringLiteral(":/reports/04rptPurReportItem.rpt"), inMonth("4tblPurchase"));
              reportFetch(c, QStringLiteral(":/reports/05rptSaleReportCust.rpt"), inMonth("7tblSale"));
@@ -420,13 +433,16 @@ std::vector<PlannedWork> reportsWork()
     for (bool allCheques : {false, true}) {
         const reports::StatementPeriod year{QStringLiteral("260101"), QStringLiteral("261231"), allCheques};
         const QString cheques = allCheques ? QStringLiteral(", every cheque") : QString();
-        work.push_back({QStringLiteral("trial balance: a year") + cheques, {},
-                        [year](db::Connection& c) { reports::StatementCalculator(c).trialBalance(year); }});
-        work.push_back({QStringLiteral("income statement: a year") + cheques, {},
-                        [year](db::Connection& c) { reports::StatementCalculator(c).incomeStatement(year); }});
+        work.push_back({QStringLiteral("trial balance: a year") + cheques, {}, [year](db::Connection& c) {
+                            reports::StatementCalculator(c).trialBalance(year);
+                        }});
+        work.push_back({QStringLiteral("income statement: a year") + cheques, {}, [year](db::Connection& c) {
+                            reports::StatementCalculator(c).incomeStatement(year);
+                        }});
         const reports::StatementPeriod lastDay{year.end, year.end, allCheques};
-        work.push_back({QStringLiteral("balance sheet: the last day") + cheques, {},
-                        [lastDay](db::Connection& c) { reports::fillBalanceSheet(c, lastDay); }});
+        work.push_back({QStringLiteral("balance sheet: the last day") + cheques, {}, [lastDay](db::Connection& c) {
+                            reports::fillBalanceSheet(c, lastDay);
+                        }});
     }
     return work;
 }
@@ -464,12 +480,12 @@ QMultiHash<QString, QString> aliasesIn(const QStringList& texts)
         QStringLiteral(R"((?:\bFROM|\bJOIN|,)\s+("[^"]+"|[A-Za-z0-9_]+)(?:\s+(?:AS\s+)?("[^"]+"|[A-Za-z_][A-Za-z0-9_]*))?)"),
         QRegularExpression::CaseInsensitiveOption);
     static const QSet<QString> keywords{
-        QStringLiteral("where"), QStringLiteral("on"),    QStringLiteral("left"),  QStringLiteral("inner"),
-        QStringLiteral("join"),  QStringLiteral("cross"), QStringLiteral("outer"), QStringLiteral("group"),
-        QStringLiteral("order"), QStringLiteral("limit"), QStringLiteral("using"), QStringLiteral("union"),
-        QStringLiteral("natural"), QStringLiteral("having"), QStringLiteral("window"), QStringLiteral("set"),
-        QStringLiteral("values"), QStringLiteral("select"), QStringLiteral("except"), QStringLiteral("intersect"),
-        QStringLiteral("from"),  QStringLiteral("indexed"), QStringLiteral("not"),  QStringLiteral("returning")};
+        QStringLiteral("where"),   QStringLiteral("on"),      QStringLiteral("left"),   QStringLiteral("inner"),
+        QStringLiteral("join"),    QStringLiteral("cross"),   QStringLiteral("outer"),  QStringLiteral("group"),
+        QStringLiteral("order"),   QStringLiteral("limit"),   QStringLiteral("using"),  QStringLiteral("union"),
+        QStringLiteral("natural"), QStringLiteral("having"),  QStringLiteral("window"), QStringLiteral("set"),
+        QStringLiteral("values"),  QStringLiteral("select"),  QStringLiteral("except"), QStringLiteral("intersect"),
+        QStringLiteral("from"),    QStringLiteral("indexed"), QStringLiteral("not"),    QStringLiteral("returning")};
     QMultiHash<QString, QString> aliases;
     for (const QString& text : texts) {
         auto it = source.globalMatch(text);
@@ -496,7 +512,8 @@ bool isExplained(const QString& sql)
                                          QRegularExpression::CaseInsensitiveOption);
     // A statement that can return no row reads nothing, whatever its plan says (the report
     // engine learns a source's column names with "SELECT * FROM t WHERE 1 = 0").
-    static const QRegularExpression noRow(QStringLiteral(R"(\bWHERE\s+1\s*=\s*0\s*$)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression noRow(QStringLiteral(R"(\bWHERE\s+1\s*=\s*0\s*$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
     return head.match(sql).hasMatch() && !noRow.match(sql).hasMatch();
 }
 
@@ -520,7 +537,8 @@ const QStringList& guardedTables()
         // memo headers and lines
         QStringLiteral("8Salemst"), QStringLiteral("7tblSale"), QStringLiteral("5Purchasemst"), QStringLiteral("4tblPurchase"),
         // return headers and lines
-        QStringLiteral("8SaleRetMST"), QStringLiteral("7tblSaleRet"), QStringLiteral("5tblPurRetMST"), QStringLiteral("4tblPurRet"),
+        QStringLiteral("8SaleRetMST"), QStringLiteral("7tblSaleRet"), QStringLiteral("5tblPurRetMST"),
+        QStringLiteral("4tblPurRet"),
         // report work tables: every user's rows of every preview
         QStringLiteral("tblCashBankFlow"), QStringLiteral("tbl01Transaction"), QStringLiteral("tbl02Statement"),
         QStringLiteral("tbl03LedgerS"), QStringLiteral("tbl04LedgerD"), QStringLiteral("tblBalSheet"),

@@ -41,7 +41,6 @@ struct FullScan {
 
 // The full reads of guarded tables in the plan of `sql` (with `binds`), leaving out the tables
 // in `allowed`. Table aliases of the statement and of the company's views are resolved.
-std::vector<FullScan> fullScans(db::Connection& c, const QString& sql, const db::Binds& binds,
-                                const QStringList& allowed = {});
+std::vector<FullScan> fullScans(db::Connection& c, const QString& sql, const db::Binds& binds, const QStringList& allowed = {});
 
 }  // namespace queryplans

@@ -23,7 +23,8 @@ struct Recomputed {
 };
 
 // Adds `sign` times `column` of every row of `sql` to the account named in `codeColumn`.
-void addRows(db::Connection& c, const QString& sql, const char* codeColumn, const char* column, int sign, QHash<QString, Money>& into)
+void addRows(db::Connection& c, const QString& sql, const char* codeColumn, const char* column, int sign,
+             QHash<QString, Money>& into)
 {
     db::Query q = c.query(sql);
     while (q.next()) {
@@ -49,7 +50,8 @@ Recomputed recompute(db::Connection& c)
     addRows(c, QStringLiteral("SELECT tCustcode, nAtp FROM %1").arg(table(t::SaleRetMst)), "tCustcode", "nAtp", -1, r.party);
     addRows(c, purchases, "tAccCode", "nPaidAmount", -1, r.cashBank);
     addRows(c, sales, "tAccCode", "nPaidAmount", +1, r.cashBank);
-    const QString journal = QStringLiteral("SELECT TrnAccount, CtrlAccount, Amount FROM %1 WHERE nBankPost = 0").arg(table(t::Journal));
+    const QString journal =
+        QStringLiteral("SELECT TrnAccount, CtrlAccount, Amount FROM %1 WHERE nBankPost = 0").arg(table(t::Journal));
     for (auto* rule : {&r.party, &r.cashBank}) {
         addRows(c, journal, "TrnAccount", "Amount", -1, *rule);
         addRows(c, journal, "CtrlAccount", "Amount", +1, *rule);
@@ -81,7 +83,8 @@ TEST(RulesAgree, StockOfEveryItem)
     db::Connection& c = testing_support::smallBook();
     QHash<QString, Money> stock;
     addRows(c, QStringLiteral("SELECT tItemCode, tOpnStock FROM %1").arg(table(t::Item)), "tItemCode", "tOpnStock", +1, stock);
-    addRows(c, QStringLiteral("SELECT tItemCode, tQuantity FROM %1").arg(table(t::Purchase)), "tItemCode", "tQuantity", +1, stock);
+    addRows(c, QStringLiteral("SELECT tItemCode, tQuantity FROM %1").arg(table(t::Purchase)), "tItemCode", "tQuantity", +1,
+            stock);
     addRows(c, QStringLiteral("SELECT tItemCode, tQuantity FROM %1").arg(table(t::Sale)), "tItemCode", "tQuantity", -1, stock);
     addRows(c, QStringLiteral("SELECT tItemCode, tQuantity FROM %1").arg(table(t::PurRet)), "tItemCode", "tQuantity", -1, stock);
     addRows(c, QStringLiteral("SELECT tItemCode, tQuantity FROM %1").arg(table(t::SaleRet)), "tItemCode", "tQuantity", +1, stock);
@@ -111,8 +114,9 @@ TEST(RulesAgree, PreviousBalanceOfEveryMemo)
     int checked = 0, sameDay = 0;
     for (const auto& [header, sign] : {std::pair{t::SaleMst, +1}, std::pair{t::PurchaseMst, -1}}) {
         QHash<QString, Money> before;  // party + day -> balance before the next memo of that day
-        db::Query q = c.query(QStringLiteral("SELECT tCustcode, dDate, tMemo, nAtp, nPaidAmount, nPreDue FROM %1 ORDER BY tCustcode, dDate, tMemo")
-                                  .arg(table(header)));
+        db::Query q = c.query(
+            QStringLiteral("SELECT tCustcode, dDate, tMemo, nAtp, nPaidAmount, nPreDue FROM %1 ORDER BY tCustcode, dDate, tMemo")
+                .arg(table(header)));
         while (q.next()) {
             const QString party = q.text(QStringLiteral("tCustcode")), day = q.text(QStringLiteral("dDate"));
             const QString key = party + u'/' + day;

@@ -3,14 +3,14 @@
 // journal rows on and beside the bounds of March 2025 and one in 2000, cheques in all three
 // states, a transfer, memos with nothing paid or an amount of 0, locked documents.
 #include "Fixtures.h"
-#include "reports/engine/ReportControl.h"
 #include "reports/ReportFrame.h"
 #include "reports/ReportPeriod.h"
+#include "reports/engine/ReportControl.h"
 
 #include <QDate>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
-#include <QDateEdit>
 #include <QPdfDocument>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -55,12 +55,12 @@ struct CashBookFixture : AppFixture {
             int status;
             const char* opening;
         };
-        for (const Account& a : {Account{"007-0001", "CITY BANK", "ASSETS", "007", 7, "5000"},
-                                 Account{"004-0001", "VISA CARD", "ASSETS", "004", 8, "0"},
-                                 Account{"C-0002", "ACME O'BRIEN", "ASSETS", "C", 5, "0"},
-                                 Account{"S-0001", "MILL SUPPLY", "LIABILITIES", "S", 5, "0"}})
-            c.exec(QString::fromLatin1(account), {{":c", a.code}, {":n", a.name}, {":t", a.type}, {":p", a.parent},
-                                                  {":s", a.status}, {":b", a.opening}});
+        for (const Account& a :
+             {Account{"007-0001", "CITY BANK", "ASSETS", "007", 7, "5000"},
+              Account{"004-0001", "VISA CARD", "ASSETS", "004", 8, "0"}, Account{"C-0002", "ACME O'BRIEN", "ASSETS", "C", 5, "0"},
+              Account{"S-0001", "MILL SUPPLY", "LIABILITIES", "S", 5, "0"}})
+            c.exec(QString::fromLatin1(account),
+                   {{":c", a.code}, {":n", a.name}, {":t", a.type}, {":p", a.parent}, {":s", a.status}, {":b", a.opening}});
         // Journal rows: credited account (TrnAccount), debited (CtrlAccount), cheque state, lock.
         const char* journal = "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, ChequeNo, TrnDesc, "
                               "Amount, PostFlag, nBankPost, cRefNo, \"User\") VALUES (:d, :cr, :dr, '00001', :v, :q, :t, :a, :l, "
@@ -79,10 +79,15 @@ struct CashBookFixture : AppFixture {
                                  Voucher{"250320", "C-0002", "004-0001", "R250320001", "25", 0, 1},
                                  Voucher{"000105", "C-0002", "006-001", "J000105001", "11", 0, 0},
                                  Voucher{"250210", "C-0002", "006-001", "R250210001", "60", 1, 0}})
-            c.exec(QString::fromLatin1(journal), {{":d", v.date}, {":cr", v.credit}, {":dr", v.debit}, {":v", v.number},
+            c.exec(QString::fromLatin1(journal), {{":d", v.date},
+                                                  {":cr", v.credit},
+                                                  {":dr", v.debit},
+                                                  {":v", v.number},
                                                   {":q", QStringLiteral("Q-") + QLatin1String(v.number)},
-                                                  {":t", QStringLiteral("paid \"quoted\" 'text'")}, {":a", v.amount},
-                                                  {":l", v.locked}, {":b", v.bankPost}});
+                                                  {":t", QStringLiteral("paid \"quoted\" 'text'")},
+                                                  {":a", v.amount},
+                                                  {":l", v.locked},
+                                                  {":b", v.bankPost}});
         // Memo headers as the memo windows store them.
         struct Memo {
             const char *table, *date, *number, *party, *amount, *paid, *account;
@@ -97,8 +102,13 @@ struct CashBookFixture : AppFixture {
                                   "tPgNo, tNote, tuser, PostFlag) VALUES (:d, :m, :p, :a, :a, :acc, :paid, '00001', 'CH-1', "
                                   "'note', 'BOB', :l)")
                        .arg(QLatin1String(m.table)),
-                   {{":d", m.date}, {":m", m.number}, {":p", m.party}, {":a", m.amount}, {":acc", m.account},
-                    {":paid", m.paid}, {":l", m.locked}});
+                   {{":d", m.date},
+                    {":m", m.number},
+                    {":p", m.party},
+                    {":a", m.amount},
+                    {":acc", m.account},
+                    {":paid", m.paid},
+                    {":l", m.locked}});
         installDefinitions({"11rptDailyTransaction", "12rptState"});
     }
 
@@ -107,9 +117,10 @@ struct CashBookFixture : AppFixture {
     void voucher(const char* date, const char* credit, const char* debit, const char* number, const char* amount,
                  int bankPost = 0, const QString& text = QStringLiteral("jv"))
     {
-        db().exec(QStringLiteral("INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, TrnDesc, Amount, "
-                                 "nBankPost, \"User\") VALUES (:d, :cr, :dr, '00001', :v, :t, :a, :b, 'ANNA')"),
-                  {{":d", date}, {":cr", credit}, {":dr", debit}, {":v", number}, {":t", text}, {":a", amount}, {":b", bankPost}});
+        db().exec(
+            QStringLiteral("INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, TrnDesc, Amount, "
+                           "nBankPost, \"User\") VALUES (:d, :cr, :dr, '00001', :v, :t, :a, :b, 'ANNA')"),
+            {{":d", date}, {":cr", credit}, {":dr", debit}, {":v", number}, {":t", text}, {":a", amount}, {":b", bankPost}});
     }
 
     // The data folder's set-up copies the resource definitions into dt/; the tests do it here.
@@ -123,8 +134,8 @@ struct CashBookFixture : AppFixture {
                                                 "ORDER BY rowid"),
                                  {{":u", user}});
         while (q.next())
-            out << QStringLiteral("%1|%2|%3|%4").arg(q.text("Status"), q.text("AcctId"), q.text("CtrtID"),
-                                                     q.money("Amount").toPlainString());
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(q.text("Status"), q.text("AcctId"), q.text("CtrtID"), q.money("Amount").toPlainString());
         return out;
     }
 
@@ -136,8 +147,9 @@ struct CashBookFixture : AppFixture {
                                                 "WHERE tRptUser = :u ORDER BY rowid"),
                                  {{":u", user}});
         while (q.next())
-            out << QStringLiteral("%1|%2|%3|%4|%5").arg(q.text("Status"), q.text("AcctId"), q.text("CtrtID"),
-                                                        q.money("Amount").toPlainString(), q.text("tuser"));
+            out << QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(q.text("Status"), q.text("AcctId"), q.text("CtrtID"), q.money("Amount").toPlainString(),
+                            q.text("tuser"));
         return out;
     }
 

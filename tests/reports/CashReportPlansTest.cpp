@@ -42,7 +42,8 @@ TEST(CashReportPlans, FillStatementsUseTheIndexes)
             p.from = QDate(2025, 3, 1);
             p.to = QDate(2025, 3, 31);
             p.allCheques = allCheques;
-            for (const auto& s : movement::statementPasses(QStringLiteral("006-001"), p, QStringLiteral("ANNA"))) all.push_back(s);
+            for (const auto& s : movement::statementPasses(QStringLiteral("006-001"), p, QStringLiteral("ANNA")))
+                all.push_back(s);
             for (const auto& s : movement::transactionPasses(p, QStringLiteral("ANNA"))) all.push_back(s);
         }
     }
@@ -64,7 +65,8 @@ TEST(CashReportPlans, FillStatementsUseTheIndexes)
             EXPECT_EQ(others.count(QStringLiteral("_user")), 2) << others.toStdString();
             EXPECT_FALSE(scans(others, QStringLiteral("tbl0"))) << others.toStdString();
         }
-        const bool wholeMemoPass = s.name.startsWith(QStringLiteral("transactions: ")) && !s.sql.contains(QStringLiteral("BETWEEN"));
+        const bool wholeMemoPass =
+            s.name.startsWith(QStringLiteral("transactions: ")) && !s.sql.contains(QStringLiteral("BETWEEN"));
         if (!wholeMemoPass) {
             EXPECT_FALSE(scans(p, QStringLiteral("Purchasemst")));
             EXPECT_FALSE(scans(p, QStringLiteral("Salemst")));
@@ -88,8 +90,8 @@ TEST(CashReportPlans, LedgerDetailsAndTopSheetUseTheIndexes)
     }
     for (const auto& s : topsheet::statements({QStringLiteral("250301"), QStringLiteral("250302")}, QStringLiteral("ANNA")))
         all.push_back(s);
-    const QStringList big = {"JournalMisc", "Salemst", "Purchasemst", "7tblSale", "4tblPurchase", "tblPurRet", "tblSaleRet",
-                             "tbl04LedgerD", "tblBalSheet", "tblChartOfAccount"};
+    const QStringList big = {"JournalMisc", "Salemst",    "Purchasemst",  "7tblSale",    "4tblPurchase",
+                             "tblPurRet",   "tblSaleRet", "tbl04LedgerD", "tblBalSheet", "tblChartOfAccount"};
     for (const FillStatement& s : all) {
         const QString p = plan(f.db(), s);
         SCOPED_TRACE(s.name.toStdString() + "\n" + p.toStdString());

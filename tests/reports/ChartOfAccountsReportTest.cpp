@@ -1,14 +1,14 @@
 // The chart-of-accounts report window and the report launch end to end: what the window passes,
 // the report rendered to PDF from a company file, and the one error notice of a failed launch.
+#include "reports/ChartOfAccountsReport.h"
 #include "Fixtures.h"
 #include "core/Error.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
-#include "reports/ChartOfAccountsReport.h"
+#include "reports/Windows.h"
 #include "reports/engine/Definition.h"
 #include "reports/engine/Formula.h"
 #include "reports/engine/ReportControl.h"
-#include "reports/Windows.h"
 #include "reports/r01COARep.h"
 #include "ui/Theme.h"
 
@@ -16,8 +16,8 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QGroupBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPdfDocument>
@@ -55,8 +55,13 @@ struct CoaFixture : testing_support::AppFixture {
             {"001-0002", "OLD VAN", "ASSETS", "001", 1, 1, "1000"},
         };
         for (const Row& r : rows)
-            c.exec(QString::fromLatin1(sql), {{":c", r.code}, {":n", r.name}, {":t", r.type}, {":p", r.parent}, {":l", r.level},
-                                              {":a", r.active}, {":b", r.opening}});
+            c.exec(QString::fromLatin1(sql), {{":c", r.code},
+                                              {":n", r.name},
+                                              {":t", r.type},
+                                              {":p", r.parent},
+                                              {":l", r.level},
+                                              {":a", r.active},
+                                              {":b", r.opening}});
         installDefinition();
     }
 
@@ -182,7 +187,8 @@ TEST(ChartOfAccountsWindow, ControlsEnterAndExit)
     EXPECT_EQ(w.Frame1->palette().color(QPalette::Window), theme);
     EXPECT_EQ(w.chkLabel->palette().color(QPalette::Window), theme);
     EXPECT_EQ(w.Label23->palette().color(QPalette::WindowText), theme);
-    for (QRadioButton* o : {w.optAllEmp, w.optActivelEmp, w.optInActivelEmp}) EXPECT_EQ(o->palette().color(QPalette::WindowText), theme);
+    for (QRadioButton* o : {w.optAllEmp, w.optActivelEmp, w.optInActivelEmp})
+        EXPECT_EQ(o->palette().color(QPalette::WindowText), theme);
     EXPECT_NE(w.Frame2->palette().color(QPalette::Window), theme);
     for (QPushButton* b : {w.CmdPrev, w.BtnQuit}) {
         EXPECT_NE(b->palette().color(QPalette::Button), theme) << b->objectName().toStdString();
@@ -221,8 +227,9 @@ TEST(ChartOfAccountsReport, RendersHeadsAndAccountsPerChoice)
     };
 
     const QString all = run(w.optAllEmp, false);
-    for (const char* text : {"Harbour Traders Ltd", "Chart of Accounts", "All Accounts", "ASSETS", "CASH IN HAND", "OFFICE EQUIPMENT",
-                             "OLD VAN", "OLD HEAD", "ARCHIVED ACCOUNT", "CLOSING STOCK", "1,234.50", "2,309.50", "Page 1 of 1"})
+    for (const char* text :
+         {"Harbour Traders Ltd", "Chart of Accounts", "All Accounts", "ASSETS", "CASH IN HAND", "OFFICE EQUIPMENT", "OLD VAN",
+          "OLD HEAD", "ARCHIVED ACCOUNT", "CLOSING STOCK", "1,234.50", "2,309.50", "Page 1 of 1"})
         EXPECT_TRUE(all.contains(QLatin1String(text))) << text;
     EXPECT_LT(all.indexOf(QStringLiteral("OLD HEAD")), all.indexOf(QStringLiteral("ARCHIVED ACCOUNT")));
     EXPECT_LT(all.indexOf(QStringLiteral("001-0002")), all.indexOf(QStringLiteral("CASH ACCOUNTS")));
@@ -302,8 +309,14 @@ TEST(ReportLaunch, FaultsGiveOneNoticeEach)
     const QList<Case> cases = {
         {"missing definition", {}, ok, {}},
         {"broken JSON", "{\"format\": 1, ", ok, {}},
-        {"unknown key", R"({"format":1,"source":{"table":"tblChartOfAccount"},"columns":[{"field":"tName"}],"colums":[]})", ok, {}},
-        {"source outside the company file", R"({"format":1,"source":{"table":"sqlite_master"},"columns":[{"field":"name"}]})", ok, {}},
+        {"unknown key",
+         R"({"format":1,"source":{"table":"tblChartOfAccount"},"columns":[{"field":"tName"}],"colums":[]})",
+         ok,
+         {}},
+        {"source outside the company file",
+         R"({"format":1,"source":{"table":"sqlite_master"},"columns":[{"field":"name"}]})",
+         ok,
+         {}},
         {"column outside the source", badColumn, ok, {}},
         {"selection parse error", good, ok, "{tblChartOfAccount.tActive} = 0 or 1=1"},
         {"selection field outside the source", good, ok, "{tblChartOfAccount.tPassword} = 'x'"},
@@ -380,7 +393,8 @@ TEST(ReportLaunch, DeferredLaunchRendersRowsReadAtPreview)
     const QString pdf = renderToPdf(control, f.dir.path());
     reports::DeferredLaunch launch(nullptr, f.messages, [&] {
         reports::LaunchReport(control, QStringLiteral("Chart of Accounts"), QStringLiteral("01rptCOA"),
-                              {QStringLiteral("Call ='2'"), QStringLiteral("Pad='1'")}, QStringLiteral("{tblChartOfAccount.tActive}=0"));
+                              {QStringLiteral("Call ='2'"), QStringLiteral("Pad='1'")},
+                              QStringLiteral("{tblChartOfAccount.tActive}=0"));
     });
     ASSERT_TRUE(launch.preview(10, [&] {
         db::DbTransaction t(f.db());

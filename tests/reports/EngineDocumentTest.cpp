@@ -47,14 +47,16 @@ TEST(ReportDocuments, EveryPageOfADocumentRepeatsItsHeaderAndNumbersItsOwnPages)
     testing_support::AppFixture f;
     const auto add = [&](const QString& doc, int lines) {
         for (int i = 0; i < lines; ++i)
-            f.db().exec(QStringLiteral("INSERT INTO tbl02Statement (Status, Description, Amount, tuser) VALUES (:s, :d, 1, 'ANNA')"),
-                        {{":s", doc}, {":d", QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'))}});
+            f.db().exec(
+                QStringLiteral("INSERT INTO tbl02Statement (Status, Description, Amount, tuser) VALUES (:s, :d, 1, 'ANNA')"),
+                {{":s", doc}, {":d", QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'))}});
     };
     add(QStringLiteral("A"), 40);
     add(QStringLiteral("B"), 2);
     ReportContext ctx;
     ctx.user = QStringLiteral("ANNA");
-    const auto report = prepareReport(f.state->CompanyDb, ReportDefinition::fromJson(Definition, QStringLiteral("test")), {}, {}, ctx);
+    const auto report =
+        prepareReport(f.state->CompanyDb, ReportDefinition::fromJson(Definition, QStringLiteral("test")), {}, {}, ctx);
     const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("docs.pdf"));
     report->writePdf(pdf);
     const QStringList pages = pdfPages(pdf);

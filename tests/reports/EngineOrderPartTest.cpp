@@ -29,8 +29,8 @@ const char* Definition = R"({
 
 // Rows (Status, tdate, Description, Amount), stored in an order the report must not keep.
 const QList<QStringList> Rows = {
-    {"C", "250301", "V1", "-40"},     {"O", "010101", "OPEN", "1000"}, {"S", "000105", "Y2K", "11.5"},
-    {"C", "250301", "V2", "0"},       {"P", "250215", "P1", "-0.25"},
+    {"C", "250301", "V1", "-40"}, {"O", "010101", "OPEN", "1000"}, {"S", "000105", "Y2K", "11.5"},
+    {"C", "250301", "V2", "0"},   {"P", "250215", "P1", "-0.25"},
 };
 
 QStringList order(const PreparedReport& r)
@@ -89,7 +89,8 @@ TEST(ReportEngineExtensions, DefinitionErrors)
         R"({"format":1,"source":{"table":"tbl02Statement","orderBy":[{"first":{"column":"Status"}}]},"columns":[{"field":"tdate"}]})",
         R"({"format":1,"source":{"table":"tbl02Statement","orderBy":[{"last":{"column":"Status","equals":"O"}}]},"columns":[{"field":"tdate"}]})",
     };
-    for (const QByteArray& json : bad) EXPECT_THROW(ReportDefinition::fromJson(json, QStringLiteral("test")), core::Error) << json.constData();
+    for (const QByteArray& json : bad)
+        EXPECT_THROW(ReportDefinition::fromJson(json, QStringLiteral("test")), core::Error) << json.constData();
 }
 
 // A lookup with "fallback": a row without a matching one shows the source column's own text.
@@ -97,15 +98,18 @@ TEST(ReportEngineExtensions, LookupFallback)
 {
     testing_support::AppFixture f;
     for (const char* other : {"006-001", "PURCHASE"})
-        f.db().exec(QStringLiteral("INSERT INTO tbl03LedgerS (CtrtID, Description, tuser) VALUES (:o, :o, 'ANNA')"), {{":o", other}});
+        f.db().exec(QStringLiteral("INSERT INTO tbl03LedgerS (CtrtID, Description, tuser) VALUES (:o, :o, 'ANNA')"),
+                    {{":o", other}});
     ReportContext ctx;
     ctx.user = QStringLiteral("ANNA");
     for (bool fallback : {true, false}) {
         const QByteArray json = QByteArray(R"({"format": 1, "source": {"table": "tbl03LedgerS", "userColumn": "tuser",
             "orderBy": ["Description"], "lookups": [{"name": "Particulars", "table": "tblChartOfAccount", "column": "tName",
-            "key": "tCustcode", "matches": "CtrtID", "fallback": )") + (fallback ? "true" : "false") + R"(}]},
+            "key": "tCustcode", "matches": "CtrtID", "fallback": )") +
+                                (fallback ? "true" : "false") + R"(}]},
             "columns": [{"field": "Particulars"}]})";
-        const auto report = prepareReport(f.state->CompanyDb, ReportDefinition::fromJson(json, QStringLiteral("test")), {}, {}, ctx);
+        const auto report =
+            prepareReport(f.state->CompanyDb, ReportDefinition::fromJson(json, QStringLiteral("test")), {}, {}, ctx);
         QStringList shown;
         const int col = static_cast<int>(report->rows().columns().indexOf(QStringLiteral("Particulars")));
         report->rows().forEach([&](const QVariantList& row) { shown << row[col].toString(); });

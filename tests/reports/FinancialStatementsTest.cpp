@@ -2,14 +2,14 @@
 // of each statement, their agreement with the shared balance rule, the period's edges, and the
 // windows (nothing of a fill stays in the file, one notice for a missing account or a figure
 // past the limit, one PDF per statement with its totals).
+#include "reports/FinancialStatements.h"
 #include "CashBookFixture.h"
 #include "WorkedExample.h"
 #include "accounts/AccountBalances.h"
 #include "core/DateText.h"
-#include "reports/FinancialStatements.h"
+#include "db/Transaction.h"
 #include "reports/StatementCalculator.h"
 #include "reports/StockFigures.h"
-#include "db/Transaction.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -39,8 +39,9 @@ struct StatementBook : AppFixture {
         db::Query q = db().query(QStringLiteral("SELECT tCustcode, Debit, Credit, nBalance FROM tblChartOfAccount "
                                                 "WHERE Debit <> 0 OR Credit <> 0 OR nBalance <> 0 ORDER BY tCustcode"));
         while (q.next())
-            out << QStringLiteral("%1 %2 %3 %4").arg(q.text("tCustcode"), q.money("Debit").toPlainString(),
-                                                    q.money("Credit").toPlainString(), q.money("nBalance").toPlainString());
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(q.text("tCustcode"), q.money("Debit").toPlainString(), q.money("Credit").toPlainString(),
+                            q.money("nBalance").toPlainString());
         return out;
     }
     core::Money total(const char* column)
@@ -51,7 +52,8 @@ struct StatementBook : AppFixture {
     QStringList masterRows()
     {
         QStringList out;
-        for (const char* sql : {"SELECT * FROM tblChartOfAccount ORDER BY tCustcode", "SELECT * FROM \"2tblItem\" ORDER BY tItemCode"}) {
+        for (const char* sql :
+             {"SELECT * FROM tblChartOfAccount ORDER BY tCustcode", "SELECT * FROM \"2tblItem\" ORDER BY tItemCode"}) {
             db::Query q = db().query(QLatin1String(sql));
             while (q.next()) {
                 QStringList row;
@@ -63,10 +65,7 @@ struct StatementBook : AppFixture {
     }
 };
 
-StatementPeriod march(bool allCheques = false)
-{
-    return {QStringLiteral("250301"), QStringLiteral("250331"), allCheques};
-}
+StatementPeriod march(bool allCheques = false) { return {QStringLiteral("250301"), QStringLiteral("250331"), allCheques}; }
 
 }  // namespace
 
@@ -110,13 +109,13 @@ TEST(FinancialStatements, PeriodEdgesAndCheques)
         bool allCheques;
         const char* side;  // total of each side
     } cases[] = {
-        {"250303", "250303", false, "600"},    // first day of the period: the credit purchase
-        {"250225", "250303", false, "600"},    // last day of the period
-        {"250304", "250304", false, "0"},      // the day after
-        {"250328", "250328", true, "0"},       // the dishonoured cheque's day
-        {"250331", "250301", false, "0"},      // start after end
-        {"250320", "250320", false, "1000"},   // the transfer: cash credit, bank debit
-        {"250301", "250331", true, "4270"},    // dishonoured: not even with the box ticked
+        {"250303", "250303", false, "600"},   // first day of the period: the credit purchase
+        {"250225", "250303", false, "600"},   // last day of the period
+        {"250304", "250304", false, "0"},     // the day after
+        {"250328", "250328", true, "0"},      // the dishonoured cheque's day
+        {"250331", "250301", false, "0"},     // start after end
+        {"250320", "250320", false, "1000"},  // the transfer: cash credit, bank debit
+        {"250301", "250331", true, "4270"},   // dishonoured: not even with the box ticked
     };
     for (const Case& c : cases) {
         StatementCalculator(f.db()).trialBalance({QLatin1String(c.start), QLatin1String(c.end), c.allCheques});
@@ -166,9 +165,9 @@ TEST(FinancialStatements, LaunchCarriesTheSystemShortDates)
     });
     w.preview();
     w.launcher->tick();
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("Trial Balance"), QStringLiteral("0"),
-                                 core::DateText::systemShort(QDate(2025, 3, 1)),
-                                 core::DateText::systemShort(QDate(2025, 3, 31))}));
+    EXPECT_EQ(seen,
+              (QStringList{QStringLiteral("Trial Balance"), QStringLiteral("0"), core::DateText::systemShort(QDate(2025, 3, 1)),
+                           core::DateText::systemShort(QDate(2025, 3, 31))}));
 }
 
 // The short date follows the locale it is given.
@@ -229,7 +228,8 @@ TEST(FinancialStatements, BalanceSheetAgreesWithTheBalanceRule)
         accounts::BalanceOptions o;
         o.through = day;
         o.cheques = c.allCheques ? accounts::ChequeFilter::ClearedAndWithheld : accounts::ChequeFilter::Cleared;
-        db::Query q = f.db().query(QStringLiteral("SELECT tCustcode, tStatus, tType, nBalance FROM tblChartOfAccount WHERE nLevel = 1"));
+        db::Query q =
+            f.db().query(QStringLiteral("SELECT tCustcode, tStatus, tType, nBalance FROM tblChartOfAccount WHERE nLevel = 1"));
         int compared = 0;
         while (q.next()) {
             const QString code = q.text("tCustcode");
@@ -237,7 +237,8 @@ TEST(FinancialStatements, BalanceSheetAgreesWithTheBalanceRule)
             const QString type = q.text("tType");
             core::Money expected;
             if (status != 5) expected = rule.cashBankBalance(code, o);
-            else if (code != QLatin1String("006-001") && (type == QLatin1String("ASSETS") || type == QLatin1String("LIABILITIES")))
+            else if (code != QLatin1String("006-001") &&
+                     (type == QLatin1String("ASSETS") || type == QLatin1String("LIABILITIES")))
                 expected = rule.partyBalance(code, o);
             else if (code == QLatin1String("060001")) expected = *core::Money::parse(QString::fromLatin1(c.stock));
             EXPECT_EQ(q.money("nBalance"), expected) << code.toStdString() << " " << c.day;

@@ -32,34 +32,43 @@ struct DetailsFixture : testing_support::CashBookFixture {
     DetailsFixture()
     {
         auto& c = db();
-        const char* account = "INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel, tStatus, nCustType, tActive, "
-                              "nOpnBal) VALUES (:c, :n, 'ASSETS', :p, 1, 5, :k, :a, :b)";
+        const char* account =
+            "INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel, tStatus, nCustType, tActive, "
+            "nOpnBal) VALUES (:c, :n, 'ASSETS', :p, 1, 5, :k, :a, :b)";
         struct Account {
             const char *code, *name, *parent;
             int kind, inactive;
             const char* opening;
         };
-        for (const Account& a : {Account{"B-0002", "D'SOUZA TRADERS", "B", 9, 0, "100"},
-                                 Account{"C-0003", "ABLE STORES", "C", 7, 0, "0"},
-                                 Account{"S-0003", "ZENITH MILLS", "S", 8, 0, "0"},
-                                 Account{"C-0004", "CLOSED SHOP", "C", 7, 1, "0"},
-                                 Account{"E-0001", "AARON CLERK", "E", 6, 0, "0"}})
-            c.exec(QString::fromLatin1(account), {{":c", a.code}, {":n", a.name}, {":p", a.parent}, {":k", a.kind},
-                                                  {":a", a.inactive}, {":b", a.opening}});
+        for (const Account& a :
+             {Account{"B-0002", "D'SOUZA TRADERS", "B", 9, 0, "100"}, Account{"C-0003", "ABLE STORES", "C", 7, 0, "0"},
+              Account{"S-0003", "ZENITH MILLS", "S", 8, 0, "0"}, Account{"C-0004", "CLOSED SHOP", "C", 7, 1, "0"},
+              Account{"E-0001", "AARON CLERK", "E", 6, 0, "0"}})
+            c.exec(QString::fromLatin1(account),
+                   {{":c", a.code}, {":n", a.name}, {":p", a.parent}, {":k", a.kind}, {":a", a.inactive}, {":b", a.opening}});
         struct Memo {
             const char *table, *date, *number, *bill, *discount, *vat, *atp, *paid, *account, *note;
         };
-        for (const Memo& m : {Memo{"\"5Purchasemst\"", "250305", "P250305009", "59.97", "5", "2.5", "57.47", "20", "006-001", "pn"},
-                              Memo{"\"8Salemst\"", "250310", "S250310009", "250", "10", "12", "252", "100", "007-0001", "pg"},
-                              Memo{"\"8Salemst\"", "250312", "S250312009", "0", "0", "0", "0", "15", "006-001", "free"},
-                              Memo{"\"8Salemst\"", "250220", "S250220009", "40", "0", "0", "40", "0", "006-001", "feb"},
-                              Memo{"\"8Salemst\"", "250405", "S250405009", "10", "0", "0", "10", "10", "006-001", "apr"}})
-            c.exec(QStringLiteral("INSERT INTO %1 (dDate, tMemo, tCustcode, nBillTotal, nDiscount, nVat, nAtp, nPaidAmount, tAccCode, "
-                                  "tProID, tNote, tPgNo, tuser) VALUES (:d, :m, 'B-0002', :bill, :dis, :vat, :atp, :paid, :acc, "
-                                  "'00002', :note, :note, 'BOB')")
+        for (const Memo& m :
+             {Memo{"\"5Purchasemst\"", "250305", "P250305009", "59.97", "5", "2.5", "57.47", "20", "006-001", "pn"},
+              Memo{"\"8Salemst\"", "250310", "S250310009", "250", "10", "12", "252", "100", "007-0001", "pg"},
+              Memo{"\"8Salemst\"", "250312", "S250312009", "0", "0", "0", "0", "15", "006-001", "free"},
+              Memo{"\"8Salemst\"", "250220", "S250220009", "40", "0", "0", "40", "0", "006-001", "feb"},
+              Memo{"\"8Salemst\"", "250405", "S250405009", "10", "0", "0", "10", "10", "006-001", "apr"}})
+            c.exec(QStringLiteral(
+                       "INSERT INTO %1 (dDate, tMemo, tCustcode, nBillTotal, nDiscount, nVat, nAtp, nPaidAmount, tAccCode, "
+                       "tProID, tNote, tPgNo, tuser) VALUES (:d, :m, 'B-0002', :bill, :dis, :vat, :atp, :paid, :acc, "
+                       "'00002', :note, :note, 'BOB')")
                        .arg(QLatin1String(m.table)),
-                   {{":d", m.date}, {":m", m.number}, {":bill", m.bill}, {":dis", m.discount}, {":vat", m.vat}, {":atp", m.atp},
-                    {":paid", m.paid}, {":acc", m.account}, {":note", m.note}});
+                   {{":d", m.date},
+                    {":m", m.number},
+                    {":bill", m.bill},
+                    {":dis", m.discount},
+                    {":vat", m.vat},
+                    {":atp", m.atp},
+                    {":paid", m.paid},
+                    {":acc", m.account},
+                    {":note", m.note}});
         struct Line {
             const char *table, *date, *memo, *item, *quantity, *unit, *rate, *amount;
         };
@@ -70,10 +79,16 @@ struct DetailsFixture : testing_support::CashBookFixture {
                               Line{"\"7tblSale\"", "250405", "S250405009", "LATE", "1", "PCS", "10", "10"},
                               Line{"\"4tblPurRet\"", "250320", "P250305009", "WIDGET", "1", "PCS", "19.99", "19.99"},
                               Line{"\"7tblSaleRet\"", "250315", "S250220009", "OLDITEM", "1", "PCS", "40", "40"}})
-            c.exec(QStringLiteral("INSERT INTO %1 (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tuNit, tPRate, nAmount, "
-                                  "tProID) VALUES (:d, :m, '010001', :i, 'B-0002', :q, :u, :r, :a, '1 YEAR')")
+            c.exec(QStringLiteral(
+                       "INSERT INTO %1 (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tuNit, tPRate, nAmount, "
+                       "tProID) VALUES (:d, :m, '010001', :i, 'B-0002', :q, :u, :r, :a, '1 YEAR')")
                        .arg(QLatin1String(l.table)),
-                   {{":d", l.date}, {":m", l.memo}, {":i", l.item}, {":q", l.quantity}, {":u", l.unit}, {":r", l.rate},
+                   {{":d", l.date},
+                    {":m", l.memo},
+                    {":i", l.item},
+                    {":q", l.quantity},
+                    {":u", l.unit},
+                    {":r", l.rate},
                     {":a", l.amount}});
         c.exec(QStringLiteral("INSERT INTO \"5tblPurRetMST\" (dDate, tMemo, tCustcode, nAtp) VALUES ('250320', 'P250305009', "
                               "'B-0002', 19.99)"));
@@ -92,12 +107,13 @@ struct DetailsFixture : testing_support::CashBookFixture {
     QStringList rows(const QString& user, const char* table = "tbl04LedgerD")
     {
         QStringList out;
-        db::Query q = db().query(QStringLiteral("SELECT Status, Amount, CtrtID, TrnDesc, tProID FROM %1 WHERE tuser = :u")
-                                     .arg(QLatin1String(table)),
-                                 {{":u", user}});
+        db::Query q = db().query(
+            QStringLiteral("SELECT Status, Amount, CtrtID, TrnDesc, tProID FROM %1 WHERE tuser = :u").arg(QLatin1String(table)),
+            {{":u", user}});
         while (q.next())
-            out << QStringLiteral("%1|%2|%3|%4|%5").arg(q.text("Status"), q.money("Amount").toPlainString(), q.text("CtrtID"),
-                                                        q.text("TrnDesc").left(12), q.text("tProID"));
+            out << QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(q.text("Status"), q.money("Amount").toPlainString(), q.text("CtrtID"), q.text("TrnDesc").left(12),
+                            q.text("tProID"));
         out.sort();
         return out;
     }
@@ -111,11 +127,18 @@ const QString LongText = QString(12, QChar(0x00E9));
 
 // March 2025 with the cheque box clear, no opening row.
 const QStringList MarchRows = {
-    "P|-59.97|PUR : WIDGET|3 PCS @ 19.9|00000",  "T|20|006-001|pn|00000",      "T|5|020014||00000",
-    "T|-2.5|020015||00000",                      "S|250|SLS : FLOUR|2.5 KG @ 100|00000",
-    "T|-100|007-0001|pg|00000",                  "T|-10|020014||00000",        "T|12|020015||00000",
-    "S|0|SLS : SAMPLE|1 PCS @ 0|00000",          "Y|19.99|PR : WIDGET|1 PCS @ 19.9|00000",
-    "P|-40|SR : OLDITEM|1 PCS @ 40|00000",       "T|-30|006-001|" + LongText + "|00001",
+    "P|-59.97|PUR : WIDGET|3 PCS @ 19.9|00000",
+    "T|20|006-001|pn|00000",
+    "T|5|020014||00000",
+    "T|-2.5|020015||00000",
+    "S|250|SLS : FLOUR|2.5 KG @ 100|00000",
+    "T|-100|007-0001|pg|00000",
+    "T|-10|020014||00000",
+    "T|12|020015||00000",
+    "S|0|SLS : SAMPLE|1 PCS @ 0|00000",
+    "Y|19.99|PR : WIDGET|1 PCS @ 19.9|00000",
+    "P|-40|SR : OLDITEM|1 PCS @ 40|00000",
+    "T|-30|006-001|" + LongText + "|00001",
     "T|12|006-001|jv|00001",
 };
 
@@ -138,7 +161,10 @@ TEST(LedgerDetails, RowsOfEveryChoice)
         {"range, no opening, all cheques", false, false, true, {"T|-500|007-0001|jv|00001"}},
         {"range, opening, all cheques", false, true, true, {"O|147|B-0002||", "T|-500|007-0001|jv|00001"}},
         // Everything whatever its date, the April memo after To too; nOpnBal alone.
-        {"all, opening", true, true, false,
+        {"all, opening",
+         true,
+         true,
+         false,
          {"O|100|B-0002||", "S|40|SLS : OLDITEM|1 PCS @ 40|00000", "T|0|006-001|feb|00000", "T|0|020014||00000",
           "T|0|020015||00000", "T|7|006-001|jv|00001", "S|10|SLS : LATE|1 PCS @ 10|00000", "T|-10|006-001|apr|00000",
           "T|0|020014||00000", "T|0|020015||00000"}},
@@ -212,12 +238,12 @@ TEST(LedgerDetails, Window)
     for (int i = 0; i < w->cboAccCodeFirst->count(); ++i)
         listed << w->cboAccCodeFirst->itemText(i) + u'=' + w->cboAccCodeFirst->itemData(i).toString();
     EXPECT_EQ(listed, (QStringList{"ABLE STORES, C-0003=C-0003", "CASH CUSTOMER, C-0001=C-0001", "D'SOUZA TRADERS, B-0002=B-0002",
-                           "ZENITH MILLS, S-0003=S-0003"}));
+                                   "ZENITH MILLS, S-0003=S-0003"}));
     EXPECT_TRUE(w->CmdPrev->isEnabled());
     EXPECT_TRUE(w->optWOB->isChecked() && w->optAll->isChecked() && !w->chkCheque->isChecked() && w->chkLabel->isChecked());
     // Tab order from "Included Opening Balance", where the focus starts.
-    const QStringList tabOrder = {"optWOB", "optWoOB", "cboAccCodeFirst", "optAll", "optRange", "fromDate",
-                                  "ToDate", "chkCheque", "chkLabel", "CmdPrev", "BtnQuit"};
+    const QStringList tabOrder = {"optWOB", "optWoOB",   "cboAccCodeFirst", "optAll",  "optRange", "fromDate",
+                                  "ToDate", "chkCheque", "chkLabel",        "CmdPrev", "BtnQuit"};
     QStringList chain{w->optWOB->objectName()};
     for (QWidget* next = w->optWOB->nextInFocusChain(); next != w->optWOB && chain.size() < tabOrder.size();
          next = next->nextInFocusChain()) {

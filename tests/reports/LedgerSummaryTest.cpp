@@ -48,11 +48,12 @@ struct LedgerFixture : testing_support::CashBookFixture {
                               Memo{"\"8Salemst\"", "250331", "S250331002", "300", "0", "00000", 0},
                               Memo{"\"8Salemst\"", "250401", "S250401002", "99", "99", "00001", 0},
                               Memo{"\"8Salemst\"", "250228", "S250228002", "1000", "200", "00001", 0}})
-            c.exec(QStringLiteral("INSERT INTO %1 (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nPaidAmount, tProID, "
-                                  "tPgNo, tNote, tuser, PostFlag) VALUES (:d, :m, 'B-0001', :a, :a, '006-001', :paid, :pro, "
-                                  "'CH-2', 'memo note', 'BOB', :l)")
-                       .arg(QLatin1String(m.table)),
-                   {{":d", m.date}, {":m", m.number}, {":a", m.amount}, {":paid", m.paid}, {":pro", m.project}, {":l", m.locked}});
+            c.exec(
+                QStringLiteral("INSERT INTO %1 (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nPaidAmount, tProID, "
+                               "tPgNo, tNote, tuser, PostFlag) VALUES (:d, :m, 'B-0001', :a, :a, '006-001', :paid, :pro, "
+                               "'CH-2', 'memo note', 'BOB', :l)")
+                    .arg(QLatin1String(m.table)),
+                {{":d", m.date}, {":m", m.number}, {":a", m.amount}, {":paid", m.paid}, {":pro", m.project}, {":l", m.locked}});
         c.exec(QStringLiteral("INSERT INTO \"4tblPurchase\" (dDate, tMemo, tCustcode, tItemCode, tProID) "
                               "VALUES ('250301', 'P250301002', 'B-0001', '010001', '1 YEAR')"));
         c.exec(QStringLiteral("INSERT INTO \"5tblPurRetMST\" (dDate, tMemo, tCustcode, nAtp, tNote) "
@@ -77,8 +78,8 @@ struct LedgerFixture : testing_support::CashBookFixture {
         db::Query q = db().query(QStringLiteral("SELECT Status, Amount, tProID, CtrtID FROM tbl03LedgerS WHERE tuser = :u"),
                                  {{":u", user}});
         while (q.next())
-            out << QStringLiteral("%1|%2|%3|%4").arg(q.text("Status"), q.money("Amount").toPlainString(), q.text("tProID"),
-                                                     q.text("CtrtID"));
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(q.text("Status"), q.money("Amount").toPlainString(), q.text("tProID"), q.text("CtrtID"));
         out.sort();
         return out;
     }
@@ -88,9 +89,8 @@ struct LedgerFixture : testing_support::CashBookFixture {
 // with its payment row of 0, both returns, the voucher on both sides, the long description's
 // voucher; the memo of amount 0 gives nothing.
 const QStringList RangeRows = {
-    "P|-400|00002|PURCHASE",  "T|100|00002|006-001",    "S|300|00000|SALE",     "T|0|00000|006-001",
-    "Y|0|00000|Item Return", "Z|-60|00000|Item Return", "T|-75|00001|B-0001",  "T|75|00001|B-0001",
-    "T|10|00001|020001",
+    "P|-400|00002|PURCHASE",   "T|100|00002|006-001", "S|300|00000|SALE",  "T|0|00000|006-001", "Y|0|00000|Item Return",
+    "Z|-60|00000|Item Return", "T|-75|00001|B-0001",  "T|75|00001|B-0001", "T|10|00001|020001",
 };
 
 }  // namespace
@@ -109,7 +109,11 @@ TEST(LedgerSummary, RowsOfEveryChoice)
     QStringList rangeCheques = RangeRows;
     rangeCheques << "T|-500|00001|007-0001";
     QStringList all = RangeRows;
-    all << "O|250||B-0001" << "S|1000|00001|SALE" << "T|-200|00001|006-001" << "S|99|00001|SALE" << "T|-99|00001|006-001"
+    all << "O|250||B-0001"
+        << "S|1000|00001|SALE"
+        << "T|-200|00001|006-001"
+        << "S|99|00001|SALE"
+        << "T|-99|00001|006-001"
         << "T|-30|00001|006-001";
     const QList<Case> cases = {
         {"range, opening", false, true, false, rangeOpening},
@@ -153,7 +157,8 @@ TEST(LedgerSummary, OpeningAgainstTheBalance)
 TEST(LedgerSummary, OpeningSumAndProjectLookups)
 {
     LedgerFixture f;
-    EXPECT_EQ(accounts::AccountBalances(f.db()).ledgerOpeningSum(Party, QStringLiteral("250301")).toPlainString(), QStringLiteral("820"));
+    EXPECT_EQ(accounts::AccountBalances(f.db()).ledgerOpeningSum(Party, QStringLiteral("250301")).toPlainString(),
+              QStringLiteral("820"));
     EXPECT_EQ(movement::PurchaseMemoProject(f.db(), QStringLiteral("P250301002")), QStringLiteral("00002"));
     EXPECT_EQ(movement::SaleMemoProject(f.db(), QStringLiteral("S250331002")), QStringLiteral("00000"));
     EXPECT_EQ(movement::SaleMemoProject(f.db(), QStringLiteral("S999999999")), QString());

@@ -91,8 +91,8 @@ TEST(ReportEngine, GroupedPerUserReportWithTotalsAndRunningBalance)
         ASSERT_TRUE(def.open(QIODevice::WriteOnly | QIODevice::Truncate));
         def.write(withWhere);
     }
-    ASSERT_TRUE(reports::LaunchReport(control, QStringLiteral("Ledger Summary"), QStringLiteral("03rptLedgerS"), {QStringLiteral("Pad='0'")},
-                                      QStringLiteral("{tbl03LedgerS.tdate} >= '250302'")))
+    ASSERT_TRUE(reports::LaunchReport(control, QStringLiteral("Ledger Summary"), QStringLiteral("03rptLedgerS"),
+                                      {QStringLiteral("Pad='0'")}, QStringLiteral("{tbl03LedgerS.tdate} >= '250302'")))
         << f.messages.lastText().toStdString();
     const QString filtered = pdfText(pdf);
     EXPECT_TRUE(filtered.contains(QStringLiteral("Stationery")));
@@ -106,7 +106,8 @@ TEST(ReportEngine, PreviewIsMaximisedAndTitled)
 {
     testing_support::AppFixture f;
     QDir(f.dir.path()).mkpath(QStringLiteral("dt"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(":/reports/01rptCOA.rpt"), QDir(f.dir.path()).filePath(QStringLiteral("dt/01rptCOA.rpt"))));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(":/reports/01rptCOA.rpt"), QDir(f.dir.path()).filePath(QStringLiteral("dt/01rptCOA.rpt"))));
     reports::ReportControl control(*f.state);
     QString title;
     bool maximised = false;
@@ -148,8 +149,8 @@ TEST(ReportEngine, PaperSizeAndFormattedFieldsInLines)
     })";
     QStringList formulas = {QStringLiteral("Disc = '200'")};
     const auto prepare = [&](const QByteArray& json, const QString& selection = {}) {
-        return reports::prepareReport(f.state->CompanyDb, reports::ReportDefinition::fromJson(json, QStringLiteral("test")), formulas,
-                                      selection, {});
+        return reports::prepareReport(f.state->CompanyDb, reports::ReportDefinition::fromJson(json, QStringLiteral("test")),
+                                      formulas, selection, {});
     };
     const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("slip.pdf"));
     prepare(slip)->writePdf(pdf);
@@ -190,7 +191,8 @@ TEST(ReportEngine, PaperSizeAndFormattedFieldsInLines)
     const QString byHead = QStringLiteral("{tblChartOfAccount.HeadName} = 'ASSETS'");
     EXPECT_THROW(reports::prepareReport(f.state->CompanyDb, def, {}, byHead, {}), core::Error);
     EXPECT_THROW(reports::prepareReport(f.state->CompanyDb, def, {}, byHead, {}, rows), core::Error);
-    EXPECT_NO_THROW(reports::prepareReport(f.state->CompanyDb, def, {}, QStringLiteral("{tblChartOfAccount.nParCode} = '001'"), {}, rows));
+    EXPECT_NO_THROW(
+        reports::prepareReport(f.state->CompanyDb, def, {}, QStringLiteral("{tblChartOfAccount.nParCode} = '001'"), {}, rows));
 }
 
 // Opening balances whose total is beyond the amount range: the launch fails with the error
@@ -199,7 +201,8 @@ TEST(ReportEngine, TotalOutOfRangeFailsBeforeThePreviewOpens)
 {
     testing_support::AppFixture f;
     QDir(f.dir.path()).mkpath(QStringLiteral("dt"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(":/reports/01rptCOA.rpt"), QDir(f.dir.path()).filePath(QStringLiteral("dt/01rptCOA.rpt"))));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(":/reports/01rptCOA.rpt"), QDir(f.dir.path()).filePath(QStringLiteral("dt/01rptCOA.rpt"))));
     for (const char* code : {"001-0001", "001-0002"})
         f.db().exec(QStringLiteral("INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel, nOpnBal) "
                                    "VALUES (:c, 'BIG', 'ASSETS', '001', 1, 900000000000000)"),

@@ -1,8 +1,8 @@
 // The shared report window frame: the launch texts of its windows, the Enter chains, the timer
 // (armed once, nothing after Exit), the windows that launch inside Preview, and a fill that
 // writes shared master rows and rolls them back.
-#include "CashBookFixture.h"
 #include "reports/ReportFrame.h"
+#include "CashBookFixture.h"
 #include "reports/r11frmdailyTransaction.h"
 #include "reports/r12frmCashBankState.h"
 #include "ui/PickList.h"
@@ -99,15 +99,32 @@ TEST(ReportFrame, LaunchTextsOfTheCashWindows)
         Recorded want;
     };
     const QList<Case> cases = {
-        {&s, false, true, "006-001",
+        {&s,
+         false,
+         true,
+         "006-001",
          {"Statement of  CASH IN HAND", "12rptState.rpt", statementSelection, {"Pad='1'", "DateFrom = ''", "DateTo = ''"}}},
-        {&s, true, false, "007-0001",
-         {"Statement of  BANK 'A'", "12rptState.rpt", statementSelection,
+        {&s,
+         true,
+         false,
+         "007-0001",
+         {"Statement of  BANK 'A'",
+          "12rptState.rpt",
+          statementSelection,
           {"Pad='0'", "DateFrom = 'From '+'01-Mar-25'+' To'", "DateTo = '31-Mar-25'"}}},
-        {&t, true, true, "",
-         {"TRANSACTION Report", "11rptDailyTransaction.rpt", "", {"Pad='1'", "DateFrom = 'From '+'01-Mar-25'+' To'",
-                                                                  "DateTo = '31-Mar-25'"}}},
-        {&t, false, false, "", {"TRANSACTION Report", "11rptDailyTransaction.rpt", "", {"Pad='0'", "DateFrom = ''", "DateTo = ''"}}},
+        {&t,
+         true,
+         true,
+         "",
+         {"TRANSACTION Report",
+          "11rptDailyTransaction.rpt",
+          "",
+          {"Pad='1'", "DateFrom = 'From '+'01-Mar-25'+' To'", "DateTo = '31-Mar-25'"}}},
+        {&t,
+         false,
+         false,
+         "",
+         {"TRANSACTION Report", "11rptDailyTransaction.rpt", "", {"Pad='0'", "DateFrom = ''", "DateTo = ''"}}},
     };
     for (const Case& c : cases) {
         calls.clear();

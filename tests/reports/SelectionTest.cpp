@@ -1,12 +1,12 @@
 // The record selection parser and the formula texts: valid texts become bound SQL, anything
 // else is refused before it runs; values inserted into texts cannot break out of their quotes.
+#include "reports/engine/Selection.h"
 #include "Fixtures.h"
 #include "core/Error.h"
 #include "db/Tables.h"
 #include "reports/engine/Definition.h"
 #include "reports/engine/Formula.h"
 #include "reports/engine/ReportEngine.h"
-#include "reports/engine/Selection.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,8 @@ namespace {
 
 SelectionSource chartSource()
 {
-    return {QStringLiteral("tblChartOfAccount"), {QStringLiteral("7tblSale")},
+    return {QStringLiteral("tblChartOfAccount"),
+            {QStringLiteral("7tblSale")},
             {QStringLiteral("tCustcode"), QStringLiteral("tName"), QStringLiteral("tActive"), QStringLiteral("nLevel"),
              QStringLiteral("nOpnBal"), QStringLiteral("dDate")}};
 }
@@ -43,7 +44,8 @@ TEST(SelectionParser, ValidTextsBecomeBoundSql)
         {"{TBLCHARTOFACCOUNT.TACTIVE} <> 1", "s.\"tActive\" <> :s0", {qlonglong(1)}},
         {"{tblChartOfAccount.tName} = 'O''Brien'", "s.\"tName\" = :s0", {QStringLiteral("O'Brien")}},
         {"{tblChartOfAccount.nOpnBal} >= -12.5", "s.\"nOpnBal\" >= :s0", {-12.5}},
-        {"{7tblSale.dDate} in '250101' to '250131'", "s.\"dDate\" BETWEEN :s0 AND :s1",
+        {"{7tblSale.dDate} in '250101' to '250131'",
+         "s.\"dDate\" BETWEEN :s0 AND :s1",
          {QStringLiteral("250101"), QStringLiteral("250131")}},
         {"{tblChartOfAccount.nLevel} = 0 AND not ({tblChartOfAccount.tActive} = 1 or {tblChartOfAccount.tName} < 'M')",
          "(s.\"nLevel\" = :s0) AND (NOT ((s.\"tActive\" = :s1) OR (s.\"tName\" < :s2)))",
@@ -69,9 +71,9 @@ TEST(SelectionParser, ValidTextsBecomeBoundSql)
 TEST(SelectionParser, AnythingOutsideTheGrammarIsRefused)
 {
     const char* invalid[] = {
-        "{tblChartOfAccount.tActive}",                 // no comparison
-        "tActive = 0",                                 // bare name
-        "{tblChartOfAccount.tActive} =",               // no value
+        "{tblChartOfAccount.tActive}",    // no comparison
+        "tActive = 0",                    // bare name
+        "{tblChartOfAccount.tActive} =",  // no value
         "{tblChartOfAccount.tActive} == 0",
         "{tblChartOfAccount.tActive} = 0 and",
         "({tblChartOfAccount.tActive} = 0",
@@ -85,8 +87,8 @@ TEST(SelectionParser, AnythingOutsideTheGrammarIsRefused)
         "{tblChartOfAccount.tActive} = 99999999999999999999999",
         "0 = {tblChartOfAccount.tActive}",
         "{tblChartOfAccount.tActive} = {tblChartOfAccount.nLevel}",
-        "{tblChartOfAccount.nosuch} = 1",              // field outside the source
-        "{tblPassword.tpass} = 'x'",                   // table the report does not read
+        "{tblChartOfAccount.nosuch} = 1",  // field outside the source
+        "{tblPassword.tpass} = 'x'",       // table the report does not read
         "{tblChartOfAccount.tName) = 'x'",
         "{tblChartOfAccount.t\"Name} = 'x'",
         "{tblChartOfAccount.tActive} = \"0\"",
@@ -101,7 +103,8 @@ TEST(SelectionParser, AnythingOutsideTheGrammarIsRefused)
     EXPECT_THROW(Selection::parse(QString(5000, u'(') + QStringLiteral("{tblChartOfAccount.tActive}=0") + QString(5000, u')'),
                                   chartSource()),
                  core::Error);
-    EXPECT_THROW(Selection::parse(QString(5000, u'n').replace(u'n', QStringLiteral("not ")) + QStringLiteral("{tblChartOfAccount.tActive}=0"),
+    EXPECT_THROW(Selection::parse(QString(5000, u'n').replace(u'n', QStringLiteral("not ")) +
+                                      QStringLiteral("{tblChartOfAccount.tActive}=0"),
                                   chartSource()),
                  core::Error);
     QStringList many;
@@ -115,14 +118,33 @@ TEST(SelectionParser, RandomInputNeverCrashesOrHangs)
 {
     testing_support::AppFixture f;
     const reports::ReportDefinition def = reports::ReportDefinition::fromJson(
-        R"({"format":1,"source":{"table":"tblChartOfAccount","selectionAliases":["7tblSale"]},"columns":[{"field":"tName"}]})", "test");
-    const QStringList tokens = {QStringLiteral("{tblChartOfAccount.tActive}"), QStringLiteral("{tblChartOfAccount.tName}"),
-                                QStringLiteral("{7tblSale.nOpnBal}"), QStringLiteral("{x.y}"), QStringLiteral("{tblChartOfAccount."),
-                                QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"), QStringLiteral(">="),
-                                QStringLiteral(" and "), QStringLiteral(" or "), QStringLiteral(" not "), QStringLiteral(" in "),
-                                QStringLiteral(" to "), QStringLiteral("("), QStringLiteral(")"), QStringLiteral("'a''b'"),
-                                QStringLiteral("'"), QStringLiteral("12"), QStringLiteral("-3.5"), QStringLiteral("."),
-                                QStringLiteral(";"), QStringLiteral("--"), QStringLiteral("\""), QStringLiteral(" ")};
+        R"({"format":1,"source":{"table":"tblChartOfAccount","selectionAliases":["7tblSale"]},"columns":[{"field":"tName"}]})",
+        "test");
+    const QStringList tokens = {QStringLiteral("{tblChartOfAccount.tActive}"),
+                                QStringLiteral("{tblChartOfAccount.tName}"),
+                                QStringLiteral("{7tblSale.nOpnBal}"),
+                                QStringLiteral("{x.y}"),
+                                QStringLiteral("{tblChartOfAccount."),
+                                QStringLiteral("="),
+                                QStringLiteral("<>"),
+                                QStringLiteral("<"),
+                                QStringLiteral(">="),
+                                QStringLiteral(" and "),
+                                QStringLiteral(" or "),
+                                QStringLiteral(" not "),
+                                QStringLiteral(" in "),
+                                QStringLiteral(" to "),
+                                QStringLiteral("("),
+                                QStringLiteral(")"),
+                                QStringLiteral("'a''b'"),
+                                QStringLiteral("'"),
+                                QStringLiteral("12"),
+                                QStringLiteral("-3.5"),
+                                QStringLiteral("."),
+                                QStringLiteral(";"),
+                                QStringLiteral("--"),
+                                QStringLiteral("\""),
+                                QStringLiteral(" ")};
     std::mt19937 rng(20260213);
     int accepted = 0;
     QElapsedTimer clock;
@@ -138,11 +160,12 @@ TEST(SelectionParser, RandomInputNeverCrashesOrHangs)
             const reports::FetchPlan plan = reports::planFetch(f.db(), def, text, QString());
             ++accepted;
             if (accepted % 20 == 0) f.db().query(plan.sql, plan.binds);
-            const Selection s = Selection::parse(text, {QStringLiteral("tblChartOfAccount"), {QStringLiteral("7tblSale")},
-                                                        {QStringLiteral("tActive"), QStringLiteral("tName"), QStringLiteral("nOpnBal")}});
+            const Selection s =
+                Selection::parse(text, {QStringLiteral("tblChartOfAccount"),
+                                        {QStringLiteral("7tblSale")},
+                                        {QStringLiteral("tActive"), QStringLiteral("tName"), QStringLiteral("nOpnBal")}});
             s.matches([](const QString& c) { return c == u"tName" ? QVariant(QStringLiteral("a'b")) : QVariant(); });
-        } catch (const core::Error&) {
-        }
+        } catch (const core::Error&) {}
     }
     EXPECT_GT(accepted, 50);  // the generator does reach valid selections
     EXPECT_LT(clock.elapsed(), 20000);
@@ -198,7 +221,8 @@ TEST(SelectionParser, MemoryEvaluationAgreesWithSql)
         const Selection s = Selection::parse(text, {QStringLiteral("tblChartOfAccount"), {}, all->columns});
         QStringList fromMemory;
         for (const QVariantList& row : all->rows) {
-            if (s.matches([&](const QString& c) { return row[static_cast<int>(all->columns.indexOf(c))]; })) fromMemory << row[code].toString();
+            if (s.matches([&](const QString& c) { return row[static_cast<int>(all->columns.indexOf(c))]; }))
+                fromMemory << row[code].toString();
         }
         EXPECT_FALSE(fromSql.isEmpty());
         EXPECT_EQ(fromSql, fromMemory);
@@ -215,24 +239,32 @@ TEST(SelectionParser, RandomSelectionsAgreeBetweenSqlAndMemory)
     db::Connection& c = f.db();
     c.exec(QStringLiteral("CREATE TABLE \"8Odd\" (k INTEGER PRIMARY KEY, tName TEXT NOT NULL, \"User\" TEXT NOT NULL, "
                           "nAmount NUMERIC(19,4) NOT NULL, nQty INTEGER NOT NULL, tNote TEXT)"));
-    const QStringList texts = {QStringLiteral(""), QStringLiteral("abc"), QStringLiteral("ABC"), QStringLiteral("O'Brien"),
-                               QStringLiteral(" 5"), QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("NaN"),
-                               QStringLiteral("inf"), QStringLiteral("-inf"), QStringLiteral("\U0001F600"), QStringLiteral("\uE000"),
-                               QStringLiteral("\uFFFD"), QStringLiteral("\u00E9t\u00E9"), QStringLiteral("3.0"), QStringLiteral("1e3")};
+    const QStringList texts = {QStringLiteral(""),           QStringLiteral("abc"),
+                               QStringLiteral("ABC"),        QStringLiteral("O'Brien"),
+                               QStringLiteral(" 5"),         QStringLiteral("10"),
+                               QStringLiteral("9"),          QStringLiteral("NaN"),
+                               QStringLiteral("inf"),        QStringLiteral("-inf"),
+                               QStringLiteral("\U0001F600"), QStringLiteral("\uE000"),
+                               QStringLiteral("\uFFFD"),     QStringLiteral("\u00E9t\u00E9"),
+                               QStringLiteral("3.0"),        QStringLiteral("1e3")};
     const QVariantList numbers = {0, -1, 10, 5, 1000, 3, 2.5, -3.5, 0.0001, 99999999999.9999, 1e15, 3.0};
     std::mt19937 random(11);
     const auto pick = [&random](const auto& list) { return list.at(static_cast<int>(random() % list.size())); };
     for (int k = 1; k <= 120; ++k) {
         const QVariant note = random() % 4 == 0 ? QVariant() : QVariant(pick(texts));
         c.exec(QStringLiteral("INSERT INTO \"8Odd\" VALUES (:k, :n, :u, :a, :q, :t)"),
-               {{QStringLiteral(":k"), k}, {QStringLiteral(":n"), pick(texts)}, {QStringLiteral(":u"), pick(texts)},
-                {QStringLiteral(":a"), pick(numbers)}, {QStringLiteral(":q"), static_cast<int>(random() % 21) - 10},
+               {{QStringLiteral(":k"), k},
+                {QStringLiteral(":n"), pick(texts)},
+                {QStringLiteral(":u"), pick(texts)},
+                {QStringLiteral(":a"), pick(numbers)},
+                {QStringLiteral(":q"), static_cast<int>(random() % 21) - 10},
                 {QStringLiteral(":t"), note.isNull() ? QVariant(QMetaType(QMetaType::QString)) : note}});
     }
-    const QStringList columns = {QStringLiteral("k"), QStringLiteral("tName"), QStringLiteral("User"), QStringLiteral("nAmount"),
-                                 QStringLiteral("nQty"), QStringLiteral("tNote")};
+    const QStringList columns = {QStringLiteral("k"),       QStringLiteral("tName"), QStringLiteral("User"),
+                                 QStringLiteral("nAmount"), QStringLiteral("nQty"),  QStringLiteral("tNote")};
     QList<QVariantList> rows;
-    for (db::Query q = c.query(QStringLiteral("SELECT k, tName, \"User\", nAmount, nQty, tNote FROM \"8Odd\" ORDER BY k")); q.next();) {
+    for (db::Query q = c.query(QStringLiteral("SELECT k, tName, \"User\", nAmount, nQty, tNote FROM \"8Odd\" ORDER BY k"));
+         q.next();) {
         QVariantList row;
         for (int i = 0; i < columns.size(); ++i) row << q.value(i);
         rows << row;
@@ -243,13 +275,14 @@ TEST(SelectionParser, RandomSelectionsAgreeBetweenSqlAndMemory)
     literals << QStringLiteral("0") << QStringLiteral("5") << QStringLiteral("-3.5") << QStringLiteral("10")
              << QStringLiteral("2.50") << QStringLiteral("3.0") << QStringLiteral("1000") << QStringLiteral("' 5 '")
              << QStringLiteral("'+5'") << QStringLiteral("'5.'") << QStringLiteral("'.5e1'") << QStringLiteral("'0x5'");
-    const QStringList fields = {QStringLiteral("tName"), QStringLiteral("User"), QStringLiteral("nAmount"), QStringLiteral("nQty"),
-                                QStringLiteral("tNote")};
-    const QStringList ops = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"), QStringLiteral(">"),
-                             QStringLiteral("<="), QStringLiteral(">=")};
+    const QStringList fields = {QStringLiteral("tName"), QStringLiteral("User"), QStringLiteral("nAmount"),
+                                QStringLiteral("nQty"), QStringLiteral("tNote")};
+    const QStringList ops = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"),
+                             QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">=")};
     std::function<QString(int)> term = [&](int depth) -> QString {
         const auto roll = random() % 10;
-        if (depth > 0 && roll < 2) return term(depth - 1) + (roll == 0 ? QStringLiteral(" and ") : QStringLiteral(" or ")) + term(depth - 1);
+        if (depth > 0 && roll < 2)
+            return term(depth - 1) + (roll == 0 ? QStringLiteral(" and ") : QStringLiteral(" or ")) + term(depth - 1);
         if (depth > 0 && roll == 2) return QStringLiteral("not (") + term(depth - 1) + u')';
         const QString field = QStringLiteral("{8Odd.") + pick(fields) + u'}';
         if (roll == 3) return field + QStringLiteral(" in ") + pick(literals) + QStringLiteral(" to ") + pick(literals);
@@ -264,12 +297,14 @@ TEST(SelectionParser, RandomSelectionsAgreeBetweenSqlAndMemory)
         const Selection s = Selection::parse(text, source);
         db::Binds binds;
         QList<int> fromSql;
-        for (db::Query q = c.query(QStringLiteral("SELECT k FROM \"8Odd\" WHERE ") + s.toSql(binds) + QStringLiteral(" ORDER BY k"), binds);
+        for (db::Query q =
+                 c.query(QStringLiteral("SELECT k FROM \"8Odd\" WHERE ") + s.toSql(binds) + QStringLiteral(" ORDER BY k"), binds);
              q.next();)
             fromSql << q.value(0).toInt();
         QList<int> fromMemory;
         for (const QVariantList& row : rows)
-            if (s.matches([&](const QString& col) { return row.at(static_cast<int>(columns.indexOf(col))); })) fromMemory << row.at(0).toInt();
+            if (s.matches([&](const QString& col) { return row.at(static_cast<int>(columns.indexOf(col))); }))
+                fromMemory << row.at(0).toInt();
         ASSERT_EQ(fromSql, fromMemory);
         nonEmpty += fromSql.isEmpty() ? 0 : 1;
     }
@@ -320,7 +355,8 @@ TEST(FormulaText, BuilderEscapesAndParserReadsBack)
         {"DateFrom =''", "DateFrom", ""},
         {"DateFrom =  'From  '+'01-Mar-25'+ ' To ' ", "DateFrom", "From  01-Mar-25 To "},
         {"DateTo =  '31-Mar-25'", "DateTo", "31-Mar-25"},
-        {"DateFrom =  'Item History Report of O''NEIL' & ' Till 3/15/25' ", "DateFrom", "Item History Report of O'NEIL Till 3/15/25"},
+        {"DateFrom =  'Item History Report of O''NEIL' & ' Till 3/15/25' ", "DateFrom",
+         "Item History Report of O'NEIL Till 3/15/25"},
         {"x='a'&'b'+'c'", "x", "abc"},
     };
     for (const Case& c : valid) {
@@ -329,7 +365,8 @@ TEST(FormulaText, BuilderEscapesAndParserReadsBack)
         EXPECT_EQ(p.name, QString::fromUtf8(c.name));
         EXPECT_EQ(p.value, QString::fromUtf8(c.value));
     }
-    for (const char* bad : {"Call", "Call = 1", "Call ='1' +", "= '1'", "Call ='1' 'x'", "Call ='1", "Call ='1'+ +'2'", "Call ='1' & & '2'", "Call ='1' &", "Call = & '1'", ""}) {
+    for (const char* bad : {"Call", "Call = 1", "Call ='1' +", "= '1'", "Call ='1' 'x'", "Call ='1", "Call ='1'+ +'2'",
+                            "Call ='1' & & '2'", "Call ='1' &", "Call = & '1'", ""}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(reports::Formula::parse(QString::fromUtf8(bad)), core::Error);
     }

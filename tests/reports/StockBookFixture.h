@@ -23,8 +23,14 @@ struct StockBookFixture : CashBookFixture {
                               Item{"002001", "HAMMER", "HARDWARE", "5", "0", "10", "5", "12"}})
             c.exec(QStringLiteral("INSERT INTO \"2tblItem\" (tItemCode, tItemName, tGroupName, tuNit, tOpnStock, tStock, npp, "
                                   "nSalePrice, nReOrLabel, nReOrSize) VALUES (:c, :n, :g, 'pcs', :o, :o, :p, :s, :l, :z)"),
-                   {{":c", i.code}, {":n", i.name}, {":g", i.group}, {":o", i.opening}, {":p", i.npp}, {":s", i.sale},
-                    {":l", i.level}, {":z", i.size}});
+                   {{":c", i.code},
+                    {":n", i.name},
+                    {":g", i.group},
+                    {":o", i.opening},
+                    {":p", i.npp},
+                    {":s", i.sale},
+                    {":l", i.level},
+                    {":z", i.size}});
         struct Header {
             const char *table, *date, *memo, *party, *user, *discount;
             int locked;
@@ -40,7 +46,8 @@ struct StockBookFixture : CashBookFixture {
                                   ":dis, :l)")
                        .arg(QLatin1String(h.table)),
                    {{":d", h.date}, {":m", h.memo}, {":p", h.party}, {":u", h.user}, {":dis", h.discount}, {":l", h.locked}});
-        c.exec(QStringLiteral("INSERT INTO \"5tblPurRetMST\" (dDate, tMemo, tCustcode) VALUES ('250312', 'P250301009', 'S-0001')"));
+        c.exec(
+            QStringLiteral("INSERT INTO \"5tblPurRetMST\" (dDate, tMemo, tCustcode) VALUES ('250312', 'P250301009', 'S-0001')"));
         c.exec(QStringLiteral("INSERT INTO \"8SaleRetMST\" (dDate, tMemo, tCustcode) VALUES ('250314', 'S250228009', 'C-0002'), "
                               "('250315', 'S250310009', 'C-0002')"));
         struct Line {
@@ -57,11 +64,12 @@ struct StockBookFixture : CashBookFixture {
                               Line{"\"4tblPurRet\"", "250312", "P250301009", "001001", "S-0001", "2", "2.5", "ANNA"},
                               Line{"\"7tblSaleRet\"", "250314", "S250228009", "001002", "C-0002", "1", "2", "ANNA"},
                               Line{"\"7tblSaleRet\"", "250315", "S250310009", "001001", "C-0002", "1", "3.25", "BOB"}})
-            c.exec(QStringLiteral("INSERT INTO %1 (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tPRate, nAmount, "
-                                  "tuser) VALUES (:d, :m, :i, (SELECT tItemName FROM \"2tblItem\" WHERE tItemCode = :i), :p, :q, "
-                                  ":r, :q * :r, :u)")
-                       .arg(QLatin1String(l.table)),
-                   {{":d", l.date}, {":m", l.memo}, {":i", l.item}, {":p", l.party}, {":q", l.qty}, {":r", l.rate}, {":u", l.user}});
+            c.exec(
+                QStringLiteral("INSERT INTO %1 (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tPRate, nAmount, "
+                               "tuser) VALUES (:d, :m, :i, (SELECT tItemName FROM \"2tblItem\" WHERE tItemCode = :i), :p, :q, "
+                               ":r, :q * :r, :u)")
+                    .arg(QLatin1String(l.table)),
+                {{":d", l.date}, {":m", l.memo}, {":i", l.item}, {":p", l.party}, {":q", l.qty}, {":r", l.rate}, {":u", l.user}});
     }
 
     // A digest of every work figure a report might leave behind: tStock and the summary

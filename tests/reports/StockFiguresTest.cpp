@@ -1,9 +1,9 @@
 // The stock and sale figures of the item catalogue: stock as of a day, the item history adding
 // up to it, the summary sale columns, the stock values and their limit, the line profit of the
 // sale cost view and the period's sale discount.
+#include "reports/StockFigures.h"
 #include "StockBookFixture.h"
 #include "core/Error.h"
-#include "reports/StockFigures.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,9 @@ struct StockFiguresTest : ::testing::Test, testing_support::StockBookFixture {
                                                 "WHERE tuser = :u ORDER BY rowid"),
                                  {{":u", user}});
         while (q.next())
-            out << QStringLiteral("%1 %2 %3 %4 %5").arg(q.text("Status"), q.text("tdate"), q.money("Amount").toPlainString(),
-                                                       q.text("CtrtID"), q.text("Description"));
+            out << QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(q.text("Status"), q.text("tdate"), q.money("Amount").toPlainString(), q.text("CtrtID"),
+                            q.text("Description"));
         return out.join(QStringLiteral("; "));
     }
     QString summaryOf(const QString& item)
@@ -39,8 +40,9 @@ struct StockFiguresTest : ::testing::Test, testing_support::StockBookFixture {
         db::Query q = db().query(QStringLiteral("SELECT nsQny, nsTot, npQny, npTot FROM \"2tblItem\" WHERE tItemCode = :i"),
                                  {{":i", item}});
         q.next();
-        return QStringLiteral("%1/%2/%3/%4").arg(q.money("nsQny").toPlainString(), q.money("nsTot").toPlainString(),
-                                                 q.money("npQny").toPlainString(), q.money("npTot").toPlainString());
+        return QStringLiteral("%1/%2/%3/%4")
+            .arg(q.money("nsQny").toPlainString(), q.money("nsTot").toPlainString(), q.money("npQny").toPlainString(),
+                 q.money("npTot").toPlainString());
     }
 };
 
@@ -89,8 +91,9 @@ TEST_F(StockFiguresTest, ItemHistoryRowsAndUsers)
 // Quantities are exact: 2^24 + 1 units bought or sold stay 2^24 + 1.
 TEST_F(StockFiguresTest, LargeQuantitiesStayExact)
 {
-    db().exec(QStringLiteral("INSERT INTO \"4tblPurchase\" (dDate, tMemo, tItemCode, tQuantity) VALUES ('250301', 'P1', '002001', "
-                             "16777217)"));
+    db().exec(
+        QStringLiteral("INSERT INTO \"4tblPurchase\" (dDate, tMemo, tItemCode, tQuantity) VALUES ('250301', 'P1', '002001', "
+                       "16777217)"));
     db().exec(QStringLiteral("INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tQuantity, nAmount) VALUES ('250301', 'S1', "
                              "'002001', 16777217, 16777217)"));
     stock::StockAsOfDate(db(), day());
@@ -135,21 +138,20 @@ TEST_F(StockFiguresTest, ReOrderWarning)
 // statement: quantity x (rate - cost), cost the line's N1, else the item's npp, 0 without a cost.
 TEST_F(StockFiguresTest, LineProfitOfTheSaleCostView)
 {
-    db().exec(QStringLiteral("INSERT INTO \"2tblItem\" (tItemCode, tItemName, tGroupName, npp) VALUES ('LP0', 'NO COST', 'HARDWARE', "
-                             "0), ('LP11', 'COST 11', 'HARDWARE', 11)"));
+    db().exec(
+        QStringLiteral("INSERT INTO \"2tblItem\" (tItemCode, tItemName, tGroupName, npp) VALUES ('LP0', 'NO COST', 'HARDWARE', "
+                       "0), ('LP11', 'COST 11', 'HARDWARE', 11)"));
     struct Case {
         const char *memo, *item, *qty, *rate, *n1, *profit;
     };
-    const Case cases[] = {{"L1", "LP0", "10", "15", "12", "30"},
-                          {"L2", "LP11", "10", "15", "0", "40"},
-                          {"L3", "LP0", "10", "15", "0", "0"},
-                          {"L4", "GONE", "10", "15", "0", "0"},
-                          {"L5", "LP0", "0.3", "1.0007", "1", "0.0002"},
-                          {"L6", "LP11", "3", "10", "12.3333", "-6.9999"}};
+    const Case cases[] = {{"L1", "LP0", "10", "15", "12", "30"},         {"L2", "LP11", "10", "15", "0", "40"},
+                          {"L3", "LP0", "10", "15", "0", "0"},           {"L4", "GONE", "10", "15", "0", "0"},
+                          {"L5", "LP0", "0.3", "1.0007", "1", "0.0002"}, {"L6", "LP11", "3", "10", "12.3333", "-6.9999"}};
     for (const Case& c : cases)
-        db().exec(QStringLiteral("INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tQuantity, tPRate, n1) VALUES ('250401', :m, :i, "
-                                 ":q, :r, :n)"),
-                  {{":m", c.memo}, {":i", c.item}, {":q", c.qty}, {":r", c.rate}, {":n", c.n1}});
+        db().exec(
+            QStringLiteral("INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tQuantity, tPRate, n1) VALUES ('250401', :m, :i, "
+                           ":q, :r, :n)"),
+            {{":m", c.memo}, {":i", c.item}, {":q", c.qty}, {":r", c.rate}, {":n", c.n1}});
     Money total;
     for (const Case& c : cases) {
         const Money p = db().sum(QStringLiteral("SELECT LineProfit FROM qrPurRate WHERE tMemo = :m"), {{":m", c.memo}});

@@ -3,12 +3,12 @@
 // amount limit, and the item history's item box.
 #include "StockBookFixture.h"
 #include "core/DateText.h"
-#include "reports/r02frmStock.h"
-#include "reports/r03frmItemLedger.h"
-#include "reports/r06frmIWSRS.h"
 #include "reports/StockFigures.h"
 #include "reports/TradeDetailReport.h"
 #include "reports/Windows.h"
+#include "reports/r02frmStock.h"
+#include "reports/r03frmItemLedger.h"
+#include "reports/r06frmIWSRS.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +98,9 @@ TEST_F(StockWindowsTest, LaunchesOfEveryWindow)
         return [name](ReportFrame& w) { w.findChild<QRadioButton*>(QLatin1String(name))->setChecked(true); };
     };
     const std::vector<Case> cases = {
-        {"r02frmStock", {}, {"02rptStockFin", "Stock Report", {"Pad='1'", "rpttitle='Stock Report with Value till '+'15-Mar-25'"}, ""}},
+        {"r02frmStock",
+         {},
+         {"02rptStockFin", "Stock Report", {"Pad='1'", "rpttitle='Stock Report with Value till '+'15-Mar-25'"}, ""}},
         {"r02frmStock",
          [&](ReportFrame& w) {
              click("optDet")(w);
@@ -107,22 +109,44 @@ TEST_F(StockWindowsTest, LaunchesOfEveryWindow)
          {"02rptStockReO", "Stock Report", {"Pad='0'", "rpttitle='Stock Report with Re-Order Warning till '+'15-Mar-25'"}, ""}},
         {"r03frmItemLedger",
          [](ReportFrame& w) { static_cast<r03frmItemLedger&>(w).cboAccCodeFirst->setText(QStringLiteral("O'NEIL TEA, 001002")); },
-         {"03rptItemLedger", "History of O'NEIL TEA",
+         {"03rptItemLedger",
+          "History of O'NEIL TEA",
           {QStringLiteral("DateFrom =  'Item History Report of O''NEIL TEA' & ' Till %1' ").arg(till), "Pad='1'"},
           "{tbl00ItemLedger.tUser} = 'ANNA'"}},
         {"r06frmIWSRS", {}, {"05rptSummSaleAmo", "Summary Sales Report", {"Pad='1'", "DateFrom =  '01-Mar-25'", datesTo}, ""}},
-        {"r06frmIWSRS", click("optQuantity"),
+        {"r06frmIWSRS",
+         click("optQuantity"),
          {"05rptSummSaleQnt", "Summary Sales Report", {"Pad='1'", "DateFrom =  '01-Mar-25'", datesTo}, ""}},
-        {"r04frmPurRep", {}, {"04rptPurReportSup", "Details Purchase Report", {"Pad='1'", datesFrom, datesTo},
-                              "{4tblPurchase.dDate} in '250301' to '250315'"}},
-        {"r04frmPurRep", click("optItem"), {"04rptPurReportItem", "Details Purchase Report", {"Pad='1'", datesFrom, datesTo},
-                                            "{4tblPurchase.dDate} in '250301' to '250315'"}},
-        {"r05frmSaleRep", {}, {"05rptSaleReportCust", "Details Sales Report", {"Pad='1'", datesFrom, datesTo},
-                               "{7tblSale.dDate} in '250301' to '250315'"}},
-        {"r05frmSaleRep", click("optItem"), {"05rptSaleReportItem", "Details Sales Report", {"Pad='1'", datesFrom, datesTo},
-                                             "{7tblSale.dDate} in '250301' to '250315'"}},
-        {"r07frmProfit", {}, {"07rptProfit", "Gross Profit Report", {"Pad='1'", datesFrom, datesTo, "numDIS='1.25'"},
-                              "{7tblSale.dDate} in '250301' to '250315'"}},
+        {"r04frmPurRep",
+         {},
+         {"04rptPurReportSup",
+          "Details Purchase Report",
+          {"Pad='1'", datesFrom, datesTo},
+          "{4tblPurchase.dDate} in '250301' to '250315'"}},
+        {"r04frmPurRep",
+         click("optItem"),
+         {"04rptPurReportItem",
+          "Details Purchase Report",
+          {"Pad='1'", datesFrom, datesTo},
+          "{4tblPurchase.dDate} in '250301' to '250315'"}},
+        {"r05frmSaleRep",
+         {},
+         {"05rptSaleReportCust",
+          "Details Sales Report",
+          {"Pad='1'", datesFrom, datesTo},
+          "{7tblSale.dDate} in '250301' to '250315'"}},
+        {"r05frmSaleRep",
+         click("optItem"),
+         {"05rptSaleReportItem",
+          "Details Sales Report",
+          {"Pad='1'", datesFrom, datesTo},
+          "{7tblSale.dDate} in '250301' to '250315'"}},
+        {"r07frmProfit",
+         {},
+         {"07rptProfit",
+          "Gross Profit Report",
+          {"Pad='1'", datesFrom, datesTo, "numDIS='1.25'"},
+          "{7tblSale.dDate} in '250301' to '250315'"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
@@ -304,7 +328,8 @@ TEST_F(StockWindowsTest, EnterChains)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         std::vector<std::pair<QString, QString>> chain = frame->row().enterChain;
         if (auto* item = qobject_cast<r03frmItemLedger*>(frame))
-            for (QWidget* box : {static_cast<QWidget*>(item->cboAccCodeFirst->edit), static_cast<QWidget*>(item->cboAccCodeFirst->list)})
+            for (QWidget* box :
+                 {static_cast<QWidget*>(item->cboAccCodeFirst->edit), static_cast<QWidget*>(item->cboAccCodeFirst->list)})
                 chain.push_back({box->objectName(), QStringLiteral("CmdPrev")});
         int links = 0;
         for (const auto& [from, to] : chain) {

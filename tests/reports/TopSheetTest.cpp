@@ -1,9 +1,9 @@
 // The top sheet: the six figures of a day, month lengths, per-user rows and a failed fill, the
 // window's month pick and launch texts, and the rendered sheet.
+#include "reports/TopSheet.h"
 #include "CashBookFixture.h"
 #include "core/DateText.h"
 #include "reports/r23frmTopSHEET.h"
-#include "reports/TopSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,11 @@ struct SheetFixture : testing_support::CashBookFixture {
     SheetFixture()
     {
         auto& c = db();
-        for (const auto& [code, parent, kind] : {std::tuple{"C-0009", "C", 7}, {"B-0009", "B", 9}, {"S-0009", "S", 8},
-                                                 {"002-0009", "002", 0}, {"001-0009", "001", 0}})
+        for (const auto& [code, parent, kind] : {std::tuple{"C-0009", "C", 7},
+                                                 {"B-0009", "B", 9},
+                                                 {"S-0009", "S", 8},
+                                                 {"002-0009", "002", 0},
+                                                 {"001-0009", "001", 0}})
             c.exec(QStringLiteral("INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel, nCustType) "
                                   "VALUES (:c, :c, 'ASSETS', :p, 1, :k)"),
                    {{":c", code}, {":p", parent}, {":k", kind}});
@@ -40,12 +43,14 @@ struct SheetFixture : testing_support::CashBookFixture {
             const char *credit, *debit, *number, *amount;
             int bankPost;
         };
-        for (const Voucher& v : {Voucher{"C-0009", "006-001", "R250305091", "40", 0}, Voucher{"B-0009", "006-001", "R250305092", "9", 1},
-                                 Voucher{"S-0009", "006-001", "R250305093", "11", 0}, Voucher{"006-001", "002-0009", "X250305091", "25", 2},
-                                 Voucher{"006-001", "001-0009", "X250305092", "13", 0}, Voucher{"006-001", "S-0009", "D250305091", "60", 0},
-                                 Voucher{"006-001", "C-0009", "D250305092", "17", 0}, Voucher{"C-0009", "S-0009", "J250305091", "3", 0}})
-            c.exec(QStringLiteral("INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount, nBankPost, PostFlag) "
-                                  "VALUES ('250305', :cr, :dr, :v, :a, :b, 1)"),
+        for (const Voucher& v :
+             {Voucher{"C-0009", "006-001", "R250305091", "40", 0}, Voucher{"B-0009", "006-001", "R250305092", "9", 1},
+              Voucher{"S-0009", "006-001", "R250305093", "11", 0}, Voucher{"006-001", "002-0009", "X250305091", "25", 2},
+              Voucher{"006-001", "001-0009", "X250305092", "13", 0}, Voucher{"006-001", "S-0009", "D250305091", "60", 0},
+              Voucher{"006-001", "C-0009", "D250305092", "17", 0}, Voucher{"C-0009", "S-0009", "J250305091", "3", 0}})
+            c.exec(QStringLiteral(
+                       "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount, nBankPost, PostFlag) "
+                       "VALUES ('250305', :cr, :dr, :v, :a, :b, 1)"),
                    {{":cr", v.credit}, {":dr", v.debit}, {":v", v.number}, {":a", v.amount}, {":b", v.bankPost}});
         installDefinitions({"23rptTopSHEET"});
     }

@@ -25,10 +25,7 @@ namespace {
 using testing_support::AppFixture;
 namespace Backup = shell::BackupCopy;
 
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
-}
+QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
 
 int companyRows(db::Connection& c)
 {
@@ -73,7 +70,11 @@ TEST_F(BackupFixture, CopyIsTheCommittedCompanyAndNeverReplacesAFile)
     }
 
     // A second copy under the same name, or a name another copy starts with, is refused.
-    const QByteArray before = [&] { QFile f(copyPath); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [&] {
+        QFile f(copyPath);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     try {
         Backup::copy(fx.companyPath, to, "Test261213", ".kpr");
         FAIL() << "copied over an existing file";

@@ -16,8 +16,8 @@
 
 namespace {
 
-using testing_support::AppFixture;
 using shell::CompanySettings;
+using testing_support::AppFixture;
 
 TEST(CompanyDetails, VatIsTheNumberTheBoxBeginsWith)
 {

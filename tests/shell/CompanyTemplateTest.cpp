@@ -60,9 +60,19 @@ TEST(CompanyTemplate, ANewCompanyHoldsTheWholeSchemaAndOnlyTheBuiltInRows)
         int level;
     };
     const Expected reserved[] = {
-        {"C", 0}, {"S", 0}, {"B", 0}, {"E", 0}, {ExpenseHead, 0},
-        {ExcludedAccount, 1}, {PurchaseAccount, 1}, {SalesAccount, 1}, {OtherIncomeAccount, 1},
-        {ClosingStockAccount, 1}, {SaleReturnProfitAccount, 1}, {DiscountAccount, 1}, {VatAccount, 1},
+        {"C", 0},
+        {"S", 0},
+        {"B", 0},
+        {"E", 0},
+        {ExpenseHead, 0},
+        {ExcludedAccount, 1},
+        {PurchaseAccount, 1},
+        {SalesAccount, 1},
+        {OtherIncomeAccount, 1},
+        {ClosingStockAccount, 1},
+        {SaleReturnProfitAccount, 1},
+        {DiscountAccount, 1},
+        {VatAccount, 1},
         {CashCustomer, 1},
     };
     for (const Expected& r : reserved) {

@@ -81,7 +81,8 @@ TEST_F(DataFolderTest, FirstStartFillsAnEmptyFolder)
     QDirIterator reports(QStringLiteral(":/reports"), QDir::Files, QDirIterator::Subdirectories);
     while (reports.hasNext()) {
         const QString r = reports.next();
-        EXPECT_EQ(bytesOf(path(QStringLiteral("dt/") + r.mid(QStringLiteral(":/reports/").size()))), bytesOf(r)) << r.toStdString();
+        EXPECT_EQ(bytesOf(path(QStringLiteral("dt/") + r.mid(QStringLiteral(":/reports/").size()))), bytesOf(r))
+            << r.toStdString();
     }
 
     // The template and the practice company open as company files of the current schema.

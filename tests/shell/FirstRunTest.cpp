@@ -226,8 +226,8 @@ TEST_F(FirstRunFromOpenFile, NewCompanyToTheFirstAdminsMenus)
     EXPECT_EQ(main->windowTitle(), "KorvanaPrime for Acme Trading [   " + newCompany + "  ]. user: boss");
 
     // The Admin's menus: everything but creating or opening another file.
-    for (const char* item : {"mnuPass", "mnuCompanyInfo", "mnuItemCat", "mnuSale", "mnuAD", "mnuJournalPost", "mnuReports",
-                             "mnuGate", "mnuClose"})
+    for (const char* item :
+         {"mnuPass", "mnuCompanyInfo", "mnuItemCat", "mnuSale", "mnuAD", "mnuJournalPost", "mnuReports", "mnuGate", "mnuClose"})
         EXPECT_TRUE(main->isUsable(QString::fromLatin1(item))) << item;
     for (const char* item : {"mnuNew", "MnuOpen"}) EXPECT_FALSE(main->isUsable(QString::fromLatin1(item))) << item;
 }

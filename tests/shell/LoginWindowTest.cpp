@@ -213,8 +213,7 @@ TEST(LoginThrottle, DelayGrowsWithRepeatedFailuresUpToACap)
 {
     using std::chrono::milliseconds;
     const QList<QPair<int, int>> cases{{0, 0}, {1, 0}, {2, 1000}, {3, 2000}, {4, 4000}, {6, 16000}, {7, 30000}, {50, 30000}};
-    for (const auto& [failures, ms] : cases)
-        EXPECT_EQ(shell::LoginThrottle::delayAfter(failures), milliseconds(ms)) << failures;
+    for (const auto& [failures, ms] : cases) EXPECT_EQ(shell::LoginThrottle::delayAfter(failures), milliseconds(ms)) << failures;
 
     shell::LoginThrottle t;
     t.failed();
@@ -260,7 +259,8 @@ TEST(LoginWindow, LogInStartsFromTheDesignMenusNotThePreviousRole)
     f.main->showLoggedIn("Admin");
     logInThrough(*f.gate, "sam", "s");
     EXPECT_EQ(f.state->UserRole, "Sale");
-    EXPECT_EQ(usableItems(*f.main), sorted({"mnuFile", "mnuClose", "mnuGate", "mnuExit", "mnuAbout", "mnuInv", "mnuSale", "mnuSaRet"}));
+    EXPECT_EQ(usableItems(*f.main),
+              sorted({"mnuFile", "mnuClose", "mnuGate", "mnuExit", "mnuAbout", "mnuInv", "mnuSale", "mnuSaRet"}));
     EXPECT_FALSE(f.main->isItemEnabled("mnuAD"));
 }
 

@@ -1,8 +1,8 @@
 // The menu precondition checks: for each menu item, which missing data gives which first message,
 // and that the window opens once everything exists.
+#include "shell/MenuChecks.h"
 #include "ShellTestSupport.h"
 #include "db/Transaction.h"
-#include "shell/MenuChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,31 +12,37 @@ namespace {
 
 enum Data {
     Project,
-    TransactionAccount,  // ASSETS, active, status 5
-    InactiveTransaction, // the same, inactive
-    Cash,                // status 6
+    TransactionAccount,   // ASSETS, active, status 5
+    InactiveTransaction,  // the same, inactive
+    Cash,                 // status 6
     InactiveCash,
-    Heads,               // heads only (level 0) of a transaction and a cash kind
+    Heads,  // heads only (level 0) of a transaction and a cash kind
     Revenue,
     Expense,
-    Customer,            // nCustType 7
-    Supplier,            // nCustType 8
-    BothHead,            // nCustType 9 at head level
+    Customer,  // nCustType 7
+    Supplier,  // nCustType 8
+    BothHead,  // nCustType 9 at head level
     Category,
     Item,
     SaleMemo,
     PurchaseMemo,
-    Employee,            // nEmp 1
+    Employee,  // nEmp 1
     SalaryAccount,
-    FixedSalary,         // an employee account with a fixed monthly salary
+    FixedSalary,  // an employee account with a fixed monthly salary
 };
 
-void addAccount(db::Connection& c, const QString& code, const QString& name, const QString& type, int status,
-                int active, int level, int custType = 0, int emp = 0, int fixedSalary = 0)
+void addAccount(db::Connection& c, const QString& code, const QString& name, const QString& type, int status, int active,
+                int level, int custType = 0, int emp = 0, int fixedSalary = 0)
 {
-    c.insert(db::tables::ChartOfAccount, {{"tCustcode", code},   {"tName", name},       {"tType", type},
-                                          {"nParCode", "H"},     {"tStatus", status},   {"tActive", active},
-                                          {"nLevel", level},     {"nCustType", custType}, {"nEmp", emp},
+    c.insert(db::tables::ChartOfAccount, {{"tCustcode", code},
+                                          {"tName", name},
+                                          {"tType", type},
+                                          {"nParCode", "H"},
+                                          {"tStatus", status},
+                                          {"tActive", active},
+                                          {"nLevel", level},
+                                          {"nCustType", custType},
+                                          {"nEmp", emp},
                                           {"FixedMBudjet", fixedSalary}});
 }
 
@@ -153,8 +159,10 @@ TEST(MenuChecks, FirstMissingDataGivesItsMessageElseTheWindowOpens)
         // The salary items sit in the hidden MIS menu: their checks hold, the menu never runs them.
         {"mnuSalStr", {}, "Required data missing. No Employee Account Found", {}},
         {"mnuSalStr", {Employee}, {}, {}},
-        {"mnuSalSheet", {SalaryAccount},
-         "Employee Salary Amount is not Fixed. First create Employee, if exist then declare Salary Structure.", {}},
+        {"mnuSalSheet",
+         {SalaryAccount},
+         "Employee Salary Amount is not Fixed. First create Employee, if exist then declare Salary Structure.",
+         {}},
         {"mnuSalSheet", {FixedSalary}, "No Salary Account Found. Create Salary Account under Expenses Account. ", {}},
         {"mnuSalSheet", {FixedSalary, SalaryAccount}, {}, {}},
     };

@@ -15,15 +15,15 @@ namespace {
 const QStringList DesignUsable{"mnuFile", "mnuNew", "MnuOpen", "mnuExit", "mnuAbout"};
 // A company open with nobody logged in: the design state, and the log-in again and Close.
 const QStringList OpenNobodyLoggedIn = DesignUsable + QStringList{"mnuClose", "mnuGate"};
-const QStringList Properties{"mnuMaintain", "mnuCompanyInfo", "mnuHACC", "mnuChartofAccts", "mnuCustomer",
-                             "mnuSuppliers", "mnuBoth", "mnuEmployee"};
+const QStringList Properties{"mnuMaintain", "mnuCompanyInfo", "mnuHACC", "mnuChartofAccts",
+                             "mnuCustomer", "mnuSuppliers",   "mnuBoth", "mnuEmployee"};
 const QStringList Inventory{"mnuInv", "mnuItemCat", "mniItemName", "mnuPurchase", "mnuPurRet", "mnuSale", "mnuSaRet"};
-const QStringList Vouchers{"mnuTransactions", "mnuRec", "mnuPayment", "mnucashTra", "mnuamtRec",
-                           "mnuamtPay", "mnuExpenses", "mnuAdjustment"};
+const QStringList Vouchers{"mnuTransactions", "mnuRec",    "mnuPayment",  "mnucashTra",
+                           "mnuamtRec",       "mnuamtPay", "mnuExpenses", "mnuAdjustment"};
 const QStringList AdminVouchers{"mnuAD", "mnuJournalPost"};
-const QStringList Reports{"mnuReports", "mnoChaacc", "mnuStock", "mnuItemLed", "mnuPurRep", "mnuSaler", "mnuGPR",
-                          "mnuGivenTake", "mnuCashStatus", "mnuLed", "mnuLedDet", "mnuMonth", "mnuTrial",
-                          "mnuGinc", "mnuBalSheet"};
+const QStringList Reports{"mnuReports", "mnoChaacc", "mnuStock",     "mnuItemLed",    "mnuPurRep",
+                          "mnuSaler",   "mnuGPR",    "mnuGivenTake", "mnuCashStatus", "mnuLed",
+                          "mnuLedDet",  "mnuMonth",  "mnuTrial",     "mnuGinc",       "mnuBalSheet"};
 
 QStringList without(QStringList l, const QStringList& drop)
 {
@@ -35,7 +35,8 @@ QStringList without(QStringList l, const QStringList& drop)
 QStringList reachOf(const QString& role)
 {
     const QStringList always{"mnuFile", "mnuClose", "mnuGate", "mnuExit", "mnuAbout"};
-    if (role == u"Admin") return sorted(always + QStringList{"mnuPass"} + Properties + Inventory + Vouchers + AdminVouchers + Reports);
+    if (role == u"Admin")
+        return sorted(always + QStringList{"mnuPass"} + Properties + Inventory + Vouchers + AdminVouchers + Reports);
     if (role == u"Operator") return sorted(always + QStringList{"MnuOpen"} + Properties + Inventory + Vouchers);
     if (role == u"Sale") return sorted(always + QStringList{"mnuInv", "mnuSale", "mnuSaRet"});
     if (role == u"Purchase") return sorted(always + without(Inventory, {"mnuSale", "mnuSaRet"}));
@@ -53,8 +54,8 @@ TEST(MainWindowMenus, DesignStateCaptionsAndShortcuts)
     EXPECT_EQ(usableItems(w), sorted(OpenNobodyLoggedIn));  // the fixture has a company open
 
     // Hidden items stay hidden whatever their enabled state; separators are disabled rows.
-    for (const char* hidden : {"mnuBack", "mnufromto", "mnuAcc", "mnuProInfo", "mnuMis", "mnuPorRoom", "mnuToStock",
-                               "mnuIn", "mnuROW", "mnuIWSR", "mnud101", "mnuhgj"})
+    for (const char* hidden : {"mnuBack", "mnufromto", "mnuAcc", "mnuProInfo", "mnuMis", "mnuPorRoom", "mnuToStock", "mnuIn",
+                               "mnuROW", "mnuIWSR", "mnud101", "mnuhgj"})
         EXPECT_FALSE(w.isItemVisible(hidden)) << hidden;
     EXPECT_TRUE(w.isItemEnabled("mnuIWSR"));
     EXPECT_TRUE(w.isItemEnabled("mnuujf")) << "the short bar of Properties is hidden, not disabled";
@@ -63,19 +64,36 @@ TEST(MainWindowMenus, DesignStateCaptionsAndShortcuts)
     EXPECT_TRUE(w.item("mnud102")->isSeparator());
     EXPECT_EQ(w.item("mnud102")->text(), QString(41, u'-'));
 
-    const QList<QPair<QString, QString>> captions{
-        {"mnuFile", "&File"},           {"mnuMaintain", "&Properties"},
-        {"mnuHACC", "Head of &Accounts"}, {"mnuBoth", "Customer && Supplier Both"},
-        {"mnuTransactions", "&Accounts Module"}, {"mnuCashStatus", "Cash && Bank Statement..."},
-        {"mnuLed", "Ledger Book ( SUMMARY )"},   {"mnuAbout", "&About"}};
+    const QList<QPair<QString, QString>> captions{{"mnuFile", "&File"},
+                                                  {"mnuMaintain", "&Properties"},
+                                                  {"mnuHACC", "Head of &Accounts"},
+                                                  {"mnuBoth", "Customer && Supplier Both"},
+                                                  {"mnuTransactions", "&Accounts Module"},
+                                                  {"mnuCashStatus", "Cash && Bank Statement..."},
+                                                  {"mnuLed", "Ledger Book ( SUMMARY )"},
+                                                  {"mnuAbout", "&About"}};
     for (const auto& [name, caption] : captions) EXPECT_EQ(w.item(name)->text(), caption) << name.toStdString();
 
-    const QList<QPair<QString, QString>> shortcuts{
-        {"MnuOpen", "Ctrl+O"},   {"mnuClose", "Alt+Backspace"}, {"mnuChartofAccts", "Ctrl+F1"}, {"mnuItemCat", "Ctrl+C"},
-        {"mniItemName", "Ctrl+N"}, {"mnuPurchase", "Ctrl+P"},   {"mnuSale", "Ctrl+S"},          {"mnuRec", "F1"},
-        {"mnuPayment", "F2"},    {"mnucashTra", "F3"},          {"mnuamtRec", "F4"},            {"mnuamtPay", "F5"},
-        {"mnuExpenses", "F6"},   {"mnuAdjustment", "F7"},       {"mnuLed", "Ctrl+L"},           {"mnuLedDet", "Ctrl+D"},
-        {"mnuMonth", "Ctrl+M"},  {"mnuTrial", "Ctrl+T"},        {"mnuGinc", "Ctrl+I"},          {"mnuBalSheet", "Ctrl+B"}};
+    const QList<QPair<QString, QString>> shortcuts{{"MnuOpen", "Ctrl+O"},
+                                                   {"mnuClose", "Alt+Backspace"},
+                                                   {"mnuChartofAccts", "Ctrl+F1"},
+                                                   {"mnuItemCat", "Ctrl+C"},
+                                                   {"mniItemName", "Ctrl+N"},
+                                                   {"mnuPurchase", "Ctrl+P"},
+                                                   {"mnuSale", "Ctrl+S"},
+                                                   {"mnuRec", "F1"},
+                                                   {"mnuPayment", "F2"},
+                                                   {"mnucashTra", "F3"},
+                                                   {"mnuamtRec", "F4"},
+                                                   {"mnuamtPay", "F5"},
+                                                   {"mnuExpenses", "F6"},
+                                                   {"mnuAdjustment", "F7"},
+                                                   {"mnuLed", "Ctrl+L"},
+                                                   {"mnuLedDet", "Ctrl+D"},
+                                                   {"mnuMonth", "Ctrl+M"},
+                                                   {"mnuTrial", "Ctrl+T"},
+                                                   {"mnuGinc", "Ctrl+I"},
+                                                   {"mnuBalSheet", "Ctrl+B"}};
     QList<QPair<QString, QString>> actual;
     for (const shell::MenuItemSpec& s : shell::menuTree())
         if (!w.item(s.name)->shortcut().isEmpty())
@@ -87,19 +105,35 @@ TEST(MainWindowMenus, DesignStateCaptionsAndShortcuts)
 TEST(MainWindowMenus, EachItemWithoutChecksOpensItsWindowByClassName)
 {
     ShellFixture f;
-    const QList<QPair<QString, QString>> atDesign{{"mnuNew", "a01frmNewCompany"}, {"MnuOpen", "a02frmOpenCompany"},
-                                                  {"mnuAbout", "a05frmAbout"}};
-    const QList<QPair<QString, QString>> asAdmin{
-        {"mnuPass", "a04frmGetPass"},          {"mnuCompanyInfo", "b00frmInformation"}, {"mnuHACC", "b02frmHofAcc"},
-        {"mnuChartofAccts", "b03frmChartoAcc"}, {"mnuCustomer", "b04frmCustomer"},      {"mnuSuppliers", "b05frmSupplier"},
-        {"mnuBoth", "b06frmBoth"},             {"mnuEmployee", "b07frmEmployee"},       {"mnuItemCat", "c01frmGroup"},
-        {"mnuExpenses", "D06frmExp"},          {"mnuAdjustment", "D07frmAdjustment"},   {"mnuAD", "D08frmPreChe"},
-        {"mnuJournalPost", "D09Post"},         {"mnoChaacc", "r01COARep"},              {"mnuStock", "r02frmStock"},
-        {"mnuItemLed", "r03frmItemLedger"},    {"mnuPurRep", "r04frmPurRep"},           {"mnuSaler", "r05frmSaleRep"},
-        {"mnuGPR", "r07frmProfit"},            {"mnuGivenTake", "r11frmdailyTransaction"},
-        {"mnuCashStatus", "r12frmCashBankState"}, {"mnuLed", "r21frmLedger"},          {"mnuLedDet", "r22frmLedgerDet"},
-        {"mnuMonth", "r23frmTopSHEET"},        {"mnuTrial", "r31frmTrialBal"},          {"mnuGinc", "r32frmIncomeGen"},
-        {"mnuBalSheet", "r33frmBalSheet"}};
+    const QList<QPair<QString, QString>> atDesign{
+        {"mnuNew", "a01frmNewCompany"}, {"MnuOpen", "a02frmOpenCompany"}, {"mnuAbout", "a05frmAbout"}};
+    const QList<QPair<QString, QString>> asAdmin{{"mnuPass", "a04frmGetPass"},
+                                                 {"mnuCompanyInfo", "b00frmInformation"},
+                                                 {"mnuHACC", "b02frmHofAcc"},
+                                                 {"mnuChartofAccts", "b03frmChartoAcc"},
+                                                 {"mnuCustomer", "b04frmCustomer"},
+                                                 {"mnuSuppliers", "b05frmSupplier"},
+                                                 {"mnuBoth", "b06frmBoth"},
+                                                 {"mnuEmployee", "b07frmEmployee"},
+                                                 {"mnuItemCat", "c01frmGroup"},
+                                                 {"mnuExpenses", "D06frmExp"},
+                                                 {"mnuAdjustment", "D07frmAdjustment"},
+                                                 {"mnuAD", "D08frmPreChe"},
+                                                 {"mnuJournalPost", "D09Post"},
+                                                 {"mnoChaacc", "r01COARep"},
+                                                 {"mnuStock", "r02frmStock"},
+                                                 {"mnuItemLed", "r03frmItemLedger"},
+                                                 {"mnuPurRep", "r04frmPurRep"},
+                                                 {"mnuSaler", "r05frmSaleRep"},
+                                                 {"mnuGPR", "r07frmProfit"},
+                                                 {"mnuGivenTake", "r11frmdailyTransaction"},
+                                                 {"mnuCashStatus", "r12frmCashBankState"},
+                                                 {"mnuLed", "r21frmLedger"},
+                                                 {"mnuLedDet", "r22frmLedgerDet"},
+                                                 {"mnuMonth", "r23frmTopSHEET"},
+                                                 {"mnuTrial", "r31frmTrialBal"},
+                                                 {"mnuGinc", "r32frmIncomeGen"},
+                                                 {"mnuBalSheet", "r33frmBalSheet"}};
     auto check = [&](const QList<QPair<QString, QString>>& table) {
         for (const auto& [item, window] : table) {
             f.shown.clear();
@@ -185,7 +219,8 @@ TEST(RoleMenus, LogOffThenAnotherRoleStartsFromTheDesignState)
 
     for (const Sequence& s : sequences) {
         ShellFixture f;
-        for (const QString& role : {QStringLiteral("Admin"), QStringLiteral("Sale"), QStringLiteral("Purchase"), QStringLiteral("Accounts")})
+        for (const QString& role :
+             {QStringLiteral("Admin"), QStringLiteral("Sale"), QStringLiteral("Purchase"), QStringLiteral("Accounts")})
             f.addUser(userOf[role], "pw-" + role, role);
         f.main->showLoggedIn(s.first);
         f.state->CurrentUser = userOf[s.first];
@@ -302,9 +337,9 @@ TEST(MainWindowSession, PracticeCompanyFromLogInToExit)
     {
         auto c = db::Connection::open(path, f.state->settings().CompanyDbPassword);
         shell::PracticeCompany::fill(*c, core::PasswordHash::Strength::Fast);
-        c->insert(db::tables::Password, {{"tName", "sam"},
-                                         {"tpass", core::PasswordHash::hash("2", core::PasswordHash::Strength::Fast)},
-                                         {"tStat", "Sale"}});
+        c->insert(
+            db::tables::Password,
+            {{"tName", "sam"}, {"tpass", core::PasswordHash::hash("2", core::PasswordHash::Strength::Fast)}, {"tStat", "Sale"}});
     }
     shell::CompanyOpener::open(*f.state, path);
     f.state->LoginHint = shell::CompanyOpener::hintFor("Practice.kpr", f.state->CompanyFileExt());
@@ -323,8 +358,8 @@ TEST(MainWindowSession, PracticeCompanyFromLogInToExit)
     EXPECT_EQ(main.windowTitle(), "KorvanaPrime for Practice Company [   " + path + "  ]. user: A");
 
     // Every usable item but the File ones that change the session.
-    const QStringList session{"mnuFile", "mnuClose", "mnuGate", "mnuExit", "mnuPass", "mnuMaintain", "mnuInv",
-                              "mnuTransactions", "mnuReports"};
+    const QStringList session{"mnuFile",     "mnuClose", "mnuGate",         "mnuExit",   "mnuPass",
+                              "mnuMaintain", "mnuInv",   "mnuTransactions", "mnuReports"};
     int opened = 0;
     for (const QString& item : usableItems(main)) {
         if (session.contains(item)) continue;

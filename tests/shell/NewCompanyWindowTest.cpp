@@ -68,8 +68,8 @@ TEST_F(NewCompany, ButtonAndPathLabelFollowTheName)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Create New File"));
     // The theme colour on the bands and the title; Shape3 keeps its own colour.
     const QColor theme = ui::themeColor(*f.state);
-    for (QWidget* shape : {static_cast<QWidget*>(w.Shape1), static_cast<QWidget*>(w.Shape2),
-                           static_cast<QWidget*>(w.Shape5), static_cast<QWidget*>(w.Label26)})
+    for (QWidget* shape : {static_cast<QWidget*>(w.Shape1), static_cast<QWidget*>(w.Shape2), static_cast<QWidget*>(w.Shape5),
+                           static_cast<QWidget*>(w.Label26)})
         EXPECT_EQ(shape->palette().color(QPalette::Window), theme) << shape->objectName().toStdString();
     EXPECT_NE(w.Shape3->palette().color(QPalette::Window), theme);
     EXPECT_EQ(w.Label23->palette().color(QPalette::WindowText), theme);

@@ -14,10 +14,10 @@
 #include "ui/FileLists.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QComboBox>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -370,9 +370,8 @@ TEST_F(OpenCompany, StartingFolderIsInViewInEveryWindowWithFolderLists)
             for (QTreeView* v : trees) ASSERT_TRUE(QTest::qWaitFor([&] { return loaded(v); }, 5000));
             if (!showFirst) w->show();
             for (QTreeView* v : trees) {
-                EXPECT_EQ(v->currentIndex().data().toString(), v == trees.last() && trees.size() == 2
-                                                                   ? QStringLiteral("Backup")
-                                                                   : QStringLiteral("dt"));
+                EXPECT_EQ(v->currentIndex().data().toString(),
+                          v == trees.last() && trees.size() == 2 ? QStringLiteral("Backup") : QStringLiteral("dt"));
                 EXPECT_TRUE(QTest::qWaitFor([&] { return inView(v); }, 2000)) << v->objectName().toStdString();
             }
         }

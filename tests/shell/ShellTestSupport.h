@@ -13,8 +13,8 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFocusEvent>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -36,9 +36,10 @@ struct ShellFixture : testing_support::AppFixture {
 
     void addUser(const QString& name, const QString& password, const QString& role)
     {
-        db().insert(db::tables::Password, {{QStringLiteral("tName"), name},
-                                           {QStringLiteral("tpass"), core::PasswordHash::hash(password, core::PasswordHash::Strength::Fast)},
-                                           {QStringLiteral("tStat"), role}});
+        db().insert(db::tables::Password,
+                    {{QStringLiteral("tName"), name},
+                     {QStringLiteral("tpass"), core::PasswordHash::hash(password, core::PasswordHash::Strength::Fast)},
+                     {QStringLiteral("tStat"), role}});
     }
 
     // Runs `script` on the next window of this name once its event loop runs.

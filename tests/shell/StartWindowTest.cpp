@@ -13,15 +13,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QEnterEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <QEnterEvent>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>

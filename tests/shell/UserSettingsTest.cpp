@@ -2,8 +2,8 @@
 // privileged user and the last Admin; and the user settings window's messages.
 #include "Fixtures.h"
 
-#include "core/PasswordHash.h"
 #include "core/Error.h"
+#include "core/PasswordHash.h"
 #include "db/Connection.h"
 #include "shell/UserAccounts.h"
 #include "shell/UserSettingsWindow.h"
@@ -13,13 +13,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
-using testing_support::AppFixture;
 using shell::UserAccounts;
+using testing_support::AppFixture;
 constexpr auto Fast = core::PasswordHash::Strength::Fast;
 
 // A company past its first run: "boss" (Admin), "clerk" (Operator) and "acct" (Accounts, a role
@@ -53,28 +53,76 @@ TEST_F(Users, RefusalsOfTheRights)
         QString message;
     };
     const QList<Case> cases = {
-        {"add without a log-in", [&] { users.save({"new", "Sale", "pw", "", ""}); }, "Your role cannot add users."},
-        {"add by a role without User Setting", [&] { users.save({"new", "Sale", "pw", "", "clerk"}); }, "Your role cannot add users."},
-        {"add by an unknown user", [&] { users.save({"new", "Sale", "pw", "", "ghost"}); }, "Your role cannot add users."},
-        {"grant Admin by a non-admin", [&] { users.save({"clerk", "Admin", "pw", "clerkpw", "clerk"}); },
+        {"add without a log-in",
+         [&] {
+             users.save({"new", "Sale", "pw", "", ""});
+         },
+         "Your role cannot add users."},
+        {"add by a role without User Setting",
+         [&] {
+             users.save({"new", "Sale", "pw", "", "clerk"});
+         },
+         "Your role cannot add users."},
+        {"add by an unknown user",
+         [&] {
+             users.save({"new", "Sale", "pw", "", "ghost"});
+         },
+         "Your role cannot add users."},
+        {"grant Admin by a non-admin",
+         [&] {
+             users.save({"clerk", "Admin", "pw", "clerkpw", "clerk"});
+         },
          "Only an Admin can grant the role Admin."},
-        {"change a role by a role without User Setting", [&] { users.save({"clerk", "Sale", "pw", "clerkpw", "clerk"}); },
+        {"change a role by a role without User Setting",
+         [&] {
+             users.save({"clerk", "Sale", "pw", "clerkpw", "clerk"});
+         },
          "Your role cannot change a user's role."},
-        {"Accounts adds an Admin", [&] { users.save({"new", "Admin", "pw", "", "acct"}); }, "Only an Admin can grant the role Admin."},
-        {"Accounts makes a user Admin", [&] { users.save({"clerk", "Admin", "pw", "clerkpw", "acct"}); },
+        {"Accounts adds an Admin",
+         [&] {
+             users.save({"new", "Admin", "pw", "", "acct"});
+         },
          "Only an Admin can grant the role Admin."},
-        {"Accounts changes an Admin's password", [&] { users.save({"boss", "Admin", "pw", "bosspw", "acct"}); },
+        {"Accounts makes a user Admin",
+         [&] {
+             users.save({"clerk", "Admin", "pw", "clerkpw", "acct"});
+         },
+         "Only an Admin can grant the role Admin."},
+        {"Accounts changes an Admin's password",
+         [&] {
+             users.save({"boss", "Admin", "pw", "bosspw", "acct"});
+         },
          "Only an Admin can change an Admin's settings."},
-        {"Accounts demotes an Admin", [&] { users.save({"boss", "Sale", "pw", "bosspw", "acct"}); },
+        {"Accounts demotes an Admin",
+         [&] {
+             users.save({"boss", "Sale", "pw", "bosspw", "acct"});
+         },
          "Only an Admin can change an Admin's settings."},
         {"Accounts deletes an Admin", [&] { users.remove("boss", "Admin", "acct"); }, "Only an Admin can delete an Admin."},
-        {"new password without the old one", [&] { users.save({"clerk", "Operator", "pw", "", "clerk"}); }, "Password Mismatched"},
-        {"new password with a wrong old one", [&] { users.save({"clerk", "Operator", "pw", "CLERKPW", "clerk"}); }, "Password Mismatched"},
-        {"delete by a role without User Setting", [&] { users.remove("acct", "Accounts", "clerk"); }, "Your role cannot delete users."},
+        {"new password without the old one",
+         [&] {
+             users.save({"clerk", "Operator", "pw", "", "clerk"});
+         },
+         "Password Mismatched"},
+        {"new password with a wrong old one",
+         [&] {
+             users.save({"clerk", "Operator", "pw", "CLERKPW", "clerk"});
+         },
+         "Password Mismatched"},
+        {"delete by a role without User Setting", [&] { users.remove("acct", "Accounts", "clerk"); },
+         "Your role cannot delete users."},
         {"delete the privileged user", [&] { users.remove("qwtels", "Admin", "boss"); }, "The user 'QWTELS' cannot be deleted."},
         {"delete the last Admin", [&] { users.remove("boss", "Admin", "boss"); }, "The last Admin cannot be deleted."},
-        {"demote the last Admin", [&] { users.save({"boss", "Sale", "pw", "", "boss"}); }, "The last Admin must keep the role Admin."},
-        {"empty password", [&] { users.save({"clerk", "Operator", "", "clerkpw", "clerk"}); }, "You must type password"},
+        {"demote the last Admin",
+         [&] {
+             users.save({"boss", "Sale", "pw", "", "boss"});
+         },
+         "The last Admin must keep the role Admin."},
+        {"empty password",
+         [&] {
+             users.save({"clerk", "Operator", "", "clerkpw", "clerk"});
+         },
+         "You must type password"},
     };
     for (const Case& c : cases) EXPECT_EQ(refusal(c.action), c.message) << c.what;
     // Nothing of the refused changes was stored.

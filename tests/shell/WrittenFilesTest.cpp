@@ -59,19 +59,32 @@ TEST(WrittenFiles, EachWriterRemovesItsOwnStaleTemporaries)
     };
     int n = 0;
     const QList<Case> cases = {
-        {"data folder set-up", dt,
+        {"data folder set-up",
+         dt,
          {".Practice.kpr.korvana-tmp-Ab12Cd", ".Practice.kpr.korvana-tmp-Ab12Cd-journal", ".01rptCOA.rpt.korvana-tmp-zzzzzz"},
-         {".korvana-new-Ab12Cd", "notes.korvana-tmp-Ab12Cd", ".a.korvana-tmp-Ab12", "Practice.kpr"}, ".Practice.kpr.korvana-tmp-RunNow",
+         {".korvana-new-Ab12Cd", "notes.korvana-tmp-Ab12Cd", ".a.korvana-tmp-Ab12", "Practice.kpr"},
+         ".Practice.kpr.korvana-tmp-RunNow",
          [&] { dataFolder(root.path()).prepare(); }},
-        {"data folder set-up (template folder)", dtp, {".Template.kpr.korvana-tmp-Q1w2E3"}, {"Template.kpr.keep"},
+        {"data folder set-up (template folder)",
+         dtp,
+         {".Template.kpr.korvana-tmp-Q1w2E3"},
+         {"Template.kpr.keep"},
          ".Template.kpr.korvana-tmp-RunNow",
          [&] { dataFolder(root.path()).prepare(); }},
-        {"create new file", other, {".korvana-new-Q1w2E3", ".korvana-new-Q1w2E3-journal"},
-         {".Co261213-Q1w2E3.part", ".korvana-new-", "Keep.kpr"}, ".korvana-new-RunNow",
+        {"create new file",
+         other,
+         {".korvana-new-Q1w2E3", ".korvana-new-Q1w2E3-journal"},
+         {".Co261213-Q1w2E3.part", ".korvana-new-", "Keep.kpr"},
+         ".korvana-new-RunNow",
          [&] { shell::NewCompanyFile::createFromTemplate(folder.templatePath(), other, QStringLiteral("New%1.kpr").arg(++n)); }},
-        {"backup", other, {".Co261213-Q1w2E3.part", ".Old-aaaaaa.part-journal"},
-         {".korvana-new-Q1w2E3", "Co.part", ".Co-abc.part"}, ".Co261213-RunNow.part",
-         [&] { shell::BackupCopy::copy(folder.practicePath(), other, QStringLiteral("Copy%1").arg(++n), QStringLiteral(".kpr")); }},
+        {"backup",
+         other,
+         {".Co261213-Q1w2E3.part", ".Old-aaaaaa.part-journal"},
+         {".korvana-new-Q1w2E3", "Co.part", ".Co-abc.part"},
+         ".Co261213-RunNow.part",
+         [&] {
+             shell::BackupCopy::copy(folder.practicePath(), other, QStringLiteral("Copy%1").arg(++n), QStringLiteral(".kpr"));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.writer);

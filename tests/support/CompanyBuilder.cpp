@@ -18,22 +18,21 @@ CompanyBuilder& CompanyBuilder::emptyChart()
     return *this;
 }
 
-CompanyBuilder& CompanyBuilder::head(const QString& code, const QString& name, const QString& type, int status,
-                                     bool builtIn, bool active)
+CompanyBuilder& CompanyBuilder::head(const QString& code, const QString& name, const QString& type, int status, bool builtIn,
+                                     bool active)
 {
     chartRow(code, name, type, code, status, active, builtIn, 0);
     return *this;
 }
 
-CompanyBuilder& CompanyBuilder::account(const QString& code, const QString& name, const QString& parent, int status,
-                                        bool active, const QString& type, int partyKind, bool builtIn)
+CompanyBuilder& CompanyBuilder::account(const QString& code, const QString& name, const QString& parent, int status, bool active,
+                                        const QString& type, int partyKind, bool builtIn)
 {
     const QString chart = QString::fromLatin1(db::tables::ChartOfAccount);
-    const QString t = !type.isEmpty()
-                          ? type
-                          : db_.scalar(QStringLiteral("SELECT tType FROM %1 WHERE tCustcode = :p").arg(chart),
-                                       {{QStringLiteral(":p"), parent}})
-                                .toString();
+    const QString t = !type.isEmpty() ? type
+                                      : db_.scalar(QStringLiteral("SELECT tType FROM %1 WHERE tCustcode = :p").arg(chart),
+                                                   {{QStringLiteral(":p"), parent}})
+                                            .toString();
     chartRow(code, name, t, parent, status, active, builtIn, partyKind);
     return *this;
 }
@@ -44,8 +43,8 @@ CompanyBuilder& CompanyBuilder::project(const QString& id, const QString& name)
     return *this;
 }
 
-void CompanyBuilder::chartRow(const QString& code, const QString& name, const QString& type, const QString& parent,
-                              int status, bool active, bool builtIn, int partyKind)
+void CompanyBuilder::chartRow(const QString& code, const QString& name, const QString& type, const QString& parent, int status,
+                              bool active, bool builtIn, int partyKind)
 {
     db_.insert(db::tables::ChartOfAccount, {{QStringLiteral("tCustcode"), code},
                                             {QStringLiteral("tName"), name},

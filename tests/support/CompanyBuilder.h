@@ -39,8 +39,8 @@ public:
     db::Connection& db() { return db_; }
 
 private:
-    void chartRow(const QString& code, const QString& name, const QString& type, const QString& parent, int status,
-                  bool active, bool builtIn, int partyKind);
+    void chartRow(const QString& code, const QString& name, const QString& type, const QString& parent, int status, bool active,
+                  bool builtIn, int partyKind);
 
     db::Connection& db_;
 };

@@ -62,8 +62,8 @@ QString memo(db::Connection& db, const trade::MemoKind& kind, const QString& use
     return trade::MemoStore(db, kind, user).saveNew(h);
 }
 
-void voucher(db::Connection& db, const QString& user, const char* kindClass, int day, const char* debit,
-             const char* credit, const char* amount, bool cheque = false)
+void voucher(db::Connection& db, const QString& user, const char* kindClass, int day, const char* debit, const char* credit,
+             const char* amount, bool cheque = false)
 {
     vouchers::VoucherEntry e;
     e.date = W::day(day);
@@ -107,9 +107,12 @@ void WorkedExample::enter(db::Connection& db, const QString& user)
         .account(QLatin1String(Bank), QStringLiteral("CITY BANK"), QStringLiteral("007"), CompanyBuilder::Bank)
         .account(QLatin1String(Capital), QStringLiteral("OWNER'S CAPITAL"), QStringLiteral("003"))
         .account(QLatin1String(Rent), QStringLiteral("RENT"), QStringLiteral("002"))
-        .account(QLatin1String(Customer), QStringLiteral("HARBOUR STORES"), QStringLiteral("C"), CompanyBuilder::General, true, {}, 7)
-        .account(QLatin1String(CreditSupplier), QStringLiteral("MILL SUPPLY"), QStringLiteral("S"), CompanyBuilder::General, true, {}, 8)
-        .account(QLatin1String(CashSupplier), QStringLiteral("MARKET WHOLESALE"), QStringLiteral("S"), CompanyBuilder::General, true, {}, 8);
+        .account(QLatin1String(Customer), QStringLiteral("HARBOUR STORES"), QStringLiteral("C"), CompanyBuilder::General, true,
+                 {}, 7)
+        .account(QLatin1String(CreditSupplier), QStringLiteral("MILL SUPPLY"), QStringLiteral("S"), CompanyBuilder::General, true,
+                 {}, 8)
+        .account(QLatin1String(CashSupplier), QStringLiteral("MARKET WHOLESALE"), QStringLiteral("S"), CompanyBuilder::General,
+                 true, {}, 8);
     const QString opening = QStringLiteral("UPDATE %1 SET nOpnBal = :b WHERE tCustcode = :c").arg(db::tables::ChartOfAccount);
     db.exec(opening, {{":b", m("2000").toVariant()}, {":c", QLatin1String(Cash)}});
     db.exec(opening, {{":b", m("-2500").toVariant()}, {":c", QLatin1String(Capital)}});
@@ -137,8 +140,7 @@ void WorkedExample::enter(db::Connection& db, const QString& user)
 
     const auto& purchase = trade::MemoKind::purchase();
     const auto& sale = trade::MemoKind::sale();
-    const QString creditPurchase =
-        memo(db, purchase, user, 3, CreditSupplier, {{"001-0002", "30", "20", "0"}}, "0", "0", Cash);
+    const QString creditPurchase = memo(db, purchase, user, 3, CreditSupplier, {{"001-0002", "30", "20", "0"}}, "0", "0", Cash);
     memo(db, purchase, user, 5, CashSupplier, {{"001-0001", "6", "50", "0"}}, "0", "300", Cash);
     memo(db, sale, user, 7, WalkIn, {{"001-0001", "4", "80", "50"}}, "0", "320", Cash);
     const QString creditSale =

@@ -19,18 +19,25 @@ void addCategory(db::Connection& c, const char* code, const char* name)
 
 void addItem(db::Connection& c, const char* code, const char* group, const char* unit = "PCS")
 {
-    c.insert(db::tables::Item, {{s("tItemCode"), s(code)}, {s("tItemName"), s("ITEM ") + s(code)}, {s("tGroupName"), s(group)}, {s("tuNit"), s(unit)}});
+    c.insert(
+        db::tables::Item,
+        {{s("tItemCode"), s(code)}, {s("tItemName"), s("ITEM ") + s(code)}, {s("tGroupName"), s(group)}, {s("tuNit"), s(unit)}});
 }
 
 void addPurchaseLine(db::Connection& c, const char* itemCode)
 {
-    c.insert(db::tables::Purchase, {{s("dDate"), s("250101")}, {s("tMemo"), s("P250101001")}, {s("tItemCode"), s(itemCode)},
-                                    {s("tItemName"), s("x")}, {s("tCustcode"), s("S0001")}, {s("tQuantity"), 1}});
+    c.insert(db::tables::Purchase, {{s("dDate"), s("250101")},
+                                    {s("tMemo"), s("P250101001")},
+                                    {s("tItemCode"), s(itemCode)},
+                                    {s("tItemName"), s("x")},
+                                    {s("tCustcode"), s("S0001")},
+                                    {s("tQuantity"), 1}});
 }
 
 QString column(db::Connection& c, const char* table, const char* keyColumn, const QString& key, const char* column)
 {
-    return c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k").arg(s(column), s(table), s(keyColumn)), {{s(":k"), key}}).toString();
+    return c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k").arg(s(column), s(table), s(keyColumn)), {{s(":k"), key}})
+        .toString();
 }
 
 QStringList rows(db::Connection& c, const QString& sql)
@@ -71,7 +78,11 @@ TEST(CatalogueRules, CodeGeneratorsNeverReturnACodeInUse)
          {{"00100003", "Pens"}, {"00200007", "Pens"}},
          "001",
          "00100004"},
-        {"items filed under another name still hold their codes", {{"001", "Pens"}}, {{"00100009", "Old name"}}, "001", "00100010"},
+        {"items filed under another name still hold their codes",
+         {{"001", "Pens"}},
+         {{"00100009", "Old name"}},
+         "001",
+         "00100010"},
         {"irregular codes in the range are skipped",
          {{"001", "Pens"}},
          {{"00100002", "Pens"}, {"0010000X", "Pens"}, {"001000050", "Pens"}, {"001ABCDE", "Pens"}},
@@ -118,8 +129,10 @@ TEST(CatalogueRules, NewRowsNeverOverwriteAndEditsKeepWhatTheyDoNotOwn)
     EXPECT_EQ(column(f.db(), db::tables::Item, "tItemCode", s("00100001"), "tItemName"), s("ITEM 00100001"));
 
     // An edit: the stock figure goes back to the opening stock; the hidden and report columns stay.
-    f.db().exec(QStringLiteral("UPDATE %1 SET tStock = 3, nStockPrice = 7, nDiscount = 2, nsQny = 11, npTot = 12 WHERE tItemCode = '00100002'")
-                    .arg(s(db::tables::Item)));
+    f.db().exec(
+        QStringLiteral(
+            "UPDATE %1 SET tStock = 3, nStockPrice = 7, nDiscount = 2, nsQny = 11, npTot = 12 WHERE tItemCode = '00100002'")
+            .arg(s(db::tables::Item)));
     e.code = s("00100002");
     e.name = s("Red pen");
     e.unit = s("BOX");
@@ -128,9 +141,10 @@ TEST(CatalogueRules, NewRowsNeverOverwriteAndEditsKeepWhatTheyDoNotOwn)
     e.openingStock = core::Money::fromUnits(9);
     e.stockPrice = core::Money::fromUnits(99);  // never written by the window
     items.save(e);
-    const QString sql = QStringLiteral("SELECT tItemName, tuNit, npp, nSalePrice, tStock, tOpnStock, nStockPrice, nDiscount, nsQny, npTot "
-                                       "FROM %1 WHERE tItemCode = '00100002'")
-                            .arg(s(db::tables::Item));
+    const QString sql =
+        QStringLiteral("SELECT tItemName, tuNit, npp, nSalePrice, tStock, tOpnStock, nStockPrice, nDiscount, nsQny, npTot "
+                       "FROM %1 WHERE tItemCode = '00100002'")
+            .arg(s(db::tables::Item));
     EXPECT_EQ(rows(f.db(), sql), QStringList{s("Red pen|BOX|4|6|9|9|7|2|11|12")});
 
     // An edit of an item another user deleted meanwhile adds nothing.
@@ -169,13 +183,15 @@ TEST(CatalogueRules, RenameMovesTheItemsInOneTransaction)
     addItem(f.db(), "00100002", "Pens");
     addItem(f.db(), "00200001", "Paper");
     const QString byGroup = QStringLiteral("SELECT tItemCode, tGroupName FROM %1 ORDER BY tItemCode").arg(s(db::tables::Item));
-    const QString groups = QStringLiteral("SELECT tGroupCode, tGroupName, tuNit FROM %1 ORDER BY tGroupCode").arg(s(db::tables::ItemGroup));
+    const QString groups =
+        QStringLiteral("SELECT tGroupCode, tGroupName, tuNit FROM %1 ORDER BY tGroupCode").arg(s(db::tables::ItemGroup));
 
     // A failure while the items move leaves categories and items as they were.
     const QStringList itemsBefore = rows(f.db(), byGroup);
     const QStringList groupsBefore = rows(f.db(), groups);
-    f.db().exec(QStringLiteral("CREATE TEMP TRIGGER fail_item_update BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'forced'); END")
-                    .arg(s(db::tables::Item)));
+    f.db().exec(
+        QStringLiteral("CREATE TEMP TRIGGER fail_item_update BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'forced'); END")
+            .arg(s(db::tables::Item)));
     EXPECT_THROW(categories.rename(s("001"), s("Writing")), db::DbError);
     EXPECT_EQ(rows(f.db(), byGroup), itemsBefore);
     EXPECT_EQ(rows(f.db(), groups), groupsBefore);
@@ -219,7 +235,7 @@ TEST(CatalogueRules, UnitsAreOneUnitWhateverTheirCase)
         std::vector<const char*> stored;
         std::vector<const char*> itemUnits;
         const char* typed;
-        bool save;             // else delete
+        bool save;  // else delete
         UnitStore::Delete deleted;
         std::vector<const char*> after;
     };
@@ -260,9 +276,18 @@ TEST(CatalogueRules, NumberBoxesReadPlainNumbersOnly)
         const char* value;  // empty: refused
     };
     const std::vector<Case> cases{
-        {"", "0"},           {"  ", "0"},     {"12", "12"},   {"12.5", "12.5"}, {"0.00015", "0.0002"},
-        {"99999999999.9999", "99999999999.9999"}, {"100000000000", ""}, {"1.2.3", ""}, {".", ""},
-        {"-4", ""},          {"12a", ""},     {"1,000", ""},
+        {"", "0"},
+        {"  ", "0"},
+        {"12", "12"},
+        {"12.5", "12.5"},
+        {"0.00015", "0.0002"},
+        {"99999999999.9999", "99999999999.9999"},
+        {"100000000000", ""},
+        {"1.2.3", ""},
+        {".", ""},
+        {"-4", ""},
+        {"12a", ""},
+        {"1,000", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

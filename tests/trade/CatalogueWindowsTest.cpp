@@ -43,8 +43,13 @@ struct Catalogue : testing_support::AppFixture {
     }
     void item(const char* code, const char* name, const char* group, const char* unit, int opening)
     {
-        db().insert(db::tables::Item, {{s("tItemCode"), s(code)}, {s("tItemName"), s(name)}, {s("tGroupName"), s(group)}, {s("tuNit"), s(unit)},
-                                       {s("npp"), 2}, {s("tOpnStock"), opening}, {s("tStock"), opening}});
+        db().insert(db::tables::Item, {{s("tItemCode"), s(code)},
+                                       {s("tItemName"), s(name)},
+                                       {s("tGroupName"), s(group)},
+                                       {s("tuNit"), s(unit)},
+                                       {s("npp"), 2},
+                                       {s("tOpnStock"), opening},
+                                       {s("tStock"), opening}});
     }
     template <typename W>
     std::unique_ptr<W> open(const char* name)
@@ -168,7 +173,9 @@ TEST(CatalogueWindows, CategoryWindowAddsRenamesAndDeletesTheLoadedCategory)
 TEST(CatalogueWindows, ItemWindowAddsEditsAndDeletesItems)
 {
     Catalogue f;
-    f.db().insert(db::tables::Purchase, {{s("dDate"), s("260101")}, {s("tMemo"), s("P260101001")}, {s("tItemCode"), s("00100001")}, {s("tQuantity"), 1}});
+    f.db().insert(
+        db::tables::Purchase,
+        {{s("dDate"), s("260101")}, {s("tMemo"), s("P260101001")}, {s("tItemCode"), s("00100001")}, {s("tQuantity"), 1}});
     auto w = f.open<c02frmNameItem>("c02frmNameItem");
     EXPECT_EQ(w->windowTitle(), s("Item Name"));
     // The alphabetically first category, by code.

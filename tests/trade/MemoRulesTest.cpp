@@ -39,10 +39,10 @@ TEST(MemoStaging, SameSerialOverwritesLinesWithoutSerialAddAndUsersStayApart)
 
     anna.stage(line("A", "1", "10"), QStringLiteral("SN-1"));
     anna.stage(line("A", "2", "20"), QStringLiteral("SN-1"));  // same item and serial: overwritten
-    anna.stage(line("A", "1", "10"), QString());                // no serial: always a new line
+    anna.stage(line("A", "1", "10"), QString());               // no serial: always a new line
     anna.stage(line("A", "1", "10"), QString());
-    anna.stage(line("B", "1", "5"), QStringLiteral("SN-1"));   // other item, same serial: new line
-    ben.stage(line("A", "7", "70"), QStringLiteral("SN-1"));   // another user's line of the same piece
+    anna.stage(line("B", "1", "5"), QStringLiteral("SN-1"));  // other item, same serial: new line
+    ben.stage(line("A", "7", "70"), QStringLiteral("SN-1"));  // another user's line of the same piece
 
     const auto rows = summary(anna);
     ASSERT_EQ(rows.size(), 4u);
@@ -137,8 +137,7 @@ TEST(ItemLookup, NameSearchByBeginningInNameOrder)
     f.addItem("00100002", "Battery", "1", "1");
     f.addItem("00100004", "Ca'n 😀", "1", "1");
     ItemLookup items(f.db());
-    EXPECT_EQ(items.search(QStringLiteral("Ca")),
-              (QStringList{"Ca'n 😀, 00100004", "Cable, 00100003", "Camera, 00100001"}));
+    EXPECT_EQ(items.search(QStringLiteral("Ca")), (QStringList{"Ca'n 😀, 00100004", "Cable, 00100003", "Camera, 00100001"}));
     EXPECT_EQ(items.search(QStringLiteral("Ca'n 😀")), QStringList{"Ca'n 😀, 00100004"});
     EXPECT_EQ(items.search(QString()).size(), 4);
     EXPECT_TRUE(items.search(QStringLiteral("x")).isEmpty());
@@ -194,9 +193,10 @@ TEST(MemoStore, SaveMovesTheUsersLinesMarksSerialsAndEmptiesOnlyHisStaging)
     EXPECT_EQ(q.integer("PostFlag"), 0);
     EXPECT_EQ(q.text("tProID"), "00001");
 
-    EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tMemo = :m AND dDate = '240315' AND tuser = 'ANNA'")
-                                .arg(QString::fromLatin1(t::Sale)),
-                            {{":m", number}})
+    EXPECT_EQ(f.db()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tMemo = :m AND dDate = '240315' AND tuser = 'ANNA'")
+                              .arg(QString::fromLatin1(t::Sale)),
+                          {{":m", number}})
                   .toInt(),
               2);
     EXPECT_EQ(f.db().sum(QStringLiteral("SELECT SUM(n1) FROM %1").arg(QString::fromLatin1(t::Sale))), m("2"));
@@ -274,25 +274,29 @@ TEST(StoredMemos, DayListHoldsTheOpenMemosOfTheDayHighestFirstOwnOrEveryUsers)
     f.addParty("C0002", "O'Neil \"Best\" Ltd", 7);
     const auto header = [&](const char* memo, const char* party, const char* bill, const char* user, int locked,
                             const char* date = "240315") {
-        f.db().insert(t::SaleMst, {{"dDate", date}, {"tMemo", memo}, {"tCustcode", party}, {"nBillTotal", bill},
-                                   {"tuser", user}, {"PostFlag", locked}});
+        f.db().insert(t::SaleMst, {{"dDate", date},
+                                   {"tMemo", memo},
+                                   {"tCustcode", party},
+                                   {"nBillTotal", bill},
+                                   {"tuser", user},
+                                   {"PostFlag", locked}});
     };
     header("S240315001", "C0001", "1500", "ANNA", 0);
     header("S240315002", "C0002", "1234.5", "BEN", 0);
     header("S240315003", "C0001", "7", "ANNA", 0);
-    header("S240315004", "C0001", "8", "ANNA", 1);                // locked by posting
-    header("S240316001", "C0001", "9", "ANNA", 0, "240316");      // another day
-    header("S240315005", "C9999", "10", "ANNA", 0);               // party account gone
+    header("S240315004", "C0001", "8", "ANNA", 1);            // locked by posting
+    header("S240316001", "C0001", "9", "ANNA", 0, "240316");  // another day
+    header("S240315005", "C9999", "10", "ANNA", 0);           // party account gone
 
     const auto texts = [&](const char* user, bool everyUser) {
         QStringList out;
-        for (const MemoListEntry& e : MemoStore(f.db(), MemoKind::sale(), QString::fromLatin1(user), everyUser)
-                                          .dayList(QDate(2024, 3, 15)))
+        for (const MemoListEntry& e :
+             MemoStore(f.db(), MemoKind::sale(), QString::fromLatin1(user), everyUser).dayList(QDate(2024, 3, 15)))
             out << e.text();
         return out;
     };
-    EXPECT_EQ(texts("ANNA", false), (QStringList{"S240315005,  [ :10 ]", "S240315003,  [ Alpha Stores:7 ]",
-                                                 "S240315001,  [ Alpha Stores:1500 ]"}));
+    EXPECT_EQ(texts("ANNA", false),
+              (QStringList{"S240315005,  [ :10 ]", "S240315003,  [ Alpha Stores:7 ]", "S240315001,  [ Alpha Stores:1500 ]"}));
     EXPECT_EQ(texts("QWTELS", true),
               (QStringList{"S240315005,  [ :10 ]", "S240315003,  [ Alpha Stores:7 ]",
                            "S240315002,  [ O'Neil \"Best\" Ltd:1234.5 ]", "S240315001,  [ Alpha Stores:1500 ]"}));
@@ -332,8 +336,8 @@ TEST(StoredMemos, SaveOfAnEditKeepsTheNumberReplacesTheLinesAndKeepsTheSerialsRi
     f.addLine(t::Purchase, "P240101001", "00100001", "SN-3", "1");
     f.store().loadForEdit(f.number);
     MemoStaging anna(f.db(), MemoKind::sale(), QStringLiteral("ANNA"));
-    anna.remove(QStringLiteral("00100001"), QStringLiteral("SN-1"));                // released
-    anna.stage(line("00100001", "1", "90"), QStringLiteral("SN-3"));                 // newly sold
+    anna.remove(QStringLiteral("00100001"), QStringLiteral("SN-1"));  // released
+    anna.stage(line("00100001", "1", "90"), QStringLiteral("SN-3"));  // newly sold
     MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("BEN")).stage(line("00100002", "1", "5"), QString());
 
     MemoHeader h = f.header();
@@ -345,8 +349,9 @@ TEST(StoredMemos, SaveOfAnEditKeepsTheNumberReplacesTheLinesAndKeepsTheSerialsRi
     f.store().saveEdited(f.number, h);
 
     EXPECT_EQ(f.rows(t::SaleMst).size(), 1);
-    auto q = f.db().query(QStringLiteral("SELECT dDate, nAtp, nPaidAmount FROM %1 WHERE tMemo = :m").arg(QString::fromLatin1(t::SaleMst)),
-                          {{":m", f.number}});
+    auto q = f.db().query(
+        QStringLiteral("SELECT dDate, nAtp, nPaidAmount FROM %1 WHERE tMemo = :m").arg(QString::fromLatin1(t::SaleMst)),
+        {{":m", f.number}});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.text("dDate"), "240315");
     EXPECT_EQ(q.money("nPaidAmount"), m("95"));
@@ -382,9 +387,9 @@ TEST(StoredMemos, MemoLockedOrDeletedMeanwhileOrAnotherUsersIsRefusedAndNothingC
             other->exec(QString::fromLatin1(c.meanwhile));
         }
         const QStringList before = f.book();
-        for (const auto& attempt : std::vector<std::function<void()>>{[&] { f.store().saveEdited(f.number, f.header()); },
-                                                                       [&] { f.store().remove(f.number); },
-                                                                       [&] { f.store().loadForEdit(f.number); }}) {
+        for (const auto& attempt :
+             std::vector<std::function<void()>>{[&] { f.store().saveEdited(f.number, f.header()); },
+                                                [&] { f.store().remove(f.number); }, [&] { f.store().loadForEdit(f.number); }}) {
             try {
                 attempt();
                 ADD_FAILURE() << "not refused";
@@ -424,8 +429,10 @@ TEST(StoredMemos, DeleteIsRefusedWithAReturnElseRemovesTheMemoAndReleasesItsSeri
     f.db().exec(QStringLiteral("DELETE FROM %1 WHERE tuser = 'CARL' AND tDesc = 'SN-1'").arg(QString::fromLatin1(t::SaleTemp)));
     MemoStore(f.db(), MemoKind::sale(), QStringLiteral("CARL")).saveNew(f.header());
     f.store().remove(f.number);
-    EXPECT_FALSE(f.db().exists(QStringLiteral("SELECT 1 FROM %1 WHERE tMemo = :m").arg(QString::fromLatin1(t::Sale)), {{":m", f.number}}));
-    EXPECT_FALSE(f.db().exists(QStringLiteral("SELECT 1 FROM %1 WHERE tMemo = :m").arg(QString::fromLatin1(t::SaleMst)), {{":m", f.number}}));
+    EXPECT_FALSE(
+        f.db().exists(QStringLiteral("SELECT 1 FROM %1 WHERE tMemo = :m").arg(QString::fromLatin1(t::Sale)), {{":m", f.number}}));
+    EXPECT_FALSE(f.db().exists(QStringLiteral("SELECT 1 FROM %1 WHERE tMemo = :m").arg(QString::fromLatin1(t::SaleMst)),
+                               {{":m", f.number}}));
     EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-1"), "-");
     EXPECT_EQ(f.purchaseMark("P240101001", "00100002", "-"), "X");
     EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("ANNA")).count(), 0);

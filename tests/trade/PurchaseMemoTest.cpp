@@ -1,28 +1,28 @@
 #include "TradeFixture.h"
 #include "core/Error.h"
 #include "db/Tables.h"
+#include "reports/engine/ReportControl.h"
+#include "shell/PracticeCompany.h"
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
 #include "trade/MemoTotals.h"
-#include "reports/engine/ReportControl.h"
-#include "shell/PracticeCompany.h"
 #include "trade/PurchaseMemoWindow.h"
 #include "trade/SaleMemoWindow.h"
 #include "ui/Grid.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPdfDocument>
-#include <QRegularExpression>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPdfDocument>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -89,8 +89,9 @@ struct PurchaseBook : TradeFixture {
     }
     Money itemPrice(const char* code)
     {
-        return Money::fromVariant(db().scalar(QStringLiteral("SELECT npp FROM %1 WHERE tItemCode = :c").arg(QString::fromLatin1(t::Item)),
-                                              {{":c", QString::fromLatin1(code)}}));
+        return Money::fromVariant(
+            db().scalar(QStringLiteral("SELECT npp FROM %1 WHERE tItemCode = :c").arg(QString::fromLatin1(t::Item)),
+                        {{":c", QString::fromLatin1(code)}}));
     }
     std::unique_ptr<c03frmPurchase> open() { return openWindow<c03frmPurchase>(); }
 };
@@ -147,10 +148,9 @@ TEST(PurchaseStore, SaveStoresLinesInStockAndSetsEachItemsPriceFromItsLastLine)
     // Two phones at 10 and 12: the line stored last sets the price; four cables at 7.
     EXPECT_EQ(f.itemPrice("00100001"), m("12"));
     EXPECT_EQ(f.itemPrice("00100002"), m("7"));
-    EXPECT_EQ(f.rows(t::Purchase),
-              QStringList({"240315|P240315001|00100001|Item 00100001|S0001|1|-||SN-1|10|10|0|ANNA|-",
-                           "240315|P240315001|00100001|Item 00100001|S0001|1|-||SN-2|12|12|0|ANNA|-",
-                           "240315|P240315001|00100002|Item 00100002|S0001|4|-||-|7|28|0|ANNA|-"}));
+    EXPECT_EQ(f.rows(t::Purchase), QStringList({"240315|P240315001|00100001|Item 00100001|S0001|1|-||SN-1|10|10|0|ANNA|-",
+                                                "240315|P240315001|00100001|Item 00100001|S0001|1|-||SN-2|12|12|0|ANNA|-",
+                                                "240315|P240315001|00100002|Item 00100002|S0001|4|-||-|7|28|0|ANNA|-"}));
     auto q = f.db().query(QStringLiteral("SELECT nBankPost, PostFlag, tuser, nDueAdv FROM %1 WHERE tMemo = :m")
                               .arg(QString::fromLatin1(t::PurchaseMst)),
                           {{":m", number}});
@@ -191,16 +191,32 @@ TEST(PurchaseTotals, EveryBillRefreshRunsTheRulesWithoutVat)
         bool save;
     };
     const std::vector<Case> cases{
-        {"205 at 5 %: 10.25 -> 10, paid 150", "5", {{F::Received, "150"}}, "205",
-         {"205", "5", "10", "", "0", "195", "150", "45"}, true},
+        {"205 at 5 %: 10.25 -> 10, paid 150",
+         "5",
+         {{F::Received, "150"}},
+         "205",
+         {"205", "5", "10", "", "0", "195", "150", "45"},
+         true},
         {"210 at 5 %: 10.5 -> 10", "5", {}, "210", {"210", "5", "10", "", "0", "200", "", "200"}, false},
         {"230 at 5 %: 11.5 -> 12", "5", {}, "230", {"230", "5", "12", "", "0", "218", "", "218"}, false},
-        {"no percentage: commission empty, total keeps the decimals", "", {}, "99.5",
-         {"99.5", "", "", "", "0", "99.5", "", "99.5"}, false},
-        {"a typed commission gives way at the next refresh, even to the same bill", "5",
-         {{F::Commission, "3"}, {F::Received, "0"}}, "205", {"205", "5", "10", "", "0", "195", "0", "195"}, true},
-        {"paid more than the total: an advance", "0", {{F::Received, "250"}}, "205",
-         {"205", "0", "", "", "0", "205", "250", "-45"}, true},
+        {"no percentage: commission empty, total keeps the decimals",
+         "",
+         {},
+         "99.5",
+         {"99.5", "", "", "", "0", "99.5", "", "99.5"},
+         false},
+        {"a typed commission gives way at the next refresh, even to the same bill",
+         "5",
+         {{F::Commission, "3"}, {F::Received, "0"}},
+         "205",
+         {"205", "5", "10", "", "0", "195", "0", "195"},
+         true},
+        {"paid more than the total: an advance",
+         "0",
+         {{F::Received, "250"}},
+         "205",
+         {"205", "0", "", "", "0", "205", "250", "-45"},
+         true},
         {"a bill of 0 keeps Save off", "0", {{F::Received, "10"}}, "0", {"", "0", "", "", "0", "0", "10", "-10"}, false},
     };
     for (const Case& c : cases) {
@@ -417,8 +433,9 @@ struct StoredPurchases : PurchaseBook {
         first = store();
         second = store();
         addLine(t::Sale, "S240301001", "00100001", "SN-1", "1");
-        db().exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tMemo = :m AND tDesc = 'SN-1'").arg(QString::fromLatin1(t::Purchase)),
-                  {{":m", first}});
+        db().exec(
+            QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tMemo = :m AND tDesc = 'SN-1'").arg(QString::fromLatin1(t::Purchase)),
+            {{":m", first}});
     }
     QString store()
     {

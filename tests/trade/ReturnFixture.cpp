@@ -25,33 +25,39 @@ ReturnFixture::ReturnFixture()
     }
 }
 
-QString ReturnFixture::memoOf(const ReturnKind& kind) { return kind.profit ? QStringLiteral("S240305001") : QStringLiteral("P240305001"); }
+QString ReturnFixture::memoOf(const ReturnKind& kind)
+{
+    return kind.profit ? QStringLiteral("S240305001") : QStringLiteral("P240305001");
+}
 
 QString ReturnFixture::partyOf(const ReturnKind& kind) { return kind.profit ? QStringLiteral("C0001") : QStringLiteral("S0001"); }
 
 void ReturnFixture::addMemoLine(const ReturnKind& kind, const QString& memo, const QString& item, double quantity, double rate,
                                 double cost, const QString& serial)
 {
-    const QString party = db().scalar(QStringLiteral("SELECT tCustcode FROM %1 WHERE tMemo = :m").arg(QString::fromLatin1(kind.memo.header)),
-                                      {{":m", memo}})
-                              .toString();
-    const QString name = db().scalar(QStringLiteral("SELECT tItemName FROM %1 WHERE tItemCode = :i").arg(QString::fromLatin1(t::Item)),
-                                     {{":i", item}})
-                             .toString();
-    db::Row row{{"dDate", "240305"},      {"tMemo", memo},         {"tItemCode", item},      {"tItemName", name},
-                {"tCustcode", party},     {"tQuantity", quantity}, {"tuNit", "pcs"},         {"tDesc", serial},
-                {"tPRate", rate},         {"nAmount", quantity * rate}};
+    const QString party =
+        db().scalar(QStringLiteral("SELECT tCustcode FROM %1 WHERE tMemo = :m").arg(QString::fromLatin1(kind.memo.header)),
+                    {{":m", memo}})
+            .toString();
+    const QString name =
+        db().scalar(QStringLiteral("SELECT tItemName FROM %1 WHERE tItemCode = :i").arg(QString::fromLatin1(t::Item)),
+                    {{":i", item}})
+            .toString();
+    db::Row row{
+        {"dDate", "240305"},     {"tMemo", memo},  {"tItemCode", item}, {"tItemName", name}, {"tCustcode", party},
+        {"tQuantity", quantity}, {"tuNit", "pcs"}, {"tDesc", serial},   {"tPRate", rate},    {"nAmount", quantity * rate}};
     if (kind.memo.lineCost) row.append({"n1", cost});
     db().insert(kind.memo.lines, row);
 }
 
-void ReturnFixture::addMemo(const ReturnKind& kind, const QString& memo, const QString& party, const QString& date, const QString& user)
+void ReturnFixture::addMemo(const ReturnKind& kind, const QString& memo, const QString& party, const QString& date,
+                            const QString& user)
 {
     db().insert(kind.memo.header, {{"dDate", date}, {"tMemo", memo}, {"tCustcode", party}, {"tuser", user}});
 }
 
-trade::ReturnStaging::Result ReturnFixture::stage(const ReturnKind& kind, const QString& item, double quantity, const QString& user,
-                                                  bool editing)
+trade::ReturnStaging::Result ReturnFixture::stage(const ReturnKind& kind, const QString& item, double quantity,
+                                                  const QString& user, bool editing)
 {
     trade::ReturnLine line;
     line.memo = memoOf(kind);
@@ -79,8 +85,8 @@ core::Money ReturnFixture::store(const ReturnKind& kind, bool editing, const QSt
 
 core::Money ReturnFixture::stock(const QString& item)
 {
-    return core::Money::fromVariant(
-        db().scalar(QStringLiteral("SELECT tStock FROM %1 WHERE tItemCode = :i").arg(QString::fromLatin1(t::Item)), {{":i", item}}));
+    return core::Money::fromVariant(db().scalar(
+        QStringLiteral("SELECT tStock FROM %1 WHERE tItemCode = :i").arg(QString::fromLatin1(t::Item)), {{":i", item}}));
 }
 
 int ReturnFixture::count(const char* table, const QString& where)

@@ -36,13 +36,21 @@ TEST(ReturnRules, QuantityLimitCountsEveryUsersStagedAndStoredReturns)
         {"exactly the memo quantity", {}, "A", 5, false, Outcome::Added, 5},
         {"one more than the memo", {}, "A", 6, false, Outcome::OverLimit, 6},
         {"own staged lines count",
-         [](ReturnFixture& f, const ReturnKind& k) { f.stage(k, "A", 2); f.stage(k, "A", 2); }, "A", 2, false, Outcome::OverLimit, 6},
-        {"another user's staged line counts",
-         [](ReturnFixture& f, const ReturnKind& k) { f.stage(k, "A", 3, "BEN"); }, "A", 2, false, Outcome::Added, 5},
+         [](ReturnFixture& f, const ReturnKind& k) {
+             f.stage(k, "A", 2);
+             f.stage(k, "A", 2);
+         },
+         "A", 2, false, Outcome::OverLimit, 6},
+        {"another user's staged line counts", [](ReturnFixture& f, const ReturnKind& k) { f.stage(k, "A", 3, "BEN"); }, "A", 2,
+         false, Outcome::Added, 5},
         {"another user's staged line leaves only the rest",
          [](ReturnFixture& f, const ReturnKind& k) { f.stage(k, "A", 3, "BEN"); }, "A", 3, false, Outcome::OverLimit, 6},
         {"a stored return must be edited first",
-         [](ReturnFixture& f, const ReturnKind& k) { f.stage(k, "A", 3); f.store(k); }, "A", 1, false, Outcome::EditFirst, 0},
+         [](ReturnFixture& f, const ReturnKind& k) {
+             f.stage(k, "A", 3);
+             f.store(k);
+         },
+         "A", 1, false, Outcome::EditFirst, 0},
         {"in an edit the reloaded lines count once",
          [](ReturnFixture& f, const ReturnKind& k) {
              f.stage(k, "A", 3);
@@ -145,8 +153,7 @@ TEST(ReturnRules, StoredHeaderKeepsTheTotalAsAmountAndDue)
     h.received = Money::fromUnits(5);
     h.payAccount = QStringLiteral("007-0001");
     ReturnStore(f.db(), k, QStringLiteral("ANNA")).save(h, false);
-    EXPECT_EQ(f.rows(k.header),
-              QStringList{"240229|S240305001|C0001|30.75|20|30.75|007-0001|1|5|30.75||||ANNA|"});
+    EXPECT_EQ(f.rows(k.header), QStringList{"240229|S240305001|C0001|30.75|20|30.75|007-0001|1|5|30.75||||ANNA|"});
     EXPECT_EQ(f.count(k.lines, QStringLiteral("tDesc = 'N/A'")), 2);
     const auto back = ReturnStore(f.db(), k, QStringLiteral("ANNA")).header(line.memo);
     ASSERT_TRUE(back);
@@ -157,9 +164,7 @@ TEST(ReturnRules, RefusalsAndFailuresLeaveEveryTableAsItWas)
 {
     ReturnFixture f;
     const ReturnKind& k = ReturnKind::purchase();
-    const auto snapshot = [&] {
-        return f.rows(k.header) + f.rows(k.lines) + f.rows(k.staging) + f.rows(db::tables::Item);
-    };
+    const auto snapshot = [&] { return f.rows(k.header) + f.rows(k.lines) + f.rows(k.staging) + f.rows(db::tables::Item); };
     ReturnStore store(f.db(), k, QStringLiteral("ANNA"));
 
     // An empty return is not stored.
@@ -218,8 +223,8 @@ TEST(ReturnRules, MemoReadsOfThePickChain)
 
     const auto lines = memos.lines(QStringLiteral("S240305001"));
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].profit, Money::fromUnits(20));  // 120 - 100
-    EXPECT_EQ(lines[2].profit, Money::fromUnits(30));  // 80 - 50
+    EXPECT_EQ(lines[0].profit, Money::fromUnits(20));                         // 120 - 100
+    EXPECT_EQ(lines[2].profit, Money::fromUnits(30));                         // 80 - 50
     EXPECT_EQ(memos.lines(QStringLiteral("S240305002"))[0].profit, Money());  // no cost: 0
     EXPECT_EQ(memos.lineProfit(QStringLiteral("S240305001"), QStringLiteral("B")), Money::fromUnits(30));
     EXPECT_EQ(memos.lineProfit(QStringLiteral("S240305001"), QStringLiteral("C")), Money());

@@ -1,8 +1,8 @@
+#include "trade/ReturnWindow.h"
 #include "ReturnFixture.h"
 #include "db/Tables.h"
 #include "reports/engine/ReportControl.h"
 #include "reports/engine/ReportEngine.h"
-#include "trade/ReturnWindow.h"
 #include "trade/Windows.h"
 #include "ui/Grid.h"
 
@@ -64,7 +64,8 @@ int rows(QTableWidget* grid) { return ui::Grid(grid).rows(); }
 TEST(ReturnWindow, PickChainLeadsFromTheMemoDateToTheMemoLines)
 {
     WindowFixture f;
-    f.addMemo(ReturnKind::sale(), QStringLiteral("S240305002"), QStringLiteral("C0001"), QStringLiteral("240305"), QStringLiteral("BEN"));
+    f.addMemo(ReturnKind::sale(), QStringLiteral("S240305002"), QStringLiteral("C0001"), QStringLiteral("240305"),
+              QStringLiteral("BEN"));
     // Today holds no memo: empty lists, the memo number's design text, no Edit or Print.
     auto w = f.open(ReturnKind::sale(), false);
     EXPECT_EQ(w->cboCust->count() + w->cboBillNo->count() + w->cboMemo->count(), 0);
@@ -150,7 +151,8 @@ TEST(ReturnWindow, KeyboardLinesWithinTheMemoQuantityAreStagedAndStored)
     // A typed code takes the profit of the memo's own line of that item, not the last pick's.
     w->txtQuantity->setText(QStringLiteral("1"));
     enter(w->txtamount);
-    EXPECT_EQ(Money::fromVariant(f.db().scalar(QStringLiteral("SELECT extNUM1 FROM %1 WHERE tItemCode = 'B'").arg(QString::fromLatin1(k.staging)))),
+    EXPECT_EQ(Money::fromVariant(f.db().scalar(
+                  QStringLiteral("SELECT extNUM1 FROM %1 WHERE tItemCode = 'B'").arg(QString::fromLatin1(k.staging)))),
               Money::fromUnits(30));
 
     // Save: the return is stored under the memo's number, the stock moves, Print is usable and

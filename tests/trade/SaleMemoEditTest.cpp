@@ -184,7 +184,8 @@ TEST(SaleMemoEdit, SaveRefusedWhenTheMemoWasLockedMeanwhileAndTheEditStaysOpen)
     StoredMemoWindow f;
     auto w = f.open();
     f.edit(*w, f.first);
-    f.db().exec(QStringLiteral("UPDATE %1 SET PostFlag = 1 WHERE tMemo = :m").arg(QString::fromLatin1(t::SaleMst)), {{":m", f.first}});
+    f.db().exec(QStringLiteral("UPDATE %1 SET PostFlag = 1 WHERE tMemo = :m").arg(QString::fromLatin1(t::SaleMst)),
+                {{":m", f.first}});
     const QStringList before = f.book();
     w->cmdSSAve->click();
     EXPECT_EQ(f.messages.lastText(), MemoStore::lockedOrGone());
@@ -291,8 +292,8 @@ TEST(SaleMemoPrint, PracticeCompanysMemoRendersWithItsLinesOnBothLayouts)
         QString text;
         for (int i = 0; i < doc.pageCount(); ++i) text += doc.getAllText(i).text();
         text.remove(QRegularExpression(QStringLiteral("\\s")));
-        for (const char* shown : {"SalesInvoice", "S260106002", "USBKeyboard", "KB-24001", "A4CopyPaper", "42.75", "20.00",
-                                  "Page1of1"})
+        for (const char* shown :
+             {"SalesInvoice", "S260106002", "USBKeyboard", "KB-24001", "A4CopyPaper", "42.75", "20.00", "Page1of1"})
             EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << "\n" << text.toStdString();
     }
 }

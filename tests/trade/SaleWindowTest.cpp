@@ -1,7 +1,7 @@
 #include "TradeFixture.h"
 #include "db/Tables.h"
-#include "trade/MemoStaging.h"
 #include "trade/ItemWindow.h"
+#include "trade/MemoStaging.h"
 #include "trade/SaleMemoWindow.h"
 
 #include <QApplication>

@@ -33,10 +33,7 @@ QStringList TradeFixture::memoBook()
     return out;
 }
 
-TradeFixture::TradeFixture()
-{
-    state->CurrentUser = QStringLiteral("ANNA");
-}
+TradeFixture::TradeFixture() { state->CurrentUser = QStringLiteral("ANNA"); }
 
 void TradeFixture::addParty(const QString& code, const QString& name, int custType, const QString& opening, int active,
                             const QString& commission)
@@ -65,8 +62,8 @@ void TradeFixture::addPayAccount(const QString& code, const QString& name, int s
                                     {"nCustType", 0}});
 }
 
-void TradeFixture::addItem(const QString& code, const QString& name, const QString& purchasePrice,
-                           const QString& salePrice, const QString& opening)
+void TradeFixture::addItem(const QString& code, const QString& name, const QString& purchasePrice, const QString& salePrice,
+                           const QString& opening)
 {
     db().insert(t::Item, {{"tItemCode", code},
                           {"tItemName", name},
@@ -80,8 +77,8 @@ void TradeFixture::addItem(const QString& code, const QString& name, const QStri
 void TradeFixture::addLine(const char* table, const QString& memo, const QString& item, const QString& serial,
                            const QString& quantity, const QString& date)
 {
-    db().insert(table, {{"dDate", date}, {"tMemo", memo}, {"tItemCode", item}, {"tDesc", serial},
-                        {"tQuantity", quantity.toDouble()}});
+    db().insert(table,
+                {{"dDate", date}, {"tMemo", memo}, {"tItemCode", item}, {"tDesc", serial}, {"tQuantity", quantity.toDouble()}});
 }
 
 void TradeFixture::addHeader(const char* table, const QString& memo, const QString& party, const QString& total,

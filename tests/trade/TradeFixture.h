@@ -30,12 +30,11 @@ struct TradeFixture : testing_support::AppFixture {
     void addPayAccount(const QString& code, const QString& name, int status);
     void addItem(const QString& code, const QString& name, const QString& purchasePrice, const QString& salePrice,
                  const QString& opening = QStringLiteral("0"));
-    void addLine(const char* table, const QString& memo, const QString& item, const QString& serial,
-                 const QString& quantity, const QString& date = QStringLiteral("240101"));
+    void addLine(const char* table, const QString& memo, const QString& item, const QString& serial, const QString& quantity,
+                 const QString& date = QStringLiteral("240101"));
     // A stored memo header of the given table.
-    void addHeader(const char* table, const QString& memo, const QString& party, const QString& total,
-                   const QString& paid, const QString& commission = QStringLiteral("0"),
-                   const QString& date = QStringLiteral("240101"));
+    void addHeader(const char* table, const QString& memo, const QString& party, const QString& total, const QString& paid,
+                   const QString& commission = QStringLiteral("0"), const QString& date = QStringLiteral("240101"));
 
     // Every row of a table, one text per row with every column, sorted.
     QStringList rows(const char* table);

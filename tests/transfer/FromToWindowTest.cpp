@@ -29,14 +29,15 @@ protected:
 
 TEST_F(FromToWindowTest, EachButtonCopiesItsTableOncePerOpening)
 {
-    sourceExec({"INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV1', 5)"});
+    sourceExec(
+        {"INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV1', 5)"});
     auto w = openWindow();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("From - To"));
     EXPECT_EQ(w->Label23->text(), QStringLiteral("From - To"));
     EXPECT_EQ(w->Label1->text(), QStringLiteral("REPORT"));
-    const char* captions[] = {"Company Info", "Chart Of Account", "Item Cetagory", "Item List", "Purchase List",
-                              "Purchase Mst", "Purchase Ret List", "Purchase Ret Mst", "Sale List", "Sale Mst",
-                              "Sale Ret List", "Sale Ret Mst", "Transaction", "Pwd"};
+    const char* captions[] = {"Company Info",  "Chart Of Account",  "Item Cetagory",    "Item List", "Purchase List",
+                              "Purchase Mst",  "Purchase Ret List", "Purchase Ret Mst", "Sale List", "Sale Mst",
+                              "Sale Ret List", "Sale Ret Mst",      "Transaction",      "Pwd"};
     for (int n = 1; n <= 14; ++n) {
         EXPECT_EQ(w->button(n)->objectName(), QStringLiteral("Command%1").arg(n));
         EXPECT_EQ(w->button(n)->text(), QString::fromLatin1(captions[n - 1]));
@@ -78,12 +79,14 @@ TEST_F(FromToWindowTest, ASourceThatCannotBeOpenedDisablesTheButtonsWithOneNotic
 
 TEST_F(FromToWindowTest, AFailedCopyShowsOneNoticeAndKeepsItsButton)
 {
-    sourceExec({"INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV1', 5)",
-                "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV2', 'n/a')"});
+    sourceExec(
+        {"INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV1', 5)",
+         "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV2', 'n/a')"});
     auto w = openWindow();
     w->button(13)->click();
     ASSERT_EQ(app.messages.shown().size(), 1);
-    EXPECT_EQ(app.messages.lastText(), QStringLiteral("Nothing was copied to JournalMisc. Row \"JV2\", column Amount: \"n/a\" is not a number."));
+    EXPECT_EQ(app.messages.lastText(),
+              QStringLiteral("Nothing was copied to JournalMisc. Row \"JV2\", column Amount: \"n/a\" is not a number."));
     EXPECT_TRUE(w->button(13)->isEnabled());
     EXPECT_EQ(journalCount(), "0");
 }

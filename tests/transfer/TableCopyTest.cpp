@@ -72,7 +72,8 @@ protected:
     {
         QStringList sql;
         for (const char* s : FullSource) sql << QString::fromLatin1(s);
-        sourceExec(sql, {{QStringLiteral(":hash"), core::PasswordHash::hash(QStringLiteral("pass-two"), core::PasswordHash::Strength::Fast)}});
+        sourceExec(sql, {{QStringLiteral(":hash"),
+                          core::PasswordHash::hash(QStringLiteral("pass-two"), core::PasswordHash::Strength::Fast)}});
     }
 };
 
@@ -85,31 +86,38 @@ struct MappingCase {
 
 // Each command's mapping: source columns, the constants, and the columns left at their default.
 const MappingCase Mappings[] = {
-    {1, 1, "SELECT tName, Address1, Address2, tcomm, tref, tTel, tFax, tEmail, nFys, nVat, tVatReg, tPOSft, CodeITEM, CodeACC FROM tblComInfo",
+    {1, 1,
+     "SELECT tName, Address1, Address2, tcomm, tref, tTel, tFax, tEmail, nFys, nVat, tVatReg, tPOSft, CodeITEM, CodeACC FROM tblComInfo",
      "Source Co|Road 1|Town|c|r|555|556|a@b|0|15.5|-|-|AUTO|AUTO"},
-    {2, 1, "SELECT tCustcode, tName, tType, nParCode, tAddress, nOpnBal, nBalance, tTel, tEmail, tStatus, FixedMBudjet, tActive, "
-           "nLevel, nDisPer, nCustType, nEmp, nBuiltIn, Debit, Credit FROM tblChartOfAccount WHERE tCustcode = 'C-0002'",
+    {2, 1,
+     "SELECT tCustcode, tName, tType, nParCode, tAddress, nOpnBal, nBalance, tTel, tEmail, tStatus, FixedMBudjet, tActive, "
+     "nLevel, nDisPer, nCustType, nEmp, nBuiltIn, Debit, Credit FROM tblChartOfAccount WHERE tCustcode = 'C-0002'",
      "C-0002|Acme|ASSETS|C|Street|120.25|7|T|E|5|300|1|1|2.5|6|0|0|0|0"},
     {3, 1, "SELECT tGroupCode, tGroupName, tuNit FROM \"1tblGroup\"", "G01|Tools|pp"},
-    {4, 1, "SELECT tItemCode, tItemName, tGroupName, tuNit, npp, nSalePrice, nStockPrice, tStock, tOpnStock, nReOrSize, "
-           "nReOrLabel, nDiscount, nsQny FROM \"2tblItem\"",
+    {4, 1,
+     "SELECT tItemCode, tItemName, tGroupName, tuNit, npp, nSalePrice, nStockPrice, tStock, tOpnStock, nReOrSize, "
+     "nReOrLabel, nDiscount, nsQny FROM \"2tblItem\"",
      "I001|Hammer|Tools|pcs|10|14.5|12|3|4|5|6|1|0"},
-    {5, 1, "SELECT dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, nAmount, nVouPost, "
-           "tuser, t1 FROM \"4tblPurchase\"",
+    {5, 1,
+     "SELECT dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, nAmount, nVouPost, "
+     "tuser, t1 FROM \"4tblPurchase\"",
      "240105|P240105001|I001|Hammer|S-0001|2|1y|pcs|SN1|10|20|1|ayla|X"},
-    {6, 1, "SELECT dDate, tMemo, tCustcode, nBillTotal, nDisPer, nDiscount, nVatPer, nVat, nAtp, tf1, tAccCode, nBankPost, "
-           "nPaidAmount, nDueAdv, tProID, tPgNo, tNote, nPreDue, tuser, tComCustName, PostFlag FROM \"5Purchasemst\"",
+    {6, 1,
+     "SELECT dDate, tMemo, tCustcode, nBillTotal, nDisPer, nDiscount, nVatPer, nVat, nAtp, tf1, tAccCode, nBankPost, "
+     "nPaidAmount, nDueAdv, tProID, tPgNo, tNote, nPreDue, tuser, tComCustName, PostFlag FROM \"5Purchasemst\"",
      "240105|P240105001|S-0001|20|5|1|10|1.9|20.9|memo|006-001|1|5|15.9|00001|p2|n|4|ayla|Supplier|1"},
     {7, 1, "SELECT dDate, tMemo, tQuantity, tDesc, nAmount, tuser FROM \"4tblPurRet\"", "240106|P240105001|1|bent|10|ayla"},
-    {8, 1, "SELECT dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nPaidAmount, tNote, tuser, tComCustName FROM \"5tblPurRetMST\"",
+    {8, 1,
+     "SELECT dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nPaidAmount, tNote, tuser, tComCustName FROM \"5tblPurRetMST\"",
      "240106|P240105001|S-0001|10|10|006-001|10|ret|ayla|Supplier"},
     {9, 2, "SELECT tMemo, tQuantity, tDesc, nAmount, n1, tuser FROM \"7tblSale\" ORDER BY tQuantity",
      "S240107001|0.5|-|7.25|10|bora\nS240107001|1|SN1|14.5|10|bora"},
     {10, 1, "SELECT tMemo, nBillTotal, tf1, nAtp, PostFlag FROM \"8Salemst\"", "S240107001|21.75|x|21.75|0"},
     {11, 1, "SELECT dDate, tMemo, tDesc, extNUM1, tuser FROM \"7tblSaleRet\"", "240108|S240107001|N/A|4.5|bora"},
     {12, 1, "SELECT tMemo, nBankPost, nAtp FROM \"8SaleRetMST\"", "S240107001|2|14.5"},
-    {13, 1, "SELECT TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, Payee, ChequeNo, TrnDesc, Amount, PostFlag, vouflag, "
-            "nBankPost, cRefNo, \"User\" FROM JournalMisc",
+    {13, 1,
+     "SELECT TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, Payee, ChequeNo, TrnDesc, Amount, PostFlag, vouflag, "
+     "nBankPost, cRefNo, \"User\" FROM JournalMisc",
      "240109|006-001|C-0002|00001|JV240109001|Payee|CH-1|240109 cheque|1234.5678|1|0|2|R1|bora"},
     {14, 3, "SELECT tName, tStat, tpass = '' FROM tblPassword WHERE tName <> 'QWTELS' ORDER BY tName",
      "Ayla|Sale|0\nBora|Accounts|0\nCem|Operator|1"},
@@ -134,10 +142,11 @@ TEST_F(TableCopyTest, ASecondRunCopiesNothingAndKeysInTheTargetKeepTheirRows)
     fillFullSource();
     // Already in the target: the account under another name, the user in another letter case,
     // one line of the sale memo, and the company's own settings row.
-    targetExec({"INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel) VALUES ('C-0002', 'Mine', 'ASSETS', 'C', 1)",
-                "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('AYLA', '', 'Admin')",
-                "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tQuantity) VALUES ('240101', 'S240107001', 'X', 9)",
-                "INSERT INTO tblComInfo (tName) VALUES ('Mine')"});
+    targetExec(
+        {"INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel) VALUES ('C-0002', 'Mine', 'ASSETS', 'C', 1)",
+         "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('AYLA', '', 'Admin')",
+         "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tQuantity) VALUES ('240101', 'S240107001', 'X', 9)",
+         "INSERT INTO tblComInfo (tName) VALUES ('Mine')"});
     // A memo of two lines that the target does not hold: both lines come.
     sourceExec({"INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode) VALUES ('240110', 'S240110001', 'I001')",
                 "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode) VALUES ('240110', 'S240110001', 'I002')"});
@@ -203,9 +212,10 @@ TEST_F(TableCopyTest, DatesAreSwappedOnlyFromADayFirstSourceAndMustNameARealDay)
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(d.source), dayFirst ? "dmy" : "ymd").toStdString());
             resetFiles();
             // A good voucher first: a refused date takes it back out.
-            sourceExec({"INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('010124', 'A', 'B', 'JV1', 1)",
-                        "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES (:d, 'A', 'B', 'JV2', 1)"},
-                       {{QStringLiteral(":d"), QString::fromLatin1(d.source)}});
+            sourceExec(
+                {"INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('010124', 'A', 'B', 'JV1', 1)",
+                 "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES (:d, 'A', 'B', 'JV2', 1)"},
+                {{QStringLiteral(":d"), QString::fromLatin1(d.source)}});
             if (dayFirst) sourceExec({"INSERT INTO meta (\"key\", \"value\") VALUES ('date_order', 'dmy')"});
             TransferSource source = openSource();
             ASSERT_EQ(source.order, dayFirst ? transfer::DateOrder::DayFirst : transfer::DateOrder::YearFirst);
@@ -216,8 +226,10 @@ TEST_F(TableCopyTest, DatesAreSwappedOnlyFromADayFirstSourceAndMustNameARealDay)
                     copy.run(13);
                     ADD_FAILURE() << "copied";
                 } catch (const transfer::CopyError& e) {
-                    EXPECT_EQ(e.text(), QStringLiteral("Nothing was copied to JournalMisc. Row \"JV2\", column TrnDate: \"%1\" is not a date.")
-                                            .arg(QLatin1String(d.source)));
+                    EXPECT_EQ(
+                        e.text(),
+                        QStringLiteral("Nothing was copied to JournalMisc. Row \"JV2\", column TrnDate: \"%1\" is not a date.")
+                            .arg(QLatin1String(d.source)));
                 }
                 EXPECT_EQ(rows(target(), "SELECT COUNT(*) FROM JournalMisc"), "0");
             } else {
@@ -230,15 +242,17 @@ TEST_F(TableCopyTest, DatesAreSwappedOnlyFromADayFirstSourceAndMustNameARealDay)
 
 struct NumberCase {
     const char* name;
-    const char* sql;    // the faulty or edge row, bound with :v
+    const char* sql;  // the faulty or edge row, bound with :v
     QVariant value;
-    const char* check;  // read from the target when copied
-    const char* result; // the stored value, or the end of the refusal notice
+    const char* check;   // read from the target when copied
+    const char* result;  // the stored value, or the end of the refusal notice
     int command;
 };
 
-const char* const JournalRow = "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV9', :v)";
-const char* const JournalFlagRow = "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, nBankPost) VALUES ('240101', 'A', 'B', 'JV9', :v)";
+const char* const JournalRow =
+    "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV9', :v)";
+const char* const JournalFlagRow =
+    "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, nBankPost) VALUES ('240101', 'A', 'B', 'JV9', :v)";
 const char* const UserRow = "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('Zed', '', :v)";
 const char* const JournalAmount = "SELECT Amount FROM JournalMisc WHERE VoucherNo = 'JV9'";
 
@@ -261,10 +275,11 @@ TEST_F(TableCopyTest, NumbersFollowTheMoneyRuleOrRefuseTheWholeCommand)
         SCOPED_TRACE(n.name);
         resetFiles();
         // A good row first, and a source that ignores its own checks, as a hand-made file may.
-        sourceExec({"PRAGMA ignore_check_constraints = 1",
-                    "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV1', 5)",
-                    "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('Abe', '', 'Sale')", n.sql},
-                   {{QStringLiteral(":v"), n.value}});
+        sourceExec(
+            {"PRAGMA ignore_check_constraints = 1",
+             "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV1', 5)",
+             "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('Abe', '', 'Sale')", n.sql},
+            {{QStringLiteral(":v"), n.value}});
         const QString before = tableCounts();
         TransferSource source = openSource();
         TableCopy copy(*source.db, target(), source.order, core::PasswordHash::Strength::Fast);
@@ -277,7 +292,8 @@ TEST_F(TableCopyTest, NumbersFollowTheMoneyRuleOrRefuseTheWholeCommand)
             copy.run(n.command);
             ADD_FAILURE() << "copied";
         } catch (const transfer::CopyError& e) {
-            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Nothing was copied to ") + QString::fromLatin1(transfer::command(n.command).table)))
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Nothing was copied to ") +
+                                            QString::fromLatin1(transfer::command(n.command).table)))
                 << e.text().toStdString();
             EXPECT_TRUE(e.text().endsWith(QString::fromLatin1(n.result))) << e.text().toStdString();
         }
@@ -297,7 +313,8 @@ TEST_F(TableCopyTest, ARowTheTargetRefusesRollsTheCommandBack)
         TableCopy(*source.db, target(), source.order).run(9);
         ADD_FAILURE() << "copied";
     } catch (const transfer::CopyError& e) {
-        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Nothing was copied to 7tblSale. Row \"S1\": "))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Nothing was copied to 7tblSale. Row \"S1\": ")))
+            << e.text().toStdString();
     }
     EXPECT_EQ(rows(target(), "SELECT COUNT(*) FROM \"7tblSale\""), "0");
     EXPECT_EQ(indexes(), indexesBefore);
@@ -320,13 +337,18 @@ struct SourceFault {
 const SourceFault SourceFaults[] = {
     {"missing file", [](TransferFixture& f) { QFile::remove(f.sourcePath); }, "Could not find file"},
     {"random bytes", [](TransferFixture& f) { f.writeSourceBytes(QByteArray(4096, '\x5a')); }, "is not a company file."},
-    {"another password", [](TransferFixture& f) {
-         f.sourceExec({"UPDATE meta SET \"value\" = :h WHERE \"key\" = 'db_password_hash'"},
-                      {{QStringLiteral(":h"), core::PasswordHash::hash(QStringLiteral("elsewhere"), core::PasswordHash::Strength::Fast)}});
-     }, "Not a valid password."},
-    {"a newer schema", [](TransferFixture& f) { f.sourceExec({"UPDATE meta SET \"value\" = '99' WHERE \"key\" = 'schema_version'"}); },
+    {"another password",
+     [](TransferFixture& f) {
+         f.sourceExec(
+             {"UPDATE meta SET \"value\" = :h WHERE \"key\" = 'db_password_hash'"},
+             {{QStringLiteral(":h"), core::PasswordHash::hash(QStringLiteral("elsewhere"), core::PasswordHash::Strength::Fast)}});
+     },
+     "Not a valid password."},
+    {"a newer schema",
+     [](TransferFixture& f) { f.sourceExec({"UPDATE meta SET \"value\" = '99' WHERE \"key\" = 'schema_version'"}); },
      "made by a newer version of the program"},
-    {"an unknown date order", [](TransferFixture& f) { f.sourceExec({"INSERT INTO meta (\"key\", \"value\") VALUES ('date_order', 'mdy')"}); },
+    {"an unknown date order",
+     [](TransferFixture& f) { f.sourceExec({"INSERT INTO meta (\"key\", \"value\") VALUES ('date_order', 'mdy')"}); },
      "unknown order"},
 };
 

@@ -1,9 +1,9 @@
+#include "ui/Form.h"
 #include "CompanyBuilder.h"
 #include "Fixtures.h"
 #include "WindowDriver.h"
 #include "db/Connection.h"
 #include "ui/Chrome.h"
-#include "ui/Form.h"
 #include "ui/Theme.h"
 
 #include <QApplication>
@@ -57,8 +57,8 @@ TEST(KeyRulesOnLeave, OnlyTheUserLeavingTheBoxCounts)
     auto* box = new QLineEdit(&form);
     QList<Qt::FocusReason> ran;
     form.keys().onLeave(box, [&](Qt::FocusReason r) { ran << r; });
-    for (Qt::FocusReason r : {Qt::TabFocusReason, Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::MouseFocusReason,
-                              Qt::OtherFocusReason}) {
+    for (Qt::FocusReason r :
+         {Qt::TabFocusReason, Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::MouseFocusReason, Qt::OtherFocusReason}) {
         QFocusEvent out(QEvent::FocusOut, r);
         QApplication::sendEvent(box, &out);
     }

@@ -1,5 +1,5 @@
-#include "core/MessageService.h"
 #include "ui/KeyRules.h"
+#include "core/MessageService.h"
 
 #include <QApplication>
 #include <QClipboard>

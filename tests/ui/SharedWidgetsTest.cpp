@@ -164,10 +164,8 @@ TEST(Form, EscAndCloseBoxFollowTheExitControl)
         int exits;
     };
     const Case cases[] = {
-        {"cmdExit enabled", "cmdExit", false, true, 1},
-        {"cmdExit disabled", "cmdExit", false, false, 0},
-        {"own Exit enabled", "cmexit", true, true, 1},
-        {"own Exit disabled", "cmexit", true, false, 0},
+        {"cmdExit enabled", "cmdExit", false, true, 1}, {"cmdExit disabled", "cmdExit", false, false, 0},
+        {"own Exit enabled", "cmexit", true, true, 1},  {"own Exit disabled", "cmexit", true, false, 0},
         {"no Exit control", "other", false, false, 1},
     };
     testing_support::AppFixture f;

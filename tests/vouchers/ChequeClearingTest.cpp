@@ -17,9 +17,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTest>
 #include <QPdfDocument>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -34,16 +34,16 @@ const QDate December(2026, 12, 17);
 struct ClearingFixture : WindowFixture {
     ClearingFixture()
     {
-        cheque("R261201001", "BR", 1, 0, "1500");     // withheld, first day of the month
-        cheque("R261231001", "BR", 1, 0, "1250.5");   // withheld, last day
-        cheque("R261130001", "BR", 1, 0, "10");       // the month before
-        cheque("R270101001", "BR", 1, 0, "20");       // the month after (December into January)
-        cheque("R261205001", "R", 0, 0, "30");        // a cash voucher
-        cheque("R261205002", "BR", 0, 0, "40");       // honoured
-        cheque("D261206001", "BD", 2, 0, "50");       // dishonoured
-        cheque("T261207001", "T", 1, 0, "60");        // another kind in state 1
-        cheque("X261208001", "BE", 1, 1, "70");       // locked
-        cheque("Z261209001", "Z", 2, 0, "80");        // another kind in state 2
+        cheque("R261201001", "BR", 1, 0, "1500");    // withheld, first day of the month
+        cheque("R261231001", "BR", 1, 0, "1250.5");  // withheld, last day
+        cheque("R261130001", "BR", 1, 0, "10");      // the month before
+        cheque("R270101001", "BR", 1, 0, "20");      // the month after (December into January)
+        cheque("R261205001", "R", 0, 0, "30");       // a cash voucher
+        cheque("R261205002", "BR", 0, 0, "40");      // honoured
+        cheque("D261206001", "BD", 2, 0, "50");      // dishonoured
+        cheque("T261207001", "T", 1, 0, "60");       // another kind in state 1
+        cheque("X261208001", "BE", 1, 1, "70");      // locked
+        cheque("Z261209001", "Z", 2, 0, "80");       // another kind in state 2
     }
     void cheque(const QString& no, const QString& code, int chequeState, int locked, const QString& amount)
     {
@@ -67,7 +67,7 @@ struct ClearingFixture : WindowFixture {
                                  {{":u", user}});
         while (q.next())
             rows << QStringList{q.text("Description"), q.text("nOpenningBal"), q.text("Amount"), q.text("TrnDesc"),
-                                q.text("tdate"), q.text("AcctId"), q.text("Status"), q.text("CtrtID")}
+                                q.text("tdate"),       q.text("AcctId"),       q.text("Status"), q.text("CtrtID")}
                         .join(u'|');
         return rows;
     }
@@ -91,10 +91,9 @@ TEST(ChequeClearing, ListsAndReportTakeOpenChequesOfTheMonth)
     EXPECT_EQ(w->ShowADateDataFieldStucture(), "2612");
 
     BankReconciliation::fill(f.db(), "ANNA", December);
-    EXPECT_EQ(f.reportRows("ANNA"), QStringList({"D261206001|2|50|Supplier|261206|XXX|O|XXX",
-                                                 "R261201001|1|1500|Customer|261201|XXX|O|XXX",
-                                                 "R261205002|0|40|Customer|261205|XXX|O|XXX",
-                                                 "R261231001|1|1250.5|Customer|261231|XXX|O|XXX"}));
+    EXPECT_EQ(f.reportRows("ANNA"),
+              QStringList({"D261206001|2|50|Supplier|261206|XXX|O|XXX", "R261201001|1|1500|Customer|261201|XXX|O|XXX",
+                           "R261205002|0|40|Customer|261205|XXX|O|XXX", "R261231001|1|1250.5|Customer|261231|XXX|O|XXX"}));
 
     // January: the neighbouring day across the year's end is in, December's are not.
     w->fromDate->setDate(QDate(2027, 1, 31));
@@ -111,7 +110,8 @@ TEST(ChequeClearing, ListsAndReportTakeOpenChequesOfTheMonth)
 
     // A month without cheques: nothing to move.
     w->fromDate->setDate(QDate(2026, 6, 1));
-    for (QPushButton* b : {w->cmdW2H, w->cmdW2D, w->cmdH2W, w->cmdD2W}) EXPECT_FALSE(b->isEnabled()) << qPrintable(b->objectName());
+    for (QPushButton* b : {w->cmdW2H, w->cmdW2D, w->cmdH2W, w->cmdD2W})
+        EXPECT_FALSE(b->isEnabled()) << qPrintable(b->objectName());
     EXPECT_TRUE(w->cmdExit->isEnabled());
 }
 
@@ -122,8 +122,8 @@ TEST(ChequeClearing, MovesBetweenStates)
     struct Case {
         const char* voucher;
         const char* button;
-        int state;                 // nBankPost after the move
-        const char* lands;         // the list that then shows it
+        int state;          // nBankPost after the move
+        const char* lands;  // the list that then shows it
     } cases[] = {
         {"R261201001", "cmdW2H", 0, "lstVoucher2"},
         {"R261231001", "cmdW2D", 2, "lstVoucher3"},
@@ -141,7 +141,8 @@ TEST(ChequeClearing, MovesBetweenStates)
         selectListed(source, {c.voucher});
         const QStringList before = f.rows(db::tables::Journal, "nBankPost");
         const QString otherStates = "SELECT GROUP_CONCAT(nBankPost) FROM (SELECT nBankPost FROM JournalMisc "
-                                    "WHERE VoucherNo <> '" + QString(c.voucher) + "' ORDER BY VoucherNo)";
+                                    "WHERE VoucherNo <> '" +
+                                    QString(c.voucher) + "' ORDER BY VoucherNo)";
         const QString othersBefore = f.db().scalar(otherStates).toString();
         const core::Money bank = accounts::AccountBalances(f.db()).cashBankBalance("02-001");
         f.messages.queueAnswer(core::Answer::Yes);
@@ -182,7 +183,8 @@ TEST(ChequeClearing, NoAnswerAndEmptySelectionWriteNothing)
     f.messages.clear();
     f.messages.queueAnswer(core::Answer::Yes);
     w->cmdW2D->click();
-    EXPECT_EQ(f.messages.texts(), QStringList({"Are you sure to declared This Cheque as Dishonored?", "No voucher has been selected."}));
+    EXPECT_EQ(f.messages.texts(),
+              QStringList({"Are you sure to declared This Cheque as Dishonored?", "No voucher has been selected."}));
     EXPECT_EQ(f.rows(db::tables::Journal), before);
     EXPECT_EQ(f.beeps, 0);
     EXPECT_TRUE(w->cmdExit->isEnabled());
@@ -337,8 +339,8 @@ TEST(ChequeClearing, TwoUsersPreviewTheirOwnMonths)
     const QString a = text(annaPdf);
     const QString b = text(benPdf);
     EXPECT_TRUE(QString(a).remove(' ').contains("BankReconciliationreportofDecember-2026")) << qPrintable(a);
-    for (const char* s : {"R261201001", "R261231001", "R261205002", "D261206001", "Honoured", "Withheld", "Dishonoured", "1,250.50",
-                          "2,840.50"})
+    for (const char* s :
+         {"R261201001", "R261231001", "R261205002", "D261206001", "Honoured", "Withheld", "Dishonoured", "1,250.50", "2,840.50"})
         EXPECT_TRUE(a.contains(s)) << s;
     for (const char* s : {"R270101001", "T261207001", "X261208001", "Z261209001", "R261205001"}) EXPECT_FALSE(a.contains(s)) << s;
     EXPECT_TRUE(b.contains("January-2027"));

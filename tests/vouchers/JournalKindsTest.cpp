@@ -49,12 +49,44 @@ TEST(JournalKinds, ListsCaptionsRowsBalancesAndNumbers)
     const QList<Case> cases{
         {"D03frmTrans", "T", "Amount Transfer", "To", "From", "Debit  Balance", "Credit Balance", "From", "To",
          "Total Transferred Amount :-  ", cashBank, cashBank, "02-001", "01-001", "0", "40", "100", "-60"},
-        {"D04frmRecevable", "Y", "Amount Receivable", "From Who", "Why", "Debit  Balance", "Credit Total", "Why",
-         "From Who", "Total Receivable Amount :-  ", parties, {"04-002", "04-001"}, "C-001", "04-001", "60", "0", "160", "-100"},
-        {"D05frmPayable", "Z", "Amount Payable", "Why", "To Whom", "Debit  Total", "Credit Balance", "To Whom", "Why",
-         "Total Payable Amount :-  ", {"05-001"}, parties, "05-001", "S-001", "0", "0", "100", "-100"},
-        {"D07frmAdjustment", "J", "Adjustment", "To Whom", "From Whom", "Debit  Balance", "Credit Balance", "Why",
-         "From Who", "Total Adjustment Amount :-  ", parties, parties, "S-001", "C-001", "0", "60", "100", "-40"},
+        {"D04frmRecevable",
+         "Y",
+         "Amount Receivable",
+         "From Who",
+         "Why",
+         "Debit  Balance",
+         "Credit Total",
+         "Why",
+         "From Who",
+         "Total Receivable Amount :-  ",
+         parties,
+         {"04-002", "04-001"},
+         "C-001",
+         "04-001",
+         "60",
+         "0",
+         "160",
+         "-100"},
+        {"D05frmPayable",
+         "Z",
+         "Amount Payable",
+         "Why",
+         "To Whom",
+         "Debit  Total",
+         "Credit Balance",
+         "To Whom",
+         "Why",
+         "Total Payable Amount :-  ",
+         {"05-001"},
+         parties,
+         "05-001",
+         "S-001",
+         "0",
+         "0",
+         "100",
+         "-100"},
+        {"D07frmAdjustment", "J", "Adjustment", "To Whom", "From Whom", "Debit  Balance", "Credit Balance", "Why", "From Who",
+         "Total Adjustment Amount :-  ", parties, parties, "S-001", "C-001", "0", "60", "100", "-40"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.className.toStdString());
@@ -168,7 +200,7 @@ TEST(JournalKinds, PrintKeepsTheControlsTitle)
     EXPECT_EQ(w->reportControl().WindowTitle, "Journal Voucher");
     EXPECT_EQ(w->reportControl().Formulas, QStringList{"Printed = 'O''Brien'"});
     EXPECT_EQ(w->reportControl().SelectionFormula, "{QrVOUCHER.VoucherNo} = 'Z240105001'");
-    for (const char* expected : {"Journal Voucher", "Z240105001", "Rent", "05-001", "Supplier", "S-001", "250.00",
-                                 "Printed by O'Brien"})
+    for (const char* expected :
+         {"Journal Voucher", "Z240105001", "Rent", "05-001", "Supplier", "S-001", "250.00", "Printed by O'Brien"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }

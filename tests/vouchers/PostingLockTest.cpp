@@ -46,11 +46,20 @@ struct LockFixture : WindowFixture {
     void memo(const char* header, const char* lines, const QString& no, const QString& party, double total, int lineCount,
               const QString& user = "ANNA")
     {
-        db().insert(header, {{"dDate", no.mid(1, 6)}, {"tMemo", no}, {"tCustcode", party}, {"nAtp", total},
-                             {"nBillTotal", total}, {"nPaidAmount", 1.0}, {"tuser", user}});
+        db().insert(header, {{"dDate", no.mid(1, 6)},
+                             {"tMemo", no},
+                             {"tCustcode", party},
+                             {"nAtp", total},
+                             {"nBillTotal", total},
+                             {"nPaidAmount", 1.0},
+                             {"tuser", user}});
         for (int i = 0; i < lineCount; ++i)
-            db().insert(lines, {{"dDate", no.mid(1, 6)}, {"tMemo", no}, {"tItemCode", QString::number(i)}, {"tQuantity", 1},
-                                {"nAmount", total}, {"tuser", user}});
+            db().insert(lines, {{"dDate", no.mid(1, 6)},
+                                {"tMemo", no},
+                                {"tItemCode", QString::number(i)},
+                                {"tQuantity", 1},
+                                {"nAmount", total},
+                                {"tuser", user}});
     }
     std::unique_ptr<D09Post> openLock(int entry)
     {
@@ -112,9 +121,10 @@ TEST(PostingLock, LocksAndUnlocksEachKind)
         EXPECT_EQ(f.messages.texts().first(), "Are you sure you want to Lock this/These DATA?");
         EXPECT_EQ(listed(w->lstVoucher2), QStringList({first}));
         EXPECT_FALSE(listed(w->lstVoucher).contains(first));
-        EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT PostFlag FROM %1 WHERE %2 = :n")
-                                    .arg(QLatin1String(c.header), c.entry == 2 ? "VoucherNo" : "tMemo"),
-                                {{":n", first}})
+        EXPECT_EQ(f.db()
+                      .scalar(QStringLiteral("SELECT PostFlag FROM %1 WHERE %2 = :n")
+                                  .arg(QLatin1String(c.header), c.entry == 2 ? "VoucherNo" : "tMemo"),
+                              {{":n", first}})
                       .toInt(),
                   1);
         EXPECT_EQ(f.beeps, 1);
@@ -222,7 +232,8 @@ TEST(PostingLock, LockedDocumentsLeaveTheEntryWindows)
     receipts->dtpTrnDate->setDate(Day);
     EXPECT_EQ(receipts->cboPrint->findText("R261205001"), -1);
 
-    auto clearing = std::unique_ptr<D08frmPreChe>(dynamic_cast<D08frmPreChe*>(f.env->windows().create("D08frmPreChe", *f.env, nullptr)));
+    auto clearing =
+        std::unique_ptr<D08frmPreChe>(dynamic_cast<D08frmPreChe*>(f.env->windows().create("D08frmPreChe", *f.env, nullptr)));
     clearing->fromDate->setDate(Day);
     EXPECT_EQ(clearing->lstVoucher->count(), 0);
     BankReconciliation::fill(f.db(), "ANNA", Day);
@@ -261,8 +272,8 @@ TEST(PostingLock, LockedDocumentsLeaveTheEntryWindows)
 // the stored memo stays as it was.
 TEST(PostingLock, MemoLockedDuringAnEditIsRefusedAtSave)
 {
-    const std::tuple<const trade::MemoKind*, int, const char*> cases[] = {
-        {&trade::MemoKind::sale(), 1, "S261205001"}, {&trade::MemoKind::purchase(), 0, "P261205001"}};
+    const std::tuple<const trade::MemoKind*, int, const char*> cases[] = {{&trade::MemoKind::sale(), 1, "S261205001"},
+                                                                          {&trade::MemoKind::purchase(), 0, "P261205001"}};
     for (const auto& [kind, entry, number] : cases) {
         SCOPED_TRACE(number);
         LockFixture f;

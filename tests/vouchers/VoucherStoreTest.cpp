@@ -35,8 +35,8 @@ TEST(VoucherStore, StoredRowPerKindAndChequeMode)
 
     const QList<Case> cases{
         {"cash receipt, empty texts", "D01frmRecVouR", receipt, "R240105001", "-", "R", "500", "-", "-", 0},
-        {"cheque receipt: issue date, no description", "D01frmRecVouR", chequeReceipt, "R240105002", "10-Jan-24", "BR",
-         "500", "-", "CHQ-77", 1},
+        {"cheque receipt: issue date, no description", "D01frmRecVouR", chequeReceipt, "R240105002", "10-Jan-24", "BR", "500",
+         "-", "CHQ-77", 1},
         {"cheque payment, 12.50 read as 12.5", "D02frmPayVouP", payment, "D240105001", "29-Feb-24", "BD", "12.5", "-", "-", 1},
         {"cash expense: X number, E code, lone dot, blank carrier", "D06frmExp", expense, "X240105001",
          "O'Hara's \"rent\"; DROP TABLE x", "E", "0", "   ", "-", 0},
@@ -108,7 +108,8 @@ TEST(VoucherStore, RefusedOrFailedStoreChangesNothing)
         {"a failure after the delete", "D01frmRecVouR", cashEntry("01-001", "C-001", "13"), "R240105001", "disk refused"},
         {"the day's numbers used up", "D06frmExp", cashEntry("05-001", "01-001", "1"), "", "X240105999"},
         {"an empty account list", "D06frmExp", cashEntry("", "01-001", "1"), "", "\"Paid To\""},
-        {"an amount past the limit", "D01frmRecVouR", cashEntry("01-001", "C-001", "100000000000"), "", "The amount is too large."},
+        {"an amount past the limit", "D01frmRecVouR", cashEntry("01-001", "C-001", "100000000000"), "",
+         "The amount is too large."},
     };
     for (const Case& c : cases) {
         try {

@@ -1,8 +1,8 @@
+#include "vouchers/VoucherWindow.h"
 #include "WindowFixture.h"
 #include "core/AppState.h"
-#include "vouchers/VoucherWindow.h"
-#include "vouchers/Windows.h"
 #include "ui/PickList.h"
+#include "vouchers/Windows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,11 +19,11 @@
 
 using namespace vouchers;
 
-using vouchers_test::WindowFixture;
 using vouchers_test::codes;
-using vouchers_test::pick;
-using vouchers_test::enter;
 using vouchers_test::edit;
+using vouchers_test::enter;
+using vouchers_test::pick;
+using vouchers_test::WindowFixture;
 
 // What each kind's window shows and offers.
 TEST(VoucherWindow, KindsCaptionsListsAndBalanceRules)
@@ -33,13 +33,39 @@ TEST(VoucherWindow, KindsCaptionsListsAndBalanceRules)
         QStringList debitCodes, creditCodes;
     };
     const QList<Case> cases{
-        {"D01frmRecVouR", "Receive", "Receive / Collection", "Cash-Bank", "Received from", "Debit  Balance",
-         "Received From", "Cash-Bank", "Total Received Amount :-  0",
-         {"02-001", "02-002", "01-001"}, {"02-001", "02-002", "C-001", "03-001", "04-001", "S-001"}},
-        {"D02frmPayVouP", "Receive", "Payment", "Paid To", "Cash-Bank", "Debit  Balance", "Cash-Bank", "Paid To",
-         "Total Paid Amount :-  0", {"02-001", "02-002", "C-001", "03-001", "S-001"}, {"02-001", "02-002", "01-001"}},
-        {"D06frmExp", "Expenses", "Expenses", "Paid To", "Cash-Bank", "Total Expenses", "Cash-Bank", "Paid To",
-         "Total Expenses Amount :-  0", {"05-001"}, {"02-001", "02-002", "01-001"}},
+        {"D01frmRecVouR",
+         "Receive",
+         "Receive / Collection",
+         "Cash-Bank",
+         "Received from",
+         "Debit  Balance",
+         "Received From",
+         "Cash-Bank",
+         "Total Received Amount :-  0",
+         {"02-001", "02-002", "01-001"},
+         {"02-001", "02-002", "C-001", "03-001", "04-001", "S-001"}},
+        {"D02frmPayVouP",
+         "Receive",
+         "Payment",
+         "Paid To",
+         "Cash-Bank",
+         "Debit  Balance",
+         "Cash-Bank",
+         "Paid To",
+         "Total Paid Amount :-  0",
+         {"02-001", "02-002", "C-001", "03-001", "S-001"},
+         {"02-001", "02-002", "01-001"}},
+        {"D06frmExp",
+         "Expenses",
+         "Expenses",
+         "Paid To",
+         "Cash-Bank",
+         "Total Expenses",
+         "Cash-Bank",
+         "Paid To",
+         "Total Expenses Amount :-  0",
+         {"05-001"},
+         {"02-001", "02-002", "01-001"}},
     };
     for (const Case& c : cases) {
         WindowFixture f;
@@ -275,8 +301,8 @@ TEST(VoucherWindow, PrintRendersTheVoucher)
     ASSERT_TRUE(edit(f, *w, "R240105001"));
     const QString text = printedText(f, *w, "vouCherRec");
     EXPECT_FALSE(text.contains("\f"));  // one page
-    for (const char* expected : {"Receive Voucher", "R240105001", "05-Jan-24", "Customer", "C-001", "Cash", "1,234.50",
-                                 "Printed by O'Brien", "GENERAL"})
+    for (const char* expected :
+         {"Receive Voucher", "R240105001", "05-Jan-24", "Customer", "C-001", "Cash", "1,234.50", "Printed by O'Brien", "GENERAL"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("R240105002"));
 }

@@ -3,12 +3,12 @@
 #include "vouchers/Windows.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
-#include <QPdfDocument>
-#include <QComboBox>
 #include <QListWidget>
-#include <QDateEdit>
+#include <QPdfDocument>
 #include <QTableWidget>
 #include <QTest>
 
@@ -18,7 +18,8 @@ WindowFixture::WindowFixture() { vouchers::registerWindows(*env); }
 
 std::unique_ptr<vouchers::VoucherWindow> WindowFixture::open(const QString& name)
 {
-    std::unique_ptr<vouchers::VoucherWindow> w(dynamic_cast<vouchers::VoucherWindow*>(env->windows().create(name, *env, nullptr)));
+    std::unique_ptr<vouchers::VoucherWindow> w(
+        dynamic_cast<vouchers::VoucherWindow*>(env->windows().create(name, *env, nullptr)));
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->show();
     QApplication::setActiveWindow(w.get());

@@ -28,10 +28,7 @@ constexpr QSize LogoSize(180, 180);
 constexpr QSize ButtonSize(64, 64);
 constexpr int JpegQuality = 82;
 
-QColor fromBgr(uint32_t bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
+QColor fromBgr(uint32_t bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 
 // The colour a picture family is drawn in: the "Black" pictures are drawn in dark greys whatever
 // the edition's theme colour.
@@ -120,8 +117,8 @@ QImage logo(const Palette& p, const QString& title)
     g.drawText(mark, Qt::AlignCenter, QStringLiteral("K"));
     g.setPen(p.main.darker(130));
     g.setFont(QFont(QStringLiteral("DejaVu Sans"), 12, QFont::Bold));
-    g.drawText(QRectF(4, mark.bottom() + 8, img.width() - 8, img.height() - mark.bottom() - 12),
-               Qt::AlignHCenter | Qt::AlignTop, title);
+    g.drawText(QRectF(4, mark.bottom() + 8, img.width() - 8, img.height() - mark.bottom() - 12), Qt::AlignHCenter | Qt::AlignTop,
+               title);
     return img;
 }
 

@@ -163,13 +163,13 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     Reader r(where);
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
-    if (err.error != QJsonParseError::NoError)
-        r.fail(QStringLiteral("%1 at byte %2").arg(err.errorString()).arg(err.offset));
+    if (err.error != QJsonParseError::NoError) r.fail(QStringLiteral("%1 at byte %2").arg(err.errorString()).arg(err.offset));
     if (!doc.isObject()) r.fail(QStringLiteral("the file must hold one object"));
     const QJsonObject o = doc.object();
     const QString top = QStringLiteral("the report");
-    r.keys(o, top, {"format", "description", "source", "formulas", "page", "reportHeader", "pageHeader", "pageFooter",
-                    "reportFooter", "columnHeadings", "groups", "columns", "rowStyles", "grandTotals"});
+    r.keys(o, top,
+           {"format", "description", "source", "formulas", "page", "reportHeader", "pageHeader", "pageFooter", "reportFooter",
+            "columnHeadings", "groups", "columns", "rowStyles", "grandTotals"});
 
     ReportDefinition d;
     d.format = static_cast<int>(r.number(o, "format", top, 0, 0, 1000));
@@ -275,7 +275,8 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
                 r.fail(QStringLiteral("page.size must be A4, A5, Letter, Legal or {\"width\": mm, \"height\": mm}"));
         }
         const QString orient = r.text(po, "orientation", at, false, QStringLiteral("portrait"));
-        if (orient != u"portrait" && orient != u"landscape") r.fail(QStringLiteral("page.orientation must be portrait or landscape"));
+        if (orient != u"portrait" && orient != u"landscape")
+            r.fail(QStringLiteral("page.orientation must be portrait or landscape"));
         d.page.landscape = orient == u"landscape";
         d.page.margin = r.number(po, "margin", at, 12, 0, 60);
         d.page.fontSize = r.number(po, "fontSize", at, 9, 4, 36);
@@ -316,8 +317,9 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     for (const QJsonValue& v : r.array(o, "columns", top)) {
         const QString at = QStringLiteral("columns[%1]").arg(ci++);
         const QJsonObject co = r.object(v, at);
-        r.keys(co, at,
-               {"field", "title", "width", "format", "pattern", "map", "align", "total", "blankZero", "indent", "running", "part"});
+        r.keys(
+            co, at,
+            {"field", "title", "width", "format", "pattern", "map", "align", "total", "blankZero", "indent", "running", "part"});
         Column c;
         c.field = r.text(co, "field", at);
         c.title = r.text(co, "title", at);
@@ -356,7 +358,8 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
             const QString reset = r.text(ro, "reset", rat, false, QStringLiteral("report"));
             if (reset != u"report" && reset != u"group") r.fail(QStringLiteral("%1.reset must be report or group").arg(rat));
             c.running.resetAtGroup = reset == u"group";
-            if (c.running.add.isEmpty() && c.running.subtract.isEmpty()) r.fail(QStringLiteral("%1 adds or subtracts nothing").arg(rat));
+            if (c.running.add.isEmpty() && c.running.subtract.isEmpty())
+                r.fail(QStringLiteral("%1 adds or subtracts nothing").arg(rat));
             if (!c.field.isEmpty()) r.fail(QStringLiteral("%1 is a running column and takes no field").arg(at));
             if (fmt == u"text") c.format = Column::Format::Money;
         } else if (c.field.isEmpty()) {
@@ -380,11 +383,13 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
 
     // Formula names used by conditions and the pad must exist.
     auto needFormula = [&](const QString& name, const QString& at) {
-        if (!name.isEmpty() && !d.formula(name)) r.fail(QStringLiteral("%1 names the formula \"%2\", which the report does not define").arg(at, name));
+        if (!name.isEmpty() && !d.formula(name))
+            r.fail(QStringLiteral("%1 names the formula \"%2\", which the report does not define").arg(at, name));
     };
     needFormula(d.page.padFormula, QStringLiteral("page.pad"));
     for (const RowStyle& s : d.rowStyles) needFormula(s.condition.formula, QStringLiteral("rowStyles"));
-    for (const FormulaFilter& f : d.source.formulaFilters) needFormula(f.condition.formula, QStringLiteral("source.formulaFilters"));
+    for (const FormulaFilter& f : d.source.formulaFilters)
+        needFormula(f.condition.formula, QStringLiteral("source.formulaFilters"));
     return d;
 }
 

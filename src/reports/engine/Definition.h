@@ -14,11 +14,11 @@ namespace reports {
 // When a band line or a row style applies: a selection-style condition on the current row
 // ("{tblChartOfAccount.nLevel} = 0") and/or a condition on a formula field's value.
 struct Condition {
-    QString when;            // empty: no row condition
-    QString formula;         // empty: no formula condition
-    QStringList in;          // the formula's value is one of these
-    QStringList notIn;       // ... or none of these
-    bool notEmpty = false;   // ... or not empty
+    QString when;           // empty: no row condition
+    QString formula;        // empty: no formula condition
+    QStringList in;         // the formula's value is one of these
+    QStringList notIn;      // ... or none of these
+    bool notEmpty = false;  // ... or not empty
     bool hasFormulaTest() const { return !formula.isEmpty(); }
 };
 
@@ -34,18 +34,18 @@ struct Line {
 };
 
 struct Running {
-    QStringList add;          // columns added to the running value on each row
-    QStringList subtract;     // columns subtracted
+    QStringList add;            // columns added to the running value on each row
+    QStringList subtract;       // columns subtracted
     bool resetAtGroup = false;  // restart at each first-level group
 };
 
 struct Column {
     enum class Format { Text, Money, Date, Integer, Map };
-    QString field;            // source column or lookup name; empty for a running column
+    QString field;  // source column or lookup name; empty for a running column
     QString title;
-    double width = 20;        // millimetres (scaled down together when wider than the page)
+    double width = 20;  // millimetres (scaled down together when wider than the page)
     Format format = Format::Text;
-    QString pattern;          // money: "#,##0.00"; date: "dd-MMM-yy"
+    QString pattern;              // money: "#,##0.00"; date: "dd-MMM-yy"
     QHash<QString, QString> map;  // Map: stored value -> shown text (others shown as stored)
     Qt::Alignment align = Qt::AlignLeft;
     bool total = false;       // summed into group and report totals
@@ -60,11 +60,11 @@ struct Column {
 };
 
 struct Group {
-    QString by;               // column whose change starts a new group
+    QString by;  // column whose change starts a new group
     QList<Line> header;
     QList<Line> footer;
-    bool totals = true;       // a totals row under the total columns after the footer lines
-    bool newPage = false;     // each group starts on a new page
+    bool totals = true;    // a totals row under the total columns after the footer lines
+    bool newPage = false;  // each group starts on a new page
     // Each group is one printed document (a memo, a voucher): it starts on a new page, its
     // header lines are repeated at the top of every page it continues on, above the column
     // titles, and its pages are numbered on their own ({docPage} of {docPages}).
@@ -74,23 +74,23 @@ struct Group {
 struct RowStyle {
     Condition condition;
     bool bold = false;
-    double indent = 0;        // millimetres, applied to indentable columns
+    double indent = 0;  // millimetres, applied to indentable columns
 };
 
 struct Lookup {
-    QString name;             // the column name the value takes in the rows
-    QString table;            // a table or view of the company file
-    QString column;           // its column to read
-    QString key;              // its key column ...
-    QString matches;          // ... equal to this source column
-    bool fallback = false;    // no matching row: the source column's own text
+    QString name;           // the column name the value takes in the rows
+    QString table;          // a table or view of the company file
+    QString column;         // its column to read
+    QString key;            // its key column ...
+    QString matches;        // ... equal to this source column
+    bool fallback = false;  // no matching row: the source column's own text
 };
 
 // A condition on the rows that applies when a formula has certain values: the report honours
 // its choice formula ("Call ='2'": active accounts) even when the caller passes no selection.
 struct FormulaFilter {
-    Condition condition;      // its formula test (formula, in / notIn / notEmpty)
-    QString where;            // a selection text, ANDed with the caller's selection
+    Condition condition;  // its formula test (formula, in / notIn / notEmpty)
+    QString where;        // a selection text, ANDed with the caller's selection
 };
 
 // One key of the row order: a column ascending or descending, or "rows whose column equals a
@@ -98,19 +98,19 @@ struct FormulaFilter {
 struct OrderKey {
     QString column;
     bool descending = false;
-    bool first = false;       // rows with column = equals come before all others
+    bool first = false;  // rows with column = equals come before all others
     QString equals;
 };
 
 struct Source {
-    QString name;             // a table or view of the company file
-    QStringList columns;      // fetched columns (empty: every column)
+    QString name;         // a table or view of the company file
+    QStringList columns;  // fetched columns (empty: every column)
     QList<Lookup> lookups;
     QString userColumn;       // per-user work rows: only rows of CurrentUser
     QList<OrderKey> orderBy;  // "column", "column desc" or {"first": {"column": ..., "equals": ...}}
     QStringList aliases;      // other table names a selection may use for this source
     QList<FormulaFilter> formulaFilters;
-    QString where;            // a selection text that always holds (e.g. leave out zero rows)
+    QString where;  // a selection text that always holds (e.g. leave out zero rows)
 };
 
 struct FormulaField {
@@ -121,14 +121,14 @@ struct FormulaField {
 
 struct Page {
     QString paper = QStringLiteral("A4");  // A4, A5, Letter, Legal; empty: paperWidth x paperHeight
-    double paperWidth = 0;    // millimetres, for a paper of its own (a receipt roll)
+    double paperWidth = 0;                 // millimetres, for a paper of its own (a receipt roll)
     double paperHeight = 0;
     bool landscape = false;
-    double margin = 12;       // millimetres
-    double fontSize = 9;      // points
-    QString padFormula;       // the formula that asks for pre-printed paper ...
+    double margin = 12;                   // millimetres
+    double fontSize = 9;                  // points
+    QString padFormula;                   // the formula that asks for pre-printed paper ...
     QString padOn = QStringLiteral("1");  // ... with this value
-    double padSpace = 0;      // millimetres left blank at the top of each page then
+    double padSpace = 0;                  // millimetres left blank at the top of each page then
 };
 
 struct ReportDefinition {

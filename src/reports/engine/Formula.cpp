@@ -18,10 +18,7 @@ QString text(const QString& head, const QStringList& values)
     return head + parts.join(u'+');
 }
 
-QString padText(bool autoPad)
-{
-    return QStringLiteral("Pad=") + literal(autoPad ? QStringLiteral("1") : QStringLiteral("0"));
-}
+QString padText(bool autoPad) { return QStringLiteral("Pad=") + literal(autoPad ? QStringLiteral("1") : QStringLiteral("0")); }
 
 QString fieldEquals(const QString& table, const QString& field, const QString& value)
 {

@@ -38,7 +38,8 @@ public:
         height_ = area.height();
         base_ = QFont(QStringLiteral("DejaVu Sans"));
         base_.setPointSizeF(def_.page.fontSize);
-        pad_ = !def_.page.padFormula.isEmpty() && report.formulaValues().value(def_.formula(def_.page.padFormula)->name) == def_.page.padOn;
+        pad_ = !def_.page.padFormula.isEmpty() &&
+               report.formulaValues().value(def_.formula(def_.page.padFormula)->name) == def_.page.padOn;
 
         double totalMm = 0;
         for (const Column& c : def_.columns) totalMm += c.width;
@@ -77,7 +78,8 @@ public:
         }
         // Columns that detail() sums already.
         for (const Column& c : def_.columns)
-            if (c.part == Column::Part::Whole && (c.format == Column::Format::Money || c.format == Column::Format::Integer || c.total))
+            if (c.part == Column::Part::Whole &&
+                (c.format == Column::Format::Money || c.format == Column::Format::Integer || c.total))
                 extraSums_.removeAll(c.field.toLower());
     }
 
@@ -196,16 +198,13 @@ private:
             if (c.blankZero && m.isZero()) return {};
             return m.format(c.pattern);
         }
-        case Column::Format::Integer:
-            return v.isNull() ? QString() : core::Money::fromVariant(v).format(u"0");
-        case Column::Format::Date:
-            return core::DateText::storedToShown(v.toString(), c.pattern);
+        case Column::Format::Integer: return v.isNull() ? QString() : core::Money::fromVariant(v).format(u"0");
+        case Column::Format::Date: return core::DateText::storedToShown(v.toString(), c.pattern);
         case Column::Format::Map: {
             const QString s = v.toString();
             return c.map.value(s, s);
         }
-        case Column::Format::Text:
-            break;
+        case Column::Format::Text: break;
         }
         return v.toString();
     }
@@ -275,7 +274,9 @@ private:
             switch (t.kind) {
             case CalcTerm::Kind::Sum: v = sums_[level].value(t.name.toLower()); break;
             case CalcTerm::Kind::Field: v = row ? core::Money::fromVariant(cell(*row, colIndex(t.name))) : core::Money(); break;
-            case CalcTerm::Kind::Formula: v = core::Money::parseOrZero(r_.formulaValues().value(def_.formula(t.name)->name)).value_or(core::Money()); break;
+            case CalcTerm::Kind::Formula:
+                v = core::Money::parseOrZero(r_.formulaValues().value(def_.formula(t.name)->name)).value_or(core::Money());
+                break;
             case CalcTerm::Kind::Number: v = core::Money::parse(t.number).value_or(core::Money()); break;
             }
             total = t.minus ? total - v : total + v;
@@ -450,7 +451,8 @@ private:
             const Column& c = def_.columns[i];
             if (c.total) {
                 const core::Money m = sums_[level].value(sumKey(c));
-                drawText(colX_[i] + mm(0.5), colW_[i] - mm(1), h, f, c.align, c.format == Column::Format::Money ? m.format(c.pattern) : m.format(u"0"));
+                drawText(colX_[i] + mm(0.5), colW_[i] - mm(1), h, f, c.align,
+                         c.format == Column::Format::Money ? m.format(c.pattern) : m.format(u"0"));
             } else if (!labelled) {
                 drawText(colX_[i] + mm(0.5), colW_[i] - mm(1), h, f, Qt::AlignLeft, label);
                 labelled = true;
@@ -478,7 +480,8 @@ private:
         for (auto& level : sums_) {
             for (int i = 0; i < def_.columns.size(); ++i) {
                 const Column& c = def_.columns[i];
-                if (c.field.isEmpty() || (c.format != Column::Format::Money && c.format != Column::Format::Integer && !c.total)) continue;
+                if (c.field.isEmpty() || (c.format != Column::Format::Money && c.format != Column::Format::Integer && !c.total))
+                    continue;
                 level[sumKey(c)] += shownAmount(c, cell(row, colIndex(c.field)));
             }
             for (const QString& f : extraSums_) level[f] += core::Money::fromVariant(cell(row, colIndex(f)));
@@ -509,10 +512,10 @@ private:
     int pages_;
     const std::vector<int>* docPagesIn_;
     std::vector<int> docPagesOut_;
-    int docGroup_ = -1;   // the group whose groups are documents, or none
+    int docGroup_ = -1;  // the group whose groups are documents, or none
     bool inDoc_ = false;
     int docIndex_ = -1;
-    int docStart_ = 0;    // the page the current document began on
+    int docStart_ = 0;  // the page the current document began on
     QVariantList docRow_;
     int page_ = 0;
     double y_ = 0;
@@ -539,7 +542,8 @@ void PreparedReport::setUpPage(QPagedPaintDevice& device) const
 {
     const Page& page = def_.page;
     if (page.paper.isEmpty())
-        device.setPageSize(QPageSize(QSizeF(page.paperWidth, page.paperHeight), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        device.setPageSize(
+            QPageSize(QSizeF(page.paperWidth, page.paperHeight), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
     else
         device.setPageSize(QPageSize(page.paper == u"A5"       ? QPageSize::A5
                                      : page.paper == u"Letter" ? QPageSize::Letter

@@ -9,9 +9,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPrintPreviewDialog>
-#include <QScreen>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -51,7 +51,8 @@ QString reportFilePath(const core::AppState& state, const QString& baseName)
 {
     static const QRegularExpression rx(QStringLiteral("^[A-Za-z0-9_]+$"));
     if (!rx.match(baseName).hasMatch()) throw core::Error(QStringLiteral("\"%1\" is not a report name.").arg(baseName));
-    return QDir(QDir(state.settings().resolvedDataDir()).filePath(QStringLiteral("dt"))).filePath(baseName + QStringLiteral(".rpt"));
+    return QDir(QDir(state.settings().resolvedDataDir()).filePath(QStringLiteral("dt")))
+        .filePath(baseName + QStringLiteral(".rpt"));
 }
 
 bool LaunchReport(ReportControl& control, const std::optional<QString>& title, const QString& baseName,
@@ -66,8 +67,7 @@ bool LaunchReport(ReportControl& control, const std::optional<QString>& title, c
     try {
         if (title) control.WindowTitle = *title;
         control.ReportFileName = reportFilePath(control.state(), baseName);
-        if (formulas.isEmpty() || formulas.size() > 4)
-            throw core::Error(QStringLiteral("A report takes one to four formulas."));
+        if (formulas.isEmpty() || formulas.size() > 4) throw core::Error(QStringLiteral("A report takes one to four formulas."));
         control.Formulas = formulas;
         control.SelectionFormula = selection.value_or(QString());
         control.run();

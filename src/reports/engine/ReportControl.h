@@ -3,15 +3,14 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QTimer;
-
 
 namespace core {
 class AppState;
@@ -27,10 +26,10 @@ class ReportControl {
 public:
     explicit ReportControl(core::AppState& state, QWidget* window = nullptr);
 
-    QString WindowTitle;        // the preview's caption; windows with a fixed title set it at load
-    QString ReportFileName;     // full path of the definition, set by each launch
-    QStringList Formulas;       // one to four formula texts
-    QString SelectionFormula;   // the record selection; empty selects every row
+    QString WindowTitle;       // the preview's caption; windows with a fixed title set it at load
+    QString ReportFileName;    // full path of the definition, set by each launch
+    QStringList Formulas;      // one to four formula texts
+    QString SelectionFormula;  // the record selection; empty selects every row
     // Rows a window read into memory at Preview (its fill was rolled back); null: read the
     // company file at the launch. Each launch clears them when it ends.
     std::shared_ptr<const RowSet> Rows;

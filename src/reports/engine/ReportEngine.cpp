@@ -77,11 +77,13 @@ int compareValues(const QVariant& a, const QVariant& b)
     if (a.isNull() || b.isNull()) return (a.isNull() ? 0 : 1) - (b.isNull() ? 0 : 1);
     const auto numeric = [](const QVariant& v) {
         switch (v.typeId()) {
-        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-        case QMetaType::Double: case QMetaType::Float:
-            return true;
-        default:
-            return false;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float: return true;
+        default: return false;
         }
     };
     if (numeric(a) && numeric(b)) {
@@ -108,7 +110,8 @@ public:
         std::vector<Key> keys;
         for (const OrderKey& k : orderBy) {
             const int c = index_.value(k.column.toLower(), -1);
-            if (c < 0) throw core::Error(QStringLiteral("The report is ordered by \"%1\", which its rows do not have.").arg(k.column));
+            if (c < 0)
+                throw core::Error(QStringLiteral("The report is ordered by \"%1\", which its rows do not have.").arg(k.column));
             keys.push_back({c, k.descending, k.first, k.equals});
         }
         if (keys.empty()) return;
@@ -118,7 +121,8 @@ public:
             const QVariantList& b = set_->rows[y];
             for (const Key& k : keys) {
                 int d;
-                if (k.first) d = (at(a, k.column).toString() == k.equals ? 0 : 1) - (at(b, k.column).toString() == k.equals ? 0 : 1);
+                if (k.first)
+                    d = (at(a, k.column).toString() == k.equals ? 0 : 1) - (at(b, k.column).toString() == k.equals ? 0 : 1);
                 else d = compareValues(at(a, k.column), at(b, k.column)) * (k.descending ? -1 : 1);
                 if (d != 0) return d < 0;
             }
@@ -164,7 +168,8 @@ Column::Format fieldFormat(const QString& name)
     if (name == u"date") return Column::Format::Date;
     if (name == u"integer") return Column::Format::Integer;
     if (name == u"text") return Column::Format::Text;
-    throw core::Error(QStringLiteral("The report shows a field as \"%1\", which is no format (money, date, integer, text).").arg(name));
+    throw core::Error(
+        QStringLiteral("The report shows a field as \"%1\", which is no format (money, date, integer, text).").arg(name));
 }
 
 std::vector<CalcTerm> parseCalc(const QString& text)
@@ -177,7 +182,8 @@ std::vector<CalcTerm> parseCalc(const QString& text)
         const auto m = termRx.match(text, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
         // Every term but the first needs its sign.
         if (!m.hasMatch() || m.capturedLength(0) == 0 || (!terms.empty() && m.captured(1).isEmpty()))
-            throw core::Error(QStringLiteral("The report's calculation \"%1\" is not valid at character %2.").arg(text).arg(at + 1));
+            throw core::Error(
+                QStringLiteral("The report's calculation \"%1\" is not valid at character %2.").arg(text).arg(at + 1));
         CalcTerm t;
         t.minus = m.captured(1) == u"-";
         const QString fn = m.captured(2);
@@ -231,13 +237,15 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
         if (plan.columns.contains(l.name, Qt::CaseInsensitive) || all.contains(l.name, Qt::CaseInsensitive))
             throw core::Error(QStringLiteral("The report's lookup \"%1\" has the name of a column.").arg(l.name));
         static const QRegularExpression nameRx(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-        if (!nameRx.match(l.name).hasMatch()) throw core::Error(QStringLiteral("The report's lookup name \"%1\" is not valid.").arg(l.name));
+        if (!nameRx.match(l.name).hasMatch())
+            throw core::Error(QStringLiteral("The report's lookup name \"%1\" is not valid.").arg(l.name));
         const QString matches = quoted(canonical(all, l.matches, where));
         const QString value = QStringLiteral("(SELECT %1.%2 FROM %3 AS %1 WHERE %1.%4 = s.%5)")
                                   .arg(alias, quoted(canonical(lcols, l.column, lwhere)), quoted(table),
                                        quoted(canonical(lcols, l.key, lwhere)), matches);
         // With fallback, a value without a matching row is the source column's own text.
-        select << (l.fallback ? QStringLiteral("COALESCE(%1, s.%2)").arg(value, matches) : value) + QStringLiteral(" AS ") + quoted(l.name);
+        select << (l.fallback ? QStringLiteral("COALESCE(%1, s.%2)").arg(value, matches) : value) + QStringLiteral(" AS ") +
+                      quoted(l.name);
         plan.columns << l.name;
     }
 
@@ -258,8 +266,7 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
         QString expr;
         if (plan.columns.contains(k.column, Qt::CaseInsensitive) && !all.contains(k.column, Qt::CaseInsensitive))
             expr = quoted(canonical(plan.columns, k.column, where));
-        else
-            expr = QStringLiteral("s.") + quoted(canonical(all, k.column, where));
+        else expr = QStringLiteral("s.") + quoted(canonical(all, k.column, where));
         if (k.first) {
             const QString name = QStringLiteral(":o%1").arg(oi++);
             order << QStringLiteral("CASE WHEN %1 = %2 THEN 0 ELSE 1 END").arg(expr, name);
@@ -269,7 +276,8 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
         }
     }
 
-    plan.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoted(source) + QStringLiteral(" AS s");
+    plan.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoted(source) +
+               QStringLiteral(" AS s");
     if (!conditions.isEmpty()) plan.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     plan.probeSql = plan.sql + QStringLiteral(" LIMIT 1");
     if (!order.isEmpty()) plan.sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
@@ -340,7 +348,8 @@ public:
         const SelectionSource rowSource = selectionSourceOf(def, columns);
         auto addCondition = [&](const Condition& c) {
             if (c.hasFormulaTest() && !def.formula(c.formula))
-                throw core::Error(QStringLiteral("The report names the formula \"%1\", which it does not define.").arg(c.formula));
+                throw core::Error(
+                    QStringLiteral("The report names the formula \"%1\", which it does not define.").arg(c.formula));
             if (!c.when.isEmpty() && !r->conditions_.contains(c.when))
                 r->conditions_.insert(c.when, std::make_shared<Selection>(Selection::parse(c.when, rowSource)));
         };
@@ -351,7 +360,9 @@ public:
                 const QString kind = m.captured(1);
                 const QString arg = m.captured(2);
                 if (kind == u"formula") {
-                    if (!def.formula(arg)) throw core::Error(QStringLiteral("The report shows the formula \"%1\", which it does not define.").arg(arg));
+                    if (!def.formula(arg))
+                        throw core::Error(
+                            QStringLiteral("The report shows the formula \"%1\", which it does not define.").arg(arg));
                 } else if (kind == u"field") {
                     const qsizetype colon = arg.indexOf(u':');
                     canonical(columns, colon < 0 ? arg : arg.left(colon), QStringLiteral("the report's rows"));
@@ -364,14 +375,17 @@ public:
                             canonical(columns, t.name, QStringLiteral("the report's rows"));
                         } else if (t.kind == CalcTerm::Kind::Formula) {
                             const FormulaField* f = def.formula(t.name);
-                            if (!f) throw core::Error(QStringLiteral("The report calculates with the formula \"%1\", which it does not define.").arg(t.name));
+                            if (!f)
+                                throw core::Error(
+                                    QStringLiteral("The report calculates with the formula \"%1\", which it does not define.")
+                                        .arg(t.name));
                             if (!core::Money::parseOrZero(r->formulas_.value(f->name)))
-                                throw core::Error(QStringLiteral("The formula %1 ('%2') is no amount.").arg(f->name, r->formulas_.value(f->name)));
+                                throw core::Error(QStringLiteral("The formula %1 ('%2') is no amount.")
+                                                      .arg(f->name, r->formulas_.value(f->name)));
                         }
                     }
-                } else if (kind != u"title" && kind != u"company" && kind != u"page" && kind != u"pages" && kind != u"docPage"
-                           && kind != u"docPages" && kind != u"today"
-                           && kind != u"user" && kind != u"count") {
+                } else if (kind != u"title" && kind != u"company" && kind != u"page" && kind != u"pages" && kind != u"docPage" &&
+                           kind != u"docPages" && kind != u"today" && kind != u"user" && kind != u"count") {
                     throw core::Error(QStringLiteral("The report uses the unknown placeholder \"{%1}\".").arg(kind));
                 }
             }
@@ -402,8 +416,8 @@ public:
 };
 
 std::shared_ptr<PreparedReport> prepareReport(std::shared_ptr<db::Connection> db, const ReportDefinition& def,
-                                              const QStringList& formulaTexts, const QString& selection,
-                                              const ReportContext& ctx, std::shared_ptr<const RowSet> memoryRows)
+                                              const QStringList& formulaTexts, const QString& selection, const ReportContext& ctx,
+                                              std::shared_ptr<const RowSet> memoryRows)
 {
     return ReportBuilder::build(std::move(db), def, formulaTexts, selection, ctx, std::move(memoryRows));
 }

@@ -37,10 +37,10 @@ public:
 
 // What the report shows besides its rows.
 struct ReportContext {
-    QString title;      // the preview title, also {title}
-    QString company;    // {company}
-    QString user;       // {user}; also the per-user filter value
-    QDate today;        // {today}
+    QString title;    // the preview title, also {title}
+    QString company;  // {company}
+    QString user;     // {user}; also the per-user filter value
+    QDate today;      // {today}
 };
 
 // The fetch statement of a definition: checked names, bound values.
@@ -118,8 +118,7 @@ std::shared_ptr<RowSet> fetchRows(db::Connection& db, const ReportDefinition& de
 // With `memoryRows` the rows come from memory and the selection is evaluated on them.
 // Raises core::Error on any fault; nothing has been shown then.
 std::shared_ptr<PreparedReport> prepareReport(std::shared_ptr<db::Connection> db, const ReportDefinition& def,
-                                              const QStringList& formulaTexts, const QString& selection,
-                                              const ReportContext& ctx,
+                                              const QStringList& formulaTexts, const QString& selection, const ReportContext& ctx,
                                               std::shared_ptr<const RowSet> memoryRows = nullptr);
 
 }  // namespace reports

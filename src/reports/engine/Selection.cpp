@@ -18,9 +18,9 @@ enum class Tok { End, Field, Text, Number, LParen, RParen, Op, And, Or, Not, In,
 
 struct Token {
     Tok type = Tok::End;
-    QString text;    // Field: "table.field"; Text: the literal's value; Op: the operator
+    QString text;  // Field: "table.field"; Text: the literal's value; Op: the operator
     QVariant number;
-    int pos = 0;     // 1-based position in the text
+    int pos = 0;  // 1-based position in the text
 };
 
 [[noreturn]] void fail(const QString& reason, int pos)
@@ -28,10 +28,7 @@ struct Token {
     throw core::Error(QStringLiteral("The report selection is not valid: %1 (at character %2).").arg(reason).arg(pos));
 }
 
-bool isNameChar(QChar c)
-{
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
-}
+bool isNameChar(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_'; }
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
@@ -111,7 +108,8 @@ std::vector<Token> tokenize(const QString& s)
             ++i;
         } else if (c == u'=' || c == u'<' || c == u'>') {
             QString op(c);
-            if (i + 1 < n && ((c == u'<' && (s[i + 1] == u'>' || s[i + 1] == u'=')) || (c == u'>' && s[i + 1] == u'='))) op += s[i + 1];
+            if (i + 1 < n && ((c == u'<' && (s[i + 1] == u'>' || s[i + 1] == u'=')) || (c == u'>' && s[i + 1] == u'=')))
+                op += s[i + 1];
             t.type = Tok::Op;
             t.text = op;
             i += static_cast<int>(op.size());
@@ -292,8 +290,7 @@ QString sqlOf(const SelectionExpr& e, db::Binds& binds, const QString& q)
         const QString hi = bind(e.high);
         return q + quoted(e.column) + QStringLiteral(" BETWEEN ") + lo + QStringLiteral(" AND ") + hi;
     }
-    case K::Not:
-        return QStringLiteral("NOT (") + sqlOf(*e.children.front(), binds, q) + u')';
+    case K::Not: return QStringLiteral("NOT (") + sqlOf(*e.children.front(), binds, q) + u')';
     case K::And:
     case K::Or: {
         QStringList parts;
@@ -311,10 +308,8 @@ bool isNumber(const QVariant& v)
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
+    case QMetaType::Double: return true;
+    default: return false;
     }
 }
 
@@ -323,7 +318,8 @@ bool isNumber(const QVariant& v)
 // ("NaN", "inf", "0x10", "1,000") stays a text.
 std::optional<double> numericText(const QString& text)
 {
-    static const QRegularExpression shape(QStringLiteral("^[ \\t\\n\\v\\f\\r]*([+-]?)((?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?)[ \\t\\n\\v\\f\\r]*$"));
+    static const QRegularExpression shape(
+        QStringLiteral("^[ \\t\\n\\v\\f\\r]*([+-]?)((?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?)[ \\t\\n\\v\\f\\r]*$"));
     const auto m = shape.match(text);
     if (!m.hasMatch()) return std::nullopt;
     const QByteArray digits = m.captured(2).toLatin1();
@@ -364,10 +360,7 @@ int compareNumbers(const QVariant& a, const QVariant& b)
 
 // Texts compare as the database compares them: by their UTF-8 bytes (code point order), so a
 // character beyond U+FFFF sorts after every character below it.
-int compareTexts(const QString& a, const QString& b)
-{
-    return sign(a.toUtf8().compare(b.toUtf8()));
-}
+int compareTexts(const QString& a, const QString& b) { return sign(a.toUtf8().compare(b.toUtf8())); }
 
 // -1, 0, 1, or nothing when the value is null, by the database's rules for a column of numbers
 // (a text literal that reads as a number compares as that number; any other text sorts after

@@ -41,8 +41,8 @@ public:
 
     Kind kind = Kind::Compare;
     Op op = Op::Eq;
-    QString column;                 // canonical column name (Compare, Between)
-    QVariant low, high;             // literal (Compare: low); a number is a qlonglong or double
+    QString column;      // canonical column name (Compare, Between)
+    QVariant low, high;  // literal (Compare: low); a number is a qlonglong or double
     std::vector<std::unique_ptr<SelectionExpr>> children;
 };
 
