@@ -292,6 +292,7 @@ TEST(SaleWindow, ItemListHandsThePickedItemToTheItemCodeBox)
     w->cmdlist->click();
     EXPECT_EQ(w->txtCode->text(), "00100002");
     EXPECT_EQ(w->txtItem->text(), "Cable");
+    EXPECT_EQ(w->focusWidget(), w->txtCode);  // the window's focus once it is active again
 
     // Leaving the picker by its Exit changes nothing.
     w->txtCode->clear();
