@@ -75,6 +75,9 @@ qint64 MemoStaging::stage(StagedLine line, const QString& serialAsTyped)
         id = found.toLongLong();
         db_.update(kind_.staging, {{"extNUM1", id}}, values);
     }
+    // The memo's bill is the sum of its lines: a line that takes it past what a company file
+    // holds is refused with the rest.
+    checkStorable(billTotal(), QStringLiteral("The bill amount"));
     t.commit();
     return id;
 }

@@ -240,7 +240,9 @@ void MemoWindow::buildControls()
 
     // Bottom band: hint line, Auto Pad and the main buttons.
     Label26 = chrome_.band(QRect(0, 665, 1190, 55));
-    lblHelp = ui::label(this, "lblHelp", QStringLiteral("Help  "), QRect(10, 678, 560, 30));
+    // The longest hints take two lines rather than running under "Auto Pad".
+    lblHelp = ui::label(this, "lblHelp", QStringLiteral("Help  "), QRect(10, 667, 560, 50));
+    lblHelp->setWordWrap(true);
     QFont helpFont = lblHelp->font();
     helpFont.setBold(true);
     lblHelp->setFont(helpFont);

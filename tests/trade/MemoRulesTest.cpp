@@ -80,6 +80,23 @@ TEST(MemoStaging, FiguresBeyondTheStorableRangeAreRefused)
     EXPECT_EQ(numberFromBox(QString(), QStringLiteral("no")), Money());
     EXPECT_EQ(numberFromBox(QStringLiteral("99999999999.9999"), QStringLiteral("no")), Money::fromRaw(LargestStoredRaw));
     EXPECT_THROW(numberFromBox(QStringLiteral("100000000000"), QStringLiteral("no")), core::Error);
+
+    // Lines at the limit are staged; one that takes the memo's bill past it is refused and
+    // leaves the staged lines as they were (also when it would overwrite a line).
+    StagedLine top = line("A", "1", "10");
+    top.amount = Money::fromRaw(LargestStoredRaw);
+    anna.stage(top, QStringLiteral("SN-1"));
+    StagedLine small = line("B", "1", "0.0001");
+    EXPECT_THROW(anna.stage(small, QString()), core::Error);
+    StagedLine replaced = top;
+    replaced.amount = Money::fromRaw(LargestStoredRaw - 1);
+    anna.stage(replaced, QStringLiteral("SN-1"));
+    EXPECT_EQ(anna.count(), 1);
+    EXPECT_EQ(anna.billTotal(), Money::fromRaw(LargestStoredRaw - 1));
+    anna.stage(small, QString());
+    EXPECT_THROW(anna.stage(small, QString()), core::Error);
+    EXPECT_EQ(anna.count(), 2);
+    EXPECT_EQ(anna.billTotal(), Money::fromRaw(LargestStoredRaw));
 }
 
 TEST(ItemLookup, StockOnHandCountsEveryStoredLineOfTheItem)

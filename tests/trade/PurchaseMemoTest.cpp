@@ -29,6 +29,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace trade;
@@ -571,6 +572,48 @@ TEST(PurchaseMemoWindow, ItsOwnListCaptionsAndMemoPrintDuringAnEditPrintsTheStor
     w->cancel();
     EXPECT_FALSE(w->MemoEditMode);
     EXPECT_TRUE(f.rows(t::PurchaseTemp).isEmpty());
+}
+
+TEST(PurchaseMemoWindow, EscAndTheCloseBoxGoThroughExitInEveryState)
+{
+    StoredPurchases f;
+    const auto billing = [&](c03frmPurchase& w) {
+        w.startBilling();
+        w.txtCode->setText(QStringLiteral("00100002"));
+        w.stageLine();
+    };
+    const auto editing = [&](c03frmPurchase& w) { f.edit(w, f.first); };
+    const auto cancelled = [&](c03frmPurchase& w) {
+        f.edit(w, f.first);
+        w.cancel();
+    };
+    const struct {
+        const char* state;
+        std::function<void(c03frmPurchase&)> reach;
+        bool closes;
+    } cases[] = {{"fresh", [](c03frmPurchase&) {}, true},
+                 {"billing", billing, false},
+                 {"editing", editing, false},
+                 {"after Cancel", cancelled, true}};
+    for (const auto& c : cases) {
+        for (const bool closeBox : {false, true}) {
+            SCOPED_TRACE(std::string(c.state) + (closeBox ? " / close box" : " / Esc"));
+            auto w = f.open();
+            c.reach(*w);
+            const int staged = MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count();
+            if (closeBox) w->close();
+            else QTest::keyClick(w.get(), Qt::Key_Escape);
+            EXPECT_EQ(w->isVisible(), !c.closes);
+            // Closing drops the user's staged lines; a refused close keeps the memo on screen.
+            EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), c.closes ? 0 : staged);
+            if (!c.closes) {
+                w->cancel();
+                w->close();
+                EXPECT_FALSE(w->isVisible());
+            }
+        }
+    }
+    EXPECT_EQ(f.rows(t::PurchaseMst).size(), 2);
 }
 
 TEST(PurchaseMemoWindow, HiddenNewCashAccountButtonAndAnItemOfTheSameNameShowsItsOwnFigures)
