@@ -222,26 +222,25 @@ BENCHMARK_CAPTURE(Detail, PurchaseBySupplier, "04rptPurReportSup", "4tblPurchase
 BENCHMARK_CAPTURE(Detail, SaleByItem, "05rptSaleReportItem", "7tblSale", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Detail, GrossProfit, "07rptProfit", "7tblSale", true)->Unit(benchmark::kMillisecond);
 
-// The same first page in bare SQL: the month's lines with the names the report shows, in the
-// report's order, one page; the gross profit with the line profit of the sale cost rule and the
-// period's discount.
+// The same first page in bare SQL: the month's lines in the report's order, one page, each with
+// its party's name looked up (for the page's rows only, where the order allows); the gross
+// profit with the line profit of the sale cost rule and the period's discount.
 const char* const PurchaseBySupplierSql =
-    "SELECT l.dDate, l.tMemo, l.tCustcode, COALESCE(p.tName, '') AS tName, l.tItemCode, l.tItemName, l.tuNit, "
-    "l.tQuantity, l.tPRate, l.nAmount FROM \"4tblPurchase\" AS l LEFT JOIN tblChartOfAccount AS p ON p.tCustcode = "
-    "l.tCustcode WHERE l.dDate BETWEEN :f AND :t AND l.tItemCode <> '' ORDER BY tName, l.tCustcode, l.dDate, l.tMemo "
-    "LIMIT 60";
+    "SELECT l.dDate, l.tMemo, l.tCustcode, COALESCE((SELECT p.tName FROM tblChartOfAccount AS p WHERE p.tCustcode = "
+    "l.tCustcode), '') AS tName, l.tItemCode, l.tItemName, l.tuNit, l.tQuantity, l.tPRate, l.nAmount FROM \"4tblPurchase\" "
+    "AS l WHERE l.dDate BETWEEN :f AND :t AND l.tItemCode <> '' ORDER BY tName, l.tCustcode, l.dDate, l.tMemo LIMIT 60";
 const char* const SaleByItemSql =
-    "SELECT l.dDate, l.tMemo, l.tCustcode, COALESCE(p.tName, '') AS tName, l.tItemCode, l.tItemName, l.tuNit, "
-    "l.tQuantity, l.tPRate, l.nAmount FROM \"7tblSale\" AS l LEFT JOIN tblChartOfAccount AS p ON p.tCustcode = "
-    "l.tCustcode WHERE l.dDate BETWEEN :f AND :t AND l.tItemCode <> '' ORDER BY l.tItemName, l.tItemCode, l.dDate, "
-    "l.tMemo LIMIT 60";
+    "SELECT l.dDate, l.tMemo, l.tCustcode, COALESCE((SELECT p.tName FROM tblChartOfAccount AS p WHERE p.tCustcode = "
+    "l.tCustcode), '') AS tName, l.tItemCode, l.tItemName, l.tuNit, l.tQuantity, l.tPRate, l.nAmount FROM \"7tblSale\" "
+    "AS l WHERE l.dDate BETWEEN :f AND :t AND l.tItemCode <> '' ORDER BY l.tItemName, l.tItemCode, l.dDate, l.tMemo "
+    "LIMIT 60";
 const char* const GrossProfitSql =
     "SELECT l.dDate, l.tMemo, l.tCustcode, l.tItemCode, l.tItemName, l.tQuantity, l.tPRate, l.nAmount, l.n1, "
     "COALESCE(i.npp, 0), CASE WHEN l.n1 <> 0 THEN ROUND(l.tQuantity * (l.tPRate - l.n1), 4) "
-    "WHEN COALESCE(i.npp, 0) <> 0 THEN ROUND(l.tQuantity * (l.tPRate - i.npp), 4) ELSE 0 END, COALESCE(p.tName, '') "
-    "FROM \"7tblSale\" AS l LEFT JOIN \"2tblItem\" AS i ON i.tItemCode = l.tItemCode LEFT JOIN tblChartOfAccount AS p "
-    "ON p.tCustcode = l.tCustcode WHERE l.dDate BETWEEN :f AND :t ORDER BY l.tCustcode, l.dDate, l.tMemo, l.tItemCode "
-    "LIMIT 60";
+    "WHEN COALESCE(i.npp, 0) <> 0 THEN ROUND(l.tQuantity * (l.tPRate - i.npp), 4) ELSE 0 END, COALESCE((SELECT p.tName "
+    "FROM tblChartOfAccount AS p WHERE p.tCustcode = l.tCustcode), l.tCustcode) FROM \"7tblSale\" AS l LEFT JOIN "
+    "\"2tblItem\" AS i ON i.tItemCode = l.tItemCode WHERE l.dDate BETWEEN :f AND :t ORDER BY l.tCustcode, l.dDate, "
+    "l.tMemo, l.tItemCode LIMIT 60";
 
 void DetailBareSql(benchmark::State& state, const char* sql, bool discount)
 {
