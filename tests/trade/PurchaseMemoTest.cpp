@@ -688,6 +688,11 @@ TEST(PurchaseMemoPrint, MemoPrintAndTheSerialSearchLaunchTheMemoAndThePracticeMe
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->DTPicker1->setDate(QDate(2026, 1, 6));
     ASSERT_EQ(w->cboMemo->currentData().toString(), "P260106001");
+    // A note far wider than the page is printed whole, on as many lines as it needs.
+    QString note;
+    for (int i = 1; i <= 60; ++i) note += QStringLiteral("word%1 ").arg(i);
+    f.db().exec(QStringLiteral("UPDATE %1 SET tf1 = :n WHERE tMemo = 'P260106001'").arg(QString::fromLatin1(t::PurchaseMst)),
+                {{":n", note + QStringLiteral("END")}});
     const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("memo.pdf"));
     w->CrystalReport1->setPresenter([pdf](const reports::PreparedReport& r) { r.writePdf(pdf); });
     w->cmdprint->click();
@@ -697,6 +702,6 @@ TEST(PurchaseMemoPrint, MemoPrintAndTheSerialSearchLaunchTheMemoAndThePracticeMe
     for (int i = 0; i < doc.pageCount(); ++i) text += doc.getAllText(i).text();
     text.remove(QRegularExpression(QStringLiteral("\\s")));
     for (const char* shown : {"PurchaseMemo", "P260106001", "EastportOfficeSupply", "WirelessMouse", "WM-5001", "WM-5002",
-                              "1year", "16.00", "Page1of1"})
+                              "1year", "16.00", "word1word2", "word59word60END", "Page1of1"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << "\n" << text.toStdString();
 }
