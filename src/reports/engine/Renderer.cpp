@@ -465,10 +465,12 @@ private:
     {
         bool bold = false;
         double indent = 0;
+        QStringList blank;
         for (const RowStyle& s : def_.rowStyles) {
             if (!conditionHolds(s.condition, &row)) continue;
             bold = bold || s.bold;
             indent = std::max(indent, s.indent);
+            blank << s.blank;
         }
         // Running values and totals.
         for (int i = 0; i < def_.columns.size(); ++i) {
@@ -494,7 +496,9 @@ private:
         if (p_) p_->setPen(Qt::black);
         for (int i = 0; i < def_.columns.size(); ++i) {
             const Column& c = def_.columns[i];
-            const QString text = c.isRunning ? running_[i].format(c.pattern) : formatValue(c, cell(row, colIndex(c.field)));
+            const QString text = c.isRunning                                    ? running_[i].format(c.pattern)
+                                 : blank.contains(c.field, Qt::CaseInsensitive) ? QString()
+                                                                                : formatValue(c, cell(row, colIndex(c.field)));
             const double in = c.indentable ? mm(indent) : 0;
             drawText(colX_[i] + mm(0.5) + in, colW_[i] - mm(1) - in, h, f, c.align, text);
         }
