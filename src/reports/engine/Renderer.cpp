@@ -418,9 +418,21 @@ private:
         if (g != docGroup_) lines(def_.groups[g].header, &row, g);
     }
 
+    // The height of the lines of a band that a row shows.
+    double linesHeight(const QList<Line>& ls, const QVariantList* row) const
+    {
+        double h = 0;
+        for (const Line& l : ls)
+            if (!(pad_ && l.letterhead) && conditionHolds(l.condition, row)) h += lineHeight(font(l.size, l.bold));
+        return h;
+    }
+
     void closeGroup(int g, const QVariantList& last)
     {
         Q_UNUSED(last);
+        // A document's footer (its totals and signatures) stays together: when it does not fit
+        // below the last line it starts the next page, under the document's header block.
+        if (g == docGroup_) ensure(linesHeight(def_.groups[g].footer, &groupFirst_[g]));
         lines(def_.groups[g].footer, &groupFirst_[g], g);
         if (def_.groups[g].totals) totalsRow(g, QString());
     }
