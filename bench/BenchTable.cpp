@@ -91,9 +91,27 @@ void TableReporter::Finalize()
         const Result* program = nullptr;
         const Result* bare = nullptr;
     };
+    // With --benchmark_repetitions each repetition is a run of its own: a row takes the median
+    // of their medians and of their p95s.
+    std::vector<Result> merged;
+    std::map<std::string, std::vector<const Result*>> runsOf;
+    for (const Result& r : results_) {
+        if (!runsOf.count(r.name)) merged.push_back({r.name});
+        runsOf[r.name].push_back(&r);
+    }
+    for (Result& m : merged) {
+        std::vector<double> medians, p95s;
+        for (const Result* r : runsOf[m.name]) {
+            medians.push_back(r->medianMs);
+            p95s.push_back(r->p95Ms);
+            m.error = m.error || r->error;
+        }
+        m.medianMs = quantile(medians, 0.5);
+        m.p95Ms = quantile(p95s, 0.5);
+    }
     std::vector<Row> rows;
     std::map<std::string, std::size_t> at;
-    for (const Result& r : results_) {
+    for (const Result& r : merged) {
         bool bare = false;
         const std::string base = baseName(r.name, &bare);
         if (!at.count(base)) {
@@ -103,7 +121,8 @@ void TableReporter::Finalize()
         (bare ? rows[at[base]].bare : rows[at[base]].program) = &r;
     }
 
-    std::printf("\nWhat users wait on (ratio = program median / bare SQL median, same run)\n");
+    std::printf("\nWhat users wait on (ratio = program median / bare SQL median, same run; with repetitions, the\n"
+                "median of the repetitions' figures)\n");
     std::printf("%-52s %7s %11s %11s %11s  %-14s %s\n", "operation", "ratio", "median", "p95", "bare SQL", "target", "met");
     for (const Row& row : rows) {
         if (!row.program) continue;

@@ -6,6 +6,7 @@
 // prepared once on the driver and run in one transaction: opening read, emptying, inserts, first
 // page), in the same run, printed in the benchmark table (BenchTable.h). "...Count" rows time the passes'
 // SELECTs alone (rows counted, nothing written): what reading costs without writing work rows.
+#include "BareWork.h"
 #include "BenchTable.h"
 #include "LargeBook.h"
 #include "ReportBenchMain.h"
@@ -23,7 +24,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <QSqlQuery>
 
 #include <memory>
 
@@ -76,76 +76,17 @@ std::int64_t firstPage(const char* definition)
     const FetchPlan& plan = fetchPlan(definition);
     db::Query q = book()->query(plan.sql + QStringLiteral(" LIMIT 60"), plan.binds);
     std::int64_t n = 0;
-    while (q.next()) ++n;
+    const int columns = q.columnCount();
+    for (; q.next(); ++n)
+        for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(q.value(i));
     return n;
 }
 
-// The same work in bare SQL: every statement prepared once on the driver, then per run the
-// opening's balance read, the fill statements in one transaction and the first page read.
-class BareWork {
-public:
-    BareWork(const std::vector<FillStatement>& fill, const std::vector<FillStatement>& reads, const char* definition)
-    {
-        for (const FillStatement& s : reads) reads_.push_back(prepared(s));
-        for (const FillStatement& s : fill) fill_.push_back(prepared(s));
-        const FetchPlan& plan = fetchPlan(definition);
-        page_ = prepared({QString(), plan.sql + QStringLiteral(" LIMIT 60"), plan.binds});
-    }
-    void run()
-    {
-        for (Step& r : reads_) readAll(r);
-        QSqlQuery tx(book()->handle());
-        tx.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        for (Step& s : fill_) {
-            // The emptying: the whole table when no other user has rows in it.
-            if (s.others) {
-                bind(*s.others);
-                s.others->q.exec();
-                const bool others = s.others->q.next() && s.others->q.value(0).toBool();
-                s.others->q.finish();
-                if (!others) {
-                    s.whole->q.exec();
-                    continue;
-                }
-            }
-            bind(s);
-            s.q.exec();
-        }
-        tx.exec(QStringLiteral("COMMIT"));
-        readAll(page_);
-    }
-
-private:
-    struct Step {
-        QSqlQuery q;
-        db::Binds binds;
-        std::shared_ptr<Step> others, whole;
-    };
-    static Step prepared(const FillStatement& s)
-    {
-        Step step{QSqlQuery(book()->handle()), s.binds, nullptr, nullptr};
-        step.q.setForwardOnly(true);
-        if (!step.q.prepare(s.sql)) throw core::Error(QStringLiteral("The bare SQL does not prepare: ") + s.sql);
-        if (!s.whole.isEmpty()) {
-            step.others = std::make_shared<Step>(prepared({s.name, s.others, s.binds}));
-            step.whole = std::make_shared<Step>(prepared({s.name, s.whole, {}}));
-        }
-        return step;
-    }
-    static void bind(Step& s)
-    {
-        for (const auto& [name, value] : s.binds) s.q.bindValue(name, value);
-    }
-    static void readAll(Step& s)
-    {
-        bind(s);
-        s.q.exec();
-        while (s.q.next()) benchmark::DoNotOptimize(s.q.value(0));
-        s.q.finish();
-    }
-    std::vector<Step> reads_, fill_;
-    Step page_;
-};
+// The same work in bare SQL (BareWork.h): opening reads, the fill in one transaction, the first page.
+bench::BareWork bareWork(const std::vector<FillStatement>& fill, const std::vector<FillStatement>& reads, const char* definition)
+{
+    return bench::BareWork(*book(), fill, reads, bench::reportRows(*book(), definition, QString(), User, 60));
+}
 
 // The statement's opening balance as bare SQL reads it: nOpnBal, and for a range the cash rule's
 // terms before its start.
@@ -197,7 +138,7 @@ void CashStatementBareSql(benchmark::State& state, bool all)
     clearWorkRows();
     std::vector<FillStatement> fill = movement::statementPasses(Busy, period(all), User);
     fill.insert(fill.begin() + 1, movement::statementOpening(Busy, movement::cashBankOpening(*book(), Busy, period(all)), User));
-    BareWork work(fill, openingReads(Busy, all, true), "12rptState");
+    bench::BareWork work = bareWork(fill, openingReads(Busy, all, true), "12rptState");
     bench::timeIterations(state, [&] { work.run(); });
 }
 BENCHMARK_CAPTURE(CashStatementBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -233,7 +174,7 @@ BENCHMARK_CAPTURE(TransactionReport, Month, false)->Unit(benchmark::kMillisecond
 void TransactionReportBareSql(benchmark::State& state, bool all)
 {
     clearWorkRows();
-    BareWork work(movement::transactionPasses(period(all), User), {}, "11rptDailyTransaction");
+    bench::BareWork work = bareWork(movement::transactionPasses(period(all), User), {}, "11rptDailyTransaction");
     bench::timeIterations(state, [&] { work.run(); });
 }
 BENCHMARK_CAPTURE(TransactionReportBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -276,7 +217,7 @@ void LedgerSummaryBareSql(benchmark::State& state, bool all, const QString& code
     std::vector<FillStatement> fill = movement::ledgerPasses(code, period(all), User);
     fill.insert(fill.begin() + 1,
                 movement::ledgerOpening(code, movement::ledgerOpeningBalance(*book(), code, period(all)), User));
-    BareWork work(fill, openingReads(code, all, false), "21RPTLEDGER");
+    bench::BareWork work = bareWork(fill, openingReads(code, all, false), "21RPTLEDGER");
     bench::timeIterations(state, [&] { work.run(); });
 }
 BENCHMARK_CAPTURE(LedgerSummaryBareSql, All, true, Customer)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -319,7 +260,7 @@ void LedgerDetailsBareSql(benchmark::State& state, bool all)
     std::vector<FillStatement> fill = movement::ledgerDetailPasses(Customer, period(all), User);
     fill.insert(fill.begin() + 1, movement::ledgerOpening(db::tables::LedgerDetails, QStringLiteral("ledger details"), Customer,
                                                           movement::ledgerOpeningBalance(*book(), Customer, period(all)), User));
-    BareWork work(fill, openingReads(Customer, all, false), "22rptLedgerDet");
+    bench::BareWork work = bareWork(fill, openingReads(Customer, all, false), "22rptLedgerDet");
     bench::timeIterations(state, [&] { work.run(); });
 }
 BENCHMARK_CAPTURE(LedgerDetailsBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -354,7 +295,7 @@ BENCHMARK(TopSheet)->Name("TopSheet/Month")->Unit(benchmark::kMillisecond);
 void TopSheetBareSql(benchmark::State& state)
 {
     clearWorkRows();
-    BareWork work(topsheet::statements(marchDays(), User), {}, "23rptTopSHEET");
+    bench::BareWork work = bareWork(topsheet::statements(marchDays(), User), {}, "23rptTopSHEET");
     bench::timeIterations(state, [&] { work.run(); });
 }
 BENCHMARK(TopSheetBareSql)->Name("TopSheetBareSql/Month")->Unit(benchmark::kMillisecond);

@@ -14,6 +14,7 @@
 #include "accounts/ChartOfAccounts.h"
 #include "accounts/Windows.h"
 #include "core/AppState.h"
+#include "core/Error.h"
 #include "core/MessageService.h"
 #include "core/Settings.h"
 #include "db/CompanyInfo.h"
@@ -651,8 +652,8 @@ void SaleDayListBareSql(benchmark::State& state)
 BENCHMARK(SaleDayListBareSql)->Unit(benchmark::kMicrosecond);
 
 // A stored memo of ten lines reopened for editing (its lines into the staging rows) and saved
-// back under its number.
-void EditAndSaveSaleMemo(benchmark::State& state)
+// back under its number. A store: two short write transactions, as Edit and Save make them.
+QString storeBusyMemo()
 {
     stageTenLines(*book());
     trade::MemoHeader h;
@@ -663,15 +664,107 @@ void EditAndSaveSaleMemo(benchmark::State& state)
     h.bill = trade::MemoStaging(*book(), trade::MemoKind::sale(), QStringLiteral("SALES")).billTotal();
     h.total = h.bill;
     h.received = h.bill;
+    return trade::MemoStore(*book(), trade::MemoKind::sale(), QStringLiteral("SALES")).saveNew(h);
+}
+
+void EditAndStoreSaleMemo(benchmark::State& state)
+{
+    const QString number = storeBusyMemo();
     trade::MemoStore store(*book(), trade::MemoKind::sale(), QStringLiteral("SALES"));
-    const QString number = store.saveNew(h);
+    timeIterations(state, [&] { store.saveEdited(number, store.loadForEdit(number)); });
+    removeStoredMemos();
+}
+BENCHMARK(EditAndStoreSaleMemo)->Iterations(90)->Unit(benchmark::kMillisecond);
+
+// The same statements on the driver: Edit (the memo checked open, the staging rows replaced by
+// its lines, its header read) and Save (checked open, party and lines checked, serials released,
+// lines and header rewritten, serials marked, the pay account read, staging emptied).
+void EditAndStoreSaleMemoBareSql(benchmark::State& state)
+{
+    const QString number = storeBusyMemo();
+    const db::Binds memo{{QStringLiteral(":m"), number}, {QStringLiteral(":u"), QStringLiteral("SALES")}};
+    std::vector<std::unique_ptr<QSqlQuery>> all;
+    const auto prepared = [&](const QString& sql) {
+        all.push_back(std::make_unique<QSqlQuery>(book()->handle()));
+        if (!all.back()->prepare(sql)) throw core::Error(QStringLiteral("The bare SQL does not prepare: ") + sql);
+        return all.back().get();
+    };
+    const auto run = [&](QSqlQuery* q, const db::Binds& binds = {}) {
+        for (const auto& [name, value] : binds) q->bindValue(name, value);
+        q->exec();
+        while (q->next()) benchmark::DoNotOptimize(q->value(0));
+        q->finish();
+    };
+    QSqlQuery* open = prepared(QStringLiteral("SELECT dDate FROM \"8Salemst\" WHERE tMemo = :m AND PostFlag = 0 AND tuser = :u"));
+    QSqlQuery* emptyStaging = prepared(QStringLiteral("DELETE FROM \"6tblSaleTemp\" WHERE tuser = :u"));
+    QSqlQuery* stage = prepared(QStringLiteral(
+        "INSERT INTO \"6tblSaleTemp\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
+        "nAmount, n1, nVouPost, tuser) SELECT dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
+        "tPRate, nAmount, n1, nVouPost, :u FROM \"7tblSale\" WHERE tMemo = :m"));
+    QSqlQuery* header = prepared(QStringLiteral("SELECT * FROM \"8Salemst\" WHERE tMemo = :m"));
+    QSqlQuery* party = prepared(QStringLiteral(
+        "SELECT 1 FROM tblChartOfAccount WHERE tCustcode = :c AND nLevel = 1 AND (nCustType = 7 OR nCustType = 9)"));
+    QSqlQuery* staged = prepared(QStringLiteral("SELECT 1 FROM \"6tblSaleTemp\" WHERE tuser = :u"));
+    QSqlQuery* release = prepared(QStringLiteral(
+        "UPDATE \"4tblPurchase\" SET t1 = '-' WHERE t1 = 'X' AND (tItemCode, tDesc, tMemo) IN (SELECT s.tItemCode, s.tDesc, "
+        "(SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND f.tDesc = s.tDesc) FROM "
+        "\"7tblSale\" AS s WHERE s.tMemo = :m AND NOT EXISTS (SELECT 1 FROM \"7tblSale\" AS o WHERE o.tItemCode = s.tItemCode "
+        "AND o.tDesc = s.tDesc AND o.tMemo <> :m))"));
+    QSqlQuery* deleteLines = prepared(QStringLiteral("DELETE FROM \"7tblSale\" WHERE tMemo = :m"));
+    QSqlQuery* deleteHeader = prepared(QStringLiteral("DELETE FROM \"8Salemst\" WHERE tMemo = :m"));
+    QSqlQuery* lines = prepared(QStringLiteral(
+        "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
+        "nAmount, n1, nVouPost, tuser) SELECT :d, :m, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
+        "nAmount, n1, nVouPost, :u FROM \"6tblSaleTemp\" WHERE tuser = :u ORDER BY extNUM1"));
+    QSqlQuery* mark = prepared(QStringLiteral(
+        "UPDATE \"4tblPurchase\" SET t1 = 'X' WHERE t1 = '-' AND (tItemCode, tDesc, tMemo) IN (SELECT s.tItemCode, s.tDesc, "
+        "(SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND f.tDesc = s.tDesc) FROM "
+        "\"6tblSaleTemp\" AS s WHERE s.tuser = :u)"));
+    QSqlQuery* payAccount = prepared(QStringLiteral("SELECT tStatus FROM tblChartOfAccount WHERE tCustcode = :c"));
+    const QStringList columns{"dDate",  "tMemo", "tCustcode", "nBillTotal", "nDisPer",   "nDiscount",   "nVatPer",
+                              "nVat",   "nAtp",  "tf1",       "tAccCode",   "nBankPost", "nPaidAmount", "nDueAdv",
+                              "tProID", "tPgNo", "tNote",     "nPreDue",    "tuser",     "tComCustName"};
+    QStringList marks;
+    for (const QString& c : columns) marks << u':' + c;
+    QSqlQuery* writeHeader = prepared(QStringLiteral("INSERT INTO \"8Salemst\" (%1) VALUES (%2)")
+                                          .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    QSqlQuery tx(book()->handle());
     timeIterations(state, [&] {
-        benchmark::DoNotOptimize(store.loadForEdit(number));
-        store.saveEdited(number, h);
+        tx.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        run(open, memo);
+        run(emptyStaging, memo);
+        run(stage, memo);
+        header->bindValue(QStringLiteral(":m"), number);
+        header->exec();
+        header->next();
+        const QSqlRecord stored = header->record();
+        header->finish();
+        tx.exec(QStringLiteral("COMMIT"));
+
+        tx.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        open->bindValue(QStringLiteral(":m"), number);
+        open->bindValue(QStringLiteral(":u"), QStringLiteral("SALES"));
+        open->exec();
+        open->next();
+        const QString date = open->value(0).toString();
+        open->finish();
+        run(party, {{QStringLiteral(":c"), stored.value(QStringLiteral("tCustcode"))}});
+        run(staged, memo);
+        run(release, memo);
+        run(deleteLines, memo);
+        run(deleteHeader, memo);
+        run(lines,
+            {{QStringLiteral(":d"), date}, {QStringLiteral(":m"), number}, {QStringLiteral(":u"), QStringLiteral("SALES")}});
+        run(mark, memo);
+        run(payAccount, {{QStringLiteral(":c"), stored.value(QStringLiteral("tAccCode"))}});
+        for (const QString& c : columns) writeHeader->bindValue(u':' + c, stored.value(c));
+        if (!writeHeader->exec()) state.SkipWithError("insert failed");
+        run(emptyStaging, memo);
+        tx.exec(QStringLiteral("COMMIT"));
     });
     removeStoredMemos();
 }
-BENCHMARK(EditAndSaveSaleMemo)->Iterations(90)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditAndStoreSaleMemoBareSql)->Iterations(90)->Unit(benchmark::kMillisecond);
 // --- return windows -------------------------------------------------------------------------------
 // A sale return against the busy customer's first memo of the busy day: the quantity limit of one
 // line (check and staging in one transaction) and the store of the return of the memo's lines

@@ -1,15 +1,20 @@
 // The financial statements on the large book: each statement of a year (the balance sheet as of
 // the last day) timed as the user waits for it (the fill of the chart's statement columns, the
 // rows read into memory and rolled back, the first page of the report) beside the bare grouped
-// SQL of the same figures (the grouped balance rule read, nothing written), in the same run,
-// printed in the benchmark table (BenchTable.h).
+// SQL of the same work, in the same run,
+// printed in the benchmark table (BenchTable.h). The bare twin does the same work (BareWork.h):
+// the account checks, the same passes in one transaction, the limit check, every row of the
+// report read, rolled back. "...Read" rows read the grouped figures alone, nothing written.
+#include "BareWork.h"
 #include "ReportBenchMain.h"
 
 #include "accounts/AccountBalances.h"
 #include "db/Connection.h"
+#include "db/Transaction.h"
 #include "reports/FinancialStatements.h"
 #include "reports/ReportFrame.h"
 #include "reports/StatementCalculator.h"
+#include "reports/StockFigures.h"
 #include "reports/engine/Definition.h"
 #include "reports/engine/ReportEngine.h"
 
@@ -72,6 +77,30 @@ accounts::BalanceOptions yearOptions()
     return o;
 }
 
+// The same work in bare SQL: the reserved accounts looked up, the passes in one transaction
+// (`before` first), the limit check, every row of the report read, rolled back.
+void bareStatement(benchmark::State& state, const char* definition, const QStringList& required,
+                   std::vector<FillStatement> passes, const std::vector<FillStatement>& before = {},
+                   const std::vector<FillStatement>& checks = {})
+{
+    std::vector<FillStatement> reads;
+    for (const QString& code : required)
+        reads.push_back({QString(),
+                         QStringLiteral("SELECT tCustcode FROM tblChartOfAccount WHERE tCustcode = :code"),
+                         {{QStringLiteral(":code"), code}}});
+    passes.insert(passes.begin(), before.begin(), before.end());
+    bench::BareWork work(*book(), passes, reads,
+                         bench::reportRows(*book(), definition, QString(), QStringLiteral("BENCH"), 0, false),
+                         bench::BareWork::End::ReadThenRollBack);
+    for (const FillStatement& c : checks) work.readAfterFill(c);
+    const double limit = static_cast<double>(core::Money::MaxRaw) / core::Money::Scale;
+    work.readAfterFill({QString(),
+                        QStringLiteral("SELECT tCustcode FROM tblChartOfAccount WHERE ABS(Debit) > :limit OR "
+                                       "ABS(Credit) > :limit OR ABS(nBalance) > :limit"),
+                        {{QStringLiteral(":limit"), limit}}});
+    bench::timeIterations(state, [&] { work.run(); });
+}
+
 void TrialBalance(benchmark::State& state)
 {
     bench::timeIterations(state, [&] {
@@ -83,6 +112,13 @@ BENCHMARK(TrialBalance)->Unit(benchmark::kMillisecond);
 
 void TrialBalanceBareSql(benchmark::State& state)
 {
+    bareStatement(state, "31rptTrialBalFinal", {statement_account::Purchases, statement_account::Sales},
+                  StatementCalculator::trialBalancePasses(Year));
+}
+BENCHMARK(TrialBalanceBareSql)->Unit(benchmark::kMillisecond);
+
+void TrialBalanceRead(benchmark::State& state)
+{
     std::int64_t rows = 0;
     bench::timeIterations(state, [&] {
         bareTradeSums();
@@ -91,7 +127,7 @@ void TrialBalanceBareSql(benchmark::State& state)
     });
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(TrialBalanceBareSql)->Unit(benchmark::kMillisecond);
+BENCHMARK(TrialBalanceRead)->Unit(benchmark::kMillisecond);
 
 void IncomeStatement(benchmark::State& state)
 {
@@ -103,6 +139,12 @@ void IncomeStatement(benchmark::State& state)
 BENCHMARK(IncomeStatement)->Unit(benchmark::kMillisecond);
 
 void IncomeStatementBareSql(benchmark::State& state)
+{
+    bareStatement(state, "32rptIncomGen", {statement_account::Sales}, StatementCalculator::incomeStatementPasses(Year));
+}
+BENCHMARK(IncomeStatementBareSql)->Unit(benchmark::kMillisecond);
+
+void IncomeStatementRead(benchmark::State& state)
 {
     std::int64_t rows = 0;
     bench::timeIterations(state, [&] {
@@ -117,7 +159,7 @@ void IncomeStatementBareSql(benchmark::State& state)
     });
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(IncomeStatementBareSql)->Unit(benchmark::kMillisecond);
+BENCHMARK(IncomeStatementRead)->Unit(benchmark::kMillisecond);
 
 const StatementPeriod LastDay{QStringLiteral("261231"), QStringLiteral("261231"), false};
 
@@ -130,7 +172,24 @@ void BalanceSheet(benchmark::State& state)
 }
 BENCHMARK(BalanceSheet)->Unit(benchmark::kMillisecond);
 
+// The stock of the day written to the items and their values read, then the passes (with the
+// closing stock value the program computes from that read).
 void BalanceSheetBareSql(benchmark::State& state)
+{
+    core::Money closing;
+    {
+        db::DbTransaction t(*book());
+        stock::StockAsOfDate(*book(), LastDay.end);
+        closing = stock::stockValueTotals(*book()).purValue;
+        t.rollback();
+    }
+    bareStatement(state, "33rptBalSheetFinal", {statement_account::ClosingStock},
+                  StatementCalculator::balanceSheetPasses(LastDay, closing), {stock::stockAsOfDateStatement(LastDay.end)},
+                  {{QString(), QStringLiteral("SELECT tStock, npp, nSalePrice FROM \"2tblItem\""), {}}});
+}
+BENCHMARK(BalanceSheetBareSql)->Unit(benchmark::kMillisecond);
+
+void BalanceSheetRead(benchmark::State& state)
 {
     std::int64_t rows = 0;
     bench::timeIterations(state, [&] {
@@ -150,7 +209,7 @@ void BalanceSheetBareSql(benchmark::State& state)
     });
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BalanceSheetBareSql)->Unit(benchmark::kMillisecond);
+BENCHMARK(BalanceSheetRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,9 +1,12 @@
 // The stock and trade reports on the large book, each timed as the user waits for it beside the
-// bare aggregate SQL of the same data, in the same run, printed in the benchmark table
-// (BenchTable.h): the stock report as of the last day (fill, rows read, values added, rolled
-// back), the summary sale report for a year (the same), the busiest item's history (fill and
-// first page), and the detail purchase and sale and gross profit reports for a month (first page
-// of the streamed fetch, the gross profit with its discount sum).
+// bare SQL of the same work, in the same run, printed in the benchmark table (BenchTable.h): the
+// stock report as of the last day and the summary sale report for a year (fill, every row read,
+// values added, rolled back; the twin runs the same statement and reads the same rows), the
+// busiest item's history (fill and first page; the twin runs the same passes, BareWork.h), and
+// the detail purchase and sale and gross profit reports for a month (first page of the streamed
+// fetch, the gross profit with its discount sum; the twin reads the same page from the line
+// table). "...Read" and "...Count" rows read the figures alone, nothing written.
+#include "BareWork.h"
 #include "BenchTable.h"
 #include "LargeBook.h"
 #include "ReportBenchMain.h"
@@ -22,6 +25,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <memory>
 
@@ -51,13 +56,18 @@ const ReportDefinition& definition(const char* name)
     return *defs.find(key);
 }
 
-// The first page of a streamed report: its fetch statement with the selection, up to one page.
+// The first page of a streamed report: its fetch statement with the selection and the
+// definition's own filter, up to one page.
 std::int64_t firstPage(const char* name, const QString& selection)
 {
-    const FetchPlan plan = planFetch(*book(), definition(name), selection, User);
+    const ReportDefinition& def = definition(name);
+    const FetchPlan plan =
+        planFetch(*book(), def, selection, User, def.source.where.isEmpty() ? QStringList() : QStringList{def.source.where});
     db::Query q = book()->query(plan.sql + QStringLiteral(" LIMIT 60"), plan.binds);
     std::int64_t n = 0;
-    while (q.next()) ++n;
+    const int columns = q.columnCount();
+    for (; q.next(); ++n)
+        for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(q.value(i));
     return n;
 }
 
@@ -77,8 +87,20 @@ void StockReport(benchmark::State& state)
 }
 BENCHMARK(StockReport)->Unit(benchmark::kMillisecond);
 
-// Each item's signed movement up to the day, grouped, and the items read.
+// The same work in bare SQL (BareWork.h): the stock statement, every row of the report read,
+// rolled back.
 void StockReportBareSql(benchmark::State& state)
+{
+    bench::BareWork work(*book(), {stock::stockAsOfDateStatement(LastDay)}, {},
+                         bench::reportRows(*book(), "02rptStockFin", QString(), User, 0, false),
+                         bench::BareWork::End::ReadThenRollBack);
+    bench::timeIterations(state, [&] { work.run(); });
+}
+BENCHMARK(StockReportBareSql)->Unit(benchmark::kMillisecond);
+
+// Each item's signed movement up to the day, grouped, and the items read: the figures without
+// writing them.
+void StockReportRead(benchmark::State& state)
 {
     std::int64_t rows = 0;
     const QString upTo = QStringLiteral(" WHERE dDate <= :d GROUP BY tItemCode");
@@ -99,7 +121,7 @@ void StockReportBareSql(benchmark::State& state)
     });
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(StockReportBareSql)->Unit(benchmark::kMillisecond);
+BENCHMARK(StockReportRead)->Unit(benchmark::kMillisecond);
 
 // --- summary sale report ----------------------------------------------------------------------------
 
@@ -118,6 +140,16 @@ BENCHMARK(SummarySale)->Unit(benchmark::kMillisecond);
 
 void SummarySaleBareSql(benchmark::State& state)
 {
+    bench::BareWork work(*book(), {stock::summarySaleStatement(YearFrom, YearTo)}, {},
+                         bench::reportRows(*book(), "05rptSummSaleAmo", QString(), User, 0, false),
+                         bench::BareWork::End::ReadThenRollBack);
+    bench::timeIterations(state, [&] { work.run(); });
+}
+BENCHMARK(SummarySaleBareSql)->Unit(benchmark::kMillisecond);
+
+// The year's sums grouped by item read, nothing written.
+void SummarySaleRead(benchmark::State& state)
+{
     std::int64_t rows = 0;
     bench::timeIterations(state, [&] {
         rows = 0;
@@ -132,7 +164,7 @@ void SummarySaleBareSql(benchmark::State& state)
     });
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(SummarySaleBareSql)->Unit(benchmark::kMillisecond);
+BENCHMARK(SummarySaleRead)->Unit(benchmark::kMillisecond);
 
 // --- item history of the busiest item ---------------------------------------------------------------
 
@@ -151,8 +183,17 @@ void ItemHistory(benchmark::State& state)
 }
 BENCHMARK(ItemHistory)->Unit(benchmark::kMillisecond);
 
-// The passes as plain counts of the rows they would write.
+// The same work in bare SQL (BareWork.h): the same passes in one transaction, the first page.
 void ItemHistoryBareSql(benchmark::State& state)
+{
+    bench::BareWork work(*book(), stock::itemHistoryPasses(BusyItem, LastDay, User), {},
+                         bench::reportRows(*book(), "03rptItemLedger", QString(), User, 60));
+    bench::timeIterations(state, [&] { work.run(); });
+}
+BENCHMARK(ItemHistoryBareSql)->Unit(benchmark::kMillisecond);
+
+// The passes as plain counts of the rows they would write: what reading costs without writing.
+void ItemHistoryCount(benchmark::State& state)
 {
     std::int64_t rows = 0;
     bench::timeIterations(state, [&] {
@@ -165,7 +206,7 @@ void ItemHistoryBareSql(benchmark::State& state)
     });
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(ItemHistoryBareSql)->Unit(benchmark::kMillisecond);
+BENCHMARK(ItemHistoryCount)->Unit(benchmark::kMillisecond);
 
 // --- detail purchase and sale reports, gross profit, one month --------------------------------------
 
@@ -181,8 +222,60 @@ BENCHMARK_CAPTURE(Detail, PurchaseBySupplier, "04rptPurReportSup", "4tblPurchase
 BENCHMARK_CAPTURE(Detail, SaleByItem, "05rptSaleReportItem", "7tblSale", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Detail, GrossProfit, "07rptProfit", "7tblSale", true)->Unit(benchmark::kMillisecond);
 
-// The month's lines counted and summed.
-void DetailBareSql(benchmark::State& state, const char* table, bool discount)
+// The same first page in bare SQL: the month's lines in the report's order, one page, each with
+// its party's name looked up (for the page's rows only, where the order allows); the gross
+// profit with the line profit of the sale cost rule and the period's discount.
+const char* const PurchaseBySupplierSql =
+    "SELECT l.dDate, l.tMemo, l.tCustcode, COALESCE((SELECT p.tName FROM tblChartOfAccount AS p WHERE p.tCustcode = "
+    "l.tCustcode), '') AS tName, l.tItemCode, l.tItemName, l.tuNit, l.tQuantity, l.tPRate, l.nAmount FROM \"4tblPurchase\" "
+    "AS l WHERE l.dDate BETWEEN :f AND :t AND l.tItemCode <> '' ORDER BY tName, l.tCustcode, l.dDate, l.tMemo LIMIT 60";
+const char* const SaleByItemSql =
+    "SELECT l.dDate, l.tMemo, l.tCustcode, COALESCE((SELECT p.tName FROM tblChartOfAccount AS p WHERE p.tCustcode = "
+    "l.tCustcode), '') AS tName, l.tItemCode, l.tItemName, l.tuNit, l.tQuantity, l.tPRate, l.nAmount FROM \"7tblSale\" "
+    "AS l WHERE l.dDate BETWEEN :f AND :t AND l.tItemCode <> '' ORDER BY l.tItemName, l.tItemCode, l.dDate, l.tMemo "
+    "LIMIT 60";
+const char* const GrossProfitSql =
+    "SELECT l.dDate, l.tMemo, l.tCustcode, l.tItemCode, l.tItemName, l.tQuantity, l.tPRate, l.nAmount, l.n1, "
+    "COALESCE(i.npp, 0), CASE WHEN l.n1 <> 0 THEN ROUND(l.tQuantity * (l.tPRate - l.n1), 4) "
+    "WHEN COALESCE(i.npp, 0) <> 0 THEN ROUND(l.tQuantity * (l.tPRate - i.npp), 4) ELSE 0 END, COALESCE((SELECT p.tName "
+    "FROM tblChartOfAccount AS p WHERE p.tCustcode = l.tCustcode), l.tCustcode) FROM \"7tblSale\" AS l LEFT JOIN "
+    "\"2tblItem\" AS i ON i.tItemCode = l.tItemCode WHERE l.dDate BETWEEN :f AND :t ORDER BY l.tCustcode, l.dDate, "
+    "l.tMemo, l.tItemCode LIMIT 60";
+
+void DetailBareSql(benchmark::State& state, const char* sql, bool discount)
+{
+    QSqlQuery q(book()->handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(QLatin1String(sql))) {
+        state.SkipWithError("the bare SQL does not prepare");
+        return;
+    }
+    QSqlQuery dis(book()->handle());
+    dis.prepare(QStringLiteral("SELECT SUM(nDiscount) FROM \"8Salemst\" WHERE dDate BETWEEN :f AND :t"));
+    std::int64_t rows = 0;
+    const auto read = [](QSqlQuery& r) {
+        r.bindValue(QStringLiteral(":f"), MonthFrom);
+        r.bindValue(QStringLiteral(":t"), MonthTo);
+        r.exec();
+        std::int64_t n = 0;
+        const int columns = r.record().count();
+        for (; r.next(); ++n)
+            for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(r.value(i));
+        r.finish();
+        return n;
+    };
+    bench::timeIterations(state, [&] {
+        if (discount) read(dis);
+        rows = read(q);
+    });
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK_CAPTURE(DetailBareSql, PurchaseBySupplier, PurchaseBySupplierSql, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DetailBareSql, SaleByItem, SaleByItemSql, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DetailBareSql, GrossProfit, GrossProfitSql, true)->Unit(benchmark::kMillisecond);
+
+// The month's lines counted and summed: what reading them costs without names or order.
+void DetailCount(benchmark::State& state, const char* table)
 {
     std::int64_t rows = 0;
     bench::timeIterations(state, [&] {
@@ -191,13 +284,11 @@ void DetailBareSql(benchmark::State& state, const char* table, bool discount)
             {{QStringLiteral(":f"), MonthFrom}, {QStringLiteral(":t"), MonthTo}});
         q.next();
         rows = q.value(0).toLongLong();
-        if (discount) benchmark::DoNotOptimize(stock::saleDiscountTotal(*book(), MonthFrom, MonthTo));
     });
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK_CAPTURE(DetailBareSql, PurchaseBySupplier, "4tblPurchase", false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DetailBareSql, SaleByItem, "7tblSale", false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DetailBareSql, GrossProfit, "7tblSale", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DetailCount, Purchase, "4tblPurchase")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DetailCount, Sale, "7tblSale")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

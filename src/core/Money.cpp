@@ -160,6 +160,11 @@ Money Money::fromVariant(const QVariant& v)
         // decimals, left by binary sums, round half-even.
         const double d = v.toDouble();
         if (!std::isfinite(d) || std::fabs(d) >= 1e15) overflow();
+        // Most stored amounts are that double already: the one nearest to a decimal of at most
+        // four places, whose shortest text is the decimal itself (within the limit two such
+        // decimals are further apart than the doubles' spacing). Its units are taken at once.
+        const double units = std::nearbyint(d * Scale);
+        if (std::fabs(units) <= MaxRaw && units / Scale == d) return fromRaw(static_cast<int64_t>(units));
         const auto m = parse(QString::number(d, 'f', QLocale::FloatingPointShortest));
         if (!m) overflow();
         return *m;

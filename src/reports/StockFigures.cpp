@@ -101,9 +101,8 @@ std::vector<FillStatement> itemHistoryPasses(const QString& itemCode, const QStr
     const QString into = QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, tProID, CtrtID, Description, tuser) ")
                              .arg(QLatin1String(db::tables::ItemHistory));
     std::vector<FillStatement> out;
-    out.push_back({QStringLiteral("item history: the user's rows emptied"),
-                   QStringLiteral("DELETE FROM %1 WHERE tuser = :user").arg(QLatin1String(db::tables::ItemHistory)),
-                   {{QStringLiteral(":user"), user}}});
+    out.push_back(
+        movement::emptyUserRows(QStringLiteral("item history: the user's rows emptied"), db::tables::ItemHistory, "tuser", user));
     db::Binds opening = item;
     opening.append({{QStringLiteral(":openingDate"), movement::OpeningDate},
                     {QStringLiteral(":kind"), movement::KindOpening},

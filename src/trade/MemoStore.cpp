@@ -102,8 +102,9 @@ std::vector<MemoListEntry> MemoStore::dayList(const QDate& date) const
                        "ORDER BY m.tMemo DESC")
             .arg(table(kind_.header), table(t::ChartOfAccount), everyUser_ ? QString() : QStringLiteral("AND m.tuser = :u")),
         binds);
+    // Read by position (the three columns selected): a day holds hundreds of memos.
     std::vector<MemoListEntry> out;
-    while (q.next()) out.push_back({q.text("tMemo"), q.text("tName"), q.money("nBillTotal")});
+    while (q.next()) out.push_back({q.value(0).toString(), q.value(1).toString(), core::Money::fromVariant(q.value(2))});
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 using core::Money;
 
@@ -140,6 +141,12 @@ TEST(Money, ReadsDatabaseValues)
     EXPECT_EQ(Money::fromVariant(QVariant(QStringLiteral("1234.5678"))), m("1234.5678"));
     EXPECT_EQ(Money::fromVariant(QVariant(QStringLiteral("1e-04"))), m("0.0001"));
     EXPECT_THROW(Money::fromVariant(QVariant(QStringLiteral("abc"))), core::Error);
+    // Every decimal of at most four places stored as a double reads back as written, across the
+    // whole range (spread steps, the limits, the smallest units).
+    std::vector<int64_t> raws{0, 1, -1, 5, 10001, Money::MaxRaw, -Money::MaxRaw, Money::MaxRaw - 1};
+    for (int64_t i = 0; i < 20000; ++i) raws.push_back((i * 99'999'999'999'989) % (2 * Money::MaxRaw + 1) - Money::MaxRaw);
+    for (const int64_t raw : raws)
+        ASSERT_EQ(Money::fromVariant(QVariant(static_cast<double>(raw) / Money::Scale)), Money::fromRaw(raw)) << raw;
 }
 
 // The amount limit: +-99,999,999,999.9999 holds; one step beyond is refused by every way in

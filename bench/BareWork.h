@@ -1,0 +1,123 @@
+#pragma once
+// The bare twin of a report that writes work rows: the same statements the program runs,
+// prepared once on the driver and stepped with no program code around them. Per run: the
+// reads (an opening balance, a check), the fill statements in one write transaction (the
+// emptying of a user's rows chooses the whole table when no other user has rows, as the
+// program does), and the report's rows read. A report that reads its rows inside the fill and
+// rolls back (the rolled-back fills of the statements and the stock report) reads them before
+// the rollback; the others commit and then read their first page.
+#include "core/Error.h"
+#include "db/Connection.h"
+#include "reports/MovementRows.h"
+#include "reports/engine/Definition.h"
+#include "reports/engine/ReportEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <memory>
+#include <vector>
+
+namespace bench {
+
+// The fetch statement of a report definition (selection, its own filter, user filter, lookups,
+// order), with `limit` rows at most when it is positive (the first page: 60). A report filled
+// in memory (`ownFilter` false) reads every row, as reports::fetchRows does, and applies the
+// definition's filter to the rows in memory.
+inline reports::FillStatement reportRows(db::Connection& db, const char* definition, const QString& selection,
+                                         const QString& user, int limit, bool ownFilter = true)
+{
+    const reports::ReportDefinition def =
+        reports::ReportDefinition::load(QStringLiteral(":/reports/%1.rpt").arg(QLatin1String(definition)));
+    const reports::FetchPlan plan = reports::planFetch(
+        db, def, selection, user, !ownFilter || def.source.where.isEmpty() ? QStringList() : QStringList{def.source.where});
+    return {QString::fromLatin1(definition), limit > 0 ? plan.sql + QStringLiteral(" LIMIT %1").arg(limit) : plan.sql,
+            plan.binds};
+}
+
+class BareWork {
+public:
+    enum class End { CommitThenRead, ReadThenRollBack };
+
+    BareWork(db::Connection& db, const std::vector<reports::FillStatement>& fill,
+             const std::vector<reports::FillStatement>& reads, const reports::FillStatement& rows, End end = End::CommitThenRead)
+        : db_(db), end_(end), rows_(prepared(db, rows))
+    {
+        for (const reports::FillStatement& s : reads) reads_.push_back(prepared(db, s));
+        for (const reports::FillStatement& s : fill) fill_.push_back(prepared(db, s));
+    }
+
+    // A read inside the transaction after the fill statements (a check of what they wrote).
+    void readAfterFill(const reports::FillStatement& s) { afterFill_.push_back(prepared(db_, s)); }
+
+    void run()
+    {
+        for (Step& r : reads_) readAll(r);
+        QSqlQuery tx(db_.handle());
+        tx.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        for (Step& s : fill_) {
+            // The emptying: the whole table when no other user has rows in it.
+            if (s.others) {
+                bind(*s.others);
+                s.others->q.exec();
+                const bool others = s.others->q.next() && s.others->q.value(0).toBool();
+                s.others->q.finish();
+                if (!others) {
+                    s.whole->q.exec();
+                    continue;
+                }
+            }
+            bind(s);
+            if (!s.q.exec()) throw core::Error(QStringLiteral("The bare SQL failed: ") + s.q.lastQuery());
+        }
+        for (Step& r : afterFill_) readAll(r);
+        if (end_ == End::ReadThenRollBack) {
+            readAll(rows_);
+            tx.exec(QStringLiteral("ROLLBACK"));
+            return;
+        }
+        tx.exec(QStringLiteral("COMMIT"));
+        readAll(rows_);
+    }
+
+private:
+    struct Step {
+        QSqlQuery q;
+        db::Binds binds;
+        std::shared_ptr<Step> others, whole;
+    };
+    static Step prepared(db::Connection& db, const reports::FillStatement& s)
+    {
+        Step step{QSqlQuery(db.handle()), s.binds, nullptr, nullptr};
+        step.q.setForwardOnly(true);
+        if (!step.q.prepare(s.sql)) throw core::Error(QStringLiteral("The bare SQL does not prepare: ") + s.sql);
+        if (!s.whole.isEmpty()) {
+            step.others = std::make_shared<Step>(prepared(db, {s.name, s.others, s.binds}));
+            step.whole = std::make_shared<Step>(prepared(db, {s.name, s.whole, {}}));
+        }
+        return step;
+    }
+    static void bind(Step& s)
+    {
+        for (const auto& [name, value] : s.binds) s.q.bindValue(name, value);
+    }
+    // Every row read, each of its columns taken as the program's fetch takes them.
+    static void readAll(Step& s)
+    {
+        bind(s);
+        s.q.exec();
+        const int columns = s.q.record().count();
+        while (s.q.next())
+            for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(s.q.value(i));
+        s.q.finish();
+    }
+
+    db::Connection& db_;
+    End end_;
+    std::vector<Step> reads_, fill_, afterFill_;
+    Step rows_;
+};
+
+}  // namespace bench
