@@ -1,3 +1,4 @@
+#include "CompanyBuilder.h"
 #include "TradeFixture.h"
 #include "WindowDriver.h"
 #include "core/AppState.h"
@@ -68,20 +69,11 @@ struct PurchaseBook : TradeFixture {
         addPayAccount("07-0001", "CITY BANK", 7);
         addItem("00100001", "Phone", "50", "400");
         addItem("00100002", "Cable", "2", "5");
-        db().insert(t::ItemGroup, {{"tGroupCode", "001"}, {"tGroupName", "GENERAL"}});
+        testing_support::CompanyBuilder(db()).category("001", "GENERAL");
     }
     MemoHeader header(const QDate& date = QDate(2024, 3, 15))
     {
-        MemoHeader h;
-        h.date = date;
-        h.party = QStringLiteral("S0001");
-        h.bill = m("74");
-        h.total = m("74");
-        h.received = m("20");
-        h.balance = m("54");
-        h.payAccount = QStringLiteral("07-0001");
-        h.project = QStringLiteral("00001");
-        return h;
+        return trade_test::memoHeader(QStringLiteral("S0001"), date, "74", "20");
     }
     void stageMemo(db::Connection& c, const QString& user)
     {
@@ -266,24 +258,9 @@ TEST(PurchaseWindow, OpensWithTheFirstActiveSupplierAndEmptiesOnlyThisUsersStagi
     EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("BEN")).count(), 1);
 
     // The code ending picks among suppliers only, inactive ones too.
-    const struct {
-        const char* typed;
-        const char* expected;  // empty: "No Supplier Found" and the first supplier put back
-    } cases[] = {{"01", "Alpha Supply, S0001"}, {"0200", "Sleeping Supplier, S0200"}, {"C0001", ""}, {"x'); --", ""}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        f.messages.clear();
-        w->cboCust->setEditText(QString());
-        typeInto(w->cboCust, QString::fromUtf8(c.typed));
-        enter(w->cboCust);
-        if (*c.expected) {
-            EXPECT_EQ(w->cboCust->currentText(), QString::fromLatin1(c.expected));
-            EXPECT_EQ(focused(), w->cmdAdd);
-        } else {
-            EXPECT_EQ(f.messages.lastText(), "No Supplier Found");
-            EXPECT_EQ(w->cboCust->currentText(), "Alpha Supply, S0001");
-        }
-    }
+    trade_test::checkPartyPicks(
+        f, *w, {{"01", "Alpha Supply, S0001"}, {"0200", "Sleeping Supplier, S0200"}, {"C0001", ""}, {"x'); --", ""}},
+        "No Supplier Found", "Alpha Supply, S0001");
     // Leaving the box finds the code ending the same way, and Add is next.
     w->cboCust->setEditText(QString());
     typeInto(w->cboCust, QStringLiteral("0101"));
