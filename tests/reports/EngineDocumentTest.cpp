@@ -166,3 +166,38 @@ TEST(ReportWrap, AWrappingFieldShowsItsWholeTextOnAsManyLinesAsItNeedsAndTheRowG
                                             QStringLiteral("test")),
                  core::Error);
 }
+
+TEST(ReportWrap, ADocumentFooterWithAWrappedNoteStaysTogetherWhereverTheLinesEnd)
+{
+    testing_support::AppFixture f;
+    QString note = QStringLiteral("NOTESTART ");
+    for (int i = 1; i <= 30; ++i) note += QStringLiteral("word%1 ").arg(i);
+    note += QStringLiteral("NOTEEND");
+    const QByteArray json = R"json({
+      "format": 1,
+      "source": {"table": "tbl02Statement", "userColumn": "tuser", "orderBy": ["Description"]},
+      "formulas": {"Note": {"default": ""}},
+      "page": {"size": {"width": 100, "height": 90}, "margin": 5, "fontSize": 8},
+      "groups": [{"by": "Status", "document": true, "totals": false, "header": [{"text": "Memo {field:Status}"}],
+                  "footer": [{"text": "{formula:Note}", "wrap": true}, {"text": "SIGNED"}]}],
+      "columns": [{"field": "Description", "title": "Line", "width": 90}],
+      "pageFooter": [{"text": "Page {docPage} of {docPages}"}]
+    })json";
+    ReportContext ctx;
+    ctx.user = QStringLiteral("ANNA");
+    // One more line each time, so that the footer falls at every place of a page once.
+    for (int lines = 1; lines <= 14; ++lines) {
+        SCOPED_TRACE(lines);
+        f.db().exec(QStringLiteral("INSERT INTO tbl02Statement (Status, Description, Amount, tuser) VALUES ('A', :d, 1, 'ANNA')"),
+                    {{":d", QStringLiteral("L%1").arg(lines, 3, 10, QLatin1Char('0'))}});
+        const auto report = prepareReport(f.state->CompanyDb, ReportDefinition::fromJson(json, QStringLiteral("test")),
+                                          {QStringLiteral("Note = '") + note + QStringLiteral("'")}, {}, ctx);
+        const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("footer.pdf"));
+        report->writePdf(pdf);
+        const QStringList pages = pdfPages(pdf);
+        ASSERT_FALSE(pages.isEmpty());
+        EXPECT_TRUE(pages.last().contains(QStringLiteral("NOTESTART"))) << pages.last().toStdString();
+        EXPECT_TRUE(pages.last().contains(QStringLiteral("NOTEEND")));
+        EXPECT_TRUE(pages.last().contains(QStringLiteral("SIGNED")));
+    }
+}

@@ -450,11 +450,16 @@ private:
     }
 
     // The height of the lines of a band that a row shows.
-    double linesHeight(const QList<Line>& ls, const QVariantList* row) const
+    // The height band lines take, a wrapped line with all the lines its text breaks into.
+    double linesHeight(const QList<Line>& ls, const QVariantList* row, int level) const
     {
         double h = 0;
-        for (const Line& l : ls)
-            if (!(pad_ && l.letterhead) && conditionHolds(l.condition, row)) h += lineHeight(font(l.size, l.bold));
+        for (const Line& l : ls) {
+            if ((pad_ && l.letterhead) || !conditionHolds(l.condition, row)) continue;
+            const QFont f = font(l.size, l.bold);
+            const qsizetype n = l.wrap ? wrapped(expand(l.text, row, level), f, width_).size() : 1;
+            h += double(n) * lineHeight(f);
+        }
         return h;
     }
 
@@ -463,7 +468,7 @@ private:
         Q_UNUSED(last);
         // A document's footer (its totals and signatures) stays together: when it does not fit
         // below the last line it starts the next page, under the document's header block.
-        if (g == docGroup_) ensure(linesHeight(def_.groups[g].footer, &groupFirst_[g]));
+        if (g == docGroup_) ensure(linesHeight(def_.groups[g].footer, &groupFirst_[g], g));
         lines(def_.groups[g].footer, &groupFirst_[g], g);
         if (def_.groups[g].totals) totalsRow(g, QString());
     }
