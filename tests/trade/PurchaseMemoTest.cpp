@@ -255,9 +255,24 @@ TEST(PurchaseWindow, OpensWithTheFirstActiveSupplierAndEmptiesOnlyThisUsersStagi
     EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("BEN")).count(), 1);
 
     // The code ending picks among suppliers only, inactive ones too.
-    trade_test::checkPartyPicks(
-        f, *w, {{"01", "Alpha Supply, S0001"}, {"0200", "Sleeping Supplier, S0200"}, {"C0001", ""}, {"x'); --", ""}},
-        "No Supplier Found", "Alpha Supply, S0001");
+    const struct {
+        const char* typed;
+        const char* expected;  // empty: "No Supplier Found" and the first supplier put back
+    } cases[] = {{"01", "Alpha Supply, S0001"}, {"0200", "Sleeping Supplier, S0200"}, {"C0001", ""}, {"x'); --", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        f.messages.clear();
+        w->cboCust->setEditText(QString());
+        typeInto(w->cboCust, QString::fromUtf8(c.typed));
+        enter(w->cboCust);
+        if (*c.expected) {
+            EXPECT_EQ(w->cboCust->currentText(), QString::fromLatin1(c.expected));
+            EXPECT_EQ(focused(), w->cmdAdd);
+        } else {
+            EXPECT_EQ(f.messages.lastText(), "No Supplier Found");
+            EXPECT_EQ(w->cboCust->currentText(), "Alpha Supply, S0001");
+        }
+    }
 }
 
 TEST(PurchaseWindow, KeyboardMemoOfSerialPiecesIsStoredAndTheSaleWindowOffersThem)
