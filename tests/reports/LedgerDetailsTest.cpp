@@ -295,6 +295,7 @@ TEST(LedgerDetails, Pdf)
     EXPECT_TRUE(text.contains(QStringLiteral("LedgerBookofD'SOUZATRADERS"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Account:B-0002D'SOUZATRADERS")));
     EXPECT_LT(text.indexOf(QStringLiteral("D'SOUZATRADERSD'SOUZATRADERS147.00")), text.indexOf(QStringLiteral("P250305009")));
+    EXPECT_FALSE(text.contains(QStringLiteral("01-Jan-01"))) << "the opening row's stored date is not shown";
     EXPECT_TRUE(text.contains(QStringLiteral("PUR:WIDGET3PCS@19.99")));
     EXPECT_TRUE(text.contains(QStringLiteral("SR:OLDITEM1PCS@40")));
     EXPECT_TRUE(text.contains(QStringLiteral("DISCOUNT10.00")));  // the discount account's name as the other side

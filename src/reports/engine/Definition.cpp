@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <algorithm>
 
 namespace reports {
 
@@ -373,11 +374,17 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     for (const QJsonValue& v : r.array(o, "rowStyles", top)) {
         const QString at = QStringLiteral("rowStyles[%1]").arg(ri++);
         const QJsonObject so2 = r.object(v, at);
-        r.keys(so2, at, {"when", "whenFormula", "bold", "indent"});
+        r.keys(so2, at, {"when", "whenFormula", "bold", "indent", "blank"});
         RowStyle s;
         s.condition = r.condition(so2, at);
         s.bold = r.flag(so2, "bold", at, false);
         s.indent = r.number(so2, "indent", at, 0, 0, 100);
+        s.blank = r.texts(so2, "blank", at);
+        for (const QString& field : s.blank) {
+            const bool shown = std::any_of(d.columns.cbegin(), d.columns.cend(),
+                                           [&](const Column& c) { return c.field.compare(field, Qt::CaseInsensitive) == 0; });
+            if (!shown) r.fail(QStringLiteral("%1 blanks \"%2\", which is no column of the report").arg(at, field));
+        }
         d.rowStyles << s;
     }
 

@@ -75,6 +75,7 @@ struct RowStyle {
     Condition condition;
     bool bold = false;
     double indent = 0;  // millimetres, applied to indentable columns
+    QStringList blank;  // fields of columns left empty in these rows (an opening row's stored date)
 };
 
 struct Lookup {

@@ -418,9 +418,21 @@ private:
         if (g != docGroup_) lines(def_.groups[g].header, &row, g);
     }
 
+    // The height of the lines of a band that a row shows.
+    double linesHeight(const QList<Line>& ls, const QVariantList* row) const
+    {
+        double h = 0;
+        for (const Line& l : ls)
+            if (!(pad_ && l.letterhead) && conditionHolds(l.condition, row)) h += lineHeight(font(l.size, l.bold));
+        return h;
+    }
+
     void closeGroup(int g, const QVariantList& last)
     {
         Q_UNUSED(last);
+        // A document's footer (its totals and signatures) stays together: when it does not fit
+        // below the last line it starts the next page, under the document's header block.
+        if (g == docGroup_) ensure(linesHeight(def_.groups[g].footer, &groupFirst_[g]));
         lines(def_.groups[g].footer, &groupFirst_[g], g);
         if (def_.groups[g].totals) totalsRow(g, QString());
     }
@@ -465,10 +477,12 @@ private:
     {
         bool bold = false;
         double indent = 0;
+        QStringList blank;
         for (const RowStyle& s : def_.rowStyles) {
             if (!conditionHolds(s.condition, &row)) continue;
             bold = bold || s.bold;
             indent = std::max(indent, s.indent);
+            blank << s.blank;
         }
         // Running values and totals.
         for (int i = 0; i < def_.columns.size(); ++i) {
@@ -494,7 +508,9 @@ private:
         if (p_) p_->setPen(Qt::black);
         for (int i = 0; i < def_.columns.size(); ++i) {
             const Column& c = def_.columns[i];
-            const QString text = c.isRunning ? running_[i].format(c.pattern) : formatValue(c, cell(row, colIndex(c.field)));
+            const QString text = c.isRunning                                    ? running_[i].format(c.pattern)
+                                 : blank.contains(c.field, Qt::CaseInsensitive) ? QString()
+                                                                                : formatValue(c, cell(row, colIndex(c.field)));
             const double in = c.indentable ? mm(indent) : 0;
             drawText(colX_[i] + mm(0.5) + in, colW_[i] - mm(1) - in, h, f, c.align, text);
         }
