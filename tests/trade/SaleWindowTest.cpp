@@ -270,6 +270,7 @@ TEST(SaleWindow, ItemListHandsThePickedItemToTheItemCodeBox)
     EXPECT_TRUE(windows.leftOpen.isEmpty());
     EXPECT_EQ(w->txtCode->text(), "00100002");
     EXPECT_EQ(w->txtItem->text(), "Cable");
+    EXPECT_EQ(w->focusWidget(), w->txtCode);  // the window's focus once it is active again
 
     // Leaving the picker by its Exit changes nothing.
     w->txtCode->clear();
