@@ -368,14 +368,13 @@ void AccountWindow::add()
 
 void AccountWindow::editCurrentRow()
 {
-    const int row = grid().currentRow();
-    if (row <= 0 || !GridList1->isEnabled() || grid().text(row, 1).isEmpty()) return;
+    const int row = pickedRecordRow();
+    if (row == 0) return;
     if (!ownHead()) {
         messages().notify(QString::fromLatin1(Msg::PartyAccountsElsewhere), core::Style::Notice);
         return;
     }
-    const QString question = QStringLiteral("Are you Sure to Edit this Record (%1)?").arg(grid().text(row, 2));
-    if (messages().ask(question, core::Style::Question) != core::Answer::Yes) return;
+    if (!confirmEdit(grid().text(row, 2))) return;
     txtCode->setText(grid().text(row, 1));
     setEntryEnabled(true);
     cmdCancel->setEnabled(true);
@@ -473,9 +472,7 @@ void AccountWindow::deleteRecord()
 
     const int row = grid().currentRow();
     const QString name = kind_.general && row > 0 && grid().text(row, 1) == code ? grid().text(row, 2) : txtname->text();
-    if (messages().ask(QStringLiteral("Are you Sure to Delete this Record (%1)?").arg(name), core::Style::Question) !=
-        core::Answer::Yes)
-        return;
+    if (!confirmDelete(name)) return;
     // The checks run again with the delete, in one transaction.
     if (refuse(chart_->deleteAccount(code, headCode(), kind_.deleteChecks), code)) return;
 

@@ -180,10 +180,8 @@ void b02frmHofAcc::add()
 
 void b02frmHofAcc::editCurrentRow()
 {
-    const int row = grid().currentRow();
-    if (row <= 0 || !GridList1->isEnabled() || grid().text(row, 1).isEmpty()) return;
-    const QString question = QStringLiteral("Are you Sure to Edit this Record (%1)?").arg(grid().text(row, 2));
-    if (messages().ask(question, core::Style::Question) != core::Answer::Yes) return;
+    const int row = pickedRecordRow();
+    if (row == 0 || !confirmEdit(grid().text(row, 2))) return;
     editing_ = true;
     txtCode->setText(grid().text(row, 1));
     setEntryEnabled(true);
@@ -259,9 +257,7 @@ void b02frmHofAcc::deleteRecord()
     }
     const int row = grid().currentRow();
     const QString name = row > 0 ? grid().text(row, 2) : txtName->text();
-    if (messages().ask(QStringLiteral("Are you Sure to Delete this Record (%1)?").arg(name), core::Style::Question) !=
-        core::Answer::Yes)
-        return;
+    if (!confirmDelete(name)) return;
     // The checks run again with the delete, in one transaction.
     switch (chart_->deleteHead(code)) {
     case ChartOfAccounts::HeadDelete::HasAccounts:

@@ -85,7 +85,7 @@ r33frmBalSheet::r33frmBalSheet(ui::Env& env, QWidget* parent)
 void fillBalanceSheet(db::Connection& db, const StatementPeriod& period)
 {
     stock::StockAsOfDate(db, period.end);
-    StatementCalculator(db).balanceSheet(period, stock::stockValueTotals(db).purValue);
+    StatementCalculator(db).balanceSheet(period, stock::stockValueTotals(db, stock::StockValues::PurchaseOnly).purValue);
 }
 
 void r33frmBalSheet::fill() { fillBalanceSheet(state().db(), statementPeriod()); }

@@ -29,164 +29,98 @@ const auto accountChain = chain({{"optWOB", "cboAccCodeFirst"},
                                  {"ToDate", "CmdPrev"},
                                  {"chkCheque", "CmdPrev"}});
 
+// A row with what every window names: its class, caption, title, timer and report files.
+Row row(const char* windowClass, const char* caption, const char* title, int timerMs, std::initializer_list<const char*> files)
+{
+    Row r;
+    r.windowClass = QLatin1String(windowClass);
+    r.caption = QLatin1String(caption);
+    r.title = QLatin1String(title);
+    r.timerMs = timerMs;
+    for (const char* f : files) r.reportFiles.append(QLatin1String(f));
+    return r;
+}
+
 std::vector<Row> makeRows()
 {
     std::vector<Row> rows;
-    const auto add = [&](Row r) { rows.push_back(std::move(r)); };
 
-    // Cash and ledger reports.
-    add([&] {
-        Row r;
-        r.windowClass = QStringLiteral("r11frmdailyTransaction");
-        r.caption = QStringLiteral("Transaction Report");
-        r.title = QStringLiteral("Transaction Report");
+    // Cash and ledger reports: both period options and the cheque box.
+    const auto cash = [&](Row r, O opening, A account, std::vector<std::pair<QString, QString>> enter) {
         r.periodOptions = true;
-        r.opening = O::HiddenExcluded;
+        r.opening = opening;
         r.chequeBox = true;
-        r.enterChain = chain({{"optAll", "CmdPrev"},
-                              {"optRange", "fromDate"},
-                              {"fromDate", "ToDate"},
-                              {"ToDate", "CmdPrev"},
-                              {"chkCheque", "CmdPrev"}});
-        r.timerMs = 1000;
-        r.reportFiles = {QStringLiteral("11rptDailyTransaction")};
-        return r;
-    }());
-    add([&] {
-        Row r;
-        r.windowClass = QStringLiteral("r12frmCashBankState");
-        r.caption = QStringLiteral("Cash Bank Statement");
-        r.title = QStringLiteral("Cash-Bank Statement");
-        r.periodOptions = true;
-        r.opening = O::ShownIncluded;
-        r.chequeBox = true;
-        r.accountBox = A::List;
-        r.enterChain = accountChain;
-        r.timerMs = 1000;
-        r.reportFiles = {QStringLiteral("12rptState")};
-        return r;
-    }());
+        r.accountBox = account;
+        r.enterChain = std::move(enter);
+        rows.push_back(std::move(r));
+    };
+    cash(row("r11frmdailyTransaction", "Transaction Report", "Transaction Report", 1000, {"11rptDailyTransaction"}),
+         O::HiddenExcluded, A::None,
+         chain({{"optAll", "CmdPrev"},
+                {"optRange", "fromDate"},
+                {"fromDate", "ToDate"},
+                {"ToDate", "CmdPrev"},
+                {"chkCheque", "CmdPrev"}}));
+    cash(row("r12frmCashBankState", "Cash Bank Statement", "Cash-Bank Statement", 1000, {"12rptState"}), O::ShownIncluded,
+         A::List, accountChain);
     auto ledger = accountChain;
     ledger.emplace_back(QStringLiteral("chkPro"), QStringLiteral("CmdPrev"));
-    add([&] {
-        Row r;
-        r.windowClass = QStringLiteral("r21frmLedger");
-        r.caption = QStringLiteral("Ledger Book (SUMMARY)");
-        r.title = QStringLiteral("Ledger Summary");
-        r.periodOptions = true;
-        r.opening = O::ShownIncluded;
-        r.chequeBox = true;
-        r.accountBox = A::TypedCombo;
-        r.enterChain = ledger;
-        r.timerMs = 500;
-        r.reportFiles = {QStringLiteral("21RPTLEDGER"), QStringLiteral("21RPTLEDGERPro")};
-        return r;
-    }());
+    cash(row("r21frmLedger", "Ledger Book (SUMMARY)", "Ledger Summary", 500, {"21RPTLEDGER", "21RPTLEDGERPro"}), O::ShownIncluded,
+         A::TypedCombo, ledger);
 
     // Financial statements and inventory reports.
-    add([&] {
-        Row r;
-        r.windowClass = QStringLiteral("r22frmLedgerDet");
-        r.caption = QStringLiteral("Ledger Book(DETAILS)");
-        r.title = QStringLiteral("Ledger Detail");
-        r.periodOptions = true;
-        r.opening = O::ShownIncluded;
-        r.chequeBox = true;
-        r.accountBox = A::List;
-        r.enterChain = accountChain;
-        r.timerMs = 500;
-        r.reportFiles = {QStringLiteral("22rptLedgerDet")};
-        return r;
-    }());
-    add([&] {
-        Row r;
-        r.windowClass = QStringLiteral("r23frmTopSHEET");
-        r.caption = QStringLiteral("TOP Sheet");
-        r.title = QStringLiteral("TOP Sheet");
+    cash(row("r22frmLedgerDet", "Ledger Book(DETAILS)", "Ledger Detail", 500, {"22rptLedgerDet"}), O::ShownIncluded, A::List,
+         accountChain);
+    {
+        Row r = row("r23frmTopSHEET", "TOP Sheet", "TOP Sheet", 500, {"23rptTopSHEET"});
         r.pickers = P::MonthRange;
         r.enterChain = chain({{"DTMONTH", "CmdPrev"}, {"fromDate", "CmdPrev"}, {"ToDate", "CmdPrev"}});
-        r.timerMs = 500;
-        r.reportFiles = {QStringLiteral("23rptTopSHEET")};
-        return r;
-    }());
-    const auto statement = [&](const char* cls, const char* caption, const char* title, P pickers, int ms, const char* file) {
-        add([&] {
-            Row r;
-            r.windowClass = QLatin1String(cls);
-            r.caption = QLatin1String(caption);
-            r.title = QLatin1String(title);
-            r.pickers = pickers;
-            r.chequeBox = true;
-            r.enterChain = pickers == P::UpTo ? chain({{"fromDate", "CmdPrev"}, {"chkCheque", "CmdPrev"}})
-                                              : chain({{"fromDate", "ToDate"}, {"ToDate", "CmdPrev"}, {"chkCheque", "CmdPrev"}});
-            r.timerMs = ms;
-            r.hourglass = false;
-            r.fill = F::RolledBack;
-            r.reportFiles = {QLatin1String(file)};
-            return r;
-        }());
+        rows.push_back(std::move(r));
+    }
+    const auto statement = [&](Row r, P pickers) {
+        r.pickers = pickers;
+        r.chequeBox = true;
+        r.enterChain = pickers == P::UpTo ? chain({{"fromDate", "CmdPrev"}, {"chkCheque", "CmdPrev"}})
+                                          : chain({{"fromDate", "ToDate"}, {"ToDate", "CmdPrev"}, {"chkCheque", "CmdPrev"}});
+        r.hourglass = false;
+        r.fill = F::RolledBack;
+        rows.push_back(std::move(r));
     };
-    statement("r31frmTrialBal", "Trial Balance", "Trial Balance", P::Range, 500, "31rptTrialBalFinal");
-    statement("r32frmIncomeGen", "Profit & Loss Statement", "Income Statement", P::Range, 1000, "32rptIncomGen");
-    statement("r33frmBalSheet", "Balance Sheet", "Balance Sheet", P::UpTo, 3000, "33rptBalSheetFinal");
-    add([&] {
-        Row r;
-        r.windowClass = QStringLiteral("r02frmStock");
-        r.caption = QStringLiteral("Stock");
-        r.title = QStringLiteral("Stock Report");
+    statement(row("r31frmTrialBal", "Trial Balance", "Trial Balance", 500, {"31rptTrialBalFinal"}), P::Range);
+    statement(row("r32frmIncomeGen", "Profit & Loss Statement", "Income Statement", 1000, {"32rptIncomGen"}), P::Range);
+    statement(row("r33frmBalSheet", "Balance Sheet", "Balance Sheet", 3000, {"33rptBalSheetFinal"}), P::UpTo);
+    {
+        Row r = row("r02frmStock", "Stock", "Stock Report", 3000, {"02rptStockFin", "02rptStockReO"});
         r.pickers = P::UpTo;
         r.enterChain = chain({{"optDet", "fromDate"}, {"optSum", "fromDate"}, {"fromDate", "CmdPrev"}});
-        r.timerMs = 3000;
         r.fill = F::RolledBack;
-        r.reportFiles = {QStringLiteral("02rptStockFin"), QStringLiteral("02rptStockReO")};
-        return r;
-    }());
-    add([&] {
-        Row r;
-        r.windowClass = QStringLiteral("r03frmItemLedger");
-        r.caption = QStringLiteral("Item History Report");
-        r.title = QStringLiteral("Item History Report");
+        rows.push_back(std::move(r));
+    }
+    {
+        Row r = row("r03frmItemLedger", "Item History Report", "Item History Report", 3000, {"03rptItemLedger"});
         r.pickers = P::Till;
         r.enterChain = chain({{"ToDate", "cboItem"}, {"cboItem", "cboAccCodeFirst"}, {"cboAccCodeFirst", "CmdPrev"}});
-        r.timerMs = 3000;
-        r.reportFiles = {QStringLiteral("03rptItemLedger")};
-        return r;
-    }());
-    add([&] {
-        Row r;
-        r.windowClass = QStringLiteral("r06frmIWSRS");
-        r.caption = QStringLiteral("Sales Report");
-        r.title = QStringLiteral("Summary Sales Report");
+        rows.push_back(std::move(r));
+    }
+    // The sales and purchase reports: their buttons in Frame2 and a preview title of their own.
+    const auto trading = [&](Row r, std::vector<std::pair<QString, QString>> enter, F fill) {
         r.buttonFrame = QStringLiteral("Frame2");
-        r.enterChain =
-            chain({{"fromDate", "ToDate"}, {"ToDate", "optAmount"}, {"optAmount", "CmdPrev"}, {"optQuantity", "CmdPrev"}});
-        r.timerMs = 500;
-        r.storedTitle = QStringLiteral("Summary Sales Report");
-        r.fill = F::RolledBack;
-        r.reportFiles = {QStringLiteral("05rptSummSaleAmo"), QStringLiteral("05rptSummSaleQnt")};
-        return r;
-    }());
-    const auto detail = [&](const char* cls, const char* caption, const char* title, QStringList files) {
-        add([&] {
-            Row r;
-            r.windowClass = QLatin1String(cls);
-            r.caption = QLatin1String(caption);
-            r.title = QLatin1String(title);
-            r.buttonFrame = QStringLiteral("Frame2");
-            r.enterChain =
-                chain({{"optSupplier", "fromDate"}, {"optItem", "fromDate"}, {"fromDate", "ToDate"}, {"ToDate", "CmdPrev"}});
-            r.timerMs = 0;
-            r.storedTitle = QLatin1String(title);
-            r.fill = F::None;
-            r.reportFiles = std::move(files);
-            return r;
-        }());
+        r.enterChain = std::move(enter);
+        r.storedTitle = r.title;
+        r.fill = fill;
+        rows.push_back(std::move(r));
     };
-    detail("r04frmPurRep", "Purchase Report", "Details Purchase Report",
-           {QStringLiteral("04rptPurReportSup"), QStringLiteral("04rptPurReportItem")});
-    detail("r05frmSaleRep", "Details Sales Report", "Details Sales Report",
-           {QStringLiteral("05rptSaleReportCust"), QStringLiteral("05rptSaleReportItem")});
-    detail("r07frmProfit", "Gross Profit Report", "Gross Profit Report", {QStringLiteral("07rptProfit")});
+    trading(row("r06frmIWSRS", "Sales Report", "Summary Sales Report", 500, {"05rptSummSaleAmo", "05rptSummSaleQnt"}),
+            chain({{"fromDate", "ToDate"}, {"ToDate", "optAmount"}, {"optAmount", "CmdPrev"}, {"optQuantity", "CmdPrev"}}),
+            F::RolledBack);
+    const auto detail =
+        chain({{"optSupplier", "fromDate"}, {"optItem", "fromDate"}, {"fromDate", "ToDate"}, {"ToDate", "CmdPrev"}});
+    trading(row("r04frmPurRep", "Purchase Report", "Details Purchase Report", 0, {"04rptPurReportSup", "04rptPurReportItem"}),
+            detail, F::None);
+    trading(
+        row("r05frmSaleRep", "Details Sales Report", "Details Sales Report", 0, {"05rptSaleReportCust", "05rptSaleReportItem"}),
+        detail, F::None);
+    trading(row("r07frmProfit", "Gross Profit Report", "Gross Profit Report", 0, {"07rptProfit"}), detail, F::None);
     return rows;
 }
 

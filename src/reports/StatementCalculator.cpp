@@ -65,6 +65,7 @@ QString accountName(const QString& code)
     if (code == statement_account::Purchases) return QStringLiteral("purchases");
     if (code == statement_account::Sales) return QStringLiteral("sales");
     if (code == statement_account::ClosingStock) return QStringLiteral("closing stock");
+    if (code == statement_account::Discount) return QStringLiteral("discount, for the purchase commissions");
     return code;
 }
 
@@ -152,6 +153,13 @@ void StatementCalculator::trialBalance(const StatementPeriod& period)
 void StatementCalculator::incomeStatement(const StatementPeriod& period)
 {
     requireAccounts({statement_account::Sales});
+    // The period's purchase commissions are credited to 020014: without it they would drop out
+    // of the profit silently.
+    const core::Money commissions =
+        db_.sum(QStringLiteral("SELECT SUM(nDiscount) FROM %1 WHERE dDate >= :from AND dDate <= :through")
+                    .arg(QLatin1String(db::tables::PurchaseMst)),
+                periodBinds(period));
+    if (commissions != core::Money()) requireAccounts({statement_account::Discount});
     run(incomeStatementPasses(period));
     checkLimit();
 }

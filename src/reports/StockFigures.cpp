@@ -44,13 +44,14 @@ ItemStockValue itemStockValue(Money stock, Money purchasePrice, Money salePrice)
     return {stock.times(purchasePrice), stock.times(salePrice)};
 }
 
-StockValueTotals stockValueTotals(db::Connection& db)
+StockValueTotals stockValueTotals(db::Connection& db, StockValues values)
 {
+    const bool withSale = values == StockValues::PurchaseAndSale;
     StockValueTotals t;
     db::Query q = db.query(QStringLiteral("SELECT tStock, npp, nSalePrice FROM %1").arg(QLatin1String(Item)));
     while (q.next()) {
         const ItemStockValue v = itemStockValue(q.money(QStringLiteral("tStock")), q.money(QStringLiteral("npp")),
-                                                q.money(QStringLiteral("nSalePrice")));
+                                                withSale ? q.money(QStringLiteral("nSalePrice")) : Money());
         t.purValue += v.purValue;
         t.saleValue += v.saleValue;
     }

@@ -35,12 +35,15 @@ ItemStockValue itemStockValue(core::Money stock, core::Money purchasePrice, core
 
 // The totals over every item of the figures in tStock (as StockAsOfDate left them): the sums of
 // the items' values above, so the balance sheet's closing stock equals the stock report's
-// total. Raises the amount notice when a stock, a value or a total passes the limit.
+// total. Raises the amount notice when a stock, a value or a total passes the limit. Without
+// the sale value (the balance sheet prints only the purchase value) saleValue stays 0 and a sale
+// value past the limit raises nothing.
 struct StockValueTotals {
     core::Money purValue;
     core::Money saleValue;
 };
-StockValueTotals stockValueTotals(db::Connection& db);
+enum class StockValues { PurchaseAndSale, PurchaseOnly };
+StockValueTotals stockValueTotals(db::Connection& db, StockValues values = StockValues::PurchaseAndSale);
 
 // The re-order warning of an item: "RE-ORDER" when its warning level is above 0 and the stock
 // is at or below it, else empty.

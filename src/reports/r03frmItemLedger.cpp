@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -34,6 +33,8 @@ SimpleCombo::SimpleCombo(QWidget* parent) : QWidget(parent)
     connect(list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* current) {
         if (current) edit->setText(current->text());
     });
+    // A click on the entry already current (after typing in the edit line) puts it back too.
+    connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* clicked) { edit->setText(clicked->text()); });
 }
 
 QString SimpleCombo::text() const { return edit->text(); }
@@ -142,13 +143,16 @@ void r03frmItemLedger::fill()
     const Item it = item();
     if (it.code.isEmpty()) throw core::Error(QStringLiteral("Pick an item."));
     stock::fillItemHistory(state().db(), it.code, core::DateText::toStored(ToDate->date()), state().CurrentUser);
+    filled_ = it;
+    filledTill_ = ToDate->date();
 }
 
 LaunchValues r03frmItemLedger::launchValues() const
 {
-    // Read at the tick, as the box holds it then.
-    const Item it = item();
-    const QString till = QLocale().toString(ToDate->date(), QLocale::ShortFormat);
+    // The item and the day the rows were filled for: the box or the picker changed before the
+    // tick would title one item's rows with another name, or with none.
+    const Item& it = filled_;
+    const QString till = core::DateText::systemShort(filledTill_);
     return {QStringLiteral("History of ") + it.name,
             QStringLiteral("03rptItemLedger"),
             {QStringLiteral("DateFrom =  ") + Formula::literal(QStringLiteral("Item History Report of ") + it.name) +

@@ -1,6 +1,8 @@
 #pragma once
 #include "reports/ReportFrame.h"
 
+#include <QDate>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -63,6 +65,9 @@ protected:
 private:
     void fillItems(const QString& sql, const db::Binds& binds);
     void updatePreview();
+
+    Item filled_;  // what the last Preview filled, for its launch
+    QDate filledTill_;
 };
 
 }  // namespace reports

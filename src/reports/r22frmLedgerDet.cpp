@@ -6,10 +6,12 @@
 #include "reports/LedgerDetailRows.h"
 #include "reports/engine/Formula.h"
 #include "ui/PickList.h"
+#include "ui/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <iterator>
@@ -19,6 +21,8 @@ namespace reports {
 r22frmLedgerDet::r22frmLedgerDet(ui::Env& env, QWidget* parent)
     : ReportFrame(env, reportFrameRow(QStringLiteral("r22frmLedgerDet")), parent)
 {
+    // The month label of the window's layout, which no choice of this window shows.
+    ui::named<QLabel>(ownArea(), "Label1", QStringLiteral("Reporting Month"))->hide();
     finishLoad();
     QWidget* order[] = {optWOB, optWoOB,   cboAccCodeFirst, optAll,  optRange, fromDate,
                         ToDate, chkCheque, chkLabel,        CmdPrev, BtnQuit};

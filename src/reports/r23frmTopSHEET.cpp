@@ -8,9 +8,11 @@
 #include "ui/Theme.h"
 #include "ui/Widgets.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace reports {
 
@@ -30,14 +32,20 @@ r23frmTopSHEET::r23frmTopSHEET(ui::Env& env, QWidget* parent)
     DTMONTH->setDate(QDate(today.year(), today.month(), 1));
     monthPicked();
     connect(DTMONTH, &QDateEdit::dateChanged, this, &r23frmTopSHEET::monthPicked);
+    // A click on the month picker sets the period again, as a new month does: on its text (the
+    // picker's edit line takes those clicks), on its button, or on a day of its calendar, the
+    // month already shown included (which changes no date).
     DTMONTH->installEventFilter(this);
+    if (auto* text = DTMONTH->findChild<QLineEdit*>()) text->installEventFilter(this);
+    connect(DTMONTH->calendarWidget(), &QCalendarWidget::clicked, this, &r23frmTopSHEET::monthPicked);
     finishLoad();
 }
 
 bool r23frmTopSHEET::eventFilter(QObject* watched, QEvent* event)
 {
-    // A click on the month picker sets the period again, as a new month does.
-    if (watched == DTMONTH && event->type() == QEvent::MouseButtonRelease) monthPicked();
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == DTMONTH || (watched->parent() == DTMONTH && qobject_cast<QLineEdit*>(watched))))
+        monthPicked();
     return ReportFrame::eventFilter(watched, event);
 }
 

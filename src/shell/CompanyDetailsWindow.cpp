@@ -8,7 +8,6 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -141,7 +139,7 @@ b00frmInformation::b00frmInformation(ui::Env& env, QWidget* parent) : ui::Form(e
     // Keys: the Enter chain, the VAT box's numeric filter, and the last box on to Save or Exit.
     keys().chain({txtname, txtadd1, txtadd2, txtref, txttel, txtFax, txtemail, txtcomm, txtVATreg, txtVat, txtPOSft});
     keys().enterRuns(txtPOSft, [this] { (cmdSave->isEnabled() ? cmdSave : cmdExit)->setFocus(Qt::OtherFocusReason); });
-    for (QLineEdit* b : boxes()) b->installEventFilter(this);
+    new ui::FocusHighlight(this, boxes());
 
     connect(txtname, &QLineEdit::textChanged, this, [this](const QString& t) { cmdSave->setEnabled(!t.isEmpty()); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { save(); });
@@ -241,16 +239,6 @@ void b00frmInformation::exitForm()
                                                                    : CompanySettings::shortCaption(state().OpenCompanyName));
     });
     closeForm();
-}
-
-bool b00frmInformation::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn) {
-        // A box that receives the focus has its whole text selected (after the click that
-        // brought the focus has placed the cursor).
-        if (auto* b = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, b, [b] { b->selectAll(); });
-    }
-    return ui::Form::eventFilter(watched, event);
 }
 
 }  // namespace shell

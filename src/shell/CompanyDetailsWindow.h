@@ -52,9 +52,6 @@ public:
     QFrame* Shape5;
     QLabel* Image2;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     CompanyRow rowFromBoxes() const;
     void handOverToUserSetup();

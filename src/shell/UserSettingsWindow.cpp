@@ -8,7 +8,6 @@
 #include "ui/Widgets.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -59,15 +58,15 @@ a04frmGetPass::a04frmGetPass(ui::Env& env, QWidget* parent) : ui::Form(env, pare
     Password = ui::label(this, "Password");
     Label3 = ui::label(this, "Label3");
     passwordCaptions(false);
-    // Leaving a box runs after the frame is taken away (the window filters first).
+    // Leaving a box runs after the frame is taken away (the highlight below filters first).
     keys().onLeave(txtpass1, [this] {
         if (!enterLeaving_) leaveFirstPassword();
     });
     keys().onLeave(txtPass2, [this] { leaveSecondPassword(); });
-    for (QLineEdit* b : {txtUserName, txtpass1, txtPass2}) {
-        b->setFrame(false);  // the focused box alone shows a border
-        b->installEventFilter(this);
-    }
+    ui::FocusLook look;  // the focused box alone shows a border
+    look.select = ui::FocusLook::Select::None;
+    look.frameOnFocus = true;
+    new ui::FocusHighlight(this, {txtUserName, txtpass1, txtPass2}, std::move(look));
 
     cmAdd = ui::button(this, "cmAdd", QStringLiteral("&Add"));
     cmEdit = ui::button(this, "cmEdit", QStringLiteral("&Edit"));
@@ -381,17 +380,6 @@ void a04frmGetPass::exitForm()
         state().OpenCompanyName.clear();
         if (QWidget* main = env().mainWindow()) main->setWindowTitle(loadCaption(state()));
     }
-}
-
-bool a04frmGetPass::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (box && event->type() == QEvent::FocusIn) {
-        box->setFrame(true);
-    } else if (box && event->type() == QEvent::FocusOut) {
-        box->setFrame(false);
-    }
-    return ui::Form::eventFilter(watched, event);
 }
 
 }  // namespace shell

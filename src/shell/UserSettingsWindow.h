@@ -57,9 +57,6 @@ public:
     QFrame* Shape5;
     QLabel* Image2;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     UserAccounts accounts();
     bool adminActing();

@@ -98,10 +98,9 @@ void c01frmGroup::add()
 
 void c01frmGroup::editCurrentRow()
 {
-    const int row = grid().currentRow();
-    if (!categories_ || row <= 0 || !GridList1->isEnabled() || grid().text(row, 1).isEmpty()) return;
-    const QString question = QStringLiteral("Are you Sure to Edit this Record (%1)?").arg(grid().text(row, 2));
-    if (messages().ask(question, core::Style::Question) != core::Answer::Yes) return;
+    if (!categories_) return;
+    const int row = pickedRecordRow();
+    if (row == 0 || !confirmEdit(grid().text(row, 2))) return;
     loadedCode_ = grid().text(row, 1);
     txtCode->setText(loadedCode_);
     txtGroupName->setEnabled(true);

@@ -261,10 +261,9 @@ void c02frmNameItem::add()
 
 void c02frmNameItem::editCurrentRow()
 {
-    const int row = grid().currentRow();
-    if (!items_ || picking() || row <= 0 || !GridList1->isEnabled() || grid().text(row, 1).isEmpty()) return;
-    const QString question = QStringLiteral("Are you Sure to Edit this Record (%1)?").arg(grid().text(row, 2));
-    if (messages().ask(question, core::Style::Question) != core::Answer::Yes) return;
+    if (!items_ || picking()) return;
+    const int row = pickedRecordRow();
+    if (row == 0 || !confirmEdit(grid().text(row, 2))) return;
     adding_ = false;
     txtCode->setText(grid().text(row, 1));
     setEntryEnabled(true);

@@ -15,9 +15,11 @@
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
 #include "trade/PartyFigures.h"
+#include "trade/PaymentModes.h"
 #include "trade/StoredAmount.h"
 #include "ui/DatePicker.h"
 #include "ui/Grid.h"
+#include "ui/PickList.h"
 #include "ui/Theme.h"
 #include "ui/Widgets.h"
 
@@ -42,42 +44,23 @@ namespace t = db::tables;
 using core::Money;
 using F = MemoTotals::Field;
 using ui::named;
+using ui::placed;
 
 namespace {
 
 const char* const NumericRefusal = "Invalid Input, Numeric data required";
 
-// Fills a list with "name, code" items (the code also in the item data) of a chart query.
+// Fills a list with "name, code" items (the code also in the item data) of the chart rows.
 void fillNameCodeList(QComboBox* box, db::Connection& db, const QString& where, const QString& order)
 {
-    const QSignalBlocker block(box);
-    box->clear();
-    auto q = db.query(QStringLiteral("SELECT tCustcode, tName FROM %1 WHERE %2 ORDER BY %3")
-                          .arg(QString::fromLatin1(t::ChartOfAccount), where, order));
-    while (q.next()) box->addItem(q.text("tName") + QStringLiteral(", ") + q.text("tCustcode"), q.text("tCustcode"));
-    if (box->count() > 0) box->setCurrentIndex(0);
+    ui::fillNameCodeList(box, db,
+                         QStringLiteral("SELECT tCustcode, tName FROM %1 WHERE %2 ORDER BY %3")
+                             .arg(QString::fromLatin1(t::ChartOfAccount), where, order));
 }
 
-QLabel* caption(QWidget* parent, const char* name, const QString& text, const QRect& where)
+QPushButton* memoButton(QWidget* parent, const char* name, const QString& text, const QRect& where)
 {
-    auto* l = named<QLabel>(parent, name, text);
-    l->setGeometry(where);
-    return l;
-}
-
-template <class W>
-W* placed(QWidget* parent, const char* name, const QRect& where)
-{
-    auto* w = named<W>(parent, name);
-    w->setGeometry(where);
-    return w;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& where)
-{
-    auto* b = named<QPushButton>(parent, name, text);
-    b->setGeometry(where);
-    return b;
+    return ui::placed<QPushButton>(parent, name, where, text);
 }
 
 }  // namespace
@@ -105,7 +88,7 @@ void MemoWindow::buildControls()
 
     // Left quarter: company, pictures, serial search panel, the party summary.
     Shape2 = ui::makeShape(this, "Shape2", QRect(0, 0, 290, 6));
-    lblComName = caption(this, "lblComName", QString(), QRect(10, 10, 270, 40));
+    lblComName = ui::label(this, "lblComName", QString(), QRect(10, 10, 270, 40));
     lblComName->setWordWrap(true);
     QFont big = lblComName->font();
     big.setBold(true);
@@ -120,9 +103,9 @@ void MemoWindow::buildControls()
 
     frmSN = placed<QGroupBox>(this, "frmSN", QRect(10, 140, 270, 90));
     frmSN->setTitle(QStringLiteral("Serial No"));
-    lblSN = caption(frmSN, "lblSN", QString(), QRect(10, 22, 250, 22));
-    cmdSearch = button(frmSN, "cmdSearch", QStringLiteral("Search"), QRect(10, 52, 120, 28));
-    Cancel = button(frmSN, "Cancel", QStringLiteral("Cancel"), QRect(140, 52, 120, 28));
+    lblSN = ui::label(frmSN, "lblSN", QString(), QRect(10, 22, 250, 22));
+    cmdSearch = memoButton(frmSN, "cmdSearch", QStringLiteral("Search"), QRect(10, 52, 120, 28));
+    Cancel = memoButton(frmSN, "Cancel", QStringLiteral("Cancel"), QRect(140, 52, 120, 28));
     frmSN->hide();
 
     imgLOGO = placed<QLabel>(this, "imgLOGO", QRect(10, 235, 270, 190));
@@ -134,8 +117,8 @@ void MemoWindow::buildControls()
     QLabel** captionLabels[] = {&Label29, &Label30, &Label31, &Label32, &Label27};
     QLabel** values[] = {&lblTotalInvoice, &lblTotalSale, &lblTotalDis, &lblTotalPaid, &lblTotBal};
     for (int i = 0; i < 5; ++i) {
-        *captionLabels[i] = caption(this, captionNames[i], traits_.figureCaptions.value(i), QRect(10, 442 + i * 34, 130, 26));
-        *values[i] = caption(this, valueNames[i], QStringLiteral("-"), QRect(140, 442 + i * 34, 140, 26));
+        *captionLabels[i] = ui::label(this, captionNames[i], traits_.figureCaptions.value(i), QRect(10, 442 + i * 34, 130, 26));
+        *values[i] = ui::label(this, valueNames[i], QStringLiteral("-"), QRect(140, 442 + i * 34, 140, 26));
         (*values[i])->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QFont bold = (*values[i])->font();
         bold.setBold(true);
@@ -145,20 +128,20 @@ void MemoWindow::buildControls()
 
     // Header group.
     Frame2 = placed<QGroupBox>(this, "Frame2", QRect(295, 6, 885, 62));
-    Label1 = caption(Frame2, "Label1", QStringLiteral("Date"), QRect(10, 22, 40, 26));
+    Label1 = ui::label(Frame2, "Label1", QStringLiteral("Date"), QRect(10, 22, 40, 26));
     DTPicker1 = placed<QDateEdit>(Frame2, "DTPicker1", QRect(50, 22, 120, 28));
     ui::setupDatePicker(DTPicker1, QStringLiteral("dd-MMM-yy"));
-    Label2 = caption(Frame2, "Label2", traits_.partyCaption, QRect(185, 22, 65, 26));
+    Label2 = ui::label(Frame2, "Label2", traits_.partyCaption, QRect(185, 22, 65, 26));
     cboCust = placed<QComboBox>(Frame2, "cboCust", QRect(250, 22, 330, 28));
     cboCust->setEditable(true);
     cboCust->setInsertPolicy(QComboBox::NoInsert);
-    cmdAdd = button(Frame2, "cmdAdd", QStringLiteral("&Add"), QRect(590, 22, 80, 28));
-    cmdCOA = button(Frame2, "cmdCOA", traits_.createPartyCaption, QRect(680, 22, 130, 28));
-    Label3 = caption(Frame2, "Label3", QStringLiteral("Mobile"), QRect(0, 0, 0, 0));
+    cmdAdd = memoButton(Frame2, "cmdAdd", QStringLiteral("&Add"), QRect(590, 22, 80, 28));
+    cmdCOA = memoButton(Frame2, "cmdCOA", traits_.createPartyCaption, QRect(680, 22, 130, 28));
+    Label3 = ui::label(Frame2, "Label3", QStringLiteral("Mobile"), QRect(0, 0, 0, 0));
     txtComCustName = placed<QLineEdit>(Frame2, "txtComCustName", QRect(0, 0, 0, 0));
-    Label4 = caption(Frame2, "Label4", QStringLiteral("Project"), QRect(0, 0, 0, 0));
+    Label4 = ui::label(Frame2, "Label4", QStringLiteral("Project"), QRect(0, 0, 0, 0));
     cboProject = placed<QComboBox>(Frame2, "cboProject", QRect(0, 0, 0, 0));
-    Label5 = caption(Frame2, "Label5", QStringLiteral("Bill N0."), QRect(0, 0, 0, 0));
+    Label5 = ui::label(Frame2, "Label5", QStringLiteral("Bill N0."), QRect(0, 0, 0, 0));
     txtBillNo = placed<QLineEdit>(Frame2, "txtBillNo", QRect(0, 0, 0, 0));
     txtBillNo->setText(QStringLiteral("NIL"));
     for (QWidget* w : std::initializer_list<QWidget*>{Label3, txtComCustName, Label4, cboProject, Label5, txtBillNo}) w->hide();
@@ -166,17 +149,15 @@ void MemoWindow::buildControls()
     // Lines group: the entry fields in one column, the grid to their right.
     Frame4 = placed<QGroupBox>(this, "Frame4", QRect(295, 70, 885, 390));
     const int cx = 10, fx = 95;
-    Label6 = caption(Frame4, "Label6", QStringLiteral("Code"), QRect(cx, 22, 80, 26));
+    Label6 = ui::label(Frame4, "Label6", QStringLiteral("Code"), QRect(cx, 22, 80, 26));
     txtCode = placed<QLineEdit>(Frame4, "txtCode", QRect(fx, 22, 120, 28));
-    cmdlist = button(Frame4, "cmdlist", QStringLiteral("I&tem list"), QRect(fx + 125, 22, 80, 28));
-    cmdDelete = button(Frame4, "cmdDelete", QStringLiteral("Delete"), QRect(fx + 210, 22, 70, 28));
-    lbllbl = caption(Frame4, "lbllbl", QStringLiteral("Item Search"), QRect(cx, 56, 80, 26));
+    cmdlist = memoButton(Frame4, "cmdlist", QStringLiteral("I&tem list"), QRect(fx + 125, 22, 80, 28));
+    cmdDelete = memoButton(Frame4, "cmdDelete", QStringLiteral("Delete"), QRect(fx + 210, 22, 70, 28));
+    lbllbl = ui::label(Frame4, "lbllbl", QStringLiteral("Item Search"), QRect(cx, 56, 80, 26));
     lblItemSearch = placed<QLineEdit>(Frame4, "lblItemSearch", QRect(fx, 56, 285, 28));
-    Label7 = caption(Frame4, "Label7", QStringLiteral("Item Name"), QRect(cx, 90, 80, 26));
-    txtItem = caption(Frame4, "txtItem", QString(), QRect(fx, 90, 285, 26));
-    txtItem->setFrameShape(QFrame::Panel);
-    txtItem->setFrameShadow(QFrame::Sunken);
-    Label8 = caption(Frame4, "Label8", QStringLiteral("Serial No"), QRect(cx, 124, 80, 26));
+    Label7 = ui::label(Frame4, "Label7", QStringLiteral("Item Name"), QRect(cx, 90, 80, 26));
+    txtItem = ui::panel(Frame4, "txtItem", QRect(fx, 90, 285, 26));
+    Label8 = ui::label(Frame4, "Label8", QStringLiteral("Serial No"), QRect(cx, 124, 80, 26));
     if (traits_.serialList) {
         auto* list = placed<QComboBox>(Frame4, "txtdes", QRect(fx, 124, 285, 28));
         list->setEditable(true);
@@ -187,24 +168,24 @@ void MemoWindow::buildControls()
         serialEdit_ = placed<QLineEdit>(Frame4, "txtdes", QRect(fx, 124, 285, 28));
         serialBox = serialEdit_;
     }
-    Label9 = caption(Frame4, "Label9", QStringLiteral("Description"), QRect(cx, 158, 80, 26));
+    Label9 = ui::label(Frame4, "Label9", QStringLiteral("Description"), QRect(cx, 158, 80, 26));
     txtWar = placed<QLineEdit>(Frame4, "txtWar", QRect(fx, 158, 285, 28));
-    Label10 = caption(Frame4, "Label10", QStringLiteral("Stock"), QRect(cx, 192, 80, 26));
-    lblStock = caption(Frame4, "lblStock", QString(), QRect(fx, 192, 120, 26));
-    txtUnit2 = caption(Frame4, "txtUnit2", QString(), QRect(fx + 125, 192, 80, 26));
-    Label11 = caption(Frame4, "Label11", QStringLiteral("Quantity"), QRect(cx, 226, 80, 26));
+    Label10 = ui::label(Frame4, "Label10", QStringLiteral("Stock"), QRect(cx, 192, 80, 26));
+    lblStock = ui::label(Frame4, "lblStock", QString(), QRect(fx, 192, 120, 26));
+    txtUnit2 = ui::label(Frame4, "txtUnit2", QString(), QRect(fx + 125, 192, 80, 26));
+    Label11 = ui::label(Frame4, "Label11", QStringLiteral("Quantity"), QRect(cx, 226, 80, 26));
     txtQuantity = placed<QLineEdit>(Frame4, "txtQuantity", QRect(fx, 226, 120, 28));
-    txtUnit = caption(Frame4, "txtUnit", QString(), QRect(fx + 125, 226, 80, 26));
-    Label12 = caption(Frame4, "Label12", QStringLiteral("Rate"), QRect(cx, 260, 80, 26));
+    txtUnit = ui::label(Frame4, "txtUnit", QString(), QRect(fx + 125, 226, 80, 26));
+    Label12 = ui::label(Frame4, "Label12", QStringLiteral("Rate"), QRect(cx, 260, 80, 26));
     txtRate = placed<QLineEdit>(Frame4, "txtRate", QRect(fx, 260, 120, 28));
-    Label13 = caption(Frame4, "Label13", QStringLiteral("Amount"), QRect(cx, 294, 80, 26));
+    Label13 = ui::label(Frame4, "Label13", QStringLiteral("Amount"), QRect(cx, 294, 80, 26));
     txtamount = placed<QLineEdit>(Frame4, "txtamount", QRect(fx, 294, 120, 28));
-    cmdSave = button(Frame4, "cmdSave", QStringLiteral("Add >"), QRect(fx + 130, 260, 155, 62));
+    cmdSave = memoButton(Frame4, "cmdSave", QStringLiteral("Add >"), QRect(fx + 130, 260, 155, 62));
     QFont addFont = cmdSave->font();
     addFont.setBold(true);
     addFont.setPointSize(12);
     cmdSave->setFont(addFont);
-    lblPP = caption(Frame4, "lblPP", QString(), QRect(cx, 330, 80, 20));
+    lblPP = ui::label(Frame4, "lblPP", QString(), QRect(cx, 330, 80, 20));
     lblPP->hide();
 
     MSFlexGrid1 = placed<QTableWidget>(Frame4, "MSFlexGrid1", QRect(395, 22, 480, 358));
@@ -220,69 +201,56 @@ void MemoWindow::buildControls()
 
     // Footer group.
     Frame3 = placed<QGroupBox>(this, "Frame3", QRect(295, 462, 885, 195));
-    Label14 = caption(Frame3, "Label14", QStringLiteral("Account"), QRect(10, 20, 60, 26));
+    Label14 = ui::label(Frame3, "Label14", QStringLiteral("Account"), QRect(10, 20, 60, 26));
     cboacc = placed<QComboBox>(Frame3, "cboacc", QRect(75, 20, 300, 28));
-    cmdS1 = button(Frame3, "cmdS1", QStringLiteral("V"), QRect(0, 0, 0, 0));
+    cmdS1 = memoButton(Frame3, "cmdS1", QStringLiteral("V"), QRect(0, 0, 0, 0));
     cmdS1->hide();
-    Label18 = caption(Frame3, "Label18", QStringLiteral("Bill Amt"), QRect(400, 20, 90, 26));
-    lblTotalSell = caption(Frame3, "lblTotalSell", QString(), QRect(495, 20, 130, 26));
-    totalCaption = caption(Frame3, traits_.totalCaptionName, QStringLiteral("Total"), QRect(640, 20, 95, 26));
-    txtATP = caption(Frame3, "txtATP", QString(), QRect(740, 20, 135, 26));
+    Label18 = ui::label(Frame3, "Label18", QStringLiteral("Bill Amt"), QRect(400, 20, 90, 26));
+    lblTotalSell = ui::panel(Frame3, "lblTotalSell", QRect(495, 20, 130, 26));
+    totalCaption = ui::label(Frame3, traits_.totalCaptionName, QStringLiteral("Total"), QRect(640, 20, 95, 26));
+    txtATP = ui::panel(Frame3, "txtATP", QRect(740, 20, 135, 26));
 
-    Label15 = caption(Frame3, "Label15", QStringLiteral("Chalan"), QRect(10, 56, 60, 26));
+    Label15 = ui::label(Frame3, "Label15", QStringLiteral("Chalan"), QRect(10, 56, 60, 26));
     txtPageNo = placed<QLineEdit>(Frame3, "txtPageNo", QRect(75, 56, 110, 28));
-    Label16 = caption(Frame3, "Label16", QStringLiteral("Memo No"), QRect(195, 56, 65, 26));
+    Label16 = ui::label(Frame3, "Label16", QStringLiteral("Memo No"), QRect(195, 56, 65, 26));
     txtnote = placed<QLineEdit>(Frame3, "txtnote", QRect(265, 56, 110, 28));
-    Label19 = caption(Frame3, "Label19", QStringLiteral("Commission"), QRect(400, 56, 90, 26));
+    Label19 = ui::label(Frame3, "Label19", QStringLiteral("Commission"), QRect(400, 56, 90, 26));
     txtDisPer = placed<QLineEdit>(Frame3, "txtDisPer", QRect(495, 56, 50, 28));
-    Label20 = caption(Frame3, "Label20", QStringLiteral("%"), QRect(548, 56, 15, 26));
+    Label20 = ui::label(Frame3, "Label20", QStringLiteral("%"), QRect(548, 56, 15, 26));
     txtDiscount = placed<QLineEdit>(Frame3, "txtDiscount", QRect(565, 56, 65, 28));
-    Label24 = caption(Frame3, "Label24", traits_.paidCaption, QRect(640, 56, 95, 26));
+    Label24 = ui::label(Frame3, "Label24", traits_.paidCaption, QRect(640, 56, 95, 26));
     txtPaidAmount = placed<QLineEdit>(Frame3, "txtPaidAmount", QRect(740, 56, 135, 28));
 
-    Label17 = caption(Frame3, "Label17", QStringLiteral("Note"), QRect(10, 92, 60, 26));
+    Label17 = ui::label(Frame3, "Label17", QStringLiteral("Note"), QRect(10, 92, 60, 26));
     txtF1 = placed<QLineEdit>(Frame3, "txtF1", QRect(75, 92, 300, 28));
-    Label21 = caption(Frame3, "Label21", QStringLiteral("Vat"), QRect(400, 92, 90, 26));
+    Label21 = ui::label(Frame3, "Label21", QStringLiteral("Vat"), QRect(400, 92, 90, 26));
     txtVatPer = placed<QLineEdit>(Frame3, "txtVatPer", QRect(495, 92, 50, 28));
-    Label22 = caption(Frame3, "Label22", QStringLiteral("%"), QRect(548, 92, 15, 26));
+    Label22 = ui::label(Frame3, "Label22", QStringLiteral("%"), QRect(548, 92, 15, 26));
     txtVat = placed<QLineEdit>(Frame3, "txtVat", QRect(565, 92, 65, 28));
-    Label25 = caption(Frame3, "Label25", QStringLiteral("Bill Balance"), QRect(640, 92, 95, 26));
-    txtDueAdv = caption(Frame3, "txtDueAdv", QString(), QRect(740, 92, 135, 26));
-    for (QLabel* l : {lblTotalSell, txtATP, txtDueAdv}) {
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
+    Label25 = ui::label(Frame3, "Label25", QStringLiteral("Bill Balance"), QRect(640, 92, 95, 26));
+    txtDueAdv = ui::panel(Frame3, "txtDueAdv", QRect(740, 92, 135, 26));
+    for (QLabel* l : {lblTotalSell, txtATP, txtDueAdv}) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    Label28 = caption(Frame3, "Label28", traits_.memoListCaption, QRect(10, 140, 70, 26));
+    Label28 = ui::label(Frame3, "Label28", traits_.memoListCaption, QRect(10, 140, 70, 26));
     cboMemo = placed<QComboBox>(Frame3, "cboMemo", QRect(85, 140, 380, 28));
-    cmdEdit = button(Frame3, "cmdEdit", QStringLiteral("&Edit"), QRect(475, 140, 80, 28));
-    cmdprint = button(Frame3, "cmdprint", traits_.printCaption, QRect(565, 140, 100, 28));
-    cmdPrint2 = button(Frame3, "cmdPrint2", traits_.print2Caption, QRect(675, 140, 100, 28));
-    optCash = placed<QRadioButton>(Frame3, "optCash", QRect(0, 0, 0, 0));
-    optCash->setText(QStringLiteral("Cash"));
-    optCash->setChecked(true);
-    optCheque = placed<QRadioButton>(Frame3, "optCheque", QRect(0, 0, 0, 0));
-    optCheque->setText(QStringLiteral("Cheque"));
-    optCard = placed<QRadioButton>(Frame3, "optCard", QRect(0, 0, 0, 0));
-    optCard->setText(QStringLiteral("Card"));
-    txtmop = placed<QLineEdit>(Frame3, "txtmop", QRect(0, 0, 0, 0));
-    txtmop->setText(QStringLiteral("0"));
-    for (QWidget* w : std::initializer_list<QWidget*>{optCash, optCheque, optCard, txtmop}) w->hide();
+    cmdEdit = memoButton(Frame3, "cmdEdit", QStringLiteral("&Edit"), QRect(475, 140, 80, 28));
+    cmdprint = memoButton(Frame3, "cmdprint", traits_.printCaption, QRect(565, 140, 100, 28));
+    cmdPrint2 = memoButton(Frame3, "cmdPrint2", traits_.print2Caption, QRect(675, 140, 100, 28));
+    buildPaymentModes(Frame3, optCash, optCheque, optCard, txtmop);
 
     // Bottom band: hint line, Auto Pad and the main buttons.
     Label26 = chrome_.band(QRect(0, 665, 1190, 55));
-    lblHelp = caption(this, "lblHelp", QStringLiteral("Help  "), QRect(10, 678, 560, 30));
+    lblHelp = ui::label(this, "lblHelp", QStringLiteral("Help  "), QRect(10, 678, 560, 30));
     QFont helpFont = lblHelp->font();
     helpFont.setBold(true);
     lblHelp->setFont(helpFont);
     chkLabel = placed<QCheckBox>(this, "chkLabel", QRect(580, 678, 100, 30));
     chkLabel->setText(QStringLiteral("Auto Pad"));
     chkLabel->setChecked(true);
-    cmdSSAve = button(this, "cmdSSAve", QStringLiteral("&Save"), QRect(760, 674, 100, 36));
-    cmdMemoDelete = button(this, "cmdMemoDelete", QStringLiteral("&Delete"), QRect(865, 674, 100, 36));
-    cmdCancel = button(this, "cmdCancel", QStringLiteral("&Cancel"), QRect(970, 674, 100, 36));
-    cmdExit = button(this, "cmdExit", QStringLiteral("E&xit"), QRect(1075, 674, 100, 36));
+    cmdSSAve = memoButton(this, "cmdSSAve", QStringLiteral("&Save"), QRect(760, 674, 100, 36));
+    cmdMemoDelete = memoButton(this, "cmdMemoDelete", QStringLiteral("&Delete"), QRect(865, 674, 100, 36));
+    cmdCancel = memoButton(this, "cmdCancel", QStringLiteral("&Cancel"), QRect(970, 674, 100, 36));
+    cmdExit = memoButton(this, "cmdExit", QStringLiteral("E&xit"), QRect(1075, 674, 100, 36));
 }
 
 void MemoWindow::wireControls()
@@ -291,6 +259,14 @@ void MemoWindow::wireControls()
     connect(cboCust, &QComboBox::editTextChanged, this, [this] { guarded([this] { partyPicked(); }); });
     connect(cboCust, qOverload<int>(&QComboBox::activated), this, [this] { guarded([this] { partyPicked(); }); });
     keys().enterRuns(cboCust, [this] { guarded([this] { findPartyByCode(true); }); });
+    // Leaving the party box looks the typed code up; the look-up's own notice taking the focus
+    // for a moment is not leaving it again.
+    keys().onLeave(cboCust, [this] {
+        if (lookingUp_) return;
+        lookingUp_ = true;
+        guarded([this] { findPartyByCode(false); });
+        lookingUp_ = false;
+    });
     cboCust->installEventFilter(this);
     connect(cmdAdd, &QPushButton::clicked, this, [this] { guarded([this] { startBilling(); }); });
     connect(cmdCOA, &QPushButton::clicked, this, [this] { guarded([this] { createParty(); }); });
@@ -300,6 +276,8 @@ void MemoWindow::wireControls()
     // Item code, search, picker.
     connect(txtCode, &QLineEdit::textChanged, this, [this] { guarded([this] { loadLineItem(); }); });
     keys().enterRuns(txtCode, [this] { guarded([this] { codeEnter(); }); });
+    keys().onLeave(
+        txtCode, [this] { guarded([this] { loadLineItem(); }); }, ui::KeyRules::Leaving::Any);
     txtCode->installEventFilter(this);
     connect(lblItemSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
         guarded([&] {
@@ -366,6 +344,14 @@ void MemoWindow::wireControls()
                                                       cboacc, txtPageNo, txtnote, txtF1, txtDisPer, txtDiscount, txtVatPer,
                                                       txtVat, txtPaidAmount, cmdSSAve})
         w->installEventFilter(this);
+    QList<QLineEdit*> highlighted{txtCode, txtWar,    txtQuantity, txtRate,   txtamount, txtPageNo,    txtnote,
+                                  txtF1,   txtDisPer, txtDiscount, txtVatPer, txtVat,    txtPaidAmount};
+    if (serialBox == serialEdit_) highlighted.append(serialEdit_);
+    else keys().onFocus(serialBox, [this] { serialEdit_->selectAll(); });
+    ui::FocusLook look;
+    look.select = ui::FocusLook::Select::AtOnce;
+    look.border = [this] { return ui::themeColor(state()); };
+    new ui::FocusHighlight(this, highlighted, std::move(look));
 }
 
 namespace {
@@ -410,24 +396,6 @@ bool MemoWindow::eventFilter(QObject* watched, QEvent* event)
     auto* w = qobject_cast<QWidget*>(watched);
     if (event->type() == QEvent::FocusIn && w) {
         if (const auto hint = hintOf(w->objectName())) lblHelp->setText(ui::labelText(*hint));
-        if (auto* box = qobject_cast<QLineEdit*>(w); box && box != lblItemSearch) {
-            // The focus highlight: the whole text selected and a visible border.
-            box->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid %1; }").arg(ui::themeColor(state()).name()));
-            box->selectAll();
-        }
-        if (w == serialBox) serialEdit_->selectAll();
-    } else if (event->type() == QEvent::FocusOut && w) {
-        // Leaving for another control of this window; not a message box or a popup taking the
-        // focus for a moment (the look-up's own notice among them).
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        const bool left = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-        if (w == cboCust && left && !lookingUp_) {
-            lookingUp_ = true;
-            guarded([this] { findPartyByCode(false); });
-            lookingUp_ = false;
-        }
-        if (w == txtCode) guarded([this] { loadLineItem(); });
-        if (auto* box = qobject_cast<QLineEdit*>(w)) box->setStyleSheet(QString());
     } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (w == txtCode && key->key() == Qt::Key_Space) {

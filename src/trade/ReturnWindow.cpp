@@ -10,6 +10,7 @@
 #include "reports/engine/Formula.h"
 #include "reports/engine/ReportControl.h"
 #include "trade/ItemLookup.h"
+#include "trade/PaymentModes.h"
 #include "trade/ReturnStore.h"
 #include "trade/StoredAmount.h"
 #include "ui/DatePicker.h"
@@ -33,39 +34,14 @@ namespace trade {
 
 namespace t = db::tables;
 using core::Money;
+using ui::button;
 using ui::named;
+using ui::panel;
+using ui::placed;
 
 namespace {
 
 const char* const NumericRefusal = "Invalid Input, Numeric data required";
-
-template <class W>
-W* placed(QWidget* parent, const char* name, const QRect& where)
-{
-    auto* w = named<W>(parent, name);
-    w->setGeometry(where);
-    return w;
-}
-
-QLabel* caption(QWidget* parent, const char* name, const QString& text, const QRect& where)
-{
-    return ui::label(parent, name, text, where);
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& where)
-{
-    auto* b = ui::button(parent, name, text);
-    b->setGeometry(where);
-    return b;
-}
-
-QLabel* panel(QWidget* parent, const char* name, const QRect& where)
-{
-    auto* l = caption(parent, name, QString(), where);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
-}
 
 QTableWidget* grid(QWidget* parent, const char* name, const QRect& where)
 {
@@ -107,7 +83,7 @@ void ReturnWindow::buildControls()
     const bool sale = kind_.profit;
 
     // Header: title, company, the pick chain.
-    Label25 = caption(this, "Label25", QString::fromLatin1(kind_.titleText), QRect(10, 6, 300, 34));
+    Label25 = ui::label(this, "Label25", QString::fromLatin1(kind_.titleText), QRect(10, 6, 300, 34));
     QFont titleFont = Label25->font();
     titleFont.setBold(true);
     titleFont.setPointSize(titleFont.pointSize() + 8);
@@ -121,18 +97,18 @@ void ReturnWindow::buildControls()
     lblComName->setFont(companyFont);
     Shape2 = ui::makeShape(this, "Shape2", QRect(0, 42, 1100, 4));
 
-    Label1 = caption(this, "Label1", QString::fromLatin1(kind_.dateLabel), QRect(10, 54, 70, 28));
+    Label1 = ui::label(this, "Label1", QString::fromLatin1(kind_.dateLabel), QRect(10, 54, 70, 28));
     DTPicker2 = placed<QDateEdit>(this, "DTPicker2", QRect(80, 54, 120, 28));
     ui::setupDatePicker(DTPicker2, QStringLiteral("dd-MMM-yy"));
-    Label2 = caption(this, "Label2", QString::fromLatin1(kind_.partyLabel), QRect(215, 54, 65, 28));
+    Label2 = ui::label(this, "Label2", QString::fromLatin1(kind_.partyLabel), QRect(215, 54, 65, 28));
     cboCust = placed<QComboBox>(this, "cboCust", QRect(280, 54, 340, 28));
-    Label3 = caption(this, "Label3", QStringLiteral("Memo No."), QRect(635, 54, 70, 28));
+    Label3 = ui::label(this, "Label3", QStringLiteral("Memo No."), QRect(635, 54, 70, 28));
     cboBillNo = placed<QComboBox>(this, "cboBillNo", QRect(705, 54, 150, 28));
-    Label4 = caption(this, "Label4", QStringLiteral("Bill N0."), QRect(870, 54, 60, 28));
+    Label4 = ui::label(this, "Label4", QStringLiteral("Bill N0."), QRect(870, 54, 60, 28));
     txtBillNo = placed<QLineEdit>(this, "txtBillNo", QRect(930, 54, 160, 28));
     txtBillNo->setText(QStringLiteral("NIL"));
     txtBillNo->setEnabled(false);
-    Label5 = caption(this, "Label5", QStringLiteral("Balance"), QRect(0, 0, 0, 0));
+    Label5 = ui::label(this, "Label5", QStringLiteral("Balance"), QRect(0, 0, 0, 0));
     txtAccBalance = placed<QLineEdit>(this, "txtAccBalance", QRect(0, 0, 0, 0));
     ui::hideAll({Label5, txtAccBalance});
     if (!sale) ui::hideAll({Label4, txtBillNo});
@@ -152,73 +128,64 @@ void ReturnWindow::buildControls()
     // Line entry.
     ItemFram = placed<QGroupBox>(this, "ItemFram", QRect(10, 262, 420, 300));
     const int cx = 10, fx = 105;
-    Label6 = caption(ItemFram, "Label6", QStringLiteral("Code"), QRect(cx, 24, 90, 26));
+    Label6 = ui::label(ItemFram, "Label6", QStringLiteral("Code"), QRect(cx, 24, 90, 26));
     txtCode = placed<QLineEdit>(ItemFram, "txtCode", QRect(fx, 24, 150, 28));
     cmdDelete = button(ItemFram, "cmdDelete", QStringLiteral("&Delete"), QRect(fx + 160, 24, 140, 28));
     cmdDelete->setToolTip(QStringLiteral("Click to delete this Record"));
     cmdlist = button(ItemFram, "cmdlist", QStringLiteral("I&tem list"), QRect(0, 0, 0, 0));
-    Label7 = caption(ItemFram, "Label7", QStringLiteral("Item"), QRect(cx, 58, 90, 26));
+    Label7 = ui::label(ItemFram, "Label7", QStringLiteral("Item"), QRect(cx, 58, 90, 26));
     txtItem = panel(ItemFram, "txtItem", QRect(fx, 58, 300, 26));
-    Label8 = caption(ItemFram, "Label8", QStringLiteral("Description"), QRect(cx, 92, 90, 26));
+    Label8 = ui::label(ItemFram, "Label8", QStringLiteral("Description"), QRect(cx, 92, 90, 26));
     txtdes = placed<QLineEdit>(ItemFram, "txtdes", QRect(fx, 92, 300, 28));
-    Label9 = caption(ItemFram, "Label9", QStringLiteral("Quantity"), QRect(cx, 126, 90, 26));
+    Label9 = ui::label(ItemFram, "Label9", QStringLiteral("Quantity"), QRect(cx, 126, 90, 26));
     txtQuantity = placed<QLineEdit>(ItemFram, "txtQuantity", QRect(fx, 126, 150, 28));
     txtUnit = panel(ItemFram, "txtUnit", QRect(fx + 160, 126, 140, 26));
-    Label10 = caption(ItemFram, "Label10", QStringLiteral("Return Date"), QRect(cx, 160, 90, 26));
+    Label10 = ui::label(ItemFram, "Label10", QStringLiteral("Return Date"), QRect(cx, 160, 90, 26));
     DTPicker1 = placed<QDateEdit>(ItemFram, "DTPicker1", QRect(fx, 160, 150, 28));
     ui::setupDatePicker(DTPicker1, QStringLiteral("dd-MMM-yy"));
-    Label11 = caption(ItemFram, "Label11", QStringLiteral("Rate"), QRect(cx, 194, 90, 26));
+    Label11 = ui::label(ItemFram, "Label11", QStringLiteral("Rate"), QRect(cx, 194, 90, 26));
     txtRate = placed<QLineEdit>(ItemFram, "txtRate", QRect(fx, 194, 150, 28));
-    Label12 = caption(ItemFram, "Label12", QStringLiteral("Amount"), QRect(cx, 228, 90, 26));
+    Label12 = ui::label(ItemFram, "Label12", QStringLiteral("Amount"), QRect(cx, 228, 90, 26));
     txtamount = placed<QLineEdit>(ItemFram, "txtamount", QRect(fx, 228, 150, 28));
     cmdSave = button(ItemFram, "cmdSave", QStringLiteral("Save"), QRect(0, 0, 0, 0));
-    Label13 = caption(ItemFram, "Label13", QStringLiteral("Rate"), QRect(0, 0, 0, 0));
-    Label14 = caption(ItemFram, "Label14", QStringLiteral("Amount"), QRect(0, 0, 0, 0));
+    Label13 = ui::label(ItemFram, "Label13", QStringLiteral("Rate"), QRect(0, 0, 0, 0));
+    Label14 = ui::label(ItemFram, "Label14", QStringLiteral("Amount"), QRect(0, 0, 0, 0));
     ui::hideAll({cmdlist, cmdSave, Label13, Label14});
 
     // The staged return lines and their total.
     Frame2 = placed<QGroupBox>(this, "Frame2", QRect(440, 262, 650, 300));
     Frame2->setTitle(QStringLiteral("Frame2"));
     MSFlexGrid1 = grid(Frame2, "MSFlexGrid1", QRect(10, 22, 630, 232));
-    Label15 = caption(Frame2, "Label15", QStringLiteral("Total Return Value"), QRect(330, 262, 140, 28));
+    Label15 = ui::label(Frame2, "Label15", QStringLiteral("Total Return Value"), QRect(330, 262, 140, 28));
     lblTotalSell = panel(Frame2, "lblTotalSell", QRect(470, 262, 170, 28));
     lblTotalSell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // Payment.
     Frame3 = placed<QGroupBox>(this, "Frame3", QRect(10, 566, 1080, 94));
-    Label16 = caption(Frame3, "Label16", QStringLiteral("Discount"), QRect(10, 22, 70, 26));
+    Label16 = ui::label(Frame3, "Label16", QStringLiteral("Discount"), QRect(10, 22, 70, 26));
     txtDiscount = placed<QLineEdit>(Frame3, "txtDiscount", QRect(80, 22, 120, 28));
     txtDiscount->setText(QStringLiteral("0"));
-    Label17 = caption(Frame3, "Label17", QStringLiteral("Amt to be Rec."), QRect(215, 22, 100, 26));
+    Label17 = ui::label(Frame3, "Label17", QStringLiteral("Amt to be Rec."), QRect(215, 22, 100, 26));
     txtATP = panel(Frame3, "txtATP", QRect(315, 22, 130, 26));
-    Label18 = caption(Frame3, "Label18", QStringLiteral("Received"), QRect(460, 22, 70, 26));
+    Label18 = ui::label(Frame3, "Label18", QStringLiteral("Received"), QRect(460, 22, 70, 26));
     txtPaidAmount = placed<QLineEdit>(Frame3, "txtPaidAmount", QRect(530, 22, 130, 28));
-    Label19 = caption(Frame3, "Label19", QStringLiteral("Due / Advance"), QRect(675, 22, 100, 26));
+    Label19 = ui::label(Frame3, "Label19", QStringLiteral("Due / Advance"), QRect(675, 22, 100, 26));
     txtDueAdv = panel(Frame3, "txtDueAdv", QRect(775, 22, 130, 26));
     for (QLabel* l : {txtATP, txtDueAdv}) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label20 = caption(Frame3, "Label20", QStringLiteral("Account Number"), QRect(10, 56, 110, 26));
+    Label20 = ui::label(Frame3, "Label20", QStringLiteral("Account Number"), QRect(10, 56, 110, 26));
     cboacc = placed<QComboBox>(Frame3, "cboacc", QRect(120, 56, 325, 28));
-    Label21 = caption(Frame3, "Label21", QStringLiteral("Page Number"), QRect(460, 56, 90, 26));
+    Label21 = ui::label(Frame3, "Label21", QStringLiteral("Page Number"), QRect(460, 56, 90, 26));
     txtPageNo = placed<QLineEdit>(Frame3, "txtPageNo", QRect(550, 56, 110, 28));
-    Label22 = caption(Frame3, "Label22", QStringLiteral("Note"), QRect(675, 56, 40, 26));
+    Label22 = ui::label(Frame3, "Label22", QStringLiteral("Note"), QRect(675, 56, 40, 26));
     txtnote = placed<QLineEdit>(Frame3, "txtnote", QRect(715, 56, 355, 28));
-    optCash = placed<QRadioButton>(Frame3, "optCash", QRect(0, 0, 0, 0));
-    optCash->setText(QStringLiteral("Cash"));
-    optCash->setChecked(true);
-    optCheque = placed<QRadioButton>(Frame3, "optCheque", QRect(0, 0, 0, 0));
-    optCheque->setText(QStringLiteral("Cheque"));
-    optCard = placed<QRadioButton>(Frame3, "optCard", QRect(0, 0, 0, 0));
-    optCard->setText(QStringLiteral("Card"));
-    txtmop = placed<QLineEdit>(Frame3, "txtmop", QRect(0, 0, 0, 0));
-    txtmop->setText(QStringLiteral("0"));
-    ui::hideAll({optCash, optCheque, optCard, txtmop});
+    buildPaymentModes(Frame3, optCash, optCheque, optCard, txtmop);
 
     // Item condition: filled by the look-ups, never shown.
     Frame1 = placed<QGroupBox>(this, "Frame1", QRect(0, 0, 0, 0));
     Frame1->setTitle(QStringLiteral("Item Condition"));
-    lblStock = caption(Frame1, "lblStock", QString(), QRect(0, 0, 0, 0));
-    lblWarning = caption(Frame1, "lblWarning", QString(), QRect(0, 0, 0, 0));
-    lblDiscount = caption(Frame1, "lblDiscount", QString(), QRect(0, 0, 0, 0));
+    lblStock = ui::label(Frame1, "lblStock", QString(), QRect(0, 0, 0, 0));
+    lblWarning = ui::label(Frame1, "lblWarning", QString(), QRect(0, 0, 0, 0));
+    lblDiscount = ui::label(Frame1, "lblDiscount", QString(), QRect(0, 0, 0, 0));
     Frame1->hide();
 
     // Bottom band: the stored return and the commands.

@@ -35,15 +35,22 @@ void KeyRules::enterRuns(QWidget* from, std::function<void()> action)
     from->installEventFilter(this);
 }
 
-void KeyRules::onLeave(QWidget* box, std::function<void(Qt::FocusReason)> action)
+void KeyRules::onLeave(QWidget* box, std::function<void(Qt::FocusReason)> action, Leaving when)
 {
-    leave_.insert(box, std::move(action));
+    leave_.insert(box, LeaveRule{std::move(action), when});
     box->installEventFilter(this);
 }
 
-void KeyRules::onLeave(QWidget* box, std::function<void()> action)
+void KeyRules::onLeave(QWidget* box, std::function<void()> action, Leaving when)
 {
-    onLeave(box, [action = std::move(action)](Qt::FocusReason) { action(); });
+    onLeave(
+        box, [action = std::move(action)](Qt::FocusReason) { action(); }, when);
+}
+
+void KeyRules::onFocus(QWidget* box, std::function<void()> action)
+{
+    focus_.insert(box, std::move(action));
+    box->installEventFilter(this);
 }
 
 bool KeyRules::userLeft(Qt::FocusReason reason)
@@ -119,9 +126,16 @@ bool KeyRules::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (auto l = leave_.find(watched); l != leave_.end() && userLeft(reason)) {
-            const auto action = l.value();  // the action may change the rules
+        if (auto l = leave_.find(watched); l != leave_.end() && (l->when == Leaving::Any || userLeft(reason))) {
+            const auto action = l->action;  // the action may change the rules
             action(reason);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusIn) {
+        if (auto f = focus_.find(watched); f != focus_.end()) {
+            const auto action = f.value();
+            action();
         }
         return QObject::eventFilter(watched, event);
     }

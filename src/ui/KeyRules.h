@@ -30,13 +30,19 @@ public:
     // Enter in `from` runs an action instead of moving the focus.
     void enterRuns(QWidget* from, std::function<void()> action);
 
+    // Which focus-outs of a box onLeave acts on: the user leaving it (see below), or every one,
+    // the focus leaving with the window included.
+    enum class Leaving { ByUser, Any };
     // Runs an action when the user leaves `box` for another control of this window (Tab, a click,
     // a move by code). The focus leaving with the window (a message box, another window, a popup)
-    // is not the user leaving the box. The action is told how the focus left.
-    void onLeave(QWidget* box, std::function<void(Qt::FocusReason)> action);
-    void onLeave(QWidget* box, std::function<void()> action);
+    // is not the user leaving the box, unless `when` is Leaving::Any. The action is told how the
+    // focus left.
+    void onLeave(QWidget* box, std::function<void(Qt::FocusReason)> action, Leaving when = Leaving::ByUser);
+    void onLeave(QWidget* box, std::function<void()> action, Leaving when = Leaving::ByUser);
     // True when a focus-out of this reason is the user leaving a box (see onLeave).
     static bool userLeft(Qt::FocusReason reason);
+    // Runs an action whenever `box` receives the focus, whatever brought it there.
+    void onFocus(QWidget* box, std::function<void()> action);
 
     enum class SecondDot { Drop, Refuse, Accept };
     struct Numeric {
@@ -74,7 +80,12 @@ private:
     QHash<QObject*, QPointer<QWidget>> next_;
     QHash<QObject*, std::function<void()>> actions_;
     QHash<QObject*, Numeric> numeric_;
-    QHash<QObject*, std::function<void(Qt::FocusReason)>> leave_;
+    struct LeaveRule {
+        std::function<void(Qt::FocusReason)> action;
+        Leaving when;
+    };
+    QHash<QObject*, LeaveRule> leave_;
+    QHash<QObject*, std::function<void()>> focus_;
     QHash<QObject*, QString> lastGood_;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/RecordListWindow.h"
 
+#include "core/MessageService.h"
 #include "ui/Widgets.h"
 
 #include <QButtonGroup>
@@ -128,6 +129,25 @@ void RecordListWindow::setRecordButtons(bool flag)
 {
     setEnabledAll({cmdSave, cmdDelete, cmdCancel}, flag);
     cmdExit->setEnabled(!flag);
+}
+
+int RecordListWindow::pickedRecordRow()
+{
+    const int row = grid().currentRow();
+    if (row <= 0 || !GridList1->isEnabled() || grid().text(row, 1).isEmpty()) return 0;
+    return row;
+}
+
+bool RecordListWindow::confirmEdit(const QString& name)
+{
+    return messages().ask(QStringLiteral("Are you Sure to Edit this Record (%1)?").arg(name), core::Style::Question) ==
+           core::Answer::Yes;
+}
+
+bool RecordListWindow::confirmDelete(const QString& name)
+{
+    return messages().ask(QStringLiteral("Are you Sure to Delete this Record (%1)?").arg(name), core::Style::Question) ==
+           core::Answer::Yes;
 }
 
 }  // namespace ui

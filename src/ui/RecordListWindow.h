@@ -74,6 +74,13 @@ protected:
     void fitGridColumns();
     // Save, Delete and Cancel enabled = flag; Exit = not flag.
     void setRecordButtons(bool flag);
+    // The row a double-click edits: the current grid row when the list is enabled and the row is
+    // a record (not the header, a code in the first column); 0 when there is none.
+    int pickedRecordRow();
+    // The confirmations of the record buttons, true on Yes: "Are you Sure to Edit this Record
+    // (name)?" and "Are you Sure to Delete this Record (name)?".
+    bool confirmEdit(const QString& name);
+    bool confirmDelete(const QString& name);
 
     Grid& grid() { return *grid_; }
 

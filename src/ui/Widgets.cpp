@@ -18,12 +18,27 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, c
     return b;
 }
 
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
+{
+    auto* b = button(parent, name, caption);
+    b->setGeometry(geometry);
+    return b;
+}
+
 QLabel* label(QWidget* parent, const char* name, const QString& caption) { return named<QLabel>(parent, name, caption); }
 
 QLabel* label(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
 {
     auto* l = label(parent, name, caption);
     l->setGeometry(geometry);
+    return l;
+}
+
+QLabel* panel(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* l = label(parent, name, QString(), geometry);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
     return l;
 }
 
@@ -98,15 +113,28 @@ void hideAll(std::initializer_list<QWidget*> widgets)
     for (QWidget* w : widgets) w->hide();
 }
 
-FocusHighlight::FocusHighlight(QObject* owner, std::initializer_list<QLineEdit*> boxes) : QObject(owner)
+FocusHighlight::FocusHighlight(QObject* owner, const QList<QLineEdit*>& boxes, FocusLook look)
+    : QObject(owner), look_(std::move(look))
 {
-    for (QLineEdit* b : boxes) b->installEventFilter(this);
+    for (QLineEdit* b : boxes) {
+        if (look_.frameOnFocus) b->setFrame(false);
+        b->installEventFilter(this);
+    }
 }
 
 bool FocusHighlight::eventFilter(QObject* watched, QEvent* event)
 {
     auto* b = qobject_cast<QLineEdit*>(watched);
-    if (b && event->type() == QEvent::FocusIn) QTimer::singleShot(0, b, [b] { b->selectAll(); });
+    if (!b) return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn) {
+        if (look_.frameOnFocus) b->setFrame(true);
+        if (look_.border) b->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid %1; }").arg(look_.border().name()));
+        if (look_.select == FocusLook::Select::AtOnce) b->selectAll();
+        else if (look_.select == FocusLook::Select::AfterClick) QTimer::singleShot(0, b, [b] { b->selectAll(); });
+    } else if (event->type() == QEvent::FocusOut) {
+        if (look_.frameOnFocus) b->setFrame(false);
+        if (look_.border) b->setStyleSheet(QString());
+    }
     return QObject::eventFilter(watched, event);
 }
 

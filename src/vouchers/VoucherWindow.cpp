@@ -236,14 +236,13 @@ void VoucherWindow::wire()
     keys().numeric(totAmount, ui::KeyRules::Numeric(InvalidInput, core::Style::Notice, ui::KeyRules::SecondDot::Refuse));
     keys().adoptButtons(this);
     new ui::FocusHighlight(this, {totAmount, txtCheque, Payee, Desc});
-    txtCheque->installEventFilter(this);
-    chkCheque->installEventFilter(this);
+    keys().onFocus(txtCheque, [this] { chequeDisplay(); });
+    keys().onLeave(
+        chkCheque, [this] { chequeDisplay(); }, ui::KeyRules::Leaving::Any);
 }
 
 bool VoucherWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == txtCheque && event->type() == QEvent::FocusIn) || (watched == chkCheque && event->type() == QEvent::FocusOut))
-        chequeDisplay();
     if (watched == MSFlexGrid1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {

@@ -14,16 +14,16 @@ ChartFixture::ChartFixture()
     using S = testing_support::CompanyBuilder;
     testing_support::CompanyBuilder(db())
         .emptyChart()
-        .head("01", "CASH IN SAFE", "ASSETS", S::Cash)
-        .head("02", "BANKS", "ASSETS", S::Bank)
+        .head("01", "CASH IN SAFE", "ASSETS", {.status = S::Cash})
+        .head("02", "BANKS", "ASSETS", {.status = S::Bank})
         .head("03", "LOANS", "LIABILITIES")
         .head("04", "SALES", "REVENUE")
         .head("05", "RENT", "EXPENSES")
         .head("06", "cash box", "ASSETS")
-        .head("C", "CUSTOMERS", "ASSETS", S::General, true)
-        .head("S", "SUPPLIERS", "LIABILITIES", S::General, true)
-        .head("B", "CUSTOMER & SUPPLIER", "ASSETS", S::General, true)
-        .head("E", "EMPLOYEES", "LIABILITIES", S::General, true);
+        .head("C", "CUSTOMERS", "ASSETS", {.builtIn = true})
+        .head("S", "SUPPLIERS", "LIABILITIES", {.builtIn = true})
+        .head("B", "CUSTOMER & SUPPLIER", "ASSETS", {.builtIn = true})
+        .head("E", "EMPLOYEES", "LIABILITIES", {.builtIn = true});
     setCodeMode(QStringLiteral("Auto"));
 }
 
@@ -31,8 +31,10 @@ void ChartFixture::addRow(const QString& code, const QString& name, const QStrin
                           int active, int builtIn, int custType)
 {
     testing_support::CompanyBuilder b(db());
-    if (code == parent) b.head(code, name, type, status, builtIn != 0, active == 0);
-    else b.account(code, name, parent, status, active == 0, type, custType, builtIn != 0);
+    const testing_support::ChartRow row{
+        .status = status, .active = active == 0, .type = type, .partyKind = custType, .builtIn = builtIn != 0};
+    if (code == parent) b.head(code, name, type, row);
+    else b.account(code, name, parent, row);
 }
 
 QStringList ChartFixture::snapshot()

@@ -1,5 +1,6 @@
 // The saved queries of a new company file, read the way the windows and reports read them: by
 // column name, over a small set of vouchers, memos and returns.
+#include "CompanyBuilder.h"
 #include "Fixtures.h"
 
 #include "core/Money.h"
@@ -20,16 +21,9 @@ struct Books {
     Books()
     {
         c = Connection::open(testing_support::makeCompanyFile(dir.path()), core::Settings().CompanyDbPassword);
-        c->insert(tables::ChartOfAccount, {{S("tCustcode"), S("S0001")},
-                                           {S("tName"), S("NORTH SUPPLY")},
-                                           {S("tType"), S("LIABILITIES")},
-                                           {S("nParCode"), S("S")},
-                                           {S("nLevel"), 1},
-                                           {S("nCustType"), 8}});
-        c->insert(tables::Item, {{S("tItemCode"), S("00100001")},
-                                 {S("tItemName"), S("PEN")},
-                                 {S("tGroupName"), S("STATIONERY")},
-                                 {S("npp"), money("7.25")}});
+        testing_support::CompanyBuilder(*c)
+            .account(S("S0001"), S("NORTH SUPPLY"), S("S"), {.type = S("LIABILITIES"), .partyKind = 8})
+            .item(S("00100001"), S("PEN"), S("STATIONERY"), S("7.25"));
         // A cash receipt from the walk-in customer into cash in hand: the customer is credited
         // (TrnAccount), cash in hand debited (CtrlAccount).
         c->insert(tables::Journal, {{S("TrnDate"), S("250105")},

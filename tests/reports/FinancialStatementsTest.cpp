@@ -124,6 +124,64 @@ TEST(FinancialStatements, PeriodEdgesAndCheques)
     }
 }
 
+// The period's edges for the income statement and the balance sheet. Income statement (net
+// profit): the credit sale of the 10th counts on the first day, the rent of the 12th on the last
+// day, nothing the day after, nothing when the start lies after the end; the rent paid by a
+// withheld cheque counts only with the box ticked, by a dishonoured one never. Balance sheet (net
+// worth and the bank): the credit sale counts from its own day on, not the day before; a
+// dishonoured customer cheque never reaches the bank, not even with the box ticked.
+TEST(FinancialStatements, PeriodEdgesOfIncomeStatementAndBalanceSheet)
+{
+    StatementBook f;
+    const auto rentCheque = [&](int state) {
+        f.db().exec(QStringLiteral("UPDATE JournalMisc SET nBankPost = :s WHERE CtrlAccount = :rent"),
+                    {{QStringLiteral(":s"), state}, {QStringLiteral(":rent"), QLatin1String(WorkedExample::Rent)}});
+    };
+    struct Profit {
+        const char *start, *end;
+        int rentCheque;
+        bool allCheques;
+        const char* net;
+    } profits[] = {
+        {"250310", "250312", 0, false, "80"},    // first day: the credit sale (230.00); last day: the rent
+        {"250311", "250312", 0, false, "-150"},  // the day after the sale
+        {"250313", "250321", 0, false, "0"},     // the day after the rent
+        {"250322", "250322", 0, false, "-30"},   // the sale return's day
+        {"250331", "250301", 0, false, "0"},     // start after end
+        {"250301", "250331", 1, false, "320"},   // rent by withheld cheque, box clear
+        {"250301", "250331", 1, true, "170"},    // ... box ticked
+        {"250301", "250331", 2, true, "320"},    // rent by dishonoured cheque: never
+    };
+    for (const Profit& c : profits) {
+        rentCheque(c.rentCheque);
+        StatementCalculator(f.db()).incomeStatement({QLatin1String(c.start), QLatin1String(c.end), c.allCheques});
+        EXPECT_EQ(f.total("nBalance").toPlainString(), QLatin1String(c.net)) << c.start << "-" << c.end << " " << c.rentCheque;
+    }
+    rentCheque(0);
+
+    // The customer's withheld cheque of the 28th made dishonoured.
+    f.db().exec(QStringLiteral("UPDATE JournalMisc SET nBankPost = 2 WHERE nBankPost = 1"));
+    struct Worth {
+        const char* day;
+        bool allCheques;
+        const char *worth, *bank;
+    } worths[] = {
+        {"250309", false, "120", "0"},    // the day before the credit sale: the cash sale's profit
+        {"250310", false, "350", "0"},    // the credit sale's day
+        {"250331", true, "170", "1000"},  // dishonoured: not in the bank with the box ticked
+    };
+    for (const Worth& c : worths) {
+        fillBalanceSheet(f.db(), {QLatin1String(c.day), QLatin1String(c.day), c.allCheques});
+        EXPECT_EQ(f.total("nBalance").toPlainString(), QLatin1String(c.worth)) << c.day;
+        EXPECT_EQ(f.db()
+                      .sum(QStringLiteral("SELECT nBalance FROM tblChartOfAccount WHERE tCustcode = :bank"),
+                           {{QStringLiteral(":bank"), QLatin1String(WorkedExample::Bank)}})
+                      .toPlainString(),
+                  QLatin1String(c.bank))
+            << c.day;
+    }
+}
+
 // The window: Preview fills and reads the rows, then rolls back: the chart and the items are as
 // before; the PDF shows both sides' totals and a zero difference; the launch carries the short
 // dates of the system.
@@ -185,11 +243,16 @@ TEST(FinancialStatements, MissingAccountAndAmountPastTheLimit)
     {
         StatementBook f;
         f.db().exec(QStringLiteral("DELETE FROM tblChartOfAccount WHERE tCustcode = '050001'"));
-        r31frmTrialBal w(*f.env);
-        w.preview();
-        EXPECT_FALSE(w.armed());
-        ASSERT_EQ(f.messages.shown().size(), 1);
-        EXPECT_TRUE(f.messages.lastText().contains(QStringLiteral("050001"))) << f.messages.lastText().toStdString();
+        r31frmTrialBal trial(*f.env);
+        r32frmIncomeGen income(*f.env);
+        for (FinancialStatementWindow* w :
+             {static_cast<FinancialStatementWindow*>(&trial), static_cast<FinancialStatementWindow*>(&income)}) {
+            f.messages.clear();
+            w->preview();
+            EXPECT_FALSE(w->armed());
+            ASSERT_EQ(f.messages.shown().size(), 1);
+            EXPECT_TRUE(f.messages.lastText().contains(QStringLiteral("050001"))) << f.messages.lastText().toStdString();
+        }
     }
     {
         StatementBook f;
@@ -299,6 +362,17 @@ TEST(FinancialStatements, PurchaseCommissionKeepsProfitAndNetWorthTogether)
         return f.total("nBalance");
     };
     EXPECT_EQ(worth("250331") - worth("250228"), profit);
+
+    // Without 020014 the commissions have nowhere to go: one notice rather than a profit short by
+    // them. A period without commissions does not need the account.
+    f.db().exec(QStringLiteral("DELETE FROM tblChartOfAccount WHERE tCustcode = '020014'"));
+    try {
+        calc.incomeStatement(march());
+        ADD_FAILURE() << "no notice";
+    } catch (const core::Error& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("020014"))) << e.text().toStdString();
+    }
+    EXPECT_NO_THROW(calc.incomeStatement({QStringLiteral("250301"), QStringLiteral("250325"), false}));
 }
 
 // The balance sheet window: the closing stock is the stock report's purchase value total of the
@@ -332,6 +406,14 @@ TEST(FinancialStatements, BalanceSheetWindowLeavesNothingAndPrints)
         stock::StockAsOfDate(f.db(), QStringLiteral("250331"));
         EXPECT_EQ(stock::stockValueTotals(f.db()).purValue.toPlainString(), QStringLiteral("790"));
     }
+
+    // A sale value past the limit is no figure of the balance sheet: it still prints.
+    f.db().exec(QStringLiteral("UPDATE \"2tblItem\" SET nSalePrice = 99999999999"));
+    w.preview();
+    ASSERT_TRUE(w.armed()) << f.messages.lastText().toStdString();
+    w.launcher->tick();
+    EXPECT_EQ(f.messages.shown().size(), 0) << f.messages.lastText().toStdString();
+    EXPECT_TRUE(squeezedPdf(pdf).contains(QStringLiteral("CLOSINGSTOCK790.00")));
 
     f.db().exec(QStringLiteral("DELETE FROM tblChartOfAccount WHERE tCustcode = '060001'"));
     f.messages.clear();

@@ -287,14 +287,23 @@ TEST(LedgerDetails, Pdf)
 {
     DetailsFixture f;
     f.state->CurrentUser = QStringLiteral("ZOE");
+    // A return of the sale of the 10th on its own day, stored under the sale's number: its row
+    // follows the sale's rows, as the fill writes them, not before them.
+    f.db().exec(
+        QStringLiteral("INSERT INTO \"7tblSaleRet\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tuNit, "
+                       "tPRate, nAmount) VALUES ('250310', 'S250310009', '010001', 'FLOUR', 'B-0002', 1, 'KG', 100, 100)"));
+    f.db().exec(QStringLiteral("INSERT INTO \"8SaleRetMST\" (dDate, tMemo, tCustcode, nAtp) VALUES ('250310', 'S250310009', "
+                               "'B-0002', 100)"));
     r22frmLedgerDet w(*f.env);
     w.cboAccCodeFirst->setCurrentIndex(2);
     const QString text = testing_support::previewedRange(f, w, QDate(2025, 3, 1), QDate(2025, 3, 31));
+    EXPECT_LT(text.indexOf(QStringLiteral("SLS:FLOUR2.5KG@100")), text.indexOf(QStringLiteral("DISCOUNT10.00")));
+    EXPECT_LT(text.indexOf(QStringLiteral("DISCOUNT10.00")), text.indexOf(QStringLiteral("SR:FLOUR1KG@100")));
     EXPECT_TRUE(text.contains(QStringLiteral("LedgerBookofD'SOUZATRADERS"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Account:B-0002D'SOUZATRADERS")));
     EXPECT_LT(text.indexOf(QStringLiteral("D'SOUZATRADERSD'SOUZATRADERS147.00")), text.indexOf(QStringLiteral("P250305009")));
     EXPECT_TRUE(text.contains(QStringLiteral("PUR:WIDGET3PCS@19.99")));
     EXPECT_TRUE(text.contains(QStringLiteral("SR:OLDITEM1PCS@40")));
     EXPECT_TRUE(text.contains(QStringLiteral("DISCOUNT10.00")));  // the discount account's name as the other side
-    EXPECT_TRUE(text.contains(QStringLiteral("ClosingBalance:223.52"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("ClosingBalance:123.52"))) << text.toStdString();
 }

@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -86,7 +85,7 @@ struct StockWindowsTest : ::testing::Test, testing_support::StockBookFixture {
 // in an item name, the discount) and selection.
 TEST_F(StockWindowsTest, LaunchesOfEveryWindow)
 {
-    const QString till = QLocale().toString(Day, QLocale::ShortFormat);
+    const QString till = core::DateText::systemShort(Day);
     const QString datesFrom = QStringLiteral("DateFrom =  'From  '+'01-Mar-25'");
     const QString datesTo = QStringLiteral("DateTo =  '15-Mar-25'");
     struct Case {
@@ -232,7 +231,8 @@ TEST_F(StockWindowsTest, RenderedReportsShowTheirTotals)
     {
         r07frmProfit w(*env);
         // 7 x (3.25 - 2.5) + 3 x (2 - 1.1235) = 7.8795 less the discount 1.25.
-        detail(w, {"7.88", "Lessdiscountonsalememos:1.25", "GrossProfit:6.63"});
+        // The tea's profit takes its purchase price, 1.1235, shown beside the line's empty cost.
+        detail(w, {"7.88", "PurchasePrice", "1.1235", "Lessdiscountonsalememos:1.25", "GrossProfit:6.63"});
     }
 }
 
@@ -302,6 +302,24 @@ TEST_F(StockWindowsTest, ItemBoxResolvesOnlyItems)
         EXPECT_EQ(w.item().code, QString::fromUtf8(c.code));
         EXPECT_EQ(w.CmdPrev->isEnabled(), *c.code != 0);
     }
+    // A click on the entry already current puts it back into the edit line.
+    w.cboAccCodeFirst->setText(QStringLiteral("RIC"));
+    QListWidget* list = w.cboAccCodeFirst->list;
+    w.show();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->currentItem()).center());
+    EXPECT_EQ(w.cboAccCodeFirst->text(), list->currentItem()->text());
+    EXPECT_TRUE(w.CmdPrev->isEnabled());
+
+    // The launch names the item the rows were filled for, whatever the box holds at the tick.
+    const QString filled = w.item().name;
+    QStringList titles;
+    w.CrystalReport1.setRunner([&](ReportControl& c) { titles << c.WindowTitle; });
+    w.preview();
+    w.cboAccCodeFirst->setText(QStringLiteral("HAMMER"));
+    ASSERT_TRUE(w.armed());
+    w.launcher->tick();
+    EXPECT_EQ(titles, QStringList{QStringLiteral("History of ") + filled});
+
     w.cboItem->setCurrentText(QStringLiteral("HARDWARE"));
     EXPECT_EQ(w.cboAccCodeFirst->text(), "HAMMER, 002001");
     db().exec(QStringLiteral("INSERT INTO \"1tblGroup\" (tGroupCode, tGroupName) VALUES ('003', 'EMPTY')"));

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace reports;
@@ -138,6 +141,20 @@ TEST(TopSheet, Window)
     EXPECT_EQ(w.fromDate->date(), QDate(2024, 2, 1));
     EXPECT_EQ(w.ToDate->date(), QDate(2024, 2, 29));
     EXPECT_TRUE(w.fromDate->isEnabled() && w.ToDate->isEnabled());
+    // A click on the month picker without a change of month sets the period again: on its text,
+    // and on a day of its calendar.
+    const auto edited = [&] {
+        w.fromDate->setDate(QDate(2024, 2, 10));
+        w.ToDate->setDate(QDate(2024, 2, 12));
+    };
+    edited();
+    QTest::mouseClick(w.DTMONTH->findChild<QLineEdit*>(), Qt::LeftButton);
+    EXPECT_EQ(w.fromDate->date(), QDate(2024, 2, 1));
+    EXPECT_EQ(w.ToDate->date(), QDate(2024, 2, 29));
+    edited();
+    emit w.DTMONTH->calendarWidget()->clicked(QDate(2024, 2, 1));
+    EXPECT_EQ(w.fromDate->date(), QDate(2024, 2, 1));
+    EXPECT_EQ(w.ToDate->date(), QDate(2024, 2, 29));
     w.fromDate->setDate(QDate(2025, 3, 4));
     w.ToDate->setDate(QDate(2025, 3, 6));
 

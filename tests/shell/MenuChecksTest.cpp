@@ -1,12 +1,14 @@
 // The menu precondition checks: for each menu item, which missing data gives which first message,
 // and that the window opens once everything exists.
 #include "shell/MenuChecks.h"
+#include "CompanyBuilder.h"
 #include "ShellTestSupport.h"
 #include "db/Transaction.h"
 
 #include <gtest/gtest.h>
 
 using namespace shell_test;
+using testing_support::CompanyBuilder;
 
 namespace {
 
@@ -31,52 +33,43 @@ enum Data {
     FixedSalary,  // an employee account with a fixed monthly salary
 };
 
-void addAccount(db::Connection& c, const QString& code, const QString& name, const QString& type, int status, int active,
-                int level, int custType = 0, int emp = 0, int fixedSalary = 0)
-{
-    c.insert(db::tables::ChartOfAccount, {{"tCustcode", code},
-                                          {"tName", name},
-                                          {"tType", type},
-                                          {"nParCode", "H"},
-                                          {"tStatus", status},
-                                          {"tActive", active},
-                                          {"nLevel", level},
-                                          {"nCustType", custType},
-                                          {"nEmp", emp},
-                                          {"FixedMBudjet", fixedSalary}});
-}
-
 void add(db::Connection& c, Data d)
 {
+    testing_support::CompanyBuilder b(c);
+    // An account of this type (under no head: the checks read the level, type and flags only).
+    const auto account = [&b](const char* code, const char* name, const char* type, testing_support::ChartRow row = {}) {
+        row.type = QString::fromLatin1(type);
+        b.account(QString::fromLatin1(code), QString::fromLatin1(name), QStringLiteral("H"), row);
+    };
     switch (d) {
-    case Project: c.insert(db::tables::Project, {{"tProID", "P1"}, {"tProName", "Main"}}); break;
-    case TransactionAccount: addAccount(c, "T1", "Debtors", "ASSETS", 5, 0, 1); break;
-    case InactiveTransaction: addAccount(c, "T2", "Old debtors", "LIABILITIES", 5, 1, 1); break;
-    case Cash: addAccount(c, "K1", "Cash", "ASSETS", 6, 0, 1); break;
-    case InactiveCash: addAccount(c, "K2", "Old bank", "ASSETS", 7, 1, 1); break;
+    case Project: b.project("P1", "Main"); break;
+    case TransactionAccount: account("T1", "Debtors", "ASSETS"); break;
+    case InactiveTransaction: account("T2", "Old debtors", "LIABILITIES", {.active = false}); break;
+    case Cash: account("K1", "Cash", "ASSETS", {.status = CompanyBuilder::Cash}); break;
+    case InactiveCash: account("K2", "Old bank", "ASSETS", {.status = CompanyBuilder::Bank, .active = false}); break;
     case Heads:
-        addAccount(c, "H1", "ASSETS", "ASSETS", 5, 0, 0);
-        addAccount(c, "H2", "CASH", "ASSETS", 6, 0, 0);
-        addAccount(c, "H3", "INCOME", "REVENUE", 5, 0, 0);
+        b.head("H1", "ASSETS", "ASSETS")
+            .head("H2", "CASH", "ASSETS", {.status = CompanyBuilder::Cash})
+            .head("H3", "INCOME", "REVENUE");
         break;
-    case Revenue: addAccount(c, "R1", "Fees", "REVENUE", 5, 0, 1); break;
-    case Expense: addAccount(c, "X1", "Rent", "EXPENSES", 5, 0, 1); break;
-    case Customer: addAccount(c, "C1", "Client", "ASSETS", 5, 0, 1, 7); break;
-    case Supplier: addAccount(c, "S1", "Vendor", "LIABILITIES", 5, 0, 1, 8); break;
-    case BothHead: addAccount(c, "B1", "Trader", "ASSETS", 5, 0, 0, 9); break;
-    case Category: c.insert(db::tables::ItemGroup, {{"tGroupCode", "G1"}, {"tGroupName", "Tools"}}); break;
-    case Item: c.insert(db::tables::Item, {{"tItemCode", "I1"}, {"tItemName", "Hammer"}, {"tGroupName", "Tools"}}); break;
+    case Revenue: account("R1", "Fees", "REVENUE"); break;
+    case Expense: account("X1", "Rent", "EXPENSES"); break;
+    case Customer: account("C1", "Client", "ASSETS", {.partyKind = 7}); break;
+    case Supplier: account("S1", "Vendor", "LIABILITIES", {.partyKind = 8}); break;
+    case BothHead: b.head("B1", "Trader", "ASSETS", {.partyKind = 9}); break;
+    case Category: b.category("001", "Tools"); break;
+    case Item: b.item("00100001", "Hammer", "Tools"); break;
     case SaleMemo:
-        addAccount(c, "C9", "Walk-in", "ASSETS", 5, 0, 1, 7);
+        account("C9", "Walk-in", "ASSETS", {.partyKind = 7});
         c.insert(db::tables::SaleMst, {{"dDate", "250131"}, {"tMemo", "S250131001"}, {"tCustcode", "C9"}});
         break;
     case PurchaseMemo:
-        addAccount(c, "S9", "Mill", "LIABILITIES", 5, 0, 1, 8);
+        account("S9", "Mill", "LIABILITIES", {.partyKind = 8});
         c.insert(db::tables::PurchaseMst, {{"dDate", "250131"}, {"tMemo", "P250131001"}, {"tCustcode", "S9"}});
         break;
-    case Employee: addAccount(c, "E1", "Clerk", "LIABILITIES", 5, 0, 1, 6, 1); break;
-    case SalaryAccount: addAccount(c, "X2", "Salary of staff", "EXPENSES", 5, 0, 1); break;
-    case FixedSalary: addAccount(c, "E2", "Driver", "LIABILITIES", 5, 0, 1, 6, 0, 500); break;
+    case Employee: account("E1", "Clerk", "LIABILITIES", {.partyKind = 6, .employee = true}); break;
+    case SalaryAccount: account("X2", "Salary of staff", "EXPENSES"); break;
+    case FixedSalary: account("E2", "Driver", "LIABILITIES", {.partyKind = 6, .fixedSalary = "500"}); break;
     }
 }
 

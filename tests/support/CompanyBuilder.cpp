@@ -1,9 +1,16 @@
 #include "CompanyBuilder.h"
 
+#include "core/Money.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
 
 namespace testing_support {
+
+namespace {
+
+QVariant amount(const QString& text) { return core::Money::parse(text)->toVariant(); }
+
+}  // namespace
 
 CompanyBuilder& CompanyBuilder::named(const QString& name, const QString& codeMode)
 {
@@ -18,22 +25,24 @@ CompanyBuilder& CompanyBuilder::emptyChart()
     return *this;
 }
 
-CompanyBuilder& CompanyBuilder::head(const QString& code, const QString& name, const QString& type, int status, bool builtIn,
-                                     bool active)
+CompanyBuilder& CompanyBuilder::head(const QString& code, const QString& name, const QString& type, const ChartRow& row,
+                                     const QString& parent)
 {
-    chartRow(code, name, type, code, status, active, builtIn, 0);
+    ChartRow r = row;
+    r.type = type;
+    chartRow(code, name, parent.isEmpty() ? code : parent, 0, r);
     return *this;
 }
 
-CompanyBuilder& CompanyBuilder::account(const QString& code, const QString& name, const QString& parent, int status, bool active,
-                                        const QString& type, int partyKind, bool builtIn)
+CompanyBuilder& CompanyBuilder::account(const QString& code, const QString& name, const QString& parent, const ChartRow& row)
 {
-    const QString chart = QString::fromLatin1(db::tables::ChartOfAccount);
-    const QString t = !type.isEmpty() ? type
-                                      : db_.scalar(QStringLiteral("SELECT tType FROM %1 WHERE tCustcode = :p").arg(chart),
-                                                   {{QStringLiteral(":p"), parent}})
-                                            .toString();
-    chartRow(code, name, t, parent, status, active, builtIn, partyKind);
+    ChartRow r = row;
+    if (r.type.isEmpty())
+        r.type =
+            db_.scalar(QStringLiteral("SELECT tType FROM %1 WHERE tCustcode = :p").arg(QLatin1String(db::tables::ChartOfAccount)),
+                       {{QStringLiteral(":p"), parent}})
+                .toString();
+    chartRow(code, name, parent, 1, r);
     return *this;
 }
 
@@ -43,18 +52,18 @@ CompanyBuilder& CompanyBuilder::project(const QString& id, const QString& name)
     return *this;
 }
 
-void CompanyBuilder::chartRow(const QString& code, const QString& name, const QString& type, const QString& parent, int status,
-                              bool active, bool builtIn, int partyKind)
+void CompanyBuilder::chartRow(const QString& code, const QString& name, const QString& parent, int level, const ChartRow& row)
 {
-    db_.insert(db::tables::ChartOfAccount, {{QStringLiteral("tCustcode"), code},
-                                            {QStringLiteral("tName"), name},
-                                            {QStringLiteral("tType"), type},
-                                            {QStringLiteral("nParCode"), parent},
-                                            {QStringLiteral("tStatus"), status},
-                                            {QStringLiteral("tActive"), active ? 0 : 1},
-                                            {QStringLiteral("nLevel"), code == parent ? 0 : 1},
-                                            {QStringLiteral("nBuiltIn"), builtIn ? 1 : 0},
-                                            {QStringLiteral("nCustType"), partyKind}});
+    db::Row values{{QStringLiteral("tCustcode"), code},         {QStringLiteral("tName"), name},
+                   {QStringLiteral("tType"), row.type},         {QStringLiteral("nParCode"), parent},
+                   {QStringLiteral("tStatus"), row.status},     {QStringLiteral("tActive"), row.active ? 0 : 1},
+                   {QStringLiteral("nLevel"), level},           {QStringLiteral("nBuiltIn"), row.builtIn ? 1 : 0},
+                   {QStringLiteral("nCustType"), row.partyKind}};
+    if (!row.opening.isEmpty()) values.append({QStringLiteral("nOpnBal"), amount(row.opening)});
+    if (row.employee) values.append({QStringLiteral("nEmp"), 1});
+    if (!row.fixedSalary.isEmpty()) values.append({QStringLiteral("FixedMBudjet"), amount(row.fixedSalary)});
+    if (!row.commission.isEmpty()) values.append({QStringLiteral("nDisPer"), amount(row.commission)});
+    db_.insert(db::tables::ChartOfAccount, values);
 }
 
 }  // namespace testing_support

@@ -7,15 +7,31 @@ class Connection;
 
 namespace testing_support {
 
+// What a chart row holds besides its code, name and parent; the defaults make an active ordinary
+// account: head("H1", "ASSETS", "ASSETS", {.status = Cash}), account("C-0001", "ACME", "C",
+// {.partyKind = 7, .opening = "-250.50"}).
+struct ChartRow {
+    int status = 5;  // tStatus: CompanyBuilder::General, Cash or Bank (8 a card account)
+    bool active = true;
+    QString type{};     // tType; an account without one takes its parent's
+    int partyKind = 0;  // nCustType: 6 employee, 7 customer, 8 supplier, 9 both
+    bool builtIn = false;
+    QString opening{};      // nOpnBal as typed ("1234.5", "-2500"); empty: 0 (the default)
+    bool employee = false;  // nEmp
+    QString fixedSalary{};  // FixedMBudjet, a monthly salary; empty: none
+    QString commission{};   // nDisPer, a party's commission percentage; empty: none
+};
+
 // Fills a test company with a known set of records, one call a record:
 //
-//   CompanyBuilder(db).named("Acme Ltd").head("01", "CASH IN SAFE", "ASSETS", Status::Cash)
+//   CompanyBuilder(db).named("Acme Ltd").head("01", "CASH IN SAFE", "ASSETS", {.status = CompanyBuilder::Cash})
 //                     .account("010001", "PETTY CASH", "01").project("P1", "Main");
 //
-// Rows are written as the program stores them, so a test may also set up states the windows
-// never let a user reach (built-in rows, inactive heads). Records that a rule class writes
-// (items, memos, vouchers) get a method here that calls that rule class, in the layer's own
-// builder file, so that a test company always holds what the program itself would write.
+// Chart rows are written as the program stores them, so a test may also set up states the
+// windows never let a user reach (built-in rows, inactive heads, a head under another head).
+// Records that a rule class writes (units, categories, items) go through that rule class, so a
+// test company holds what the program itself would write; those methods live in
+// CompanyBuilderTrade.cpp, in the library korvana_test_trade_builder.
 class CompanyBuilder {
 public:
     // The status of a chart row: an ordinary account, a cash account, an own bank account.
@@ -27,20 +43,27 @@ public:
     CompanyBuilder& named(const QString& name, const QString& codeMode = QStringLiteral("Auto"));
     // Empties the chart of accounts (the template's heads included).
     CompanyBuilder& emptyChart();
-    // A head of accounts (level 0): its code is its own parent.
-    CompanyBuilder& head(const QString& code, const QString& name, const QString& type, int status = General,
-                         bool builtIn = false, bool active = true);
-    // An account under a head (level 1), of the head's type unless given.
-    CompanyBuilder& account(const QString& code, const QString& name, const QString& parent, int status = General,
-                            bool active = true, const QString& type = {}, int partyKind = 0, bool builtIn = false);
+    // A head of accounts (level 0): its code is its own parent unless `parent` is given.
+    CompanyBuilder& head(const QString& code, const QString& name, const QString& type, const ChartRow& row = {},
+                         const QString& parent = {});
+    // An account under a head (level 1).
+    CompanyBuilder& account(const QString& code, const QString& name, const QString& parent, const ChartRow& row = {});
     // A project (tblProject).
     CompanyBuilder& project(const QString& id, const QString& name);
+
+    // Through the catalogue's rule classes (korvana_test_trade_builder):
+    // a unit of measure;
+    CompanyBuilder& unit(const QString& unit);
+    // a category with this code;
+    CompanyBuilder& category(const QString& code, const QString& name);
+    // an item of a category (by name), its stock its opening stock.
+    CompanyBuilder& item(const QString& code, const QString& name, const QString& category, const QString& purchasePrice = {},
+                         const QString& salePrice = {}, const QString& openingStock = {}, const QString& unit = {});
 
     db::Connection& db() { return db_; }
 
 private:
-    void chartRow(const QString& code, const QString& name, const QString& type, const QString& parent, int status, bool active,
-                  bool builtIn, int partyKind);
+    void chartRow(const QString& code, const QString& name, const QString& parent, int level, const ChartRow& row);
 
     db::Connection& db_;
 };

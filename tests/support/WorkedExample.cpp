@@ -104,39 +104,23 @@ void WorkedExample::enter(db::Connection& db, const QString& user)
 {
     CompanyBuilder(db)
         .named(QStringLiteral("Worked Example Traders"))
-        .account(QLatin1String(Bank), QStringLiteral("CITY BANK"), QStringLiteral("007"), CompanyBuilder::Bank)
-        .account(QLatin1String(Capital), QStringLiteral("OWNER'S CAPITAL"), QStringLiteral("003"))
+        .account(QLatin1String(Bank), QStringLiteral("CITY BANK"), QStringLiteral("007"), {.status = CompanyBuilder::Bank})
+        .account(QLatin1String(Capital), QStringLiteral("OWNER'S CAPITAL"), QStringLiteral("003"),
+                 {.opening = QStringLiteral("-2500")})
         .account(QLatin1String(Rent), QStringLiteral("RENT"), QStringLiteral("002"))
-        .account(QLatin1String(Customer), QStringLiteral("HARBOUR STORES"), QStringLiteral("C"), CompanyBuilder::General, true,
-                 {}, 7)
-        .account(QLatin1String(CreditSupplier), QStringLiteral("MILL SUPPLY"), QStringLiteral("S"), CompanyBuilder::General, true,
-                 {}, 8)
-        .account(QLatin1String(CashSupplier), QStringLiteral("MARKET WHOLESALE"), QStringLiteral("S"), CompanyBuilder::General,
-                 true, {}, 8);
-    const QString opening = QStringLiteral("UPDATE %1 SET nOpnBal = :b WHERE tCustcode = :c").arg(db::tables::ChartOfAccount);
-    db.exec(opening, {{":b", m("2000").toVariant()}, {":c", QLatin1String(Cash)}});
-    db.exec(opening, {{":b", m("-2500").toVariant()}, {":c", QLatin1String(Capital)}});
+        .account(QLatin1String(Customer), QStringLiteral("HARBOUR STORES"), QStringLiteral("C"), {.partyKind = 7})
+        .account(QLatin1String(CreditSupplier), QStringLiteral("MILL SUPPLY"), QStringLiteral("S"), {.partyKind = 8})
+        .account(QLatin1String(CashSupplier), QStringLiteral("MARKET WHOLESALE"), QStringLiteral("S"), {.partyKind = 8});
+    db.exec(QStringLiteral("UPDATE %1 SET nOpnBal = :b WHERE tCustcode = :c").arg(db::tables::ChartOfAccount),
+            {{":b", m("2000").toVariant()}, {":c", QLatin1String(Cash)}});
 
-    trade::UnitStore(db).save(QStringLiteral("PCS"));
-    const QString category = trade::CategoryStore(db).add(QStringLiteral("001"), QStringLiteral("GOODS"));
-    trade::ItemStore items(db);
-    trade::Item a;
-    a.code = QStringLiteral("001-0001");
-    a.name = QStringLiteral("ITEM A");
-    a.group = QStringLiteral("GOODS");
-    a.unit = QStringLiteral("PCS");
-    a.purchasePrice = m("50");
-    a.salePrice = m("80");
-    a.openingStock = m("10");
-    items.add(a);
-    trade::Item b = a;
-    b.code = QStringLiteral("001-0002");
-    b.name = QStringLiteral("ITEM B");
-    b.purchasePrice = m("20");
-    b.salePrice = m("35");
-    b.openingStock = Money();
-    items.add(b);
-    Q_UNUSED(category);
+    CompanyBuilder(db)
+        .unit(QStringLiteral("PCS"))
+        .category(QStringLiteral("001"), QStringLiteral("GOODS"))
+        .item(QStringLiteral("001-0001"), QStringLiteral("ITEM A"), QStringLiteral("GOODS"), QStringLiteral("50"),
+              QStringLiteral("80"), QStringLiteral("10"), QStringLiteral("PCS"))
+        .item(QStringLiteral("001-0002"), QStringLiteral("ITEM B"), QStringLiteral("GOODS"), QStringLiteral("20"),
+              QStringLiteral("35"), {}, QStringLiteral("PCS"));
 
     const auto& purchase = trade::MemoKind::purchase();
     const auto& sale = trade::MemoKind::sale();

@@ -1,4 +1,6 @@
+#include "CompanyBuilder.h"
 #include "Fixtures.h"
+#include "WindowDriver.h"
 #include "db/Tables.h"
 #include "trade/CategoryWindow.h"
 #include "trade/ItemPicker.h"
@@ -15,7 +17,6 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -30,26 +31,14 @@ struct Catalogue : testing_support::AppFixture {
     Catalogue()
     {
         registerWindows(*env);
-        for (const char* unit : {"BOX", "PCS"}) db().insert(db::tables::Unit, {{s("tuNit"), s(unit)}});
-        category("001", "Stationery");
-        category("002", "Furniture");
-        item("00100001", "Pen", "Stationery", "PCS", 5);
-        item("00100002", "Ink", "Stationery", "BOX", 0);
-        item("00200001", "Desk", "Furniture", "PCS", 0);
-    }
-    void category(const char* code, const char* name)
-    {
-        db().insert(db::tables::ItemGroup, {{s("tGroupCode"), s(code)}, {s("tGroupName"), s(name)}, {s("tuNit"), s("pp")}});
-    }
-    void item(const char* code, const char* name, const char* group, const char* unit, int opening)
-    {
-        db().insert(db::tables::Item, {{s("tItemCode"), s(code)},
-                                       {s("tItemName"), s(name)},
-                                       {s("tGroupName"), s(group)},
-                                       {s("tuNit"), s(unit)},
-                                       {s("npp"), 2},
-                                       {s("tOpnStock"), opening},
-                                       {s("tStock"), opening}});
+        testing_support::CompanyBuilder(db())
+            .unit(s("BOX"))
+            .unit(s("PCS"))
+            .category(s("001"), s("Stationery"))
+            .category(s("002"), s("Furniture"))
+            .item(s("00100001"), s("Pen"), s("Stationery"), s("2"), {}, s("5"), s("PCS"))
+            .item(s("00100002"), s("Ink"), s("Stationery"), s("2"), {}, {}, s("BOX"))
+            .item(s("00200001"), s("Desk"), s("Furniture"), s("2"), {}, {}, s("PCS"));
     }
     template <typename W>
     std::unique_ptr<W> open(const char* name)
@@ -242,17 +231,16 @@ TEST(CatalogueWindows, CreateUnitReloadsTheUnitList)
 {
     Catalogue f;
     auto w = f.open<c02frmNameItem>("c02frmNameItem");
-    f.env->onShow = [](const QString& name, QDialog* d) {
-        ASSERT_EQ(name, s("c00frmUnit"));
-        QTimer::singleShot(0, d, [d] {
-            auto* unit = static_cast<c00frmUnit*>(d);
-            unit->txtUnit->setText(s("Dozen"));
-            unit->cmdSave->click();
-            unit->cmdExit->click();
-        });
-    };
+    testing_support::WindowDriver windows(*f.env);
+    windows.drive<c00frmUnit>(s("c00frmUnit"), [](c00frmUnit& unit) {
+        unit.txtUnit->setText(s("Dozen"));
+        unit.cmdSave->click();
+        unit.cmdExit->click();
+    });
     w->cmdAdd->click();
     w->cmdUnit->click();
+    EXPECT_EQ(windows.shown, QStringList{s("c00frmUnit")});
+    EXPECT_TRUE(windows.leftOpen.isEmpty());
     QStringList units;
     for (int i = 0; i < w->cboUnit->count(); ++i) units << w->cboUnit->itemText(i);
     EXPECT_EQ(units, QStringList({s("BOX"), s("Dozen"), s("PCS")}));
@@ -266,48 +254,42 @@ TEST(CatalogueWindows, PickerDeliversOnlyToTheOpenRequester)
     auto* txtCode = new QLineEdit(&requester);
     requester.show();
     const auto deliverInto = [txtCode](const QString& code) { txtCode->setText(code); };
+    testing_support::WindowDriver windows(*f.env);
+    const QString picker = s("c02frmNameItem");
 
     // A click on an item row delivers its code and closes the picker.
-    f.env->onShow = [](const QString&, QDialog* d) {
-        QTimer::singleShot(0, d, [d] {
-            auto* w = static_cast<c02frmNameItem*>(d);
-            EXPECT_EQ(w->windowTitle(), s("Item Name"));
-            // The header row and a double-click's edit deliver nothing.
-            w->gridClicked(0);
-            w->editCurrentRow();
-            EXPECT_TRUE(w->isVisible());
-            w->GridList1->setCurrentCell(0, 1);
-            emit w->GridList1->cellClicked(0, 1);
-        });
-    };
+    windows.drive<c02frmNameItem>(picker, [](c02frmNameItem& w) {
+        EXPECT_EQ(w.windowTitle(), s("Item Name"));
+        // The header row and a double-click's edit deliver nothing.
+        w.gridClicked(0);
+        w.editCurrentRow();
+        EXPECT_TRUE(w.isVisible());
+        w.GridList1->setCurrentCell(0, 1);
+        emit w.GridList1->cellClicked(0, 1);
+    });
     EXPECT_EQ(requestItemPick(*f.env, &requester, deliverInto), PickResult::Picked);
     EXPECT_EQ(txtCode->text(), s("00200001"));
 
     // Exit delivers nothing.
     txtCode->clear();
-    f.env->onShow = [](const QString&, QDialog* d) {
-        QTimer::singleShot(0, d, [d] { static_cast<c02frmNameItem*>(d)->cmdExit->click(); });
-    };
+    windows.drive<c02frmNameItem>(picker, [](c02frmNameItem& w) { w.cmdExit->click(); });
     EXPECT_EQ(requestItemPick(*f.env, &requester, deliverInto), PickResult::Closed);
     EXPECT_TRUE(txtCode->text().isEmpty());
 
     // A requester closed meanwhile receives nothing.
-    f.env->onShow = [&requester](const QString&, QDialog* d) {
-        QTimer::singleShot(0, d, [d, &requester] {
-            requester.close();
-            emit static_cast<c02frmNameItem*>(d)->GridList1->cellClicked(0, 1);
-        });
-    };
+    windows.drive<c02frmNameItem>(picker, [&requester](c02frmNameItem& w) {
+        requester.close();
+        emit w.GridList1->cellClicked(0, 1);
+    });
     EXPECT_EQ(requestItemPick(*f.env, &requester, deliverInto), PickResult::Closed);
     EXPECT_TRUE(txtCode->text().isEmpty());
+    EXPECT_EQ(windows.shown, QStringList({picker, picker, picker}));
 
     // No category: refused before the item window opens.
     f.db().exec(s("DELETE FROM \"2tblItem\""));
     f.db().exec(s("DELETE FROM \"1tblGroup\""));
-    bool shown = false;
-    f.env->onShow = [&shown](const QString&, QDialog*) { shown = true; };
     EXPECT_EQ(requestItemPick(*f.env, &requester, deliverInto), PickResult::NoCategory);
-    EXPECT_FALSE(shown);
+    EXPECT_EQ(windows.shown.size(), 3);
     EXPECT_EQ(f.messages.lastText(), s("No Category is Created. First Create Category and then Come to this Screen."));
 }
 

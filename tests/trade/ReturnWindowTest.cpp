@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -260,4 +261,53 @@ TEST(ReturnWindow, PrintsTheStoredReturnOfEachKind)
     const QString text = doc.getAllText(0).text();
     for (const char* expected : {"Sale Return", "S240305001", "Beta Traders", "Apple Juice", "Total Return Value: 10.00"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
+}
+
+// A return longer than a page is printed as a document: every page repeats the return's header
+// block above the column titles and numbers the return's own pages.
+TEST(ReturnWindow, ALongReturnRepeatsItsHeaderOnEveryPage)
+{
+    WindowFixture f;
+    const QDir dt(QDir(f.dir.path()).filePath(QStringLiteral("dt")));
+    dt.mkpath(QStringLiteral("."));
+    for (const ReturnKind* kind : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
+        SCOPED_TRACE(kind->reportBase);
+        f.stage(*kind, "A", 1);
+        f.store(*kind);
+        // 90 further lines of the stored return, "L001" .. "L090" in their description.
+        f.db().exec(
+            QStringLiteral("INSERT INTO %1 (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tuNit, tDesc, tPRate,"
+                           " nAmount, tuser) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 90)"
+                           " SELECT dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tuNit, printf('L%03d', i),"
+                           " tPRate, nAmount, tuser FROM %1, n")
+                .arg(QString::fromLatin1(kind->lines)));
+        const QString file = QString::fromLatin1(kind->reportBase) + QStringLiteral(".rpt");
+        QFile::remove(dt.filePath(file));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/reports/") + file, dt.filePath(file)));
+        auto w = f.open(*kind);
+        const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("long.pdf"));
+        QFile::remove(pdf);
+        w->reportControl().setPresenter([pdf](const reports::PreparedReport& r) { r.writePdf(pdf); });
+        w->cmdprint->click();
+        ASSERT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
+        QPdfDocument doc;
+        ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
+        ASSERT_GE(doc.pageCount(), 2);
+        const QString memo = ReturnFixture::memoOf(*kind);
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            SCOPED_TRACE(i);
+            const QString text = doc.getAllText(i).text().remove(QRegularExpression(QStringLiteral("\\s")));
+            const qsizetype header = text.indexOf(memo), titles = text.indexOf(QStringLiteral("ItemCode"));
+            EXPECT_GE(header, 0) << text.toStdString();
+            EXPECT_LT(header, titles);
+            EXPECT_TRUE(text.contains(QStringLiteral("Page%1of%2").arg(i + 1).arg(doc.pageCount()))) << text.toStdString();
+        }
+        // The return's total follows its last line.
+        QString all;
+        for (int i = 0; i < doc.pageCount(); ++i)
+            all += doc.getAllText(i).text().remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_LT(all.indexOf(QStringLiteral("L090")), all.indexOf(QStringLiteral("TotalReturnValue")));
+        EXPECT_GE(all.indexOf(QStringLiteral("L090")), 0);
+        doc.close();
+    }
 }

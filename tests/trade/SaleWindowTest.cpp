@@ -1,4 +1,5 @@
 #include "TradeFixture.h"
+#include "WindowDriver.h"
 #include "db/Tables.h"
 #include "trade/ItemWindow.h"
 #include "trade/MemoStaging.h"
@@ -271,31 +272,29 @@ TEST(SaleWindow, ItemListHandsThePickedItemToTheItemCodeBox)
     ASSERT_EQ(focused(), w->txtCode);
 
     // A click on an item row of the picker fills the item code box and looks the item up.
-    f.env->onShow = [](const QString& name, QDialog* d) {
-        EXPECT_EQ(name, "c02frmNameItem");
-        QTimer::singleShot(0, d, [d] {
-            auto* picker = static_cast<c02frmNameItem*>(d);
-            for (int row = 0; row < picker->GridList1->rowCount(); ++row) {
-                for (int col = 0; col < picker->GridList1->columnCount(); ++col) {
-                    const QTableWidgetItem* cell = picker->GridList1->item(row, col);
-                    if (cell && cell->text() == "00100002") {
-                        picker->GridList1->setCurrentCell(row, col);
-                        emit picker->GridList1->cellClicked(row, col);
-                        return;
-                    }
+    testing_support::WindowDriver windows(*f.env);
+    windows.drive<c02frmNameItem>("c02frmNameItem", [](c02frmNameItem& picker) {
+        for (int row = 0; row < picker.GridList1->rowCount(); ++row) {
+            for (int col = 0; col < picker.GridList1->columnCount(); ++col) {
+                const QTableWidgetItem* cell = picker.GridList1->item(row, col);
+                if (cell && cell->text() == "00100002") {
+                    picker.GridList1->setCurrentCell(row, col);
+                    emit picker.GridList1->cellClicked(row, col);
+                    return;
                 }
             }
-            ADD_FAILURE() << "item 00100002 not listed";
-            d->reject();
-        });
-    };
+        }
+        ADD_FAILURE() << "item 00100002 not listed";
+    });
     w->cmdlist->click();
+    EXPECT_EQ(windows.shown, QStringList{"c02frmNameItem"});
+    EXPECT_TRUE(windows.leftOpen.isEmpty());
     EXPECT_EQ(w->txtCode->text(), "00100002");
     EXPECT_EQ(w->txtItem->text(), "Cable");
 
     // Leaving the picker by its Exit changes nothing.
     w->txtCode->clear();
-    f.env->onShow = [](const QString&, QDialog* d) { QTimer::singleShot(0, d, [d] { d->reject(); }); };
-    w->cmdlist->click();
+    w->cmdlist->click();  // the driver closes it as Esc does
+    EXPECT_EQ(windows.leftOpen, QStringList{"c02frmNameItem"});
     EXPECT_TRUE(w->txtCode->text().isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "TradeFixture.h"
 
+#include "CompanyBuilder.h"
 #include "db/Tables.h"
 
 #include <QApplication>
@@ -39,39 +40,26 @@ void TradeFixture::addParty(const QString& code, const QString& name, int custTy
                             const QString& commission)
 {
     const QString head = custType == 7 ? QStringLiteral("C") : custType == 8 ? QStringLiteral("S") : QStringLiteral("B");
-    db().insert(t::ChartOfAccount, {{"tCustcode", code},
-                                    {"tName", name},
-                                    {"tType", custType == 8 ? "LIABILITIES" : "ASSETS"},
-                                    {"nParCode", head},
-                                    {"tStatus", 5},
-                                    {"tActive", active},
-                                    {"nLevel", 1},
-                                    {"nCustType", custType},
-                                    {"nOpnBal", opening.toDouble()},
-                                    {"nDisPer", commission.toDouble()}});
+    testing_support::CompanyBuilder(db()).account(
+        code, name, head,
+        {.active = active == 0,
+         .type = custType == 8 ? QStringLiteral("LIABILITIES") : QStringLiteral("ASSETS"),
+         .partyKind = custType,
+         .opening = opening,
+         .commission = commission});
 }
 
 void TradeFixture::addPayAccount(const QString& code, const QString& name, int status)
 {
-    db().insert(t::ChartOfAccount, {{"tCustcode", code},
-                                    {"tName", name},
-                                    {"tType", "ASSETS"},
-                                    {"nParCode", "006"},
-                                    {"tStatus", status},
-                                    {"nLevel", 1},
-                                    {"nCustType", 0}});
+    testing_support::CompanyBuilder(db()).account(code, name, QStringLiteral("006"),
+                                                  {.status = status, .type = QStringLiteral("ASSETS")});
 }
 
 void TradeFixture::addItem(const QString& code, const QString& name, const QString& purchasePrice, const QString& salePrice,
                            const QString& opening)
 {
-    db().insert(t::Item, {{"tItemCode", code},
-                          {"tItemName", name},
-                          {"tGroupName", "GENERAL"},
-                          {"tuNit", "pcs"},
-                          {"npp", purchasePrice.toDouble()},
-                          {"nSalePrice", salePrice.toDouble()},
-                          {"tOpnStock", opening.toDouble()}});
+    testing_support::CompanyBuilder(db()).item(code, name, QStringLiteral("GENERAL"), purchasePrice, salePrice, opening,
+                                               QStringLiteral("pcs"));
 }
 
 void TradeFixture::addLine(const char* table, const QString& memo, const QString& item, const QString& serial,

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "ui/Chrome.h"
 #include "ui/Theme.h"
+#include "ui/Widgets.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -63,6 +64,63 @@ TEST(KeyRulesOnLeave, OnlyTheUserLeavingTheBoxCounts)
         QApplication::sendEvent(box, &out);
     }
     EXPECT_EQ(ran, (QList<Qt::FocusReason>{Qt::TabFocusReason, Qt::MouseFocusReason, Qt::OtherFocusReason}));
+
+    // Leaving::Any counts the focus leaving with the window too; onFocus runs on every focus-in.
+    auto* any = new QLineEdit(&form);
+    int left = 0, focused = 0;
+    form.keys().onLeave(
+        any, [&] { ++left; }, ui::KeyRules::Leaving::Any);
+    form.keys().onFocus(any, [&] { ++focused; });
+    for (Qt::FocusReason r : {Qt::TabFocusReason, Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        QFocusEvent in(QEvent::FocusIn, r);
+        QApplication::sendEvent(any, &in);
+        QFocusEvent out(QEvent::FocusOut, r);
+        QApplication::sendEvent(any, &out);
+    }
+    EXPECT_EQ(left, 3);
+    EXPECT_EQ(focused, 3);
+}
+
+// The focus highlight's looks: what a box shows while it has the focus and after it loses it.
+TEST(FocusHighlight, EachLookMarksTheFocusedBoxAndUnmarksItOnLeaving)
+{
+    struct Case {
+        const char* name;
+        ui::FocusLook look;
+        bool selectedAtOnce, selectedLater, framedBefore, framedWith, styled;
+    };
+    ui::FocusLook atOnce;
+    atOnce.select = ui::FocusLook::Select::AtOnce;
+    atOnce.border = [] { return QColor(Qt::red); };
+    ui::FocusLook frame;
+    frame.select = ui::FocusLook::Select::None;
+    frame.frameOnFocus = true;
+    const QList<Case> cases = {
+        {"selects after the click", ui::FocusLook{}, false, true, true, true, false},
+        {"selects at once, bordered", atOnce, true, true, true, true, true},
+        {"frame only while focused", frame, false, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::AppFixture f(false);
+        ui::Form form(*f.env);
+        auto* box = new QLineEdit(QStringLiteral("12.50"), &form);
+        new ui::FocusHighlight(&form, {box}, c.look);
+        EXPECT_EQ(box->hasFrame(), c.framedBefore);
+
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(box, &in);
+        EXPECT_EQ(box->hasSelectedText(), c.selectedAtOnce);
+        EXPECT_EQ(box->hasFrame(), c.framedWith);
+        EXPECT_EQ(box->styleSheet().contains(QStringLiteral("#ff0000")), c.styled);
+        QApplication::processEvents();
+        EXPECT_EQ(box->hasSelectedText(), c.selectedLater);
+
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(box, &out);
+        EXPECT_EQ(box->hasFrame(), c.framedBefore);
+        EXPECT_TRUE(box->styleSheet().isEmpty());
+    }
 }
 
 // One theme pass colours every piece the window handed to its chrome and shows the company name.

@@ -31,6 +31,13 @@ QString knownSource(const QString& name)
     throw core::Error(QStringLiteral("The report reads \"%1\", which is no table or view of a company file.").arg(name));
 }
 
+bool isTable(const QString& source)
+{
+    for (const char* t : db::tables::allTableNames)
+        if (source == QLatin1String(t)) return true;
+    return false;
+}
+
 QStringList columnsOf(db::Connection& db, const QString& source)
 {
     db::Query q = db.query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(quoted(source)));
@@ -275,6 +282,10 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
             order << expr + (k.descending ? QStringLiteral(" DESC") : QString());
         }
     }
+
+    // Rows that tie on every key come in the order they were written, as rows held in memory do
+    // (a stable sort): a work table's fill writes them in the order the report wants them.
+    if (!order.isEmpty() && isTable(source)) order << QStringLiteral("s.rowid");
 
     plan.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoted(source) +
                QStringLiteral(" AS s");
