@@ -519,11 +519,45 @@ void StoreSaleMemo(benchmark::State& state)
 }
 BENCHMARK(StoreSaleMemo)->Iterations(90)->Unit(benchmark::kMillisecond);
 
-// The same rows written by hand: number, lines from staging, serial marks, header, staging emptied.
+// The checks every store makes (the party is one of the kind's, lines are staged) and the pay
+// account's status read for the header, as bare SQL.
+struct StoreChecks {
+    StoreChecks(const char* staging, int partyType)
+        : party(book()->handle()), staged(book()->handle()), payAccount(book()->handle())
+    {
+        party.prepare(QStringLiteral("SELECT 1 FROM tblChartOfAccount WHERE tCustcode = :c AND nLevel = 1 AND (nCustType = %1 "
+                                     "OR nCustType = 9)")
+                          .arg(partyType));
+        staged.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE tuser = :u").arg(QLatin1String(staging)));
+        payAccount.prepare(QStringLiteral("SELECT tStatus FROM tblChartOfAccount WHERE tCustcode = :c"));
+    }
+    void partyAndLines(const QString& partyCode, const QString& user)
+    {
+        read(party, QStringLiteral(":c"), partyCode);
+        read(staged, QStringLiteral(":u"), user);
+    }
+    void payAccountStatus(const QString& account) { read(payAccount, QStringLiteral(":c"), account); }
+    static void read(QSqlQuery& q, const QString& name, const QString& value)
+    {
+        q.bindValue(name, value);
+        q.exec();
+        if (!q.next()) throw core::Error(QStringLiteral("a store check found nothing"));
+        q.finish();
+    }
+    QSqlQuery party, staged, payAccount;
+};
+
+// The same work by hand: checks, number, lines from staging, serial marks, the pay account read,
+// header, staging emptied.
 void StoreSaleMemoBareSql(benchmark::State& state)
 {
-    QSqlQuery top(book()->handle()), lines(book()->handle()), header(book()->handle()), clear(book()->handle()),
-        tx(book()->handle());
+    StoreChecks checks("\"6tblSaleTemp\"", 7);
+    QSqlQuery top(book()->handle()), lines(book()->handle()), marks(book()->handle()), header(book()->handle()),
+        clear(book()->handle()), tx(book()->handle());
+    marks.prepare(QStringLiteral(
+        "UPDATE \"4tblPurchase\" SET t1 = 'X' WHERE t1 = '-' AND (tItemCode, tDesc, tMemo) IN (SELECT s.tItemCode, s.tDesc, "
+        "(SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND f.tDesc = s.tDesc) FROM "
+        "\"6tblSaleTemp\" AS s WHERE s.tuser = :u)"));
     top.prepare(db::DocumentNumber::lookupSql(db::series::SaleMemo));
     lines.prepare(QStringLiteral(
         "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
@@ -537,6 +571,7 @@ void StoreSaleMemoBareSql(benchmark::State& state)
         state, [&] { stageTenLines(*book()); },
         [&] {
             tx.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            checks.partyAndLines(code(BusyCustomer), QStringLiteral("SALES"));
             top.bindValue(QStringLiteral(":lo"), busyDayMemo("000"));
             top.bindValue(QStringLiteral(":hi"), busyDayMemo("999"));
             top.exec();
@@ -551,7 +586,10 @@ void StoreSaleMemoBareSql(benchmark::State& state)
             }
             header.bindValue(QStringLiteral(":c"), code(BusyCustomer));
             header.bindValue(QStringLiteral(":a"), code(BusyAccount));
-            if (!lines.exec() || !header.exec()) state.SkipWithError("insert failed");
+            marks.bindValue(QStringLiteral(":u"), QStringLiteral("SALES"));
+            if (!lines.exec() || !marks.exec()) state.SkipWithError("insert failed");
+            checks.payAccountStatus(code(BusyAccount));
+            if (!header.exec()) state.SkipWithError("insert failed");
             clear.bindValue(QStringLiteral(":u"), QStringLiteral("SALES"));
             clear.exec();
             tx.exec(QStringLiteral("COMMIT"));
@@ -955,10 +993,11 @@ void StorePurchaseMemo(benchmark::State& state)
 }
 BENCHMARK(StorePurchaseMemo)->Iterations(90)->Unit(benchmark::kMillisecond);
 
-// The same rows written by hand: number, lines from staging, the items' purchase prices, header,
-// staging emptied.
+// The same work by hand: checks, number, lines from staging, the items' purchase prices, the pay
+// account read, header, staging emptied.
 void StorePurchaseMemoBareSql(benchmark::State& state)
 {
+    StoreChecks checks("\"3tblPurchaseTEMP\"", 8);
     QSqlQuery top(book()->handle()), lines(book()->handle()), prices(book()->handle()), header(book()->handle()),
         clear(book()->handle()), tx(book()->handle());
     top.prepare(db::DocumentNumber::lookupSql(db::series::PurchaseMemo));
@@ -966,10 +1005,10 @@ void StorePurchaseMemoBareSql(benchmark::State& state)
         "INSERT INTO \"4tblPurchase\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
         "tPRate, nAmount, nVouPost, tuser) SELECT :d, :m, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, "
         "tDesc, tPRate, nAmount, nVouPost, :u FROM \"3tblPurchaseTEMP\" WHERE tuser = :u ORDER BY extNUM1"));
-    prices.prepare(
-        QStringLiteral("UPDATE \"2tblItem\" SET npp = (SELECT s.tPRate FROM \"3tblPurchaseTEMP\" AS s WHERE s.tuser = :u "
-                       "AND s.tItemCode = \"2tblItem\".tItemCode) WHERE tItemCode IN (SELECT tItemCode FROM \"3tblPurchaseTEMP\" "
-                       "WHERE tuser = :u)"));
+    prices.prepare(QStringLiteral(
+        "UPDATE \"2tblItem\" SET npp = (SELECT s.tPRate FROM \"3tblPurchaseTEMP\" AS s WHERE s.extNUM1 = "
+        "(SELECT MAX(l.extNUM1) FROM \"3tblPurchaseTEMP\" AS l WHERE l.tuser = :u AND l.tItemCode = "
+        "\"2tblItem\".tItemCode)) WHERE tItemCode IN (SELECT tItemCode FROM \"3tblPurchaseTEMP\" WHERE tuser = :u)"));
     header.prepare(QStringLiteral(
         "INSERT INTO \"5Purchasemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nPaidAmount, tProID, tuser) "
         "SELECT :d, :m, :c, SUM(nAmount), SUM(nAmount), :a, SUM(nAmount), '00001', :u FROM \"3tblPurchaseTEMP\" "
@@ -980,6 +1019,7 @@ void StorePurchaseMemoBareSql(benchmark::State& state)
         state, [&] { stageTenLines(*book(), trade::MemoKind::purchase()); },
         [&] {
             tx.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            checks.partyAndLines(code(BusySupplier), QStringLiteral("PURCHASES"));
             top.bindValue(QStringLiteral(":lo"), day + QStringLiteral("000"));
             top.bindValue(QStringLiteral(":hi"), day + QStringLiteral("999"));
             top.exec();
@@ -994,7 +1034,9 @@ void StorePurchaseMemoBareSql(benchmark::State& state)
                 q->bindValue(QStringLiteral(":u"), QStringLiteral("PURCHASES"));
             header.bindValue(QStringLiteral(":c"), code(BusySupplier));
             header.bindValue(QStringLiteral(":a"), code(BusyAccount));
-            if (!lines.exec() || !prices.exec() || !header.exec()) state.SkipWithError("insert failed");
+            if (!lines.exec() || !prices.exec()) state.SkipWithError("insert failed");
+            checks.payAccountStatus(code(BusyAccount));
+            if (!header.exec()) state.SkipWithError("insert failed");
             clear.exec();
             tx.exec(QStringLiteral("COMMIT"));
         });

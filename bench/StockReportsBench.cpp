@@ -222,18 +222,21 @@ BENCHMARK_CAPTURE(Detail, PurchaseBySupplier, "04rptPurReportSup", "4tblPurchase
 BENCHMARK_CAPTURE(Detail, SaleByItem, "05rptSaleReportItem", "7tblSale", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Detail, GrossProfit, "07rptProfit", "7tblSale", true)->Unit(benchmark::kMillisecond);
 
-// The same first page in bare SQL: the month's lines in the report's order, one page, each with
-// its party's name looked up (for the page's rows only, where the order allows); the gross
-// profit with the line profit of the sale cost rule and the period's discount.
+// The same first page in bare SQL: the month's memo lines in the report's order, one page, each
+// with its memo's party (a line keeps the party picked when it was entered, which the memo may
+// have changed since) and that party's name looked up (for the page's rows only, where the
+// order allows); the gross profit with the line profit of the sale cost rule and the period's
+// discount.
 const char* const PurchaseBySupplierSql =
-    "SELECT l.dDate, l.tMemo, l.tCustcode, COALESCE((SELECT p.tName FROM tblChartOfAccount AS p WHERE p.tCustcode = "
-    "l.tCustcode), '') AS tName, l.tItemCode, l.tItemName, l.tuNit, l.tQuantity, l.tPRate, l.nAmount FROM \"4tblPurchase\" "
-    "AS l WHERE l.dDate BETWEEN :f AND :t AND l.tItemCode <> '' ORDER BY tName, l.tCustcode, l.dDate, l.tMemo LIMIT 60";
+    "SELECT m.dDate, m.tMemo, m.tCustcode, COALESCE((SELECT p.tName FROM tblChartOfAccount AS p WHERE p.tCustcode = "
+    "m.tCustcode), '') AS tName, l.tItemCode, l.tItemName, l.tuNit, l.tQuantity, l.tPRate, l.nAmount FROM \"5Purchasemst\" "
+    "AS m JOIN \"4tblPurchase\" AS l ON l.tMemo = m.tMemo WHERE m.dDate BETWEEN :f AND :t AND l.tItemCode <> '' ORDER BY "
+    "tName, m.tCustcode, m.dDate, m.tMemo LIMIT 60";
 const char* const SaleByItemSql =
-    "SELECT l.dDate, l.tMemo, l.tCustcode, COALESCE((SELECT p.tName FROM tblChartOfAccount AS p WHERE p.tCustcode = "
-    "l.tCustcode), '') AS tName, l.tItemCode, l.tItemName, l.tuNit, l.tQuantity, l.tPRate, l.nAmount FROM \"7tblSale\" "
-    "AS l WHERE l.dDate BETWEEN :f AND :t AND l.tItemCode <> '' ORDER BY l.tItemName, l.tItemCode, l.dDate, l.tMemo "
-    "LIMIT 60";
+    "SELECT m.dDate, m.tMemo, m.tCustcode, COALESCE((SELECT p.tName FROM tblChartOfAccount AS p WHERE p.tCustcode = "
+    "m.tCustcode), '') AS tName, l.tItemCode, l.tItemName, l.tuNit, l.tQuantity, l.tPRate, l.nAmount FROM \"8Salemst\" AS m "
+    "JOIN \"7tblSale\" AS l ON l.tMemo = m.tMemo WHERE m.dDate BETWEEN :f AND :t AND l.tItemCode <> '' ORDER BY "
+    "l.tItemName, l.tItemCode, m.dDate, m.tMemo LIMIT 60";
 const char* const GrossProfitSql =
     "SELECT l.dDate, l.tMemo, l.tCustcode, l.tItemCode, l.tItemName, l.tQuantity, l.tPRate, l.nAmount, l.n1, "
     "COALESCE(i.npp, 0), CASE WHEN l.n1 <> 0 THEN ROUND(l.tQuantity * (l.tPRate - l.n1), 4) "

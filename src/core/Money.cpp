@@ -160,11 +160,14 @@ Money Money::fromVariant(const QVariant& v)
         // decimals, left by binary sums, round half-even.
         const double d = v.toDouble();
         if (!std::isfinite(d) || std::fabs(d) >= 1e15) overflow();
-        // Most stored amounts are that double already: the one nearest to a decimal of at most
-        // four places, whose shortest text is the decimal itself (within the limit two such
-        // decimals are further apart than the doubles' spacing). Its units are taken at once.
-        const double units = std::nearbyint(d * Scale);
-        if (std::fabs(units) <= MaxRaw && units / Scale == d) return fromRaw(static_cast<int64_t>(units));
+        // Most stored amounts are within a small part of a unit of a decimal of at most four
+        // places: the double nearest to it, or a binary sum of such doubles. Their shortest text
+        // rounds to that decimal (within the limit the text is less than a tenth of a unit away
+        // from the double), so the units are taken at once. Values near the middle of two units
+        // (the half-even cases) go through the text.
+        const double scaled = d * Scale;
+        const double units = std::nearbyint(scaled);
+        if (std::fabs(units) <= MaxRaw && std::fabs(scaled - units) < 0.25) return fromRaw(static_cast<int64_t>(units));
         const auto m = parse(QString::number(d, 'f', QLocale::FloatingPointShortest));
         if (!m) overflow();
         return *m;

@@ -1,6 +1,7 @@
 #include "core/Money.h"
 #include "core/Error.h"
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -142,11 +143,15 @@ TEST(Money, ReadsDatabaseValues)
     EXPECT_EQ(Money::fromVariant(QVariant(QStringLiteral("1e-04"))), m("0.0001"));
     EXPECT_THROW(Money::fromVariant(QVariant(QStringLiteral("abc"))), core::Error);
     // Every decimal of at most four places stored as a double reads back as written, across the
-    // whole range (spread steps, the limits, the smallest units).
+    // whole range (spread steps, the limits, the smallest units), also a few steps of the
+    // doubles' spacing off, as binary sums of amounts leave them.
     std::vector<int64_t> raws{0, 1, -1, 5, 10001, Money::MaxRaw, -Money::MaxRaw, Money::MaxRaw - 1};
     for (int64_t i = 0; i < 20000; ++i) raws.push_back((i * 99'999'999'999'989) % (2 * Money::MaxRaw + 1) - Money::MaxRaw);
-    for (const int64_t raw : raws)
-        ASSERT_EQ(Money::fromVariant(QVariant(static_cast<double>(raw) / Money::Scale)), Money::fromRaw(raw)) << raw;
+    for (const int64_t raw : raws) {
+        const double exact = static_cast<double>(raw) / Money::Scale;
+        for (const double d : {exact, std::nextafter(std::nextafter(exact, 1e300), 1e300), std::nextafter(exact, -1e300)})
+            ASSERT_EQ(Money::fromVariant(QVariant(d)), Money::fromRaw(raw)) << raw << " " << d;
+    }
 }
 
 // The amount limit: +-99,999,999,999.9999 holds; one step beyond is refused by every way in
