@@ -49,8 +49,7 @@ ReportFrame::ReportFrame(ui::Env& env, const ReportFrameRow& row, QWidget* paren
     setWindowTitle(row.caption);
 
     Label26 = chrome_.band(QRect(0, 0, Width, 10));
-    Label2 = ui::named<QLabel>(this, "Label2", QStringLiteral("REPORT"));
-    Label2->setGeometry(18, 16, 200, 18);
+    Label2 = ui::placed<QLabel>(this, "Label2", QRect(18, 16, 200, 18), QStringLiteral("REPORT"));
     QFont bold = Label2->font();
     bold.setBold(true);
     Label2->setFont(bold);
@@ -58,20 +57,18 @@ ReportFrame::ReportFrame(ui::Env& env, const ReportFrameRow& row, QWidget* paren
     Label23->setGeometry(18, 34, 340, 30);
     lblComName = chrome_.companyLabel("lblComName");
     lblComName->setGeometry(18, 66, 340, 20);
-    Image2 = ui::named<QLabel>(this, "Image2");
-    Image2->setGeometry(372, 16, 90, 70);
+    Image2 = ui::placed<QLabel>(this, "Image2", QRect(372, 16, 90, 70));
     Image2->setScaledContents(true);
     chrome_.showPicture(Image2, ui::Chrome::Picture::Logo);
     Shape2 = ui::makeShape(this, "Shape2", QRect(12, 92, Width - 24, 3));
 
     int y = 104;
     if (row.opening != R::Opening::None) {
-        fraOpening = ui::named<QGroupBox>(this, "fraOpening");
-        fraOpening->setGeometry(18, y, Inner, 40);
-        optWOB = ui::named<QRadioButton>(fraOpening, "optWOB", QStringLiteral("Included Opening Balance"));
-        optWOB->setGeometry(10, 8, 200, 24);
-        optWoOB = ui::named<QRadioButton>(fraOpening, "optWoOB", QStringLiteral("Excluded Opening Balance"));
-        optWoOB->setGeometry(224, 8, 210, 24);
+        fraOpening = ui::placed<QGroupBox>(this, "fraOpening", QRect(18, y, Inner, 40));
+        optWOB =
+            ui::placed<QRadioButton>(fraOpening, "optWOB", QRect(10, 8, 200, 24), QStringLiteral("Included Opening Balance"));
+        optWoOB =
+            ui::placed<QRadioButton>(fraOpening, "optWoOB", QRect(224, 8, 210, 24), QStringLiteral("Excluded Opening Balance"));
         if (row.opening == R::Opening::HiddenExcluded) {
             optWoOB->setChecked(true);
             fraOpening->hide();
@@ -81,10 +78,8 @@ ReportFrame::ReportFrame(ui::Env& env, const ReportFrameRow& row, QWidget* paren
         }
     }
     if (row.accountBox != R::AccountBox::None) {
-        lblAccount = ui::named<QLabel>(this, "lblAccount", QStringLiteral("Account"));
-        lblAccount->setGeometry(18, y + 4, 70, 20);
-        cboAccCodeFirst = ui::named<QComboBox>(this, "cboAccCodeFirst");
-        cboAccCodeFirst->setGeometry(90, y, Inner - 72, 26);
+        lblAccount = ui::placed<QLabel>(this, "lblAccount", QRect(18, y + 4, 70, 20), QStringLiteral("Account"));
+        cboAccCodeFirst = ui::placed<QComboBox>(this, "cboAccCodeFirst", QRect(90, y, Inner - 72, 26));
         cboAccCodeFirst->setEditable(row.accountBox == R::AccountBox::TypedCombo);
         cboAccCodeFirst->setMaxVisibleItems(20);
         y += 36;
@@ -94,12 +89,10 @@ ReportFrame::ReportFrame(ui::Env& env, const ReportFrameRow& row, QWidget* paren
     QWidget* pickerParent = this;
     int px = 18, py = y;
     if (row.periodOptions) {
-        fraPeriod = ui::named<QGroupBox>(this, "fraPeriod");
-        fraPeriod->setGeometry(18, y, Inner, 76);
-        optAll = ui::named<QRadioButton>(fraPeriod, "optAll", QStringLiteral("All Transaction"));
-        optAll->setGeometry(10, 8, 200, 24);
-        optRange = ui::named<QRadioButton>(fraPeriod, "optRange", QStringLiteral("Date Wise Transaction"));
-        optRange->setGeometry(224, 8, 210, 24);
+        fraPeriod = ui::placed<QGroupBox>(this, "fraPeriod", QRect(18, y, Inner, 76));
+        optAll = ui::placed<QRadioButton>(fraPeriod, "optAll", QRect(10, 8, 200, 24), QStringLiteral("All Transaction"));
+        optRange =
+            ui::placed<QRadioButton>(fraPeriod, "optRange", QRect(224, 8, 210, 24), QStringLiteral("Date Wise Transaction"));
         optAll->setChecked(true);
         pickerParent = fraPeriod;
         px = 10;
@@ -109,8 +102,7 @@ ReportFrame::ReportFrame(ui::Env& env, const ReportFrameRow& row, QWidget* paren
         y += 34;
     }
     const auto picker = [&](const char* name, const char* labelName, const QString& label, int x) {
-        auto* l = ui::named<QLabel>(pickerParent, labelName, label);
-        l->setGeometry(x, py + 4, 44, 20);
+        auto* l = ui::placed<QLabel>(pickerParent, labelName, QRect(x, py + 4, 44, 20), label);
         auto* d = ui::named<QDateEdit>(pickerParent, name);
         ui::setupDatePicker(d, PickerFormat);
         d->setToolTip(QStringLiteral("Click to pick a date"));
@@ -127,22 +119,17 @@ ReportFrame::ReportFrame(ui::Env& env, const ReportFrameRow& row, QWidget* paren
         break;
     }
     if (row.chequeBox) {
-        chkCheque = ui::named<QCheckBox>(this, "chkCheque", QStringLiteral("Including All Cheque"));
-        chkCheque->setGeometry(18, y, 250, 24);
+        chkCheque = ui::placed<QCheckBox>(this, "chkCheque", QRect(18, y, 250, 24), QStringLiteral("Including All Cheque"));
         y += 30;
     }
-    ownArea_ = ui::named<QWidget>(this, "ownArea");
-    ownArea_->setGeometry(18, y, Inner, 0);
+    ownArea_ = ui::placed<QWidget>(this, "ownArea", QRect(18, y, Inner, 0));
 
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(row.buttonFrame);
-    chkLabel = ui::named<QCheckBox>(Frame1, "chkLabel", QStringLiteral("Auto Pad"));
-    chkLabel->setGeometry(14, 20, 110, 26);
+    chkLabel = ui::placed<QCheckBox>(Frame1, "chkLabel", QRect(14, 20, 110, 26), QStringLiteral("Auto Pad"));
     chkLabel->setChecked(true);
-    CmdPrev = ui::named<QPushButton>(Frame1, "CmdPrev", QStringLiteral("&Preview"));
-    CmdPrev->setGeometry(Inner - 252, 16, 116, 34);
-    BtnQuit = ui::named<QPushButton>(Frame1, "BtnQuit", QStringLiteral("E&xit"));
-    BtnQuit->setGeometry(Inner - 128, 16, 116, 34);
+    CmdPrev = ui::placed<QPushButton>(Frame1, "CmdPrev", QRect(Inner - 252, 16, 116, 34), QStringLiteral("&Preview"));
+    BtnQuit = ui::placed<QPushButton>(Frame1, "BtnQuit", QRect(Inner - 128, 16, 116, 34), QStringLiteral("E&xit"));
     Shape3 = ui::makeShape(this, "Shape3", QRect(0, 10, 4, 10));
     Shape4 = ui::makeShape(this, "Shape4", QRect(0, 0, Width, 10));
 
@@ -207,8 +194,7 @@ void ReportFrame::applyTheme()
 
 QRadioButton* ReportFrame::addOption(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
 {
-    auto* option = ui::named<QRadioButton>(parent, name, caption);
-    option->setGeometry(geometry);
+    auto* option = ui::placed<QRadioButton>(parent, name, geometry, caption);
     ui::setTextColor(option, ui::themeColor(state()));
     return option;
 }

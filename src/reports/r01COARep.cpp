@@ -24,13 +24,10 @@ r01COARep::r01COARep(ui::Env& env, QWidget* parent) : ui::Form(env, parent), Rep
     setFixedSize(430, 330);
 
     Label26 = chrome_.band({0, 0, 430, 10});
-    Shape3 = ui::named<QFrame>(this, "Shape3");
-    Shape3->setGeometry(0, 10, 4, 310);
-    Shape4 = ui::named<QFrame>(this, "Shape4");
-    Shape4->setGeometry(0, 320, 430, 10);
+    Shape3 = ui::placed<QFrame>(this, "Shape3", QRect(0, 10, 4, 310));
+    Shape4 = ui::placed<QFrame>(this, "Shape4", QRect(0, 320, 430, 10));
 
-    Label1 = ui::named<QLabel>(this, "Label1", QStringLiteral("REPORT"));
-    Label1->setGeometry(18, 16, 200, 18);
+    Label1 = ui::placed<QLabel>(this, "Label1", QRect(18, 16, 200, 18), QStringLiteral("REPORT"));
     QFont small = Label1->font();
     small.setBold(true);
     Label1->setFont(small);
@@ -38,34 +35,26 @@ r01COARep::r01COARep(ui::Env& env, QWidget* parent) : ui::Form(env, parent), Rep
     Label23->setGeometry(18, 34, 300, 30);
     lblComName = chrome_.companyLabel();
     lblComName->setGeometry(18, 66, 300, 20);
-    Shape1 = ui::named<QFrame>(this, "Shape1");
-    Shape1->setGeometry(12, 92, 406, 3);
+    Shape1 = ui::placed<QFrame>(this, "Shape1", QRect(12, 92, 406, 3));
 
-    Frame2 = ui::named<QGroupBox>(this, "Frame2");
-    Frame2->setGeometry(18, 104, 260, 112);
-    optAllEmp = ui::named<QRadioButton>(Frame2, "optAllEmp", QStringLiteral("Show All Accounts"));
-    optAllEmp->setGeometry(14, 14, 230, 26);
-    optActivelEmp = ui::named<QRadioButton>(Frame2, "optActivelEmp", QStringLiteral("Show Active Accounts"));
-    optActivelEmp->setGeometry(14, 44, 230, 26);
-    optInActivelEmp = ui::named<QRadioButton>(Frame2, "optInActivelEmp", QStringLiteral("Show Inactive Accounts"));
-    optInActivelEmp->setGeometry(14, 74, 230, 26);
+    Frame2 = ui::placed<QGroupBox>(this, "Frame2", QRect(18, 104, 260, 112));
+    optAllEmp = ui::placed<QRadioButton>(Frame2, "optAllEmp", QRect(14, 14, 230, 26), QStringLiteral("Show All Accounts"));
+    optActivelEmp =
+        ui::placed<QRadioButton>(Frame2, "optActivelEmp", QRect(14, 44, 230, 26), QStringLiteral("Show Active Accounts"));
+    optInActivelEmp =
+        ui::placed<QRadioButton>(Frame2, "optInActivelEmp", QRect(14, 74, 230, 26), QStringLiteral("Show Inactive Accounts"));
     optAllEmp->setChecked(true);
 
-    Shape5 = ui::named<QFrame>(this, "Shape5");
-    Shape5->setGeometry(290, 104, 122, 112);
+    Shape5 = ui::placed<QFrame>(this, "Shape5", QRect(290, 104, 122, 112));
     Shape5->setFrameShape(QFrame::Box);
     Image1 = chrome_.picture("Image1", ui::Chrome::Picture::Logo);
     Image1->setGeometry(296, 110, 110, 100);
 
-    Frame1 = ui::named<QGroupBox>(this, "Frame1");
-    Frame1->setGeometry(18, 226, 394, 80);
-    chkLabel = ui::named<QCheckBox>(Frame1, "chkLabel", QStringLiteral("Auto Pad"));
-    chkLabel->setGeometry(14, 26, 110, 26);
+    Frame1 = ui::placed<QGroupBox>(this, "Frame1", QRect(18, 226, 394, 80));
+    chkLabel = ui::placed<QCheckBox>(Frame1, "chkLabel", QRect(14, 26, 110, 26), QStringLiteral("Auto Pad"));
     chkLabel->setChecked(true);
-    CmdPrev = ui::named<QPushButton>(Frame1, "CmdPrev", QStringLiteral("&Preview"));
-    CmdPrev->setGeometry(150, 22, 110, 34);
-    BtnQuit = ui::named<QPushButton>(Frame1, "BtnQuit", QStringLiteral("E&xit"));
-    BtnQuit->setGeometry(270, 22, 110, 34);
+    CmdPrev = ui::placed<QPushButton>(Frame1, "CmdPrev", QRect(150, 22, 110, 34), QStringLiteral("&Preview"));
+    BtnQuit = ui::placed<QPushButton>(Frame1, "BtnQuit", QRect(270, 22, 110, 34), QStringLiteral("E&xit"));
 
     setTabOrder(optAllEmp, optActivelEmp);
     setTabOrder(optActivelEmp, optInActivelEmp);

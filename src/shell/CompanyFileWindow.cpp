@@ -32,26 +32,19 @@ CompanyFileWindow::CompanyFileWindow(ui::Env& env, QWidget* parent, const Frame&
     Label23 = ui::makeTitle(this, "Label23", frame.title);
     chrome_.colourText({Label23});
     Label23->setGeometry(20, 12, 300, 32);
-    Image2 = ui::named<QLabel>(this, "Image2");
-    Image2->setGeometry(470, 10, 90, 36);
+    Image2 = ui::placed<QLabel>(this, "Image2", QRect(470, 10, 90, 36));
 
-    Drive1 = ui::named<QComboBox>(this, "Drive1");
-    Drive1->setGeometry(20, 64, 260, 26);
-    Dir1 = ui::named<QTreeView>(this, "Dir1");
-    Dir1->setGeometry(20, 96, 260, 220);
-    File1 = ui::named<QListWidget>(this, "File1");
-    File1->setGeometry(296, 64, 264, 252);
+    Drive1 = ui::placed<QComboBox>(this, "Drive1", QRect(20, 64, 260, 26));
+    Dir1 = ui::placed<QTreeView>(this, "Dir1", QRect(20, 96, 260, 220));
+    File1 = ui::placed<QListWidget>(this, "File1", QRect(296, 64, 264, 252));
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
 
     txtDataBaseName = ui::named<QLineEdit>(this, "txtDataBaseName");
-    lblDirection = ui::named<QLabel>(this, "lblDirection");
-    lblDirection->setGeometry(20, 14 + h, 540, 24);
+    lblDirection = ui::placed<QLabel>(this, "lblDirection", QRect(20, 14 + h, 540, 24));
 
-    cmdCreatCompany = ui::named<QPushButton>(this, "cmdCreatCompany", frame.mainButton);
-    cmdCreatCompany->setGeometry(370, 68 + h, 90, 30);
+    cmdCreatCompany = ui::placed<QPushButton>(this, "cmdCreatCompany", QRect(370, 68 + h, 90, 30), frame.mainButton);
     cmdCreatCompany->setEnabled(false);
-    cmdExit = ui::named<QPushButton>(this, "cmdExit", QStringLiteral("E&xit"));
-    cmdExit->setGeometry(470, 68 + h, 90, 30);
+    cmdExit = ui::placed<QPushButton>(this, "cmdExit", QRect(470, 68 + h, 90, 30), QStringLiteral("E&xit"));
 
     lists_ = new ui::FileLists(Drive1, Dir1, File1, this);
     keys().enterRuns(cmdCreatCompany, [this] { cmdCreatCompany->click(); });

@@ -8,7 +8,6 @@
 #include "ui/WaitCursor.h"
 #include "ui/Widgets.h"
 
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -36,7 +35,10 @@ a03frmGate::a03frmGate(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
     keys().onLeave(txtPassword, [this] {
         if (!txtPassword->text().isEmpty()) requestPasswordCheck(false);
     });
-    Text1->installEventFilter(this);
+    // The hidden relay box hands the focus on to OK once the password is verified.
+    keys().onFocus(Text1, [this] {
+        if (cmdOk->isEnabled()) cmdOk->setFocus(Qt::OtherFocusReason);
+    });
 
     connect(txtUser, &QLineEdit::textChanged, this, [this] { userEdited(); });
     connect(txtPassword, &QLineEdit::textChanged, this, [this] {
@@ -145,14 +147,6 @@ LoginThrottle& a03frmGate::throttle()
     // The main window keeps the count for the whole run, so a new log-in window does not clear it.
     if (auto* main = qobject_cast<a00MDIPview*>(env().mainWindow())) return main->loginThrottle();
     return ownThrottle_;
-}
-
-bool a03frmGate::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn && watched == Text1) {
-        if (cmdOk->isEnabled()) cmdOk->setFocus(Qt::OtherFocusReason);
-    }
-    return ui::Form::eventFilter(watched, event);
 }
 
 void a03frmGate::userEdited()

@@ -48,10 +48,6 @@ public:
 private:
     ui::Chrome chrome_{this};
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void buildControls();
     void applyTheme();
     void userEdited();

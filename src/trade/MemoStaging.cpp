@@ -4,6 +4,8 @@
 #include "db/Transaction.h"
 #include "trade/StoredAmount.h"
 
+#include <QCryptographicHash>
+
 namespace trade {
 
 namespace {
@@ -73,6 +75,9 @@ qint64 MemoStaging::stage(StagedLine line, const QString& serialAsTyped)
         id = found.toLongLong();
         db_.update(kind_.staging, {{"extNUM1", id}}, values);
     }
+    // The memo's bill is the sum of its lines: a line that takes it past what a company file
+    // holds is refused with the rest.
+    checkStorable(billTotal(), QStringLiteral("The bill amount"));
     t.commit();
     return id;
 }
@@ -93,6 +98,29 @@ core::Money MemoStaging::billTotal() const
 {
     return db_.sum(QStringLiteral("SELECT SUM(nAmount) FROM %1 WHERE tuser = :u").arg(QString::fromLatin1(kind_.staging)),
                    {{":u", user_}});
+}
+
+QByteArray MemoStaging::version() const
+{
+    auto q =
+        db_.query(QStringLiteral("SELECT * FROM %1 WHERE tuser = :u ORDER BY extNUM1").arg(QString::fromLatin1(kind_.staging)),
+                  {{":u", user_}});
+    return rowsDigest(q);
+}
+
+QByteArray rowsDigest(db::Query& rows)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    while (rows.next()) {
+        for (int i = 0; i < rows.columnCount(); ++i) {
+            const QVariant v = rows.value(i);
+            // A NULL and an empty text differ; the separators keep "ab","c" apart from "a","bc".
+            digest.addData(v.isNull() ? QByteArray("\x01") : v.toString().toUtf8());
+            digest.addData(QByteArrayView("\x1f"));
+        }
+        digest.addData(QByteArrayView("\x1e"));
+    }
+    return digest.result();
 }
 
 int MemoStaging::count() const

@@ -2,12 +2,14 @@
 #include "core/Money.h"
 #include "trade/MemoKind.h"
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
 namespace db {
 class Connection;
-}
+class Query;
+}  // namespace db
 
 namespace trade {
 
@@ -48,11 +50,18 @@ public:
     // Sum of the amounts of the user's lines (0 without lines).
     core::Money billTotal() const;
     int count() const;
+    // A digest of the user's lines as they stand: a window keeps the one of the lines it shows,
+    // so that a save can tell that another copy of the program working under the same user
+    // changed them meanwhile.
+    QByteArray version() const;
 
 private:
     db::Connection& db_;
     const MemoKind& kind_;
     QString user_;
 };
+
+// A digest of every value of every row a query yields, in its order.
+QByteArray rowsDigest(db::Query& rows);
 
 }  // namespace trade

@@ -6,6 +6,7 @@
 #include "db/DocumentNumber.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
+#include "trade/MemoStaging.h"
 #include "trade/StoredAmount.h"
 
 #include <string_view>
@@ -32,6 +33,17 @@ QString MemoListEntry::text() const
 }
 
 QString MemoStore::lockedOrGone() { return QStringLiteral("This memo was locked or deleted meanwhile."); }
+
+QString MemoStore::linesChangedMeanwhile()
+{
+    return QStringLiteral("The lines of this memo were changed meanwhile in another window of the same user. Cancel and "
+                          "enter them again.");
+}
+
+QString MemoStore::changedMeanwhile()
+{
+    return QStringLiteral("This memo was changed meanwhile by another user. Cancel and edit it again.");
+}
 
 std::optional<int> payAccountStatus(db::Connection& db, const QString& code)
 {
@@ -68,10 +80,11 @@ void MemoStore::checkFigures(const MemoHeader& h) const
     for (const auto& [value, what] : figures) checkStorable(value, QString::fromLatin1(what));
 }
 
-void MemoStore::checkStaged() const
+void MemoStore::checkStaged(const QByteArray& shown) const
 {
     if (!db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tuser = :u").arg(table(kind_.staging)), {{":u", user_}}))
         throw core::Error(QStringLiteral("The memo has no lines to save."));
+    if (!shown.isEmpty() && MemoStaging(db_, kind_, user_).version() != shown) throw core::Error(linesChangedMeanwhile());
 }
 
 QString MemoStore::saveNew(const MemoHeader& h)
@@ -80,7 +93,7 @@ QString MemoStore::saveNew(const MemoHeader& h)
     const QString date = core::DateText::toStored(h.date);
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     checkParty(h.party);
-    checkStaged();
+    checkStaged(h.staged);
     const QString number = db::DocumentNumber::next(db_, kind_.numbers, QString(kind_.letter), date);
     moveLines(number, date);
     if (kind_.sellsPieces) markSoldSerials();
@@ -153,8 +166,25 @@ MemoHeader MemoStore::loadForEdit(const QString& number)
     h.reference = q.text("tNote");
     h.previousDue = q.money("nPreDue");
     h.walkInName = q.text("tComCustName");
+    h.version = version(number);
     tx.commit();
     return h;
+}
+
+QByteArray MemoStore::version(const QString& number) const
+{
+    auto header = db_.query(QStringLiteral("SELECT * FROM %1 WHERE tMemo = :m").arg(table(kind_.header)), {{":m", number}});
+    const QString cost = kind_.lineCost ? QStringLiteral(", n1") : QString();
+    auto lines = db_.query(QStringLiteral("SELECT dDate, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
+                                          "tPRate, nAmount%2, nVouPost, tuser FROM %1 WHERE tMemo = :m ORDER BY rowid")
+                               .arg(table(kind_.lines), cost),
+                           {{":m", number}});
+    return rowsDigest(header) + rowsDigest(lines);
+}
+
+void MemoStore::checkVersion(const QString& number, const QByteArray& loaded) const
+{
+    if (!loaded.isEmpty() && version(number) != loaded) throw core::Error(changedMeanwhile());
 }
 
 void MemoStore::saveEdited(const QString& number, const MemoHeader& h)
@@ -163,8 +193,9 @@ void MemoStore::saveEdited(const QString& number, const MemoHeader& h)
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     // The memo keeps its number and its date.
     const QString date = openMemoDate(number);
+    checkVersion(number, h.version);
     checkParty(h.party);
-    checkStaged();
+    checkStaged(h.staged);
     if (kind_.sellsPieces) releaseSerials(number);
     deleteStored(number);
     moveLines(number, date);
@@ -183,11 +214,12 @@ bool MemoStore::hasReturn(const QString& number) const
     return db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tMemo = :m").arg(table(kind_.returnHeader)), {{":m", number}});
 }
 
-void MemoStore::remove(const QString& number)
+void MemoStore::remove(const QString& number, const QByteArray& loaded)
 {
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     if (hasReturn(number)) throw core::Error(QString::fromLatin1(kind_.returnRefusal));
     openMemoDate(number);
+    checkVersion(number, loaded);
     if (kind_.sellsPieces) releaseSerials(number);
     deleteStored(number);
     db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(table(kind_.staging)), {{":u", user_}});

@@ -2,6 +2,7 @@
 #include "core/Money.h"
 #include "trade/MemoKind.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -33,6 +34,12 @@ struct MemoHeader {
     QString reference;        // tNote: the party's own memo or bill number
     core::Money previousDue;  // nPreDue: the party's balance shown before saving
     QString walkInName;       // tComCustName
+    // The stored version a reload read (MemoStore::loadForEdit); empty for a new memo. Saving or
+    // deleting the memo is refused when it no longer matches the stored memo.
+    QByteArray version;
+    // The user's staged lines as the window last showed them (MemoStaging::version); when given,
+    // saving refuses lines that another window of the same user changed meanwhile.
+    QByteArray staged;
 };
 
 // One entry of a day's memo list.
@@ -60,7 +67,8 @@ public:
     // Stores a new memo and returns its number: the kind's letter, the date as "yymmdd" and the
     // date's next serial "001".."999". Refused (core::Error, nothing written) when the party is
     // no account of the kind, the user has no staged line, a figure is beyond the storable range
-    // or the date's serials are used up.
+    // or the date's serials are used up, and with linesChangedMeanwhile() when `header.staged`
+    // (when given) is not how the user's staged lines stand.
     QString saveNew(const MemoHeader& header);
 
     // The open memos of a day: the user's own, or every user's; highest number first. One index
@@ -68,25 +76,29 @@ public:
     std::vector<MemoListEntry> dayList(const QDate& date) const;
 
     // Replaces the user's staging rows with the lines of the stored memo (stamped with its
-    // number) and returns its header. Refused with lockedOrGone() when the memo is gone, locked
-    // or not the user's.
+    // number) and returns its header, with the version it read. Refused with lockedOrGone() when
+    // the memo is gone, locked or not the user's.
     MemoHeader loadForEdit(const QString& number);
 
     // Stores the user's staged lines and `header` as the new version of a stored memo, keeping
     // its number and date: the old version's serials are released, its lines and header
     // replaced, the new lines' serials marked and the user's staging emptied, in one
-    // transaction. Refused as saveNew is, and with lockedOrGone() when the memo was locked or
-    // deleted meanwhile; a refusal or failure changes nothing.
+    // transaction. Refused as saveNew is, with lockedOrGone() when the memo was locked or
+    // deleted meanwhile, and with changedMeanwhile() when `header.version` (when given) is no
+    // longer the stored version: another session saved the memo since it was loaded, and its
+    // changes are not overwritten unseen. A refusal or failure changes nothing.
     void saveEdited(const QString& number, const MemoHeader& header);
 
     // True when a return is stored against the memo (then it cannot be deleted).
     bool hasReturn(const QString& number) const;
     // Deletes a stored memo, its lines and the user's staging rows, and releases its serials, in
     // one transaction that re-checks the return (refused with the kind's refusal text) and the
-    // lock (lockedOrGone()).
-    void remove(const QString& number);
+    // lock (lockedOrGone()), and the version loaded for editing (changedMeanwhile()) when given.
+    void remove(const QString& number, const QByteArray& version = {});
 
     static QString lockedOrGone();
+    static QString changedMeanwhile();
+    static QString linesChangedMeanwhile();
 
     // Called inside the transaction after every row is written, before the commit (tests force
     // a failure here to see that nothing stays).
@@ -95,9 +107,13 @@ public:
 private:
     void checkParty(const QString& code) const;
     void checkFigures(const MemoHeader& h) const;
-    void checkStaged() const;
+    void checkStaged(const QByteArray& shown) const;
     // The stored date of a memo the user may change; refused with lockedOrGone() otherwise.
     QString openMemoDate(const QString& number) const;
+    // A digest of the stored memo: its header row and its lines (the sold marks of purchase lines
+    // left out, as sales change them without changing the memo).
+    QByteArray version(const QString& number) const;
+    void checkVersion(const QString& number, const QByteArray& loaded) const;
     void writeHeader(const QString& number, const QString& date, const MemoHeader& h);
     void moveLines(const QString& number, const QString& date);
     void markSoldSerials();

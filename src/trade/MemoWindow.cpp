@@ -102,7 +102,6 @@ void MemoWindow::buildControls()
     titleLabel->setFont(huge);
 
     frmSN = placed<QGroupBox>(this, "frmSN", QRect(10, 140, 270, 90));
-    frmSN->setTitle(QStringLiteral("Serial No"));
     lblSN = ui::label(frmSN, "lblSN", QString(), QRect(10, 22, 250, 22));
     cmdSearch = memoButton(frmSN, "cmdSearch", QStringLiteral("Search"), QRect(10, 52, 120, 28));
     Cancel = memoButton(frmSN, "Cancel", QStringLiteral("Cancel"), QRect(140, 52, 120, 28));
@@ -236,11 +235,14 @@ void MemoWindow::buildControls()
     cmdEdit = memoButton(Frame3, "cmdEdit", QStringLiteral("&Edit"), QRect(475, 140, 80, 28));
     cmdprint = memoButton(Frame3, "cmdprint", traits_.printCaption, QRect(565, 140, 100, 28));
     cmdPrint2 = memoButton(Frame3, "cmdPrint2", traits_.print2Caption, QRect(675, 140, 100, 28));
+    memoListPrints_ = {cmdprint};
     buildPaymentModes(Frame3, optCash, optCheque, optCard, txtmop);
 
     // Bottom band: hint line, Auto Pad and the main buttons.
     Label26 = chrome_.band(QRect(0, 665, 1190, 55));
-    lblHelp = ui::label(this, "lblHelp", QStringLiteral("Help  "), QRect(10, 678, 560, 30));
+    // The longest hints take two lines rather than running under "Auto Pad".
+    lblHelp = ui::label(this, "lblHelp", QStringLiteral("Help  "), QRect(10, 667, 560, 50));
+    lblHelp->setWordWrap(true);
     QFont helpFont = lblHelp->font();
     helpFont.setBold(true);
     lblHelp->setFont(helpFont);
@@ -492,7 +494,7 @@ void MemoWindow::fillMemoList()
     for (const MemoListEntry& e : memoStore().dayList(DTPicker1->date())) cboMemo->addItem(e.text(), e.number);
     if (cboMemo->count() > 0) cboMemo->setCurrentIndex(0);
     memoListClicked();
-    for (QPushButton* b : {cmdprint, cmdPrint2}) b->setEnabled(cboMemo->count() > 0);
+    for (QPushButton* b : std::as_const(memoListPrints_)) b->setEnabled(cboMemo->count() > 0);
 }
 
 void MemoWindow::memoListClicked() { cmdEdit->setEnabled(!cboMemo->currentText().isEmpty()); }
@@ -553,7 +555,8 @@ void MemoWindow::findPartyByCode(bool byEnter)
         return;
     }
     cboCust->setEditText(q.text("tName") + QStringLiteral(", ") + q.text("tCustcode"));
-    if (byEnter) cmdAdd->setFocus();
+    // Found by Enter or by leaving the box: Add is next.
+    cmdAdd->setFocus();
 }
 
 void MemoWindow::startBilling()
@@ -612,10 +615,14 @@ void MemoWindow::loadLineItem()
     ItemLookup items(state().db());
     const auto item = code.isEmpty() ? std::nullopt : items.item(code);
     if (!item) {
+        shownItem_.clear();
         for (QLabel* l : {txtItem, txtUnit, txtUnit2, lblStock, lblPP}) l->clear();
         for (QLineEdit* e : {txtRate, txtQuantity, txtamount}) e->clear();
         setSerialText(QString());
-    } else if (txtItem->text() != item->name || lblPP->text().isEmpty()) {
+    } else if (shownItem_ != item->code) {
+        // Another item (two items may share a name): its own fields. The item already shown
+        // keeps what the user typed when the code box is merely left.
+        shownItem_ = item->code;
         itemFound(items, *item);
         txtItem->setText(item->name);
         lblStock->setText(items.stockOnHand(code).format(u"0.00"));
@@ -699,12 +706,9 @@ void MemoWindow::pickSearchedItem()
 void MemoWindow::openItemList()
 {
     // The item window as the picker: a picked code lands in the item code box while this window
-    // is open, and nowhere after it has closed.
-    const PickResult result = requestItemPick(env(), this, [this](const QString& code) {
-        txtCode->setText(code);
-        serialBox->setFocus();
-    });
-    if (result != PickResult::Picked) txtCode->setFocus();
+    // is open, and nowhere after it has closed. Picked or not, the code box has the focus then.
+    requestItemPick(env(), this, [this](const QString& code) { txtCode->setText(code); });
+    txtCode->setFocus();
     ItemLookup items(state().db());
     const QSignalBlocker block(cboItem);
     cboItem->clear();
@@ -756,6 +760,7 @@ void MemoWindow::stageLine()
 void MemoWindow::clearLineFields()
 {
     txtCode->clear();
+    shownItem_.clear();
     for (QLabel* l : {txtItem, txtUnit, txtUnit2, lblStock, lblPP}) l->clear();
     for (QLineEdit* e : {txtWar, txtQuantity, txtRate, txtamount}) e->clear();
     setSerialText(QString());
@@ -775,7 +780,9 @@ void MemoWindow::deleteStagedLine()
 
 void MemoWindow::fillLineGrid()
 {
-    const auto lines = MemoStaging(state().db(), traits_.kind, state().CurrentUser).lines();
+    const MemoStaging staging(state().db(), traits_.kind, state().CurrentUser);
+    const auto lines = staging.lines();
+    stagedVersion_ = staging.version();
     MSFlexGrid1->setUpdatesEnabled(false);
     ui::Grid grid(MSFlexGrid1);
     grid.setRows(int(lines.size()) + 1);
@@ -866,6 +873,8 @@ void MemoWindow::save()
     h.reference = txtnote->text();
     h.previousDue = Money::leadingValue(lblTotBal->text());
     h.walkInName = txtComCustName->text();
+    if (MemoEditMode) h.version = editedVersion_;
+    h.staged = stagedVersion_;
 
     // One short transaction; on failure the window stays exactly as it was (an edited memo
     // stays open for editing).
@@ -939,6 +948,7 @@ void MemoWindow::editMemo()
         return;
     // The memo's lines become this user's staging rows; no transaction stays open.
     const MemoHeader h = memoStore().loadForEdit(number);
+    editedVersion_ = h.version;
     cmdEdit->setEnabled(false);
     MemoEditMode = true;
     returnToScreen(number, h);
@@ -996,7 +1006,7 @@ void MemoWindow::deleteMemo()
                        core::Style::Question) != core::Answer::Yes)
         return;
     // One transaction that checks the return and the lock again; a refusal keeps the edit open.
-    store.remove(number);
+    store.remove(number, editedVersion_);
 
     fillLineGrid();
     fillMemoList();
@@ -1014,13 +1024,13 @@ void MemoWindow::deleteMemo()
 
 // --- printing -----------------------------------------------------------------------------------
 
-void MemoWindow::printMemo(const QString& number, const QString& baseName)
+bool MemoWindow::printMemo(const QString& number, const QString& baseName)
 {
     // The stored memo, whatever is on screen.
     const QString base = baseName.isEmpty() ? traits_.reportBase : baseName;
-    if (base.isEmpty() || number.isEmpty()) return;
-    reports::LaunchReport(*CrystalReport1, std::nullopt, base, {reports::Formula::padText(chkLabel->isChecked())},
-                          reports::Formula::fieldEquals(traits_.reportView, QStringLiteral("tMemo"), number));
+    if (base.isEmpty() || number.isEmpty()) return false;
+    return reports::LaunchReport(*CrystalReport1, std::nullopt, base, {reports::Formula::padText(chkLabel->isChecked())},
+                                 reports::Formula::fieldEquals(traits_.reportView, QStringLiteral("tMemo"), number));
 }
 
 void MemoWindow::printChosenMemo()
@@ -1038,8 +1048,9 @@ QVariant MemoWindow::memoOfSerial(const QString& serial)
 void MemoWindow::searchSerial()
 {
     const QVariant memo = memoOfSerial(lblSN->text());
+    // A failed print (its notice shown) leaves the panel open for another try.
+    if (memo.isValid() && !memo.isNull() && !printMemo(memo.toString())) return;
     frmSN->hide();
-    if (memo.isValid() && !memo.isNull()) printMemo(memo.toString());
 }
 
 }  // namespace trade

@@ -7,6 +7,7 @@
 #include "ui/Form.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -96,7 +97,8 @@ public:
     // Prints a stored memo through the window's report control; Memo Print prints the memo
     // chosen in the memo list, the serial search the newest stored memo that bought or sold
     // the piece (the panel closes; nothing prints when no memo has it).
-    void printMemo(const QString& number, const QString& baseName = QString());
+    // False when the print failed (the error notice shown).
+    bool printMemo(const QString& number, const QString& baseName = QString());
     void printChosenMemo();
     void searchSerial();
     // The stored memo selected in the memo list reopened for editing (its lines become this
@@ -252,6 +254,10 @@ protected:
     // The stored memos of the window's kind as this user may see and change them.
     MemoStore memoStore() const;
     QLineEdit* serialEdit() const { return serialEdit_; }
+    // The payment-account list: every cash, bank and card account, in code order.
+    void fillPayAccounts();
+    // The print buttons the memo list enables while it holds a memo and disables while empty.
+    QList<QPushButton*> memoListPrints_;
     // A footer box was typed into (or set as if typed): the footer rules run.
     void footerEdited(MemoTotals::Field field, const QString& text);
 
@@ -261,7 +267,6 @@ private:
     void wireControls();
     void load();
     void fillParties(bool activeOnly);
-    void fillPayAccounts();
     void fillProjects();
     void fillMemoList();
     void setBillingState(bool billing);
@@ -279,6 +284,9 @@ private:
     MemoTotals totals_;
     bool syncing_ = false;
     bool lookingUp_ = false;
+    QString shownItem_;         // the code of the item whose fields the line entry shows
+    QByteArray editedVersion_;  // the stored version Edit loaded: Save and Delete refuse another
+    QByteArray stagedVersion_;  // the user's staged lines as the grid shows them
 };
 
 }  // namespace trade

@@ -2,8 +2,11 @@
 
 #include "core/AppState.h"
 #include "core/MessageService.h"
+#include "ui/Theme.h"
 #include "ui/Widgets.h"
 
+#include <QComboBox>
+#include <QDateEdit>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -60,6 +63,8 @@ c03frmPurchase::c03frmPurchase(ui::Env& env, QWidget* parent) : MemoWindow(env, 
     Label16->setText(QStringLiteral("Bill No"));
     ui::hideAll({cmdPrint2, Label21, Label22, txtVatPer, txtVat});
     keys().enterMovesTo(txtDiscount, txtPaidAmount);
+    DTPicker1->setToolTip(ui::labelText(QStringLiteral("Select a Date && Press Enter")));
+    cmdDelete->setToolTip(QStringLiteral("Click to delete this Record"));
 
     // Controls the window carries without showing them.
     txtdesx = ui::named<QListWidget>(Frame4, "txtdesx");
@@ -79,7 +84,16 @@ c03frmPurchase::c03frmPurchase(ui::Env& env, QWidget* parent) : MemoWindow(env, 
     for (QLineEdit* outside : {txtReordersize, txtReorderwar, txtstock}) outside->setGeometry(-200, -200, 100, 24);
 
     txtamount->installEventFilter(this);
+    connect(cmdS1, &QPushButton::clicked, this, [this] { guarded([this] { newCashAccount(); }); });
     init();
+}
+
+void c03frmPurchase::newCashAccount()
+{
+    state().CallerContext = QStringLiteral("Receive Cash");
+    env().showModal(QStringLiteral("b03frmChartoAcc"), this);
+    fillPayAccounts();
+    cboacc->setFocus();
 }
 
 void c03frmPurchase::itemEntered(const LineItem& item)

@@ -15,6 +15,10 @@ class c03frmPurchase : public MemoWindow {
 public:
     explicit c03frmPurchase(ui::Env& env, QWidget* parent = nullptr);
 
+    // The hidden "V" button: a new cash account through the account window offering the cash
+    // heads, then the payment-account list read again.
+    void newCashAccount();
+
     QLineEdit* txtdes;  // the serial box: free text
     QListWidget* txtdesx;
     QGroupBox* Frame1;

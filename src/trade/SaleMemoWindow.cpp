@@ -60,6 +60,8 @@ c09frmSale::c09frmSale(ui::Env& env, QWidget* parent) : MemoWindow(env, saleTrai
     txtdes = qobject_cast<QComboBox*>(serialBox);
     cmdChallan = ui::named<QPushButton>(Frame3, "cmdChallan", QStringLiteral("Challan"));
     cmdChallan->hide();
+    // The list enables and disables the 3-inch button and the hidden Challan button with "A4 Invoice".
+    memoListPrints_ << cmdPrint2 << cmdChallan;
     // The 3-inch roll prints the memo of the list in its own layout.
     connect(cmdPrint2, &QPushButton::clicked, this, [this] { guarded([this] { printSlip(); }); });
     init();

@@ -56,10 +56,8 @@ D08frmPreChe::D08frmPreChe(ui::Env& env, QWidget* parent)
     cmdW2H->setGeometry(556, 148, 100, 30);
     cmdW2D = ui::button(this, "cmdW2D", QStringLiteral("Dishonor"), MoveTip);
     cmdW2D->setGeometry(556, 184, 100, 30);
-    optSel = ui::named<QRadioButton>(this, "optSel", QStringLiteral("Select All"));
-    optSel->setGeometry(670, 148, 100, 22);
-    optDe = ui::named<QRadioButton>(this, "optDe", QStringLiteral("Deselect All"));
-    optDe->setGeometry(670, 172, 100, 22);
+    optSel = ui::placed<QRadioButton>(this, "optSel", QRect(670, 148, 100, 22), QStringLiteral("Select All"));
+    optDe = ui::placed<QRadioButton>(this, "optDe", QRect(670, 172, 100, 22), QStringLiteral("Deselect All"));
     ui::hideAll({optSel, optDe});
 
     Label2 = ui::label(this, "Label2", QStringLiteral("Honored Cheque"), {20, 268, 300, 18});

@@ -26,12 +26,9 @@ const QString PostTip = QStringLiteral("Click to post voucher(s) selected above"
 QGroupBox* selectFrame(QWidget* parent, const char* frame, const char* sel, const char* de, QRadioButton*& optSel,
                        QRadioButton*& optDe, const QRect& geometry)
 {
-    auto* box = ui::named<QGroupBox>(parent, frame);
-    box->setGeometry(geometry);
-    optSel = ui::named<QRadioButton>(box, sel, QStringLiteral("Select All"));
-    optSel->setGeometry(10, 18, 110, 22);
-    optDe = ui::named<QRadioButton>(box, de, QStringLiteral("Deselect All"));
-    optDe->setGeometry(10, 44, 110, 22);
+    auto* box = ui::placed<QGroupBox>(parent, frame, geometry);
+    optSel = ui::placed<QRadioButton>(box, sel, QRect(10, 18, 110, 22), QStringLiteral("Select All"));
+    optDe = ui::placed<QRadioButton>(box, de, QRect(10, 44, 110, 22), QStringLiteral("Deselect All"));
     return box;
 }
 }  // namespace

@@ -54,34 +54,3 @@ TEST(Edition, KeyIsCaseSensitiveAndSetOnce)
     EXPECT_TRUE(s.state.CompanyFileExt().isEmpty());
     EXPECT_THROW(applyEdition(s.state, QStringLiteral("KorvanaPrime")), Error);
 }
-
-TEST(AppState, StartsEmptyAndRefusesDatabaseUseWithoutCompany)
-{
-    ScriptedMessageService messages;
-    AppState state(Settings(), messages);
-    EXPECT_TRUE(state.AppTitle().isEmpty());
-    EXPECT_FALSE(state.ThemeColor().has_value());
-    EXPECT_FALSE(state.hasCompany());
-    EXPECT_TRUE(state.CurrentUser.isEmpty());
-    EXPECT_FALSE(state.ItemPickForSale || state.ItemPickForPurchase || state.VoucherEditMode);
-    try {
-        state.db();
-        FAIL() << "no company is open";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.text(), "No company file is open.");
-    }
-}
-
-TEST(AppState, PrivilegedUserIsRecognisedInAnyLetterCase)
-{
-    ScriptedMessageService messages;
-    AppState state(Settings(), messages);
-    const struct {
-        const char* user;
-        bool privileged;
-    } cases[] = {{"", false}, {"QWTELS", true}, {"qwtels", true}, {"QwTeLs", true}, {"QWTELS2", false}, {"A", false}};
-    for (const auto& c : cases) {
-        state.CurrentUser = QString::fromLatin1(c.user);
-        EXPECT_EQ(state.isPrivilegedUser(), c.privileged) << c.user;
-    }
-}

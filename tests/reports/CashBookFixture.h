@@ -2,6 +2,7 @@
 // A small book for the cash reports: cash, bank and card accounts, a customer and a supplier,
 // journal rows on and beside the bounds of March 2025 and one in 2000, cheques in all three
 // states, a transfer, memos with nothing paid or an amount of 0, locked documents.
+#include "CompanyBuilder.h"
 #include "Fixtures.h"
 #include "reports/ReportFrame.h"
 #include "reports/ReportPeriod.h"
@@ -46,21 +47,15 @@ struct CashBookFixture : AppFixture {
     CashBookFixture()
     {
         auto& c = db();
-        c.exec(QStringLiteral("INSERT INTO tblComInfo (tName) VALUES ('Harbour Traders Ltd')"));
         c.exec(QStringLiteral("UPDATE tblChartOfAccount SET nOpnBal = 1000 WHERE tCustcode = '006-001'"));
-        const char* account = "INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel, tStatus, nOpnBal) "
-                              "VALUES (:c, :n, :t, :p, 1, :s, :b)";
-        struct Account {
-            const char *code, *name, *type, *parent;
-            int status;
-            const char* opening;
-        };
-        for (const Account& a :
-             {Account{"007-0001", "CITY BANK", "ASSETS", "007", 7, "5000"},
-              Account{"004-0001", "VISA CARD", "ASSETS", "004", 8, "0"}, Account{"C-0002", "ACME O'BRIEN", "ASSETS", "C", 5, "0"},
-              Account{"S-0001", "MILL SUPPLY", "LIABILITIES", "S", 5, "0"}})
-            c.exec(QString::fromLatin1(account),
-                   {{":c", a.code}, {":n", a.name}, {":t", a.type}, {":p", a.parent}, {":s", a.status}, {":b", a.opening}});
+        const auto s = [](const char* text) { return QString::fromUtf8(text); };
+        CompanyBuilder(c)
+            .named(s("Harbour Traders Ltd"))
+            .account(s("007-0001"), s("CITY BANK"), s("007"),
+                     {.status = CompanyBuilder::Bank, .type = s("ASSETS"), .opening = s("5000")})
+            .account(s("004-0001"), s("VISA CARD"), s("004"), {.status = 8, .type = s("ASSETS")})
+            .account(s("C-0002"), s("ACME O'BRIEN"), s("C"), {.type = s("ASSETS")})
+            .account(s("S-0001"), s("MILL SUPPLY"), s("S"), {.type = s("LIABILITIES")});
         // Journal rows: credited account (TrnAccount), debited (CtrlAccount), cheque state, lock.
         const char* journal = "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, ChequeNo, TrnDesc, "
                               "Amount, PostFlag, nBankPost, cRefNo, \"User\") VALUES (:d, :cr, :dr, '00001', :v, :q, :t, :a, :l, "

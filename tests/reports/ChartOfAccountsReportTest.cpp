@@ -1,7 +1,7 @@
-// The chart-of-accounts report window and the report launch end to end: what the window passes,
-// the report rendered to PDF from a company file, and the one error notice of a failed launch.
+// The chart-of-accounts report window: what it passes to the launch, and the report rendered to
+// PDF from a company file.
 #include "reports/ChartOfAccountsReport.h"
-#include "Fixtures.h"
+#include "CoaFixture.h"
 #include "core/Error.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
@@ -27,77 +27,14 @@
 #include <QTimer>
 
 using reports::r01COARep;
+using namespace coa_test;
 
 namespace {
-
-// A company with a few accounts besides the template's: an inactive head with an inactive
-// account, an active and an inactive account under ASSETS.
-struct CoaFixture : testing_support::AppFixture {
-    CoaFixture()
-    {
-        auto& c = db();
-        c.exec(QStringLiteral("INSERT INTO tblComInfo (tName) VALUES ('Harbour Traders Ltd')"));
-        const char* sql = "INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel, tActive, nOpnBal) "
-                          "VALUES (:c, :n, :t, :p, :l, :a, :b)";
-        struct Row {
-            const char* code;
-            const char* name;
-            const char* type;
-            const char* parent;
-            int level;
-            int active;
-            const char* opening;
-        };
-        const Row rows[] = {
-            {"08", "OLD HEAD", "ASSETS", "08", 0, 1, "0"},
-            {"08-0001", "ARCHIVED ACCOUNT", "ASSETS", "08", 1, 1, "75"},
-            {"001-0001", "OFFICE EQUIPMENT", "ASSETS", "001", 1, 0, "1234.5"},
-            {"001-0002", "OLD VAN", "ASSETS", "001", 1, 1, "1000"},
-        };
-        for (const Row& r : rows)
-            c.exec(QString::fromLatin1(sql), {{":c", r.code},
-                                              {":n", r.name},
-                                              {":t", r.type},
-                                              {":p", r.parent},
-                                              {":l", r.level},
-                                              {":a", r.active},
-                                              {":b", r.opening}});
-        installDefinition();
-    }
-
-    QString definitionPath() const { return QDir(dir.path()).filePath(QStringLiteral("dt/01rptCOA.rpt")); }
-
-    // The data folder's set-up copies the resource definitions into dt/; the tests do it here.
-    void installDefinition()
-    {
-        QDir(dir.path()).mkpath(QStringLiteral("dt"));
-        QFile::remove(definitionPath());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(":/reports/01rptCOA.rpt"), definitionPath()));
-        QFile::setPermissions(definitionPath(), QFile::ReadOwner | QFile::WriteOwner);
-    }
-
-    void writeDefinition(const QByteArray& text)
-    {
-        QFile f(definitionPath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-    }
-};
 
 struct Recorded {
     QString title, file, selection;
     QStringList formulas;
 };
-
-// The text of every page of a rendered report.
-QStringList pdfPages(const QString& path)
-{
-    QPdfDocument doc;
-    EXPECT_EQ(doc.load(path), QPdfDocument::Error::None);
-    QStringList pages;
-    for (int i = 0; i < doc.pageCount(); ++i) pages << doc.getAllText(i).text();
-    return pages;
-}
 
 // The next widget that Tab reaches from w.
 QWidget* nextTabStop(QWidget* w)
@@ -105,18 +42,6 @@ QWidget* nextTabStop(QWidget* w)
     QWidget* n = w->nextInFocusChain();
     while (n != w && !(n->focusPolicy() & Qt::TabFocus)) n = n->nextInFocusChain();
     return n;
-}
-
-// Renders to PDF instead of showing the preview; returns the file's path.
-QString renderToPdf(reports::ReportControl& control, const QString& folder, int* shown = nullptr)
-{
-    const QString path = QDir(folder).filePath(QStringLiteral("out.pdf"));
-    control.setPresenter([path, shown](const reports::PreparedReport& r) {
-        QFile::remove(path);
-        r.writePdf(path);
-        if (shown) ++*shown;
-    });
-    return path;
 }
 
 }  // namespace
@@ -265,10 +190,10 @@ TEST(ChartOfAccountsReport, LongChartBreaksPagesWithRepeatedHeadings)
     CoaFixture f;
     {
         db::DbTransaction t(f.db());
+        CompanyBuilder chart(f.db());
         for (int i = 1; i <= 240; ++i)
-            f.db().exec(QStringLiteral("INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel, nOpnBal) "
-                                       "VALUES (:c, :n, 'EXPENSES', '002', 1, 1)"),
-                        {{":c", QStringLiteral("002-%1").arg(100 + i)}, {":n", QStringLiteral("EXPENSE ACCOUNT %1").arg(i)}});
+            chart.account(QStringLiteral("002-%1").arg(100 + i), QStringLiteral("EXPENSE ACCOUNT %1").arg(i),
+                          QStringLiteral("002"), {.type = QStringLiteral("EXPENSES"), .opening = QStringLiteral("1")});
         t.commit();
     }
     reports::ReportControl control(*f.state);
@@ -286,129 +211,6 @@ TEST(ChartOfAccountsReport, LongChartBreaksPagesWithRepeatedHeadings)
     EXPECT_TRUE(text.contains(QStringLiteral("EXPENSE ACCOUNT 1\n")) || text.contains(QStringLiteral("EXPENSE ACCOUNT 1 ")));
     EXPECT_TRUE(text.contains(QStringLiteral("EXPENSE ACCOUNT 240")));
     EXPECT_TRUE(text.contains(QStringLiteral("240.00")));  // the EXPENSES head's total
-}
-
-// Each fault of a launch gives exactly one error notice, shows nothing and leaves the window
-// usable; a second Preview gives one more.
-TEST(ReportLaunch, FaultsGiveOneNoticeEach)
-{
-    struct Case {
-        const char* what;
-        QByteArray definition;  // empty: the file is missing
-        QStringList formulas;
-        QString selection;
-    };
-    const QByteArray good = [] {
-        QFile r(QStringLiteral(":/reports/01rptCOA.rpt"));
-        r.open(QIODevice::ReadOnly);
-        return r.readAll();
-    }();
-    QByteArray badColumn = good;
-    badColumn.replace("\"tType\", \"tStatus\"", "\"tType\", \"tNoSuchColumn\"");
-    const QStringList ok = {QStringLiteral("Call ='1'"), QStringLiteral("Pad='1'")};
-    const QList<Case> cases = {
-        {"missing definition", {}, ok, {}},
-        {"broken JSON", "{\"format\": 1, ", ok, {}},
-        {"unknown key",
-         R"({"format":1,"source":{"table":"tblChartOfAccount"},"columns":[{"field":"tName"}],"colums":[]})",
-         ok,
-         {}},
-        {"source outside the company file",
-         R"({"format":1,"source":{"table":"sqlite_master"},"columns":[{"field":"name"}]})",
-         ok,
-         {}},
-        {"column outside the source", badColumn, ok, {}},
-        {"selection parse error", good, ok, "{tblChartOfAccount.tActive} = 0 or 1=1"},
-        {"selection field outside the source", good, ok, "{tblChartOfAccount.tPassword} = 'x'"},
-        {"unknown formula", good, {QStringLiteral("Calls ='1'")}, {}},
-        {"malformed formula", good, {QStringLiteral("Call = 1")}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        CoaFixture f;
-        if (c.definition.isEmpty()) QFile::remove(f.definitionPath());
-        else f.writeDefinition(c.definition);
-        r01COARep w(*f.env);
-        w.show();
-        int shown = 0;
-        renderToPdf(w.ReportControl1, f.dir.path(), &shown);
-        for (int attempt = 1; attempt <= 2; ++attempt) {
-            EXPECT_FALSE(reports::LaunchReport(w.ReportControl1, QStringLiteral("Chart of Accounts"), QStringLiteral("01rptCOA"),
-                                               c.formulas, c.selection));
-            ASSERT_EQ(f.messages.shown().size(), attempt);
-            EXPECT_EQ(f.messages.shown().last().style, 64);
-            EXPECT_EQ(f.messages.shown().last().title, f.state->AppTitle());
-        }
-        EXPECT_EQ(shown, 0);
-        EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-        if (c.definition.isEmpty()) {
-            EXPECT_TRUE(f.messages.lastText().contains(QStringLiteral("01rptCOA.rpt")));
-            // The window's own Preview gives the notice too, once.
-            w.CmdPrev->click();
-            EXPECT_EQ(f.messages.shown().size(), 3);
-        }
-    }
-}
-
-// The deferred launch: one notice per Preview when the definition is missing, the timer
-// disarmed and the pointer back; a failed refill never arms the timer.
-TEST(ReportLaunch, DeferredLaunchDisarmsAndRestoresOnEveryPath)
-{
-    CoaFixture f;
-    QFile::remove(f.definitionPath());
-    QWidget window;
-    reports::ReportControl control(*f.state, &window);
-    bool autoPad = true;
-    reports::DeferredLaunch launch(&window, f.messages, [&] {
-        reports::LaunchReport(control, QStringLiteral("Chart of Accounts"), QStringLiteral("01rptCOA"),
-                              {QStringLiteral("Call ='1'"), reports::Formula::padText(autoPad)});
-    });
-    EXPECT_FALSE(launch.armed());
-
-    ASSERT_TRUE(launch.preview(20, [] {}));
-    EXPECT_TRUE(launch.armed());
-    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
-    autoPad = false;  // changed between Preview and the tick: the tick reads it
-    QTRY_VERIFY(!launch.armed());
-    QTest::qWait(50);
-    EXPECT_EQ(f.messages.shown().size(), 1);
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(control.Formulas.value(1), QStringLiteral("Pad='0'"));
-
-    EXPECT_FALSE(launch.preview(20, [] { throw core::Error(QStringLiteral("refill failed")); }));
-    EXPECT_FALSE(launch.armed());
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    QTest::qWait(60);
-    ASSERT_EQ(f.messages.shown().size(), 2);
-    EXPECT_EQ(f.messages.lastText(), QStringLiteral("refill failed"));
-}
-
-// A window that fills rows in a transaction reads them into memory at Preview and rolls back;
-// the tick renders those rows, with the selection evaluated in memory.
-TEST(ReportLaunch, DeferredLaunchRendersRowsReadAtPreview)
-{
-    CoaFixture f;
-    reports::ReportControl control(*f.state);
-    const QString pdf = renderToPdf(control, f.dir.path());
-    reports::DeferredLaunch launch(nullptr, f.messages, [&] {
-        reports::LaunchReport(control, QStringLiteral("Chart of Accounts"), QStringLiteral("01rptCOA"),
-                              {QStringLiteral("Call ='2'"), QStringLiteral("Pad='1'")},
-                              QStringLiteral("{tblChartOfAccount.tActive}=0"));
-    });
-    ASSERT_TRUE(launch.preview(10, [&] {
-        db::DbTransaction t(f.db());
-        f.db().exec(QStringLiteral("INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel) "
-                                   "VALUES ('001-0777', 'WORK ROW', 'ASSETS', '001', 1)"));
-        control.Rows = reports::fetchRows(f.db(), reports::ReportDefinition::load(f.definitionPath()), f.state->CurrentUser);
-    }));
-    QTRY_VERIFY(!launch.armed());
-    const QString text = pdfPages(pdf).join(u'\n');
-    EXPECT_TRUE(text.contains(QStringLiteral("WORK ROW")));
-    EXPECT_TRUE(text.contains(QStringLiteral("OFFICE EQUIPMENT")));
-    EXPECT_FALSE(text.contains(QStringLiteral("OLD VAN")));
-    EXPECT_FALSE(f.db().exists(QStringLiteral("SELECT 1 FROM tblChartOfAccount WHERE tCustcode = '001-0777'")));
-    EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
 }
 
 TEST(ReportWindows, ChartOfAccountsReportIsRegistered)

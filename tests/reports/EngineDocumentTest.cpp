@@ -106,3 +106,98 @@ TEST(ReportDocuments, LaunchDropsRowsSetInMemoryForAnEarlierLaunch)
     EXPECT_FALSE(LaunchReport(control, QStringLiteral("T"), QStringLiteral("docs"), {QStringLiteral("Pad='1'")}));
     EXPECT_EQ(control.Rows, nullptr);
 }
+
+TEST(ReportWrap, AWrappingFieldShowsItsWholeTextOnAsManyLinesAsItNeedsAndTheRowGrows)
+{
+    testing_support::AppFixture f;
+    // 40 words, then one 70-character word wider than the column, then an emoji.
+    QString note;
+    for (int i = 1; i <= 40; ++i) note += QStringLiteral("alpha%1 ").arg(i, 2, 10, QLatin1Char('0'));
+    const QString longWord = QString(70, QLatin1Char('X'));
+    note += longWord + QStringLiteral(" \U0001F600 omega");
+    int n = 0;
+    for (const QString& text : {note, QStringLiteral("NEXTROW"), note, note, note})
+        f.db().exec(QStringLiteral("INSERT INTO tbl02Statement (Status, Description, Amount, tuser) VALUES ('A', :d, 1, 'ANNA')"),
+                    {{":d", QStringLiteral("%1 %2").arg(n++).arg(text)}});
+
+    const auto render = [&](bool wrap, const QString& name) {
+        const QString flag = wrap ? QStringLiteral("true") : QStringLiteral("false");
+        const QString json = QStringLiteral(R"json({
+          "format": 1,
+          "source": {"table": "tbl02Statement", "userColumn": "tuser", "orderBy": ["Description"]},
+          "page": {"size": {"width": 120, "height": 150}, "margin": 5, "fontSize": 8},
+          "groups": [{"by": "Status", "document": true, "totals": false, "header": [{"text": "Memo {field:Status}"}],
+                      "footer": [{"text": "Note: {field:Description}", "wrap": %1}, {"text": "END"}]}],
+          "columns": [{"field": "Description", "title": "Line", "width": 60, "wrap": %1},
+                      {"field": "Amount", "title": "Amount", "width": 40, "format": "money"}],
+          "pageFooter": [{"text": "Page {docPage} of {docPages}"}]
+        })json")
+                                 .arg(flag);
+        ReportContext ctx;
+        ctx.user = QStringLiteral("ANNA");
+        const auto report =
+            prepareReport(f.state->CompanyDb, ReportDefinition::fromJson(json.toUtf8(), QStringLiteral("test")), {}, {}, ctx);
+        const QString pdf = QDir(f.dir.path()).filePath(name);
+        report->writePdf(pdf);
+        return pdfPages(pdf);
+    };
+
+    const QStringList cut = render(false, QStringLiteral("cut.pdf"));
+    const QStringList wrapped = render(true, QStringLiteral("wrapped.pdf"));
+    const QString cutText = cut.join(QString()), wrappedText = wrapped.join(QString());
+    EXPECT_TRUE(cutText.contains(QStringLiteral("…")));
+    EXPECT_FALSE(cutText.contains(QStringLiteral("alpha40")));
+
+    EXPECT_FALSE(wrappedText.contains(QStringLiteral("…")));
+    // Every word of each of the four notes and of the group footer's note, the long word whole.
+    for (int i = 1; i <= 40; ++i) EXPECT_EQ(wrappedText.count(QStringLiteral("alpha%1").arg(i, 2, 10, QLatin1Char('0'))), 5) << i;
+    EXPECT_EQ(wrappedText.count(longWord), 5);
+    EXPECT_EQ(wrappedText.count(QStringLiteral("omega")), 5);
+    // The rows grew: the next row stands below the whole of the one before, the four long rows
+    // fill more pages than when cut, and every page still carries its header block.
+    EXPECT_LT(wrappedText.indexOf(QStringLiteral("omega")), wrappedText.indexOf(QStringLiteral("NEXTROW")));
+    EXPECT_GT(wrapped.size(), cut.size());
+    for (const QString& page : wrapped) EXPECT_TRUE(page.contains(QStringLiteral("MemoA"))) << page.toStdString();
+    EXPECT_TRUE(wrapped.last().contains(QStringLiteral("END")));
+
+    // The page footer has one fixed height: its lines cannot wrap.
+    EXPECT_THROW(ReportDefinition::fromJson(R"({"format": 1, "source": {"table": "tbl02Statement"},
+                                               "pageFooter": [{"text": "x", "wrap": true}]})",
+                                            QStringLiteral("test")),
+                 core::Error);
+}
+
+TEST(ReportWrap, ADocumentFooterWithAWrappedNoteStaysTogetherWhereverTheLinesEnd)
+{
+    testing_support::AppFixture f;
+    QString note = QStringLiteral("NOTESTART ");
+    for (int i = 1; i <= 30; ++i) note += QStringLiteral("word%1 ").arg(i);
+    note += QStringLiteral("NOTEEND");
+    const QByteArray json = R"json({
+      "format": 1,
+      "source": {"table": "tbl02Statement", "userColumn": "tuser", "orderBy": ["Description"]},
+      "formulas": {"Note": {"default": ""}},
+      "page": {"size": {"width": 100, "height": 90}, "margin": 5, "fontSize": 8},
+      "groups": [{"by": "Status", "document": true, "totals": false, "header": [{"text": "Memo {field:Status}"}],
+                  "footer": [{"text": "{formula:Note}", "wrap": true}, {"text": "SIGNED"}]}],
+      "columns": [{"field": "Description", "title": "Line", "width": 90}],
+      "pageFooter": [{"text": "Page {docPage} of {docPages}"}]
+    })json";
+    ReportContext ctx;
+    ctx.user = QStringLiteral("ANNA");
+    // One more line each time, so that the footer falls at every place of a page once.
+    for (int lines = 1; lines <= 14; ++lines) {
+        SCOPED_TRACE(lines);
+        f.db().exec(QStringLiteral("INSERT INTO tbl02Statement (Status, Description, Amount, tuser) VALUES ('A', :d, 1, 'ANNA')"),
+                    {{":d", QStringLiteral("L%1").arg(lines, 3, 10, QLatin1Char('0'))}});
+        const auto report = prepareReport(f.state->CompanyDb, ReportDefinition::fromJson(json, QStringLiteral("test")),
+                                          {QStringLiteral("Note = '") + note + QStringLiteral("'")}, {}, ctx);
+        const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("footer.pdf"));
+        report->writePdf(pdf);
+        const QStringList pages = pdfPages(pdf);
+        ASSERT_FALSE(pages.isEmpty());
+        EXPECT_TRUE(pages.last().contains(QStringLiteral("NOTESTART"))) << pages.last().toStdString();
+        EXPECT_TRUE(pages.last().contains(QStringLiteral("NOTEEND")));
+        EXPECT_TRUE(pages.last().contains(QStringLiteral("SIGNED")));
+    }
+}

@@ -88,6 +88,7 @@ TEST(ReportEngineExtensions, DefinitionErrors)
         R"({"format":1,"source":{"table":"tbl02Statement"},"columns":[{"field":"Amount","format":"money","part":"left"}]})",
         R"({"format":1,"source":{"table":"tbl02Statement","orderBy":[{"first":{"column":"Status"}}]},"columns":[{"field":"tdate"}]})",
         R"({"format":1,"source":{"table":"tbl02Statement","orderBy":[{"last":{"column":"Status","equals":"O"}}]},"columns":[{"field":"tdate"}]})",
+        R"({"format":1,"source":{"table":"tbl02Statement"},"columns":[{"field":"tdate"}],"rowStyles":[{"when":"{tbl02Statement.Status} = 'O'","blank":["Amount"]}]})",
     };
     for (const QByteArray& json : bad)
         EXPECT_THROW(ReportDefinition::fromJson(json, QStringLiteral("test")), core::Error) << json.constData();

@@ -32,20 +32,13 @@ struct DetailsFixture : testing_support::CashBookFixture {
     DetailsFixture()
     {
         auto& c = db();
-        const char* account =
-            "INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel, tStatus, nCustType, tActive, "
-            "nOpnBal) VALUES (:c, :n, 'ASSETS', :p, 1, 5, :k, :a, :b)";
-        struct Account {
-            const char *code, *name, *parent;
-            int kind, inactive;
-            const char* opening;
-        };
-        for (const Account& a :
-             {Account{"B-0002", "D'SOUZA TRADERS", "B", 9, 0, "100"}, Account{"C-0003", "ABLE STORES", "C", 7, 0, "0"},
-              Account{"S-0003", "ZENITH MILLS", "S", 8, 0, "0"}, Account{"C-0004", "CLOSED SHOP", "C", 7, 1, "0"},
-              Account{"E-0001", "AARON CLERK", "E", 6, 0, "0"}})
-            c.exec(QString::fromLatin1(account),
-                   {{":c", a.code}, {":n", a.name}, {":p", a.parent}, {":k", a.kind}, {":a", a.inactive}, {":b", a.opening}});
+        const auto s = [](const char* text) { return QString::fromUtf8(text); };
+        testing_support::CompanyBuilder(c)
+            .account(s("B-0002"), s("D'SOUZA TRADERS"), s("B"), {.type = s("ASSETS"), .partyKind = 9, .opening = s("100")})
+            .account(s("C-0003"), s("ABLE STORES"), s("C"), {.type = s("ASSETS"), .partyKind = 7})
+            .account(s("S-0003"), s("ZENITH MILLS"), s("S"), {.type = s("ASSETS"), .partyKind = 8})
+            .account(s("C-0004"), s("CLOSED SHOP"), s("C"), {.active = false, .type = s("ASSETS"), .partyKind = 7})
+            .account(s("E-0001"), s("AARON CLERK"), s("E"), {.type = s("ASSETS"), .partyKind = 6});
         struct Memo {
             const char *table, *date, *number, *bill, *discount, *vat, *atp, *paid, *account, *note;
         };
@@ -228,8 +221,8 @@ TEST(LedgerDetails, Window)
         EXPECT_FALSE(w.CmdPrev->isEnabled());
     }
     DetailsFixture f;
-    f.db().exec(QStringLiteral("INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel) "
-                               "VALUES ('999-999', 'MY ACCOUNT', 'ASSETS', '001', 1)"));
+    testing_support::CompanyBuilder(f.db()).account(QStringLiteral("999-999"), QStringLiteral("MY ACCOUNT"),
+                                                    QStringLiteral("001"));
     f.state->CurrentUser = QStringLiteral("O'NEIL");
     auto w = std::make_unique<r22frmLedgerDet>(*f.env);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Ledger Book(DETAILS)"));
@@ -302,6 +295,7 @@ TEST(LedgerDetails, Pdf)
     EXPECT_TRUE(text.contains(QStringLiteral("LedgerBookofD'SOUZATRADERS"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Account:B-0002D'SOUZATRADERS")));
     EXPECT_LT(text.indexOf(QStringLiteral("D'SOUZATRADERSD'SOUZATRADERS147.00")), text.indexOf(QStringLiteral("P250305009")));
+    EXPECT_FALSE(text.contains(QStringLiteral("01-Jan-01"))) << "the opening row's stored date is not shown";
     EXPECT_TRUE(text.contains(QStringLiteral("PUR:WIDGET3PCS@19.99")));
     EXPECT_TRUE(text.contains(QStringLiteral("SR:OLDITEM1PCS@40")));
     EXPECT_TRUE(text.contains(QStringLiteral("DISCOUNT10.00")));  // the discount account's name as the other side

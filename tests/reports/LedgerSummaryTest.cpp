@@ -37,8 +37,8 @@ struct LedgerFixture : testing_support::CashBookFixture {
     LedgerFixture()
     {
         auto& c = db();
-        c.exec(QStringLiteral("INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel, tStatus, nOpnBal) "
-                              "VALUES ('B-0001', 'O''HARA & SONS', 'ASSETS', 'B', 1, 5, 250)"));
+        testing_support::CompanyBuilder(c).account(QStringLiteral("B-0001"), QStringLiteral("O'HARA & SONS"), QStringLiteral("B"),
+                                                   {.type = QStringLiteral("ASSETS"), .opening = QStringLiteral("250")});
         struct Memo {
             const char *table, *date, *number, *amount, *paid, *project;
             int locked;
@@ -206,8 +206,8 @@ TEST(LedgerSummary, UsersFailureAndExit)
     LedgerFixture f;
     movement::fillLedger(f.db(), Party, march(true, false), true, QStringLiteral("BOB"));
     const QStringList bob = f.ledgerRows(QStringLiteral("BOB"));
-    f.db().exec(QStringLiteral("INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel) "
-                               "VALUES ('999-999', 'MY ACCOUNT', 'ASSETS', '001', 1)"));
+    testing_support::CompanyBuilder(f.db()).account(QStringLiteral("999-999"), QStringLiteral("MY ACCOUNT"),
+                                                    QStringLiteral("001"));
     f.state->CurrentUser = QStringLiteral("ZOE");
     {
         r21frmLedger w(*f.env);

@@ -1,5 +1,6 @@
 // The report engine beyond the chart of accounts: the grouped per-user report of the
 // definitions' README (so the documented example stays true) and the print preview.
+#include "CompanyBuilder.h"
 #include "Fixtures.h"
 #include "core/Error.h"
 #include "reports/engine/ReportControl.h"
@@ -135,8 +136,8 @@ TEST(ReportEngine, PreviewIsMaximisedAndTitled)
 TEST(ReportEngine, PaperSizeAndFormattedFieldsInLines)
 {
     testing_support::AppFixture f;
-    f.db().exec(QStringLiteral("INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel, nOpnBal) "
-                               "VALUES ('001-0009', 'TILL FLOAT', 'ASSETS', '001', 1, 1234.5)"));
+    testing_support::CompanyBuilder(f.db()).account(QStringLiteral("001-0009"), QStringLiteral("TILL FLOAT"),
+                                                    QStringLiteral("001"), {.opening = QStringLiteral("1234.5")});
     const QByteArray slip = R"({
       "format": 1,
       "source": {"table": "tblChartOfAccount", "where": "{tblChartOfAccount.tCustcode} = '001-0009'"},

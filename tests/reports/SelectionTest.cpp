@@ -1,6 +1,7 @@
 // The record selection parser and the formula texts: valid texts become bound SQL, anything
 // else is refused before it runs; values inserted into texts cannot break out of their quotes.
 #include "reports/engine/Selection.h"
+#include "CompanyBuilder.h"
 #include "Fixtures.h"
 #include "core/Error.h"
 #include "db/Tables.h"
@@ -175,9 +176,8 @@ TEST(SelectionParser, RandomInputNeverCrashesOrHangs)
 TEST(SelectionParser, InjectionInLiteralsIsBound)
 {
     testing_support::AppFixture f;
-    f.db().exec(QStringLiteral("INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel) "
-                               "VALUES ('001-900', :n, 'ASSETS', '001', 1)"),
-                {{QStringLiteral(":n"), QStringLiteral("O'Brien & Sons")}});
+    testing_support::CompanyBuilder(f.db()).account(QStringLiteral("001-900"), QStringLiteral("O'Brien & Sons"),
+                                                    QStringLiteral("001"));
     const reports::ReportDefinition def = reports::ReportDefinition::fromJson(
         R"({"format":1,"source":{"table":"tblChartOfAccount"},"columns":[{"field":"tName"}]})", "test");
     auto count = [&](const QString& selection) {

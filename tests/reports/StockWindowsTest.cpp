@@ -196,6 +196,7 @@ TEST_F(StockWindowsTest, RenderedReportsShowTheirTotals)
         EXPECT_TRUE(text.contains("MILLSUPPLY") && text.contains("ACMEO'BRIEN"));
         EXPECT_TRUE(text.contains("ClosingStock:26.50"));
         EXPECT_LT(text.indexOf("OpeningStock"), text.indexOf("P250301009"));
+        EXPECT_FALSE(text.contains("01-Jan-01")) << "the opening row's stored date is not shown";
     }
     {
         r06frmIWSRS w(*env);

@@ -28,14 +28,14 @@ struct SheetFixture : testing_support::CashBookFixture {
     SheetFixture()
     {
         auto& c = db();
+        testing_support::CompanyBuilder chart(c);
         for (const auto& [code, parent, kind] : {std::tuple{"C-0009", "C", 7},
                                                  {"B-0009", "B", 9},
                                                  {"S-0009", "S", 8},
                                                  {"002-0009", "002", 0},
                                                  {"001-0009", "001", 0}})
-            c.exec(QStringLiteral("INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel, nCustType) "
-                                  "VALUES (:c, :c, 'ASSETS', :p, 1, :k)"),
-                   {{":c", code}, {":p", parent}, {":k", kind}});
+            chart.account(QString::fromLatin1(code), QString::fromLatin1(code), QString::fromLatin1(parent),
+                          {.type = QStringLiteral("ASSETS"), .partyKind = kind});
         c.exec(QStringLiteral("INSERT INTO \"8Salemst\" (dDate, tMemo, tCustcode, nBillTotal, nDiscount, nAtp, nPaidAmount) "
                               "VALUES ('250305', 'S250305009', 'C-0009', 100, 5, 95, 50)"));
         c.exec(QStringLiteral("INSERT INTO \"5Purchasemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp, nPaidAmount) "

@@ -80,6 +80,23 @@ TEST(MemoStaging, FiguresBeyondTheStorableRangeAreRefused)
     EXPECT_EQ(numberFromBox(QString(), QStringLiteral("no")), Money());
     EXPECT_EQ(numberFromBox(QStringLiteral("99999999999.9999"), QStringLiteral("no")), Money::fromRaw(LargestStoredRaw));
     EXPECT_THROW(numberFromBox(QStringLiteral("100000000000"), QStringLiteral("no")), core::Error);
+
+    // Lines at the limit are staged; one that takes the memo's bill past it is refused and
+    // leaves the staged lines as they were (also when it would overwrite a line).
+    StagedLine top = line("A", "1", "10");
+    top.amount = Money::fromRaw(LargestStoredRaw);
+    anna.stage(top, QStringLiteral("SN-1"));
+    StagedLine small = line("B", "1", "0.0001");
+    EXPECT_THROW(anna.stage(small, QString()), core::Error);
+    StagedLine replaced = top;
+    replaced.amount = Money::fromRaw(LargestStoredRaw - 1);
+    anna.stage(replaced, QStringLiteral("SN-1"));
+    EXPECT_EQ(anna.count(), 1);
+    EXPECT_EQ(anna.billTotal(), Money::fromRaw(LargestStoredRaw - 1));
+    anna.stage(small, QString());
+    EXPECT_THROW(anna.stage(small, QString()), core::Error);
+    EXPECT_EQ(anna.count(), 2);
+    EXPECT_EQ(anna.billTotal(), Money::fromRaw(LargestStoredRaw));
 }
 
 TEST(ItemLookup, StockOnHandCountsEveryStoredLineOfTheItem)
@@ -454,10 +471,45 @@ TEST(StoredMemos, PurchaseEditKeepsThePiecesSoldMeanwhileMarkedSold)
     f.addParty("S0002", "Beta Supply", 8);
     f.db().insert(t::PurchaseMst, {{"dDate", "240101"}, {"tMemo", "P240101001"}, {"tCustcode", "S0002"}, {"tuser", "ANNA"}});
     MemoStore purchases(f.db(), MemoKind::purchase(), QStringLiteral("ANNA"));
-    purchases.loadForEdit(QStringLiteral("P240101001"));
+    const QByteArray loaded = purchases.loadForEdit(QStringLiteral("P240101001")).version;
     EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 3);
+    // SN-2 sold while the purchase is being edited: a sale changes no purchase memo.
+    f.addLine(t::Sale, "S240102001", "00100001", "SN-2", "1");
+    f.db().exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tDesc = 'SN-2'").arg(QString::fromLatin1(t::Purchase)));
     MemoHeader h = f.header("S0002");
+    h.version = loaded;
     purchases.saveEdited(QStringLiteral("P240101001"), h);
     EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-1"), "X");
-    EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-2"), "-");
+    EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-2"), "X");
+}
+
+TEST(StoredMemos, AMemoSavedMeanwhileInAnotherSessionIsNotOverwrittenUnseen)
+{
+    StoredSale f;
+    // The privileged user and the memo's owner open the same memo; the owner saves first.
+    MemoStore boss = f.store("QWTELS", true);
+    const QByteArray bossLoaded = boss.loadForEdit(f.number).version;
+    MemoHeader annas = f.store().loadForEdit(f.number);
+    EXPECT_EQ(annas.version, bossLoaded);
+    annas.received = m("85");
+    annas.balance = m("0");
+    f.store().saveEdited(f.number, annas);
+
+    const QStringList before = f.book();
+    MemoHeader stale = f.header();
+    stale.version = bossLoaded;
+    for (const auto& attempt : std::vector<std::function<void()>>{[&] { boss.saveEdited(f.number, stale); },
+                                                                  [&] { boss.remove(f.number, bossLoaded); }}) {
+        try {
+            attempt();
+            ADD_FAILURE() << "not refused";
+        } catch (const core::Error& e) {
+            EXPECT_EQ(e.text(), MemoStore::changedMeanwhile());
+        }
+        EXPECT_EQ(f.book(), before);
+    }
+    // Opened again, the memo as it now stands is saved.
+    stale.version = boss.loadForEdit(f.number).version;
+    boss.saveEdited(f.number, stale);
+    EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT tuser FROM %1").arg(QString::fromLatin1(t::SaleMst))).toString(), "QWTELS");
 }

@@ -1,4 +1,7 @@
+#include "CompanyBuilder.h"
 #include "TradeFixture.h"
+#include "WindowDriver.h"
+#include "core/AppState.h"
 #include "core/Error.h"
 #include "db/Tables.h"
 #include "reports/engine/ReportControl.h"
@@ -27,6 +30,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace trade;
@@ -65,20 +69,11 @@ struct PurchaseBook : TradeFixture {
         addPayAccount("07-0001", "CITY BANK", 7);
         addItem("00100001", "Phone", "50", "400");
         addItem("00100002", "Cable", "2", "5");
-        db().insert(t::ItemGroup, {{"tGroupCode", "001"}, {"tGroupName", "GENERAL"}});
+        testing_support::CompanyBuilder(db()).category("001", "GENERAL");
     }
     MemoHeader header(const QDate& date = QDate(2024, 3, 15))
     {
-        MemoHeader h;
-        h.date = date;
-        h.party = QStringLiteral("S0001");
-        h.bill = m("74");
-        h.total = m("74");
-        h.received = m("20");
-        h.balance = m("54");
-        h.payAccount = QStringLiteral("07-0001");
-        h.project = QStringLiteral("00001");
-        return h;
+        return trade_test::memoHeader(QStringLiteral("S0001"), date, "74", "20");
     }
     void stageMemo(db::Connection& c, const QString& user)
     {
@@ -263,24 +258,15 @@ TEST(PurchaseWindow, OpensWithTheFirstActiveSupplierAndEmptiesOnlyThisUsersStagi
     EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("BEN")).count(), 1);
 
     // The code ending picks among suppliers only, inactive ones too.
-    const struct {
-        const char* typed;
-        const char* expected;  // empty: "No Supplier Found" and the first supplier put back
-    } cases[] = {{"01", "Alpha Supply, S0001"}, {"0200", "Sleeping Supplier, S0200"}, {"C0001", ""}, {"x'); --", ""}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        f.messages.clear();
-        w->cboCust->setEditText(QString());
-        typeInto(w->cboCust, QString::fromUtf8(c.typed));
-        enter(w->cboCust);
-        if (*c.expected) {
-            EXPECT_EQ(w->cboCust->currentText(), QString::fromLatin1(c.expected));
-            EXPECT_EQ(focused(), w->cmdAdd);
-        } else {
-            EXPECT_EQ(f.messages.lastText(), "No Supplier Found");
-            EXPECT_EQ(w->cboCust->currentText(), "Alpha Supply, S0001");
-        }
-    }
+    trade_test::checkPartyPicks(
+        f, *w, {{"01", "Alpha Supply, S0001"}, {"0200", "Sleeping Supplier, S0200"}, {"C0001", ""}, {"x'); --", ""}},
+        "No Supplier Found", "Alpha Supply, S0001");
+    // Leaving the box finds the code ending the same way, and Add is next.
+    w->cboCust->setEditText(QString());
+    typeInto(w->cboCust, QStringLiteral("0101"));
+    testing_support::leave(w->cboCust);
+    EXPECT_EQ(w->cboCust->currentText(), "Zeta Wholesale, S0101");
+    EXPECT_EQ(focused(), w->cmdAdd);
 }
 
 TEST(PurchaseWindow, KeyboardMemoOfSerialPiecesIsStoredAndTheSaleWindowOffersThem)
@@ -519,6 +505,130 @@ TEST(PurchaseMemoEdit, AMemoLockedMeanwhileIsRefusedAndAReturnRefusesDelete)
     EXPECT_EQ(w->lblTotBal->text(), "-1054");  // -1000 and the first memo's 74 less 20 paid
 }
 
+TEST(PurchaseMemoWindow, ItsOwnListCaptionsAndMemoPrintDuringAnEditPrintsTheStoredMemo)
+{
+    StoredPurchases f;
+    auto w = f.open();
+    EXPECT_EQ(w->Label28->text(), "Memo No");
+    EXPECT_EQ(w->cmdprint->text(), "Memo Print");
+    EXPECT_EQ(w->cboMemo->itemText(0), f.second + QStringLiteral(",  [ Alpha Supply:74 ]"));
+    EXPECT_EQ(w->DTPicker1->toolTip(), "Select a Date & Press Enter");
+    EXPECT_EQ(w->cmdDelete->toolTip(), "Click to delete this Record");
+    EXPECT_TRUE(w->frmSN->title().isEmpty());
+    QStringList launched;
+    w->CrystalReport1->setRunner([&](reports::ReportControl& c) { launched << c.SelectionFormula; });
+
+    // The hidden 3-inch button neither follows the list nor prints.
+    EXPECT_FALSE(w->cmdPrint2->isVisible());
+    w->cmdPrint2->setEnabled(true);
+    w->cmdPrint2->click();
+    EXPECT_TRUE(launched.isEmpty());
+
+    // During an edit Memo Print prints the stored memo the list names, not the lines on screen,
+    // and leaves the edit as it was.
+    f.edit(*w, f.first);
+    w->gridRowClicked(2);
+    w->txtRate->setText(QStringLiteral("6.5"));
+    w->stageLine();
+    const QStringList staged = f.rows(t::PurchaseTemp);
+    ASSERT_TRUE(w->cmdprint->isEnabled());
+    w->cmdprint->click();
+    EXPECT_EQ(launched, QStringList{"{3qrpurchaseMemo.tMemo} = '" + f.first + "'"});
+    EXPECT_TRUE(w->MemoEditMode);
+    EXPECT_EQ(w->txtBillNo->text(), f.first);
+    EXPECT_EQ(f.rows(t::PurchaseTemp), staged);
+    EXPECT_EQ(w->lblTotalSell->text(), "48");
+
+    // A print that fails keeps the serial panel open for another try.
+    w->CrystalReport1->setRunner([](reports::ReportControl&) { throw core::Error(QStringLiteral("no printer")); });
+    w->lblSN->setText(QStringLiteral("SN-2"));
+    w->frmSN->show();
+    w->cmdSearch->click();
+    EXPECT_EQ(f.messages.lastText(), "no printer");
+    EXPECT_TRUE(w->frmSN->isVisible());
+    w->cancel();
+    EXPECT_FALSE(w->MemoEditMode);
+    EXPECT_TRUE(f.rows(t::PurchaseTemp).isEmpty());
+}
+
+TEST(PurchaseMemoWindow, EscAndTheCloseBoxGoThroughExitInEveryState)
+{
+    StoredPurchases f;
+    const auto billing = [&](c03frmPurchase& w) {
+        w.startBilling();
+        w.txtCode->setText(QStringLiteral("00100002"));
+        w.stageLine();
+    };
+    const auto editing = [&](c03frmPurchase& w) { f.edit(w, f.first); };
+    const auto cancelled = [&](c03frmPurchase& w) {
+        f.edit(w, f.first);
+        w.cancel();
+    };
+    const struct {
+        const char* state;
+        std::function<void(c03frmPurchase&)> reach;
+        bool closes;
+    } cases[] = {{"fresh", [](c03frmPurchase&) {}, true},
+                 {"billing", billing, false},
+                 {"editing", editing, false},
+                 {"after Cancel", cancelled, true}};
+    for (const auto& c : cases) {
+        for (const bool closeBox : {false, true}) {
+            SCOPED_TRACE(std::string(c.state) + (closeBox ? " / close box" : " / Esc"));
+            auto w = f.open();
+            c.reach(*w);
+            const int staged = MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count();
+            if (closeBox) w->close();
+            else QTest::keyClick(w.get(), Qt::Key_Escape);
+            EXPECT_EQ(w->isVisible(), !c.closes);
+            // Closing drops the user's staged lines; a refused close keeps the memo on screen.
+            EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), c.closes ? 0 : staged);
+            if (!c.closes) {
+                w->cancel();
+                w->close();
+                EXPECT_FALSE(w->isVisible());
+            }
+        }
+    }
+    EXPECT_EQ(f.rows(t::PurchaseMst).size(), 2);
+}
+
+TEST(PurchaseMemoWindow, HiddenNewCashAccountButtonAndAnItemOfTheSameNameShowsItsOwnFigures)
+{
+    PurchaseBook f;
+    auto w = f.open();
+    testing_support::WindowDriver driver(*f.env, testing_support::WindowDriver::Close::AtOnce);
+    QString context;
+    driver.drive(QStringLiteral("b03frmChartoAcc"), [&](QDialog* d) {
+        context = f.state->CallerContext;
+        f.addPayAccount(QStringLiteral("06-0001"), QStringLiteral("PETTY CASH"), 6);
+        d->reject();
+    });
+    EXPECT_FALSE(w->cmdS1->isVisible());
+    w->cmdS1->click();
+    EXPECT_EQ(driver.shown, QStringList{"b03frmChartoAcc"});
+    EXPECT_EQ(context, "Receive Cash");
+    QStringList accounts;
+    for (int i = 0; i < w->cboacc->count(); ++i) accounts << w->cboacc->itemText(i);
+    EXPECT_EQ(accounts, QStringList({"CASH IN HAND, 006-001", "PETTY CASH, 06-0001", "CITY BANK, 07-0001"}));
+    EXPECT_EQ(w->cboacc->currentIndex(), 0);
+    EXPECT_EQ(w->focusWidget(), w->cboacc);  // the window's focus once it is active again
+
+    // Two items named alike: moving the code box from one to the other shows the other's own
+    // rate and purchase price, not the first one's.
+    f.addItem(QStringLiteral("00100003"), QStringLiteral("Phone"), QStringLiteral("70"), QStringLiteral("900"));
+    w->startBilling();
+    w->txtCode->setText(QStringLiteral("00100001"));
+    EXPECT_EQ(w->txtRate->text(), "50");
+    w->txtCode->setText(QStringLiteral("00100003"));
+    EXPECT_EQ(w->txtRate->text(), "70");
+    EXPECT_EQ(w->lblPP->text(), "70");
+    // The item already shown keeps a typed rate when the code box is left.
+    w->txtRate->setText(QStringLiteral("65"));
+    w->loadLineItem();
+    EXPECT_EQ(w->txtRate->text(), "65");
+}
+
 TEST(PurchaseMemoPrint, MemoPrintAndTheSerialSearchLaunchTheMemoAndThePracticeMemoRenders)
 {
     {
@@ -555,6 +665,11 @@ TEST(PurchaseMemoPrint, MemoPrintAndTheSerialSearchLaunchTheMemoAndThePracticeMe
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->DTPicker1->setDate(QDate(2026, 1, 6));
     ASSERT_EQ(w->cboMemo->currentData().toString(), "P260106001");
+    // A note far wider than the page is printed whole, on as many lines as it needs.
+    QString note;
+    for (int i = 1; i <= 60; ++i) note += QStringLiteral("word%1 ").arg(i);
+    f.db().exec(QStringLiteral("UPDATE %1 SET tf1 = :n WHERE tMemo = 'P260106001'").arg(QString::fromLatin1(t::PurchaseMst)),
+                {{":n", note + QStringLiteral("END")}});
     const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("memo.pdf"));
     w->CrystalReport1->setPresenter([pdf](const reports::PreparedReport& r) { r.writePdf(pdf); });
     w->cmdprint->click();
@@ -564,6 +679,6 @@ TEST(PurchaseMemoPrint, MemoPrintAndTheSerialSearchLaunchTheMemoAndThePracticeMe
     for (int i = 0; i < doc.pageCount(); ++i) text += doc.getAllText(i).text();
     text.remove(QRegularExpression(QStringLiteral("\\s")));
     for (const char* shown : {"PurchaseMemo", "P260106001", "EastportOfficeSupply", "WirelessMouse", "WM-5001", "WM-5002",
-                              "1year", "16.00", "Page1of1"})
+                              "1year", "16.00", "word1word2", "word59word60END", "Page1of1"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << "\n" << text.toStdString();
 }

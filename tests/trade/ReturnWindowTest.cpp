@@ -302,6 +302,11 @@ TEST(ReturnWindow, ALongReturnRepeatsItsHeaderOnEveryPage)
             EXPECT_LT(header, titles);
             EXPECT_TRUE(text.contains(QStringLiteral("Page%1of%2").arg(i + 1).arg(doc.pageCount()))) << text.toStdString();
         }
+        // The return's footer stays on one page: its total with the signatures.
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            const QString text = doc.getAllText(i).text().remove(QRegularExpression(QStringLiteral("\\s")));
+            EXPECT_EQ(text.contains(QStringLiteral("TotalReturnValue")), text.contains(QStringLiteral("PreparedbyANNA"))) << i;
+        }
         // The return's total follows its last line.
         QString all;
         for (int i = 0; i < doc.pageCount(); ++i)

@@ -82,11 +82,11 @@ TEST(SaleMemoList, OwnOpenMemosOfTheDayHighestFirstAndTheButtonsFollowTheList)
     ASSERT_EQ(w->cboMemo->count(), 2);  // BEN's memo is not ANNA's
     EXPECT_EQ(w->cboMemo->itemText(0), f.second + QStringLiteral(",  [ Alpha Stores:85 ]"));
     EXPECT_EQ(w->cboMemo->currentIndex(), 0);
-    for (QPushButton* b : {w->cmdEdit, w->cmdprint, w->cmdPrint2}) EXPECT_TRUE(b->isEnabled());
+    for (QPushButton* b : {w->cmdEdit, w->cmdprint, w->cmdPrint2, w->cmdChallan}) EXPECT_TRUE(b->isEnabled());
 
     w->DTPicker1->setDate(QDate::currentDate().addDays(-1));  // a day without memos
     EXPECT_EQ(w->cboMemo->count(), 0);
-    for (QPushButton* b : {w->cmdEdit, w->cmdprint, w->cmdPrint2}) EXPECT_FALSE(b->isEnabled());
+    for (QPushButton* b : {w->cmdEdit, w->cmdprint, w->cmdPrint2, w->cmdChallan}) EXPECT_FALSE(b->isEnabled());
 
     f.state->CurrentUser = QStringLiteral("QWTELS");  // the privileged user sees every user's
     auto all = f.open();
@@ -194,6 +194,46 @@ TEST(SaleMemoEdit, SaveRefusedWhenTheMemoWasLockedMeanwhileAndTheEditStaysOpen)
     EXPECT_TRUE(w->cmdCancel->isEnabled());
     w->cancel();
     EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("ANNA")).count(), 0);
+}
+
+TEST(SaleMemoEdit, TwoWindowsOfOneUserNeverSaveEachOthersLines)
+{
+    // Two copies of the program under one user: each window stages into the same user's rows.
+    StoredMemoWindow f;
+    const auto bill = [](c09frmSale& w, const char* quantity) {
+        w.startBilling();
+        w.txtCode->setText(QStringLiteral("00100002"));
+        w.txtQuantity->setText(QString::fromLatin1(quantity));
+        w.txtRate->setText(QStringLiteral("5"));
+        w.stageLine();
+        w.txtPaidAmount->setText(QStringLiteral("0"));
+        emit w.txtPaidAmount->textEdited(QStringLiteral("0"));
+    };
+    auto first = f.open();
+    bill(*first, "1");
+    auto second = f.open();  // its opening drops the user's staged lines: the first window's line
+    bill(*second, "2");
+    const QStringList before = f.book();
+    first->cmdSSAve->click();
+    EXPECT_EQ(f.messages.lastText(), MemoStore::linesChangedMeanwhile());
+    EXPECT_EQ(f.book(), before);
+
+    // Each edit of a stored memo refuses the other window's lines too.
+    second->cancel();
+    f.edit(*first, f.first);
+    f.edit(*second, f.second);
+    first->cmdSSAve->setEnabled(true);
+    first->cmdSSAve->click();
+    EXPECT_EQ(f.messages.lastText(), MemoStore::linesChangedMeanwhile());
+    EXPECT_TRUE(first->MemoEditMode);
+    second->save();
+    EXPECT_FALSE(second->MemoEditMode);
+    EXPECT_EQ(f.rows(t::SaleMst).size(), 3);
+    EXPECT_EQ(f.db()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tMemo = :m").arg(QString::fromLatin1(t::Sale)),
+                          {{":m", f.first}})
+                  .toInt(),
+              2);
 }
 
 TEST(SaleMemoDelete, RefusedWithAReturnThenDeletedWithoutTouchingOtherUsersStaging)

@@ -1,3 +1,4 @@
+#include "CompanyBuilder.h"
 #include "TradeFixture.h"
 #include "WindowDriver.h"
 #include "db/Tables.h"
@@ -21,7 +22,10 @@
 #include <memory>
 
 using namespace trade;
+using trade_test::enter;
+using trade_test::focused;
 using trade_test::TradeFixture;
+using trade_test::typeInto;
 namespace t = db::tables;
 
 namespace {
@@ -38,23 +42,13 @@ struct SaleWindowFixture : TradeFixture {
         addItem("00100001", "Phone", "50", "400");
         addItem("00100002", "Cable", "2", "5");
         addItem("00100003", "Camera", "0", "90");  // no purchase price: cannot be billed
-        db().insert(t::ItemGroup, {{"tGroupCode", "001"}, {"tGroupName", "GENERAL"}});
+        testing_support::CompanyBuilder(db()).category("001", "GENERAL");
         addLine(t::Purchase, "P240101001", "00100001", "SN-1", "1");
         addLine(t::Purchase, "P240101001", "00100001", "SN-2", "1");
         addLine(t::Purchase, "P240101001", "00100002", "-", "10");
     }
     std::unique_ptr<c09frmSale> open() { return openWindow<c09frmSale>(); }
 };
-
-void typeInto(QWidget* w, const QString& text)
-{
-    w->setFocus();
-    QTest::keyClicks(w, text);
-}
-
-void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
-
-QWidget* focused() { return QApplication::focusWidget(); }
 
 }  // namespace
 
@@ -85,24 +79,9 @@ TEST(SaleWindow, TypedCodeEndingPicksTheFirstCustomerByName)
 {
     SaleWindowFixture f;
     auto w = f.open();
-    const struct {
-        const char* typed;
-        const char* expected;  // empty: "No Customer Found" and the first customer put back
-    } cases[] = {{"12", "Alpha Stores, C0112"}, {"0200", "Sleeping Customer, C0200"}, {"S0012", ""}, {"x'; --", ""}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        f.messages.clear();
-        w->cboCust->setEditText(QString());
-        typeInto(w->cboCust, QString::fromUtf8(c.typed));
-        enter(w->cboCust);
-        if (*c.expected) {
-            EXPECT_EQ(w->cboCust->currentText(), QString::fromLatin1(c.expected));
-            EXPECT_EQ(focused(), w->cmdAdd);
-        } else {
-            EXPECT_EQ(f.messages.lastText(), "No Customer Found");
-            EXPECT_EQ(w->cboCust->currentText(), "Alpha Stores, C0112");
-        }
-    }
+    trade_test::checkPartyPicks(
+        f, *w, {{"12", "Alpha Stores, C0112"}, {"0200", "Sleeping Customer, C0200"}, {"S0012", ""}, {"x'; --", ""}},
+        "No Customer Found", "Alpha Stores, C0112");
 }
 
 TEST(SaleWindow, KeyboardBillOfACreditCustomerIsSavedWithItsFigures)
@@ -291,6 +270,7 @@ TEST(SaleWindow, ItemListHandsThePickedItemToTheItemCodeBox)
     EXPECT_TRUE(windows.leftOpen.isEmpty());
     EXPECT_EQ(w->txtCode->text(), "00100002");
     EXPECT_EQ(w->txtItem->text(), "Cable");
+    EXPECT_EQ(w->focusWidget(), w->txtCode);  // the window's focus once it is active again
 
     // Leaving the picker by its Exit changes nothing.
     w->txtCode->clear();

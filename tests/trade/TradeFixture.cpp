@@ -2,11 +2,15 @@
 
 #include "CompanyBuilder.h"
 #include "db/Tables.h"
+#include "trade/MemoWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace trade_test {
 
@@ -115,18 +119,23 @@ SaleBook::SaleBook()
     addLine(t::Purchase, "P240101001", "00100002", "-", "10");
 }
 
-trade::MemoHeader SaleBook::header(const char* party, const QDate& date)
+trade::MemoHeader memoHeader(const QString& party, const QDate& date, const char* bill, const char* received)
 {
     trade::MemoHeader h;
     h.date = date;
-    h.party = QString::fromUtf8(party);
-    h.bill = m("85");
-    h.total = m("85");
-    h.received = m("50");
-    h.balance = m("35");
+    h.party = party;
+    h.bill = m(bill);
+    h.total = h.bill;
+    h.received = m(received);
+    h.balance = h.total - h.received;
     h.payAccount = QStringLiteral("07-0001");
     h.project = QStringLiteral("00001");
     return h;
+}
+
+trade::MemoHeader SaleBook::header(const char* party, const QDate& date)
+{
+    return memoHeader(QString::fromUtf8(party), date, "85", "50");
 }
 
 void SaleBook::stageMemo(const QString& user, const QString& serial)
@@ -145,5 +154,24 @@ void typeInto(QWidget* control, const QString& text)
 void enter(QWidget* control) { QTest::keyClick(control, Qt::Key_Return); }
 
 QWidget* focused() { return QApplication::focusWidget(); }
+
+void checkPartyPicks(TradeFixture& f, trade::MemoWindow& w, std::initializer_list<PartyPick> picks, const QString& notFound,
+                     const QString& first)
+{
+    for (const PartyPick& p : picks) {
+        SCOPED_TRACE(p.typed);
+        f.messages.clear();
+        w.cboCust->setEditText(QString());
+        typeInto(w.cboCust, QString::fromUtf8(p.typed));
+        enter(w.cboCust);
+        if (*p.picked) {
+            EXPECT_EQ(w.cboCust->currentText(), QString::fromUtf8(p.picked));
+            EXPECT_EQ(focused(), w.cmdAdd);
+        } else {
+            EXPECT_EQ(f.messages.lastText(), notFound);
+            EXPECT_EQ(w.cboCust->currentText(), first);
+        }
+    }
+}
 
 }  // namespace trade_test

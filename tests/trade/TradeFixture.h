@@ -8,7 +8,11 @@
 #include <QString>
 
 class QWidget;
+namespace trade {
+class MemoWindow;
+}
 #include <QStringList>
+#include <initializer_list>
 #include <memory>
 
 // A company from the template with a small trade book added by the tests: accounts, items and
@@ -64,10 +68,23 @@ struct SaleBook : TradeFixture {
     void stageMemo(const QString& user, const QString& serial = QStringLiteral("SN-1"));
 };
 
+// A memo header of the tests: billed and totalled `bill`, `received` paid into the bank, the
+// rest the balance, on the default project.
+trade::MemoHeader memoHeader(const QString& party, const QDate& date, const char* bill, const char* received);
+
 // Keyboard steps of the window tests: text typed into a control that first takes the focus,
 // Enter on a control, and the control holding the focus.
 void typeInto(QWidget* control, const QString& text);
 void enter(QWidget* control);
 QWidget* focused();
+
+// A code ending typed into a memo window's party box, then Enter: the party it picks ("name,
+// code", with the focus on Add), or none ("") for the not-found message and the first party put back.
+struct PartyPick {
+    const char* typed;
+    const char* picked;
+};
+void checkPartyPicks(TradeFixture& f, trade::MemoWindow& w, std::initializer_list<PartyPick> picks, const QString& notFound,
+                     const QString& first);
 
 }  // namespace trade_test

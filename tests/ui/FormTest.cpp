@@ -1,17 +1,15 @@
 #include "ui/Form.h"
 #include "CompanyBuilder.h"
 #include "Fixtures.h"
-#include "WindowDriver.h"
 #include "db/Connection.h"
+#include "db/Tables.h"
 #include "ui/Chrome.h"
 #include "ui/Theme.h"
-#include "ui/Widgets.h"
 
-#include <QApplication>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,80 +47,6 @@ TEST(FormRefused, RefusalVersusErrorNotice)
     }
 }
 
-// Leaving a box for another control runs its action; the focus leaving with the window (a
-// message box, another window, a popup) does not.
-TEST(KeyRulesOnLeave, OnlyTheUserLeavingTheBoxCounts)
-{
-    testing_support::AppFixture f(false);
-    ui::Form form(*f.env);
-    auto* box = new QLineEdit(&form);
-    QList<Qt::FocusReason> ran;
-    form.keys().onLeave(box, [&](Qt::FocusReason r) { ran << r; });
-    for (Qt::FocusReason r :
-         {Qt::TabFocusReason, Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::MouseFocusReason, Qt::OtherFocusReason}) {
-        QFocusEvent out(QEvent::FocusOut, r);
-        QApplication::sendEvent(box, &out);
-    }
-    EXPECT_EQ(ran, (QList<Qt::FocusReason>{Qt::TabFocusReason, Qt::MouseFocusReason, Qt::OtherFocusReason}));
-
-    // Leaving::Any counts the focus leaving with the window too; onFocus runs on every focus-in.
-    auto* any = new QLineEdit(&form);
-    int left = 0, focused = 0;
-    form.keys().onLeave(
-        any, [&] { ++left; }, ui::KeyRules::Leaving::Any);
-    form.keys().onFocus(any, [&] { ++focused; });
-    for (Qt::FocusReason r : {Qt::TabFocusReason, Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
-        QFocusEvent in(QEvent::FocusIn, r);
-        QApplication::sendEvent(any, &in);
-        QFocusEvent out(QEvent::FocusOut, r);
-        QApplication::sendEvent(any, &out);
-    }
-    EXPECT_EQ(left, 3);
-    EXPECT_EQ(focused, 3);
-}
-
-// The focus highlight's looks: what a box shows while it has the focus and after it loses it.
-TEST(FocusHighlight, EachLookMarksTheFocusedBoxAndUnmarksItOnLeaving)
-{
-    struct Case {
-        const char* name;
-        ui::FocusLook look;
-        bool selectedAtOnce, selectedLater, framedBefore, framedWith, styled;
-    };
-    ui::FocusLook atOnce;
-    atOnce.select = ui::FocusLook::Select::AtOnce;
-    atOnce.border = [] { return QColor(Qt::red); };
-    ui::FocusLook frame;
-    frame.select = ui::FocusLook::Select::None;
-    frame.frameOnFocus = true;
-    const QList<Case> cases = {
-        {"selects after the click", ui::FocusLook{}, false, true, true, true, false},
-        {"selects at once, bordered", atOnce, true, true, true, true, true},
-        {"frame only while focused", frame, false, false, false, true, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        testing_support::AppFixture f(false);
-        ui::Form form(*f.env);
-        auto* box = new QLineEdit(QStringLiteral("12.50"), &form);
-        new ui::FocusHighlight(&form, {box}, c.look);
-        EXPECT_EQ(box->hasFrame(), c.framedBefore);
-
-        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
-        QApplication::sendEvent(box, &in);
-        EXPECT_EQ(box->hasSelectedText(), c.selectedAtOnce);
-        EXPECT_EQ(box->hasFrame(), c.framedWith);
-        EXPECT_EQ(box->styleSheet().contains(QStringLiteral("#ff0000")), c.styled);
-        QApplication::processEvents();
-        EXPECT_EQ(box->hasSelectedText(), c.selectedLater);
-
-        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-        QApplication::sendEvent(box, &out);
-        EXPECT_EQ(box->hasFrame(), c.framedBefore);
-        EXPECT_TRUE(box->styleSheet().isEmpty());
-    }
-}
-
 // One theme pass colours every piece the window handed to its chrome and shows the company name.
 TEST(Chrome, ThemePassColoursThePiecesAndNamesTheCompany)
 {
@@ -151,18 +75,66 @@ TEST(Chrome, ThemePassColoursThePiecesAndNamesTheCompany)
     EXPECT_NE(plain->palette().color(QPalette::WindowText), theme);
 }
 
-// Windows registered with add<T>() open as that class under their name.
-TEST(WindowFactory, AddRegistersAWindowClassUnderItsName)
+struct NamedForm : ui::Form {
+    using ui::Form::Form;
+    void show(QLabel* label) { showCompanyName(label); }
+};
+
+TEST(Form, CompanyLabelShowsTheNameOrReportsTheDatabaseError)
 {
-    testing_support::AppFixture f(false);
-    testing_support::WindowDriver driver(*f.env);
-    f.env->windows().add<ui::Form>(QStringLiteral("x01frmPlain"));
-    bool isForm = false;
-    driver.drive(QStringLiteral("x01frmPlain"), [&](QDialog* d) { isForm = qobject_cast<ui::Form*>(d) != nullptr; });
-    f.env->showModal(QStringLiteral("x01frmPlain"));
-    EXPECT_TRUE(isForm);
-    EXPECT_EQ(driver.shown, QStringList{"x01frmPlain"});
-    EXPECT_EQ(driver.leftOpen, QStringList{"x01frmPlain"});
+    testing_support::AppFixture f;
+    NamedForm form(*f.env);
+    QLabel label;
+    label.setText(QStringLiteral("old"));
+    form.show(&label);
+    EXPECT_EQ(label.text(), "");  // empty company settings
+    f.db().insert(db::tables::ComInfo, {{QStringLiteral("tName"), QStringLiteral("Acme & Sons")}});
+    form.show(&label);
+    EXPECT_EQ(label.text(), "Acme & Sons");
+    EXPECT_TRUE(f.messages.shown().isEmpty());
+
+    f.db().exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(db::tables::ComInfo)));
+    form.show(&label);
+    EXPECT_EQ(label.text(), "");
+    ASSERT_EQ(f.messages.shown().size(), 1);
+    EXPECT_EQ(f.messages.shown().last().style, 64);
+    EXPECT_TRUE(f.messages.lastText().contains(QStringLiteral("tblComInfo")));
 }
 
+// Esc and the close box run the window's Exit while its Exit control is enabled, and nothing at
+// all while it is disabled; the Exit control is "cmdExit" unless the window names another.
+TEST(Form, EscAndCloseBoxFollowTheExitControl)
+{
+    struct Window : ui::Form {
+        using ui::Form::Form;
+        int exits = 0;
+        void exitForm() override { ++exits; }
+    };
+    struct Case {
+        const char* what;
+        const char* exitName;
+        bool named;  // the window names its Exit control itself
+        bool enabled;
+        int exits;
+    };
+    const Case cases[] = {
+        {"cmdExit enabled", "cmdExit", false, true, 1}, {"cmdExit disabled", "cmdExit", false, false, 0},
+        {"own Exit enabled", "cmexit", true, true, 1},  {"own Exit disabled", "cmexit", true, false, 0},
+        {"no Exit control", "other", false, false, 1},
+    };
+    testing_support::AppFixture f;
+    for (const Case& c : cases) {
+        Window w(*f.env);
+        auto* exit = new QPushButton(QStringLiteral("E&xit"), &w);
+        exit->setObjectName(QString::fromLatin1(c.exitName));
+        exit->setEnabled(c.enabled);
+        if (c.named) w.setExitControl(exit);
+        w.show();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_EQ(w.exits, c.exits) << c.what << " (Esc)";
+        w.close();
+        EXPECT_EQ(w.exits, 2 * c.exits) << c.what << " (close box)";
+        EXPECT_TRUE(w.isVisible()) << c.what;  // Exit itself decides whether the window closes
+    }
+}
 }  // namespace

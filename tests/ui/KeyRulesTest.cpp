@@ -1,9 +1,12 @@
 #include "ui/KeyRules.h"
+#include "Fixtures.h"
 #include "core/MessageService.h"
+#include "ui/Form.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -116,4 +119,36 @@ TEST(KeyRules, NumericBoxLetsTabAndEscDoTheirWork)
     QTest::keyClick(w.amount, Qt::Key_Escape);  // the window's Exit
     EXPECT_FALSE(w.dialog.isVisible());
     EXPECT_TRUE(w.messages.shown().isEmpty());
+}
+
+// Leaving a box for another control runs its action; the focus leaving with the window (a
+// message box, another window, a popup) does not.
+TEST(KeyRules, OnLeaveCountsOnlyTheUserLeavingTheBox)
+{
+    testing_support::AppFixture f(false);
+    ui::Form form(*f.env);
+    auto* box = new QLineEdit(&form);
+    QList<Qt::FocusReason> ran;
+    form.keys().onLeave(box, [&](Qt::FocusReason r) { ran << r; });
+    for (Qt::FocusReason r :
+         {Qt::TabFocusReason, Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::MouseFocusReason, Qt::OtherFocusReason}) {
+        QFocusEvent out(QEvent::FocusOut, r);
+        QApplication::sendEvent(box, &out);
+    }
+    EXPECT_EQ(ran, (QList<Qt::FocusReason>{Qt::TabFocusReason, Qt::MouseFocusReason, Qt::OtherFocusReason}));
+
+    // Leaving::Any counts the focus leaving with the window too; onFocus runs on every focus-in.
+    auto* any = new QLineEdit(&form);
+    int left = 0, focused = 0;
+    form.keys().onLeave(
+        any, [&] { ++left; }, ui::KeyRules::Leaving::Any);
+    form.keys().onFocus(any, [&] { ++focused; });
+    for (Qt::FocusReason r : {Qt::TabFocusReason, Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        QFocusEvent in(QEvent::FocusIn, r);
+        QApplication::sendEvent(any, &in);
+        QFocusEvent out(QEvent::FocusOut, r);
+        QApplication::sendEvent(any, &out);
+    }
+    EXPECT_EQ(left, 3);
+    EXPECT_EQ(focused, 3);
 }

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <algorithm>
 
 namespace reports {
 
@@ -139,12 +140,13 @@ public:
                 l.text = v.toString();
             } else {
                 const QJsonObject lo = object(v, lat);
-                keys(lo, lat, {"text", "align", "bold", "size", "letterhead", "when", "whenFormula"});
+                keys(lo, lat, {"text", "align", "bold", "size", "letterhead", "wrap", "when", "whenFormula"});
                 l.text = text(lo, "text", lat);
                 l.align = align(lo, lat, Qt::AlignLeft);
                 l.bold = flag(lo, "bold", lat, false);
                 l.size = number(lo, "size", lat, 0, 0, 72);
                 l.letterhead = flag(lo, "letterhead", lat, false);
+                l.wrap = flag(lo, "wrap", lat, false);
                 l.condition = condition(lo, lat);
             }
             out << l;
@@ -294,6 +296,9 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     d.reportHeader = r.lines(o, "reportHeader", top);
     d.pageHeader = r.lines(o, "pageHeader", top);
     d.pageFooter = r.lines(o, "pageFooter", top);
+    // The page footer has one fixed height on every page, worked out before its texts are known.
+    for (const Line& l : d.pageFooter)
+        if (l.wrap) r.fail(QStringLiteral("pageFooter lines cannot wrap"));
     d.reportFooter = r.lines(o, "reportFooter", top);
     d.columnHeadings = r.flag(o, "columnHeadings", top, true);
     d.grandTotals = r.flag(o, "grandTotals", top, false);
@@ -317,9 +322,9 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     for (const QJsonValue& v : r.array(o, "columns", top)) {
         const QString at = QStringLiteral("columns[%1]").arg(ci++);
         const QJsonObject co = r.object(v, at);
-        r.keys(
-            co, at,
-            {"field", "title", "width", "format", "pattern", "map", "align", "total", "blankZero", "indent", "running", "part"});
+        r.keys(co, at,
+               {"field", "title", "width", "format", "pattern", "map", "align", "total", "blankZero", "indent", "wrap", "running",
+                "part"});
         Column c;
         c.field = r.text(co, "field", at);
         c.title = r.text(co, "title", at);
@@ -339,6 +344,7 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
         c.total = r.flag(co, "total", at, false);
         c.blankZero = r.flag(co, "blankZero", at, false);
         c.indentable = r.flag(co, "indent", at, false);
+        c.wrap = r.flag(co, "wrap", at, false);
         const QString part = r.text(co, "part", at);
         if (!part.isEmpty()) {
             if (part == u"debit") c.part = Column::Part::Debit;
@@ -373,11 +379,17 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     for (const QJsonValue& v : r.array(o, "rowStyles", top)) {
         const QString at = QStringLiteral("rowStyles[%1]").arg(ri++);
         const QJsonObject so2 = r.object(v, at);
-        r.keys(so2, at, {"when", "whenFormula", "bold", "indent"});
+        r.keys(so2, at, {"when", "whenFormula", "bold", "indent", "blank"});
         RowStyle s;
         s.condition = r.condition(so2, at);
         s.bold = r.flag(so2, "bold", at, false);
         s.indent = r.number(so2, "indent", at, 0, 0, 100);
+        s.blank = r.texts(so2, "blank", at);
+        for (const QString& field : s.blank) {
+            const bool shown = std::any_of(d.columns.cbegin(), d.columns.cend(),
+                                           [&](const Column& c) { return c.field.compare(field, Qt::CaseInsensitive) == 0; });
+            if (!shown) r.fail(QStringLiteral("%1 blanks \"%2\", which is no column of the report").arg(at, field));
+        }
         d.rowStyles << s;
     }
 

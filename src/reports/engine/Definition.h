@@ -30,6 +30,7 @@ struct Line {
     bool bold = false;
     double size = 0;          // points; 0 = the page's font size
     bool letterhead = false;  // left out when the pad formula asks for pre-printed paper
+    bool wrap = false;        // a text wider than the page breaks into as many lines as it needs
     Condition condition;
 };
 
@@ -51,6 +52,7 @@ struct Column {
     bool total = false;       // summed into group and report totals
     bool blankZero = false;   // money zero shown blank
     bool indentable = false;  // takes the row style's indent
+    bool wrap = false;        // a longer text breaks into lines and the row grows to hold them
     bool isRunning = false;
     Running running;
     // A money column that shows one side of a signed amount: Debit shows positive values,
@@ -75,6 +77,7 @@ struct RowStyle {
     Condition condition;
     bool bold = false;
     double indent = 0;  // millimetres, applied to indentable columns
+    QStringList blank;  // fields of columns left empty in these rows (an opening row's stored date)
 };
 
 struct Lookup {

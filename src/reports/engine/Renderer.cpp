@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 #include <map>
 
@@ -303,6 +304,29 @@ private:
         p_->drawText(QRectF(x, y_, w, h), static_cast<int>(a | Qt::AlignVCenter), shown);
     }
 
+    // The lines a text breaks into within the width w: at word boundaries, and inside a word
+    // only where the word alone is wider than w. A line break in the text starts a new line.
+    QStringList wrapped(const QString& text, const QFont& f, double w) const
+    {
+        if (!text.contains(u'\n') && metrics(f).horizontalAdvance(text) <= w) return {text};
+        QString flowing = text;
+        flowing.replace(u'\n', QChar::LineSeparator);
+        QTextLayout layout(flowing, f, &device_);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        QStringList out;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(w, 1.0));
+            QString piece = flowing.mid(line.textStart(), line.textLength());
+            while (!piece.isEmpty() && (piece.back().isSpace() || piece.back() == QChar::LineSeparator)) piece.chop(1);
+            out << piece;
+        }
+        layout.endLayout();
+        return out.isEmpty() ? QStringList{QString()} : out;
+    }
+
     void rule(double thickness = 0.2)
     {
         if (!p_) return;
@@ -361,8 +385,11 @@ private:
             const QFont f = font(l.size, l.bold);
             const double h = lineHeight(f);
             if (p_) p_->setPen(Qt::black);
-            drawText(0, width_, h, f, l.align, expand(l.text, row, level));
-            y_ += h;
+            const QString text = expand(l.text, row, level);
+            for (const QString& piece : l.wrap ? wrapped(text, f, width_) : QStringList{text}) {
+                drawText(0, width_, h, f, l.align, piece);
+                y_ += h;
+            }
         }
     }
 
@@ -373,10 +400,14 @@ private:
             if (!conditionHolds(l.condition, row)) continue;
             const QFont f = font(l.size, l.bold);
             const double h = lineHeight(f);
-            ensure(h);
-            if (p_) p_->setPen(Qt::black);
-            drawText(0, width_, h, f, l.align, expand(l.text, row, static_cast<int>(level)));
-            y_ += h;
+            const QString text = expand(l.text, row, static_cast<int>(level));
+            // A wrapped text may continue on the next page, line by line.
+            for (const QString& piece : l.wrap ? wrapped(text, f, width_) : QStringList{text}) {
+                ensure(h);
+                if (p_) p_->setPen(Qt::black);
+                drawText(0, width_, h, f, l.align, piece);
+                y_ += h;
+            }
         }
     }
 
@@ -418,9 +449,26 @@ private:
         if (g != docGroup_) lines(def_.groups[g].header, &row, g);
     }
 
+    // The height of the lines of a band that a row shows.
+    // The height band lines take, a wrapped line with all the lines its text breaks into.
+    double linesHeight(const QList<Line>& ls, const QVariantList* row, int level) const
+    {
+        double h = 0;
+        for (const Line& l : ls) {
+            if ((pad_ && l.letterhead) || !conditionHolds(l.condition, row)) continue;
+            const QFont f = font(l.size, l.bold);
+            const qsizetype n = l.wrap ? wrapped(expand(l.text, row, level), f, width_).size() : 1;
+            h += double(n) * lineHeight(f);
+        }
+        return h;
+    }
+
     void closeGroup(int g, const QVariantList& last)
     {
         Q_UNUSED(last);
+        // A document's footer (its totals and signatures) stays together: when it does not fit
+        // below the last line it starts the next page, under the document's header block.
+        if (g == docGroup_) ensure(linesHeight(def_.groups[g].footer, &groupFirst_[g], g));
         lines(def_.groups[g].footer, &groupFirst_[g], g);
         if (def_.groups[g].totals) totalsRow(g, QString());
     }
@@ -465,10 +513,12 @@ private:
     {
         bool bold = false;
         double indent = 0;
+        QStringList blank;
         for (const RowStyle& s : def_.rowStyles) {
             if (!conditionHolds(s.condition, &row)) continue;
             bold = bold || s.bold;
             indent = std::max(indent, s.indent);
+            blank << s.blank;
         }
         // Running values and totals.
         for (int i = 0; i < def_.columns.size(); ++i) {
@@ -490,15 +540,33 @@ private:
 
         const QFont f = font(0, bold);
         const double h = lineHeight(f);
-        ensure(h);
-        if (p_) p_->setPen(Qt::black);
+        // Each cell's lines: one, or as many as a wrapping column's text needs; the row is as
+        // high as its tallest cell.
+        QList<QStringList> cells;
+        qsizetype rowLines = 1;
         for (int i = 0; i < def_.columns.size(); ++i) {
             const Column& c = def_.columns[i];
-            const QString text = c.isRunning ? running_[i].format(c.pattern) : formatValue(c, cell(row, colIndex(c.field)));
+            const QString text = c.isRunning                                    ? running_[i].format(c.pattern)
+                                 : blank.contains(c.field, Qt::CaseInsensitive) ? QString()
+                                                                                : formatValue(c, cell(row, colIndex(c.field)));
             const double in = c.indentable ? mm(indent) : 0;
-            drawText(colX_[i] + mm(0.5) + in, colW_[i] - mm(1) - in, h, f, c.align, text);
+            cells << (c.wrap ? wrapped(text, f, colW_[i] - mm(1) - in) : QStringList{text});
+            rowLines = std::max(rowLines, cells.back().size());
         }
-        y_ += h;
+        // A row is kept on one page unless it is higher than a whole page.
+        const bool splits = double(rowLines) * h > height_ - footerHeight() - top_;
+        if (!splits) ensure(double(rowLines) * h);
+        for (qsizetype k = 0; k < rowLines; ++k) {
+            if (splits) ensure(h);
+            if (p_) p_->setPen(Qt::black);
+            for (int i = 0; i < def_.columns.size(); ++i) {
+                if (k >= cells[i].size()) continue;
+                const Column& c = def_.columns[i];
+                const double in = c.indentable ? mm(indent) : 0;
+                drawText(colX_[i] + mm(0.5) + in, colW_[i] - mm(1) - in, h, f, c.align, cells[i][k]);
+            }
+            y_ += h;
+        }
     }
 
 public:
