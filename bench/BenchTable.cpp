@@ -1,11 +1,13 @@
 #include "BenchTable.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace bench {
 
@@ -147,6 +149,15 @@ void TableReporter::Finalize()
     if (!notes_.empty()) std::printf("\n");
     for (const TableNote& n : notes_) std::printf("%-52s %s\n", qPrintable(n.what), qPrintable(n.value));
     std::fflush(stdout);
+}
+
+bool copyToDisk(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to)) return false;
+    QFile copy(to);
+    if (!copy.open(QIODevice::ReadWrite)) return false;
+    return ::fsync(copy.handle()) == 0;
 }
 
 double peakResidentMegabytes()

@@ -44,6 +44,11 @@ private:
     std::vector<TableNote> notes_;
 };
 
+// Copies the cached book to a working file and waits until the copy is on disk: otherwise the
+// writing back of its hundreds of megabytes slows the disk syncs of the first benchmarks (the
+// program's rows, which run before their bare twins). False when the copy fails.
+bool copyToDisk(const QString& from, const QString& to);
+
 // The peak resident memory of this process so far, in megabytes.
 double peakResidentMegabytes();
 

@@ -1175,7 +1175,7 @@ int main(int argc, char** argv)
         const QString cached = bench::largeBookPath(bench::LargeBookSize::named(sizeName));
         std::fprintf(stderr, "Book: %s (ready in %lld ms)\n", qPrintable(cached), static_cast<long long>(made.elapsed()));
         path = work.filePath(QStringLiteral("work.kpr"));
-        if (!work.isValid() || !QFile::copy(cached, path))
+        if (!work.isValid() || !bench::copyToDisk(cached, path))
             throw core::Error(QStringLiteral("Could not copy the book to %1").arg(path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     } catch (const std::exception& e) {

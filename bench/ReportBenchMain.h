@@ -25,8 +25,7 @@ inline int runReportBenchmarks(int& argc, char** argv, const QString& suffix, st
     benchmark::Initialize(&argc, argv);
     try {
         const QString copy = largeBookPath() + suffix;
-        QFile::remove(copy);
-        if (!QFile::copy(largeBookPath(), copy)) throw core::Error(QStringLiteral("Could not copy the large book"));
+        if (!copyToDisk(largeBookPath(), copy)) throw core::Error(QStringLiteral("Could not copy the large book"));
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
         book = db::Connection::open(copy, core::Settings().CompanyDbPassword);
     } catch (const std::exception& e) {
