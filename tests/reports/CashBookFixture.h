@@ -56,33 +56,47 @@ struct CashBookFixture : AppFixture {
             .account(s("004-0001"), s("VISA CARD"), s("004"), {.status = 8, .type = s("ASSETS")})
             .account(s("C-0002"), s("ACME O'BRIEN"), s("C"), {.type = s("ASSETS")})
             .account(s("S-0001"), s("MILL SUPPLY"), s("S"), {.type = s("LIABILITIES")});
-        // Journal rows: credited account (TrnAccount), debited (CtrlAccount), cheque state, lock.
-        const char* journal = "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, ChequeNo, TrnDesc, "
-                              "Amount, PostFlag, nBankPost, cRefNo, \"User\") VALUES (:d, :cr, :dr, '00001', :v, :q, :t, :a, :l, "
-                              ":b, 'R', 'ANNA')";
+        // Vouchers in this order (credited account, debited account, number): those with a kind go
+        // through the voucher store, which numbers them as listed; a dishonoured cheque and a
+        // locked voucher, states the store never writes, are written by hand.
         struct Voucher {
-            const char *date, *credit, *debit, *number, *amount;
+            const char *kind, *date, *credit, *debit, *number, *amount;
             int bankPost, locked;
         };
-        for (const Voucher& v : {Voucher{"250228", "C-0002", "006-001", "R250228001", "100", 0, 0},
-                                 Voucher{"250301", "006-001", "S-0001", "P250301001", "40", 0, 0},
-                                 Voucher{"250331", "006-001", "007-0001", "T250331001", "500", 0, 0},
-                                 Voucher{"250401", "C-0002", "006-001", "R250401001", "7", 0, 0},
-                                 Voucher{"250315", "C-0002", "007-0001", "R250315001", "300", 1, 0},
-                                 Voucher{"250316", "C-0002", "007-0001", "R250316001", "900", 2, 0},
-                                 Voucher{"250310", "C-0002", "S-0001", "J250310001", "50", 0, 0},
-                                 Voucher{"250320", "C-0002", "004-0001", "R250320001", "25", 0, 1},
-                                 Voucher{"000105", "C-0002", "006-001", "J000105001", "11", 0, 0},
-                                 Voucher{"250210", "C-0002", "006-001", "R250210001", "60", 1, 0}})
-            c.exec(QString::fromLatin1(journal), {{":d", v.date},
-                                                  {":cr", v.credit},
-                                                  {":dr", v.debit},
-                                                  {":v", v.number},
-                                                  {":q", QStringLiteral("Q-") + QLatin1String(v.number)},
-                                                  {":t", QStringLiteral("paid \"quoted\" 'text'")},
-                                                  {":a", v.amount},
-                                                  {":l", v.locked},
-                                                  {":b", v.bankPost}});
+        const char* receipt = "D01frmRecVouR";
+        const char* adjustment = "D07frmAdjustment";
+        const QString text = QStringLiteral("paid \"quoted\" 'text'");
+        CompanyBuilder b(c);
+        for (const Voucher& v : {Voucher{receipt, "250228", "C-0002", "006-001", "R250228001", "100", 0, 0},
+                                 Voucher{"D02frmPayVouP", "250301", "006-001", "S-0001", "D250301001", "40", 0, 0},
+                                 Voucher{"D03frmTrans", "250331", "006-001", "007-0001", "T250331001", "500", 0, 0},
+                                 Voucher{receipt, "250401", "C-0002", "006-001", "R250401001", "7", 0, 0},
+                                 Voucher{receipt, "250315", "C-0002", "007-0001", "R250315001", "300", 1, 0},
+                                 Voucher{nullptr, "250316", "C-0002", "007-0001", "R250316001", "900", 2, 0},
+                                 Voucher{adjustment, "250310", "C-0002", "S-0001", "J250310001", "50", 0, 0},
+                                 Voucher{nullptr, "250320", "C-0002", "004-0001", "R250320001", "25", 0, 1},
+                                 Voucher{adjustment, "000105", "C-0002", "006-001", "J000105001", "11", 0, 0},
+                                 Voucher{receipt, "250210", "C-0002", "006-001", "R250210001", "60", 1, 0}}) {
+            const QString cheque = QStringLiteral("Q-") + QLatin1String(v.number);
+            if (v.kind) {
+                b.voucher(QLatin1String(v.kind), QLatin1String(v.date), QLatin1String(v.debit), QLatin1String(v.credit),
+                          QLatin1String(v.amount),
+                          {.user = s("ANNA"), .description = text, .chequeNo = cheque, .cheque = v.bankPost == 1});
+                continue;
+            }
+            c.exec(QStringLiteral("INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, ChequeNo, "
+                                  "TrnDesc, Amount, PostFlag, nBankPost, cRefNo, \"User\") VALUES (:d, :cr, :dr, '00001', :v, "
+                                  ":q, :t, :a, :l, :b, 'R', 'ANNA')"),
+                   {{":d", v.date},
+                    {":cr", v.credit},
+                    {":dr", v.debit},
+                    {":v", v.number},
+                    {":q", cheque},
+                    {":t", text},
+                    {":a", v.amount},
+                    {":l", v.locked},
+                    {":b", v.bankPost}});
+        }
         // Memo headers as the memo windows store them.
         struct Memo {
             const char *table, *date, *number, *party, *amount, *paid, *account;

@@ -1,8 +1,12 @@
 #pragma once
 #include <QString>
+#include <vector>
 
 namespace db {
 class Connection;
+}
+namespace trade {
+struct MemoKind;
 }
 
 namespace testing_support {
@@ -22,6 +26,33 @@ struct ChartRow {
     QString commission{};   // nDisPer, a party's commission percentage; empty: none
 };
 
+// What a voucher holds besides its kind, date, accounts and amount.
+struct VoucherRow {
+    QString user = QStringLiteral("ADMIN");
+    QString project = QStringLiteral("00001");
+    QString description{};  // empty: "-"
+    QString chequeNo{};     // empty: "-"
+    bool cheque = false;    // a withheld cheque issued on the voucher's date
+};
+
+// One line of a memo: item code, quantity, rate and (sale lines) the cost n1 of a unit.
+struct MemoLine {
+    QString item;
+    QString quantity;
+    QString rate;
+    QString cost{};
+};
+
+// What a memo holds besides its kind, date, party and lines: the user, the discount (the
+// commission figure), the amount paid and the account that took it.
+struct MemoRow {
+    QString user = QStringLiteral("ADMIN");
+    QString discount{};
+    QString paid{};
+    QString payAccount = QStringLiteral("006-001");
+    QString project = QStringLiteral("00001");
+};
+
 // Fills a test company with a known set of records, one call a record:
 //
 //   CompanyBuilder(db).named("Acme Ltd").head("01", "CASH IN SAFE", "ASSETS", {.status = CompanyBuilder::Cash})
@@ -29,9 +60,10 @@ struct ChartRow {
 //
 // Chart rows are written as the program stores them, so a test may also set up states the
 // windows never let a user reach (built-in rows, inactive heads, a head under another head).
-// Records that a rule class writes (units, categories, items) go through that rule class, so a
-// test company holds what the program itself would write; those methods live in
-// CompanyBuilderTrade.cpp, in the library korvana_test_trade_builder.
+// Records that a rule class writes (units, categories, items, memos, vouchers) go through that
+// rule class, so a test company holds what the program itself would write; those methods live in
+// CompanyBuilderTrade.cpp (korvana_test_trade_builder) and CompanyBuilderVouchers.cpp
+// (korvana_test_voucher_builder).
 class CompanyBuilder {
 public:
     // The status of a chart row: an ordinary account, a cash account, an own bank account.
@@ -59,6 +91,15 @@ public:
     // an item of a category (by name), its stock its opening stock.
     CompanyBuilder& item(const QString& code, const QString& name, const QString& category, const QString& purchasePrice = {},
                          const QString& salePrice = {}, const QString& openingStock = {}, const QString& unit = {});
+
+    // Through the voucher store (korvana_test_voucher_builder): a voucher of the kind (its
+    // window's class name, e.g. "D01frmRecVouR") on a "yymmdd" date, numbered by the store.
+    CompanyBuilder& voucher(const QString& kindClass, const QString& date, const QString& debit, const QString& credit,
+                            const QString& amount, const VoucherRow& row = {});
+    // Through the memo staging and store (korvana_test_trade_builder): a memo of the kind on a
+    // "yymmdd" date, its bill the sum of its lines; `number` (when given) receives its number.
+    CompanyBuilder& memo(const trade::MemoKind& kind, const QString& date, const QString& party,
+                         const std::vector<MemoLine>& lines, const MemoRow& row = {}, QString* number = nullptr);
 
     db::Connection& db() { return db_; }
 

@@ -1,8 +1,11 @@
-// The catalogue records of CompanyBuilder, written by the catalogue's own rule classes.
+// The catalogue records and memos of CompanyBuilder, written by the trade layer's own rule classes.
 #include "CompanyBuilder.h"
 
+#include "core/DateText.h"
 #include "core/Money.h"
 #include "trade/Catalogue.h"
+#include "trade/MemoStaging.h"
+#include "trade/MemoStore.h"
 
 namespace testing_support {
 
@@ -37,6 +40,42 @@ CompanyBuilder& CompanyBuilder::item(const QString& code, const QString& name, c
     e.salePrice = money(salePrice);
     e.openingStock = money(openingStock);
     trade::ItemStore(db_).add(e);
+    return *this;
+}
+
+CompanyBuilder& CompanyBuilder::memo(const trade::MemoKind& kind, const QString& date, const QString& party,
+                                     const std::vector<MemoLine>& lines, const MemoRow& row, QString* number)
+{
+    trade::MemoStaging staging(db_, kind, row.user);
+    trade::ItemStore items(db_);
+    core::Money bill;
+    for (const MemoLine& l : lines) {
+        const trade::Item item = *items.find(l.item);
+        trade::StagedLine s;
+        s.party = party;
+        s.date = date;
+        s.itemCode = item.code;
+        s.itemName = item.name;
+        s.unit = item.unit;
+        s.quantity = money(l.quantity);
+        s.rate = money(l.rate);
+        s.amount = s.quantity.times(s.rate);
+        s.cost = money(l.cost);
+        bill += s.amount;
+        staging.stage(s, QString());
+    }
+    trade::MemoHeader h;
+    h.date = core::DateText::fromStored(date);
+    h.party = party;
+    h.bill = bill;
+    h.commission = money(row.discount);
+    h.total = bill - h.commission;
+    h.payAccount = row.payAccount;
+    h.received = money(row.paid);
+    h.balance = h.total - h.received;
+    h.project = row.project;
+    const QString stored = trade::MemoStore(db_, kind, row.user).saveNew(h);
+    if (number) *number = stored;
     return *this;
 }
 

@@ -4,11 +4,7 @@
 #include "core/Money.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
-#include "trade/Catalogue.h"
-#include "trade/MemoStaging.h"
-#include "trade/MemoStore.h"
-#include "vouchers/VoucherKinds.h"
-#include "vouchers/VoucherStore.h"
+#include "trade/MemoKind.h"
 
 #include <vector>
 
@@ -17,64 +13,28 @@ namespace testing_support {
 namespace {
 
 using core::Money;
-using W = WorkedExample;
 
 Money m(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
 
-struct Line {
-    const char* item;
-    const char* quantity;
-    const char* rate;
-    const char* cost;  // n1 of a sale line
-};
+QString dayKey(int day) { return QStringLiteral("2503%1").arg(day, 2, 10, QLatin1Char('0')); }
 
 QString memo(db::Connection& db, const trade::MemoKind& kind, const QString& user, int day, const char* party,
-             std::vector<Line> lines, const char* discount, const char* paid, const char* payAccount)
+             const std::vector<MemoLine>& lines, const char* discount, const char* paid, const char* payAccount)
 {
-    trade::MemoStaging staging(db, kind, user);
-    trade::ItemStore items(db);
-    Money bill;
-    for (const Line& l : lines) {
-        const trade::Item item = *items.find(QLatin1String(l.item));
-        trade::StagedLine s;
-        s.party = QLatin1String(party);
-        s.date = QStringLiteral("2503%1").arg(day, 2, 10, QLatin1Char('0'));
-        s.itemCode = item.code;
-        s.itemName = item.name;
-        s.unit = item.unit;
-        s.quantity = m(l.quantity);
-        s.rate = m(l.rate);
-        s.amount = s.quantity.times(s.rate);
-        s.cost = m(l.cost);
-        bill += s.amount;
-        staging.stage(s, QString());
-    }
-    trade::MemoHeader h;
-    h.date = W::day(day);
-    h.party = QLatin1String(party);
-    h.bill = bill;
-    h.commission = m(discount);
-    h.total = bill - h.commission;
-    h.payAccount = QLatin1String(payAccount);
-    h.received = m(paid);
-    h.balance = h.total - h.received;
-    h.project = QStringLiteral("00001");
-    return trade::MemoStore(db, kind, user).saveNew(h);
+    QString number;
+    CompanyBuilder(db).memo(
+        kind, dayKey(day), QLatin1String(party), lines,
+        {.user = user, .discount = QLatin1String(discount), .paid = QLatin1String(paid), .payAccount = QLatin1String(payAccount)},
+        &number);
+    return number;
 }
 
 void voucher(db::Connection& db, const QString& user, const char* kindClass, int day, const char* debit, const char* credit,
              const char* amount, bool cheque = false)
 {
-    vouchers::VoucherEntry e;
-    e.date = W::day(day);
-    e.debitCode = QLatin1String(debit);
-    e.creditCode = QLatin1String(credit);
-    e.projectCode = QStringLiteral("00001");
-    e.amountText = QLatin1String(amount);
-    e.cheque = cheque;
-    e.issueDate = e.date;
-    e.chequeNo = cheque ? QStringLiteral("CHQ-1") : QString();
-    vouchers::VoucherStore(db, user, false).store(*vouchers::kindByClass(QLatin1String(kindClass)), e);
+    CompanyBuilder(db).voucher(QLatin1String(kindClass), dayKey(day), QLatin1String(debit), QLatin1String(credit),
+                               QLatin1String(amount),
+                               {.user = user, .chequeNo = cheque ? QStringLiteral("CHQ-1") : QString(), .cheque = cheque});
 }
 
 // A return as the return windows store it: its lines under the returned memo's number, the
@@ -83,7 +43,7 @@ void voucher(db::Connection& db, const QString& user, const char* kindClass, int
 void returnOf(db::Connection& db, const QString& user, int day, bool sale, const QString& memo, const char* item,
               const char* quantity)
 {
-    const QString date = QStringLiteral("2503%1").arg(day, 2, 10, QLatin1Char('0'));
+    const QString date = dayKey(day);
     const char* lines = sale ? db::tables::SaleRet : db::tables::PurRet;
     db.exec(QStringLiteral("INSERT INTO %1 (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
                            "tPRate, nAmount, tuser%3) SELECT :d, tMemo, tItemCode, tItemName, tCustcode, :q, '00001', "
