@@ -97,7 +97,8 @@ struct CashBookFixture : AppFixture {
                     {":l", v.locked},
                     {":b", v.bankPost}});
         }
-        // Memo headers as the memo windows store them.
+        // Memo headers as the memo windows store them, written by hand: memos without lines (and
+        // a bill of 0 with an amount paid), which the memo store never writes.
         struct Memo {
             const char *table, *date, *number, *party, *amount, *paid, *account;
             int locked;
@@ -122,7 +123,8 @@ struct CashBookFixture : AppFixture {
     }
 
     // A voucher as the voucher windows store it: credited and debited account, number, amount,
-    // cheque state (0 cleared, 1 withheld, 2 dishonoured), description.
+    // cheque state (0 cleared, 1 withheld, 2 dishonoured), description. Written by hand, not by
+    // CompanyBuilder::voucher: the tests name these exact numbers and keep a description on cheques.
     void voucher(const char* date, const char* credit, const char* debit, const char* number, const char* amount,
                  int bankPost = 0, const QString& text = QStringLiteral("jv"))
     {

@@ -13,6 +13,8 @@ struct StockBookFixture : CashBookFixture {
     StockBookFixture()
     {
         auto& c = db();
+        // Written by hand: items of another unit than their category's, with reorder figures,
+        // and memos, returns and lines under the fixed numbers the expected item histories name.
         c.exec(QStringLiteral("INSERT INTO \"1tblGroup\" (tGroupCode, tGroupName, tuNit) VALUES ('001', 'GROCERY', 'pp'), "
                               "('002', 'HARDWARE', 'pp')"));
         struct Item {
