@@ -48,7 +48,6 @@ int main(int argc, char* argv[])
     trade::registerWindows(env);
     transfer::registerWindows(env);
     vouchers::registerWindows(env);
-    trade::registerWindows(env);
     shell::showStartWindow(env);
     return app.exec();
 }

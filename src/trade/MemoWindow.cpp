@@ -12,6 +12,7 @@
 #include "reports/engine/ReportControl.h"
 #include "trade/ItemLookup.h"
 #include "trade/ItemPicker.h"
+#include "trade/LineEntry.h"
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
 #include "trade/PartyFigures.h"
@@ -658,15 +659,8 @@ void MemoWindow::codeEnter()
         if (!lblTotalSell->text().isEmpty()) cboacc->setFocus();
         return;
     }
-    const auto item = ItemLookup(state().db()).item(code);
-    if (!item) {
-        messages().notify(QStringLiteral(" '") + code + QStringLiteral("' is not valid Item Code"), core::Style::Notice);
-        txtCode->setFocus();
-        txtCode->clear();
-        txtItem->clear();
-        txtRate->clear();
-        return;
-    }
+    const auto item = itemOfCodeBox(*this, txtCode, {txtItem, txtRate});
+    if (!item) return;
     itemEntered(*item);
     serialBox->setFocus();
 }

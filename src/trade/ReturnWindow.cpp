@@ -10,6 +10,7 @@
 #include "reports/engine/Formula.h"
 #include "reports/engine/ReportControl.h"
 #include "trade/ItemLookup.h"
+#include "trade/LineEntry.h"
 #include "trade/PaymentModes.h"
 #include "trade/ReturnStore.h"
 #include "trade/StoredAmount.h"
@@ -505,16 +506,9 @@ void ReturnWindow::codeEnter()
         if (!lblTotalSell->text().isEmpty() && cmdSSAve->isEnabled()) cmdSSAve->setFocus();
         return;
     }
-    const auto item = ItemLookup(state().db()).item(code);
+    const auto item = itemOfCodeBox(*this, txtCode, {txtItem, txtRate, txtReordersize, lblStock, lblWarning, lblDiscount});
     if (!item) {
-        messages().notify(QStringLiteral(" '") + code + QStringLiteral("' is not valid Item Code"), core::Style::Notice);
-        txtCode->setFocus();
-        txtCode->clear();
-        txtItem->clear();
-        txtRate->clear();
         ItemCategoryName.clear();
-        txtReordersize->clear();
-        for (QLabel* l : {lblStock, lblWarning, lblDiscount}) l->clear();
         return;
     }
     txtItem->setText(item->name);

@@ -103,6 +103,23 @@ TEST(ReturnWindow, PickChainLeadsFromTheMemoDateToTheMemoLines)
     EXPECT_EQ(p->Label1->text(), "Pur. Date");
 }
 
+TEST(ReturnWindow, AnUnknownItemCodeIsRefusedAndEmptiesTheLine)
+{
+    WindowFixture f;
+    auto w = f.open(ReturnKind::sale());
+    w->memoLineClicked(0);
+    ASSERT_FALSE(w->txtItem->text().isEmpty());
+    ASSERT_FALSE(w->lblStock->text().isEmpty());
+    w->txtCode->setText(QStringLiteral("X'); --"));
+    enter(w->txtCode);
+    EXPECT_EQ(f.messages.lastText(), " 'X'); --' is not valid Item Code");
+    EXPECT_EQ(focused(), w->txtCode);
+    for (const QString& text : {w->txtCode->text(), w->txtItem->text(), w->txtRate->text(), w->txtReordersize->text(),
+                                w->lblStock->text(), w->lblWarning->text(), w->lblDiscount->text()})
+        EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+    EXPECT_TRUE(w->ItemCategoryName.isEmpty());
+}
+
 TEST(ReturnWindow, KeyboardLinesWithinTheMemoQuantityAreStagedAndStored)
 {
     WindowFixture f;
