@@ -16,6 +16,11 @@ QString orderBy(SortOrder order) { return db::orderBy(order, QStringLiteral("tCu
 QString orNA(const QString& text) { return text.isEmpty() ? QStringLiteral("N/A") : text; }
 QString orDash(const QString& text) { return text.isEmpty() ? QStringLiteral("-") : text; }
 
+// The row conditions of heads, accounts and active rows, written once from the value sets.
+const QString IsHead = QStringLiteral("nLevel = %1").arg(HeadLevel);
+const QString IsAccount = QStringLiteral("nLevel = %1").arg(AccountLevel);
+const QString IsActive = QStringLiteral("tActive = %1").arg(ActiveRow);
+
 // The columns of a list row, in the order readList reads them.
 const QString ListColumns = QStringLiteral("tCustcode, tName, tActive");
 
@@ -63,8 +68,8 @@ bool isBuiltInHead(const QString& code)
 
 QString headListSql(const HeadFilter& filter)
 {
-    return QStringLiteral("SELECT tName, tCustcode FROM %1 WHERE nLevel = 0 AND (%2) ORDER BY tCustcode ASC")
-        .arg(Chart, filter.condition);
+    return QStringLiteral("SELECT tName, tCustcode FROM %1 WHERE %2 AND (%3) ORDER BY tCustcode ASC")
+        .arg(Chart, IsHead, filter.condition);
 }
 
 void checkTypedCode(const QString& code)
@@ -127,7 +132,7 @@ QString ChartOfAccounts::nextHeadCode()
     // value (so the first new head is "08"). Heads of any other shape (three digits from a data
     // transfer, letters) are ignored: they never stop the generator while two-digit codes are free.
     db::Binds binds;
-    const QString sql = QStringLiteral("SELECT tCustcode FROM %1 WHERE nLevel = 0 AND %2").arg(Chart, notPartyHead(binds));
+    const QString sql = QStringLiteral("SELECT tCustcode FROM %1 WHERE %2 AND %3").arg(Chart, IsHead, notPartyHead(binds));
     static const QRegularExpression twoDigits(QStringLiteral("^[0-9]{2}$"));
     static const QRegularExpression builtInDigits(QStringLiteral("^00[0-9]$"));
     int highest = 0;
@@ -179,17 +184,17 @@ QString ChartOfAccounts::nextAccountCode(const QString& head, CodeShape shape)
 QList<ListRow> ChartOfAccounts::activeHeads(SortOrder order)
 {
     db::Binds binds;
-    const QString sql =
-        QStringLiteral("SELECT %1 FROM %2 WHERE tActive = 0 AND nLevel = 0 AND %3").arg(ListColumns, Chart, notPartyHead(binds)) +
-        orderBy(order);
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 AND %5")
+                            .arg(ListColumns, Chart, IsActive, IsHead, notPartyHead(binds)) +
+                        orderBy(order);
     return readList(c_.query(sql, binds));
 }
 
 QList<ListRow> ChartOfAccounts::accountsOf(const QString& head, SortOrder order)
 {
-    return readList(c_.query(QStringLiteral("SELECT %1 FROM %2 WHERE nParCode = :head AND nLevel = 1").arg(ListColumns, Chart) +
-                                 orderBy(order),
-                             {{QStringLiteral(":head"), head}}));
+    return readList(c_.query(
+        QStringLiteral("SELECT %1 FROM %2 WHERE nParCode = :head AND %3").arg(ListColumns, Chart, IsAccount) + orderBy(order),
+        {{QStringLiteral(":head"), head}}));
 }
 
 std::optional<QPair<QString, int>> ChartOfAccounts::headTypeAndStatus(const QString& head)
@@ -235,9 +240,9 @@ void ChartOfAccounts::saveHead(const HeadEntry& e)
     const int changed =
         c_.exec(QStringLiteral("UPDATE %1 SET tName = :name, nParCode = :code, tType = :type, tAddress = :address, "
                                "nOpnBal = :opening, tTel = :tel, tEmail = :email, tStatus = :status, "
-                               "FixedMBudjet = :budget, tActive = :active, nLevel = 0 "
-                               "WHERE tCustcode = :code AND nLevel = 0")
-                    .arg(Chart),
+                               "FixedMBudjet = :budget, tActive = :active, %2 "
+                               "WHERE tCustcode = :code AND %2")
+                    .arg(Chart, IsHead),
                 {{QStringLiteral(":name"), e.name.toUpper()},
                  {QStringLiteral(":code"), e.code},
                  {QStringLiteral(":type"), e.type},
@@ -256,13 +261,13 @@ void ChartOfAccounts::saveHead(const HeadEntry& e)
 void ChartOfAccounts::applyHeadToAccounts(const HeadEntry& e)
 {
     // Every account of the head takes its class and status, inactive accounts included.
-    c_.exec(QStringLiteral("UPDATE %1 SET tType = :type, tStatus = :status WHERE nParCode = :code AND nLevel = 1").arg(Chart),
+    c_.exec(QStringLiteral("UPDATE %1 SET tType = :type, tStatus = :status WHERE nParCode = :code AND %2").arg(Chart, IsAccount),
             {{QStringLiteral(":type"), e.type}, {QStringLiteral(":status"), e.status}, {QStringLiteral(":code"), e.code}});
 }
 
 bool ChartOfAccounts::headHasAccounts(const QString& code)
 {
-    return c_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE nParCode = :code AND nLevel = 1").arg(Chart),
+    return c_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE nParCode = :code AND %2").arg(Chart, IsAccount),
                      {{QStringLiteral(":code"), code}});
 }
 
@@ -271,7 +276,7 @@ ChartOfAccounts::HeadDelete ChartOfAccounts::deleteHead(const QString& code)
     if (isBuiltInHead(code) || isPartyHead(code)) return HeadDelete::BuiltIn;
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     if (headHasAccounts(code)) return HeadDelete::HasAccounts;
-    const int gone = c_.exec(QStringLiteral("DELETE FROM %1 WHERE tCustcode = :code AND nLevel = 0").arg(Chart),
+    const int gone = c_.exec(QStringLiteral("DELETE FROM %1 WHERE tCustcode = :code AND %2").arg(Chart, IsHead),
                              {{QStringLiteral(":code"), code}});
     t.commit();
     return gone == 0 ? HeadDelete::Gone : HeadDelete::Deleted;
@@ -380,7 +385,7 @@ ChartOfAccounts::AccountDelete ChartOfAccounts::deleteAccount(const QString& cod
 {
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     if (const AccountDelete refused = checkAccountDelete(code, head, checks); refused != AccountDelete::Deleted) return refused;
-    c_.exec(QStringLiteral("DELETE FROM %1 WHERE tCustcode = :code AND nLevel = 1 AND nBuiltIn = 0").arg(Chart),
+    c_.exec(QStringLiteral("DELETE FROM %1 WHERE tCustcode = :code AND %2 AND nBuiltIn = 0").arg(Chart, IsAccount),
             {{QStringLiteral(":code"), code}});
     t.commit();
     return AccountDelete::Deleted;

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/DateText.h"
 #include "core/Error.h"
+#include "db/ValueSets.h"
 #include "reports/StockFigures.h"
 #include "reports/engine/Formula.h"
 #include "ui/Widgets.h"
@@ -148,8 +149,8 @@ void shapeIncomeStatement(RowSet& rows)
     addSections(
         rows,
         [type](const QVariantList& row) {
-            return row[type].toString() == QLatin1String("REVENUE") ? std::pair{0, QStringLiteral("REVENUE")}
-                                                                    : std::pair{1, QStringLiteral("EXPENSES")};
+            return row[type].toString() == QLatin1String(db::AccountType::Revenue) ? std::pair{0, QStringLiteral("REVENUE")}
+                                                                                   : std::pair{1, QStringLiteral("EXPENSES")};
         },
         [](int section) { return section == 1; });
 }
@@ -163,13 +164,15 @@ void shapeBalanceSheet(RowSet& rows)
         rows,
         [=](const QVariantList& row) {
             switch (row[status].toInt()) {
-            case 6: return std::pair{0, QStringLiteral("CASH")};
-            case 7: return std::pair{1, QStringLiteral("BANK")};
-            case 8: return std::pair{2, QStringLiteral("CARD")};
+            case db::Status::Cash: return std::pair{0, QStringLiteral("CASH")};
+            case db::Status::OwnBank: return std::pair{1, QStringLiteral("BANK")};
+            case db::Status::Card: return std::pair{2, QStringLiteral("CARD")};
             default: break;
             }
-            if (row[type].toString() == QLatin1String("LIABILITIES")) return std::pair{4, QStringLiteral("LIABILITIES")};
-            if (row[type].toString() == QLatin1String("ASSETS") || row[code].toString() == statement_account::ClosingStock)
+            if (row[type].toString() == QLatin1String(db::AccountType::Liabilities))
+                return std::pair{4, QStringLiteral("LIABILITIES")};
+            if (row[type].toString() == QLatin1String(db::AccountType::Assets) ||
+                row[code].toString() == statement_account::ClosingStock)
                 return std::pair{3, QStringLiteral("ASSETS")};
             return std::pair{5, QStringLiteral("OTHER")};
         },

@@ -1,4 +1,5 @@
 #pragma once
+#include "db/ValueSets.h"
 #include "reports/MovementRows.h"
 
 // The ledger book details of one party (tbl04LedgerD, rows of the previewing user): the ledger at
@@ -19,8 +20,8 @@
 // its payment has no row. With "All Transaction" there is no date condition at all.
 namespace reports::movement {
 
-inline const QString DiscountAccount = QStringLiteral("020014");
-inline const QString VatAccount = QStringLiteral("020015");
+inline const QString DiscountAccount = QString::fromLatin1(db::Reserved::DiscountAccount);
+inline const QString VatAccount = QString::fromLatin1(db::Reserved::VatAccount);
 
 // The passes after the opening row, the user's rows emptied first.
 std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportPeriod& period, const QString& user);

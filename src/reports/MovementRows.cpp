@@ -3,6 +3,7 @@
 #include "accounts/AccountBalances.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
+#include "db/ValueSets.h"
 
 namespace reports::movement {
 
@@ -20,6 +21,11 @@ const QString MovementColumns =
     QStringLiteral("(tdate, AcctId, Status, tProID, Amount, Description, CtrtID, TrnDesc, VoucherNo, tuser");
 
 }  // namespace
+
+QString cashBankCardStatuses()
+{
+    return QStringLiteral("%1, %2, %3").arg(db::Status::Cash).arg(db::Status::OwnBank).arg(db::Status::Card);
+}
 
 QString periodCondition(const ReportPeriod& period, const QString& column, db::Binds& binds)
 {
@@ -138,14 +144,15 @@ std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const Q
     const auto journalPass = [&](const QString& ownSide, const QString& otherSide, const QString& sign, const QString& name) {
         db::Binds b{{QStringLiteral(":user"), user}, {QStringLiteral(":status"), KindJournal}};
         const QString when = periodCondition(period, QStringLiteral("j.TrnDate"), b);
-        out.push_back({name,
-                       QStringLiteral("INSERT INTO %1 %2, tRptUser) SELECT j.TrnDate, j.%3, :status, j.tProID, %4j.Amount, "
-                                      "j.VoucherNo, j.%5, j.TrnDesc, j.ChequeNo, j.\"User\", :user "
-                                      "FROM %6 AS c CROSS JOIN %7 AS j "
-                                      "WHERE c.tStatus IN (6, 7, 8) AND j.%5 = c.tCustcode AND %8%9")
-                           .arg(TransactionReport, MovementColumns, otherSide, sign, ownSide, ChartOfAccount,
-                                QLatin1String(Journal), period.chequeCondition(QStringLiteral("j.nBankPost")), when),
-                       b});
+        out.push_back(
+            {name,
+             QStringLiteral("INSERT INTO %1 %2, tRptUser) SELECT j.TrnDate, j.%3, :status, j.tProID, %4j.Amount, "
+                            "j.VoucherNo, j.%5, j.TrnDesc, j.ChequeNo, j.\"User\", :user "
+                            "FROM %6 AS c CROSS JOIN %7 AS j "
+                            "WHERE c.tStatus IN (%10) AND j.%5 = c.tCustcode AND %8%9")
+                 .arg(TransactionReport, MovementColumns, otherSide, sign, ownSide, ChartOfAccount, QLatin1String(Journal),
+                      period.chequeCondition(QStringLiteral("j.nBankPost")), when, cashBankCardStatuses()),
+             b});
     };
     journalPass(QStringLiteral("TrnAccount"), QStringLiteral("CtrlAccount"), QStringLiteral("-"),
                 QStringLiteral("transactions: money out"));
@@ -157,8 +164,11 @@ std::vector<FillStatement> transactionOpenings(db::Connection& db, const ReportP
 {
     // Card accounts get no opening row. A company has a handful of cash and bank accounts.
     QStringList codes;
-    db::Query q = db.query(
-        QStringLiteral("SELECT tCustcode FROM %1 WHERE nLevel = 1 AND tStatus IN (6, 7) ORDER BY tCustcode").arg(ChartOfAccount));
+    db::Query q = db.query(QStringLiteral("SELECT tCustcode FROM %1 WHERE nLevel = %2 AND tStatus IN (%3, %4) ORDER BY tCustcode")
+                               .arg(ChartOfAccount)
+                               .arg(db::AccountLevel)
+                               .arg(db::Status::Cash)
+                               .arg(db::Status::OwnBank));
     while (q.next()) codes << q.value(0).toString();
     std::vector<FillStatement> out;
     for (const QString& code : codes) {

@@ -38,6 +38,9 @@ inline const QString KindPurchase = QStringLiteral("P");
 inline const QString KindSale = QStringLiteral("S");
 // Ledger kinds besides opening, purchase and sale: payments and journal rows, returns.
 inline const QString KindLedgerMovement = QStringLiteral("T");
+
+// The tStatus values of the cash, bank and card accounts as an SQL list ("6, 7, 8").
+QString cashBankCardStatuses();
 inline const QString KindPurchaseReturn = QStringLiteral("Y");
 inline const QString KindSaleReturn = QStringLiteral("Z");
 

@@ -54,10 +54,25 @@ FillStatement groupedPass(const QString& name, BalanceTerms terms, const Balance
             AccountBalances::groupedBinds(o)};
 }
 
+// The cash, bank and card accounts.
+QString cashBankCardAccounts()
+{
+    return QStringLiteral("tStatus IN (%1) AND nLevel = %2").arg(movement::cashBankCardStatuses()).arg(db::AccountLevel);
+}
+
+// " AND tType IN ('A', 'B')" of two account classes.
+QString typeIn(const char* first, const char* second)
+{
+    return QStringLiteral(" AND tType IN ('%1', '%2')").arg(QLatin1String(first), QLatin1String(second));
+}
+
 // The transaction accounts of the account passes (status 5, level 1, not the cash in hand).
 QString transactionAccounts()
 {
-    return QStringLiteral("tStatus = 5 AND nLevel = 1 AND tCustcode <> '%1'").arg(statement_account::CashInHand);
+    return QStringLiteral("tStatus = %1 AND nLevel = %2 AND tCustcode <> '%3'")
+        .arg(db::Status::Transaction)
+        .arg(db::AccountLevel)
+        .arg(statement_account::CashInHand);
 }
 
 QString accountName(const QString& code)
@@ -90,8 +105,7 @@ std::vector<FillStatement> StatementCalculator::trialBalancePasses(const Stateme
     const BalanceOptions o = periodOptions(p);
     // Cash, bank and card accounts: their movements replace what stands there.
     passes.push_back(groupedPass(QStringLiteral("cash movements"), BalanceTerms::CashBank, o,
-                                 QStringLiteral("Debit = g.debit, Credit = g.credit, nBalance = 0"),
-                                 QStringLiteral("tStatus IN (6, 7, 8) AND nLevel = 1")));
+                                 QStringLiteral("Debit = g.debit, Credit = g.credit, nBalance = 0"), cashBankCardAccounts()));
     // Transaction accounts: their movements are added (020001 and 050001 keep the trade figures).
     passes.push_back(groupedPass(QStringLiteral("ledger movements"), BalanceTerms::Party, o,
                                  QStringLiteral("Debit = Debit + g.debit, Credit = Credit + g.credit"), transactionAccounts()));
@@ -121,7 +135,7 @@ std::vector<FillStatement> StatementCalculator::incomeStatementPasses(const Stat
                       code(statement_account::Discount)});
     passes.push_back(groupedPass(QStringLiteral("revenue and expenses"), BalanceTerms::Journal, periodOptions(p),
                                  QStringLiteral("nBalance = nBalance + g.credit - g.debit"),
-                                 transactionAccounts() + QStringLiteral(" AND tType IN ('REVENUE', 'EXPENSES')")));
+                                 transactionAccounts() + typeIn(db::AccountType::Revenue, db::AccountType::Expenses)));
     return passes;
 }
 
@@ -136,10 +150,9 @@ std::vector<FillStatement> StatementCalculator::balanceSheetPasses(const Stateme
          QStringLiteral("UPDATE %1 SET nBalance = :value WHERE tCustcode = :code").arg(Chart),
          {{QStringLiteral(":value"), closingStock.toVariant()}, {QStringLiteral(":code"), statement_account::ClosingStock}}});
     const QString balance = QStringLiteral("nBalance = nOpnBal + g.debit - g.credit");
-    passes.push_back(groupedPass(QStringLiteral("cash balances"), BalanceTerms::CashBank, o, balance,
-                                 QStringLiteral("tStatus IN (6, 7, 8) AND nLevel = 1")));
+    passes.push_back(groupedPass(QStringLiteral("cash balances"), BalanceTerms::CashBank, o, balance, cashBankCardAccounts()));
     passes.push_back(groupedPass(QStringLiteral("asset and liability balances"), BalanceTerms::Party, o, balance,
-                                 transactionAccounts() + QStringLiteral(" AND tType IN ('ASSETS', 'LIABILITIES')")));
+                                 transactionAccounts() + typeIn(db::AccountType::Assets, db::AccountType::Liabilities)));
     return passes;
 }
 

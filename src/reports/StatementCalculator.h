@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Money.h"
 #include "db/Connection.h"
+#include "db/ValueSets.h"
 #include "reports/MovementRows.h"
 
 #include <QString>
@@ -16,12 +17,13 @@ namespace reports {
 
 // The reserved accounts the statements name by code.
 namespace statement_account {
-inline const QString Purchases = QStringLiteral("020001");          // net purchases (trial balance)
-inline const QString Sales = QStringLiteral("050001");              // net sales; gross profit
-inline const QString SaleReturnProfit = QStringLiteral("002-016");  // profit given back on sale returns
-inline const QString Discount = QStringLiteral("020014");           // purchase commissions received
-inline const QString CashInHand = QStringLiteral("006-001");        // left out of the account passes
-inline const QString ClosingStock = QStringLiteral("060001");       // closing stock value
+inline const QString Purchases = QString::fromLatin1(db::Reserved::PurchaseAccount);  // net purchases (trial balance)
+inline const QString Sales = QString::fromLatin1(db::Reserved::SalesAccount);         // net sales; gross profit
+// profit given back on sale returns
+inline const QString SaleReturnProfit = QString::fromLatin1(db::Reserved::SaleReturnProfitAccount);
+inline const QString Discount = QString::fromLatin1(db::Reserved::DiscountAccount);          // purchase commissions received
+inline const QString CashInHand = QString::fromLatin1(db::Reserved::ExcludedAccount);        // left out of the account passes
+inline const QString ClosingStock = QString::fromLatin1(db::Reserved::ClosingStockAccount);  // closing stock value
 }  // namespace statement_account
 
 // A period of days as stored date texts ("yymmdd"), both days included, and the cheque filter

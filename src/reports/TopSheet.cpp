@@ -2,6 +2,7 @@
 
 #include "core/DateText.h"
 #include "db/Tables.h"
+#include "db/ValueSets.h"
 
 #include <algorithm>
 
@@ -67,9 +68,12 @@ std::vector<FillStatement> statements(const QStringList& days, const QString& us
                   daySum(QStringLiteral("nDiscount"), SaleMst, QStringLiteral("dDate")),
                   daySum(QStringLiteral("nPaidAmount"), SaleMst, QStringLiteral("dDate")),
                   daySum(QStringLiteral("Amount"), flow, flowDate,
-                         QStringLiteral(" AND nCustType IN (7, 9) AND VoucherNo LIKE 'R%'")),
+                         QStringLiteral(" AND nCustType IN (%1, %2) AND VoucherNo LIKE 'R%'")
+                             .arg(db::CustType::Customer)
+                             .arg(db::CustType::Both)),
                   daySum(QStringLiteral("Amount"), flow, flowDate,
-                         QStringLiteral(" AND tblChartOfAccount_1_nParCode = '002' AND VoucherNo LIKE 'X%'")),
+                         QStringLiteral(" AND tblChartOfAccount_1_nParCode = '%1' AND VoucherNo LIKE 'X%'")
+                             .arg(QLatin1String(db::Reserved::ExpenseHead))),
                   daySum(QStringLiteral("nPaidAmount"), PurchaseMst, QStringLiteral("dDate")),
                   daySum(QStringLiteral("Amount"), flow, flowDate,
                          QStringLiteral(" AND tblChartOfAccount_1_nParCode IN ('S', 'B') AND VoucherNo LIKE 'D%'"))),

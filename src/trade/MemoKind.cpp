@@ -1,6 +1,7 @@
 #include "trade/MemoKind.h"
 
 #include "db/Tables.h"
+#include "db/ValueSets.h"
 
 namespace trade {
 
@@ -11,7 +12,7 @@ const MemoKind& MemoKind::sale()
                             db::tables::SaleTemp,
                             QLatin1Char('S'),
                             db::series::SaleMemo,
-                            7,
+                            db::CustType::Customer,
                             true,
                             true,
                             false,
@@ -27,7 +28,7 @@ const MemoKind& MemoKind::purchase()
                             db::tables::PurchaseTemp,
                             QLatin1Char('P'),
                             db::series::PurchaseMemo,
-                            8,
+                            db::CustType::Supplier,
                             false,
                             false,
                             true,

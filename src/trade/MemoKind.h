@@ -14,7 +14,7 @@ struct MemoKind {
     const char* staging;             // per-user staging lines (quoted name)
     QChar letter;                    // first character of the memo number
     db::NumberSeries numbers;        // where the numbers are drawn
-    int partyType;                   // the party class of the kind (7 customer, 8 supplier); 9 serves both
+    int partyType;                   // db::CustType::Customer or Supplier; Both serves both
     bool lineCost;                   // lines and staging rows carry the cost per unit n1
     bool sellsPieces;                // saving marks the serials of the lines sold on their purchase lines
     bool setsPurchasePrice = false;  // saving sets each bought item's purchase price to its line's rate

@@ -6,6 +6,7 @@
 #include "db/DocumentNumber.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
+#include "db/ValueSets.h"
 #include "trade/MemoStaging.h"
 #include "trade/StoredAmount.h"
 
@@ -57,11 +58,13 @@ std::optional<int> payAccountStatus(db::Connection& db, const QString& code)
 void MemoStore::checkParty(const QString& code) const
 {
     const bool found = db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tCustcode = :c AND nLevel = 1 "
-                                                 "AND (nCustType = :k OR nCustType = 9)")
-                                      .arg(QString::fromLatin1(t::ChartOfAccount)),
+                                                 "AND (nCustType = :k OR nCustType = %2)")
+                                      .arg(QString::fromLatin1(t::ChartOfAccount))
+                                      .arg(db::CustType::Both),
                                   {{":c", code}, {":k", kind_.partyType}});
     if (!found)
-        throw core::Error(kind_.partyType == 7 ? QStringLiteral("No Customer Found") : QStringLiteral("No Supplier Found"));
+        throw core::Error(kind_.partyType == db::CustType::Customer ? QStringLiteral("No Customer Found")
+                                                                    : QStringLiteral("No Supplier Found"));
 }
 
 void MemoStore::checkFigures(const MemoHeader& h) const

@@ -4,6 +4,7 @@
 #include "core/MessageService.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
+#include "db/ValueSets.h"
 #include "trade/StoredAmount.h"
 #include "ui/Widgets.h"
 
@@ -33,7 +34,7 @@ MemoWindowTraits saleTraits()
         QStringLiteral("Create Customer"),
         QStringLiteral("b04frmCustomer"),
         QStringLiteral("SALE"),
-        QStringLiteral("C-0001"),
+        QString::fromLatin1(db::Reserved::CashCustomer),
         QStringLiteral("No Customer Found"),
         {QStringLiteral("Total Invoice"), QStringLiteral("Total Sale"), QStringLiteral("Total Commission"),
          QStringLiteral("Total Paid"), QStringLiteral("Total Balance")},

@@ -4,19 +4,29 @@ namespace vouchers {
 
 namespace {
 
-// The account lists: accounts only (no heads), active, by name. Constant texts, no user input.
-constexpr const char* CashBankAccounts = "nLevel <> 0 AND tActive = 0 AND tStatus <> 5";
-constexpr const char* ReceiptSources =
-    "tType IN ('ASSETS', 'LIABILITIES', 'REVENUE') AND nLevel <> 0 AND tActive = 0 AND tStatus <> 6 "
-    "AND tCustcode <> '006-001'";
-constexpr const char* PaymentTargets =
-    "tType IN ('ASSETS', 'LIABILITIES') AND nLevel <> 0 AND tActive = 0 AND tStatus <> 6 AND tCustcode <> '006-001'";
-constexpr const char* ExpenseAccounts = "tType = 'EXPENSES' AND nLevel <> 0 AND tActive = 0 AND tStatus <> 6";
+// The account lists: accounts only (no heads), active, by name. Constant texts built once from the
+// value sets, no user input.
+QString valueText(const char* text) { return QStringLiteral("'%1'").arg(QLatin1String(text)); }
+
+const QString Active = QStringLiteral("nLevel <> %1 AND tActive = %2").arg(db::HeadLevel).arg(db::ActiveRow);
+const QString NotExcluded = QStringLiteral("tCustcode <> %1").arg(valueText(db::Reserved::ExcludedAccount));
+const QString Assets = valueText(db::AccountType::Assets);
+const QString Liabilities = valueText(db::AccountType::Liabilities);
+const QString Revenue = valueText(db::AccountType::Revenue);
+const QString Expenses = valueText(db::AccountType::Expenses);
+
+const QString CashBankAccounts = QStringLiteral("%1 AND tStatus <> %2").arg(Active).arg(db::Status::Transaction);
+const QString ReceiptSources = QStringLiteral("tType IN (%1, %2, %3) AND %4 AND tStatus <> %5 AND %6")
+                                   .arg(Assets, Liabilities, Revenue, Active, QString::number(db::Status::Cash), NotExcluded);
+const QString PaymentTargets = QStringLiteral("tType IN (%1, %2) AND %3 AND tStatus <> %4 AND %5")
+                                   .arg(Assets, Liabilities, Active, QString::number(db::Status::Cash), NotExcluded);
+const QString ExpenseAccounts =
+    QStringLiteral("tType = %1 AND %2 AND tStatus <> %3").arg(Expenses, Active, QString::number(db::Status::Cash));
 // Transaction accounts that are neither revenue nor expenses (parties, loans, ...).
-constexpr const char* PartyAccounts =
-    "tType NOT IN ('REVENUE', 'EXPENSES') AND nLevel <> 0 AND tActive = 0 AND tStatus = 5 AND tCustcode <> '006-001'";
-constexpr const char* RevenueAccounts = "tType = 'REVENUE' AND nLevel <> 0 AND tActive = 0";
-constexpr const char* AnyExpenseAccount = "tType = 'EXPENSES' AND nLevel <> 0 AND tActive = 0";
+const QString PartyAccounts = QStringLiteral("tType NOT IN (%1, %2) AND %3 AND tStatus = %4 AND %5")
+                                  .arg(Revenue, Expenses, Active, QString::number(db::Status::Transaction), NotExcluded);
+const QString RevenueAccounts = QStringLiteral("tType = %1 AND %2").arg(Revenue, Active);
+const QString AnyExpenseAccount = QStringLiteral("tType = %1 AND %2").arg(Expenses, Active);
 
 const QString CashTip = QStringLiteral("Click to select a Cash Account");
 const QString TransactionTip = QStringLiteral("Select a Transaction Account");
@@ -24,8 +34,8 @@ const QString DebitBalance = QStringLiteral("Debit  Balance");
 const QString CreditBalance = QStringLiteral("Credit Balance");
 const QString Receive = QStringLiteral("Receive");
 
-VoucherSide side(const char* caption, const QString& balanceCaption, const QString& tip, const char* accounts, BalanceRule rule,
-                 const char* callerContext)
+VoucherSide side(const char* caption, const QString& balanceCaption, const QString& tip, const QString& accounts,
+                 BalanceRule rule, const char* callerContext)
 {
     return {QString::fromUtf8(caption), balanceCaption, tip, accounts, rule, QString::fromUtf8(callerContext)};
 }

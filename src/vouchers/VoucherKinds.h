@@ -1,4 +1,6 @@
 #pragma once
+#include "db/ValueSets.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -14,7 +16,7 @@ struct VoucherSide {
     QString caption;         // the row's label
     QString balanceCaption;  // the label of its balance box
     QString tip;             // the list's tool tip
-    const char* accounts;    // which chart rows the list offers: a condition on tblChartOfAccount
+    QString accounts;        // which chart rows the list offers: a condition on tblChartOfAccount
     BalanceRule rule;
     QString callerContext;  // what the hidden "..." button of the row hands to the account window
 };
@@ -53,7 +55,7 @@ struct VoucherKind {
 };
 
 // The account kept out of the transaction-account lists.
-inline constexpr const char* ExcludedAccount = "006-001";
+inline constexpr const char* ExcludedAccount = db::Reserved::ExcludedAccount;
 
 // Every voucher kind, receipts first.
 const QList<VoucherKind>& voucherKinds();

@@ -186,7 +186,7 @@ QStringList VoucherStore::printList(const QString& dateKey) const
 QString VoucherStore::accountListSql(const VoucherSide& side)
 {
     return QStringLiteral("SELECT tName, tCustcode FROM %1 WHERE %2 ORDER BY tName, tCustcode")
-        .arg(QLatin1String(t::ChartOfAccount), QLatin1String(side.accounts));
+        .arg(QLatin1String(t::ChartOfAccount), side.accounts);
 }
 
 }  // namespace vouchers
