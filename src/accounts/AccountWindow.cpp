@@ -145,7 +145,7 @@ void AccountWindow::build()
 
 void AccountWindow::setUpKeys()
 {
-    new NameBox(txtname, messages(), false);
+    new NameBox(txtname, messages());
     if (kind_.general) new ui::FocusHighlight(this, {txtname, txtOpBal});
     else new ui::FocusHighlight(this, {txtname, txtemail, txtAdd, txttel, txtDisPer, txtOpBal});
     // Amount and percentage boxes: digits, "-" and "."; the general window lets a second "." through

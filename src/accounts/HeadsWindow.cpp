@@ -21,7 +21,10 @@ namespace accounts {
 b02frmHofAcc::b02frmHofAcc(ui::Env& env, QWidget* parent) : ui::RecordListWindow(env, parent)
 {
     build();
-    new NameBox(txtName, messages(), true);
+    new NameBox(txtName, messages());
+    // The name is upper-cased whenever the focus leaves it.
+    keys().onLeave(
+        txtName, [this] { txtName->setText(txtName->text().toUpper()); }, ui::KeyRules::Leaving::Any);
     new ui::FocusHighlight(this, {txtName});
     keys().enterMovesTo(txtName, cboType);
     keys().enterRuns(cboType, [this] {

@@ -11,8 +11,7 @@
 
 namespace accounts {
 
-NameBox::NameBox(QLineEdit* box, core::MessageService& messages, bool upperCaseOnLeave)
-    : QObject(box), box_(box), messages_(messages), upper_(upperCaseOnLeave)
+NameBox::NameBox(QLineEdit* box, core::MessageService& messages) : QObject(box), box_(box), messages_(messages)
 {
     box->installEventFilter(this);
     // Pasted or dropped text goes through the same rule as typed keys.
@@ -27,12 +26,9 @@ NameBox::NameBox(QLineEdit* box, core::MessageService& messages, bool upperCaseO
 
 bool NameBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == box_) {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == u",") {
-            messages_.notify(QString::fromLatin1(Msg::CommaRefused), core::Style::Notice);
-            return true;
-        }
-        if (event->type() == QEvent::FocusOut && upper_) box_->setText(box_->text().toUpper());
+    if (watched == box_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == u",") {
+        messages_.notify(QString::fromLatin1(Msg::CommaRefused), core::Style::Notice);
+        return true;
     }
     return QObject::eventFilter(watched, event);
 }

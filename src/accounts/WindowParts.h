@@ -12,12 +12,11 @@ class MessageService;
 // Pieces the heads window and the account windows share.
 namespace accounts {
 
-// The name box rules: a typed or pasted "," is dropped with "Sorry You Cannot Use Comma(,) Here",
-// and (optionally) the text is upper-cased when the focus leaves.
+// The name box rule: a typed or pasted "," is dropped with "Sorry You Cannot Use Comma(,) Here".
 class NameBox : public QObject {
     Q_OBJECT
 public:
-    NameBox(QLineEdit* box, core::MessageService& messages, bool upperCaseOnLeave);
+    NameBox(QLineEdit* box, core::MessageService& messages);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -25,7 +24,6 @@ protected:
 private:
     QLineEdit* box_;
     core::MessageService& messages_;
-    bool upper_;
 };
 
 // The hidden active flag lblCon ("0" active, "1" inactive) and its two options mirror each

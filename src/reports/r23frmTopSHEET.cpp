@@ -12,7 +12,6 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QLabel>
-#include <QLineEdit>
 
 namespace reports {
 
@@ -35,18 +34,10 @@ r23frmTopSHEET::r23frmTopSHEET(ui::Env& env, QWidget* parent)
     // A click on the month picker sets the period again, as a new month does: on its text (the
     // picker's edit line takes those clicks), on its button, or on a day of its calendar, the
     // month already shown included (which changes no date).
-    DTMONTH->installEventFilter(this);
-    if (auto* text = DTMONTH->findChild<QLineEdit*>()) text->installEventFilter(this);
+    ui::onPickerClick(
+        DTMONTH, [this] { monthPicked(); }, QEvent::MouseButtonPress);
     connect(DTMONTH->calendarWidget(), &QCalendarWidget::clicked, this, &r23frmTopSHEET::monthPicked);
     finishLoad();
-}
-
-bool r23frmTopSHEET::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonPress &&
-        (watched == DTMONTH || (watched->parent() == DTMONTH && qobject_cast<QLineEdit*>(watched))))
-        monthPicked();
-    return ReportFrame::eventFilter(watched, event);
 }
 
 void r23frmTopSHEET::monthPicked()

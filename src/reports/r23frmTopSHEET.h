@@ -24,7 +24,6 @@ public:
 protected:
     void fill() override;
     LaunchValues launchValues() const override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace reports

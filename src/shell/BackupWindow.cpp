@@ -56,7 +56,7 @@ a03Backup::a03Backup(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
     cmdDelete = ui::named<QPushButton>(this, "cmdDelete", QStringLiteral("&Delete"));
     txtDelFile = ui::named<QLineEdit>(this, "txtDelFile");
     Command1 = ui::named<QPushButton>(this, "Command1", QStringLiteral("Command1"));
-    for (QWidget* w : std::initializer_list<QWidget*>{txtFileName, DTFile, cmdDelete, txtDelFile, Command1}) w->setVisible(false);
+    ui::hideAll({txtFileName, DTFile, cmdDelete, txtDelFile, Command1});
 
     auto* lists = new QGridLayout;
     lists->addWidget(Label1, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "shell/ProgramEnd.h"
 #include "ui/Theme.h"
+#include "ui/Widgets.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -124,14 +125,11 @@ a00MDIPviewNew::a00MDIPviewNew(ui::Env& env, QWidget* parent) : ui::Form(env, pa
     const QList<Column> cols = columns();
     for (int c = 0; c < cols.size(); ++c) {
         const Column& col = cols[c];
-        auto* frame = new QFrame(this);
-        frame->setObjectName(QString::fromLatin1(col.frameName));
+        auto* frame =
+            ui::placed<QFrame>(this, col.frameName, QRect(8 + c * (colWidth + 6), 8, colWidth, 34 + 20 * itemHeight + 8));
         frame->setFrameShape(QFrame::Box);
-        frame->setGeometry(8 + c * (colWidth + 6), 8, colWidth, 34 + 20 * itemHeight + 8);
 
-        auto* title = new QLabel(QString::fromLatin1(col.title), frame);
-        title->setObjectName(QString::fromLatin1(col.titleName));
-        title->setGeometry(2, 2, colWidth - 4, 28);
+        auto* title = ui::label(frame, col.titleName, QString::fromLatin1(col.title), QRect(2, 2, colWidth - 4, 28));
         title->setAlignment(Qt::AlignCenter);
         title->setFont(titleFont);
         ui::setBackColor(title, QColor(255, 0, 255));  // magenta
@@ -146,9 +144,8 @@ a00MDIPviewNew::a00MDIPviewNew(ui::Env& env, QWidget* parent) : ui::Form(env, pa
         for (int i = 1; i <= 20; ++i) {
             QString text = QStringLiteral("-");
             if (i <= col.items.size()) text = col.items[i - 1] == u"/" ? Separator : ui::labelText(col.items[i - 1]);
-            auto* item = new QLabel(text, frame);
-            item->setObjectName(QStringLiteral("lbl%1%2").arg(col.letter).arg(i, 2, 10, QLatin1Char('0')));
-            item->setGeometry(2, 32 + (i - 1) * itemHeight, colWidth - 4, itemHeight);
+            const QByteArray name = QStringLiteral("lbl%1%2").arg(col.letter).arg(i, 2, 10, QLatin1Char('0')).toLatin1();
+            auto* item = ui::label(frame, name.constData(), text, QRect(2, 32 + (i - 1) * itemHeight, colWidth - 4, itemHeight));
             item->setFont(itemFont);
             ui::setBackColor(item, Qt::white);
             if (col.hidden.contains(i)) item->setVisible(false);
@@ -159,9 +156,8 @@ a00MDIPviewNew::a00MDIPviewNew(ui::Env& env, QWidget* parent) : ui::Form(env, pa
     lblR01 = findChild<QLabel*>(QStringLiteral("lblR01"));
     findChild<QLabel*>(QStringLiteral("lblR02"))->setEnabled(false);
 
-    lblCaption = new QLabel(QStringLiteral("REPORT"), this);
-    lblCaption->setObjectName(QStringLiteral("lblCaption"));
-    lblCaption->setGeometry(8, 8 + 34 + 20 * itemHeight + 16, 6 * (colWidth + 6), 26);
+    lblCaption =
+        ui::label(this, "lblCaption", QStringLiteral("REPORT"), QRect(8, 8 + 34 + 20 * itemHeight + 16, 6 * (colWidth + 6), 26));
     QFont captionFont(QStringLiteral("Arial"));
     captionFont.setPointSize(11);
     captionFont.setBold(true);

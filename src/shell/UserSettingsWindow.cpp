@@ -225,7 +225,7 @@ void a04frmGetPass::add()
     // The company's first user is its Admin.
     if (firstRun) cboStat->setCurrentIndex(cboStat->findText(Admin));
     passwordCaptions(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{cboStat, txtUserName, cmAdd, cmEdit, cmexit, cmSave}) w->setEnabled(false);
+    ui::setEnabledAll({cboStat, txtUserName, cmAdd, cmEdit, cmexit, cmSave}, false);
     txtpass1->setEnabled(true);
     txtpass1->setFocus(Qt::OtherFocusReason);
     UserEditMode = 0;

@@ -286,10 +286,7 @@ std::optional<Item> c02frmNameItem::readEntry()
         {txtOpStock, &e.openingStock}, {txtPP, &e.purchasePrice},      {txtsellAmo, &e.salePrice}, {txtReOrWar, &e.reorderLevel},
         {txtReOrSi, &e.reorderSize},   {txtStockPrice, &e.stockPrice}, {txtDis, &e.discount}};
     for (const auto& [box, value] : boxes) {
-        try {
-            *value = readNumberBox(box->text());
-        } catch (const core::Error& err) {
-            messages().notify(err.text(), core::Style::Notice);
+        if (refused([&, box = box, value = value] { *value = readNumberBox(box->text()); }, core::Style::Notice)) {
             if (box->isVisible() && box->isEnabled()) box->setFocus();
             return std::nullopt;
         }

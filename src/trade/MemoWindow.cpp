@@ -59,11 +59,6 @@ void fillNameCodeList(QComboBox* box, db::Connection& db, const QString& where, 
                              .arg(QString::fromLatin1(t::ChartOfAccount), where, order));
 }
 
-QPushButton* memoButton(QWidget* parent, const char* name, const QString& text, const QRect& where)
-{
-    return ui::placed<QPushButton>(parent, name, where, text);
-}
-
 }  // namespace
 
 MemoWindow::MemoWindow(ui::Env& env, MemoWindowTraits traits, QWidget* parent) : ui::Form(env, parent), traits_(std::move(traits))
@@ -104,8 +99,8 @@ void MemoWindow::buildControls()
 
     frmSN = placed<QGroupBox>(this, "frmSN", QRect(10, 140, 270, 90));
     lblSN = ui::label(frmSN, "lblSN", QString(), QRect(10, 22, 250, 22));
-    cmdSearch = memoButton(frmSN, "cmdSearch", QStringLiteral("Search"), QRect(10, 52, 120, 28));
-    Cancel = memoButton(frmSN, "Cancel", QStringLiteral("Cancel"), QRect(140, 52, 120, 28));
+    cmdSearch = ui::button(frmSN, "cmdSearch", QStringLiteral("Search"), QRect(10, 52, 120, 28));
+    Cancel = ui::button(frmSN, "Cancel", QStringLiteral("Cancel"), QRect(140, 52, 120, 28));
     frmSN->hide();
 
     imgLOGO = placed<QLabel>(this, "imgLOGO", QRect(10, 235, 270, 190));
@@ -135,8 +130,8 @@ void MemoWindow::buildControls()
     cboCust = placed<QComboBox>(Frame2, "cboCust", QRect(250, 22, 330, 28));
     cboCust->setEditable(true);
     cboCust->setInsertPolicy(QComboBox::NoInsert);
-    cmdAdd = memoButton(Frame2, "cmdAdd", QStringLiteral("&Add"), QRect(590, 22, 80, 28));
-    cmdCOA = memoButton(Frame2, "cmdCOA", traits_.createPartyCaption, QRect(680, 22, 130, 28));
+    cmdAdd = ui::button(Frame2, "cmdAdd", QStringLiteral("&Add"), QRect(590, 22, 80, 28));
+    cmdCOA = ui::button(Frame2, "cmdCOA", traits_.createPartyCaption, QRect(680, 22, 130, 28));
     Label3 = ui::label(Frame2, "Label3", QStringLiteral("Mobile"), QRect(0, 0, 0, 0));
     txtComCustName = placed<QLineEdit>(Frame2, "txtComCustName", QRect(0, 0, 0, 0));
     Label4 = ui::label(Frame2, "Label4", QStringLiteral("Project"), QRect(0, 0, 0, 0));
@@ -144,15 +139,15 @@ void MemoWindow::buildControls()
     Label5 = ui::label(Frame2, "Label5", QStringLiteral("Bill N0."), QRect(0, 0, 0, 0));
     txtBillNo = placed<QLineEdit>(Frame2, "txtBillNo", QRect(0, 0, 0, 0));
     txtBillNo->setText(QStringLiteral("NIL"));
-    for (QWidget* w : std::initializer_list<QWidget*>{Label3, txtComCustName, Label4, cboProject, Label5, txtBillNo}) w->hide();
+    ui::hideAll({Label3, txtComCustName, Label4, cboProject, Label5, txtBillNo});
 
     // Lines group: the entry fields in one column, the grid to their right.
     Frame4 = placed<QGroupBox>(this, "Frame4", QRect(295, 70, 885, 390));
     const int cx = 10, fx = 95;
     Label6 = ui::label(Frame4, "Label6", QStringLiteral("Code"), QRect(cx, 22, 80, 26));
     txtCode = placed<QLineEdit>(Frame4, "txtCode", QRect(fx, 22, 120, 28));
-    cmdlist = memoButton(Frame4, "cmdlist", QStringLiteral("I&tem list"), QRect(fx + 125, 22, 80, 28));
-    cmdDelete = memoButton(Frame4, "cmdDelete", QStringLiteral("Delete"), QRect(fx + 210, 22, 70, 28));
+    cmdlist = ui::button(Frame4, "cmdlist", QStringLiteral("I&tem list"), QRect(fx + 125, 22, 80, 28));
+    cmdDelete = ui::button(Frame4, "cmdDelete", QStringLiteral("Delete"), QRect(fx + 210, 22, 70, 28));
     lbllbl = ui::label(Frame4, "lbllbl", QStringLiteral("Item Search"), QRect(cx, 56, 80, 26));
     lblItemSearch = placed<QLineEdit>(Frame4, "lblItemSearch", QRect(fx, 56, 285, 28));
     Label7 = ui::label(Frame4, "Label7", QStringLiteral("Item Name"), QRect(cx, 90, 80, 26));
@@ -180,7 +175,7 @@ void MemoWindow::buildControls()
     txtRate = placed<QLineEdit>(Frame4, "txtRate", QRect(fx, 260, 120, 28));
     Label13 = ui::label(Frame4, "Label13", QStringLiteral("Amount"), QRect(cx, 294, 80, 26));
     txtamount = placed<QLineEdit>(Frame4, "txtamount", QRect(fx, 294, 120, 28));
-    cmdSave = memoButton(Frame4, "cmdSave", QStringLiteral("Add >"), QRect(fx + 130, 260, 155, 62));
+    cmdSave = ui::button(Frame4, "cmdSave", QStringLiteral("Add >"), QRect(fx + 130, 260, 155, 62));
     QFont addFont = cmdSave->font();
     addFont.setBold(true);
     addFont.setPointSize(12);
@@ -197,13 +192,13 @@ void MemoWindow::buildControls()
     // The search list lies over the right part of the grid, under the search box.
     cboItem = placed<QListWidget>(Frame4, "cboItem", QRect(fx, 86, 400, 300));
     cboItem->raise();
-    for (QWidget* w : std::initializer_list<QWidget*>{lbllbl, lblItemSearch, cboItem}) w->hide();
+    ui::hideAll({lbllbl, lblItemSearch, cboItem});
 
     // Footer group.
     Frame3 = placed<QGroupBox>(this, "Frame3", QRect(295, 462, 885, 195));
     Label14 = ui::label(Frame3, "Label14", QStringLiteral("Account"), QRect(10, 20, 60, 26));
     cboacc = placed<QComboBox>(Frame3, "cboacc", QRect(75, 20, 300, 28));
-    cmdS1 = memoButton(Frame3, "cmdS1", QStringLiteral("V"), QRect(0, 0, 0, 0));
+    cmdS1 = ui::button(Frame3, "cmdS1", QStringLiteral("V"), QRect(0, 0, 0, 0));
     cmdS1->hide();
     Label18 = ui::label(Frame3, "Label18", QStringLiteral("Bill Amt"), QRect(400, 20, 90, 26));
     lblTotalSell = ui::panel(Frame3, "lblTotalSell", QRect(495, 20, 130, 26));
@@ -233,9 +228,9 @@ void MemoWindow::buildControls()
 
     Label28 = ui::label(Frame3, "Label28", traits_.memoListCaption, QRect(10, 140, 70, 26));
     cboMemo = placed<QComboBox>(Frame3, "cboMemo", QRect(85, 140, 380, 28));
-    cmdEdit = memoButton(Frame3, "cmdEdit", QStringLiteral("&Edit"), QRect(475, 140, 80, 28));
-    cmdprint = memoButton(Frame3, "cmdprint", traits_.printCaption, QRect(565, 140, 100, 28));
-    cmdPrint2 = memoButton(Frame3, "cmdPrint2", traits_.print2Caption, QRect(675, 140, 100, 28));
+    cmdEdit = ui::button(Frame3, "cmdEdit", QStringLiteral("&Edit"), QRect(475, 140, 80, 28));
+    cmdprint = ui::button(Frame3, "cmdprint", traits_.printCaption, QRect(565, 140, 100, 28));
+    cmdPrint2 = ui::button(Frame3, "cmdPrint2", traits_.print2Caption, QRect(675, 140, 100, 28));
     memoListPrints_ = {cmdprint};
     buildPaymentModes(Frame3, optCash, optCheque, optCard, txtmop);
 
@@ -250,10 +245,10 @@ void MemoWindow::buildControls()
     chkLabel = placed<QCheckBox>(this, "chkLabel", QRect(580, 678, 100, 30));
     chkLabel->setText(QStringLiteral("Auto Pad"));
     chkLabel->setChecked(true);
-    cmdSSAve = memoButton(this, "cmdSSAve", QStringLiteral("&Save"), QRect(760, 674, 100, 36));
-    cmdMemoDelete = memoButton(this, "cmdMemoDelete", QStringLiteral("&Delete"), QRect(865, 674, 100, 36));
-    cmdCancel = memoButton(this, "cmdCancel", QStringLiteral("&Cancel"), QRect(970, 674, 100, 36));
-    cmdExit = memoButton(this, "cmdExit", QStringLiteral("E&xit"), QRect(1075, 674, 100, 36));
+    cmdSSAve = ui::button(this, "cmdSSAve", QStringLiteral("&Save"), QRect(760, 674, 100, 36));
+    cmdMemoDelete = ui::button(this, "cmdMemoDelete", QStringLiteral("&Delete"), QRect(865, 674, 100, 36));
+    cmdCancel = ui::button(this, "cmdCancel", QStringLiteral("&Cancel"), QRect(970, 674, 100, 36));
+    cmdExit = ui::button(this, "cmdExit", QStringLiteral("E&xit"), QRect(1075, 674, 100, 36));
 }
 
 void MemoWindow::wireControls()
@@ -456,7 +451,7 @@ void MemoWindow::load()
     fillProjects();
     setBillingState(false);
     setFooterEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{cboacc, txtPageNo, txtnote, txtF1}) w->setEnabled(true);
+    ui::setEnabledAll({cboacc, txtPageNo, txtnote, txtF1}, true);
     cmdCancel->setEnabled(false);
     cmdSSAve->setEnabled(false);
     cmdMemoDelete->setEnabled(false);
@@ -579,13 +574,11 @@ void MemoWindow::startBilling()
 
 void MemoWindow::setBillingState(bool billing)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{DTPicker1, cboCust, cmdAdd, cmdExit, cmdCOA, cboMemo, cmdEdit})
-        w->setEnabled(!billing);
+    ui::setEnabledAll({DTPicker1, cboCust, cmdAdd, cmdExit, cmdCOA, cboMemo, cmdEdit}, !billing);
     if (!billing) memoListClicked();
     txtComCustName->setEnabled(!billing && partyCode() == traits_.walkInCode);
-    for (QWidget* w : std::initializer_list<QWidget*>{cboProject, txtCode, txtItem, serialBox, txtWar, txtQuantity, txtUnit,
-                                                      txtRate, txtamount, cmdCancel, cmdlist})
-        w->setEnabled(billing);
+    ui::setEnabledAll(
+        {cboProject, txtCode, txtItem, serialBox, txtWar, txtQuantity, txtUnit, txtRate, txtamount, cmdCancel, cmdlist}, billing);
     if (!billing) {
         cmdSave->setEnabled(false);
         cmdDelete->setEnabled(false);
@@ -594,9 +587,7 @@ void MemoWindow::setBillingState(bool billing)
 
 void MemoWindow::setFooterEnabled(bool enabled)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{cboacc, txtPageNo, txtnote, txtDisPer, txtDiscount, txtVatPer, txtVat,
-                                                      txtF1, txtPaidAmount})
-        w->setEnabled(enabled);
+    ui::setEnabledAll({cboacc, txtPageNo, txtnote, txtDisPer, txtDiscount, txtVatPer, txtVat, txtF1, txtPaidAmount}, enabled);
 }
 
 void MemoWindow::createParty()
@@ -680,7 +671,7 @@ void MemoWindow::openItemSearch()
 
 void MemoWindow::closeItemSearch()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{cboItem, lbllbl}) w->hide();
+    ui::hideAll({cboItem, lbllbl});
     {
         const QSignalBlocker block(lblItemSearch);
         lblItemSearch->clear();
@@ -891,10 +882,10 @@ void MemoWindow::save()
 
 void MemoWindow::clearMemoForm()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{DTPicker1, cboCust, cmdAdd, cmdExit, cmdCOA, cboMemo}) w->setEnabled(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{cboProject, txtCode, txtItem, serialBox, txtWar, txtQuantity, txtUnit,
-                                                      txtRate, txtamount, cmdSave, cmdlist, cmdCancel})
-        w->setEnabled(false);
+    ui::setEnabledAll({DTPicker1, cboCust, cmdAdd, cmdExit, cmdCOA, cboMemo}, true);
+    ui::setEnabledAll(
+        {cboProject, txtCode, txtItem, serialBox, txtWar, txtQuantity, txtUnit, txtRate, txtamount, cmdSave, cmdlist, cmdCancel},
+        false);
     setFooterEnabled(false);
     clearLineFields();
     for (QLineEdit* e : {txtF1, txtPageNo, txtnote, txtComCustName}) e->clear();

@@ -7,7 +7,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,6 +82,13 @@ c03frmPurchase::c03frmPurchase(ui::Env& env, QWidget* parent) : MemoWindow(env, 
     txtstock = ui::box(this, "txtstock");
     for (QLineEdit* outside : {txtReordersize, txtReorderwar, txtstock}) outside->setGeometry(-200, -200, 100, 24);
 
+    // The amount is not entered before a rate. The memo window's own filter (the hint line) stays
+    // first on the box, so the hint is written before this rule moves the focus on.
+    keys().onFocus(txtamount, [this] {
+        if (!txtRate->text().isEmpty()) return;
+        messages().notify(QStringLiteral("You have to enter Rate Amount"), core::Style::Notice);
+        txtRate->setFocus();
+    });
     txtamount->installEventFilter(this);
     connect(cmdS1, &QPushButton::clicked, this, [this] { guarded([this] { newCashAccount(); }); });
     init();
@@ -102,17 +108,6 @@ void c03frmPurchase::itemEntered(const LineItem& item)
     txtReordersize->setText(figures.reorderSize.toPlainString());
     txtReorderwar->setText(figures.reorderLevel.toPlainString());
     txtstock->setText(figures.storedStock.toPlainString());
-}
-
-bool c03frmPurchase::eventFilter(QObject* watched, QEvent* event)
-{
-    const bool handled = MemoWindow::eventFilter(watched, event);
-    // The amount is not entered before a rate.
-    if (watched == txtamount && event->type() == QEvent::FocusIn && txtRate->text().isEmpty()) {
-        messages().notify(QStringLiteral("You have to enter Rate Amount"), core::Style::Notice);
-        txtRate->setFocus();
-    }
-    return handled;
 }
 
 }  // namespace trade

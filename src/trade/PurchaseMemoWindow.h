@@ -29,7 +29,6 @@ public:
     QLineEdit* txtstock;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     core::Money proposedRate(const LineItem& item) const override { return item.purchasePrice; }
     void itemEntered(const LineItem& item) override;
 };

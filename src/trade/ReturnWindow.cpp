@@ -210,7 +210,7 @@ void ReturnWindow::buildControls()
     txtReordersize = placed<QLineEdit>(this, "txtReordersize", QRect(0, 0, 0, 0));
     ui::hideAll({chkLabel, txtComCustName, cboProject, txtReordersize});
 
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdSSAve, cmdMemoDelete, cmdCancel}) w->setEnabled(false);
+    ui::setEnabledAll({cmdSSAve, cmdMemoDelete, cmdCancel}, false);
 }
 
 void ReturnWindow::wireControls()

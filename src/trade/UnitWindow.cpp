@@ -50,8 +50,7 @@ c00frmUnit::c00frmUnit(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
     Text1 = ui::named<QLineEdit>(Frame1, "Text1");
     Text2 = ui::named<QLineEdit>(Frame1, "Text2");
     lblCompanyName = ui::named<QLabel>(this, "lblCompanyName");
-    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Label3, optCash, optCheck, Text1, Text2, lblCompanyName})
-        w->hide();
+    ui::hideAll({Label1, Label2, Label3, optCash, optCheck, Text1, Text2, lblCompanyName});
     cmdSave->setEnabled(false);
     cmdDelete->setEnabled(false);
     resize(480, 440);

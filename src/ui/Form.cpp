@@ -54,19 +54,24 @@ bool Form::amountsFit(std::initializer_list<QLineEdit*> boxes)
     return true;
 }
 
-bool Form::refused(const std::function<void()>& rule)
+bool Form::refused(const std::function<void()>& rule) { return refused(rule, core::Style::Refusal); }
+
+bool Form::refused(const std::function<void()>& rule, int refusalStyle) { return attempt(rule, refusalStyle) != Outcome::Done; }
+
+Form::Outcome Form::attempt(const std::function<void()>& rule, int refusalStyle)
 {
     try {
         rule();
-        return false;
+        return Outcome::Done;
     } catch (const db::DbError& e) {
         messages().errorNotice(e);
     } catch (const core::Error& e) {
-        messages().notify(e.text(), core::Style::Refusal);
+        messages().notify(e.text(), refusalStyle);
+        return Outcome::Refused;
     } catch (const std::exception& e) {
         messages().errorNotice(e);
     }
-    return true;
+    return Outcome::Failed;
 }
 
 bool Form::deleteUnlessInUse(bool inUse, const QString& refusal, const QString& question, const std::function<bool()>& remove)

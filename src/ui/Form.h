@@ -43,6 +43,11 @@ public:
     // Runs a rule and tells whether it was refused: a rule's refusal (core::Error) is shown as a
     // refusal message, a database failure or any other exception as the error notice.
     bool refused(const std::function<void()>& rule);
+    // The same with the refusal shown in `refusalStyle` (a core::Style).
+    bool refused(const std::function<void()>& rule, int refusalStyle);
+    // As refused(), telling a refusal from a failure.
+    enum class Outcome { Done, Refused, Failed };
+    Outcome attempt(const std::function<void()>& rule, int refusalStyle);
     // The delete of a record that may be in use: refused with `refusal` while `inUse`, else asked
     // with `question`; on Yes `remove` deletes and returns false when its own check, repeated in
     // the delete's transaction, found the record taken meanwhile (then refused as well). True

@@ -117,7 +117,8 @@ D08frmPreChe::D08frmPreChe(ui::Env& env, QWidget* parent)
         applySelectChoice();
     };
     connect(fromDate, &QDateEdit::dateChanged, this, reread);
-    DocumentList::refillOnClick(fromDate, reread);
+    // A click on the picker reads the lists again too, so it shows what other users changed.
+    ui::onPickerClick(fromDate, reread);
 
     chrome_.colourText({Label5});
     chrome_.apply(*this);

@@ -5,9 +5,6 @@
 #include "ui/Form.h"
 #include "ui/Widgets.h"
 
-#include <QDateEdit>
-#include <QEvent>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QScopeGuard>
 #include <QSignalBlocker>
@@ -44,31 +41,6 @@ void selectAll(QListWidget* list, bool selected)
     for (int i = 0; i < list->count(); ++i) list->item(i)->setSelected(selected);
 }
 
-namespace {
-class ClickRefill : public QObject {
-public:
-    ClickRefill(QObject* owner, std::function<void()> refill) : QObject(owner), refill_(std::move(refill)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease) refill_();
-        return false;
-    }
-
-private:
-    std::function<void()> refill_;
-};
-}  // namespace
-
-void refillOnClick(QDateEdit* picker, std::function<void()> refill)
-{
-    // A click lands on the picker's text field or on its arrow: both count.
-    auto* filter = new ClickRefill(picker, std::move(refill));
-    picker->installEventFilter(filter);
-    if (auto* field = picker->findChild<QLineEdit*>()) field->installEventFilter(filter);
-}
-
 void run(ui::Form& form, const Action& a)
 {
     core::MessageService& messages = form.messages();
@@ -85,18 +57,15 @@ void run(ui::Form& form, const Action& a)
         messages.notify(a.nothingSelected, core::Style::Notice);
         return;
     }
-    bool failed = false;
-    try {
-        setDocumentFlag(form.state().db(), a.change, numbers);
-        for (qsizetype i = 0; i < numbers.size(); ++i)
-            if (a.beep) a.beep();
-    } catch (const StaleSelection& e) {
-        messages.notify(e.text(), core::Style::Notice);
-    } catch (const std::exception& e) {
-        messages.errorNotice(e);
-        failed = true;
-    }
-    if (!failed) {
+    // A selection changed meanwhile (StaleSelection) is refused with a notice; the lists are read again.
+    const auto outcome = form.attempt(
+        [&] {
+            setDocumentFlag(form.state().db(), a.change, numbers);
+            for (qsizetype i = 0; i < numbers.size(); ++i)
+                if (a.beep) a.beep();
+        },
+        core::Style::Notice);
+    if (outcome != ui::Form::Outcome::Failed) {
         form.guarded(a.refill);
         return;
     }

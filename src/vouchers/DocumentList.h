@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <functional>
 
-class QDateEdit;
 class QListWidget;
 class QWidget;
 
@@ -26,10 +25,6 @@ void fill(QListWidget* list, const QList<ListedDocument>& documents);
 QStringList selectedNumbers(const QListWidget* list);
 // Selects or deselects every item.
 void selectAll(QListWidget* list, bool selected);
-
-// Reads the lists again when the picker is clicked, so a click shows what other users changed
-// (a new date reads them through the picker's change as well).
-void refillOnClick(QDateEdit* picker, std::function<void()> refill);
 
 // One action on the selected documents of a list: ask, set the flag, beep per document, refill.
 struct Action {

@@ -99,7 +99,8 @@ D09Post::D09Post(ui::Env& env, QWidget* parent) : ui::Form(env, parent), beep([]
     connect(cmdExit, &QPushButton::clicked, this, &D09Post::exitForm);
     connect(cboTable, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { refillLists(); }); });
     connect(fromDate, &QDateEdit::dateChanged, this, [this] { guarded([this] { refillLists(); }); });
-    DocumentList::refillOnClick(fromDate, [this] { guarded([this] { refillLists(); }); });
+    // A click on the picker reads the lists again too, so it shows what other users changed.
+    ui::onPickerClick(fromDate, [this] { guarded([this] { refillLists(); }); });
 
     chrome_.colourText({Label23});
     chrome_.apply(*this);
