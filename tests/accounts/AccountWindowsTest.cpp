@@ -1,4 +1,5 @@
 #include "ChartFixture.h"
+#include "WindowDriver.h"
 #include "accounts/AccountWindow.h"
 #include "accounts/HeadsWindow.h"
 #include "accounts/Windows.h"
@@ -539,15 +540,15 @@ TEST(AccountWindows, EnterMovesAlongEachWindowsChain)
         QWidget* expected[] = {w->txtemail, w->txtAdd, w->txttel, kind.telEntersOpeningBalance ? w->txtOpBal : w->txtDisPer};
         QWidget* at = w->txtname;
         for (QWidget* next : expected) {
-            QTest::keyClick(at, Qt::Key_Return);
+            testing_support::pressEnter(at);
             EXPECT_TRUE(next->hasFocus()) << next->objectName().toStdString();
             at = next;
         }
         if (at != w->txtOpBal) {
-            QTest::keyClick(at, Qt::Key_Return);
+            testing_support::pressEnter(at);
             EXPECT_TRUE(w->txtOpBal->hasFocus());
         }
-        QTest::keyClick(w->txtOpBal, Qt::Key_Return);
+        testing_support::pressEnter(w->txtOpBal);
         EXPECT_TRUE(w->cmdSave->hasFocus());
         EXPECT_TRUE(w->isVisible());  // no default button took the Enter
         w->cmdExit->click();
@@ -557,28 +558,28 @@ TEST(AccountWindows, EnterMovesAlongEachWindowsChain)
     // -> Save, and nowhere while the name is empty.
     auto g = f.account("b03frmChartoAcc");
     g->cboParent->setFocus();
-    QTest::keyClick(g->cboParent, Qt::Key_Return);
+    testing_support::pressEnter(g->cboParent);
     EXPECT_TRUE(g->cmdAdd->hasFocus());
-    QTest::keyClick(g->cmdAdd, Qt::Key_Return);
+    testing_support::pressEnter(g->cmdAdd);
     EXPECT_TRUE(g->txtname->hasFocus());
-    QTest::keyClick(g->txtname, Qt::Key_Return);
+    testing_support::pressEnter(g->txtname);
     EXPECT_TRUE(g->txtname->hasFocus());
     QTest::keyClicks(g->txtname, "till");
-    QTest::keyClick(g->txtname, Qt::Key_Return);
+    testing_support::pressEnter(g->txtname);
     EXPECT_TRUE(g->txtOpBal->hasFocus());
-    QTest::keyClick(g->txtOpBal, Qt::Key_Return);
+    testing_support::pressEnter(g->txtOpBal);
     EXPECT_TRUE(g->cmdSave->hasFocus());
-    QTest::keyClick(g->cmdSave, Qt::Key_Return);
+    testing_support::pressEnter(g->cmdSave);
     EXPECT_EQ(f.column("01-0001", "tName"), "TILL");
 
     // The heads window: name -> type -> Save.
     auto h = f.open<b02frmHofAcc>("b02frmHofAcc");
     h->cmdAdd->click();
     QTest::keyClicks(h->txtName, "prepaid");
-    QTest::keyClick(h->txtName, Qt::Key_Return);
+    testing_support::pressEnter(h->txtName);
     EXPECT_TRUE(h->cboType->hasFocus());
     EXPECT_EQ(h->txtName->text(), "PREPAID");  // upper-cased on leaving the box
-    QTest::keyClick(h->cboType, Qt::Key_Return);
+    testing_support::pressEnter(h->cboType);
     EXPECT_TRUE(h->cmdSave->hasFocus());
 }
 

@@ -11,11 +11,10 @@ const QString Chart = QString::fromLatin1(db::tables::ChartOfAccount);
 
 ChartFixture::ChartFixture()
 {
-    using S = testing_support::CompanyBuilder;
     testing_support::CompanyBuilder(db())
         .emptyChart()
-        .head("01", "CASH IN SAFE", "ASSETS", {.status = S::Cash})
-        .head("02", "BANKS", "ASSETS", {.status = S::Bank})
+        .head("01", "CASH IN SAFE", "ASSETS", {.status = db::Status::Cash})
+        .head("02", "BANKS", "ASSETS", {.status = db::Status::OwnBank})
         .head("03", "LOANS", "LIABILITIES")
         .head("04", "SALES", "REVENUE")
         .head("05", "RENT", "EXPENSES")

@@ -22,7 +22,7 @@ struct Books {
     {
         c = Connection::open(testing_support::makeCompanyFile(dir.path()), core::Settings().CompanyDbPassword);
         testing_support::CompanyBuilder(*c)
-            .account(S("S0001"), S("NORTH SUPPLY"), S("S"), {.type = S("LIABILITIES"), .partyKind = 8})
+            .account(S("S0001"), S("NORTH SUPPLY"), S("S"), {.type = S("LIABILITIES"), .partyKind = db::CustType::Supplier})
             .item(S("00100001"), S("PEN"), S("STATIONERY"), S("7.25"));
         // A cash receipt from the walk-in customer into cash in hand: the customer is credited
         // (TrnAccount), cash in hand debited (CtrlAccount).

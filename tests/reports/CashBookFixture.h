@@ -52,8 +52,8 @@ struct CashBookFixture : AppFixture {
         CompanyBuilder(c)
             .named(s("Harbour Traders Ltd"))
             .account(s("007-0001"), s("CITY BANK"), s("007"),
-                     {.status = CompanyBuilder::Bank, .type = s("ASSETS"), .opening = s("5000")})
-            .account(s("004-0001"), s("VISA CARD"), s("004"), {.status = 8, .type = s("ASSETS")})
+                     {.status = db::Status::OwnBank, .type = s("ASSETS"), .opening = s("5000")})
+            .account(s("004-0001"), s("VISA CARD"), s("004"), {.status = db::Status::Card, .type = s("ASSETS")})
             .account(s("C-0002"), s("ACME O'BRIEN"), s("C"), {.type = s("ASSETS")})
             .account(s("S-0001"), s("MILL SUPPLY"), s("S"), {.type = s("LIABILITIES")});
         // Vouchers in this order (credited account, debited account, number): those with a kind go

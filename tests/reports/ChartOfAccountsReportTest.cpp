@@ -2,6 +2,7 @@
 // PDF from a company file.
 #include "reports/ChartOfAccountsReport.h"
 #include "CoaFixture.h"
+#include "WindowDriver.h"
 #include "core/Error.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
@@ -126,7 +127,7 @@ TEST(ChartOfAccountsWindow, ControlsEnterAndExit)
     EXPECT_FALSE(w.BtnQuit->autoDefault());
     for (QRadioButton* o : {w.optAllEmp, w.optActivelEmp, w.optInActivelEmp}) {
         o->setFocus();
-        QTest::keyClick(o, Qt::Key_Return);
+        testing_support::pressEnter(o);
         EXPECT_EQ(w.focusWidget(), w.CmdPrev);
     }
     EXPECT_EQ(launches, 0);

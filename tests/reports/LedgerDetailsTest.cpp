@@ -34,11 +34,13 @@ struct DetailsFixture : testing_support::CashBookFixture {
         auto& c = db();
         const auto s = [](const char* text) { return QString::fromUtf8(text); };
         testing_support::CompanyBuilder(c)
-            .account(s("B-0002"), s("D'SOUZA TRADERS"), s("B"), {.type = s("ASSETS"), .partyKind = 9, .opening = s("100")})
-            .account(s("C-0003"), s("ABLE STORES"), s("C"), {.type = s("ASSETS"), .partyKind = 7})
-            .account(s("S-0003"), s("ZENITH MILLS"), s("S"), {.type = s("ASSETS"), .partyKind = 8})
-            .account(s("C-0004"), s("CLOSED SHOP"), s("C"), {.active = false, .type = s("ASSETS"), .partyKind = 7})
-            .account(s("E-0001"), s("AARON CLERK"), s("E"), {.type = s("ASSETS"), .partyKind = 6});
+            .account(s("B-0002"), s("D'SOUZA TRADERS"), s("B"),
+                     {.type = s("ASSETS"), .partyKind = db::CustType::Both, .opening = s("100")})
+            .account(s("C-0003"), s("ABLE STORES"), s("C"), {.type = s("ASSETS"), .partyKind = db::CustType::Customer})
+            .account(s("S-0003"), s("ZENITH MILLS"), s("S"), {.type = s("ASSETS"), .partyKind = db::CustType::Supplier})
+            .account(s("C-0004"), s("CLOSED SHOP"), s("C"),
+                     {.active = false, .type = s("ASSETS"), .partyKind = db::CustType::Customer})
+            .account(s("E-0001"), s("AARON CLERK"), s("E"), {.type = s("ASSETS"), .partyKind = db::CustType::Employee});
         struct Memo {
             const char *table, *date, *number, *bill, *discount, *vat, *atp, *paid, *account, *note;
         };

@@ -2,17 +2,15 @@
 // definitions' README (so the documented example stays true) and the print preview.
 #include "CompanyBuilder.h"
 #include "Fixtures.h"
+#include "WindowDriver.h"
 #include "core/Error.h"
 #include "reports/engine/ReportControl.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPdfDocument>
-#include <QPrintPreviewDialog>
-#include <QTimer>
 
 namespace {
 
@@ -112,17 +110,11 @@ TEST(ReportEngine, PreviewIsMaximisedAndTitled)
     reports::ReportControl control(*f.state);
     QString title;
     bool maximised = false;
-    // Watches for the preview and closes it, so the launch returns.
-    QTimer watch;
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
-            title = d->windowTitle();
-            maximised = d->windowState().testFlag(Qt::WindowMaximized);
-            d->reject();
-        }
+    // Closes the preview, so the launch returns.
+    const testing_support::PreviewCloser closer([&](QDialog& d) {
+        title = d.windowTitle();
+        maximised = d.windowState().testFlag(Qt::WindowMaximized);
     });
-    watch.start();
     ASSERT_TRUE(reports::LaunchReport(control, QStringLiteral("Chart of Accounts"), QStringLiteral("01rptCOA"),
                                       {QStringLiteral("Call ='1'"), QStringLiteral("Pad='1'")}));
     EXPECT_EQ(title, QStringLiteral("Chart of Accounts"));
@@ -210,15 +202,7 @@ TEST(ReportEngine, TotalOutOfRangeFailsBeforeThePreviewOpens)
                     {{QStringLiteral(":c"), QString::fromLatin1(code)}});
     reports::ReportControl control(*f.state);
     bool previewOpened = false;
-    QTimer watch;
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
-            previewOpened = true;
-            d->reject();
-        }
-    });
-    watch.start();
+    const testing_support::PreviewCloser closer([&](QDialog&) { previewOpened = true; });
     EXPECT_FALSE(reports::LaunchReport(control, QStringLiteral("Chart of Accounts"), QStringLiteral("01rptCOA"),
                                        {QStringLiteral("Call ='1'"), QStringLiteral("Pad='1'")}));
     EXPECT_FALSE(previewOpened);

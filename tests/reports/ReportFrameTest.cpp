@@ -3,6 +3,7 @@
 // writes shared master rows and rolls them back.
 #include "reports/ReportFrame.h"
 #include "CashBookFixture.h"
+#include "WindowDriver.h"
 #include "reports/r11frmdailyTransaction.h"
 #include "reports/r12frmCashBankState.h"
 #include "ui/PickList.h"
@@ -165,7 +166,7 @@ TEST(ReportFrame, EnterChains)
             ASSERT_TRUE(a && b) << from.toStdString();
             if (a->isHidden()) continue;
             a->setFocus();
-            QTest::keyClick(a, Qt::Key_Return);
+            testing_support::pressEnter(a);
             EXPECT_EQ(QApplication::focusWidget(), b) << from.toStdString() << " -> " << to.toStdString();
             ++links;
         }

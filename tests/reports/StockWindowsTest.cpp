@@ -2,6 +2,7 @@
 // selection), the rendered reports with their totals, the work figures left as they were, the
 // amount limit, and the item history's item box.
 #include "StockBookFixture.h"
+#include "WindowDriver.h"
 #include "core/DateText.h"
 #include "reports/StockFigures.h"
 #include "reports/TradeDetailReport.h"
@@ -357,7 +358,7 @@ TEST_F(StockWindowsTest, EnterChains)
             ASSERT_TRUE(a && b) << from.toStdString();
             if (a->isHidden()) continue;
             a->setFocus();
-            QTest::keyClick(a, Qt::Key_Return);
+            testing_support::pressEnter(a);
             QWidget* want = b->focusProxy() ? b->focusProxy() : b;
             EXPECT_EQ(QApplication::focusWidget(), want) << from.toStdString() << " -> " << to.toStdString();
             ++links;

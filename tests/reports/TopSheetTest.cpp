@@ -29,11 +29,11 @@ struct SheetFixture : testing_support::CashBookFixture {
     {
         auto& c = db();
         testing_support::CompanyBuilder chart(c);
-        for (const auto& [code, parent, kind] : {std::tuple{"C-0009", "C", 7},
-                                                 {"B-0009", "B", 9},
-                                                 {"S-0009", "S", 8},
-                                                 {"002-0009", "002", 0},
-                                                 {"001-0009", "001", 0}})
+        for (const auto& [code, parent, kind] : {std::tuple{"C-0009", "C", db::CustType::Customer},
+                                                 {"B-0009", "B", db::CustType::Both},
+                                                 {"S-0009", "S", db::CustType::Supplier},
+                                                 {"002-0009", "002", db::CustType::General},
+                                                 {"001-0009", "001", db::CustType::General}})
             chart.account(QString::fromLatin1(code), QString::fromLatin1(code), QString::fromLatin1(parent),
                           {.type = QStringLiteral("ASSETS"), .partyKind = kind});
         c.exec(QStringLiteral("INSERT INTO \"8Salemst\" (dDate, tMemo, tCustcode, nBillTotal, nDiscount, nAtp, nPaidAmount) "

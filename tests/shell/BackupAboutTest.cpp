@@ -1,6 +1,7 @@
 // The backup copy (consistent, never overwriting, nothing left on failure), the backup window,
 // and the about box's tutorial button.
 #include "Fixtures.h"
+#include "WindowDriver.h"
 
 #include "core/Error.h"
 #include "db/Connection.h"
@@ -170,7 +171,7 @@ TEST(About, EnterAtOpeningPressesOk)
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     ASSERT_TRUE(w.cmdOk->hasFocus());
-    QTest::keyClick(w.cmdOk, Qt::Key_Return);
+    testing_support::pressEnter(w.cmdOk);
     EXPECT_FALSE(w.isVisible());
 }
 

@@ -1,5 +1,6 @@
 // The company details window: what Save stores, the single row, the VAT box, Exit's caption.
 #include "Fixtures.h"
+#include "WindowDriver.h"
 
 #include "db/Connection.h"
 #include "db/Tables.h"
@@ -139,13 +140,13 @@ TEST_F(CompanyWindow, VatKeyFilterAndEnterChain)
     EXPECT_EQ(fx.messages.shown().size(), 2);
 
     // Enter moves along the boxes; from the last box to Exit while there is no company name.
-    QTest::keyClick(w.txtVat, Qt::Key_Return);
+    testing_support::pressEnter(w.txtVat);
     EXPECT_TRUE(w.txtPOSft->hasFocus());
-    QTest::keyClick(w.txtPOSft, Qt::Key_Return);
+    testing_support::pressEnter(w.txtPOSft);
     EXPECT_TRUE(w.cmdExit->hasFocus());
     w.txtname->setText("Acme");
     w.txtPOSft->setFocus();
-    QTest::keyClick(w.txtPOSft, Qt::Key_Return);
+    testing_support::pressEnter(w.txtPOSft);
     EXPECT_TRUE(w.cmdSave->hasFocus());
 }
 

@@ -71,7 +71,7 @@ TEST_F(FirstRun, CompanyDetailsThenFirstAdminThenLogIn)
         ASSERT_TRUE(w->cmAdd->isEnabled());
         w->cmAdd->click();
         w->txtpass1->setText(QStringLiteral("s3cret"));
-        QTest::keyClick(w->txtpass1, Qt::Key_Return);
+        testing_support::pressEnter(w->txtpass1);
         ASSERT_TRUE(w->txtPass2->isEnabled());
         w->txtPass2->setText(QStringLiteral("s3cret"));
         ASSERT_TRUE(w->cmSave->isEnabled());
@@ -156,7 +156,7 @@ struct FirstRunFromOpenFile : ::testing::Test {
     static void enterIn(QDialog* d, QWidget* expected)
     {
         ASSERT_EQ(d->focusWidget(), expected) << expected->objectName().toStdString();
-        QTest::keyClick(expected, Qt::Key_Return);
+        testing_support::pressEnter(expected);
     }
 
     // File > Open File, choose the new company's file, Enter to Open, Enter on Open.

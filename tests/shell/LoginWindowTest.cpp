@@ -1,5 +1,6 @@
 // The log-in window: user look-up, password check against the stored hash, OK, and the throttle.
 #include "ShellTestSupport.h"
+#include "WindowDriver.h"
 #include "shell/UserAccounts.h"
 
 #include <QElapsedTimer>
@@ -117,7 +118,7 @@ TEST(LoginWindow, PasswordIsCheckedOnEnterOrLeavingNeverPerKeystroke)
     g.txtPassword->clear();
     leave(g.txtPassword);
     EXPECT_TRUE(f.messages.shown().isEmpty());
-    QTest::keyClick(g.txtPassword, Qt::Key_Return);
+    testing_support::pressEnter(g.txtPassword);
     EXPECT_EQ(f.messages.texts(), QStringList{"Invalid Password"});
 }
 
@@ -275,12 +276,12 @@ TEST(LoginWindow, KeyboardOnlyLogInInAShownWindow)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
     g.txtUser->setFocus();
     QTest::keyClicks(g.txtUser, "ann");
-    QTest::keyClick(g.txtUser, Qt::Key_Return);
+    testing_support::pressEnter(g.txtUser);
     EXPECT_TRUE(g.txtPassword->hasFocus());
     QTest::keyClicks(g.txtPassword, "secret1");
-    QTest::keyClick(g.txtPassword, Qt::Key_Return);
+    testing_support::pressEnter(g.txtPassword);
     EXPECT_TRUE(g.cmdOk->hasFocus());
-    QTest::keyClick(g.cmdOk, Qt::Key_Return);
+    testing_support::pressEnter(g.cmdOk);
     EXPECT_EQ(g.result(), QDialog::Accepted);
     EXPECT_EQ(f.state->CurrentUser, "Ann");
     EXPECT_TRUE(f.messages.shown().isEmpty());

@@ -45,31 +45,31 @@ void add(db::Connection& c, Data d)
     case Project: b.project("P1", "Main"); break;
     case TransactionAccount: account("T1", "Debtors", "ASSETS"); break;
     case InactiveTransaction: account("T2", "Old debtors", "LIABILITIES", {.active = false}); break;
-    case Cash: account("K1", "Cash", "ASSETS", {.status = CompanyBuilder::Cash}); break;
-    case InactiveCash: account("K2", "Old bank", "ASSETS", {.status = CompanyBuilder::Bank, .active = false}); break;
+    case Cash: account("K1", "Cash", "ASSETS", {.status = db::Status::Cash}); break;
+    case InactiveCash: account("K2", "Old bank", "ASSETS", {.status = db::Status::OwnBank, .active = false}); break;
     case Heads:
         b.head("H1", "ASSETS", "ASSETS")
-            .head("H2", "CASH", "ASSETS", {.status = CompanyBuilder::Cash})
+            .head("H2", "CASH", "ASSETS", {.status = db::Status::Cash})
             .head("H3", "INCOME", "REVENUE");
         break;
     case Revenue: account("R1", "Fees", "REVENUE"); break;
     case Expense: account("X1", "Rent", "EXPENSES"); break;
-    case Customer: account("C1", "Client", "ASSETS", {.partyKind = 7}); break;
-    case Supplier: account("S1", "Vendor", "LIABILITIES", {.partyKind = 8}); break;
-    case BothHead: b.head("B1", "Trader", "ASSETS", {.partyKind = 9}); break;
+    case Customer: account("C1", "Client", "ASSETS", {.partyKind = db::CustType::Customer}); break;
+    case Supplier: account("S1", "Vendor", "LIABILITIES", {.partyKind = db::CustType::Supplier}); break;
+    case BothHead: b.head("B1", "Trader", "ASSETS", {.partyKind = db::CustType::Both}); break;
     case Category: b.category("001", "Tools"); break;
     case Item: b.item("00100001", "Hammer", "Tools"); break;
     case SaleMemo:
-        account("C9", "Walk-in", "ASSETS", {.partyKind = 7});
+        account("C9", "Walk-in", "ASSETS", {.partyKind = db::CustType::Customer});
         c.insert(db::tables::SaleMst, {{"dDate", "250131"}, {"tMemo", "S250131001"}, {"tCustcode", "C9"}});
         break;
     case PurchaseMemo:
-        account("S9", "Mill", "LIABILITIES", {.partyKind = 8});
+        account("S9", "Mill", "LIABILITIES", {.partyKind = db::CustType::Supplier});
         c.insert(db::tables::PurchaseMst, {{"dDate", "250131"}, {"tMemo", "P250131001"}, {"tCustcode", "S9"}});
         break;
-    case Employee: account("E1", "Clerk", "LIABILITIES", {.partyKind = 6, .employee = true}); break;
+    case Employee: account("E1", "Clerk", "LIABILITIES", {.partyKind = db::CustType::Employee, .employee = true}); break;
     case SalaryAccount: account("X2", "Salary of staff", "EXPENSES"); break;
-    case FixedSalary: account("E2", "Driver", "LIABILITIES", {.partyKind = 6, .fixedSalary = "500"}); break;
+    case FixedSalary: account("E2", "Driver", "LIABILITIES", {.partyKind = db::CustType::Employee, .fixedSalary = "500"}); break;
     }
 }
 

@@ -1,6 +1,7 @@
 // Create New File: the button and the path label follow the typed name, an existing name in
 // any letter case is refused, a good copy equals the template, a failed one leaves no trace.
 #include "Fixtures.h"
+#include "WindowDriver.h"
 
 #include "shell/NewCompanyWindow.h"
 #include "ui/FileLists.h"
@@ -121,12 +122,12 @@ TEST_F(NewCompany, EnterMovesOnToCreateFileOrExit)
     };
     EXPECT_EQ(nextTabStop(w.txtDataBaseName), w.cmdCreatCompany);
     EXPECT_EQ(nextTabStop(w.cmdCreatCompany), w.cmdExit);
-    QTest::keyClick(w.txtDataBaseName, Qt::Key_Return);
+    testing_support::pressEnter(w.txtDataBaseName);
     EXPECT_EQ(QApplication::focusWidget(), w.cmdExit);
 
     w.txtDataBaseName->setFocus();
     QTest::keyClicks(w.txtDataBaseName, QStringLiteral("Acme"));
-    QTest::keyClick(w.txtDataBaseName, Qt::Key_Return);
+    testing_support::pressEnter(w.txtDataBaseName);
     EXPECT_EQ(QApplication::focusWidget(), w.cmdCreatCompany);
 
     // Leaving the name box another way moves on the same way.

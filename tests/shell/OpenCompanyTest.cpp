@@ -111,21 +111,21 @@ TEST_F(OpenCompany, EnterMovesThroughTheListsAndDoubleClickOpens)
     a02frmOpenCompany w(*f.env);
     w.show();
 
-    QTest::keyClick(w.File1, Qt::Key_Return);
+    testing_support::pressEnter(w.File1);
     EXPECT_EQ(w.focusWidget(), w.cmdExit);  // nothing chosen yet
-    QTest::keyClick(w.Drive1, Qt::Key_Return);
+    testing_support::pressEnter(w.Drive1);
     EXPECT_EQ(w.focusWidget(), w.Dir1);
     auto* model = qobject_cast<QFileSystemModel*>(w.Dir1->model());
     ASSERT_NE(model, nullptr);
     w.Dir1->setCurrentIndex(model->index(sub));
-    QTest::keyClick(w.Dir1, Qt::Key_Return);
+    testing_support::pressEnter(w.Dir1);
     EXPECT_EQ(w.focusWidget(), w.File1);
     ASSERT_EQ(w.File1->count(), 1);
     EXPECT_EQ(w.lblDirection->text(), QDir::toNativeSeparators(QDir(sub).absolutePath() + QStringLiteral("/")));
 
     choose(w, QStringLiteral("Shop.kpr"));
     EXPECT_EQ(w.lblDirection->text(), QDir::toNativeSeparators(path));
-    QTest::keyClick(w.File1, Qt::Key_Return);
+    testing_support::pressEnter(w.File1);
     EXPECT_EQ(w.focusWidget(), w.cmdCreatCompany);
 
     emit w.File1->itemDoubleClicked(w.File1->item(0));

@@ -1,6 +1,7 @@
 // Users and their rights: who may add, delete, grant "Admin" and change a password; the
 // privileged user and the last Admin; and the user settings window's messages.
 #include "Fixtures.h"
+#include "WindowDriver.h"
 
 #include "core/Error.h"
 #include "core/PasswordHash.h"
@@ -212,7 +213,7 @@ TEST_F(UserWindow, WrongOldPasswordIsToldOnceAndKeepsTheFocus)
     EXPECT_EQ(w->Password->text(), "Old Password");
     EXPECT_FALSE(w->cmDelete->isEnabled());  // a non-admin never deletes
     w->txtpass1->setText("wrong");
-    QTest::keyClick(w->txtpass1, Qt::Key_Return);
+    testing_support::pressEnter(w->txtpass1);
     EXPECT_EQ(fx.messages.texts(), QStringList({"Password Mismatched"}));
     EXPECT_TRUE(w->txtpass1->hasFocus());
     w->txtPass2->setText("newpw");
@@ -220,7 +221,7 @@ TEST_F(UserWindow, WrongOldPasswordIsToldOnceAndKeepsTheFocus)
 
     fx.messages.clear();
     w->txtpass1->setText("clerkpw");
-    QTest::keyClick(w->txtpass1, Qt::Key_Return);
+    testing_support::pressEnter(w->txtpass1);
     EXPECT_TRUE(fx.messages.texts().isEmpty());
     EXPECT_TRUE(w->txtPass2->hasFocus());
     EXPECT_TRUE(w->cmSave->isEnabled());
@@ -249,7 +250,7 @@ TEST_F(UserWindow, AdminDeleteReportsWhatHappened)
     editUser("clerk");
     EXPECT_FALSE(w->cmDelete->isEnabled());  // Delete waits for the confirmed old password
     w->txtpass1->setText("clerkpw");
-    QTest::keyClick(w->txtpass1, Qt::Key_Return);
+    testing_support::pressEnter(w->txtpass1);
     EXPECT_TRUE(w->cmDelete->isEnabled());
     w->cboStat->setCurrentIndex(w->cboStat->findText("Sale"));
     w->cmDelete->click();
@@ -268,7 +269,7 @@ TEST_F(UserWindow, AdminDeleteReportsWhatHappened)
     users.save({"QWTELS", "Admin", "privpw", "", "boss"});
     editUser("QWTELS");
     w->txtpass1->setText("privpw");
-    QTest::keyClick(w->txtpass1, Qt::Key_Return);
+    testing_support::pressEnter(w->txtpass1);
     w->cmDelete->click();
     EXPECT_EQ(fx.messages.texts(), QStringList({"The user 'QWTELS' cannot be deleted."}));
     EXPECT_TRUE(users.find("QWTELS"));
@@ -280,10 +281,10 @@ TEST_F(UserWindow, NewUserPasswordsMustAgree)
     w->txtUserName->setText("newbie");
     w->cmAdd->click();
     w->txtpass1->setText("abc");
-    QTest::keyClick(w->txtpass1, Qt::Key_Return);
+    testing_support::pressEnter(w->txtpass1);
     w->txtPass2->setText("abd");
     EXPECT_FALSE(w->cmSave->isEnabled());
-    QTest::keyClick(w->txtPass2, Qt::Key_Return);
+    testing_support::pressEnter(w->txtPass2);
     EXPECT_EQ(fx.messages.texts(), QStringList({"Password Mismatch"}));
     EXPECT_EQ(w->txtPass2->text(), "");
     w->txtPass2->setText("abc");
@@ -334,7 +335,7 @@ TEST_F(UserWindow, AccountsAddsAndDeletesUsers)
     w->cmAdd->click();
     EXPECT_TRUE(fx.messages.texts().isEmpty());
     w->txtpass1->setText("abc");
-    QTest::keyClick(w->txtpass1, Qt::Key_Return);
+    testing_support::pressEnter(w->txtpass1);
     w->txtPass2->setText("abc");
     fx.messages.queueAnswer(core::Answer::Yes);
     w->cmSave->click();
@@ -343,7 +344,7 @@ TEST_F(UserWindow, AccountsAddsAndDeletesUsers)
 
     editUser("newbie");
     w->txtpass1->setText("abc");
-    QTest::keyClick(w->txtpass1, Qt::Key_Return);
+    testing_support::pressEnter(w->txtpass1);
     ASSERT_TRUE(w->cmDelete->isEnabled());
     w->cmDelete->click();
     EXPECT_FALSE(users.find("newbie"));

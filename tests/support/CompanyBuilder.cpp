@@ -54,9 +54,10 @@ CompanyBuilder& CompanyBuilder::project(const QString& id, const QString& name)
 
 void CompanyBuilder::chartRow(const QString& code, const QString& name, const QString& parent, int level, const ChartRow& row)
 {
+    const int active = row.active ? db::ActiveRow : db::InactiveRow;
     db::Row values{{QStringLiteral("tCustcode"), code},         {QStringLiteral("tName"), name},
                    {QStringLiteral("tType"), row.type},         {QStringLiteral("nParCode"), parent},
-                   {QStringLiteral("tStatus"), row.status},     {QStringLiteral("tActive"), row.active ? 0 : 1},
+                   {QStringLiteral("tStatus"), row.status},     {QStringLiteral("tActive"), active},
                    {QStringLiteral("nLevel"), level},           {QStringLiteral("nBuiltIn"), row.builtIn ? 1 : 0},
                    {QStringLiteral("nCustType"), row.partyKind}};
     if (!row.opening.isEmpty()) values.append({QStringLiteral("nOpnBal"), amount(row.opening)});

@@ -1,4 +1,6 @@
 #pragma once
+#include "db/ValueSets.h"
+
 #include <QString>
 #include <vector>
 
@@ -12,13 +14,13 @@ struct MemoKind;
 namespace testing_support {
 
 // What a chart row holds besides its code, name and parent; the defaults make an active ordinary
-// account: head("H1", "ASSETS", "ASSETS", {.status = Cash}), account("C-0001", "ACME", "C",
-// {.partyKind = 7, .opening = "-250.50"}).
+// account: head("H1", "ASSETS", "ASSETS", {.status = db::Status::Cash}), account("C-0001", "ACME", "C",
+// {.partyKind = db::CustType::Customer, .opening = "-250.50"}).
 struct ChartRow {
-    int status = 5;  // tStatus: CompanyBuilder::General, Cash or Bank (8 a card account)
+    int status = db::Status::Transaction;  // tStatus (db::Status)
     bool active = true;
-    QString type{};     // tType; an account without one takes its parent's
-    int partyKind = 0;  // nCustType: 6 employee, 7 customer, 8 supplier, 9 both
+    QString type{};                         // tType; an account without one takes its parent's
+    int partyKind = db::CustType::General;  // nCustType (db::CustType)
     bool builtIn = false;
     QString opening{};      // nOpnBal as typed ("1234.5", "-2500"); empty: 0 (the default)
     bool employee = false;  // nEmp
@@ -55,7 +57,7 @@ struct MemoRow {
 
 // Fills a test company with a known set of records, one call a record:
 //
-//   CompanyBuilder(db).named("Acme Ltd").head("01", "CASH IN SAFE", "ASSETS", {.status = CompanyBuilder::Cash})
+//   CompanyBuilder(db).named("Acme Ltd").head("01", "CASH IN SAFE", "ASSETS", {.status = db::Status::Cash})
 //                     .account("010001", "PETTY CASH", "01").project("P1", "Main");
 //
 // Chart rows are written as the program stores them, so a test may also set up states the
@@ -66,9 +68,6 @@ struct MemoRow {
 // (korvana_test_voucher_builder).
 class CompanyBuilder {
 public:
-    // The status of a chart row: an ordinary account, a cash account, an own bank account.
-    enum Status { General = 5, Cash = 6, Bank = 7 };
-
     explicit CompanyBuilder(db::Connection& db) : db_(db) {}
 
     // The company row (tblComInfo) with this name; `codeMode` "Auto" or "Manual" for account codes.

@@ -1,6 +1,7 @@
 #include "WindowDriver.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -39,7 +40,25 @@ void WindowDriver::wrongClass(QDialog* d)
     ADD_FAILURE() << "the window " << d->objectName().toStdString() << " is not of the class the script expects";
 }
 
+PreviewCloser::PreviewCloser(std::function<void(QDialog&)> seen)
+{
+    watch_.setInterval(20);
+    QObject::connect(&watch_, &QTimer::timeout, [seen = std::move(seen)] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->inherits("QPrintPreviewDialog")) return;
+        if (seen) seen(*d);
+        d->reject();
+    });
+    watch_.start();
+}
+
 void type(QLineEdit* box, const QString& text) { QTest::keyClicks(box, text); }
+
+void typeInto(QWidget* control, const QString& text)
+{
+    control->setFocus();
+    QTest::keyClicks(control, text);
+}
 
 void pressEnter(QWidget* control) { QTest::keyClick(control, Qt::Key_Return); }
 
@@ -50,5 +69,7 @@ void leave(QWidget* box)
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(box, &out);
 }
+
+QWidget* focused() { return QApplication::focusWidget(); }
 
 }  // namespace testing_support

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 
 class QAbstractButton;
@@ -53,14 +54,28 @@ private:
     QHash<QString, std::function<void(QDialog*)>> scripts_;
 };
 
+// Closes every print preview as soon as it opens, for as long as it lives, handing the preview
+// to `seen` first. The preview runs an event loop of its own, so it is watched by polling.
+class PreviewCloser {
+public:
+    explicit PreviewCloser(std::function<void(QDialog&)> seen = {});
+
+private:
+    QTimer watch_;
+};
+
 // What a user does in a window.
 // Types text into a box key by key, as the user would (key filters see each key).
 void type(QLineEdit* box, const QString& text);
+// Gives a control (a box or a list) the focus, then types into it key by key.
+void typeInto(QWidget* control, const QString& text);
 // Enter in a control.
 void pressEnter(QWidget* control);
 // Esc in a window.
 void pressEsc(QWidget* window);
 // The user leaves a box (Tab or a click elsewhere): the box loses the focus to the window.
 void leave(QWidget* box);
+// The control that holds the focus now.
+QWidget* focused();
 
 }  // namespace testing_support

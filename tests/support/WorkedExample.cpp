@@ -64,13 +64,16 @@ void WorkedExample::enter(db::Connection& db, const QString& user)
 {
     CompanyBuilder(db)
         .named(QStringLiteral("Worked Example Traders"))
-        .account(QLatin1String(Bank), QStringLiteral("CITY BANK"), QStringLiteral("007"), {.status = CompanyBuilder::Bank})
+        .account(QLatin1String(Bank), QStringLiteral("CITY BANK"), QStringLiteral("007"), {.status = db::Status::OwnBank})
         .account(QLatin1String(Capital), QStringLiteral("OWNER'S CAPITAL"), QStringLiteral("003"),
                  {.opening = QStringLiteral("-2500")})
         .account(QLatin1String(Rent), QStringLiteral("RENT"), QStringLiteral("002"))
-        .account(QLatin1String(Customer), QStringLiteral("HARBOUR STORES"), QStringLiteral("C"), {.partyKind = 7})
-        .account(QLatin1String(CreditSupplier), QStringLiteral("MILL SUPPLY"), QStringLiteral("S"), {.partyKind = 8})
-        .account(QLatin1String(CashSupplier), QStringLiteral("MARKET WHOLESALE"), QStringLiteral("S"), {.partyKind = 8});
+        .account(QLatin1String(Customer), QStringLiteral("HARBOUR STORES"), QStringLiteral("C"),
+                 {.partyKind = db::CustType::Customer})
+        .account(QLatin1String(CreditSupplier), QStringLiteral("MILL SUPPLY"), QStringLiteral("S"),
+                 {.partyKind = db::CustType::Supplier})
+        .account(QLatin1String(CashSupplier), QStringLiteral("MARKET WHOLESALE"), QStringLiteral("S"),
+                 {.partyKind = db::CustType::Supplier});
     db.exec(QStringLiteral("UPDATE %1 SET nOpnBal = :b WHERE tCustcode = :c").arg(db::tables::ChartOfAccount),
             {{":b", m("2000").toVariant()}, {":c", QLatin1String(Cash)}});
 

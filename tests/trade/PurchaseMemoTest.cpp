@@ -33,12 +33,13 @@
 #include <functional>
 #include <memory>
 
+using testing_support::focused;
+using testing_support::pressEnter;
+using testing_support::typeInto;
+
 using namespace trade;
 using core::Money;
-using trade_test::enter;
-using trade_test::focused;
 using trade_test::TradeFixture;
-using trade_test::typeInto;
 namespace t = db::tables;
 
 namespace {
@@ -274,9 +275,9 @@ TEST(PurchaseWindow, KeyboardMemoOfSerialPiecesIsStoredAndTheSaleWindowOffersThe
     PurchaseBook f;
     auto w = f.open();
     w->cboCust->setFocus();
-    enter(w->cboCust);
+    pressEnter(w->cboCust);
     ASSERT_EQ(focused(), w->cmdAdd);
-    enter(w->cmdAdd);
+    pressEnter(w->cmdAdd);
     EXPECT_EQ(w->txtDisPer->text(), "5");
     EXPECT_TRUE(w->txtVatPer->text().isEmpty());  // no VAT proposed on purchases
     ASSERT_EQ(focused(), w->txtCode);
@@ -285,19 +286,19 @@ TEST(PurchaseWindow, KeyboardMemoOfSerialPiecesIsStoredAndTheSaleWindowOffersThe
     for (const char* serial : {"PH-1", "PH-2"}) {
         typeInto(w->txtCode, QStringLiteral("00100001"));
         EXPECT_EQ(w->txtRate->text(), "50");  // the purchase price
-        enter(w->txtCode);
+        pressEnter(w->txtCode);
         ASSERT_EQ(focused(), w->txtdes);
         QTest::keyClicks(w->txtdes, QString::fromLatin1(serial));
-        enter(w->txtdes);
-        enter(w->txtWar);
-        enter(w->txtQuantity);
+        pressEnter(w->txtdes);
+        pressEnter(w->txtWar);
+        pressEnter(w->txtQuantity);
         w->txtRate->selectAll();
         QTest::keyClicks(w->txtRate, QStringLiteral("45"));
-        enter(w->txtRate);
+        pressEnter(w->txtRate);
         EXPECT_EQ(w->txtamount->text(), "45");
-        enter(w->txtamount);
+        pressEnter(w->txtamount);
         ASSERT_EQ(focused(), w->cmdSave);
-        enter(w->cmdSave);
+        pressEnter(w->cmdSave);
         ASSERT_EQ(focused(), w->txtCode);
     }
     QTest::keyClicks(w->txtdes, QStringLiteral("s"));
@@ -317,17 +318,17 @@ TEST(PurchaseWindow, KeyboardMemoOfSerialPiecesIsStoredAndTheSaleWindowOffersThe
     EXPECT_EQ(w->txtDiscount->text(), "5");  // 4.65 rounded
 
     w->txtCode->setFocus();
-    enter(w->txtCode);
+    pressEnter(w->txtCode);
     ASSERT_EQ(focused(), w->cboacc);
     w->cboacc->setCurrentIndex(w->cboacc->findData("07-0001"));
     w->txtDiscount->setFocus();
-    enter(w->txtDiscount);  // past the hidden VAT boxes
+    pressEnter(w->txtDiscount);  // past the hidden VAT boxes
     ASSERT_EQ(focused(), w->txtPaidAmount);
     typeInto(w->txtPaidAmount, QStringLiteral("50"));
     EXPECT_EQ(w->txtDueAdv->text(), "38");
-    enter(w->txtPaidAmount);
+    pressEnter(w->txtPaidAmount);
     ASSERT_EQ(focused(), w->cmdSSAve);
-    enter(w->cmdSSAve);
+    pressEnter(w->cmdSSAve);
     EXPECT_TRUE(f.messages.texts().isEmpty()) << f.messages.lastText().toStdString();
 
     const QString number = QStringLiteral("P") + QDate::currentDate().toString(QStringLiteral("yyMMdd")) + "001";

@@ -1,5 +1,6 @@
 #include "trade/ReturnWindow.h"
 #include "ReturnFixture.h"
+#include "WindowDriver.h"
 #include "db/Tables.h"
 #include "reports/engine/ReportControl.h"
 #include "reports/engine/ReportEngine.h"
@@ -23,6 +24,9 @@
 
 #include <memory>
 
+using testing_support::focused;
+using testing_support::pressEnter;
+
 using namespace trade;
 using core::Money;
 using trade_test::ReturnFixture;
@@ -45,9 +49,6 @@ struct WindowFixture : ReturnFixture {
         return w;
     }
 };
-
-void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
-QWidget* focused() { return QApplication::focusWidget(); }
 
 // A grid row as the window's grid helper reads it: row 0 is the header row.
 QStringList row(QTableWidget* grid, int r)
@@ -111,7 +112,7 @@ TEST(ReturnWindow, AnUnknownItemCodeIsRefusedAndEmptiesTheLine)
     ASSERT_FALSE(w->txtItem->text().isEmpty());
     ASSERT_FALSE(w->lblStock->text().isEmpty());
     w->txtCode->setText(QStringLiteral("X'); --"));
-    enter(w->txtCode);
+    pressEnter(w->txtCode);
     EXPECT_EQ(f.messages.lastText(), " 'X'); --' is not valid Item Code");
     EXPECT_EQ(focused(), w->txtCode);
     for (const QString& text : {w->txtCode->text(), w->txtItem->text(), w->txtRate->text(), w->txtReordersize->text(),
@@ -132,15 +133,15 @@ TEST(ReturnWindow, KeyboardLinesWithinTheMemoQuantityAreStagedAndStored)
     EXPECT_EQ(w->txtQuantity->text(), "2");
     EXPECT_EQ(w->txtRate->text(), "120");
     EXPECT_EQ(w->PickedLineProfit, "20");
-    enter(w->txtQuantity);
+    pressEnter(w->txtQuantity);
     ASSERT_EQ(focused(), w->DTPicker1);
-    enter(w->DTPicker1);
+    pressEnter(w->DTPicker1);
     QApplication::processEvents();
     EXPECT_EQ(w->txtRate->selectedText(), "120");  // the proposed rate is typed over, not added to
-    enter(w->txtRate);
+    pressEnter(w->txtRate);
     ASSERT_EQ(focused(), w->txtamount);
     EXPECT_EQ(w->txtamount->text(), "240");
-    enter(w->txtamount);
+    pressEnter(w->txtamount);
     EXPECT_EQ(focused(), w->txtCode);
     EXPECT_EQ(row(w->MSFlexGrid1, 1), (QStringList{"1", "A", "Apple Juice", "2", "pcs", "120", "240", "240306"}));
     EXPECT_EQ(w->lblTotalSell->text(), "240");
@@ -150,7 +151,7 @@ TEST(ReturnWindow, KeyboardLinesWithinTheMemoQuantityAreStagedAndStored)
     // A typed code over the limit: refused with the staged total, fields emptied.
     QTest::keyClicks(w->txtCode, QStringLiteral("A"));
     w->txtQuantity->setText(QStringLiteral("4"));
-    enter(w->txtamount);
+    pressEnter(w->txtamount);
     EXPECT_EQ(f.messages.lastText(), "You Cann't Take Return 6 pcs of Apple Juice ");
     EXPECT_EQ(f.messages.shown().last().style, core::Style::Refusal);
     EXPECT_TRUE(w->txtCode->text().isEmpty() && w->txtamount->text().isEmpty());
@@ -159,7 +160,7 @@ TEST(ReturnWindow, KeyboardLinesWithinTheMemoQuantityAreStagedAndStored)
     QTest::keyClicks(w->txtCode, QStringLiteral("B"));
     w->txtQuantity->clear();
     QTest::keyClicks(w->txtQuantity, QStringLiteral("2.5.1"));
-    enter(w->txtamount);
+    pressEnter(w->txtamount);
     EXPECT_EQ(f.messages.lastText(), "Invalid Input, Numeric data required");
     EXPECT_EQ(f.count(k.staging), 1);
     f.messages.clear();
@@ -168,7 +169,7 @@ TEST(ReturnWindow, KeyboardLinesWithinTheMemoQuantityAreStagedAndStored)
 
     // A typed code takes the profit of the memo's own line of that item, not the last pick's.
     w->txtQuantity->setText(QStringLiteral("1"));
-    enter(w->txtamount);
+    pressEnter(w->txtamount);
     EXPECT_EQ(Money::fromVariant(f.db().scalar(
                   QStringLiteral("SELECT extNUM1 FROM %1 WHERE tItemCode = 'B'").arg(QString::fromLatin1(k.staging)))),
               Money::fromUnits(30));

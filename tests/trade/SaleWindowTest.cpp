@@ -21,11 +21,12 @@
 
 #include <memory>
 
+using testing_support::focused;
+using testing_support::pressEnter;
+using testing_support::typeInto;
+
 using namespace trade;
-using trade_test::enter;
-using trade_test::focused;
 using trade_test::TradeFixture;
-using trade_test::typeInto;
 namespace t = db::tables;
 
 namespace {
@@ -89,9 +90,9 @@ TEST(SaleWindow, KeyboardBillOfACreditCustomerIsSavedWithItsFigures)
     SaleWindowFixture f;
     auto w = f.open();
     w->cboCust->setFocus();
-    enter(w->cboCust);  // "Alpha Stores, C0112" holds ", ": straight to Add
+    pressEnter(w->cboCust);  // "Alpha Stores, C0112" holds ", ": straight to Add
     ASSERT_EQ(focused(), w->cmdAdd);
-    enter(w->cmdAdd);
+    pressEnter(w->cmdAdd);
     EXPECT_EQ(w->txtVatPer->text(), "15");
     EXPECT_EQ(w->txtDisPer->text(), "2.5");
     EXPECT_EQ(w->txtDiscount->text(), "0");
@@ -103,18 +104,18 @@ TEST(SaleWindow, KeyboardBillOfACreditCustomerIsSavedWithItsFigures)
     EXPECT_EQ(w->txtItem->text(), "Phone");
     EXPECT_EQ(w->lblStock->text(), "2.00");
     EXPECT_EQ(w->txtdes->count(), 2);
-    enter(w->txtCode);
+    pressEnter(w->txtCode);
     ASSERT_EQ(focused(), w->txtdes);
     QTest::keyClicks(w->txtdes, QStringLiteral("SN-1"));
-    enter(w->txtdes);
-    enter(w->txtWar);
+    pressEnter(w->txtdes);
+    pressEnter(w->txtWar);
     ASSERT_EQ(focused(), w->txtQuantity);
-    enter(w->txtQuantity);
-    enter(w->txtRate);
+    pressEnter(w->txtQuantity);
+    pressEnter(w->txtRate);
     EXPECT_EQ(w->txtamount->text(), "400");
-    enter(w->txtamount);
+    pressEnter(w->txtamount);
     ASSERT_EQ(focused(), w->cmdSave);
-    enter(w->cmdSave);
+    pressEnter(w->cmdSave);
     EXPECT_EQ(focused(), w->txtCode);
     EXPECT_EQ(w->lblTotalSell->text(), "400");
 
@@ -124,8 +125,8 @@ TEST(SaleWindow, KeyboardBillOfACreditCustomerIsSavedWithItsFigures)
     QTest::keyClicks(w->lblItemSearch, QStringLiteral("Cab"));
     ASSERT_EQ(w->cboItem->count(), 1);
     w->cboItem->setCurrentRow(0);
-    enter(w->lblItemSearch);
-    enter(w->cboItem);
+    pressEnter(w->lblItemSearch);
+    pressEnter(w->cboItem);
     EXPECT_EQ(w->txtCode->text(), "00100002");
     EXPECT_FALSE(w->cboItem->isVisible());
     w->txtQuantity->setText(QStringLiteral("4"));
@@ -140,15 +141,15 @@ TEST(SaleWindow, KeyboardBillOfACreditCustomerIsSavedWithItsFigures)
 
     // Lines done: Enter in the empty code box goes to the footer.
     w->txtCode->setFocus();
-    enter(w->txtCode);
+    pressEnter(w->txtCode);
     ASSERT_EQ(focused(), w->cboacc);
     w->cboacc->setCurrentIndex(w->cboacc->findData("07-0001"));
     EXPECT_FALSE(w->cmdSSAve->isEnabled());
     typeInto(w->txtPaidAmount, QStringLiteral("500"));
     EXPECT_EQ(w->txtDueAdv->text(), "-27");
-    enter(w->txtPaidAmount);
+    pressEnter(w->txtPaidAmount);
     ASSERT_EQ(focused(), w->cmdSSAve);
-    enter(w->cmdSSAve);
+    pressEnter(w->cmdSSAve);
     EXPECT_TRUE(f.messages.texts().isEmpty()) << f.messages.lastText().toStdString();
 
     const QString number = QStringLiteral("S") + QDate::currentDate().toString(QStringLiteral("yyMMdd")) + "001";
@@ -185,7 +186,7 @@ TEST(SaleWindow, RefusedLinesStageNothing)
     w->cmdAdd->click();
     // An unknown code on Enter.
     typeInto(w->txtCode, QStringLiteral("ABC"));
-    enter(w->txtCode);
+    pressEnter(w->txtCode);
     EXPECT_EQ(f.messages.lastText(), " 'ABC' is not valid Item Code");
     EXPECT_TRUE(w->txtCode->text().isEmpty());
     // No purchase price.
@@ -196,7 +197,7 @@ TEST(SaleWindow, RefusedLinesStageNothing)
     typeInto(w->txtCode, QStringLiteral("00100002"));
     w->txtQuantity->setText(QStringLiteral("0"));
     w->txtQuantity->setFocus();
-    enter(w->txtQuantity);
+    pressEnter(w->txtQuantity);
     EXPECT_EQ(f.messages.lastText(), "Minimum quantity is required.");
     EXPECT_EQ(focused(), w->txtQuantity);
     QTest::keyClicks(w->txtQuantity, QStringLiteral("x"));
@@ -246,8 +247,8 @@ TEST(SaleWindow, ItemListHandsThePickedItemToTheItemCodeBox)
     SaleWindowFixture f;
     auto w = f.open();
     w->cboCust->setFocus();
-    enter(w->cboCust);
-    enter(w->cmdAdd);
+    pressEnter(w->cboCust);
+    pressEnter(w->cmdAdd);
     ASSERT_EQ(focused(), w->txtCode);
 
     // A click on an item row of the picker fills the item code box and looks the item up.

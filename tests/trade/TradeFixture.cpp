@@ -1,4 +1,5 @@
 #include "TradeFixture.h"
+#include "WindowDriver.h"
 
 #include "CompanyBuilder.h"
 #include "db/Tables.h"
@@ -11,6 +12,10 @@
 #include <QWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
+
+using testing_support::focused;
+using testing_support::pressEnter;
+using testing_support::typeInto;
 
 namespace trade_test {
 
@@ -145,16 +150,6 @@ void SaleBook::stageMemo(const QString& user, const QString& serial)
     s.stage(line("00100002", "1", "5"), QString());
 }
 
-void typeInto(QWidget* control, const QString& text)
-{
-    control->setFocus();
-    QTest::keyClicks(control, text);
-}
-
-void enter(QWidget* control) { QTest::keyClick(control, Qt::Key_Return); }
-
-QWidget* focused() { return QApplication::focusWidget(); }
-
 void checkPartyPicks(TradeFixture& f, trade::MemoWindow& w, std::initializer_list<PartyPick> picks, const QString& notFound,
                      const QString& first)
 {
@@ -163,7 +158,7 @@ void checkPartyPicks(TradeFixture& f, trade::MemoWindow& w, std::initializer_lis
         f.messages.clear();
         w.cboCust->setEditText(QString());
         typeInto(w.cboCust, QString::fromUtf8(p.typed));
-        enter(w.cboCust);
+        pressEnter(w.cboCust);
         if (*p.picked) {
             EXPECT_EQ(w.cboCust->currentText(), QString::fromUtf8(p.picked));
             EXPECT_EQ(focused(), w.cmdAdd);

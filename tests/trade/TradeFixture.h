@@ -74,9 +74,6 @@ trade::MemoHeader memoHeader(const QString& party, const QDate& date, const char
 
 // Keyboard steps of the window tests: text typed into a control that first takes the focus,
 // Enter on a control, and the control holding the focus.
-void typeInto(QWidget* control, const QString& text);
-void enter(QWidget* control);
-QWidget* focused();
 
 // A code ending typed into a memo window's party box, then Enter: the party it picks ("name,
 // code", with the focus on Add), or none ("") for the not-found message and the first party put back.

@@ -1,3 +1,4 @@
+#include "WindowDriver.h"
 #include "WindowFixture.h"
 #include "core/AppState.h"
 #include "vouchers/VoucherWindow.h"
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
+
+using testing_support::pressEnter;
 
 using namespace vouchers;
 using namespace vouchers_test;
@@ -162,7 +165,7 @@ TEST(JournalKinds, AmountEnterAndCancelFocus)
     w->add();
     w->totAmount->setFocus();
     w->totAmount->setText("5");
-    enter(w->totAmount);
+    pressEnter(w->totAmount);
     EXPECT_EQ(QApplication::focusWidget(), w->txtCheque);
     w->cancel();
     EXPECT_NE(QApplication::focusWidget(), w->dtpTrnDate);

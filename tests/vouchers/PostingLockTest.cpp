@@ -1,5 +1,6 @@
 // The posting lock: the documents of a day per kind, lock and unlock of memo headers and
 // vouchers, and what a lock does to the entry windows and the cheque clearing.
+#include "WindowDriver.h"
 #include "WindowFixture.h"
 
 #include "accounts/AccountBalances.h"
@@ -182,7 +183,7 @@ TEST(PostingLock, ChoicesDaysAndEmptySelection)
 
     // Enter in the kind box moves to the picker; another kind refills both lists for the day.
     w->cboTable->setFocus();
-    QTest::keyClick(w->cboTable, Qt::Key_Return);
+    testing_support::pressEnter(w->cboTable);
     EXPECT_EQ(QApplication::focusWidget(), w->fromDate);
     w->cboTable->setCurrentIndex(0);
     EXPECT_EQ(listed(w->lstVoucher), QStringList({"P261205001"}));

@@ -1,4 +1,5 @@
 #include "vouchers/VoucherWindow.h"
+#include "WindowDriver.h"
 #include "WindowFixture.h"
 #include "core/AppState.h"
 #include "ui/PickList.h"
@@ -17,11 +18,12 @@
 
 #include <memory>
 
+using testing_support::pressEnter;
+
 using namespace vouchers;
 
 using vouchers_test::codes;
 using vouchers_test::edit;
-using vouchers_test::enter;
 using vouchers_test::pick;
 using vouchers_test::WindowFixture;
 
@@ -109,33 +111,33 @@ TEST(VoucherWindow, KeyboardEntryStoresAndRefreshes)
     WindowFixture f;
     auto w = f.open("D01frmRecVouR");
     w->dtpTrnDate->setFocus();
-    enter(w->dtpTrnDate);
+    pressEnter(w->dtpTrnDate);
     EXPECT_EQ(QApplication::focusWidget(), w->cmdNew);
-    enter(w->cmdNew);
+    pressEnter(w->cmdNew);
     EXPECT_EQ(QApplication::focusWidget(), w->cboDebit);
     EXPECT_FALSE(w->cmdExit->isEnabled());
     pick(w->cboDebit, "01-001");
-    enter(w->cboDebit);
+    pressEnter(w->cboDebit);
     pick(w->cboCredit, "C-001");
-    enter(w->cboCredit);
+    pressEnter(w->cboCredit);
     EXPECT_EQ(QApplication::focusWidget(), w->totAmount);
     QTest::keyClicks(w->totAmount, "12.5");
     QTest::keyClicks(w->totAmount, ".");  // a second point is refused
     QTest::keyClicks(w->totAmount, "x");
     EXPECT_EQ(w->totAmount->text(), "12.5");
     EXPECT_EQ(f.messages.texts(), (QStringList{"Invalid Input", "Invalid Input"}));
-    enter(w->totAmount);
+    pressEnter(w->totAmount);
     EXPECT_EQ(QApplication::focusWidget(), w->chkCheque);
-    enter(w->chkCheque);
+    pressEnter(w->chkCheque);
     QTest::keyClicks(w->txtCheque, "RC-1");
-    enter(w->txtCheque);
+    pressEnter(w->txtCheque);
     QTest::keyClicks(w->Payee, "Tom");
-    enter(w->Payee);
+    pressEnter(w->Payee);
     EXPECT_EQ(QApplication::focusWidget(), w->Desc);
     QTest::keyClicks(w->Desc, "first");
-    enter(w->Desc);
+    pressEnter(w->Desc);
     EXPECT_EQ(QApplication::focusWidget(), w->cmdSave);
-    enter(w->cmdSave);
+    pressEnter(w->cmdSave);
 
     EXPECT_EQ(f.journalColumn("R240105001", "Payee"), "Tom");
     EXPECT_EQ(f.journalColumn("R240105001", "TrnDesc"), "first");
@@ -170,9 +172,9 @@ TEST(VoucherWindow, ChequeModeStoresAWithheldCheque)
     EXPECT_TRUE(w->Desc->isHidden());
     w->RecDate->setDate(QDate(2024, 1, 10));
     w->Payee->setFocus();
-    enter(w->Payee);
+    pressEnter(w->Payee);
     EXPECT_EQ(QApplication::focusWidget(), w->RecDate);
-    enter(w->RecDate);
+    pressEnter(w->RecDate);
     EXPECT_EQ(QApplication::focusWidget(), w->cmdSave);
     w->save();
     EXPECT_EQ(f.journalColumn("D240105001", "TrnDesc"), "10-Jan-24");

@@ -49,8 +49,6 @@ QStringList codes(const QComboBox* list)
 
 void pick(QComboBox* list, const QString& code) { list->setCurrentIndex(list->findData(code)); }
 
-void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
-
 bool edit(WindowFixture& f, vouchers::VoucherWindow& w, const QString& number)
 {
     const auto found = w.MSFlexGrid1->findItems(number, Qt::MatchExactly);

@@ -26,7 +26,6 @@ void selectListed(QListWidget* list, const QStringList& wanted);
 // The codes a list offers, in order.
 QStringList codes(const QComboBox* list);
 void pick(QComboBox* list, const QString& code);
-void enter(QWidget* w);
 // Picks the listed voucher with this number as a double-click does and answers Yes; false when
 // the list does not show it.
 bool edit(WindowFixture& f, vouchers::VoucherWindow& w, const QString& number);
