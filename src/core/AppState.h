@@ -39,7 +39,6 @@ public:
     QString CompanyDbPath;
     QString OpenCompanyName;
     QString TransferSourcePath;
-    std::shared_ptr<db::Connection> TransferSourceDb;
 
     // --- the user -------------------------------------------------------------------------------
     QString CurrentUser;
@@ -48,9 +47,6 @@ public:
 
     // --- hand-over values between windows -------------------------------------------------------
     QString CallerContext;  // which heads the account windows offer
-    bool VoucherEditMode = false;
-    bool ItemPickForPurchase = false;
-    bool ItemPickForSale = false;
     // Set by the company details window's first Save into an empty company: the user settings
     // window shown next preselects the role "Admin" for the first user, then clears it.
     bool FirstRunAdminPreselect = false;

@@ -914,8 +914,6 @@ void MemoWindow::cancel()
 void MemoWindow::exitForm()
 {
     if (!cmdExit->isEnabled()) return;
-    state().ItemPickForSale = false;
-    state().ItemPickForPurchase = false;
     // Lines staged and never saved are dropped with the window.
     if (!guarded([this] { MemoStaging(state().db(), traits_.kind, state().CurrentUser).clear(); })) return;
     MemoEditMode = false;

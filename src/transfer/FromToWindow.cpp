@@ -72,7 +72,6 @@ void b08FromTo::openSource()
     closeSource();
     try {
         source_ = TransferSource::open(state().TransferSourcePath, state().settings().resolvedTransferSourcePassword());
-        state().TransferSourceDb = source_.db;
     } catch (const std::exception& e) {
         for (QPushButton* b : commandButtons) b->setEnabled(false);
         messages().errorNotice(QStringLiteral("The source file %1 cannot be used: %2")
@@ -80,11 +79,7 @@ void b08FromTo::openSource()
     }
 }
 
-void b08FromTo::closeSource()
-{
-    if (source_.db && state().TransferSourceDb == source_.db) state().TransferSourceDb.reset();
-    source_ = {};
-}
+void b08FromTo::closeSource() { source_ = {}; }
 
 void b08FromTo::exitForm()
 {

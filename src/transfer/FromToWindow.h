@@ -25,6 +25,8 @@ public:
     // The button Command<number>'s copy.
     void runCommand(int number);
     QPushButton* button(int number) const { return commandButtons.at(static_cast<size_t>(number - 1)); }
+    // The open source file; empty when it could not be opened and after Exit.
+    std::shared_ptr<db::Connection> sourceDb() const { return source_.db; }
 
     QLabel* Label26;
     QLabel* Label23;

@@ -376,7 +376,7 @@ void VoucherWindow::chequeDisplay()
 void VoucherWindow::amountChanged(const QString& text)
 {
     Amount->setText(text);
-    if (!state().VoucherEditMode)
+    if (!editMode_)
         cmdAdd->setEnabled(!cboDebit->currentText().isEmpty() && !cboCredit->currentText().isEmpty() && !text.isEmpty() &&
                            !VoucherNo->text().isEmpty());
     cmdSave->setEnabled(!text.isEmpty());
@@ -423,10 +423,10 @@ void VoucherWindow::save()
     {
         ui::WaitCursor wait;
         // A failure leaves the journal, the entry on screen and the window's state as they were.
-        const QString replacing = state().VoucherEditMode ? VoucherNo->text() : QString();
+        const QString replacing = editMode_ ? VoucherNo->text() : QString();
         const QString number = store().store(kind_, entry(), replacing);
         VoucherNo->setText(number);
-        state().VoucherEditMode = false;
+        editMode_ = false;
     }
     fillVoucherGrid();
     for (QLineEdit* box : {Payee, Desc, txtCheque, Amount, totAmount}) box->clear();
@@ -454,7 +454,7 @@ void VoucherWindow::returnToIdle()
     cmdExit->setEnabled(true);
     ui::setEnabledAll({cmdSave, cmdMemoDelete, cmdCancel}, false);
     MSFlexGrid1->setEnabled(true);
-    state().VoucherEditMode = false;
+    editMode_ = false;
     dtpTrnDate->setEnabled(true);
     enableVoucherInputs(false);
 }
@@ -505,7 +505,7 @@ void VoucherWindow::editPickedRow()
         chequeDisplay();
     }
 
-    state().VoucherEditMode = true;
+    editMode_ = true;
     enableVoucherInputs(true);
     cmdNew->setEnabled(false);
     MSFlexGrid1->setEnabled(false);
@@ -559,7 +559,7 @@ void VoucherWindow::exitForm()
 {
     if (!cmdExit->isEnabled()) return;
     // A voucher open for editing stays as stored; the next window starts afresh.
-    state().VoucherEditMode = false;
+    editMode_ = false;
     closeForm();
 }
 

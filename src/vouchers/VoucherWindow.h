@@ -33,6 +33,8 @@ public:
     ~VoucherWindow() override;
 
     const VoucherKind& kind() const { return kind_; }
+    // True while a stored voucher is loaded for editing (Save replaces it).
+    bool editMode() const { return editMode_; }
     void exitForm() override;
 
     // The report control of the voucher print (tests replace its runner).
@@ -96,6 +98,7 @@ protected:
 
 private:
     ui::Chrome chrome_{this};
+    bool editMode_ = false;
     void build();
     void wire();
     void load();

@@ -14,7 +14,6 @@ TEST(AppState, StartsEmptyAndRefusesDatabaseUseWithoutCompany)
     EXPECT_FALSE(state.ThemeColor().has_value());
     EXPECT_FALSE(state.hasCompany());
     EXPECT_TRUE(state.CurrentUser.isEmpty());
-    EXPECT_FALSE(state.ItemPickForSale || state.ItemPickForPurchase || state.VoucherEditMode);
     try {
         state.db();
         FAIL() << "no company is open";

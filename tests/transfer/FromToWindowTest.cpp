@@ -44,7 +44,8 @@ TEST_F(FromToWindowTest, EachButtonCopiesItsTableOncePerOpening)
     }
     EXPECT_EQ(w->BtnQuit->text(), QStringLiteral("E&xit"));
     EXPECT_EQ(enabledButtons(*w), 14);
-    ASSERT_TRUE(app.state->TransferSourceDb);
+    ASSERT_TRUE(w->sourceDb());
+    const std::weak_ptr<db::Connection> source = w->sourceDb();
 
     w->button(13)->click();
     w->button(1)->click();  // an empty source table: nothing written, the button done all the same
@@ -55,7 +56,7 @@ TEST_F(FromToWindowTest, EachButtonCopiesItsTableOncePerOpening)
     EXPECT_TRUE(app.messages.shown().isEmpty());
 
     w->BtnQuit->click();
-    EXPECT_FALSE(app.state->TransferSourceDb);
+    EXPECT_TRUE(source.expired());  // Exit released the source file
     w = openWindow();
     EXPECT_EQ(enabledButtons(*w), 14);
     w->button(13)->click();

@@ -27,7 +27,6 @@ public:
     void resetFiles()
     {
         app.state->CompanyDb.reset();
-        app.state->TransferSourceDb.reset();
         app.companyPath = testing_support::makeCompanyFile(app.dir.path());
         app.state->CompanyDbPath = app.companyPath;
         app.state->CompanyDb = db::Connection::open(app.companyPath, app.state->settings().CompanyDbPassword);

@@ -194,7 +194,7 @@ TEST(VoucherWindow, EditLoadsReplacesAndRefusesALockedVoucher)
     f.journal("R240105002", "C-001", "02-001", "20");
     auto w = f.open("D01frmRecVouR");
     ASSERT_TRUE(edit(f, *w, "R240105001"));
-    EXPECT_TRUE(f.state->VoucherEditMode);
+    EXPECT_TRUE(w->editMode());
     EXPECT_TRUE(w->chkCheque->isChecked());
     EXPECT_EQ(w->RecDate->date(), QDate(2024, 1, 3));
     EXPECT_EQ(w->totAmount->text(), "10");
@@ -206,7 +206,7 @@ TEST(VoucherWindow, EditLoadsReplacesAndRefusesALockedVoucher)
     EXPECT_EQ(f.journalColumn("R240105003", "Amount"), "15");
     EXPECT_EQ(f.journalColumn("R240105003", "nBankPost"), "1");
     EXPECT_EQ(f.journalCount(), 2);
-    EXPECT_FALSE(f.state->VoucherEditMode);
+    EXPECT_FALSE(w->editMode());
 
     ASSERT_TRUE(edit(f, *w, "R240105002"));
     EXPECT_EQ(ui::pickedCode(w->cboDebit), "02-001");
@@ -217,7 +217,7 @@ TEST(VoucherWindow, EditLoadsReplacesAndRefusesALockedVoucher)
     EXPECT_FALSE(w->guarded([&] { w->save(); }));
     EXPECT_EQ(f.messages.lastText(), msg::VoucherGone);
     EXPECT_EQ(w->totAmount->text(), "99");  // the entry stays on screen
-    EXPECT_TRUE(f.state->VoucherEditMode);
+    EXPECT_TRUE(w->editMode());
     EXPECT_EQ(f.journalColumn("R240105002", "Amount"), "20");
     EXPECT_EQ(f.journalCount(), 2);
 }
@@ -235,7 +235,7 @@ TEST(VoucherWindow, DeleteAndCancelReturnToIdle)
     EXPECT_EQ(f.journalCount(), 0);
     EXPECT_EQ(w->MSFlexGrid1->rowCount(), 0);
     EXPECT_EQ(w->cboPrint->count(), 0);
-    EXPECT_FALSE(f.state->VoucherEditMode);
+    EXPECT_FALSE(w->editMode());
     w->add();
     EXPECT_FALSE(w->chkCheque->isChecked());
     w->totAmount->setText("5");
