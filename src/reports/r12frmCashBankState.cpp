@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Error.h"
 #include "db/Tables.h"
+#include "db/ValueSets.h"
 #include "reports/MovementRows.h"
 #include "reports/engine/Formula.h"
 #include "ui/PickList.h"
@@ -19,9 +20,12 @@ void r12frmCashBankState::fillAccountList()
 {
     // Cash (6) and own bank (7) accounts by name; the first is picked.
     ui::fillNameCodeList(cboAccCodeFirst, state().db(),
-                         QStringLiteral("SELECT tName, tCustcode FROM %1 WHERE tStatus IN (6, 7) AND nLevel = 1 "
+                         QStringLiteral("SELECT tName, tCustcode FROM %1 WHERE tStatus IN (%2, %3) AND nLevel = %4 "
                                         "ORDER BY tName ASC, tCustcode ASC")
-                             .arg(db::tables::ChartOfAccount));
+                             .arg(db::tables::ChartOfAccount)
+                             .arg(db::Status::Cash)
+                             .arg(db::Status::OwnBank)
+                             .arg(db::AccountLevel));
 }
 
 void r12frmCashBankState::fill()

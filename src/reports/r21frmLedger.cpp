@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Error.h"
 #include "db/Tables.h"
+#include "db/ValueSets.h"
 #include "reports/MovementRows.h"
 #include "reports/engine/Formula.h"
 #include "ui/PickList.h"
@@ -44,9 +45,12 @@ void r21frmLedger::fillAccountList()
 {
     // Active transaction accounts by name; the first is shown.
     ui::fillNameCodeList(cboAccCodeFirst, state().db(),
-                         QStringLiteral("SELECT tName, tCustcode FROM %1 WHERE tStatus = 5 AND nLevel = 1 AND tActive = 0 "
+                         QStringLiteral("SELECT tName, tCustcode FROM %1 WHERE tStatus = %2 AND nLevel = %3 AND tActive = %4 "
                                         "ORDER BY tName ASC, tCustcode ASC")
-                             .arg(db::tables::ChartOfAccount));
+                             .arg(db::tables::ChartOfAccount)
+                             .arg(db::Status::Transaction)
+                             .arg(db::AccountLevel)
+                             .arg(db::ActiveRow));
 }
 
 LedgerAccount r21frmLedger::account() const

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Error.h"
 #include "db/Tables.h"
+#include "db/ValueSets.h"
 #include "reports/LedgerDetailRows.h"
 #include "reports/engine/Formula.h"
 #include "ui/PickList.h"
@@ -34,9 +35,14 @@ void r22frmLedgerDet::fillAccountList()
 {
     // Active customers (7), suppliers (8) and customer-and-suppliers (9) by name; the first is picked.
     ui::fillNameCodeList(cboAccCodeFirst, state().db(),
-                         QStringLiteral("SELECT tName, tCustcode FROM %1 WHERE nLevel = 1 AND nCustType IN (7, 8, 9) "
-                                        "AND tActive = 0 ORDER BY tName ASC, tCustcode ASC")
-                             .arg(db::tables::ChartOfAccount));
+                         QStringLiteral("SELECT tName, tCustcode FROM %1 WHERE nLevel = %2 AND nCustType IN (%3, %4, %5) "
+                                        "AND tActive = %6 ORDER BY tName ASC, tCustcode ASC")
+                             .arg(db::tables::ChartOfAccount)
+                             .arg(db::AccountLevel)
+                             .arg(db::CustType::Customer)
+                             .arg(db::CustType::Supplier)
+                             .arg(db::CustType::Both)
+                             .arg(db::ActiveRow));
 }
 
 void r22frmLedgerDet::fill()

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
+#include "db/ValueSets.h"
 
 #include <QDate>
 #include <QLocale>
@@ -51,7 +52,7 @@ struct Account {
 // both keep the opening balance in nBalance, the others 0.
 void account(db::Connection& c, const Account& a)
 {
-    const bool keepsBalance = a.custType == 8 || a.custType == 9;
+    const bool keepsBalance = a.custType == db::CustType::Supplier || a.custType == db::CustType::Both;
     c.insert(db::tables::ChartOfAccount, {{s("tCustcode"), s(a.code)},
                                           {s("tName"), s(a.name)},
                                           {s("tType"), s(a.type)},

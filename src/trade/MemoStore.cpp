@@ -312,7 +312,7 @@ void MemoStore::writeHeader(const QString& number, const QString& date, const Me
                               {"nAtp", h.total.toVariant()},
                               {"tf1", stored(h.note)},
                               {"tAccCode", stored(h.payAccount)},
-                              {"nBankPost", status && *status == 7 ? 1 : 0},
+                              {"nBankPost", status && *status == db::Status::OwnBank ? 1 : 0},
                               {"nPaidAmount", h.received.toVariant()},
                               {"nDueAdv", h.balance.toVariant()},
                               {"tProID", stored(h.project)},

@@ -8,6 +8,7 @@
 #include "core/TextHelpers.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
+#include "db/ValueSets.h"
 #include "reports/engine/Formula.h"
 #include "reports/engine/ReportControl.h"
 #include "trade/ItemLookup.h"
@@ -460,15 +461,17 @@ void MemoWindow::load()
 void MemoWindow::fillParties(bool activeOnly)
 {
     fillNameCodeList(cboCust, state().db(),
-                     QStringLiteral("(nCustType = %1 OR nCustType = 9)").arg(traits_.kind.partyType) +
-                         (activeOnly ? QStringLiteral(" AND tActive = 0") : QString()),
+                     QStringLiteral("(nCustType = %1 OR nCustType = %2)").arg(traits_.kind.partyType).arg(db::CustType::Both) +
+                         (activeOnly ? QStringLiteral(" AND tActive = %1").arg(db::ActiveRow) : QString()),
                      QStringLiteral("tName ASC"));
     partyPicked();
 }
 
 void MemoWindow::fillPayAccounts()
 {
-    fillNameCodeList(cboacc, state().db(), QStringLiteral("tStatus <> 5 AND nLevel = 1"), QStringLiteral("tCustcode ASC"));
+    fillNameCodeList(cboacc, state().db(),
+                     QStringLiteral("tStatus <> %1 AND nLevel = %2").arg(db::Status::Transaction).arg(db::AccountLevel),
+                     QStringLiteral("tCustcode ASC"));
 }
 
 void MemoWindow::fillProjects()
@@ -534,11 +537,11 @@ void MemoWindow::findPartyByCode(bool byEnter)
     if (!byEnter && !cboCust->isEnabled()) return;
     // Accounts whose code ends with the typed text, active or not, in name order.
     const int n = int(text.toUcs4().size());
-    auto q = state().db().query(QStringLiteral("SELECT tCustcode, tName FROM %1 WHERE (nCustType = :k OR nCustType = 9) "
+    auto q = state().db().query(QStringLiteral("SELECT tCustcode, tName FROM %1 WHERE (nCustType = :k OR nCustType = :both) "
                                                "AND SUBSTR(tCustcode, LENGTH(tCustcode) - :n + 1) = :t "
                                                "AND LENGTH(tCustcode) >= :n ORDER BY tName ASC")
                                     .arg(QString::fromLatin1(t::ChartOfAccount)),
-                                {{":k", traits_.kind.partyType}, {":n", n}, {":t", text}});
+                                {{":k", traits_.kind.partyType}, {":both", db::CustType::Both}, {":n", n}, {":t", text}});
     if (!q.next()) {
         messages().notify(traits_.partyNotFound, core::Style::Notice);
         if (cboCust->count() > 0) {

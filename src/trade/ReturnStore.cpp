@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
+#include "db/ValueSets.h"
 #include "trade/MemoStore.h"
 #include "trade/StoredAmount.h"
 
@@ -283,7 +284,7 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
                               {"nDiscount", h.discount.toVariant()},
                               {"nAtp", total.toVariant()},
                               {"tAccCode", asText(h.payAccount)},
-                              {"nBankPost", status && *status == 7 ? 1 : 0},
+                              {"nBankPost", status && *status == db::Status::OwnBank ? 1 : 0},
                               {"nPaidAmount", h.received.toVariant()},
                               {"nDueAdv", total.toVariant()},
                               {"tProID", asText(h.project)},

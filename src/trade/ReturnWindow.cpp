@@ -7,6 +7,7 @@
 #include "core/TextHelpers.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
+#include "db/ValueSets.h"
 #include "reports/engine/Formula.h"
 #include "reports/engine/ReportControl.h"
 #include "trade/ItemLookup.h"
@@ -296,7 +297,7 @@ void ReturnWindow::load()
     ReturnStaging(state().db(), kind_, state().CurrentUser).clear();
     findStoredReturn();
     projectCall();
-    fillPayAccounts(QStringLiteral("tStatus <> 5 AND nLevel = 1"));
+    fillPayAccounts(QStringLiteral("tStatus <> %1 AND nLevel = %2").arg(db::Status::Transaction).arg(db::AccountLevel));
 }
 
 void ReturnWindow::setReturnLineGrid()
@@ -450,7 +451,10 @@ void ReturnWindow::returnLineClicked(int row)
 void ReturnWindow::paymentModeChosen(int mode)
 {
     txtmop->setText(QString::number(mode));
-    fillPayAccounts(QStringLiteral("nCustType = 0 AND nLevel = 1 AND tStatus = %1").arg(6 + mode));
+    fillPayAccounts(QStringLiteral("nCustType = %1 AND nLevel = %2 AND tStatus = %3")
+                        .arg(db::CustType::General)
+                        .arg(db::AccountLevel)
+                        .arg(db::Status::Cash + mode));
 }
 
 void ReturnWindow::fillPayAccounts(const QString& where)
