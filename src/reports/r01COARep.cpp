@@ -78,13 +78,9 @@ r01COARep::r01COARep(ui::Env& env, QWidget* parent) : ui::Form(env, parent), Rep
 
 void r01COARep::applyTheme()
 {
+    for (QFrame* s : {Shape1, Shape3, Shape4}) s->setFrameShape(QFrame::Box);
+    chrome_.border({Shape1, Shape3, Shape4}, true);
     chrome_.apply(*this);
-    const QColor theme = ui::themeColor(state());
-    for (QFrame* s : {Shape1, Shape3, Shape4}) {
-        s->setFrameShape(QFrame::Box);
-        s->setStyleSheet(
-            QStringLiteral("QFrame#%1 { border: 1px solid %2; background: %2; }").arg(s->objectName(), theme.name()));
-    }
     // Frame1's colour would pass on to the buttons inside it; they keep the usual button colours.
     for (QPushButton* b : {CmdPrev, BtnQuit}) {
         const QPalette usual = QApplication::palette(b);

@@ -135,11 +135,8 @@ void a03frmGate::buildControls()
 
 void a03frmGate::applyTheme()
 {
+    chrome_.border({Shape1, Shape2}, false);
     chrome_.apply(*this);
-    const QColor theme = ui::themeColor(state());
-    const QString border = QStringLiteral("QFrame#%1 { border: 1px solid %2; }");
-    Shape1->setStyleSheet(border.arg(Shape1->objectName(), theme.name()));
-    Shape2->setStyleSheet(border.arg(Shape2->objectName(), theme.name()));
 }
 
 LoginThrottle& a03frmGate::throttle()

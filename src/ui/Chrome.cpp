@@ -5,6 +5,7 @@
 #include "ui/Theme.h"
 #include "ui/Widgets.h"
 
+#include <QFrame>
 #include <QLabel>
 
 namespace ui {
@@ -61,6 +62,11 @@ void Chrome::outline(std::initializer_list<QWidget*> shapes) { outlined_.append(
 void Chrome::colourText(std::initializer_list<QWidget*> widgets) { coloured_.append(QList<QWidget*>(widgets)); }
 void Chrome::showPicture(QLabel* label, Picture which) { pictures_.append({label, which}); }
 
+void Chrome::border(std::initializer_list<QFrame*> shapes, bool filled)
+{
+    for (QFrame* s : shapes) bordered_.append({s, filled});
+}
+
 void Chrome::apply(Form& form) const
 {
     const core::AppState& s = form.state();
@@ -72,6 +78,10 @@ void Chrome::apply(Form& form) const
     }
     if (Label26) setBackColor(Label26, c);
     for (QWidget* w : coloured_) setTextColor(w, c);
+    for (const auto& [shape, filled] : bordered_) {
+        const QString inside = filled ? QStringLiteral(" background: %1;").arg(c.name()) : QString();
+        shape->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid %2;%3 }").arg(shape->objectName(), c.name(), inside));
+    }
     for (const auto& [label, which] : pictures_)
         ui::showPicture(label, s, which == Picture::Logo ? s.LogoPicture() : s.BackgroundPicture());
     if (company_) form.showCompanyName(company_);

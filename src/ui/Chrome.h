@@ -40,6 +40,9 @@ public:
     void fill(std::initializer_list<QWidget*> widgets);        // background in the theme colour
     void outline(std::initializer_list<QWidget*> shapes);      // background and border in the theme colour
     void colourText(std::initializer_list<QWidget*> widgets);  // text in the theme colour
+    // Shapes drawn as a box with a one-pixel border in the theme colour, inside in the theme
+    // colour too when `filled`.
+    void border(std::initializer_list<QFrame*> shapes, bool filled);
     void showPicture(QLabel* label, Picture which);
 
     // The theme pass: colours, pictures and the company name.
@@ -52,6 +55,7 @@ private:
     QList<QWidget*> filled_;
     QList<QWidget*> outlined_;
     QList<QWidget*> coloured_;
+    QList<QPair<QFrame*, bool>> bordered_;
     QList<QPair<QLabel*, Picture>> pictures_;
     QLabel* company_ = nullptr;
 };
