@@ -14,6 +14,12 @@ namespace ui {
 
 Form::Form(Env& env, QWidget* parent) : QDialog(parent), env_(env), keys_(new KeyRules(this, env.messages())) {}
 
+Form::~Form()
+{
+    delete keys_;
+    keys_ = nullptr;
+}
+
 void Form::closeForm(int result)
 {
     closing_ = true;

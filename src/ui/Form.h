@@ -27,6 +27,9 @@ class Form : public QDialog {
     Q_OBJECT
 public:
     Form(Env& env, QWidget* parent = nullptr);
+    // The key rules go first: the focus leaving a box while the window is torn down must not run
+    // an action of a window that is already half destroyed.
+    ~Form() override;
 
     core::AppState& state() const { return env_.state(); }
     core::MessageService& messages() const { return env_.messages(); }

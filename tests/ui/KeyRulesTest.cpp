@@ -152,3 +152,28 @@ TEST(KeyRules, OnLeaveCountsOnlyTheUserLeavingTheBox)
     EXPECT_EQ(left, 3);
     EXPECT_EQ(focused, 3);
 }
+
+// A window torn down while one of its boxes has the focus: the focus leaves the box after the
+// window's own destructor has run, and no action of the window may run then.
+TEST(KeyRules, NoLeaveActionRunsOnceTheWindowIsBeingDestroyed)
+{
+    testing_support::AppFixture f(false);
+    bool destroyed = false, ranAfter = false;
+    struct Window : ui::Form {
+        Window(ui::Env& env, bool& destroyedFlag) : ui::Form(env), destroyed(destroyedFlag) {}
+        ~Window() override { destroyed = true; }
+        bool& destroyed;
+    };
+    auto* w = new Window(*f.env, destroyed);
+    auto* box = new QLineEdit(w);
+    new QLineEdit(w);
+    w->keys().onLeave(
+        box, [&] { ranAfter = ranAfter || destroyed; }, ui::KeyRules::Leaving::Any);
+    w->show();
+    QApplication::setActiveWindow(w);
+    box->setFocus();
+    QApplication::processEvents();
+    delete w;
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(ranAfter);
+}
