@@ -93,6 +93,8 @@ private:
         Step step{QSqlQuery(db.handle()), s.binds, nullptr, nullptr};
         step.q.setForwardOnly(true);
         if (!step.q.prepare(s.sql)) throw core::Error(QStringLiteral("The bare SQL does not prepare: ") + s.sql);
+        // The value sets the text names, bound once as the connection binds them.
+        for (const auto& [name, value] : db::valueSetBinds(s.sql)) step.q.bindValue(name, value);
         if (!s.whole.isEmpty()) {
             step.others = std::make_shared<Step>(prepared(db, {s.name, s.others, s.binds}));
             step.whole = std::make_shared<Step>(prepared(db, {s.name, s.whole, {}}));

@@ -83,6 +83,7 @@ void bareRead(benchmark::State& state, const QString& sql, const db::Binds& bind
         state.SkipWithError("the bare SQL does not prepare");
         return;
     }
+    for (const auto& [name, value] : db::valueSetBinds(sql)) q.bindValue(name, value);
     timeIterations(state, [&] {
         for (const auto& [name, value] : binds) q.bindValue(name, value);
         q.exec();
@@ -525,9 +526,9 @@ struct StoreChecks {
     StoreChecks(const char* staging, int partyType)
         : party(book()->handle()), staged(book()->handle()), payAccount(book()->handle())
     {
-        party.prepare(QStringLiteral("SELECT 1 FROM tblChartOfAccount WHERE tCustcode = :c AND nLevel = 1 AND (nCustType = %1 "
-                                     "OR nCustType = 9)")
-                          .arg(partyType));
+        party.prepare(QStringLiteral("SELECT 1 FROM tblChartOfAccount WHERE tCustcode = :c AND nLevel = 1 AND (nCustType = :k "
+                                     "OR nCustType = 9)"));
+        party.bindValue(QStringLiteral(":k"), partyType);
         staged.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE tuser = :u").arg(QLatin1String(staging)));
         payAccount.prepare(QStringLiteral("SELECT tStatus FROM tblChartOfAccount WHERE tCustcode = :c"));
     }

@@ -16,10 +16,10 @@ QString orderBy(SortOrder order) { return db::orderBy(order, QStringLiteral("tCu
 QString orNA(const QString& text) { return text.isEmpty() ? QStringLiteral("N/A") : text; }
 QString orDash(const QString& text) { return text.isEmpty() ? QStringLiteral("-") : text; }
 
-// The row conditions of heads, accounts and active rows, written once from the value sets.
-const QString IsHead = QStringLiteral("nLevel = %1").arg(HeadLevel);
-const QString IsAccount = QStringLiteral("nLevel = %1").arg(AccountLevel);
-const QString IsActive = QStringLiteral("tActive = %1").arg(ActiveRow);
+// The row conditions of heads, accounts and active rows; the connection binds the value sets.
+const QString IsHead = QStringLiteral("nLevel = %1").arg(QLatin1String(db::param::HeadLevel));
+const QString IsAccount = QStringLiteral("nLevel = %1").arg(QLatin1String(db::param::AccountLevel));
+const QString IsActive = QStringLiteral("tActive = %1").arg(QLatin1String(db::param::ActiveRow));
 
 // The columns of a list row, in the order readList reads them.
 const QString ListColumns = QStringLiteral("tCustcode, tName, tActive");

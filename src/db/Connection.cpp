@@ -4,6 +4,7 @@
 #include "db/Schema.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
+#include "db/ValueSets.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -263,6 +264,52 @@ std::shared_ptr<Connection> Connection::openReadOnly(const QString& path, const 
     return c;
 }
 
+Binds valueSetBinds(const QString& sql)
+{
+    static const Binds all = [] {
+        auto text = [](const char* t) { return QVariant(QString::fromLatin1(t)); };
+        return Binds{{QString::fromLatin1(param::StatusTransaction), Status::Transaction},
+                     {QString::fromLatin1(param::StatusCash), Status::Cash},
+                     {QString::fromLatin1(param::StatusOwnBank), Status::OwnBank},
+                     {QString::fromLatin1(param::StatusCard), Status::Card},
+                     {QString::fromLatin1(param::CustGeneral), CustType::General},
+                     {QString::fromLatin1(param::CustEmployee), CustType::Employee},
+                     {QString::fromLatin1(param::CustCustomer), CustType::Customer},
+                     {QString::fromLatin1(param::CustSupplier), CustType::Supplier},
+                     {QString::fromLatin1(param::CustBoth), CustType::Both},
+                     {QString::fromLatin1(param::ActiveRow), ActiveRow},
+                     {QString::fromLatin1(param::InactiveRow), InactiveRow},
+                     {QString::fromLatin1(param::HeadLevel), HeadLevel},
+                     {QString::fromLatin1(param::AccountLevel), AccountLevel},
+                     {QString::fromLatin1(param::Assets), text(AccountType::Assets)},
+                     {QString::fromLatin1(param::Liabilities), text(AccountType::Liabilities)},
+                     {QString::fromLatin1(param::Expenses), text(AccountType::Expenses)},
+                     {QString::fromLatin1(param::Revenue), text(AccountType::Revenue)},
+                     {QString::fromLatin1(param::ExpenseHead), text(Reserved::ExpenseHead)},
+                     {QString::fromLatin1(param::ExcludedAccount), text(Reserved::ExcludedAccount)},
+                     {QString::fromLatin1(param::PurchaseAccount), text(Reserved::PurchaseAccount)},
+                     {QString::fromLatin1(param::SalesAccount), text(Reserved::SalesAccount)},
+                     {QString::fromLatin1(param::OtherIncomeAccount), text(Reserved::OtherIncomeAccount)},
+                     {QString::fromLatin1(param::ClosingStockAccount), text(Reserved::ClosingStockAccount)},
+                     {QString::fromLatin1(param::SaleReturnProfitAccount), text(Reserved::SaleReturnProfitAccount)},
+                     {QString::fromLatin1(param::DiscountAccount), text(Reserved::DiscountAccount)},
+                     {QString::fromLatin1(param::VatAccount), text(Reserved::VatAccount)},
+                     {QString::fromLatin1(param::CashCustomer), text(Reserved::CashCustomer)}};
+    }();
+    Binds used;
+    if (!sql.contains(u':')) return used;
+    for (const auto& b : all) {
+        // The whole name: ":stCash" is not ":stCashier".
+        for (qsizetype at = sql.indexOf(b.first); at >= 0; at = sql.indexOf(b.first, at + 1)) {
+            const qsizetype end = at + b.first.size();
+            if (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == u'_')) continue;
+            used.append(b);
+            break;
+        }
+    }
+    return used;
+}
+
 std::shared_ptr<detail::Statement> Connection::prepared(const QString& sql)
 {
     const bool schema = changesSchema(sql);
@@ -274,6 +321,8 @@ std::shared_ptr<detail::Statement> Connection::prepared(const QString& sql)
     s->q = QSqlQuery(db_);
     s->q.setForwardOnly(true);
     if (!s->q.prepare(sql)) throw DbError::from(s->q.lastError());
+    // The value sets a statement names keep their values for the statement's whole life.
+    for (const auto& [name, value] : valueSetBinds(sql)) s->q.bindValue(name, value);
     if (!schema && found == statements_.cend()) {
         // Texts built with values inside (rare) would grow the cache without end: start over.
         if (statements_.size() >= StatementCacheSize) statements_.clear();

@@ -41,6 +41,10 @@ private:
 
 // Values bound to a statement's named placeholders: {{":code", code}, {":name", name}}.
 using Binds = QList<QPair<QString, QVariant>>;
+// The value-set parameters (db::param in ValueSets.h) that `sql` names, with their values. The
+// connection binds them to every statement it prepares; code that runs a statement on the bare
+// driver adds them itself.
+Binds valueSetBinds(const QString& sql);
 // Column name / value pairs of a row to write; names come from code, never from user text.
 using Row = QList<QPair<QString, QVariant>>;
 

@@ -24,7 +24,8 @@ const QString MovementColumns =
 
 QString cashBankCardStatuses()
 {
-    return QStringLiteral("%1, %2, %3").arg(db::Status::Cash).arg(db::Status::OwnBank).arg(db::Status::Card);
+    return QStringLiteral("%1, %2, %3")
+        .arg(QLatin1String(db::param::StatusCash), QLatin1String(db::param::StatusOwnBank), QLatin1String(db::param::StatusCard));
 }
 
 QString periodCondition(const ReportPeriod& period, const QString& column, db::Binds& binds)
@@ -165,10 +166,8 @@ std::vector<FillStatement> transactionOpenings(db::Connection& db, const ReportP
     // Card accounts get no opening row. A company has a handful of cash and bank accounts.
     QStringList codes;
     db::Query q = db.query(QStringLiteral("SELECT tCustcode FROM %1 WHERE nLevel = %2 AND tStatus IN (%3, %4) ORDER BY tCustcode")
-                               .arg(ChartOfAccount)
-                               .arg(db::AccountLevel)
-                               .arg(db::Status::Cash)
-                               .arg(db::Status::OwnBank));
+                               .arg(ChartOfAccount, QLatin1String(db::param::AccountLevel), QLatin1String(db::param::StatusCash),
+                                    QLatin1String(db::param::StatusOwnBank)));
     while (q.next()) codes << q.value(0).toString();
     std::vector<FillStatement> out;
     for (const QString& code : codes) {

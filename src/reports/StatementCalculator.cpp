@@ -57,22 +57,22 @@ FillStatement groupedPass(const QString& name, BalanceTerms terms, const Balance
 // The cash, bank and card accounts.
 QString cashBankCardAccounts()
 {
-    return QStringLiteral("tStatus IN (%1) AND nLevel = %2").arg(movement::cashBankCardStatuses()).arg(db::AccountLevel);
+    return QStringLiteral("tStatus IN (%1) AND nLevel = %2")
+        .arg(movement::cashBankCardStatuses(), QLatin1String(db::param::AccountLevel));
 }
 
-// " AND tType IN ('A', 'B')" of two account classes.
+// " AND tType IN (:atA, :atB)" of two account classes (their value-set parameters).
 QString typeIn(const char* first, const char* second)
 {
-    return QStringLiteral(" AND tType IN ('%1', '%2')").arg(QLatin1String(first), QLatin1String(second));
+    return QStringLiteral(" AND tType IN (%1, %2)").arg(QLatin1String(first), QLatin1String(second));
 }
 
 // The transaction accounts of the account passes (status 5, level 1, not the cash in hand).
 QString transactionAccounts()
 {
-    return QStringLiteral("tStatus = %1 AND nLevel = %2 AND tCustcode <> '%3'")
-        .arg(db::Status::Transaction)
-        .arg(db::AccountLevel)
-        .arg(statement_account::CashInHand);
+    return QStringLiteral("tStatus = %1 AND nLevel = %2 AND tCustcode <> %3")
+        .arg(QLatin1String(db::param::StatusTransaction), QLatin1String(db::param::AccountLevel),
+             QLatin1String(db::param::ExcludedAccount));
 }
 
 QString accountName(const QString& code)
@@ -135,7 +135,7 @@ std::vector<FillStatement> StatementCalculator::incomeStatementPasses(const Stat
                       code(statement_account::Discount)});
     passes.push_back(groupedPass(QStringLiteral("revenue and expenses"), BalanceTerms::Journal, periodOptions(p),
                                  QStringLiteral("nBalance = nBalance + g.credit - g.debit"),
-                                 transactionAccounts() + typeIn(db::AccountType::Revenue, db::AccountType::Expenses)));
+                                 transactionAccounts() + typeIn(db::param::Revenue, db::param::Expenses)));
     return passes;
 }
 
@@ -152,7 +152,7 @@ std::vector<FillStatement> StatementCalculator::balanceSheetPasses(const Stateme
     const QString balance = QStringLiteral("nBalance = nOpnBal + g.debit - g.credit");
     passes.push_back(groupedPass(QStringLiteral("cash balances"), BalanceTerms::CashBank, o, balance, cashBankCardAccounts()));
     passes.push_back(groupedPass(QStringLiteral("asset and liability balances"), BalanceTerms::Party, o, balance,
-                                 transactionAccounts() + typeIn(db::AccountType::Assets, db::AccountType::Liabilities)));
+                                 transactionAccounts() + typeIn(db::param::Assets, db::param::Liabilities)));
     return passes;
 }
 

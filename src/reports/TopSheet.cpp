@@ -59,6 +59,13 @@ std::vector<FillStatement> statements(const QStringList& days, const QString& us
 
     const QString flowDate = QStringLiteral("TrnDate");
     const char* flow = JournalFlow;
+    // The voucher kinds by the first letter of their numbers, and the party heads of suppliers.
+    db::Binds figures = who;
+    figures.append({{QStringLiteral(":receipts"), QStringLiteral("R%")},
+                    {QStringLiteral(":expenses"), QStringLiteral("X%")},
+                    {QStringLiteral(":payments"), QStringLiteral("D%")},
+                    {QStringLiteral(":supplierHead"), QStringLiteral("S")},
+                    {QStringLiteral(":bothHead"), QStringLiteral("B")}});
     out.push_back(
         {QStringLiteral("top sheet: the day's figures"),
          QStringLiteral("UPDATE %1 SET tSale = %2, tPur = %3, tSaleCom = %4, tCustCol = %5 + %6, tExp = %7, tPartyPay = %8 + %9, "
@@ -68,16 +75,16 @@ std::vector<FillStatement> statements(const QStringList& days, const QString& us
                   daySum(QStringLiteral("nDiscount"), SaleMst, QStringLiteral("dDate")),
                   daySum(QStringLiteral("nPaidAmount"), SaleMst, QStringLiteral("dDate")),
                   daySum(QStringLiteral("Amount"), flow, flowDate,
-                         QStringLiteral(" AND nCustType IN (%1, %2) AND VoucherNo LIKE 'R%'")
-                             .arg(db::CustType::Customer)
-                             .arg(db::CustType::Both)),
+                         QStringLiteral(" AND nCustType IN (%1, %2) AND VoucherNo LIKE :receipts")
+                             .arg(QLatin1String(db::param::CustCustomer), QLatin1String(db::param::CustBoth))),
                   daySum(QStringLiteral("Amount"), flow, flowDate,
-                         QStringLiteral(" AND tblChartOfAccount_1_nParCode = '%1' AND VoucherNo LIKE 'X%'")
-                             .arg(QLatin1String(db::Reserved::ExpenseHead))),
+                         QStringLiteral(" AND tblChartOfAccount_1_nParCode = %1 AND VoucherNo LIKE :expenses")
+                             .arg(QLatin1String(db::param::ExpenseHead))),
                   daySum(QStringLiteral("nPaidAmount"), PurchaseMst, QStringLiteral("dDate")),
                   daySum(QStringLiteral("Amount"), flow, flowDate,
-                         QStringLiteral(" AND tblChartOfAccount_1_nParCode IN ('S', 'B') AND VoucherNo LIKE 'D%'"))),
-         who});
+                         QStringLiteral(" AND tblChartOfAccount_1_nParCode IN (:supplierHead, :bothHead) "
+                                        "AND VoucherNo LIKE :payments"))),
+         figures});
     return out;
 }
 

@@ -22,10 +22,8 @@ void r12frmCashBankState::fillAccountList()
     ui::fillNameCodeList(cboAccCodeFirst, state().db(),
                          QStringLiteral("SELECT tName, tCustcode FROM %1 WHERE tStatus IN (%2, %3) AND nLevel = %4 "
                                         "ORDER BY tName ASC, tCustcode ASC")
-                             .arg(db::tables::ChartOfAccount)
-                             .arg(db::Status::Cash)
-                             .arg(db::Status::OwnBank)
-                             .arg(db::AccountLevel));
+                             .arg(QLatin1String(db::tables::ChartOfAccount), QLatin1String(db::param::StatusCash),
+                                  QLatin1String(db::param::StatusOwnBank), QLatin1String(db::param::AccountLevel)));
 }
 
 void r12frmCashBankState::fill()

@@ -47,10 +47,8 @@ void r21frmLedger::fillAccountList()
     ui::fillNameCodeList(cboAccCodeFirst, state().db(),
                          QStringLiteral("SELECT tName, tCustcode FROM %1 WHERE tStatus = %2 AND nLevel = %3 AND tActive = %4 "
                                         "ORDER BY tName ASC, tCustcode ASC")
-                             .arg(db::tables::ChartOfAccount)
-                             .arg(db::Status::Transaction)
-                             .arg(db::AccountLevel)
-                             .arg(db::ActiveRow));
+                             .arg(QLatin1String(db::tables::ChartOfAccount), QLatin1String(db::param::StatusTransaction),
+                                  QLatin1String(db::param::AccountLevel), QLatin1String(db::param::ActiveRow)));
 }
 
 LedgerAccount r21frmLedger::account() const

@@ -37,12 +37,9 @@ void r22frmLedgerDet::fillAccountList()
     ui::fillNameCodeList(cboAccCodeFirst, state().db(),
                          QStringLiteral("SELECT tName, tCustcode FROM %1 WHERE nLevel = %2 AND nCustType IN (%3, %4, %5) "
                                         "AND tActive = %6 ORDER BY tName ASC, tCustcode ASC")
-                             .arg(db::tables::ChartOfAccount)
-                             .arg(db::AccountLevel)
-                             .arg(db::CustType::Customer)
-                             .arg(db::CustType::Supplier)
-                             .arg(db::CustType::Both)
-                             .arg(db::ActiveRow));
+                             .arg(QLatin1String(db::tables::ChartOfAccount), QLatin1String(db::param::AccountLevel),
+                                  QLatin1String(db::param::CustCustomer), QLatin1String(db::param::CustSupplier),
+                                  QLatin1String(db::param::CustBoth), QLatin1String(db::param::ActiveRow)));
 }
 
 void r22frmLedgerDet::fill()

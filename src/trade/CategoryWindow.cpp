@@ -62,14 +62,9 @@ void c01frmGroup::fillGrid()
     grid().setRows(1);
     if (!categories_) return;
     const QList<Category> rows = categories_->list();
-    GridList1->setUpdatesEnabled(false);
-    grid().setRows(rows.size() + 1);
-    for (int i = 0; i < rows.size(); ++i) {
-        grid().setText(i + 1, 0, QString::number(i + 1));
-        grid().setText(i + 1, 1, rows[i].code);
-        grid().setText(i + 1, 2, rows[i].name);
-    }
-    GridList1->setUpdatesEnabled(true);
+    QList<QStringList> cells;
+    for (const Category& c : rows) cells.append({c.code, c.name});
+    grid().setNumberedRows(cells);
     fitGridColumns();
 }
 

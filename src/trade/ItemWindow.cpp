@@ -178,16 +178,9 @@ void c02frmNameItem::fillGrid()
     grid().setRows(1);
     if (!items_ || cboItem->currentIndex() < 0) return;
     const QList<ItemListRow> rows = items_->listOf(categoryName(), sort.order());
-    GridList1->setUpdatesEnabled(false);
-    grid().setRows(rows.size() + 1);
-    for (int i = 0; i < rows.size(); ++i) {
-        grid().setText(i + 1, 0, QString::number(i + 1));
-        grid().setText(i + 1, 1, rows[i].code);
-        grid().setText(i + 1, 2, rows[i].name);
-        grid().setText(i + 1, 3, rows[i].unit);
-        grid().setText(i + 1, 4, rows[i].salePrice.toPlainString());
-    }
-    GridList1->setUpdatesEnabled(true);
+    QList<QStringList> cells;
+    for (const ItemListRow& r : rows) cells.append({r.code, r.name, r.unit, r.salePrice.toPlainString()});
+    grid().setNumberedRows(cells);
     fitGridColumns();
 }
 

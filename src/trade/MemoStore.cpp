@@ -57,10 +57,10 @@ std::optional<int> payAccountStatus(db::Connection& db, const QString& code)
 
 void MemoStore::checkParty(const QString& code) const
 {
-    const bool found = db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tCustcode = :c AND nLevel = 1 "
-                                                 "AND (nCustType = :k OR nCustType = %2)")
-                                      .arg(QString::fromLatin1(t::ChartOfAccount))
-                                      .arg(db::CustType::Both),
+    const bool found = db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tCustcode = :c AND nLevel = %2 "
+                                                 "AND (nCustType = :k OR nCustType = %3)")
+                                      .arg(QString::fromLatin1(t::ChartOfAccount), QLatin1String(db::param::AccountLevel),
+                                           QLatin1String(db::param::CustBoth)),
                                   {{":c", code}, {":k", kind_.partyType}});
     if (!found)
         throw core::Error(kind_.partyType == db::CustType::Customer ? QStringLiteral("No Customer Found")

@@ -53,11 +53,12 @@ namespace {
 const char* const NumericRefusal = "Invalid Input, Numeric data required";
 
 // Fills a list with "name, code" items (the code also in the item data) of the chart rows.
-void fillNameCodeList(QComboBox* box, db::Connection& db, const QString& where, const QString& order)
+void fillNameCodeList(QComboBox* box, db::Connection& db, const QString& where, const QString& order, const db::Binds& binds = {})
 {
     ui::fillNameCodeList(box, db,
                          QStringLiteral("SELECT tCustcode, tName FROM %1 WHERE %2 ORDER BY %3")
-                             .arg(QString::fromLatin1(t::ChartOfAccount), where, order));
+                             .arg(QString::fromLatin1(t::ChartOfAccount), where, order),
+                         binds);
 }
 
 }  // namespace
@@ -461,16 +462,17 @@ void MemoWindow::load()
 void MemoWindow::fillParties(bool activeOnly)
 {
     fillNameCodeList(cboCust, state().db(),
-                     QStringLiteral("(nCustType = %1 OR nCustType = %2)").arg(traits_.kind.partyType).arg(db::CustType::Both) +
-                         (activeOnly ? QStringLiteral(" AND tActive = %1").arg(db::ActiveRow) : QString()),
-                     QStringLiteral("tName ASC"));
+                     QStringLiteral("(nCustType = :partyType OR nCustType = %1)").arg(QLatin1String(db::param::CustBoth)) +
+                         (activeOnly ? QStringLiteral(" AND tActive = %1").arg(QLatin1String(db::param::ActiveRow)) : QString()),
+                     QStringLiteral("tName ASC"), {{QStringLiteral(":partyType"), traits_.kind.partyType}});
     partyPicked();
 }
 
 void MemoWindow::fillPayAccounts()
 {
     fillNameCodeList(cboacc, state().db(),
-                     QStringLiteral("tStatus <> %1 AND nLevel = %2").arg(db::Status::Transaction).arg(db::AccountLevel),
+                     QStringLiteral("tStatus <> %1 AND nLevel = %2")
+                         .arg(QLatin1String(db::param::StatusTransaction), QLatin1String(db::param::AccountLevel)),
                      QStringLiteral("tCustcode ASC"));
 }
 
@@ -771,17 +773,11 @@ void MemoWindow::fillLineGrid()
     const MemoStaging staging(state().db(), traits_.kind, state().CurrentUser);
     const auto lines = staging.lines();
     stagedVersion_ = staging.version();
-    MSFlexGrid1->setUpdatesEnabled(false);
-    ui::Grid grid(MSFlexGrid1);
-    grid.setRows(int(lines.size()) + 1);
-    for (int i = 0; i < int(lines.size()); ++i) {
-        const StagedLine& l = lines[size_t(i)];
-        const QStringList cells{QString::number(i + 1),     l.itemCode, l.itemName,
-                                l.quantity.toPlainString(), l.unit,     l.rate.toPlainString(),
-                                l.amount.toPlainString(),   l.serial,   l.warranty};
-        for (int c = 0; c < cells.size(); ++c) grid.setText(i + 1, c, cells[c]);
-    }
-    MSFlexGrid1->setUpdatesEnabled(true);
+    QList<QStringList> rows;
+    for (const StagedLine& l : lines)
+        rows.append({l.itemCode, l.itemName, l.quantity.toPlainString(), l.unit, l.rate.toPlainString(), l.amount.toPlainString(),
+                     l.serial, l.warranty});
+    ui::Grid(MSFlexGrid1).setNumberedRows(rows);
 }
 
 void MemoWindow::gridRowClicked(int row)

@@ -297,7 +297,8 @@ void ReturnWindow::load()
     ReturnStaging(state().db(), kind_, state().CurrentUser).clear();
     findStoredReturn();
     projectCall();
-    fillPayAccounts(QStringLiteral("tStatus <> %1 AND nLevel = %2").arg(db::Status::Transaction).arg(db::AccountLevel));
+    fillPayAccounts(QStringLiteral("tStatus <> %1 AND nLevel = %2")
+                        .arg(QLatin1String(db::param::StatusTransaction), QLatin1String(db::param::AccountLevel)));
 }
 
 void ReturnWindow::setReturnLineGrid()
@@ -383,21 +384,17 @@ void ReturnWindow::memoPicked()
 void ReturnWindow::fillMemoLineGrid()
 {
     const auto lines = ReturnMemos(state().db(), kind_).lines(cboBillNo->currentText());
-    MSFlexGrid2->setUpdatesEnabled(false);
-    ui::Grid g(MSFlexGrid2);
-    g.setRows(int(lines.size()) + 1);
-    txtBillNo->clear();
-    const QString memo = cboBillNo->currentText();
-    for (int i = 0; i < int(lines.size()); ++i) {
-        const MemoLine& l = lines[size_t(i)];
-        QStringList cells{QString::number(i + 1),     l.itemCode, l.itemName,
-                          l.quantity.toPlainString(), l.unit,     l.rate.toPlainString(),
-                          l.amount.toPlainString()};
+    QList<QStringList> rows;
+    for (const MemoLine& l : lines) {
+        QStringList cells{
+            l.itemCode, l.itemName, l.quantity.toPlainString(), l.unit, l.rate.toPlainString(), l.amount.toPlainString()};
         if (kind_.profit) cells << l.profit.toPlainString();
-        for (int c = 0; c < cells.size(); ++c) g.setText(i + 1, c, cells[c]);
-        txtBillNo->setText(memo);
+        rows.append(cells);
     }
-    MSFlexGrid2->setUpdatesEnabled(true);
+    ui::Grid(MSFlexGrid2).setNumberedRows(rows);
+    // The memo's number stands in the box only while the memo has lines to return.
+    if (lines.empty()) txtBillNo->clear();
+    else txtBillNo->setText(cboBillNo->currentText());
 }
 
 void ReturnWindow::findStoredReturn()
@@ -451,17 +448,17 @@ void ReturnWindow::returnLineClicked(int row)
 void ReturnWindow::paymentModeChosen(int mode)
 {
     txtmop->setText(QString::number(mode));
-    fillPayAccounts(QStringLiteral("nCustType = %1 AND nLevel = %2 AND tStatus = %3")
-                        .arg(db::CustType::General)
-                        .arg(db::AccountLevel)
-                        .arg(db::Status::Cash + mode));
+    fillPayAccounts(QStringLiteral("nCustType = %1 AND nLevel = %2 AND tStatus = :status")
+                        .arg(QLatin1String(db::param::CustGeneral), QLatin1String(db::param::AccountLevel)),
+                    {{QStringLiteral(":status"), db::Status::Cash + mode}});
 }
 
-void ReturnWindow::fillPayAccounts(const QString& where)
+void ReturnWindow::fillPayAccounts(const QString& where, const db::Binds& binds)
 {
     ui::fillNameCodeList(cboacc, state().db(),
                          QStringLiteral("SELECT tCustcode, tName FROM %1 WHERE %2 ORDER BY tCustcode ASC")
-                             .arg(QString::fromLatin1(t::ChartOfAccount), where));
+                             .arg(QString::fromLatin1(t::ChartOfAccount), where),
+                         binds);
 }
 
 void ReturnWindow::projectCall()
@@ -607,18 +604,11 @@ void ReturnWindow::clearEntry()
 
 void ReturnWindow::fillReturnLineGrid()
 {
-    const auto lines = ReturnStaging(state().db(), kind_, state().CurrentUser).lines();
-    MSFlexGrid1->setUpdatesEnabled(false);
-    ui::Grid g(MSFlexGrid1);
-    g.setRows(int(lines.size()) + 1);
-    for (int i = 0; i < int(lines.size()); ++i) {
-        const ReturnLine& l = lines[size_t(i)];
-        const QStringList cells{QString::number(i + 1),     l.itemCode, l.itemName,
-                                l.quantity.toPlainString(), l.unit,     l.rate.toPlainString(),
-                                l.amount.toPlainString(),   l.date};
-        for (int c = 0; c < cells.size(); ++c) g.setText(i + 1, c, cells[c]);
-    }
-    MSFlexGrid1->setUpdatesEnabled(true);
+    QList<QStringList> rows;
+    for (const ReturnLine& l : ReturnStaging(state().db(), kind_, state().CurrentUser).lines())
+        rows.append({l.itemCode, l.itemName, l.quantity.toPlainString(), l.unit, l.rate.toPlainString(), l.amount.toPlainString(),
+                     l.date});
+    ui::Grid(MSFlexGrid1).setNumberedRows(rows);
 }
 
 void ReturnWindow::refreshTotal()

@@ -1,4 +1,5 @@
 #pragma once
+#include "db/Connection.h"
 #include "trade/ReturnKind.h"
 #include "ui/Chrome.h"
 #include "ui/Form.h"
@@ -172,7 +173,7 @@ private:
     void fillMemoList();
     void fillMemoLineGrid();
     void projectCall();
-    void fillPayAccounts(const QString& where);
+    void fillPayAccounts(const QString& where, const db::Binds& binds = {});
     void setPickers(bool enabled);
     void clearTotalsBlock();
     void setLabelText(QLabel* label, const QString& text);

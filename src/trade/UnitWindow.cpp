@@ -90,14 +90,9 @@ void c00frmUnit::FillUnitGrid()
 {
     grid_->setRows(1);
     if (!units_) return;
-    const QStringList units = units_->list();
-    MSFlexGrid1->setUpdatesEnabled(false);
-    grid_->setRows(units.size() + 1);
-    for (int i = 0; i < units.size(); ++i) {
-        grid_->setText(i + 1, 0, QString::number(i + 1));
-        grid_->setText(i + 1, 1, units[i]);
-    }
-    MSFlexGrid1->setUpdatesEnabled(true);
+    QList<QStringList> rows;
+    for (const QString& unit : units_->list()) rows.append({unit});
+    grid_->setNumberedRows(rows);
 }
 
 void c00frmUnit::gridClicked(int row)

@@ -67,6 +67,18 @@ int Grid::currentRow() const
     return r < 0 ? 0 : r + 1;
 }
 
+void Grid::setNumberedRows(const QList<QStringList>& rows)
+{
+    const bool updating = t_->updatesEnabled();
+    t_->setUpdatesEnabled(false);
+    setRows(static_cast<int>(rows.size()) + 1);
+    for (int i = 0; i < rows.size(); ++i) {
+        setText(i + 1, 0, QString::number(i + 1));
+        for (int c = 0; c < rows[i].size(); ++c) setText(i + 1, c + 1, rows[i][c]);
+    }
+    t_->setUpdatesEnabled(updating);
+}
+
 void Grid::clear() { t_->setRowCount(0); }
 
 }  // namespace ui

@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class QTableWidget;
 
@@ -23,6 +25,9 @@ public:
     // Row 0 reads and writes the header texts.
     void setText(int row, int col, const QString& text);
     QString text(int row, int col) const;
+    // The data rows, and no others: row n (from 1) holds its running number n in column 0, then
+    // the row's texts. The grid is repainted once, when every row stands.
+    void setNumberedRows(const QList<QStringList>& rows);
     void setColWidth(int col, int width);
     // The selected data row (1-based), or 0 when none is selected.
     int currentRow() const;

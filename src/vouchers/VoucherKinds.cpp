@@ -4,27 +4,29 @@ namespace vouchers {
 
 namespace {
 
-// The account lists: accounts only (no heads), active, by name. Constant texts built once from the
-// value sets, no user input.
-QString valueText(const char* text) { return QStringLiteral("'%1'").arg(QLatin1String(text)); }
+// The account lists: accounts only (no heads), active, by name. The values are the value sets'
+// parameters, which the connection binds.
+QString param(const char* name) { return QString::fromLatin1(name); }
 
-const QString Active = QStringLiteral("nLevel <> %1 AND tActive = %2").arg(db::HeadLevel).arg(db::ActiveRow);
-const QString NotExcluded = QStringLiteral("tCustcode <> %1").arg(valueText(db::Reserved::ExcludedAccount));
-const QString Assets = valueText(db::AccountType::Assets);
-const QString Liabilities = valueText(db::AccountType::Liabilities);
-const QString Revenue = valueText(db::AccountType::Revenue);
-const QString Expenses = valueText(db::AccountType::Expenses);
+const QString Active =
+    QStringLiteral("nLevel <> %1 AND tActive = %2").arg(param(db::param::HeadLevel), param(db::param::ActiveRow));
+const QString NotExcluded = QStringLiteral("tCustcode <> %1").arg(param(db::param::ExcludedAccount));
+const QString Assets = param(db::param::Assets);
+const QString Liabilities = param(db::param::Liabilities);
+const QString Revenue = param(db::param::Revenue);
+const QString Expenses = param(db::param::Expenses);
+const QString Cash = param(db::param::StatusCash);
+const QString Transaction = param(db::param::StatusTransaction);
 
-const QString CashBankAccounts = QStringLiteral("%1 AND tStatus <> %2").arg(Active).arg(db::Status::Transaction);
+const QString CashBankAccounts = QStringLiteral("%1 AND tStatus <> %2").arg(Active, Transaction);
 const QString ReceiptSources = QStringLiteral("tType IN (%1, %2, %3) AND %4 AND tStatus <> %5 AND %6")
-                                   .arg(Assets, Liabilities, Revenue, Active, QString::number(db::Status::Cash), NotExcluded);
-const QString PaymentTargets = QStringLiteral("tType IN (%1, %2) AND %3 AND tStatus <> %4 AND %5")
-                                   .arg(Assets, Liabilities, Active, QString::number(db::Status::Cash), NotExcluded);
-const QString ExpenseAccounts =
-    QStringLiteral("tType = %1 AND %2 AND tStatus <> %3").arg(Expenses, Active, QString::number(db::Status::Cash));
+                                   .arg(Assets, Liabilities, Revenue, Active, Cash, NotExcluded);
+const QString PaymentTargets =
+    QStringLiteral("tType IN (%1, %2) AND %3 AND tStatus <> %4 AND %5").arg(Assets, Liabilities, Active, Cash, NotExcluded);
+const QString ExpenseAccounts = QStringLiteral("tType = %1 AND %2 AND tStatus <> %3").arg(Expenses, Active, Cash);
 // Transaction accounts that are neither revenue nor expenses (parties, loans, ...).
 const QString PartyAccounts = QStringLiteral("tType NOT IN (%1, %2) AND %3 AND tStatus = %4 AND %5")
-                                  .arg(Revenue, Expenses, Active, QString::number(db::Status::Transaction), NotExcluded);
+                                  .arg(Revenue, Expenses, Active, Transaction, NotExcluded);
 const QString RevenueAccounts = QStringLiteral("tType = %1 AND %2").arg(Revenue, Active);
 const QString AnyExpenseAccount = QStringLiteral("tType = %1 AND %2").arg(Expenses, Active);
 

@@ -338,13 +338,13 @@ void VoucherWindow::fillVoucherGrid()
     const QString day = core::DateText::toStored(dtpTrnDate->date());
     const QList<VoucherListRow> rows = s.dayList(kind_, day);
     MSFlexGrid1->setUpdatesEnabled(false);
-    grid_->setRows(static_cast<int>(rows.size()) + 1);
+    QList<QStringList> cells;
+    for (const VoucherListRow& r : rows)
+        cells.append(
+            {r.voucherNo, r.credited, r.debited, r.amount.toPlainString(), r.chequeNo, r.payee, r.description, r.project});
+    grid_->setNumberedRows(cells);
     for (int i = 0; i < rows.size(); ++i) {
         const VoucherListRow& r = rows[i];
-        const int n = i + 1;
-        const QStringList cells{QString::number(n), r.voucherNo, r.credited,    r.debited, r.amount.toPlainString(),
-                                r.chequeNo,         r.payee,     r.description, r.project};
-        for (int c = 0; c < cells.size(); ++c) grid_->setText(n, c, cells[c]);
         MSFlexGrid1->item(i, 2)->setData(Qt::UserRole, r.creditCode);
         MSFlexGrid1->item(i, 3)->setData(Qt::UserRole, r.debitCode);
         MSFlexGrid1->item(i, 8)->setData(Qt::UserRole, r.projectCode);

@@ -6,6 +6,7 @@
 #include "db/Schema.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
+#include "db/ValueSets.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -341,4 +342,25 @@ TEST(Template, ScriptSplitterKeepsQuotedSemicolons)
     ASSERT_EQ(s.size(), 3);
     EXPECT_EQ(s[1], "INSERT INTO a VALUES ('p;q')");
     EXPECT_EQ(s[2], "INSERT INTO a\n  VALUES ('r')");
+}
+
+// A statement names the value sets as parameters; the connection binds them for the statement's
+// whole life, whatever the caller binds or leaves out on a later run.
+TEST(Connection, BindsTheValueSetsAStatementNames)
+{
+    Company f;
+    const QString sql =
+        QStringLiteral("SELECT %1, %2, %3, :x")
+            .arg(QLatin1String(param::StatusCash), QLatin1String(param::AccountLevel), QLatin1String(param::Assets));
+    for (const Binds& binds : {Binds{{QStringLiteral(":x"), 1}}, Binds{}}) {
+        Query q = f.c->query(sql, binds);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), Status::Cash);
+        EXPECT_EQ(q.value(1).toInt(), AccountLevel);
+        EXPECT_EQ(q.value(2).toString(), QLatin1String(AccountType::Assets));
+    }
+    // Only whole names count, and a text without them binds nothing.
+    EXPECT_TRUE(valueSetBinds(QStringLiteral("SELECT :stCashier, :lvAccounts")).isEmpty());
+    EXPECT_EQ(valueSetBinds(QStringLiteral("tStatus IN (:stCash,:stCard)")).size(), 2);
+    EXPECT_TRUE(valueSetBinds(QStringLiteral("SELECT 1")).isEmpty());
 }
