@@ -25,9 +25,10 @@ Check project(const char* message) { return {from(t::Project), {}, QString::from
 Check transactionAccountAssetsOrLiabilities()
 {
     return {fromWhere(t::ChartOfAccount,
-                      "(tType = :assets OR tType = :liabilities) AND nLevel <> 0 AND tActive = :active AND tStatus <> :cash"),
+                      "(tType = :assets OR tType = :liabilities) AND nLevel <> :head AND tActive = :active AND tStatus <> :cash"),
             {{QStringLiteral(":assets"), text(db::AccountType::Assets)},
              {QStringLiteral(":liabilities"), text(db::AccountType::Liabilities)},
+             {QStringLiteral(":head"), db::HeadLevel},
              {QStringLiteral(":active"), db::ActiveRow},
              {QStringLiteral(":cash"), db::Status::Cash}},
             QStringLiteral("Access denied. No TRANSACTION Account Found")};
@@ -36,14 +37,15 @@ Check transactionAccountAssetsOrLiabilities()
 // An active transaction account (status 5) of a class other than REVENUE and EXPENSES.
 Check transactionAccountNotRevenueExpenses()
 {
-    return {
-        fromWhere(t::ChartOfAccount,
-                  "tType <> :revenue AND tType <> :expenses AND nLevel <> 0 AND tActive = :active AND tStatus = :transaction"),
-        {{QStringLiteral(":revenue"), text(db::AccountType::Revenue)},
-         {QStringLiteral(":expenses"), text(db::AccountType::Expenses)},
-         {QStringLiteral(":active"), db::ActiveRow},
-         {QStringLiteral(":transaction"), db::Status::Transaction}},
-        QStringLiteral("Access denied. No TRANSACTION Account Found")};
+    return {fromWhere(
+                t::ChartOfAccount,
+                "tType <> :revenue AND tType <> :expenses AND nLevel <> :head AND tActive = :active AND tStatus = :transaction"),
+            {{QStringLiteral(":revenue"), text(db::AccountType::Revenue)},
+             {QStringLiteral(":expenses"), text(db::AccountType::Expenses)},
+             {QStringLiteral(":head"), db::HeadLevel},
+             {QStringLiteral(":active"), db::ActiveRow},
+             {QStringLiteral(":transaction"), db::Status::Transaction}},
+            QStringLiteral("Access denied. No TRANSACTION Account Found")};
 }
 
 // A cash, own bank or card account, active or not.
