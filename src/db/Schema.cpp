@@ -116,7 +116,8 @@ TableShape shapeOf(Connection& c, const QString& table)
         return shape;
     }
     shape.kind = TableShape::Kind::Table;
-    Query columns = c.query(QStringLiteral("SELECT name, type, hidden FROM pragma_table_xinfo(:t)"), {{QStringLiteral(":t"), table}});
+    Query columns =
+        c.query(QStringLiteral("SELECT name, type, hidden FROM pragma_table_xinfo(:t)"), {{QStringLiteral(":t"), table}});
     while (columns.next()) {
         const QString name = columns.text(QStringLiteral("name"));
         shape.columns.append({name, columns.text(QStringLiteral("type"))});

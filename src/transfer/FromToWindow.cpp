@@ -75,7 +75,8 @@ void b08FromTo::openSource()
     try {
         // The source is checked against the open company's tables.
         if (!state().hasCompany()) throw core::Error(QStringLiteral("no company file is open."));
-        source_ = TransferSource::open(state().TransferSourcePath, state().settings().resolvedTransferSourcePassword(), state().db());
+        source_ =
+            TransferSource::open(state().TransferSourcePath, state().settings().resolvedTransferSourcePassword(), state().db());
     } catch (const std::exception& e) {
         for (QPushButton* b : commandButtons) b->setEnabled(false);
         messages().errorNotice(QStringLiteral("The source file %1 cannot be used: %2")
@@ -120,7 +121,8 @@ void b08FromTo::runCommand(int number)
     bool cancelled = false;
     const bool copied = guarded([&] {
         TableCopy copy(*source_.db, state().db(), source_.order);
-        copy.setProgress([&](const CopyStep& s) { return progress.step(s.stage, s.done, s.total, [&] { return stepText(c, s); }); });
+        copy.setProgress(
+            [&](const CopyStep& s) { return progress.step(s.stage, s.done, s.total, [&] { return stepText(c, s); }); });
         try {
             copy.run(c);
         } catch (const CopyCancelled&) {

@@ -506,8 +506,8 @@ qint64 TableCopy::checkSource(const Command& c)
         // on the table's rows rather than an index of the file: a key held twice is refused here,
         // before anything is written, instead of its second row being passed over.
         const QString key = QStringLiteral("CAST(%1 AS TEXT)").arg(quoted(c.key));
-        db::Query twice = source_.query(
-            QStringLiteral("SELECT %1 FROM %2 GROUP BY %1 HAVING COUNT(*) > 1 ORDER BY %1").arg(key, table));
+        db::Query twice =
+            source_.query(QStringLiteral("SELECT %1 FROM %2 GROUP BY %1 HAVING COUNT(*) > 1 ORDER BY %1").arg(key, table));
         if (twice.next()) throw heldTwice(c, twice.value(0).toString());
     }
     return total;

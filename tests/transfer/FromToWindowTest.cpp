@@ -119,7 +119,10 @@ QString withAmount(const QString& sql, const QString& column)
 
 const HostileSource HostileSources[] = {
     {"the journal a view over an endless query",
-     [](TransferFixture& f) { f.sourceExec({"DROP TABLE JournalMisc", EndlessJournal}); }, "JournalMisc is a view, not a table."},
+     [](TransferFixture& f) {
+         f.sourceExec({"DROP TABLE JournalMisc", EndlessJournal});
+     },
+     "JournalMisc is a view, not a table."},
     {"the meta table a view over an endless query",
      [](TransferFixture& f) {
          f.sourceExec({"DROP TABLE meta", "CREATE VIEW meta AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
@@ -136,14 +139,14 @@ const HostileSource HostileSources[] = {
      "the table JournalMisc has a column Extra that the company's table has not."},
     {"a column missing",
      [](TransferFixture& f) {
-         f.remakeSourceTable(QStringLiteral("JournalMisc"), [](QString sql) {
-             return sql.remove(QRegularExpression(QStringLiteral("\\n\\s*Payee [^\\n]*")));
-         });
+         f.remakeSourceTable(QStringLiteral("JournalMisc"),
+                             [](QString sql) { return sql.remove(QRegularExpression(QStringLiteral("\\n\\s*Payee [^\\n]*"))); });
      },
      "the table JournalMisc has no column Payee."},
     {"a column of another type",
      [](TransferFixture& f) {
-         f.remakeSourceTable(QStringLiteral("JournalMisc"), [](const QString& sql) { return withAmount(sql, QStringLiteral("Amount TEXT")); });
+         f.remakeSourceTable(QStringLiteral("JournalMisc"),
+                             [](const QString& sql) { return withAmount(sql, QStringLiteral("Amount TEXT")); });
      },
      "the column Amount of JournalMisc is TEXT, not NUMERIC(19,4)."},
     {"a computed column",

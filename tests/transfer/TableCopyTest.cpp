@@ -347,7 +347,8 @@ const DuplicateCase Duplicates[] = {
      "INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel) VALUES "
      "('C-0009', 'One', 'ASSETS', 'C', 1), ('C-0009', 'Two', 'ASSETS', 'C', 1)",
      "C-0009"},
-    {"tblPassword", 14, "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('Ayla', '', 'Sale'), ('AYLA', '', 'Admin')", "AYLA"},
+    {"tblPassword", 14, "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('Ayla', '', 'Sale'), ('AYLA', '', 'Admin')",
+     "AYLA"},
     {"8Salemst", 10,
      "INSERT INTO \"8Salemst\" (dDate, tMemo, tCustcode) VALUES ('240107', 'S240107001', 'C-1'), ('240108', 'S240107001', 'C-2')",
      "S240107001"},
@@ -358,7 +359,8 @@ TEST_F(TableCopyTest, AKeyTheSourceHoldsTwiceRefusesTheCommand)
     for (const DuplicateCase& d : Duplicates) {
         SCOPED_TRACE(d.table);
         resetFiles();
-        remakeSourceTable(QString::fromLatin1(d.table), [](QString sql) { return sql.replace(QStringLiteral(" PRIMARY KEY"), QString()); });
+        remakeSourceTable(QString::fromLatin1(d.table),
+                          [](QString sql) { return sql.replace(QStringLiteral(" PRIMARY KEY"), QString()); });
         sourceExec({d.rows});
         const QString before = tableCounts();
         const QString indexesBefore = indexes();

@@ -64,9 +64,9 @@ public:
     void remakeSourceTable(const QString& table, const std::function<QString(QString)>& edit)
     {
         auto c = db::Connection::openRaw(sourcePath);
-        const QString sql =
-            c->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = :t"), {{QStringLiteral(":t"), table}})
-                .toString();
+        const QString sql = c->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = :t"),
+                                      {{QStringLiteral(":t"), table}})
+                                .toString();
         ASSERT_FALSE(sql.isEmpty()) << table.toStdString();
         c->exec(QStringLiteral("DROP TABLE \"%1\"").arg(table));
         c->exec(edit(sql));
