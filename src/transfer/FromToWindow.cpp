@@ -96,11 +96,13 @@ namespace {
 
 QString stepText(const Command& c, const CopyStep& s)
 {
+    QLocale counts = QLocale::c();
+    counts.setNumberOptions(QLocale::DefaultNumberOptions);  // "1,000,000"
     const QString caption = QString::fromLatin1(c.caption);
     switch (s.stage) {
     case CopyStep::Checking: return QStringLiteral("%1: checking the source...").arg(caption);
     case CopyStep::Copying:
-        return QStringLiteral("%1: %2 of %3 rows").arg(caption, QLocale::c().toString(s.done), QLocale::c().toString(s.total));
+        return QStringLiteral("%1: %2 of %3 rows").arg(caption, counts.toString(s.done), counts.toString(s.total));
     case CopyStep::Indexing: return QStringLiteral("%1: rebuilding the indexes...").arg(caption);
     }
     return caption;
@@ -121,8 +123,10 @@ void b08FromTo::runCommand(int number)
     bool cancelled = false;
     const bool copied = guarded([&] {
         TableCopy copy(*source_.db, state().db(), source_.order);
-        copy.setProgress(
-            [&](const CopyStep& s) { return progress.step(s.stage, s.done, s.total, [&] { return stepText(c, s); }); });
+        // Rows counted while copying; the checks before and the indexes after show a moving bar.
+        copy.setProgress([&](const CopyStep& s) {
+            return progress.step(s.stage, s.done, s.stage == CopyStep::Copying ? s.total : 0, [&] { return stepText(c, s); });
+        });
         try {
             copy.run(c);
         } catch (const CopyCancelled&) {

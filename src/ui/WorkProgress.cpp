@@ -28,13 +28,15 @@ WorkProgress::~WorkProgress() = default;
 bool WorkProgress::step(int stage, qint64 done, qint64 total, const std::function<QString()>& text)
 {
     if (cancelled_) return false;
-    const bool due = dialog_ ? stage != stage_ || drawn_.elapsed() >= RedrawMs : started_.elapsed() >= showAfterMs_;
+    const bool newStage = stage != stage_;
     stage_ = stage;
+    const bool due = dialog_ ? newStage || drawn_.elapsed() >= RedrawMs : started_.elapsed() >= showAfterMs_;
     if (!due) return true;
     const bool first = !dialog_;
     if (first) show();
     // The bar is driven directly: QProgressDialog::setValue would show, reset and take events
-    // by rules of its own.
+    // by rules of its own. A new stage starts a new bar.
+    if (newStage) bar_->reset();
     bar_->setRange(0, barValue(total));
     bar_->setValue(barValue(std::min(done, total)));
     dialog_->setLabelText(text());

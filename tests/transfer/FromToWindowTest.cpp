@@ -212,7 +212,7 @@ TEST_F(FromToWindowTest, ALongCopyShowsItsProgressAndFinishes)
 
 struct CancelCase {
     const char* name;
-    bool whileCopying;  // else while the source is checked, before anything is written
+    bool whileCopying;  // as the rows start, the indexes set aside; else while the source is checked
     void (*cancel)(QProgressDialog&);
 };
 
