@@ -14,6 +14,7 @@
 #include "trade/LineEntry.h"
 #include "trade/PaymentModes.h"
 #include "trade/ReturnStore.h"
+#include "trade/StoreChecks.h"
 #include "trade/StoredAmount.h"
 #include "ui/DatePicker.h"
 #include "ui/Grid.h"
@@ -42,8 +43,6 @@ using ui::panel;
 using ui::placed;
 
 namespace {
-
-const char* const NumericRefusal = "Invalid Input, Numeric data required";
 
 QTableWidget* grid(QWidget* parent, const char* name, const QRect& where)
 {
@@ -569,9 +568,7 @@ void ReturnWindow::addLine()
         messages().notify(QString::fromLatin1(returns::EditFirst), core::Style::Refusal);
         break;
     case ReturnStaging::Outcome::OverLimit:
-        messages().notify(QStringLiteral("You Cann't Take Return ") + result.used.toPlainString() + QStringLiteral(" ") +
-                              txtUnit->text() + QStringLiteral(" of ") + txtItem->text() + QStringLiteral(" "),
-                          core::Style::Refusal);
+        messages().notify(ReturnStore::overLimit(result.used, txtUnit->text(), txtItem->text()), core::Style::Refusal);
         break;
     case ReturnStaging::Outcome::Added:
         cmdSSAve->setEnabled(true);

@@ -74,14 +74,16 @@ struct PurchaseBook : TradeFixture {
     }
     MemoHeader header(const QDate& date = QDate(2024, 3, 15))
     {
-        return trade_test::memoHeader(QStringLiteral("S0001"), date, "74", "20");
+        return trade_test::memoHeader(QStringLiteral("S0001"), date, "50", "20");
     }
-    void stageMemo(db::Connection& c, const QString& user)
+    // Phones at 10 and 12 (serials SN-1 and SN-2 unless given) and four cables at 7: 50.
+    void stageMemo(db::Connection& c, const QString& user, const QString& second = QStringLiteral("SN-2"),
+                   const QString& first = QStringLiteral("SN-1"))
     {
         MemoStaging s(c, MemoKind::purchase(), user);
-        s.stage(line("00100001", "10"), QStringLiteral("SN-1"));
+        s.stage(line("00100001", "10"), first);
         s.stage(line("00100002", "7", "4"), QString());
-        s.stage(line("00100001", "12"), QStringLiteral("SN-2"));
+        s.stage(line("00100001", "12"), second);
     }
     Money itemPrice(const char* code)
     {
@@ -128,7 +130,7 @@ TEST(PurchaseStore, NumbersPerDateFromOneTo999AcrossConnections)
     PurchaseBook f;
     auto other = db::Connection::open(f.companyPath, f.state->settings().CompanyDbPassword);
     f.stageMemo(f.db(), QStringLiteral("ANNA"));
-    f.stageMemo(*other, QStringLiteral("BEN"));
+    f.stageMemo(*other, QStringLiteral("BEN"), QStringLiteral("SN-4"), QStringLiteral("SN-3"));
     EXPECT_EQ(MemoStore(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).saveNew(f.header()), "P240315001");
     EXPECT_EQ(MemoStore(*other, MemoKind::purchase(), QStringLiteral("BEN")).saveNew(f.header()), "P240315002");
 }
@@ -413,20 +415,20 @@ TEST(PurchaseWindow, LinesWithoutAFigureAreRefusedAndStageNothing)
 namespace {
 
 // Two memos of today stored by ANNA: phones SN-1 (sold since) and SN-2 with four cables, and a
-// second one of the same lines without the phones' serials being sold.
+// second one of the same lines that buys SN-1 back and a new SN-3.
 struct StoredPurchases : PurchaseBook {
     StoredPurchases()
     {
         first = store();
-        second = store();
         addLine(t::Sale, "S240301001", "00100001", "SN-1", "1");
         db().exec(
             QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tMemo = :m AND tDesc = 'SN-1'").arg(QString::fromLatin1(t::Purchase)),
             {{":m", first}});
+        second = store(QStringLiteral("SN-3"));
     }
-    QString store()
+    QString store(const QString& secondPhone = QStringLiteral("SN-2"))
     {
-        stageMemo(db(), QStringLiteral("ANNA"));
+        stageMemo(db(), QStringLiteral("ANNA"), secondPhone);
         MemoHeader h = header(QDate::currentDate());
         h.previousDue = m("-1000");
         return MemoStore(db(), MemoKind::purchase(), QStringLiteral("ANNA")).saveNew(h);
@@ -503,7 +505,7 @@ TEST(PurchaseMemoEdit, AMemoLockedMeanwhileIsRefusedAndAReturnRefusesDelete)
     EXPECT_FALSE(w->MemoEditMode);
     EXPECT_EQ(f.rows(t::PurchaseMst).size(), 1);
     EXPECT_EQ(w->txtBillNo->text(), "NIL");
-    EXPECT_EQ(w->lblTotBal->text(), "-1054");  // -1000 and the first memo's 74 less 20 paid
+    EXPECT_EQ(w->lblTotBal->text(), "-1030");  // -1000 and the first memo's 50 less 20 paid
 }
 
 TEST(PurchaseMemoWindow, ItsOwnListCaptionsAndMemoPrintDuringAnEditPrintsTheStoredMemo)
@@ -512,7 +514,7 @@ TEST(PurchaseMemoWindow, ItsOwnListCaptionsAndMemoPrintDuringAnEditPrintsTheStor
     auto w = f.open();
     EXPECT_EQ(w->Label28->text(), "Memo No");
     EXPECT_EQ(w->cmdprint->text(), "Memo Print");
-    EXPECT_EQ(w->cboMemo->itemText(0), f.second + QStringLiteral(",  [ Alpha Supply:74 ]"));
+    EXPECT_EQ(w->cboMemo->itemText(0), f.second + QStringLiteral(",  [ Alpha Supply:50 ]"));
     EXPECT_EQ(w->DTPicker1->toolTip(), "Select a Date & Press Enter");
     EXPECT_EQ(w->cmdDelete->toolTip(), "Click to delete this Record");
     EXPECT_TRUE(w->frmSN->title().isEmpty());
@@ -644,7 +646,7 @@ TEST(PurchaseMemoPrint, MemoPrintAndTheSerialSearchLaunchTheMemoAndThePracticeMe
         w->chkLabel->setChecked(true);
         w->cmdprint->click();
         w->chkLabel->setChecked(false);
-        for (const char* serial : {"SN-2", "NO-SUCH"}) {
+        for (const char* serial : {"SN-1", "NO-SUCH"}) {
             w->lblSN->setText(QString::fromLatin1(serial));
             w->frmSN->show();
             w->cmdSearch->click();
