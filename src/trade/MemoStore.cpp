@@ -105,7 +105,13 @@ void MemoStore::checkContents(const MemoHeader& h, const QString& editedMemo) co
         throw core::Error(QStringLiteral("The bill amount %1 is not the sum of the memo's lines, %2.")
                               .arg(h.bill.toPlainString(), lines.toPlainString()));
     const core::Money total = h.bill - h.commission + h.vat;
-    if (h.total != total && h.total != total.rounded(0))
+    bool follows = h.total == total;
+    try {
+        follows = follows || h.total == total.rounded(0);
+    } catch (const core::Error&) {
+        // Rounded, the total would pass the amount limit: only the exact figure follows.
+    }
+    if (!follows)
         throw core::Error(QStringLiteral("The total %1 does not follow from the bill, the commission and the VAT (%2).")
                               .arg(h.total.toPlainString(), total.toPlainString()));
     if (h.received.isNegative()) throw core::Error(QString::fromLatin1(NumericRefusal));
@@ -193,14 +199,7 @@ MemoHeader MemoStore::loadForEdit(const QString& number)
     MemoHeader h;
     // Whatever the stored memo holds, it is opened: a figure beyond the amount limit reads as 0
     // and the header says so.
-    const auto figure = [&](const char* column) {
-        try {
-            return q.money(QString::fromLatin1(column));
-        } catch (const core::Error&) {
-            h.figuresReadable = false;
-            return core::Money();
-        }
-    };
+    const auto figure = [&](const char* column) { return storedFigure(q.value(QString::fromLatin1(column)), h.figuresReadable); };
     h.date = core::DateText::fromStored(q.text("dDate"));
     h.party = q.text("tCustcode");
     h.bill = figure("nBillTotal");

@@ -519,13 +519,29 @@ void MemoWindow::partyPicked()
 void MemoWindow::showPartyFigures()
 {
     const QString code = partyCode();
-    const PartyFigures f = PartyFigures::read(state().db(), traits_.kind, code);
-    lblTotalInvoice->setText(QString::number(f.memos));
-    lblTotalSale->setText(f.total.toPlainString());
-    lblTotalDis->setText(f.commission.toPlainString());
-    lblTotalPaid->setText(f.paid.toPlainString());
+    // A party whose stored documents sum beyond the amount limit shows those figures empty: the
+    // window stays usable, so that the documents can be opened and corrected.
+    const auto beyondLimit = [](const std::function<void()>& show, std::initializer_list<QLabel*> labels) {
+        try {
+            show();
+        } catch (const db::DbError&) {
+            throw;
+        } catch (const core::Error&) {
+            for (QLabel* l : labels) l->clear();
+        }
+    };
+    beyondLimit(
+        [&] {
+            const PartyFigures f = PartyFigures::read(state().db(), traits_.kind, code);
+            lblTotalInvoice->setText(QString::number(f.memos));
+            lblTotalSale->setText(f.total.toPlainString());
+            lblTotalDis->setText(f.commission.toPlainString());
+            lblTotalPaid->setText(f.paid.toPlainString());
+        },
+        {lblTotalInvoice, lblTotalSale, lblTotalDis, lblTotalPaid});
     // The account's one balance, the figure the voucher windows show for it.
-    lblTotBal->setText(accounts::AccountBalances(state().db()).partyBalance(code).toPlainString());
+    beyondLimit([&] { lblTotBal->setText(accounts::AccountBalances(state().db()).partyBalance(code).toPlainString()); },
+                {lblTotBal});
 }
 
 void MemoWindow::findPartyByCode(bool byEnter)

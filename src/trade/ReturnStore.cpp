@@ -216,12 +216,13 @@ std::optional<ReturnHeader> ReturnStore::header(const QString& memo) const
     h.date = core::DateText::fromStored(q.text("dDate"));
     h.memo = q.text("tMemo");
     h.party = q.text("tCustcode");
-    h.total = q.money("nBillTotal");
-    h.discount = q.money("nDiscount");
-    h.amount = q.money("nAtp");
+    const auto figure = [&](const char* column) { return storedFigure(q.value(QString::fromLatin1(column)), h.figuresReadable); };
+    h.total = figure("nBillTotal");
+    h.discount = figure("nDiscount");
+    h.amount = figure("nAtp");
     h.payAccount = q.text("tAccCode");
-    h.received = q.money("nPaidAmount");
-    h.due = q.money("nDueAdv");
+    h.received = figure("nPaidAmount");
+    h.due = figure("nDueAdv");
     h.project = q.text("tProID");
     h.pageNo = q.text("tPgNo");
     h.note = q.text("tNote");
@@ -304,6 +305,8 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
     const Money total =
         db_.sum(QStringLiteral("SELECT SUM(nAmount) FROM %1 WHERE tuser = :u AND tMemo = :m").arg(name(kind_.staging)), mine);
     checkStorable(total, QStringLiteral("The return total"));
+    // The window shows what is to be received and the due or advance beside the total.
+    checkStorable(total - h.discount - h.received, QStringLiteral("The due or advance"));
 
     if (exists) dropStored(h.memo);
     const QString columns = lineColumns(kind_);

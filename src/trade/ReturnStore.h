@@ -69,6 +69,8 @@ struct ReturnHeader {
     QString pageNo;      // tPgNo
     QString note;        // tNote
     QString walkInName;  // tComCustName
+    // False when a stored figure is beyond the amount limit: it reads as 0 (see storedFigure).
+    bool figuresReadable = true;
 };
 
 // The reads of the memo that a return is taken against: the pick chain's lists and the figures

@@ -73,7 +73,8 @@ void SerialPieces::check(db::Connection& db, const MemoKind& kind, const QString
                                      "FROM %6 AS s WHERE %7")
                           .arg(name(QStringLiteral("s.tItemName")), linesOfThePiece(t::Purchase), linesOfThePiece(t::Sale),
                                givenBack(t::Sale, t::SaleRet), givenBack(t::Purchase, t::PurRet), staging, pieceLines),
-                      {{":u", user}, {":own", editedMemo}});
+                      // A new memo replaces none: an empty number (never NULL, which no line would pass).
+                      {{":u", user}, {":own", editedMemo.isNull() ? QStringLiteral("") : editedMemo}});
     while (q.next()) {
         const int bought = q.integer("bought"), sold = q.integer("sold");
         // A serial never bought came with the opening stock: a sale takes that piece, and once

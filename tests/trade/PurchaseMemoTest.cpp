@@ -685,3 +685,146 @@ TEST(PurchaseMemoPrint, MemoPrintAndTheSerialSearchLaunchTheMemoAndThePracticeMe
                               "1year", "16.00", "word1word2", "word59word60END", "Page1of1"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << "\n" << text.toStdString();
 }
+
+// --- figures at the amount limit ----------------------------------------------------------------
+
+namespace {
+
+// A footer box typed into as the user does: its text, then the footer rules.
+void typeFooter(QLineEdit* box, const QString& text)
+{
+    box->setText(text);
+    emit box->textEdited(text);
+}
+
+// The stored header's figures of a memo: bill, commission, total, paid, balance.
+QStringList storedFigures(TradeFixture& f, const QString& number)
+{
+    auto q = f.db().query(QStringLiteral("SELECT nBillTotal, nDiscount, nAtp, nPaidAmount, nDueAdv FROM %1 WHERE tMemo = :m")
+                              .arg(QString::fromLatin1(t::PurchaseMst)),
+                          {{":m", number}});
+    QStringList out;
+    if (q.next())
+        for (const char* c : {"nBillTotal", "nDiscount", "nAtp", "nPaidAmount", "nDueAdv"}) out << q.money(c).toPlainString();
+    return out;
+}
+
+const char* const Largest = "99999999999.9999";
+
+}  // namespace
+
+// A line at the largest rate with the supplier's 1 % commission, then the commission taken back:
+// the total cannot be rounded within the limit, so it shows empty and Save waits; a commission
+// amount of 1 brings it back, and the stored header is the one on screen.
+TEST(PurchaseMemoLimit, AFooterFigureBeyondTheLimitEmptiesAndBlocksSave)
+{
+    PurchaseBook f;
+    f.addParty("S0300", "Big Supply", 8, "0", 0, "1");
+    auto w = f.open();
+    w->cboCust->setEditText(QStringLiteral("Big Supply, S0300"));
+    w->partyPicked();
+    w->startBilling();
+    w->txtCode->setText(QStringLiteral("00100001"));
+    w->txtRate->setText(QString::fromLatin1(Largest));
+    w->stageLine();
+    typeFooter(w->txtPaidAmount, QStringLiteral("0"));
+    ASSERT_EQ(w->txtATP->text(), "98999999999.9999");
+    ASSERT_TRUE(w->cmdSSAve->isEnabled());
+    f.messages.clear();
+
+    typeFooter(w->txtDisPer, QStringLiteral("0"));
+    EXPECT_EQ(w->txtDiscount->text(), "");
+    EXPECT_EQ(w->txtATP->text(), "");
+    EXPECT_EQ(w->txtDueAdv->text(), "");
+    EXPECT_FALSE(w->cmdSSAve->isEnabled());
+    EXPECT_EQ(f.messages.texts(), QStringList{"The amount is too large."});
+
+    typeFooter(w->txtDiscount, QStringLiteral("1"));
+    EXPECT_EQ(w->txtATP->text(), "99999999999");
+    ASSERT_TRUE(w->cmdSSAve->isEnabled());
+    w->cmdSSAve->click();
+    EXPECT_FALSE(w->MemoEditMode);
+    const QString number = w->cboMemo->currentData().toString();
+    EXPECT_EQ(storedFigures(f, number), (QStringList{Largest, "1", "99999999999", "0", "99999999999"}));
+    EXPECT_EQ(f.messages.texts(), QStringList{"The amount is too large."});
+}
+
+// Stored memos that the window's rules cannot reproduce: the header written with the total of an
+// earlier commission, and one holding a figure beyond the limit. Each opens for editing, can be
+// deleted, and the first can be corrected; Save never stores the figures that do not follow.
+TEST(PurchaseMemoLimit, AStoredMemoOpensAndCanBeCorrectedOrDeletedWhateverItHolds)
+{
+    PurchaseBook f;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+    const QString stale = QStringLiteral("P") + today + QStringLiteral("001"),
+                  huge = QStringLiteral("P") + today + QStringLiteral("002");
+    for (const auto& [number, total] : {std::pair{stale, 98999999999.9999}, std::pair{huge, 1e12}}) {
+        f.db().insert(t::PurchaseMst, {{"dDate", today},
+                                       {"tMemo", number},
+                                       {"tCustcode", "S0101"},
+                                       {"nBillTotal", 99999999999.9999},
+                                       {"nDisPer", 0},
+                                       {"nDiscount", 0},
+                                       {"nAtp", total},
+                                       {"tAccCode", "07-0001"},
+                                       {"nPaidAmount", 0},
+                                       {"nDueAdv", total},
+                                       {"tuser", "ANNA"}});
+        f.db().insert(t::Purchase, {{"dDate", today},
+                                    {"tMemo", number},
+                                    {"tItemCode", "00100002"},
+                                    {"tItemName", "Cable"},
+                                    {"tCustcode", "S0101"},
+                                    {"tQuantity", 1},
+                                    {"tDesc", "-"},
+                                    {"tPRate", 99999999999.9999},
+                                    {"nAmount", 99999999999.9999},
+                                    {"tuser", "ANNA"}});
+    }
+    auto w = f.open();
+    const auto edit = [&](const QString& number) {
+        w->cboMemo->setCurrentIndex(w->cboMemo->findData(number));
+        f.messages.queueAnswer(core::Answer::Yes);
+        f.messages.clear();
+        w->cmdEdit->click();
+        EXPECT_TRUE(w->MemoEditMode);
+        EXPECT_TRUE(w->cmdMemoDelete->isEnabled());
+        EXPECT_TRUE(w->cmdCancel->isEnabled());
+    };
+    ASSERT_EQ(w->cboMemo->count(), 2);
+    EXPECT_EQ(w->cboMemo->itemText(0), huge + QStringLiteral(",  [ Zeta Wholesale:99999999999.9999 ]"));
+
+    // The stale total is shown as stored; Save is refused by the store and the edit stays open.
+    edit(stale);
+    EXPECT_EQ(f.messages.texts(), QStringList{"Do you want to edit '" + stale + "'-No of memo ?"});
+    EXPECT_EQ(w->txtATP->text(), "98999999999.9999");
+    ASSERT_TRUE(w->cmdSSAve->isEnabled());
+    const QStringList before = f.memoBook() + f.rows(t::PurchaseMst);
+    w->cmdSSAve->click();
+    EXPECT_EQ(f.messages.lastText(),
+              "The total 98999999999.9999 does not follow from the bill, the commission and the VAT (99999999999.9999).");
+    EXPECT_TRUE(w->MemoEditMode);
+    EXPECT_EQ(f.memoBook() + f.rows(t::PurchaseMst), before);
+    // Corrected with a commission of 1, it is stored under its number.
+    typeFooter(w->txtDiscount, QStringLiteral("1"));
+    w->cmdSSAve->click();
+    EXPECT_FALSE(w->MemoEditMode) << f.messages.lastText().toStdString();
+    EXPECT_EQ(storedFigures(f, stale), (QStringList{Largest, "1", "99999999999", "0", "99999999999"}));
+
+    // The memo with a figure beyond the limit opens with the notice and Save waiting; Delete
+    // removes it.
+    edit(huge);
+    EXPECT_EQ(f.messages.lastText(), "The amount is too large.");
+    EXPECT_EQ(w->txtATP->text(), "");
+    EXPECT_FALSE(w->cmdSSAve->isEnabled());
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdMemoDelete->click();
+    EXPECT_FALSE(w->MemoEditMode);
+    EXPECT_TRUE(storedFigures(f, huge).isEmpty());
+    EXPECT_EQ(f.db()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tMemo = :m").arg(QString::fromLatin1(t::Purchase)),
+                          {{":m", huge}})
+                  .toInt(),
+              0);
+    EXPECT_EQ(w->cboMemo->count(), 1);
+}
