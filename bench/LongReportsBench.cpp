@@ -299,6 +299,7 @@ void twinRow(benchmark::State& state, const LongReport* report, int rows)
     try {
         bench::BareWork work = report->twin(program()->state->db(), program()->state->CurrentUser, rows);
         bench::timeIterations(state, [&] { work.run(); });
+        state.counters["rows"] = static_cast<double>(work.rowsRead());
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }
