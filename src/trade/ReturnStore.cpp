@@ -109,8 +109,8 @@ QString ReturnMemos::categoryUnit(const QString& category) const
 
 // --- staging --------------------------------------------------------------------------------------
 
-ReturnStaging::ReturnStaging(db::Connection& db, const ReturnKind& kind, QString user)
-    : db_(db), kind_(kind), user_(std::move(user))
+ReturnStaging::ReturnStaging(db::Connection& db, const ReturnKind& kind, db::StagingOwner owner)
+    : db_(db), kind_(kind), owner_(std::move(owner))
 {}
 
 ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
@@ -121,12 +121,15 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
     checkStorable(line.profit, QStringLiteral("The profit per unit"));
 
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
-    const QString sum = QStringLiteral("(SELECT SUM(tQuantity) FROM %1 WHERE tMemo = :m AND tItemCode = :i)");
-    auto q = db_.query(
-        QStringLiteral("SELECT %1 AS sold, %2 AS staged, %3 AS returned, "
-                       "(SELECT COUNT(*) FROM %4 WHERE tMemo = :m) AS returns")
-            .arg(sum.arg(name(kind_.memo.lines)), sum.arg(name(kind_.staging)), sum.arg(name(kind_.lines)), name(kind_.header)),
-        {{":m", line.memo}, {":i", line.itemCode}});
+    const QString sum = QStringLiteral("(SELECT SUM(tQuantity) FROM %1 WHERE tMemo = :m AND tItemCode = :i%2)");
+    db::Binds binds = owner_.binds();
+    binds += db::Binds{{":m", line.memo}, {":i", line.itemCode}};
+    auto q = db_.query(QStringLiteral("SELECT %1 AS sold, %2 AS staged, %3 AS returned, "
+                                      "(SELECT COUNT(*) FROM %4 WHERE tMemo = :m) AS returns")
+                           .arg(sum.arg(name(kind_.memo.lines), QString()),
+                                sum.arg(name(kind_.staging), QStringLiteral(" AND ") + owner_.where()),
+                                sum.arg(name(kind_.lines), QString()), name(kind_.header)),
+                       binds);
     q.next();
     const bool storedReturn = q.integer("returns") > 0;
     if (storedReturn && !editing) return {Outcome::EditFirst, {}};
@@ -143,7 +146,8 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
         {"tProID", asText(line.project)},     {"tPRate", line.rate.toVariant()},
         {"nAmount", line.amount.toVariant()}};
     if (kind_.profit) row.append({"extNUM1", line.profit.toVariant()});
-    row.append({"tuser", user_});
+    row.append({"tuser", owner_.user});
+    row.append({"tSession", owner_.session});
     db_.insert(kind_.staging, row);
     tx.commit();
     return {Outcome::Added, used};
@@ -151,10 +155,11 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
 
 std::vector<ReturnLine> ReturnStaging::lines() const
 {
-    auto q = db_.query(QStringLiteral("SELECT tMemo, tCustcode, dDate, tItemCode, tItemName, tDesc, tuNit, tQuantity, tProID, "
-                                      "tPRate, nAmount, %1 FROM %2 WHERE tuser = :u")
-                           .arg(kind_.profit ? QStringLiteral("extNUM1") : QStringLiteral("0 AS extNUM1"), name(kind_.staging)),
-                       {{":u", user_}});
+    auto q = db_.query(
+        QStringLiteral("SELECT tMemo, tCustcode, dDate, tItemCode, tItemName, tDesc, tuNit, tQuantity, tProID, "
+                       "tPRate, nAmount, %1 FROM %2 WHERE %3")
+            .arg(kind_.profit ? QStringLiteral("extNUM1") : QStringLiteral("0 AS extNUM1"), name(kind_.staging), owner_.where()),
+        owner_.binds());
     std::vector<ReturnLine> out;
     while (q.next()) {
         ReturnLine l;
@@ -177,24 +182,30 @@ std::vector<ReturnLine> ReturnStaging::lines() const
 
 Money ReturnStaging::total() const
 {
-    return db_.sum(QStringLiteral("SELECT SUM(nAmount) FROM %1 WHERE tuser = :u").arg(name(kind_.staging)), {{":u", user_}});
+    return db_.sum(QStringLiteral("SELECT SUM(nAmount) FROM %1 WHERE %2").arg(name(kind_.staging), owner_.where()),
+                   owner_.binds());
 }
 
 int ReturnStaging::remove(const QString& party, const QString& item)
 {
+    db::Binds binds = owner_.binds();
+    binds += db::Binds{{":c", party}, {":i", item}};
     return db_.exec(
-        QStringLiteral("DELETE FROM %1 WHERE tCustcode = :c AND tItemCode = :i AND tuser = :u").arg(name(kind_.staging)),
-        {{":c", party}, {":i", item}, {":u", user_}});
+        QStringLiteral("DELETE FROM %1 WHERE tCustcode = :c AND tItemCode = :i AND %2").arg(name(kind_.staging), owner_.where()),
+        binds);
 }
 
 int ReturnStaging::clear()
 {
-    return db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(name(kind_.staging)), {{":u", user_}});
+    return db_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(name(kind_.staging), owner_.where()), owner_.binds());
 }
+
+int ReturnStaging::removeEnded() { return db::StagingSession::removeEnded(db_, kind_.staging, owner_); }
 
 // --- stored returns -------------------------------------------------------------------------------
 
-ReturnStore::ReturnStore(db::Connection& db, const ReturnKind& kind, QString user) : db_(db), kind_(kind), user_(std::move(user))
+ReturnStore::ReturnStore(db::Connection& db, const ReturnKind& kind, db::StagingOwner owner)
+    : db_(db), kind_(kind), owner_(std::move(owner))
 {}
 
 bool ReturnStore::stored(const QString& memo) const
@@ -263,17 +274,18 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
     if (!exists && editing) throw core::Error(QString::fromLatin1(returns::Gone));
     if (!db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tMemo = :m").arg(name(kind_.memo.header)), {{":m", h.memo}}))
         throw core::Error(QString::fromLatin1(returns::MemoGone));
-    const db::Binds mine{{":u", user_}, {":m", h.memo}};
-    if (!db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tuser = :u AND tMemo = :m").arg(name(kind_.staging)), mine))
-        throw core::Error(QString::fromLatin1(returns::NoLines));
-    const Money total =
-        db_.sum(QStringLiteral("SELECT SUM(nAmount) FROM %1 WHERE tuser = :u AND tMemo = :m").arg(name(kind_.staging)), mine);
+    // The lines being stored: the session's staged lines of the memo.
+    db::Binds mine = owner_.binds();
+    mine.append({":m", h.memo});
+    const QString staged = QStringLiteral("FROM %1 WHERE %2 AND tMemo = :m").arg(name(kind_.staging), owner_.where());
+    if (!db_.exists(QStringLiteral("SELECT 1 ") + staged, mine)) throw core::Error(QString::fromLatin1(returns::NoLines));
+    const Money total = db_.sum(QStringLiteral("SELECT SUM(nAmount) ") + staged, mine);
     checkStorable(total, QStringLiteral("The return total"));
 
     if (exists) dropStored(h.memo);
     const QString columns = lineColumns(kind_);
-    db_.exec(QStringLiteral("INSERT INTO %1 (tMemo, tuser, %3) SELECT :m, :u, %3 FROM %2 WHERE tuser = :u AND tMemo = :m")
-                 .arg(name(kind_.lines), name(kind_.staging), columns),
+    db_.exec(QStringLiteral("INSERT INTO %1 (tMemo, tuser, %2) SELECT :m, :stagingUser, %2 %3")
+                 .arg(name(kind_.lines), columns, staged),
              mine);
     moveStock(h.memo, kind_.stockSign);
     const auto status = payAccountStatus(db_, h.payAccount);
@@ -290,9 +302,9 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
                               {"tProID", asText(h.project)},
                               {"tPgNo", asText(h.pageNo)},
                               {"tNote", asText(h.note)},
-                              {"tuser", user_},
+                              {"tuser", owner_.user},
                               {"tComCustName", asText(h.walkInName)}});
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(name(kind_.staging)), {{":u", user_}});
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(name(kind_.staging), owner_.where()), owner_.binds());
     if (beforeCommit) beforeCommit();
     tx.commit();
     return total;
@@ -300,13 +312,16 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
 
 std::optional<ReturnHeader> ReturnStore::loadForEdit(const QString& memo)
 {
-    db::DbTransaction tx(db_);
+    db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     auto h = header(memo);
     if (!h) return std::nullopt;
     const QString columns = lineColumns(kind_);
-    db_.exec(QStringLiteral("INSERT INTO %1 (tMemo, tuser, %3) SELECT tMemo, :u, %3 FROM %2 WHERE tMemo = :m")
+    db::Binds binds = owner_.binds();
+    binds.append({":m", memo});
+    db_.exec(QStringLiteral("INSERT INTO %1 (tMemo, tuser, tSession, %3) SELECT tMemo, :stagingUser, :stagingSession, %3 "
+                            "FROM %2 WHERE tMemo = :m")
                  .arg(name(kind_.staging), name(kind_.lines), columns),
-             {{":u", user_}, {":m", memo}});
+             binds);
     tx.commit();
     return h;
 }
@@ -316,8 +331,9 @@ void ReturnStore::remove(const QString& memo)
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     if (!stored(memo)) throw core::Error(QString::fromLatin1(returns::Gone));
     dropStored(memo);
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tMemo = :m AND tuser = :u").arg(name(kind_.staging)),
-             {{":m", memo}, {":u", user_}});
+    db::Binds binds = owner_.binds();
+    binds.append({":m", memo});
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tMemo = :m AND %2").arg(name(kind_.staging), owner_.where()), binds);
     if (beforeCommit) beforeCommit();
     tx.commit();
 }

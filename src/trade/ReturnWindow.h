@@ -1,6 +1,8 @@
 #pragma once
 #include "db/Connection.h"
+#include "db/StagingSession.h"
 #include "trade/ReturnKind.h"
+#include "trade/ReturnStore.h"
 #include "ui/Chrome.h"
 #include "ui/Form.h"
 
@@ -179,11 +181,18 @@ private:
     void setLabelText(QLabel* label, const QString& text);
     QString partyCode() const;
     QString memoDate() const;
+    // The lines this window staged and the returns it stores: the user's rows of the window's
+    // session.
+    db::StagingOwner owner() const;
+    ReturnStaging staging() const;
+    ReturnStore store() const;
 
     const ReturnKind& kind_;
     ui::Chrome chrome_{this};
     std::unique_ptr<reports::ReportControl> CrystalReport1;
     QString pickedItem_;  // the item of the memo line last picked, whose profit PickedLineProfit holds
+    // The window's session, drawn when it loads: its staging rows are its own.
+    std::unique_ptr<db::StagingSession> session_;
 };
 
 // The sale return window ("Sales Return").
