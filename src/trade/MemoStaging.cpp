@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Transaction.h"
+#include "trade/StoreChecks.h"
 #include "trade/StoredAmount.h"
 
 #include <QCryptographicHash>
@@ -68,6 +69,7 @@ qint64 MemoStaging::stage(StagedLine line, const QString& serialAsTyped)
     values.append({"tSession", owner_.session});
 
     db::DbTransaction t(db_, db::DbTransaction::Mode::Immediate);
+    checkLineToStage(db_, line.itemCode, line.quantity, line.rate, line.amount);
     db::Binds binds = owner_.binds();
     binds += db::Binds{{":i", line.itemCode}, {":d", serialAsTyped}};
     const QVariant found = db_.scalar(sql("SELECT MIN(extNUM1) FROM %1 WHERE %2 AND tItemCode = :i AND tDesc = :d"), binds);

@@ -186,11 +186,20 @@ private:
     db::StagingOwner owner() const;
     ReturnStaging staging() const;
     ReturnStore store() const;
+    // The due or advance from what is to be received and the amount received (none when the
+    // former is unknown); an unknown figure disables Save.
+    void showDue();
+    // After a return was stored or deleted: the grids, the stored-return box, the party's memos
+    // and the total, each refreshed on its own.
+    void refreshAfterStore();
 
     const ReturnKind& kind_;
     ui::Chrome chrome_{this};
     std::unique_ptr<reports::ReportControl> CrystalReport1;
-    QString pickedItem_;  // the item of the memo line last picked, whose profit PickedLineProfit holds
+    bool toReceiveUnknown_ = false;  // "Amt to be Rec." is beyond the amount limit
+    bool figuresUnknown_ = false;    // a figure of the totals block is beyond the amount limit
+    bool showingStored_ = false;     // Edit is writing a stored return's figures
+    QString pickedItem_;             // the item of the memo line last picked, whose profit PickedLineProfit holds
     // The window's session, drawn when it loads: its staging rows are its own.
     std::unique_ptr<db::StagingSession> session_;
 };

@@ -134,10 +134,13 @@ TEST(StagingSession, TwoSessionsOfOneUserStageAndStoreTheirOwnLines)
     EXPECT_EQ(second.count(), 2);
     first.stage(line("00100002", "1", "5"), QString());
 
-    const QString one = MemoStore(f.db(), MemoKind::sale(), a.owner(QStringLiteral("ANNA"))).saveNew(f.header());
+    const QDate day(2024, 3, 15);
+    const QString one = MemoStore(f.db(), MemoKind::sale(), a.owner(QStringLiteral("ANNA")))
+                            .saveNew(trade_test::memoHeader(QStringLiteral("C0001"), day, "5", "0"));
     EXPECT_EQ(first.count(), 0);
     EXPECT_EQ(second.count(), 2);
-    const QString two = MemoStore(*copy, MemoKind::sale(), b.owner(QStringLiteral("ANNA"))).saveNew(f.header());
+    const QString two = MemoStore(*copy, MemoKind::sale(), b.owner(QStringLiteral("ANNA")))
+                            .saveNew(trade_test::memoHeader(QStringLiteral("C0001"), day, "95", "0"));
     const auto linesOf = [&f](const QString& memo) {
         return f.db()
             .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tMemo = :m").arg(QString::fromLatin1(t::Sale)), {{":m", memo}})
@@ -151,7 +154,7 @@ TEST(StagingSession, TwoSessionsOfOneUserStageAndStoreTheirOwnLines)
 
 TEST(StagingSession, OpeningTheWindowRemovesOnlyTheUsersLinesOfSessionsThatEnded)
 {
-    trade_test::TradeFixture f;
+    trade_test::SaleBook f;
     auto copy = db::Connection::open(f.companyPath, Password);
     StagingSession alive(f.companyPath);  // another window of the same user, still open
     std::optional<StagingSession> closed(std::in_place, f.companyPath);
