@@ -1,5 +1,6 @@
 #include "trade/ReturnStore.h"
 
+#include "accounts/AccountBalances.h"
 #include "core/DateText.h"
 #include "core/Error.h"
 #include "db/Connection.h"
@@ -322,6 +323,8 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
     // The window shows what is to be received and the due or advance beside the total.
     checkStorable(total - h.discount - h.received, QStringLiteral("The due or advance"));
 
+    // The balance the return changes: its party's (returns do not enter the paying account's).
+    const accounts::BalanceLimit limit(db_, {h.party});
     if (exists) dropStored(h.memo);
     const QString columns = lineColumns(kind_);
     db_.exec(QStringLiteral("INSERT INTO %1 (tMemo, tuser, %2) SELECT :m, :stagingUser, %2 %3")
@@ -345,6 +348,7 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
                               {"tuser", owner_.user},
                               {"tComCustName", asText(h.walkInName)}});
     db_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(name(kind_.staging), owner_.where()), owner_.binds());
+    limit.check();
     if (beforeCommit) beforeCommit();
     tx.commit();
     return total;
