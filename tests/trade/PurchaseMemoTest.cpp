@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 using testing_support::focused;
 using testing_support::pressEnter;
@@ -122,7 +123,7 @@ TEST(PurchaseStore, NumbersPerDateFromOneTo999AcrossConnections)
             EXPECT_THROW(store.saveNew(f.header()), core::Error);
             EXPECT_EQ(f.rows(t::PurchaseMst), before);
             EXPECT_EQ(f.itemPrice("00100001"), m("50"));
-            EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 3);
+            EXPECT_EQ(f.stagedRows(t::PurchaseTemp, "ANNA"), 3);
         }
     }
 
@@ -156,7 +157,7 @@ TEST(PurchaseStore, SaveStoresLinesInStockAndSetsEachItemsPriceFromItsLastLine)
     EXPECT_EQ(q.integer("nBankPost"), 1);
     EXPECT_EQ(q.integer("PostFlag"), 0);
     EXPECT_EQ(q.text("tuser"), "ANNA");
-    EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_EQ(f.stagedRows(t::PurchaseTemp, "ANNA"), 0);
     EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("BEN")).count(), 3);
 }
 
@@ -257,7 +258,7 @@ TEST(PurchaseWindow, OpensWithTheFirstActiveSupplierAndEmptiesOnlyThisUsersStagi
     EXPECT_EQ(w->Label16->text(), "Bill No");
     EXPECT_FALSE(w->Frame1->isVisible());
     EXPECT_FALSE(w->frmSN->isVisible());
-    EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_EQ(f.stagedRows(t::PurchaseTemp, "ANNA"), 0);
     EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("BEN")).count(), 1);
 
     // The code ending picks among suppliers only, inactive ones too.
@@ -406,7 +407,7 @@ TEST(PurchaseWindow, LinesWithoutAFigureAreRefusedAndStageNothing)
         EXPECT_EQ(f.messages.lastText(), "Invalid Input, Numeric data required");
         EXPECT_EQ(w->txtCode->text(), "00100002");
     }
-    EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_EQ(f.stagedRows(t::PurchaseTemp, "ANNA"), 0);
     EXPECT_TRUE(f.rows(t::PurchaseTemp).isEmpty());
 }
 
@@ -474,7 +475,7 @@ TEST(PurchaseMemoEdit, SaveKeepsTheNumberThePricesOfTheNewLinesAndTheSoldMarkOfU
     EXPECT_EQ(q.money("nBillTotal"), m("48"));
     EXPECT_EQ(q.money("nPaidAmount"), m("48"));
     EXPECT_EQ(q.money("nPreDue"), m("-1000"));
-    EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_EQ(f.stagedRows(t::PurchaseTemp, "ANNA"), 0);
 }
 
 TEST(PurchaseMemoEdit, AMemoLockedMeanwhileIsRefusedAndAReturnRefusesDelete)
@@ -492,7 +493,7 @@ TEST(PurchaseMemoEdit, AMemoLockedMeanwhileIsRefusedAndAReturnRefusesDelete)
     EXPECT_TRUE(w->MemoEditMode);
     w->cancel();
     EXPECT_FALSE(w->MemoEditMode);
-    EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_EQ(f.stagedRows(t::PurchaseTemp, "ANNA"), 0);
 
     f.addHeader(t::PurRetMst, f.second, "S0001", "10", "0");
     f.edit(*w, f.second);
@@ -580,12 +581,12 @@ TEST(PurchaseMemoWindow, EscAndTheCloseBoxGoThroughExitInEveryState)
             SCOPED_TRACE(std::string(c.state) + (closeBox ? " / close box" : " / Esc"));
             auto w = f.open();
             c.reach(*w);
-            const int staged = MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count();
+            const int staged = f.stagedRows(t::PurchaseTemp, "ANNA");
             if (closeBox) w->close();
             else QTest::keyClick(w.get(), Qt::Key_Escape);
             EXPECT_EQ(w->isVisible(), !c.closes);
             // Closing drops the user's staged lines; a refused close keeps the memo on screen.
-            EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), c.closes ? 0 : staged);
+            EXPECT_EQ(f.stagedRows(t::PurchaseTemp, "ANNA"), c.closes ? 0 : staged);
             if (!c.closes) {
                 w->cancel();
                 w->close();
@@ -758,10 +759,11 @@ TEST(PurchaseMemoLimit, AStoredMemoOpensAndCanBeCorrectedOrDeletedWhateverItHold
     const QString today = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
     const QString stale = QStringLiteral("P") + today + QStringLiteral("001"),
                   huge = QStringLiteral("P") + today + QStringLiteral("002");
-    for (const auto& [number, total] : {std::pair{stale, 98999999999.9999}, std::pair{huge, 1e12}}) {
+    // Each of its own supplier: the second one's balance is beyond the limit with it.
+    for (const auto& [number, total, party] : {std::tuple{stale, 98999999999.9999, "S0101"}, std::tuple{huge, 1e12, "B0001"}}) {
         f.db().insert(t::PurchaseMst, {{"dDate", today},
                                        {"tMemo", number},
-                                       {"tCustcode", "S0101"},
+                                       {"tCustcode", party},
                                        {"nBillTotal", 99999999999.9999},
                                        {"nDisPer", 0},
                                        {"nDiscount", 0},
@@ -774,7 +776,7 @@ TEST(PurchaseMemoLimit, AStoredMemoOpensAndCanBeCorrectedOrDeletedWhateverItHold
                                     {"tMemo", number},
                                     {"tItemCode", "00100002"},
                                     {"tItemName", "Cable"},
-                                    {"tCustcode", "S0101"},
+                                    {"tCustcode", party},
                                     {"tQuantity", 1},
                                     {"tDesc", "-"},
                                     {"tPRate", 99999999999.9999},
@@ -792,7 +794,7 @@ TEST(PurchaseMemoLimit, AStoredMemoOpensAndCanBeCorrectedOrDeletedWhateverItHold
         EXPECT_TRUE(w->cmdCancel->isEnabled());
     };
     ASSERT_EQ(w->cboMemo->count(), 2);
-    EXPECT_EQ(w->cboMemo->itemText(0), huge + QStringLiteral(",  [ Zeta Wholesale:99999999999.9999 ]"));
+    EXPECT_EQ(w->cboMemo->itemText(0), huge + QStringLiteral(",  [ Both Ways:99999999999.9999 ]"));
 
     // The stale total is shown as stored; Save is refused by the store and the edit stays open.
     edit(stale);
@@ -827,4 +829,44 @@ TEST(PurchaseMemoLimit, AStoredMemoOpensAndCanBeCorrectedOrDeletedWhateverItHold
                   .toInt(),
               0);
     EXPECT_EQ(w->cboMemo->count(), 1);
+}
+
+// A memo that takes its supplier's balance past the limit is refused before anything is written,
+// and the window stays as it was; a memo that is stored reaches the state after Save even when a
+// refresh after the commit fails.
+TEST(PurchaseMemoLimit, ABalancePastTheLimitIsRefusedAndAStoredMemoIsNeverCalledAFailure)
+{
+    PurchaseBook f;
+    f.addParty("S0300", "Big Supply", 8, "-99999999999");
+    auto w = f.open();
+    w->cboCust->setEditText(QStringLiteral("Big Supply, S0300"));
+    w->partyPicked();
+    w->startBilling();
+    w->txtCode->setText(QStringLiteral("00100002"));
+    w->txtRate->setText(QStringLiteral("1"));
+    w->stageLine();
+    typeFooter(w->txtPaidAmount, QStringLiteral("0"));
+    const QStringList before = f.memoBook() + f.rows(t::PurchaseMst);
+    w->cmdSSAve->click();
+    EXPECT_EQ(f.messages.lastText(), "The amount is too large.");
+    EXPECT_EQ(f.memoBook() + f.rows(t::PurchaseMst), before);
+    EXPECT_TRUE(w->cmdSSAve->isEnabled());
+    EXPECT_EQ(w->lblTotalSell->text(), "1");
+
+    // Paid in full the balance stays where it is: stored. The memo list's refresh fails after
+    // the commit; the notice says so, and the window is in its state after Save all the same.
+    typeFooter(w->txtPaidAmount, QStringLiteral("1"));
+    f.messages.clear();
+    f.db().setStatementObserver([](const QString& sql, const db::Binds&) {
+        if (sql.contains(QStringLiteral("ORDER BY m.tMemo DESC"))) throw core::Error(QStringLiteral("disk read error"));
+    });
+    w->cmdSSAve->click();
+    f.db().setStatementObserver({});
+    EXPECT_EQ(f.messages.texts(), QStringList{"disk read error"});
+    EXPECT_EQ(f.rows(t::PurchaseMst).size(), 1);
+    EXPECT_FALSE(w->cmdSSAve->isEnabled());
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
+    EXPECT_EQ(w->lblTotalSell->text(), "");
+    EXPECT_EQ(w->txtBillNo->text(), "NIL");
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 0);
 }
