@@ -384,7 +384,12 @@ void measureMemory(bench::TableReporter& table, const QString& bookPath, const Q
             const QString out = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
             figures << out.section(u' ', 2);
         }
-        table.addNote({QStringLiteral("memory (MB) %1").arg(QLatin1String(r.row)), figures.join(QStringLiteral("; "))});
+        const bench::TableNote note{QStringLiteral("memory (MB) %1").arg(QLatin1String(r.row)),
+                                    figures.join(QStringLiteral("; "))};
+        // At once too: a run that only measures memory (no benchmark matched) prints no table.
+        std::printf("%s: %s\n", qPrintable(note.what), qPrintable(note.value));
+        std::fflush(stdout);
+        table.addNote(note);
     }
 }
 
