@@ -148,13 +148,15 @@ TEST(ReturnWindow, KeyboardLinesWithinTheMemoQuantityAreStagedAndStored)
     EXPECT_FALSE(w->cboCust->isEnabled() || w->cboBillNo->isEnabled() || w->DTPicker2->isEnabled());
     EXPECT_TRUE(w->cmdSSAve->isEnabled());
 
-    // A typed code over the limit: refused with the staged total, fields emptied.
+    // A typed code over the limit: refused with the staged total; the line stays to be corrected.
     QTest::keyClicks(w->txtCode, QStringLiteral("A"));
     w->txtQuantity->setText(QStringLiteral("4"));
     pressEnter(w->txtamount);
     EXPECT_EQ(f.messages.lastText(), "You Cann't Take Return 6 pcs of Apple Juice ");
     EXPECT_EQ(f.messages.shown().last().style, core::Style::Refusal);
-    EXPECT_TRUE(w->txtCode->text().isEmpty() && w->txtamount->text().isEmpty());
+    EXPECT_EQ(w->txtCode->text(), "A");
+    EXPECT_EQ(f.count(k.staging), 1);
+    w->clearEntry();
 
     // Text that is no number stages nothing; "." is refused in the amount box.
     QTest::keyClicks(w->txtCode, QStringLiteral("B"));
@@ -373,5 +375,42 @@ TEST(ReturnWindow, ALongReturnRepeatsItsHeaderOnEveryPage)
         EXPECT_LT(all.indexOf(QStringLiteral("L090")), all.indexOf(QStringLiteral("TotalReturnValue")));
         EXPECT_GE(all.indexOf(QStringLiteral("L090")), 0);
         doc.close();
+    }
+}
+
+// A refused quantity is corrected at once: the line stays in its boxes with the quantity selected,
+// and the corrected quantity is staged (sale and purchase returns).
+TEST(ReturnWindow, ARefusedQuantityIsCorrectedAndStagedAtOnce)
+{
+    for (const ReturnKind* kind : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
+        SCOPED_TRACE(kind->windowName);
+        WindowFixture f;
+        auto w = f.open(*kind);
+        w->memoLineClicked(1);  // item A, 3 of the memo's 5
+        ASSERT_EQ(focused(), w->txtQuantity);
+        QTest::keyClicks(w->txtQuantity, QStringLiteral("6"));
+        pressEnter(w->txtQuantity);
+        pressEnter(w->DTPicker1);
+        pressEnter(w->txtRate);
+        ASSERT_EQ(focused(), w->txtamount);
+        pressEnter(w->txtamount);
+        EXPECT_TRUE(f.messages.lastText().startsWith(QStringLiteral("You Cann't Take Return 6 ")))
+            << f.messages.lastText().toStdString();
+        EXPECT_EQ(f.count(kind->staging), 0);
+        EXPECT_EQ(w->txtCode->text(), "A");
+        EXPECT_FALSE(w->txtItem->text().isEmpty());
+        EXPECT_FALSE(w->txtRate->text().isEmpty());
+        ASSERT_EQ(focused(), w->txtQuantity);
+        EXPECT_EQ(w->txtQuantity->selectedText(), "6");
+
+        QTest::keyClicks(w->txtQuantity, QStringLiteral("5"));
+        pressEnter(w->txtQuantity);
+        pressEnter(w->DTPicker1);
+        pressEnter(w->txtRate);
+        pressEnter(w->txtamount);
+        EXPECT_EQ(f.count(kind->staging), 1);
+        EXPECT_EQ(row(w->MSFlexGrid1, 1).value(3), "5");
+        EXPECT_EQ(focused(), w->txtCode);
+        EXPECT_TRUE(w->txtCode->text().isEmpty());
     }
 }
