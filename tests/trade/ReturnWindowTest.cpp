@@ -414,3 +414,32 @@ TEST(ReturnWindow, ARefusedQuantityIsCorrectedAndStagedAtOnce)
         EXPECT_TRUE(w->txtCode->text().isEmpty());
     }
 }
+
+// The project and payment lists keep their codes: names holding ", " store the codes.
+TEST(ReturnWindow, ProjectAndPaymentNamesHoldingACommaStoreTheirCodes)
+{
+    WindowFixture f;
+    const ReturnKind& k = ReturnKind::sale();
+    f.db().insert(db::tables::Project, {{"tProID", "00002"}, {"tProName", "Site, North"}});
+    f.addPayAccount("007-0002", "SAVINGS", 7);
+    f.db().exec(QStringLiteral("UPDATE %1 SET tName = 'SAVINGS, TOWN' WHERE tCustcode = '007-0002'")
+                    .arg(QString::fromLatin1(db::tables::ChartOfAccount)));
+    auto w = f.open(k);
+    w->cboProject->setCurrentIndex(w->cboProject->findText(QStringLiteral("Site, North, 00002")));
+    w->cboacc->setCurrentIndex(w->cboacc->findText(QStringLiteral("SAVINGS, TOWN, 007-0002")));
+    ASSERT_GE(w->cboacc->currentIndex(), 0);
+    w->memoLineClicked(2);  // item B
+    pressEnter(w->txtQuantity);
+    pressEnter(w->DTPicker1);
+    pressEnter(w->txtRate);
+    pressEnter(w->txtamount);
+    w->txtPaidAmount->setText(QStringLiteral("0"));
+    w->cmdSSAve->click();
+    auto q = f.db().query(
+        QStringLiteral("SELECT h.tProID, h.tAccCode, l.tProID AS lineProject FROM %1 AS h JOIN %2 AS l ON l.tMemo = h.tMemo")
+            .arg(QString::fromLatin1(k.header), QString::fromLatin1(k.lines)));
+    ASSERT_TRUE(q.next()) << f.messages.lastText().toStdString();
+    EXPECT_EQ(q.text("tProID"), "00002");
+    EXPECT_EQ(q.text("tAccCode"), "007-0002");
+    EXPECT_EQ(q.text("lineProject"), "00002");
+}
