@@ -2,7 +2,10 @@
 #include "core/Money.h"
 #include "db/Connection.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace accounts {
 
@@ -23,12 +26,13 @@ struct BalanceOptions {
     ChequeFilter cheques = ChequeFilter::Cleared;
 
     // Movements before a period start, without the opening balance: the opening of a date-wise
-    // ledger or statement is nOpnBal plus this.
-    static BalanceOptions movementsBefore(const QString& periodStart)
+    // ledger or statement is nOpnBal plus this, counting the cheques its period rows count.
+    static BalanceOptions movementsBefore(const QString& periodStart, ChequeFilter cheques = ChequeFilter::Cleared)
     {
         BalanceOptions o;
         o.includeOpening = false;
         o.before = periodStart;
+        o.cheques = cheques;
         return o;
     }
 };
@@ -56,17 +60,20 @@ public:
     core::Money partyBalance(const QString& code, const BalanceOptions& options = {}) const;
     core::Money cashBankBalance(const QString& code, const BalanceOptions& options = {}) const;
 
-    // PartyBalance terms strictly before the period start, without nOpnBal, cleared journal rows
-    // only: the ledgers' opening movement.
-    core::Money ledgerOpeningSum(const QString& code, const QString& periodStart) const
+    // PartyBalance terms strictly before the period start, without nOpnBal: the ledgers' opening
+    // movement. Cleared journal rows only, or withheld cheques too when the period's rows count
+    // them ("Including All Cheque"), so that the opening and the period add up to the balance.
+    core::Money ledgerOpeningSum(const QString& code, const QString& periodStart,
+                                 ChequeFilter cheques = ChequeFilter::Cleared) const
     {
-        return partyBalance(code, BalanceOptions::movementsBefore(periodStart));
+        return partyBalance(code, BalanceOptions::movementsBefore(periodStart, cheques));
     }
-    // CashBankBalance terms strictly before the period start, without nOpnBal, cleared only:
-    // the cash and bank statement's opening movement.
-    core::Money cashBankOpeningSum(const QString& code, const QString& periodStart) const
+    // CashBankBalance terms strictly before the period start, without nOpnBal: the cash and bank
+    // statement's opening movement, with the cheques as ledgerOpeningSum.
+    core::Money cashBankOpeningSum(const QString& code, const QString& periodStart,
+                                   ChequeFilter cheques = ChequeFilter::Cleared) const
     {
-        return cashBankBalance(code, BalanceOptions::movementsBefore(periodStart));
+        return cashBankBalance(code, BalanceOptions::movementsBefore(periodStart, cheques));
     }
 
     // The statements behind the two rules, for the query-plan guard and the benchmarks; bind
@@ -86,6 +93,53 @@ public:
 
 private:
     db::Connection& c_;
+};
+
+// The amount limit of the balances a document changes. Every balance the program shows stays
+// within +-99,999,999,999.9999 (core::Money::TooLargeMessage), so a store checks the accounts its
+// document changes inside its own write transaction, against the rows as they are then:
+//
+//     db::DbTransaction tx(c, db::DbTransaction::Mode::Immediate);
+//     accounts::BalanceLimit limit(c, {party, payAccount, oldParty, oldPayAccount});  // before writing
+//     ... remove the old version, write the new one ...
+//     limit.check();  // raises core::Error("The amount is too large."): tx rolls back, nothing written
+//     tx.commit();
+//
+// Name every account whose balance the write changes: the accounts of the new version and, for an
+// edit, those of the version it replaces (empty and repeated codes are skipped). Each account is
+// read by every rule a window shows it with: PartyBalance for every account that is not an expense
+// account, CashBankBalance for cash, bank and card accounts and for expense accounts, both for a
+// code without a chart row; one aggregate statement per rule and account, on the indexes the
+// balance boxes use.
+//
+// check() refuses when a balance that was within the limit before the write is beyond it now, or
+// when one that was already beyond it has moved further out (by more than a cent). "Beyond" is what the balance boxes
+// cannot show: the total, or one of its terms, past the limit. A balance already beyond the limit
+// (stored before this rule) that a write brings closer or leaves as it is stays accepted, so a
+// stored document can always be edited. A delete needs no check: a stored document can always be
+// removed.
+class BalanceLimit {
+public:
+    BalanceLimit(db::Connection& c, const QStringList& codes);
+
+    // Raises core::Error with core::Money::TooLargeMessage; call after the writes, before commit.
+    void check() const;
+
+private:
+    // One rule of one account: within the limit (exact) or not, and its size either way.
+    struct Reading {
+        bool within = true;
+        long double size = 0;
+    };
+    struct Watched {
+        QString code;
+        BalanceTerms rule;
+        Reading before;
+    };
+    Reading read(const Watched& w) const;
+
+    db::Connection& c_;
+    QList<Watched> watched_;
 };
 
 }  // namespace accounts
