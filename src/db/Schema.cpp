@@ -5,6 +5,7 @@
 #include "db/Transaction.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace db::Schema {
 namespace {
@@ -94,6 +95,43 @@ void upgrade(Connection& c)
     runUpgrades(c, version);
     setMeta(c, QStringLiteral("schema_version"), QString::number(CurrentVersion));
     t.commit();
+}
+
+// The schema table and the column pragma are SQLite's own: they describe the file itself.
+TableShape shapeOf(Connection& c, const QString& table)
+{
+    TableShape shape;
+    Query object = c.query(QStringLiteral("SELECT type, sql FROM sqlite_master WHERE type IN ('table', 'view') "
+                                          "AND LOWER(name) = LOWER(:t)"),
+                           {{QStringLiteral(":t"), table}});
+    if (!object.next()) return shape;
+    if (object.text(QStringLiteral("type")) == QLatin1String("view")) {
+        shape.kind = TableShape::Kind::View;
+        return shape;
+    }
+    static const QRegularExpression virtualTable(QStringLiteral("^\\s*CREATE\\s+VIRTUAL\\s"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    if (virtualTable.match(object.text(QStringLiteral("sql"))).hasMatch()) {
+        shape.kind = TableShape::Kind::Virtual;
+        return shape;
+    }
+    shape.kind = TableShape::Kind::Table;
+    Query columns =
+        c.query(QStringLiteral("SELECT name, type, hidden FROM pragma_table_xinfo(:t)"), {{QStringLiteral(":t"), table}});
+    while (columns.next()) {
+        const QString name = columns.text(QStringLiteral("name"));
+        shape.columns.append({name, columns.text(QStringLiteral("type"))});
+        if (columns.integer(QStringLiteral("hidden")) != 0) shape.computed << name;
+    }
+    return shape;
+}
+
+QStringList triggersOf(Connection& c)
+{
+    QStringList names;
+    Query q = c.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' ORDER BY name"));
+    while (q.next()) names << q.text(QStringLiteral("name"));
+    return names;
 }
 
 }  // namespace db::Schema

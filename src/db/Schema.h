@@ -1,6 +1,8 @@
 #pragma once
 #include "core/PasswordHash.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +33,19 @@ void refuseNewer(int version);
 // Brings an older company file up to the current version in one transaction; a file of a
 // newer version is refused with a DbError.
 void upgrade(Connection& c);
+
+// What an SQLite file holds under a table's name, read from its schema alone: nothing of the
+// table runs, so a file from elsewhere can be checked with it before anything in it is read.
+struct TableShape {
+    enum class Kind { Missing, Table, View, Virtual };
+    Kind kind = Kind::Missing;
+    QList<QPair<QString, QString>> columns;  // a plain table's columns: name and declared type
+    QStringList computed;                    // the columns among them that are computed or hidden
+};
+TableShape shapeOf(Connection& c, const QString& table);
+
+// The names of the triggers a file holds (the template holds none).
+QStringList triggersOf(Connection& c);
 
 }  // namespace Schema
 }  // namespace db

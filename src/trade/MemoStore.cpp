@@ -1,5 +1,6 @@
 #include "trade/MemoStore.h"
 
+#include "accounts/AccountBalances.h"
 #include "core/DateText.h"
 #include "core/Error.h"
 #include "db/Connection.h"
@@ -131,12 +132,15 @@ QString MemoStore::saveNew(const MemoHeader& h)
     checkParty(h.party);
     checkStaged(h.staged);
     checkContents(h, QString());
+    // The balances the memo changes: its party's and the paying account's.
+    const accounts::BalanceLimit limit(db_, {h.party, h.payAccount});
     const QString number = db::DocumentNumber::next(db_, kind_.numbers, QString(kind_.letter), date);
     moveLines(number, date);
     if (kind_.sellsPieces) markSoldSerials();
     if (kind_.setsPurchasePrice) setPurchasePrices();
     writeHeader(number, date, h);
     db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(table(kind_.staging)), {{":u", user_}});
+    limit.check();
     if (beforeCommit) beforeCommit();
     tx.commit();
     return number;
@@ -248,6 +252,12 @@ void MemoStore::saveEdited(const QString& number, const MemoHeader& h)
     checkParty(h.party);
     checkStaged(h.staged);
     checkContents(h, number);
+    // The balances the edit changes: those of the party and paying account it had and has.
+    auto was = db_.query(QStringLiteral("SELECT tCustcode, tAccCode FROM %1 WHERE tMemo = :m").arg(table(kind_.header)),
+                         {{":m", number}});
+    QStringList accountsChanged{h.party, h.payAccount};
+    if (was.next()) accountsChanged << was.text("tCustcode") << was.text("tAccCode");
+    const accounts::BalanceLimit limit(db_, accountsChanged);
     if (kind_.sellsPieces) releaseSerials(number);
     deleteStored(number);
     moveLines(number, date);
@@ -257,6 +267,7 @@ void MemoStore::saveEdited(const QString& number, const MemoHeader& h)
     if (kind_.setsPurchasePrice) setPurchasePrices();
     writeHeader(number, date, h);
     db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(table(kind_.staging)), {{":u", user_}});
+    limit.check();
     if (beforeCommit) beforeCommit();
     tx.commit();
 }

@@ -77,7 +77,8 @@ public:
     // not bill - commission + VAT (whole or rounded to whole units) or whose balance is not total -
     // received, or with a received amount below zero; a payment account or project that does
     // not exist; a serial piece that a sale line cannot take or a purchase line cannot bring
-    // (SerialPieces).
+    // (SerialPieces); and, with the too-large message, when the balance of the party or of the
+    // paying account would pass the amount limit (accounts::BalanceLimit).
     QString saveNew(const MemoHeader& header);
 
     // The open memos of a day: the user's own, or every user's; highest number first. One index
@@ -95,7 +96,8 @@ public:
     // transaction. Refused as saveNew is, with lockedOrGone() when the memo was locked or
     // deleted meanwhile, and with changedMeanwhile() when `header.version` (when given) is no
     // longer the stored version: another session saved the memo since it was loaded, and its
-    // changes are not overwritten unseen. A refusal or failure changes nothing.
+    // changes are not overwritten unseen. The balances checked are those of the party and paying
+    // account of the memo as stored and as saved. A refusal or failure changes nothing.
     void saveEdited(const QString& number, const MemoHeader& header);
 
     // True when a return is stored against the memo (then it cannot be deleted).

@@ -1,5 +1,6 @@
 #include "trade/ReturnStore.h"
 
+#include "accounts/AccountBalances.h"
 #include "core/DateText.h"
 #include "core/Error.h"
 #include "db/Connection.h"
@@ -308,6 +309,8 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
     // The window shows what is to be received and the due or advance beside the total.
     checkStorable(total - h.discount - h.received, QStringLiteral("The due or advance"));
 
+    // The balance the return changes: its party's (returns do not enter the paying account's).
+    const accounts::BalanceLimit limit(db_, {h.party});
     if (exists) dropStored(h.memo);
     const QString columns = lineColumns(kind_);
     db_.exec(QStringLiteral("INSERT INTO %1 (tMemo, tuser, %3) SELECT :m, :u, %3 FROM %2 WHERE tuser = :u AND tMemo = :m")
@@ -331,6 +334,7 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
                               {"tuser", user_},
                               {"tComCustName", asText(h.walkInName)}});
     db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(name(kind_.staging)), {{":u", user_}});
+    limit.check();
     if (beforeCommit) beforeCommit();
     tx.commit();
     return total;

@@ -147,7 +147,8 @@ public:
     // Refused too without a staged line (NoLines), when the memo is gone (MemoGone) or is not the
     // party's (OtherParty), a figure is beyond the storable range or below zero, a line names an
     // item the catalogue does not hold, the lines of an item pass the memo's quantity of it
-    // (overLimit), or the payment account or project does not exist. Returns the stored total.
+    // (overLimit), the payment account or project does not exist, or the party's balance would
+    // pass the amount limit. Returns the stored total.
     core::Money save(const ReturnHeader& h, bool editing);
     // The refusal of a quantity beyond the memo's: "You Cann't Take Return <quantity> <unit> of
     // <item> ".

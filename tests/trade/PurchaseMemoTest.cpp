@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 using testing_support::focused;
 using testing_support::pressEnter;
@@ -758,10 +759,11 @@ TEST(PurchaseMemoLimit, AStoredMemoOpensAndCanBeCorrectedOrDeletedWhateverItHold
     const QString today = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
     const QString stale = QStringLiteral("P") + today + QStringLiteral("001"),
                   huge = QStringLiteral("P") + today + QStringLiteral("002");
-    for (const auto& [number, total] : {std::pair{stale, 98999999999.9999}, std::pair{huge, 1e12}}) {
+    // Each of its own supplier: the second one's balance is beyond the limit with it.
+    for (const auto& [number, total, party] : {std::tuple{stale, 98999999999.9999, "S0101"}, std::tuple{huge, 1e12, "B0001"}}) {
         f.db().insert(t::PurchaseMst, {{"dDate", today},
                                        {"tMemo", number},
-                                       {"tCustcode", "S0101"},
+                                       {"tCustcode", party},
                                        {"nBillTotal", 99999999999.9999},
                                        {"nDisPer", 0},
                                        {"nDiscount", 0},
@@ -774,7 +776,7 @@ TEST(PurchaseMemoLimit, AStoredMemoOpensAndCanBeCorrectedOrDeletedWhateverItHold
                                     {"tMemo", number},
                                     {"tItemCode", "00100002"},
                                     {"tItemName", "Cable"},
-                                    {"tCustcode", "S0101"},
+                                    {"tCustcode", party},
                                     {"tQuantity", 1},
                                     {"tDesc", "-"},
                                     {"tPRate", 99999999999.9999},
@@ -792,7 +794,7 @@ TEST(PurchaseMemoLimit, AStoredMemoOpensAndCanBeCorrectedOrDeletedWhateverItHold
         EXPECT_TRUE(w->cmdCancel->isEnabled());
     };
     ASSERT_EQ(w->cboMemo->count(), 2);
-    EXPECT_EQ(w->cboMemo->itemText(0), huge + QStringLiteral(",  [ Zeta Wholesale:99999999999.9999 ]"));
+    EXPECT_EQ(w->cboMemo->itemText(0), huge + QStringLiteral(",  [ Both Ways:99999999999.9999 ]"));
 
     // The stale total is shown as stored; Save is refused by the store and the edit stays open.
     edit(stale);
@@ -827,4 +829,44 @@ TEST(PurchaseMemoLimit, AStoredMemoOpensAndCanBeCorrectedOrDeletedWhateverItHold
                   .toInt(),
               0);
     EXPECT_EQ(w->cboMemo->count(), 1);
+}
+
+// A memo that takes its supplier's balance past the limit is refused before anything is written,
+// and the window stays as it was; a memo that is stored reaches the state after Save even when a
+// refresh after the commit fails.
+TEST(PurchaseMemoLimit, ABalancePastTheLimitIsRefusedAndAStoredMemoIsNeverCalledAFailure)
+{
+    PurchaseBook f;
+    f.addParty("S0300", "Big Supply", 8, "-99999999999");
+    auto w = f.open();
+    w->cboCust->setEditText(QStringLiteral("Big Supply, S0300"));
+    w->partyPicked();
+    w->startBilling();
+    w->txtCode->setText(QStringLiteral("00100002"));
+    w->txtRate->setText(QStringLiteral("1"));
+    w->stageLine();
+    typeFooter(w->txtPaidAmount, QStringLiteral("0"));
+    const QStringList before = f.memoBook() + f.rows(t::PurchaseMst);
+    w->cmdSSAve->click();
+    EXPECT_EQ(f.messages.lastText(), "The amount is too large.");
+    EXPECT_EQ(f.memoBook() + f.rows(t::PurchaseMst), before);
+    EXPECT_TRUE(w->cmdSSAve->isEnabled());
+    EXPECT_EQ(w->lblTotalSell->text(), "1");
+
+    // Paid in full the balance stays where it is: stored. The memo list's refresh fails after
+    // the commit; the notice says so, and the window is in its state after Save all the same.
+    typeFooter(w->txtPaidAmount, QStringLiteral("1"));
+    f.messages.clear();
+    f.db().setStatementObserver([](const QString& sql, const db::Binds&) {
+        if (sql.contains(QStringLiteral("ORDER BY m.tMemo DESC"))) throw core::Error(QStringLiteral("disk read error"));
+    });
+    w->cmdSSAve->click();
+    f.db().setStatementObserver({});
+    EXPECT_EQ(f.messages.texts(), QStringList{"disk read error"});
+    EXPECT_EQ(f.rows(t::PurchaseMst).size(), 1);
+    EXPECT_FALSE(w->cmdSSAve->isEnabled());
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
+    EXPECT_EQ(w->lblTotalSell->text(), "");
+    EXPECT_EQ(w->txtBillNo->text(), "NIL");
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 0);
 }

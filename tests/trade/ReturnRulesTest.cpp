@@ -273,6 +273,14 @@ TEST(ReturnRules, StoreRefusesWhatNoWindowCouldHaveEntered)
              QStringLiteral("The memo %1 is not a memo of this party.").arg(ReturnFixture::memoOf(*k))},
             {"a payment account that does not exist", [](ReturnHeader& h) { h.payAccount = QStringLiteral("99-9999"); },
              QStringLiteral("The payment account 99-9999 is not a cash, bank or card account.")},
+            {"a party balance that the return takes past the limit",
+             [&](ReturnHeader& h) {
+                 // A sale return lowers the customer's balance, a purchase return raises the supplier's.
+                 f.db().exec(QStringLiteral("UPDATE %1 SET nOpnBal = :b WHERE tCustcode = :c")
+                                 .arg(QString::fromLatin1(db::tables::ChartOfAccount)),
+                             {{":b", k->profit ? -99999999999.9999 : 99999999999.9999}, {":c", h.party}});
+             },
+             QString::fromLatin1(Money::TooLargeMessage)},
             {"more than the memo holds now (its line was changed meanwhile)",
              [&](ReturnHeader&) {
                  f.db().exec(QStringLiteral("UPDATE %1 SET tQuantity = 0.5 WHERE tItemCode = 'A'")

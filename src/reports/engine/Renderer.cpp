@@ -34,6 +34,9 @@ namespace reports {
 namespace {
 
 constexpr qint64 NoRow = -1;
+// Millimetres of blank on each side of a cell's text: neighbouring cells stand at least twice
+// this apart, so that two amounts (or an amount and a text) never touch.
+constexpr double CellPad = 1.0;
 // What "{pages}" and "{docPages}" show on a page drawn before the layout pass has counted them.
 const QString NotYetCounted = QStringLiteral("…");
 
@@ -445,19 +448,20 @@ private:
         return total;
     }
 
-    void drawText(double x, double w, double h, const QFont& font, Qt::Alignment a, const QString& text)
+    // A text wider than w is cut with "…"; a figure (`figure`) is never cut but drawn in a
+    // smaller font that fits, down to half its size.
+    void drawText(double x, double w, double h, const QFont& f, Qt::Alignment a, const QString& text, bool figure = false)
     {
         if (!p_ || text.isEmpty()) return;
+        QFont font = f;
+        for (double advance = f_.metrics(font).horizontalAdvance(text);
+             figure && advance > w && font.pointSizeF() > f.pointSizeF() / 2; advance = f_.metrics(font).horizontalAdvance(text))
+            font.setPointSizeF(std::max(f.pointSizeF() / 2, font.pointSizeF() * std::min(0.95, w / advance)));
         const QFontMetricsF& fm = f_.metrics(font);
         const QString shown = fm.horizontalAdvance(text) <= w ? text : fm.elidedText(text, Qt::ElideRight, w);
-        if (fontScale_ != 1.0) {
-            // Another device than the layout's: the same size on the page as measured there.
-            QFont scaled = font;
-            scaled.setPointSizeF(font.pointSizeF() * fontScale_);
-            p_->setFont(scaled);
-        } else {
-            p_->setFont(font);
-        }
+        // On another device than the layout's the text keeps the size it was measured at.
+        if (fontScale_ != 1.0) font.setPointSizeF(font.pointSizeF() * fontScale_);
+        p_->setFont(font);
         p_->drawText(QRectF(x, s_.y, w, h), static_cast<int>(a | Qt::AlignVCenter), shown);
     }
 
@@ -500,7 +504,8 @@ private:
             s_.y += f_.mm(1);
             rule();
             for (int i = 0; i < def_.columns.size(); ++i)
-                drawText(f_.colX[i] + f_.mm(0.5), f_.colW[i] - f_.mm(1), h, font, def_.columns[i].align, def_.columns[i].title);
+                drawText(f_.colX[i] + f_.mm(CellPad), f_.colW[i] - f_.mm(2 * CellPad), h, font, def_.columns[i].align,
+                         def_.columns[i].title);
             s_.y += h;
             rule();
             s_.y += f_.mm(1);
@@ -634,10 +639,14 @@ private:
             const Column& c = def_.columns[i];
             if (c.total) {
                 const core::Money m = sumAt(level, f_.colSum[size_t(i)]);
-                drawText(f_.colX[i] + f_.mm(0.5), f_.colW[i] - f_.mm(1), h, font, c.align,
-                         c.format == Column::Format::Money ? m.format(c.pattern) : m.format(u"0"));
+                drawText(f_.colX[i] + f_.mm(CellPad), f_.colW[i] - f_.mm(2 * CellPad), h, font, c.align,
+                         c.format == Column::Format::Money ? m.format(c.pattern) : m.format(u"0"), true);
             } else if (!labelled) {
-                drawText(f_.colX[i] + f_.mm(0.5), f_.colW[i] - f_.mm(1), h, font, Qt::AlignLeft, label);
+                // The label may run on over the columns up to the first total.
+                int next = i + 1;
+                while (next < def_.columns.size() && !def_.columns[next].total) ++next;
+                const double end = next < def_.columns.size() ? f_.colX[next] : f_.colX[i] + f_.colW[i];
+                drawText(f_.colX[i] + f_.mm(CellPad), end - f_.colX[i] - f_.mm(2 * CellPad), h, font, Qt::AlignLeft, label);
                 labelled = true;
             }
         }
@@ -690,7 +699,7 @@ private:
                                      ? QString()
                                      : formatValue(c, cell(row, f_.colField[size_t(i)]));
             const double in = c.indentable ? f_.mm(indent) : 0;
-            cells << (c.wrap ? f_.wrapped(text, font, f_.colW[i] - f_.mm(1) - in) : QStringList{text});
+            cells << (c.wrap ? f_.wrapped(text, font, f_.colW[i] - f_.mm(2 * CellPad) - in) : QStringList{text});
             rowLines = std::max(rowLines, cells.back().size());
         }
         // A row is kept on one page unless it is higher than a whole page.
@@ -704,7 +713,9 @@ private:
                     if (k >= cells[i].size()) continue;
                     const Column& c = def_.columns[i];
                     const double in = c.indentable ? f_.mm(indent) : 0;
-                    drawText(f_.colX[i] + f_.mm(0.5) + in, f_.colW[i] - f_.mm(1) - in, h, font, c.align, cells[i][k]);
+                    const bool figure = c.isRunning || c.format == Column::Format::Money || c.format == Column::Format::Integer;
+                    drawText(f_.colX[i] + f_.mm(CellPad) + in, f_.colW[i] - f_.mm(2 * CellPad) - in, h, font, c.align,
+                             cells[i][k], figure);
                 }
             }
             s_.y += h;
