@@ -27,10 +27,10 @@ void setMeta(Connection& c, const QString& key, const QString& value)
     c.upsert(tables::Meta, {{QStringLiteral("\"key\""), key}}, {{QStringLiteral("\"value\""), value}});
 }
 
-// Runs the upgrade scripts after `from` up to the current version, in the caller's transaction.
-void runUpgrades(Connection& c, int from)
+// Runs the upgrade scripts after `from` up to `to`, in the caller's transaction.
+void runUpgrades(Connection& c, int from, int to = CurrentVersion)
 {
-    for (int v = from + 1; v <= CurrentVersion; ++v) runScript(c, QStringLiteral(":/schema/upgrade/to%1.sql").arg(v));
+    for (int v = from + 1; v <= to; ++v) runScript(c, QStringLiteral(":/schema/upgrade/to%1.sql").arg(v));
 }
 
 }  // namespace
@@ -54,8 +54,9 @@ QStringList statements(const QString& script)
     return out;
 }
 
-void createCompany(Connection& c, const QString& dbPassword, core::PasswordHash::Strength strength)
+void createCompany(Connection& c, const QString& dbPassword, core::PasswordHash::Strength strength, int version)
 {
+    if (version < 1 || version > CurrentVersion) throw DbError(QStringLiteral("No company template of version %1.").arg(version));
     const QString hash = core::PasswordHash::hash(dbPassword, strength);
     DbTransaction t(c);
     runScript(c, QStringLiteral(":/schema/v1/tables.sql"));
@@ -63,8 +64,8 @@ void createCompany(Connection& c, const QString& dbPassword, core::PasswordHash:
     runScript(c, QStringLiteral(":/schema/v1/seed.sql"));
     // A new file is the first template brought up to date by the same scripts an old file runs,
     // so the two can never differ.
-    runUpgrades(c, 1);
-    setMeta(c, QStringLiteral("schema_version"), QString::number(CurrentVersion));
+    runUpgrades(c, 1, version);
+    setMeta(c, QStringLiteral("schema_version"), QString::number(version));
     setMeta(c, QStringLiteral("db_password_hash"), hash);
     t.commit();
 }

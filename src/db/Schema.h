@@ -13,16 +13,18 @@ class Connection;
 // and the schema version a company file carries in its meta table.
 namespace Schema {
 
-inline constexpr int CurrentVersion = 4;
+inline constexpr int CurrentVersion = 5;
 
 // Splits a script into statements: each ends with ";" at the end of a line; whole lines
 // starting with "--" are comments.
 QStringList statements(const QString& script);
 
 // Fills an empty database with the whole template (tables, views, built-in rows) and the meta
-// rows (schema version, hash of the company database password), in one transaction.
+// rows (schema version, hash of the company database password), in one transaction. An older
+// `version` builds the file as that version of the program made it (tests of the upgrade).
 void createCompany(Connection& c, const QString& dbPassword,
-                   core::PasswordHash::Strength strength = core::PasswordHash::Strength::Interactive);
+                   core::PasswordHash::Strength strength = core::PasswordHash::Strength::Interactive,
+                   int version = CurrentVersion);
 
 // The schema version of a company file; raises DbError when the file has no meta table.
 int versionOf(Connection& c);
