@@ -80,7 +80,7 @@ public:
     VoucherStore(db::Connection& c, QString user, bool privileged) : c_(c), user_(std::move(user)), privileged_(privileged) {}
 
     // The amount of an entry, read as the amount box takes it: a number with at most one ".",
-    // within the amount limit. Anything else ("abc", "", ".", "1e5") raises msg::InvalidInput,
+    // within the amount limit. Anything else ("abc", "", ".", "1e5", "1,000.50", "+5") raises msg::InvalidInput,
     // a number beyond the limit core::Money::TooLargeMessage. The sign is the store's to check.
     static core::Money amountOf(const VoucherEntry& e);
 

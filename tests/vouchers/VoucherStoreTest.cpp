@@ -53,6 +53,8 @@ TEST(VoucherStore, StoredRowPerKindAndChequeMode)
         {"cash expense: X number, E code, a typed 0, blank carrier", "D06frmExp", expense, "X240105001",
          "O'Hara's \"rent\"; DROP TABLE x", "E", "0", "   ", "-", 0},
         {"cheque expense", "D06frmExp", chequeExpense, "X240105002", "01-Dec-24", "BE", "7", "-", "-", 1},
+        {"adjustment with one account on both sides", "D07frmAdjustment", cashEntry("C-001", "C-001", "300"), "J240105001", "-",
+         "J", "300", "-", "-", 0},
     };
     VoucherFixture f;
     for (const Case& c : cases) {
@@ -192,7 +194,8 @@ TEST(VoucherStore, AmountsAreReadStrictlyAndStayWithinTheLimit)
         {"a lone point", ".", {}, msg::InvalidInput},
         {"a number followed by text", "12.5x", {}, msg::InvalidInput},
         {"a sign the box does not take", "-5", {}, msg::InvalidInput},
-        {"thousands separators", "1,000.50", "1000.5", {}},
+        {"thousands separators the box does not take", "1,000.50", {}, msg::InvalidInput},
+        {"a plus sign", "+5", {}, msg::InvalidInput},
         {"a typed 0", "0", "0", {}},
         {"a point at either end", " 5. ", "5", {}},
         {"the limit", "99999999999.9999", "99999999999.9999", {}},
