@@ -141,6 +141,7 @@ QString VoucherStore::store(const VoucherKind& kind, const VoucherEntry& e, cons
         if (old && old->nBankPost == 0) changes.append({old->CtrlAccount, old->TrnAccount, old->Amount, false});
         accounts::BalanceLimit::checkJournalWrite(c_, changes);
     }
+    if (beforeCommit) beforeCommit();
     tx.commit();
     return number;
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace vouchers {
@@ -111,6 +112,10 @@ public:
     core::Money dayTotal(const VoucherKind& kind, const QString& dateKey) const;
     // The numbers of the date's open vouchers of every kind and user, for the print list.
     QStringList printList(const QString& dateKey) const;
+
+    // Called inside the store's transaction after the row is written and checked, before the
+    // commit (tests hold the transaction open here or force a failure).
+    std::function<void()> beforeCommit;
 
     // The account list of one side: name and code in name order.
     static QString accountListSql(const VoucherSide& side);
