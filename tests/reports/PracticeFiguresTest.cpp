@@ -265,6 +265,10 @@ TEST(PracticeFigures, LongNamesPrintWhole)
     const QString name = QStringLiteral("Harbour Wholesale & Stationery Distributors of the Northern \"Eastern\" Region, "
                                         "O'Brien Brothers Trading Company Limited");
     f.db().exec(QStringLiteral("UPDATE tblChartOfAccount SET tName = :n WHERE tCustcode = 'S0001'"), {{":n", name}});
+    // A keyboard sent back: the ledger summary's widest row kind.
+    f.db().insert(
+        db::tables::PurRetMst,
+        {{"dDate", "260110"}, {"tMemo", "P260105001"}, {"tCustcode", "S0001"}, {"nBillTotal", 12}, {"nAtp", 12}, {"tNote", "-"}});
     const auto l = f.windowFor<r21frmLedger>("S0001");
     const auto d = f.windowFor<r22frmLedgerDet>("S0001");
     const auto s = f.windowFor<r12frmCashBankState>("007-0001");
@@ -287,6 +291,9 @@ TEST(PracticeFigures, LongNamesPrintWhole)
         SCOPED_TRACE(c.window->objectName().toStdString());
         const QString text = f.rendered(*c.window);
         EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+        if (c.window == l.get()) {
+            EXPECT_TRUE(text.contains(QStringLiteral("Purchase Return"))) << text.toStdString();
+        }
         qsizetype at = 0;
         for (int i = 0; i < c.times; ++i) {
             at = nameIn(text, at);
