@@ -956,6 +956,9 @@ void MemoWindow::cancel()
     cmdDelete->setEnabled(false);
     closeItemSearch();
     memoListClicked();
+    // "Total Balance" shows the party's balance as stored again, not the previous balance an edit
+    // showed beside "Previous Balance".
+    guarded([this] { showPartyFigures(); });
 }
 
 void MemoWindow::exitForm()
