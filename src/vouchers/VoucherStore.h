@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace vouchers {
@@ -80,7 +81,7 @@ public:
     VoucherStore(db::Connection& c, QString user, bool privileged) : c_(c), user_(std::move(user)), privileged_(privileged) {}
 
     // The amount of an entry, read as the amount box takes it: a number with at most one ".",
-    // within the amount limit. Anything else ("abc", "", ".", "1e5") raises msg::InvalidInput,
+    // within the amount limit. Anything else ("abc", "", ".", "1e5", "1,000.50", "+5") raises msg::InvalidInput,
     // a number beyond the limit core::Money::TooLargeMessage. The sign is the store's to check.
     static core::Money amountOf(const VoucherEntry& e);
 
@@ -111,6 +112,10 @@ public:
     core::Money dayTotal(const VoucherKind& kind, const QString& dateKey) const;
     // The numbers of the date's open vouchers of every kind and user, for the print list.
     QStringList printList(const QString& dateKey) const;
+
+    // Called inside the store's transaction after the row is written and checked, before the
+    // commit (tests hold the transaction open here or force a failure).
+    std::function<void()> beforeCommit;
 
     // The account list of one side: name and code in name order.
     static QString accountListSql(const VoucherSide& side);

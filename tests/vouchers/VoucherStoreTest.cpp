@@ -1,7 +1,11 @@
 #include "VoucherFixture.h"
+#include "core/AppState.h"
 #include "core/Error.h"
+#include "core/Settings.h"
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +57,8 @@ TEST(VoucherStore, StoredRowPerKindAndChequeMode)
         {"cash expense: X number, E code, a typed 0, blank carrier", "D06frmExp", expense, "X240105001",
          "O'Hara's \"rent\"; DROP TABLE x", "E", "0", "   ", "-", 0},
         {"cheque expense", "D06frmExp", chequeExpense, "X240105002", "01-Dec-24", "BE", "7", "-", "-", 1},
+        {"adjustment with one account on both sides", "D07frmAdjustment", cashEntry("C-001", "C-001", "300"), "J240105001", "-",
+         "J", "300", "-", "-", 0},
     };
     VoucherFixture f;
     for (const Case& c : cases) {
@@ -192,7 +198,8 @@ TEST(VoucherStore, AmountsAreReadStrictlyAndStayWithinTheLimit)
         {"a lone point", ".", {}, msg::InvalidInput},
         {"a number followed by text", "12.5x", {}, msg::InvalidInput},
         {"a sign the box does not take", "-5", {}, msg::InvalidInput},
-        {"thousands separators", "1,000.50", "1000.5", {}},
+        {"thousands separators the box does not take", "1,000.50", {}, msg::InvalidInput},
+        {"a plus sign", "+5", {}, msg::InvalidInput},
         {"a typed 0", "0", "0", {}},
         {"a point at either end", " 5. ", "5", {}},
         {"the limit", "99999999999.9999", "99999999999.9999", {}},
@@ -285,5 +292,52 @@ TEST(VoucherStore, AnEditKeepsADishonouredCheque)
         const QString no = f.store().store(f.kind(c.kind), e, c.number);
         EXPECT_EQ(f.journalColumn(no, "nBankPost").toInt(), c.stored) << c.what;
         EXPECT_EQ(f.journalCount(), 1) << c.what;
+    }
+}
+
+// Two program copies store receipts of one day at the same moment: the second waits for the
+// first's commit (its transaction begins as a writer), then draws the next number and sees the
+// first voucher in the day total. Two that fit are both stored under distinct numbers; one that
+// would take the day total past the amount limit is refused with nothing written.
+TEST(VoucherStore, TwoStoresAtOnceWaitAndSeeEachOther)
+{
+    struct Case {
+        const char* what;
+        QString first, second;
+        QString refusal;  // of the second; empty: stored
+    };
+    const QList<Case> cases{
+        {"both fit", "10", "20", {}},
+        {"together past the limit", "60000000000", "60000000000", core::Money::TooLargeMessage},
+    };
+    for (const Case& c : cases) {
+        VoucherFixture f;
+        const QString password = f.state->settings().CompanyDbPassword;
+        std::atomic<bool> secondStarted{false};
+        QString secondNumber, secondRefusal;
+        std::thread second;
+        VoucherStore first = f.store();
+        first.beforeCommit = [&] {
+            // The first store holds its transaction, its row written, while the second begins.
+            second = std::thread([&] {
+                auto other = db::Connection::open(f.companyPath, password);
+                secondStarted = true;
+                try {
+                    secondNumber = VoucherStore(*other, QStringLiteral("BOB"), false)
+                                       .store(f.kind("D01frmRecVouR"), cashEntry("02-001", "S-001", c.second));
+                } catch (const core::Error& e) {
+                    secondRefusal = e.text();
+                }
+            });
+            while (!secondStarted) std::this_thread::yield();
+        };
+        const QString number = first.store(f.kind("D01frmRecVouR"), cashEntry("01-001", "C-001", c.first));
+        second.join();
+
+        EXPECT_EQ(number, "R240105001") << c.what;
+        EXPECT_EQ(secondRefusal, c.refusal) << c.what;
+        EXPECT_EQ(secondNumber, c.refusal.isEmpty() ? QStringLiteral("R240105002") : QString()) << c.what;
+        EXPECT_EQ(f.journalCount(), c.refusal.isEmpty() ? 2 : 1) << c.what;
+        EXPECT_EQ(f.journalColumn("R240105001", "Amount"), c.first) << c.what;
     }
 }
