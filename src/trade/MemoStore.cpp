@@ -224,13 +224,12 @@ MemoHeader MemoStore::loadForEdit(const QString& number)
 
 QByteArray MemoStore::version(const QString& number) const
 {
-    auto header = db_.query(QStringLiteral("SELECT * FROM %1 WHERE tMemo = :m").arg(table(kind_.header)), {{":m", number}});
     const QString cost = kind_.lineCost ? QStringLiteral(", n1") : QString();
-    auto lines = db_.query(QStringLiteral("SELECT dDate, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
-                                          "tPRate, nAmount%2, nVouPost, tuser FROM %1 WHERE tMemo = :m ORDER BY rowid")
-                               .arg(table(kind_.lines), cost),
-                           {{":m", number}});
-    return rowsDigest(header) + rowsDigest(lines);
+    return storedVersion(db_, kind_.header, kind_.lines,
+                         QStringLiteral("dDate, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
+                                        "nAmount%1, nVouPost, tuser")
+                             .arg(cost),
+                         number);
 }
 
 void MemoStore::checkVersion(const QString& number, const QByteArray& loaded) const

@@ -7,6 +7,7 @@
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "db/ValueSets.h"
+#include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
 #include "trade/StoreChecks.h"
 #include "trade/StoredAmount.h"
@@ -304,6 +305,7 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
     const bool exists = stored(h.memo);
     if (exists && !editing) throw core::Error(QString::fromLatin1(returns::EditFirst));
     if (!exists && editing) throw core::Error(QString::fromLatin1(returns::Gone));
+    if (exists) checkVersion(h.memo, h.version);
     const QVariant memoParty =
         db_.scalar(QStringLiteral("SELECT tCustcode FROM %1 WHERE tMemo = :m").arg(name(kind_.memo.header)), {{":m", h.memo}});
     if (!memoParty.isValid() || memoParty.isNull()) throw core::Error(QString::fromLatin1(returns::MemoGone));
@@ -366,14 +368,22 @@ std::optional<ReturnHeader> ReturnStore::loadForEdit(const QString& memo)
                             "FROM %2 WHERE tMemo = :m")
                  .arg(name(kind_.staging), name(kind_.lines), columns),
              binds);
+    h->version = storedVersion(db_, kind_.header, kind_.lines, lineColumns(kind_), memo);
     tx.commit();
     return h;
 }
 
-void ReturnStore::remove(const QString& memo)
+void ReturnStore::checkVersion(const QString& memo, const QByteArray& loaded) const
+{
+    if (!loaded.isEmpty() && storedVersion(db_, kind_.header, kind_.lines, lineColumns(kind_), memo) != loaded)
+        throw core::Error(QString::fromLatin1(returns::ChangedMeanwhile));
+}
+
+void ReturnStore::remove(const QString& memo, const QByteArray& version)
 {
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     if (!stored(memo)) throw core::Error(QString::fromLatin1(returns::Gone));
+    checkVersion(memo, version);
     dropStored(memo);
     db::Binds binds = owner_.binds();
     binds.append({":m", memo});
