@@ -76,6 +76,7 @@ QString VoucherStore::store(const VoucherKind& kind, const VoucherEntry& e, cons
                            {QStringLiteral("nBankPost"), r.nBankPost},
                            {QStringLiteral("cRefNo"), r.cRefNo},
                            {JournalUser, r.User}});
+    if (beforeCommit) beforeCommit();
     tx.commit();
     return number;
 }

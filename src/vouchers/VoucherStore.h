@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace vouchers {
@@ -104,6 +105,10 @@ public:
     static QString dayTotalSql();
     static QString printListSql();
     static db::Binds dayBinds(const QString& letter, const QString& dateKey);
+
+    // Called inside store()'s transaction after the row is written, before the commit (tests
+    // hold a store there or force a failure).
+    std::function<void()> beforeCommit;
 
 private:
     db::Connection& c_;

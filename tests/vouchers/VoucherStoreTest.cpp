@@ -1,3 +1,4 @@
+#include "OtherUser.h"
 #include "VoucherFixture.h"
 #include "core/Error.h"
 
@@ -152,4 +153,24 @@ TEST(VoucherStore, DayListTotalAndPrintList)
     EXPECT_EQ(row.debited, "Cash, 01-001");
     EXPECT_EQ(row.project, "GENERAL, 00001");
     EXPECT_EQ(row.amount.toPlainString(), "1500");
+}
+
+// Two users storing receipts of one day at the same moment on one company file: the second waits
+// while the first is held inside its transaction, then stores under the next number.
+TEST(VoucherStore, TwoUsersStoringAtOnceGetNumbersOfTheirOwn)
+{
+    VoucherFixture f;
+    const VoucherKind& receipt = f.kind("D01frmRecVouR");
+    QString bens;
+    testing_support::OtherUser ben(f.companyPath, f.state->settings().CompanyDbPassword, [&](db::Connection& c) {
+        bens = VoucherStore(c, QStringLiteral("BEN"), false).store(receipt, cashEntry("01-001", "C-001", "20"));
+    });
+    VoucherStore anna = f.store();
+    anna.beforeCommit = [&] { ASSERT_TRUE(ben.startAndAwaitLockWait()); };
+    EXPECT_EQ(anna.store(receipt, cashEntry("01-001", "C-001", "10")), "R240105001");
+    EXPECT_EQ(ben.finish().toStdString(), "");
+    EXPECT_TRUE(ben.waited());
+    EXPECT_EQ(bens, "R240105002");
+    EXPECT_EQ(f.journalColumn("R240105002", "Amount"), "20");
+    EXPECT_EQ(f.journalCount(), 2);
 }
