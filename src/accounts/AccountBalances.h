@@ -23,12 +23,13 @@ struct BalanceOptions {
     ChequeFilter cheques = ChequeFilter::Cleared;
 
     // Movements before a period start, without the opening balance: the opening of a date-wise
-    // ledger or statement is nOpnBal plus this.
-    static BalanceOptions movementsBefore(const QString& periodStart)
+    // ledger or statement is nOpnBal plus this, counting the cheques its period rows count.
+    static BalanceOptions movementsBefore(const QString& periodStart, ChequeFilter cheques = ChequeFilter::Cleared)
     {
         BalanceOptions o;
         o.includeOpening = false;
         o.before = periodStart;
+        o.cheques = cheques;
         return o;
     }
 };
@@ -56,17 +57,20 @@ public:
     core::Money partyBalance(const QString& code, const BalanceOptions& options = {}) const;
     core::Money cashBankBalance(const QString& code, const BalanceOptions& options = {}) const;
 
-    // PartyBalance terms strictly before the period start, without nOpnBal, cleared journal rows
-    // only: the ledgers' opening movement.
-    core::Money ledgerOpeningSum(const QString& code, const QString& periodStart) const
+    // PartyBalance terms strictly before the period start, without nOpnBal: the ledgers' opening
+    // movement. Cleared journal rows only, or withheld cheques too when the period's rows count
+    // them ("Including All Cheque"), so that the opening and the period add up to the balance.
+    core::Money ledgerOpeningSum(const QString& code, const QString& periodStart,
+                                 ChequeFilter cheques = ChequeFilter::Cleared) const
     {
-        return partyBalance(code, BalanceOptions::movementsBefore(periodStart));
+        return partyBalance(code, BalanceOptions::movementsBefore(periodStart, cheques));
     }
-    // CashBankBalance terms strictly before the period start, without nOpnBal, cleared only:
-    // the cash and bank statement's opening movement.
-    core::Money cashBankOpeningSum(const QString& code, const QString& periodStart) const
+    // CashBankBalance terms strictly before the period start, without nOpnBal: the cash and bank
+    // statement's opening movement, with the cheques as ledgerOpeningSum.
+    core::Money cashBankOpeningSum(const QString& code, const QString& periodStart,
+                                   ChequeFilter cheques = ChequeFilter::Cleared) const
     {
-        return cashBankBalance(code, BalanceOptions::movementsBefore(periodStart));
+        return cashBankBalance(code, BalanceOptions::movementsBefore(periodStart, cheques));
     }
 
     // The statements behind the two rules, for the query-plan guard and the benchmarks; bind

@@ -315,6 +315,13 @@ QString SaleMemoProject(db::Connection& db, const QString& memo) { return memoPr
 namespace reports::movement {
 
 namespace {
+// The cheques an opening counts: those its period rows count, so that the opening and the
+// period add up to the balance at the period's end.
+accounts::ChequeFilter openingCheques(const ReportPeriod& period)
+{
+    return period.allCheques ? accounts::ChequeFilter::ClearedAndWithheld : accounts::ChequeFilter::Cleared;
+}
+
 core::Money openingBalanceOf(db::Connection& db, const QString& code)
 {
     return db.sum(QStringLiteral("SELECT nOpnBal FROM %1 WHERE tCustcode = :code").arg(ChartOfAccount),
@@ -326,14 +333,14 @@ core::Money cashBankOpening(db::Connection& db, const QString& code, const Repor
 {
     const core::Money opening = openingBalanceOf(db, code);
     if (period.all) return opening;
-    return opening + accounts::AccountBalances(db).cashBankOpeningSum(code, period.startText());
+    return opening + accounts::AccountBalances(db).cashBankOpeningSum(code, period.startText(), openingCheques(period));
 }
 
 core::Money ledgerOpeningBalance(db::Connection& db, const QString& code, const ReportPeriod& period)
 {
     const core::Money opening = openingBalanceOf(db, code);
     if (period.all) return opening;
-    return opening + accounts::AccountBalances(db).ledgerOpeningSum(code, period.startText());
+    return opening + accounts::AccountBalances(db).ledgerOpeningSum(code, period.startText(), openingCheques(period));
 }
 
 }  // namespace reports::movement

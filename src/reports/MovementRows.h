@@ -60,8 +60,9 @@ std::vector<FillStatement> statementPasses(const QString& code, const ReportPeri
 FillStatement statementOpening(const QString& code, core::Money balance, const QString& user);
 
 // The opening balance of a cash or bank account: nOpnBal with "All Transaction"; otherwise its
-// balance at the end of the day before the range (cleared journal rows, every memo paid through
-// it), whatever the cheque box says.
+// balance at the end of the day before the range (every memo paid through it; cleared journal
+// rows, and withheld cheques too when "Including All Cheque" widens the period's rows), so that
+// the opening plus the period's rows is the balance at the range's end under the same rule.
 core::Money cashBankOpening(db::Connection& db, const QString& code, const ReportPeriod& period);
 
 // The whole statement fill in one transaction: passes and, when asked, the opening row.
@@ -103,7 +104,8 @@ FillStatement ledgerOpening(const char* table, const QString& report, const QStr
                             const QString& user);
 
 // The ledger's opening balance: nOpnBal with "All Transaction", otherwise nOpnBal plus the
-// account's movement before the start (the shared balance rule, cleared journal rows only).
+// account's movement before the start (the shared balance rule, with the cheques the period's
+// rows count, as cashBankOpening).
 core::Money ledgerOpeningBalance(db::Connection& db, const QString& code, const ReportPeriod& period);
 
 // The whole ledger fill in one transaction.

@@ -56,7 +56,14 @@ LaunchValues TradeDetailReport::launchValues() const
                             QStringLiteral("DateFrom =  ") + Formula::literal(QStringLiteral("From  ")) + u'+' +
                                 Formula::literal(ReportPeriod::formulaDate(p.from)),
                             QStringLiteral("DateTo =  ") + Formula::literal(ReportPeriod::formulaDate(p.to))};
-    if (kind_.discount) formulas << QStringLiteral("numDIS=") + Formula::literal(discount_.format(u"0.00"));
+    if (kind_.discount) {
+        // The exact discount, so that the report's gross profit is the income statement's to the
+        // last place: "1.25", "1.2345" ("0.00" without memos). The report prints it in its own
+        // format.
+        QString exact = discount_.format(u"0.0000");
+        while (exact.endsWith(u'0') && exact.size() - exact.indexOf(u'.') > 3) exact.chop(1);
+        formulas << QStringLiteral("numDIS=") + Formula::literal(exact);
+    }
     const bool itemWise = kind_.options && optItem->isChecked();
     return {std::nullopt, itemWise ? kind_.itemFile : kind_.partyFile, formulas,
             Formula::fieldInRange(kind_.selectionTable, QStringLiteral("dDate"), p.startText(), p.endText())};

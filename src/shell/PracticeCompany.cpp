@@ -172,12 +172,12 @@ void vouchers(db::Connection& c)
         {"R", 0, 1, "C0001", "006-001", 50000, "Ann Carter", "RC-102", "Cash received against bill", "R"},
         {"R", 0, 2, "C0003", "007-0001", 35000, "M. Osei", "CHQ-4471", "", "BR"},
         {"D", 0, 1, "007-0001", "S0001", 120000, "Lee Wong", "-", "Paid against purchase", "D"},
-        {"X", 0, 1, "007-0001", "09-0001", 75000, "-", "-", "Office rent for the month", "E"},
-        {"X", 0, 2, "004-0001", "090002", 12050, "-", "EL-2231", "Electricity bill", "E"},
+        {"X", 0, 1, "007-0001", "002-0001", 75000, "-", "-", "Office rent for the month", "E"},
+        {"X", 0, 2, "004-0001", "0020002", 12050, "-", "EL-2231", "Electricity bill", "E"},
         // Journal vouchers: a transfer, a receivable, a payable and an adjustment.
         {"T", 0, 1, "006-001", "007-0001", 30000, "Ann Carter", "DEP-17", "Cash deposited in the bank", "T"},
         {"Y", 0, 1, "005-001", "C0002", 30000, "-", "-", "Delivery charges due", "Y"},
-        {"Z", 0, 1, "S0002", "090002", 18000, "-", "INV-551", "Generator fuel on credit", "Z"},
+        {"Z", 0, 1, "S0002", "0020002", 18000, "-", "INV-551", "Generator fuel on credit", "Z"},
         {"J", 0, 1, "B0001", "C0003", 25000, "-", "-", "Balance moved between parties", "J"},
         // Withheld cheques of this month and of five weeks ago, for the cheque clearing window.
         {"D", 0, 2, "007-0001", "S0002", 26000, "Eva Novak", "CHQ-0912", "", "BD"},
@@ -338,17 +338,17 @@ void fill(db::Connection& c, core::PasswordHash::Strength strength)
 
     // Heads made as the heads window makes them: two digits from "08".
     head(c, "08", "FIXED ASSETS", "ASSETS");
-    head(c, "09", "OPERATING EXPENSES", "EXPENSES");
-    head(c, "10", "CAPITAL", "LIABILITIES");
+    head(c, "09", "CAPITAL", "LIABILITIES");
 
-    // General accounts: the head's first account carries a "-", the later ones do not.
+    // General accounts: the head's first account carries a "-", the later ones do not. The
+    // expense accounts sit under the template's expense head "002", which the top sheet counts.
     const Account accounts[] = {
         {"08-0001", "FURNITURE AND FIXTURES", "08", "ASSETS", 5, 0, 2500, 0, "-", "-", "-"},
         {"080002", "OFFICE EQUIPMENT", "08", "ASSETS", 5, 0, 4000, 0, "-", "-", "-"},
-        {"09-0001", "OFFICE RENT", "09", "EXPENSES", 5, 0, 0, 0, "-", "-", "-"},
-        {"090002", "ELECTRICITY", "09", "EXPENSES", 5, 0, 0, 0, "-", "-", "-"},
-        {"090003", "SALARIES", "09", "EXPENSES", 5, 0, 0, 0, "-", "-", "-"},
-        {"10-0001", "OWNER CAPITAL", "10", "LIABILITIES", 5, 0, -20000, 0, "-", "-", "-"},
+        {"002-0001", "OFFICE RENT", "002", "EXPENSES", 5, 0, 0, 0, "-", "-", "-"},
+        {"0020002", "ELECTRICITY", "002", "EXPENSES", 5, 0, 0, 0, "-", "-", "-"},
+        {"0020003", "SALARIES", "002", "EXPENSES", 5, 0, 0, 0, "-", "-", "-"},
+        {"09-0001", "OWNER CAPITAL", "09", "LIABILITIES", 5, 0, -20000, 0, "-", "-", "-"},
         {"007-0001", "EASTPORT SAVINGS BANK", "007", "ASSETS", 7, 0, 12000, 0, "-", "-", "-"},
         {"004-0001", "COMPANY CARD", "004", "ASSETS", 8, 0, 0, 0, "-", "-", "-"},
         // Parties: the party head's letter and a four-digit serial.

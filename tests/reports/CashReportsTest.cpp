@@ -56,14 +56,15 @@ TEST(CashReports, RowsOfEveryChoice)
          false,
          false,
          {"S|C-0002|006-001|150", "P|S-0001|006-001|0", "C|S-0001|006-001|-40", "C|007-0001|006-001|-500"}},
-        // The cheque box widens the period rows, not the opening.
+        // The cheque box widens the period rows and the opening alike: the withheld receipt of
+        // 10 February (60) counts before the period.
         {"cash, range, opening, all cheques",
          true,
          "006-001",
          false,
          true,
          true,
-         {"O|006-001|006-001|1131", "S|C-0002|006-001|150", "P|S-0001|006-001|0", "C|S-0001|006-001|-40",
+         {"O|006-001|006-001|1191", "S|C-0002|006-001|150", "P|S-0001|006-001|0", "C|S-0001|006-001|-40",
           "C|007-0001|006-001|-500"}},
         {"cash, all, opening",
          true,

@@ -151,10 +151,11 @@ TEST(LedgerDetails, RowsOfEveryChoice)
     };
     const QList<Case> cases = {
         // Opening: 100 + the sale of February 40 + the cleared payment of 26 February 7; the
-        // withheld cheque before March is left out whatever the box says.
+        // withheld cheque of 25 February (120) only when the box lets the period count withheld
+        // cheques too.
         {"range, opening", false, true, false, {"O|147|B-0002||"}},
         {"range, no opening, all cheques", false, false, true, {"T|-500|007-0001|jv|00001"}},
-        {"range, opening, all cheques", false, true, true, {"O|147|B-0002||", "T|-500|007-0001|jv|00001"}},
+        {"range, opening, all cheques", false, true, true, {"O|27|B-0002||", "T|-500|007-0001|jv|00001"}},
         // Everything whatever its date, the April memo after To too; nOpnBal alone.
         {"all, opening",
          true,

@@ -4,6 +4,8 @@
 #include "StockBookFixture.h"
 #include "WindowDriver.h"
 #include "core/DateText.h"
+#include "db/Transaction.h"
+#include "reports/StatementCalculator.h"
 #include "reports/StockFigures.h"
 #include "reports/TradeDetailReport.h"
 #include "reports/Windows.h"
@@ -236,6 +238,29 @@ TEST_F(StockWindowsTest, RenderedReportsShowTheirTotals)
         // The tea's profit takes its purchase price, 1.1235, shown beside the line's empty cost.
         detail(w, {"7.88", "PurchasePrice", "1.1235", "Lessdiscountonsalememos:1.25", "GrossProfit:6.63"});
     }
+}
+
+// The gross profit report takes the period's sale discount exactly, so its gross profit is the
+// income statement's also when a typed discount has more than two decimals: 7.8795 less 1.2349
+// is 6.6446, printed 6.64 (the discount cut to 1.23 gave 6.65).
+TEST_F(StockWindowsTest, GrossProfitIsTheIncomeStatements)
+{
+    db().exec(QStringLiteral("UPDATE \"8Salemst\" SET nDiscount = 1.2349 WHERE tMemo = 'S250310009'"));
+    r07frmProfit w(*env);
+    setDays(w);
+    EXPECT_EQ(launch(w)->formulas.value(3), "numDIS='1.2349'");
+    core::Money gross;
+    {
+        db::DbTransaction t(db());  // rolled back: the statement's figures are work columns
+        StatementCalculator(db()).incomeStatement({QStringLiteral("250301"), QStringLiteral("250315"), false});
+        gross = db().sum(QStringLiteral("SELECT nBalance FROM tblChartOfAccount WHERE tCustcode = '050001'"));
+    }
+    EXPECT_EQ(gross.toPlainString(), "6.6446");
+    r07frmProfit printed(*env);
+    setDays(printed);
+    const QString text = rendered(printed);
+    EXPECT_TRUE(text.contains("GrossProfit:" + gross.format(u"#,##0.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("Lessdiscountonsalememos:1.23"));
 }
 
 // Preview leaves the shared work figures as they were; the item history replaces only the

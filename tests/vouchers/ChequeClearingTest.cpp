@@ -340,8 +340,15 @@ TEST(ChequeClearing, TwoUsersPreviewTheirOwnMonths)
     const QString b = text(benPdf);
     EXPECT_TRUE(QString(a).remove(' ').contains("BankReconciliationreportofDecember-2026")) << qPrintable(a);
     for (const char* s :
-         {"R261201001", "R261231001", "R261205002", "D261206001", "Honoured", "Withheld", "Dishonoured", "1,250.50", "2,840.50"})
+         {"R261201001", "R261231001", "R261205002", "D261206001", "Honoured", "Withheld", "Dishonoured", "1,250.50"})
         EXPECT_TRUE(a.contains(s)) << s;
+    // Each state has its own total; the states are never added together (2,840.50).
+    const QString squeezed = QString(a).remove(' ');
+    for (const char* s :
+         {"Honouredtotal(1cheque(s)):40.00", "Withheldtotal(2cheque(s)):2,750.50", "Dishonouredtotal(1cheque(s)):50.00"})
+        EXPECT_TRUE(squeezed.contains(s)) << s << " in " << qPrintable(a);
+    EXPECT_FALSE(a.contains("2,840.50"));
+    EXPECT_FALSE(a.contains("Grand"));
     for (const char* s : {"R270101001", "T261207001", "X261208001", "Z261209001", "R261205001"}) EXPECT_FALSE(a.contains(s)) << s;
     EXPECT_TRUE(b.contains("January-2027"));
     EXPECT_TRUE(b.contains("R270101001"));
