@@ -103,11 +103,15 @@ TEST(Grid, ColumnsFitTheirTextsWithinTheGrid)
             const int width = t.columnWidth(col);
             total += width;
             EXPECT_GE(width, t.horizontalHeader()->sectionSizeHint(col)) << "heading of column " << col;
-            if (c.roomy) EXPECT_GE(width, ui::twipsToPixels(c.twips[col])) << col;
+            if (c.roomy) {
+                EXPECT_GE(width, ui::twipsToPixels(c.twips[col])) << col;
+            }
             const QString text = t.item(0, col) ? t.item(0, col)->text() : QString();
             bool number = false;
             text.toDouble(&number);
-            if (number) EXPECT_GE(width, t.fontMetrics().horizontalAdvance(text)) << "number in column " << col;
+            if (number) {
+                EXPECT_GE(width, t.fontMetrics().horizontalAdvance(text)) << "number in column " << col;
+            }
         }
         EXPECT_LE(total, t.viewport()->width());
     }
