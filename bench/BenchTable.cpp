@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace bench {
@@ -137,6 +136,11 @@ void TableReporter::Finalize()
         } else if (row.name.rfind("OpenCompany", 0) == 0) {
             target = QStringLiteral("< 1 s");
             met = p.medianMs < 1000 ? QStringLiteral("yes") : QStringLiteral("NO");
+        } else if (row.name.rfind("FirstPage", 0) == 0 && row.bare && row.bare->medianMs > 0) {
+            target = QStringLiteral("<= 1.5x+250ms");
+            met = p.medianMs <= 1.5 * row.bare->medianMs + 250 ? QStringLiteral("yes") : QStringLiteral("NO");
+        } else if (row.name.rfind("WholePdf", 0) == 0) {
+            // No time target: the whole PDF streams with progress; its memory is judged.
         } else if (row.bare && row.bare->medianMs > 0) {
             target = QStringLiteral("<= 1.5x");
             met = p.medianMs / row.bare->medianMs <= 1.5 ? QStringLiteral("yes") : QStringLiteral("NO");
@@ -151,6 +155,22 @@ void TableReporter::Finalize()
     std::fflush(stdout);
 }
 
+QString takeOption(int& argc, char** argv, const char* name, const QString& fallback)
+{
+    const QString prefix = QStringLiteral("--%1=").arg(QLatin1String(name));
+    const QString bare = QStringLiteral("--%1").arg(QLatin1String(name));
+    QString value = fallback;
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith(prefix)) value = a.mid(prefix.size());
+        else if (a == bare) value = QStringLiteral("yes");
+        else argv[out++] = argv[i];
+    }
+    argc = out;
+    return value;
+}
+
 bool copyToDisk(const QString& from, const QString& to)
 {
     QFile::remove(to);
@@ -160,11 +180,26 @@ bool copyToDisk(const QString& from, const QString& to)
     return ::fsync(copy.handle()) == 0;
 }
 
-double peakResidentMegabytes()
+namespace {
+// A "Vm...:" figure of /proc/self/status, in megabytes.
+double statusMegabytes(const QByteArray& key)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in kilobytes on Linux
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+}  // namespace
+
+double residentMegabytes() { return statusMegabytes("VmRSS:"); }
+
+double peakResidentMegabytes() { return statusMegabytes("VmHWM:"); }
+
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
 }  // namespace bench

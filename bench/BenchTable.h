@@ -11,8 +11,10 @@
 //
 // Naming: a benchmark "Foo" (or "Foo/arg") is the program's way; "FooBareSql" (or
 // "FooBareSql/arg") the bare SQL of the same work. A row whose name holds "Store" is a store
-// (target: p95 under 20 ms); "OpenCompany" has its own target (under 1 s); every other row with
-// a bare SQL twin is a read (target: at most 1.5 times the bare SQL).
+// (target: p95 under 20 ms); "OpenCompany" has its own target (under 1 s); a "FirstPage" row (a
+// report's first page drawn) at most 1.5 times its bare SQL plus 250 ms; a "WholePdf" row is
+// shown beside its twin without a target; every other row with a bare SQL twin is a read
+// (target: at most 1.5 times the bare SQL).
 namespace bench {
 
 // Runs `work` once per benchmark iteration, timing each run; sets the counters median_ms and
@@ -44,12 +46,21 @@ private:
     std::vector<TableNote> notes_;
 };
 
+// The value of "--name=value" (or "yes" for a bare "--name"), taken out of the arguments so that
+// Google Benchmark does not see it; `fallback` when it is not given.
+QString takeOption(int& argc, char** argv, const char* name, const QString& fallback = {});
+
 // Copies the cached book to a working file and waits until the copy is on disk: otherwise the
 // writing back of its hundreds of megabytes slows the disk syncs of the first benchmarks (the
 // program's rows, which run before their bare twins). False when the copy fails.
 bool copyToDisk(const QString& from, const QString& to);
 
-// The peak resident memory of this process so far, in megabytes.
+// The peak resident memory of this process so far (or since resetPeakResident), in megabytes.
 double peakResidentMegabytes();
+// The resident memory of this process now, in megabytes.
+double residentMegabytes();
+// Starts the peak over from the resident memory of now (Linux: /proc/self/clear_refs), so that the
+// peak of one piece of work is read apart from what ran before it.
+void resetPeakResident();
 
 }  // namespace bench

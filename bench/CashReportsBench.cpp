@@ -6,12 +6,11 @@
 // prepared once on the driver and run in one transaction: opening read, emptying, inserts, first
 // page), in the same run, printed in the benchmark table (BenchTable.h). "...Count" rows time the passes'
 // SELECTs alone (rows counted, nothing written): what reading costs without writing work rows.
-#include "BareWork.h"
 #include "BenchTable.h"
 #include "LargeBook.h"
 #include "ReportBenchMain.h"
+#include "ReportTwins.h"
 
-#include "accounts/AccountBalances.h"
 #include "core/Settings.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
@@ -82,29 +81,6 @@ std::int64_t firstPage(const char* definition)
     return n;
 }
 
-// The same work in bare SQL (BareWork.h): opening reads, the fill in one transaction, the first page.
-bench::BareWork bareWork(const std::vector<FillStatement>& fill, const std::vector<FillStatement>& reads, const char* definition)
-{
-    return bench::BareWork(*book(), fill, reads, bench::reportRows(*book(), definition, QString(), User, 60));
-}
-
-// The statement's opening balance as bare SQL reads it: nOpnBal, and for a range the cash rule's
-// terms before its start.
-std::vector<FillStatement> openingReads(const QString& code, bool all, bool cashBank)
-{
-    std::vector<FillStatement> out{{QString(),
-                                    QStringLiteral("SELECT nOpnBal FROM tblChartOfAccount WHERE tCustcode = :code"),
-                                    {{QStringLiteral(":code"), code}}}};
-    if (!all) {
-        const auto o = accounts::BalanceOptions::movementsBefore(period(false).startText());
-        out.push_back(
-            {QString(),
-             cashBank ? accounts::AccountBalances::cashBankBalanceSql(o) : accounts::AccountBalances::partyBalanceSql(o),
-             accounts::AccountBalances::binds(code, o)});
-    }
-    return out;
-}
-
 // The passes as plain counts: "INSERT INTO t (...) SELECT ..." read as "SELECT COUNT(*) FROM (SELECT ...)".
 std::int64_t counted(const std::vector<FillStatement>& passes)
 {
@@ -136,9 +112,7 @@ BENCHMARK_CAPTURE(CashStatement, Month, false)->Unit(benchmark::kMillisecond);
 void CashStatementBareSql(benchmark::State& state, bool all)
 {
     clearWorkRows();
-    std::vector<FillStatement> fill = movement::statementPasses(Busy, period(all), User);
-    fill.insert(fill.begin() + 1, movement::statementOpening(Busy, movement::cashBankOpening(*book(), Busy, period(all)), User));
-    bench::BareWork work = bareWork(fill, openingReads(Busy, all, true), "12rptState");
+    bench::BareWork work = bench::twins::cashStatement(*book(), Busy, period(all), User, 60);
     bench::timeIterations(state, [&] { work.run(); });
 }
 BENCHMARK_CAPTURE(CashStatementBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -174,7 +148,7 @@ BENCHMARK_CAPTURE(TransactionReport, Month, false)->Unit(benchmark::kMillisecond
 void TransactionReportBareSql(benchmark::State& state, bool all)
 {
     clearWorkRows();
-    bench::BareWork work = bareWork(movement::transactionPasses(period(all), User), {}, "11rptDailyTransaction");
+    bench::BareWork work = bench::twins::transactions(*book(), period(all), User, 60);
     bench::timeIterations(state, [&] { work.run(); });
 }
 BENCHMARK_CAPTURE(TransactionReportBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -214,10 +188,7 @@ BENCHMARK_CAPTURE(LedgerSummary, AccountMonth, false, Expense)->Unit(benchmark::
 void LedgerSummaryBareSql(benchmark::State& state, bool all, const QString& code)
 {
     clearWorkRows();
-    std::vector<FillStatement> fill = movement::ledgerPasses(code, period(all), User);
-    fill.insert(fill.begin() + 1,
-                movement::ledgerOpening(code, movement::ledgerOpeningBalance(*book(), code, period(all)), User));
-    bench::BareWork work = bareWork(fill, openingReads(code, all, false), "21RPTLEDGER");
+    bench::BareWork work = bench::twins::ledger(*book(), code, period(all), User, 60);
     bench::timeIterations(state, [&] { work.run(); });
 }
 BENCHMARK_CAPTURE(LedgerSummaryBareSql, All, true, Customer)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -257,10 +228,7 @@ BENCHMARK_CAPTURE(LedgerDetails, Month, false)->Unit(benchmark::kMillisecond);
 void LedgerDetailsBareSql(benchmark::State& state, bool all)
 {
     clearWorkRows();
-    std::vector<FillStatement> fill = movement::ledgerDetailPasses(Customer, period(all), User);
-    fill.insert(fill.begin() + 1, movement::ledgerOpening(db::tables::LedgerDetails, QStringLiteral("ledger details"), Customer,
-                                                          movement::ledgerOpeningBalance(*book(), Customer, period(all)), User));
-    bench::BareWork work = bareWork(fill, openingReads(Customer, all, false), "22rptLedgerDet");
+    bench::BareWork work = bench::twins::ledgerDetails(*book(), Customer, period(all), User, 60);
     bench::timeIterations(state, [&] { work.run(); });
 }
 BENCHMARK_CAPTURE(LedgerDetailsBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -280,8 +248,6 @@ BENCHMARK_CAPTURE(LedgerDetailsCount, Month, false)->Unit(benchmark::kMillisecon
 
 // The top sheet of March 2025: one row per day and the six figures; "...Count" reads the same
 // figures as plain aggregates grouped by day, nothing written.
-QStringList marchDays() { return topsheet::dayTexts(QDate(2025, 3, 1), QDate(2025, 3, 31)); }
-
 void TopSheet(benchmark::State& state)
 {
     clearWorkRows();
@@ -295,7 +261,7 @@ BENCHMARK(TopSheet)->Name("TopSheet/Month")->Unit(benchmark::kMillisecond);
 void TopSheetBareSql(benchmark::State& state)
 {
     clearWorkRows();
-    bench::BareWork work = bareWork(topsheet::statements(marchDays(), User), {}, "23rptTopSHEET");
+    bench::BareWork work = bench::twins::topSheet(*book(), QDate(2025, 3, 1), QDate(2025, 3, 31), User, 60);
     bench::timeIterations(state, [&] { work.run(); });
 }
 BENCHMARK(TopSheetBareSql)->Name("TopSheetBareSql/Month")->Unit(benchmark::kMillisecond);

@@ -60,7 +60,7 @@ namespace {
 
 // Raise this whenever the generated rows change, so that cached books of the old shape are
 // rebuilt.
-constexpr int GeneratorVersion = 4;
+constexpr int GeneratorVersion = 5;
 
 namespace t = db::tables;
 using namespace LargeBookCodes;
@@ -221,6 +221,11 @@ private:
                         "INSERT INTO %1 (tName, tpass, tStat) VALUES ('CLERK', '', 'Operator'), ('ACCOUNTS', '', 'Accounts'), "
                         "('SALES', '', 'Sale'), ('STORE', '', 'Purchase')")
                         .arg(table(t::Password)));
+            // The one user who can log in: an Admin whose password is hashed as the user
+            // window stores it, so the book opens in the program like any company file.
+            c_.insert(t::Password, {{QStringLiteral("tName"), QString::fromLatin1(LoginUser)},
+                                    {QStringLiteral("tpass"), core::PasswordHash::hash(QString::fromLatin1(LoginPassword))},
+                                    {QStringLiteral("tStat"), QStringLiteral("Admin")}});
             // General accounts: H-0001, then H0002, H0003, ... as the account window codes them;
             // party accounts C0001, C0002, ... Every tenth account is inactive and stays off every
             // voucher and memo.

@@ -44,6 +44,10 @@ inline constexpr const char* BusyItem = "00100001";     // on one sale and purch
 inline constexpr const char* SerialItem = "01000001";   // sold by serial number
 inline constexpr const char* ExpenseAccount = "002-0001";
 inline constexpr const char* Project = "00001";
+// The book's one log-in (role Admin); the other users (CLERK, ACCOUNTS, SALES, STORE) and
+// QWTELS, whose names stand on the rows, have no password.
+inline constexpr const char* LoginUser = "A";
+inline constexpr const char* LoginPassword = "1";
 // The busy day: busyDayDocuments receipts (R), sale memos and purchase memos.
 inline constexpr const char* BusyDay = "260615";
 inline QDate busyDate() { return QDate(2026, 6, 15); }

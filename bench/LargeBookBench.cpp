@@ -1145,26 +1145,12 @@ void measureMemory(bench::TableReporter& table, const QString& path)
     if (!missing.isEmpty()) table.addNote({QStringLiteral("windows not built yet"), missing.join(QStringLiteral(", "))});
 }
 
-// "--size=small" or "--size=full" taken out of the arguments.
-QString takeSize(int& argc, char** argv)
-{
-    QString size = QStringLiteral("full");
-    int out = 1;
-    for (int i = 1; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a.startsWith(QLatin1String("--size="))) size = a.mid(7);
-        else argv[out++] = argv[i];
-    }
-    argc = out;
-    return size;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    const QString sizeName = takeSize(argc, argv);
+    const QString sizeName = bench::takeOption(argc, argv, "size", QStringLiteral("full"));
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
 

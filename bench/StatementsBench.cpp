@@ -5,8 +5,8 @@
 // printed in the benchmark table (BenchTable.h). The bare twin does the same work (BareWork.h):
 // the account checks, the same passes in one transaction, the limit check, every row of the
 // report read, rolled back. "...Read" rows read the grouped figures alone, nothing written.
-#include "BareWork.h"
 #include "ReportBenchMain.h"
+#include "ReportTwins.h"
 
 #include "accounts/AccountBalances.h"
 #include "db/Connection.h"
@@ -77,27 +77,14 @@ accounts::BalanceOptions yearOptions()
     return o;
 }
 
-// The same work in bare SQL: the reserved accounts looked up, the passes in one transaction
-// (`before` first), the limit check, every row of the report read, rolled back.
+// The same work in bare SQL (ReportTwins.h): the reserved accounts looked up, the passes in one
+// transaction, the limit check, every row of the report read, rolled back.
 void bareStatement(benchmark::State& state, const char* definition, const QStringList& required,
                    std::vector<FillStatement> passes, const std::vector<FillStatement>& before = {},
                    const std::vector<FillStatement>& checks = {})
 {
-    std::vector<FillStatement> reads;
-    for (const QString& code : required)
-        reads.push_back({QString(),
-                         QStringLiteral("SELECT tCustcode FROM tblChartOfAccount WHERE tCustcode = :code"),
-                         {{QStringLiteral(":code"), code}}});
-    passes.insert(passes.begin(), before.begin(), before.end());
-    bench::BareWork work(*book(), passes, reads,
-                         bench::reportRows(*book(), definition, QString(), QStringLiteral("BENCH"), 0, false),
-                         bench::BareWork::End::ReadThenRollBack);
-    for (const FillStatement& c : checks) work.readAfterFill(c);
-    const double limit = static_cast<double>(core::Money::MaxRaw) / core::Money::Scale;
-    work.readAfterFill({QString(),
-                        QStringLiteral("SELECT tCustcode FROM tblChartOfAccount WHERE ABS(Debit) > :limit OR "
-                                       "ABS(Credit) > :limit OR ABS(nBalance) > :limit"),
-                        {{QStringLiteral(":limit"), limit}}});
+    bench::BareWork work = bench::twins::financialStatement(*book(), definition, required, std::move(passes),
+                                                            QStringLiteral("BENCH"), before, checks);
     bench::timeIterations(state, [&] { work.run(); });
 }
 
@@ -112,8 +99,8 @@ BENCHMARK(TrialBalance)->Unit(benchmark::kMillisecond);
 
 void TrialBalanceBareSql(benchmark::State& state)
 {
-    bareStatement(state, "31rptTrialBalFinal", {statement_account::Purchases, statement_account::Sales},
-                  StatementCalculator::trialBalancePasses(Year));
+    bench::BareWork work = bench::twins::trialBalance(*book(), Year, QStringLiteral("BENCH"));
+    bench::timeIterations(state, [&] { work.run(); });
 }
 BENCHMARK(TrialBalanceBareSql)->Unit(benchmark::kMillisecond);
 

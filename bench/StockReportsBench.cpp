@@ -6,10 +6,10 @@
 // the detail purchase and sale and gross profit reports for a month (first page of the streamed
 // fetch, the gross profit with its discount sum; the twin reads the same page from the line
 // table). "...Read" and "...Count" rows read the figures alone, nothing written.
-#include "BareWork.h"
 #include "BenchTable.h"
 #include "LargeBook.h"
 #include "ReportBenchMain.h"
+#include "ReportTwins.h"
 
 #include "core/DateText.h"
 #include "core/Settings.h"
@@ -91,9 +91,7 @@ BENCHMARK(StockReport)->Unit(benchmark::kMillisecond);
 // rolled back.
 void StockReportBareSql(benchmark::State& state)
 {
-    bench::BareWork work(*book(), {stock::stockAsOfDateStatement(LastDay)}, {},
-                         bench::reportRows(*book(), "02rptStockFin", QString(), User, 0, false),
-                         bench::BareWork::End::ReadThenRollBack);
+    bench::BareWork work = bench::twins::stockReport(*book(), LastDay, User);
     bench::timeIterations(state, [&] { work.run(); });
 }
 BENCHMARK(StockReportBareSql)->Unit(benchmark::kMillisecond);

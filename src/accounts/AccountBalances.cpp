@@ -1,6 +1,8 @@
 #include "accounts/AccountBalances.h"
 
+#include "core/Error.h"
 #include "db/Tables.h"
+#include "db/ValueSets.h"
 
 #include <QStringList>
 #include <array>
@@ -92,17 +94,47 @@ QStringList groupedTerms(const std::array<Term, N>& terms, const BalanceOptions&
     return parts;
 }
 
+// A balance as one statement gives it: exact when every term and the total lie within the
+// amount limit (the terms are added as whole ten-thousandths, so no partial sum can overflow),
+// and its size as a binary number either way, to compare two balances beyond the limit.
+struct Figure {
+    std::optional<Money> exact;
+    long double size = 0;
+};
+
+template <std::size_t N>
+Figure figure(db::Connection& c, const std::array<Term, N>& terms, const QString& code, const BalanceOptions& o)
+{
+    Figure f;
+    db::Query q = c.query(balanceSql(terms, o), AccountBalances::binds(code, o));
+    if (!q.next()) {
+        f.exact = Money();
+        return f;
+    }
+    int64_t raw = 0;  // at most nine terms of 15 digits each
+    bool exact = true;
+    for (std::size_t i = 0; i <= N; ++i) {
+        const QVariant v = q.value(static_cast<int>(i));  // the opening balance (no chart row or no value: 0), then the terms
+        const int sign = i == 0 ? 1 : terms[i - 1].sign;
+        f.size += sign * static_cast<long double>(v.toDouble());
+        if (!exact) continue;
+        try {
+            raw += sign * Money::fromVariant(v).raw();
+        } catch (const core::Error&) {
+            exact = false;  // a term beyond the limit
+        }
+    }
+    const Money total = Money::fromRaw(raw);
+    if (exact && total.isWithinLimit()) f.exact = total;
+    return f;
+}
+
 template <std::size_t N>
 Money balance(db::Connection& c, const std::array<Term, N>& terms, const QString& code, const BalanceOptions& o)
 {
-    db::Query q = c.query(balanceSql(terms, o), AccountBalances::binds(code, o));
-    if (!q.next()) return Money();
-    Money total = Money::fromVariant(q.value(0));  // no chart row or no value: 0
-    for (std::size_t i = 0; i < N; ++i) {
-        const Money term = Money::fromVariant(q.value(static_cast<int>(i) + 1));
-        total = terms[i].sign > 0 ? total + term : total - term;
-    }
-    return total;
+    const Figure f = figure(c, terms, code, o);
+    if (!f.exact) throw core::Error(QString::fromLatin1(Money::TooLargeMessage));
+    return *f.exact;
 }
 
 }  // namespace
@@ -143,6 +175,48 @@ Money AccountBalances::partyBalance(const QString& code, const BalanceOptions& o
 Money AccountBalances::cashBankBalance(const QString& code, const BalanceOptions& options) const
 {
     return balance(c_, CashBankTerms, code, options);
+}
+
+BalanceLimit::BalanceLimit(db::Connection& c, const QStringList& codes) : c_(c)
+{
+    QStringList seen;
+    for (const QString& code : codes) {
+        if (code.isEmpty() || seen.contains(code)) continue;
+        seen << code;
+        db::Query q = c_.query(QStringLiteral("SELECT tType, tStatus FROM %1 WHERE tCustcode = :code")
+                                   .arg(QLatin1String(db::tables::ChartOfAccount)),
+                               {{QStringLiteral(":code"), code}});
+        bool party = true;
+        bool cashBank = true;  // a code without a chart row: both rules
+        if (q.next()) {
+            const bool expense = q.value(0).toString() == QLatin1String(db::AccountType::Expenses);
+            party = !expense;
+            cashBank = expense || q.value(1).toInt() != db::Status::Transaction;
+        }
+        for (BalanceTerms rule : {BalanceTerms::Party, BalanceTerms::CashBank}) {
+            if ((rule == BalanceTerms::Party && !party) || (rule == BalanceTerms::CashBank && !cashBank)) continue;
+            Watched w{code, rule, {}};
+            w.before = read(w);
+            watched_ << w;
+        }
+    }
+}
+
+BalanceLimit::Reading BalanceLimit::read(const Watched& w) const
+{
+    const Figure f = w.rule == BalanceTerms::Party ? figure(c_, PartyTerms, w.code, {}) : figure(c_, CashBankTerms, w.code, {});
+    return {f.exact.has_value(), f.size < 0 ? -f.size : f.size};
+}
+
+void BalanceLimit::check() const
+{
+    for (const Watched& w : watched_) {
+        const Reading now = read(w);
+        if (now.within) continue;
+        // Binary sizes of one figure may differ in their last bits when the rows are read in
+        // another order: only a move of more than a cent counts as further out.
+        if (w.before.within || now.size > w.before.size + 0.01L) throw core::Error(QString::fromLatin1(Money::TooLargeMessage));
+    }
 }
 
 }  // namespace accounts

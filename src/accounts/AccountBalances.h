@@ -2,7 +2,10 @@
 #include "core/Money.h"
 #include "db/Connection.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace accounts {
 
@@ -90,6 +93,53 @@ public:
 
 private:
     db::Connection& c_;
+};
+
+// The amount limit of the balances a document changes. Every balance the program shows stays
+// within +-99,999,999,999.9999 (core::Money::TooLargeMessage), so a store checks the accounts its
+// document changes inside its own write transaction, against the rows as they are then:
+//
+//     db::DbTransaction tx(c, db::DbTransaction::Mode::Immediate);
+//     accounts::BalanceLimit limit(c, {party, payAccount, oldParty, oldPayAccount});  // before writing
+//     ... remove the old version, write the new one ...
+//     limit.check();  // raises core::Error("The amount is too large."): tx rolls back, nothing written
+//     tx.commit();
+//
+// Name every account whose balance the write changes: the accounts of the new version and, for an
+// edit, those of the version it replaces (empty and repeated codes are skipped). Each account is
+// read by every rule a window shows it with: PartyBalance for every account that is not an expense
+// account, CashBankBalance for cash, bank and card accounts and for expense accounts, both for a
+// code without a chart row; one aggregate statement per rule and account, on the indexes the
+// balance boxes use.
+//
+// check() refuses when a balance that was within the limit before the write is beyond it now, or
+// when one that was already beyond it has moved further out (by more than a cent). "Beyond" is what the balance boxes
+// cannot show: the total, or one of its terms, past the limit. A balance already beyond the limit
+// (stored before this rule) that a write brings closer or leaves as it is stays accepted, so a
+// stored document can always be edited. A delete needs no check: a stored document can always be
+// removed.
+class BalanceLimit {
+public:
+    BalanceLimit(db::Connection& c, const QStringList& codes);
+
+    // Raises core::Error with core::Money::TooLargeMessage; call after the writes, before commit.
+    void check() const;
+
+private:
+    // One rule of one account: within the limit (exact) or not, and its size either way.
+    struct Reading {
+        bool within = true;
+        long double size = 0;
+    };
+    struct Watched {
+        QString code;
+        BalanceTerms rule;
+        Reading before;
+    };
+    Reading read(const Watched& w) const;
+
+    db::Connection& c_;
+    QList<Watched> watched_;
 };
 
 }  // namespace accounts

@@ -137,13 +137,16 @@ ReportFrame::ReportFrame(ui::Env& env, const ReportFrameRow& row, QWidget* paren
     launcher = new DeferredLaunch(this, messages(), [this] { launchNow(); });
 
     if (optAll) {
-        // The pickers follow the period option; "All Transaction" is selected at open.
-        const auto follow = [this] {
+        // A click on "All Transaction" disables the pickers, a click on "Date Wise Transaction"
+        // enables them (the keyboard's arrows click the option they move to). "All Transaction"
+        // is selected at open; the row says whether the pickers open enabled all the same.
+        const auto enablePickers = [this](bool enabled) {
             for (QWidget* w : {static_cast<QWidget*>(fromDate), static_cast<QWidget*>(ToDate)})
-                if (w) w->setEnabled(optRange->isChecked());
+                if (w) w->setEnabled(enabled);
         };
-        connect(optAll, &QRadioButton::toggled, this, follow);
-        follow();
+        connect(optAll, &QRadioButton::clicked, this, [enablePickers] { enablePickers(false); });
+        connect(optRange, &QRadioButton::clicked, this, [enablePickers] { enablePickers(true); });
+        enablePickers(row.pickersEnabledAtOpen);
     }
     if (cboAccCodeFirst) connect(cboAccCodeFirst, &QComboBox::currentTextChanged, this, &ReportFrame::updatePreviewEnabled);
     connect(CmdPrev, &QPushButton::clicked, this, &ReportFrame::preview);

@@ -69,8 +69,12 @@ std::vector<Row> makeRows()
          A::TypedCombo, ledger);
 
     // Financial statements and inventory reports.
-    cash(row("r22frmLedgerDet", "Ledger Book(DETAILS)", "Ledger Detail", 500, {"22rptLedgerDet"}), O::ShownIncluded, A::List,
-         accountChain);
+    {
+        // No option's click runs when the ledger details open, so both pickers start enabled.
+        Row r = row("r22frmLedgerDet", "Ledger Book(DETAILS)", "Ledger Detail", 500, {"22rptLedgerDet"});
+        r.pickersEnabledAtOpen = true;
+        cash(std::move(r), O::ShownIncluded, A::List, accountChain);
+    }
     {
         Row r = row("r23frmTopSHEET", "TOP Sheet", "TOP Sheet", 500, {"23rptTopSHEET"});
         r.pickers = P::MonthRange;

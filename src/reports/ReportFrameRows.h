@@ -37,6 +37,9 @@ struct ReportFrameRow {
     QString title;    // Label23
     Pickers pickers = Pickers::Range;
     bool periodOptions = false;  // optAll "All Transaction" / optRange "Date Wise Transaction"
+    // With the period options: the pickers are enabled when the window opens, although "All
+    // Transaction" is selected, until an option is clicked. Otherwise they open disabled.
+    bool pickersEnabledAtOpen = false;
     Opening opening = Opening::None;
     bool chequeBox = false;  // chkCheque "Including All Cheque"
     AccountBox accountBox = AccountBox::None;

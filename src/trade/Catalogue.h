@@ -2,6 +2,7 @@
 #include "core/Money.h"
 #include "db/Connection.h"
 #include "db/SortOrder.h"
+#include "trade/StoreChecks.h"
 
 #include <QList>
 #include <QString>
@@ -26,7 +27,7 @@ inline constexpr const char* CategoryGone = "The category %1 is no longer in the
 inline constexpr const char* ItemGone = "The item %1 is no longer in the catalogue.";
 inline constexpr const char* NoCategory = "Choose a category first.";
 inline constexpr const char* UnitEmpty = "Enter the unit.";
-inline constexpr const char* NumericRequired = "Invalid Input, Numeric data required";
+inline constexpr const char* NumericRequired = NumericRefusal;
 inline constexpr const char* PriceForStock = "you must enter purchase price of this product or opening stock should be '0'";
 inline constexpr const char* NoCategoryCreated = "No Category is Created. First Create Category and then Come to this Screen.";
 }  // namespace Msg

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/MessageService.h"
+#include "trade/StoreChecks.h"
 #include "ui/Form.h"
 
 #include <QLabel>
@@ -14,7 +15,7 @@ std::optional<LineItem> itemOfCodeBox(ui::Form& window, QLineEdit* codeBox, std:
     const QString code = codeBox->text();
     auto item = ItemLookup(window.state().db()).item(code);
     if (item) return item;
-    window.messages().notify(QStringLiteral(" '") + code + QStringLiteral("' is not valid Item Code"), core::Style::Notice);
+    window.messages().notify(notValidItemCode(code), core::Style::Notice);
     codeBox->setFocus();
     codeBox->clear();
     for (QWidget* box : itemBoxes) {

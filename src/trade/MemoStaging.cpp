@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Transaction.h"
+#include "trade/StoreChecks.h"
 #include "trade/StoredAmount.h"
 
 #include <QCryptographicHash>
@@ -61,6 +62,7 @@ qint64 MemoStaging::stage(StagedLine line, const QString& serialAsTyped)
     values.append({"tuser", user_});
 
     db::DbTransaction t(db_);
+    checkLineToStage(db_, line.itemCode, line.quantity, line.rate, line.amount);
     const QVariant found = db_.scalar(QStringLiteral("SELECT MIN(extNUM1) FROM %1 WHERE tuser = :u AND tItemCode = :i "
                                                      "AND tDesc = :d")
                                           .arg(QString::fromLatin1(kind_.staging)),

@@ -41,7 +41,8 @@ public:
     // Stages a line. `serialAsTyped` is the serial box's text: the line overwrites the user's
     // first staged line of the same item with exactly that serial, else it is added. An empty
     // serial is stored as "-" but never matches, so each line without a serial is a new line.
-    // Returns the id of the row written.
+    // Returns the id of the row written. Refused (core::Error) for an item that the catalogue
+    // does not hold and for a quantity, rate or amount below zero.
     qint64 stage(StagedLine line, const QString& serialAsTyped);
     // Removes the user's lines of the item with exactly this serial text; returns how many went.
     int remove(const QString& itemCode, const QString& serialText);

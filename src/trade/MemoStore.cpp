@@ -1,5 +1,6 @@
 #include "trade/MemoStore.h"
 
+#include "accounts/AccountBalances.h"
 #include "core/DateText.h"
 #include "core/Error.h"
 #include "db/Connection.h"
@@ -8,7 +9,11 @@
 #include "db/Transaction.h"
 #include "db/ValueSets.h"
 #include "trade/MemoStaging.h"
+#include "trade/SerialPieces.h"
+#include "trade/StoreChecks.h"
 #include "trade/StoredAmount.h"
+
+#include <QLocale>
 
 #include <string_view>
 
@@ -30,7 +35,7 @@ QString table(const char* name) { return QString::fromLatin1(name); }
 
 QString MemoListEntry::text() const
 {
-    return number + QStringLiteral(",  [ ") + partyName + QStringLiteral(":") + bill.toPlainString() + QStringLiteral(" ]");
+    return number + QStringLiteral(",  [ ") + partyName + QStringLiteral(":") + bill + QStringLiteral(" ]");
 }
 
 QString MemoStore::lockedOrGone() { return QStringLiteral("This memo was locked or deleted meanwhile."); }
@@ -90,6 +95,35 @@ void MemoStore::checkStaged(const QByteArray& shown) const
     if (!shown.isEmpty() && MemoStaging(db_, kind_, user_).version() != shown) throw core::Error(linesChangedMeanwhile());
 }
 
+void MemoStore::checkContents(const MemoHeader& h, const QString& editedMemo) const
+{
+    checkStagedLines(db_, kind_.staging, QStringLiteral("s.tuser = :u"), {{":u", user_}});
+    // The header is computed from the lines being stored: the bill is their sum, the total follows
+    // from bill, commission and VAT (the footer's rules leave it whole or rounded to whole units,
+    // by which figure was changed last) and the balance from total and received.
+    const core::Money lines = MemoStaging(db_, kind_, user_).billTotal();
+    if (h.bill != lines)
+        throw core::Error(QStringLiteral("The bill amount %1 is not the sum of the memo's lines, %2.")
+                              .arg(h.bill.toPlainString(), lines.toPlainString()));
+    const core::Money total = h.bill - h.commission + h.vat;
+    bool follows = h.total == total;
+    try {
+        follows = follows || h.total == total.rounded(0);
+    } catch (const core::Error&) {
+        // Rounded, the total would pass the amount limit: only the exact figure follows.
+    }
+    if (!follows)
+        throw core::Error(QStringLiteral("The total %1 does not follow from the bill, the commission and the VAT (%2).")
+                              .arg(h.total.toPlainString(), total.toPlainString()));
+    if (h.received.isNegative()) throw core::Error(QString::fromLatin1(NumericRefusal));
+    if (h.balance != h.total - h.received)
+        throw core::Error(QStringLiteral("The bill balance %1 does not follow from the total and the amount received (%2).")
+                              .arg(h.balance.toPlainString(), (h.total - h.received).toPlainString()));
+    checkPayAccount(db_, h.payAccount);
+    checkProject(db_, h.project);
+    SerialPieces::check(db_, kind_, user_, editedMemo);
+}
+
 QString MemoStore::saveNew(const MemoHeader& h)
 {
     checkFigures(h);
@@ -97,12 +131,16 @@ QString MemoStore::saveNew(const MemoHeader& h)
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     checkParty(h.party);
     checkStaged(h.staged);
+    checkContents(h, QString());
+    // The balances the memo changes: its party's and the paying account's.
+    const accounts::BalanceLimit limit(db_, {h.party, h.payAccount});
     const QString number = db::DocumentNumber::next(db_, kind_.numbers, QString(kind_.letter), date);
     moveLines(number, date);
     if (kind_.sellsPieces) markSoldSerials();
     if (kind_.setsPurchasePrice) setPurchasePrices();
     writeHeader(number, date, h);
     db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(table(kind_.staging)), {{":u", user_}});
+    limit.check();
     if (beforeCommit) beforeCommit();
     tx.commit();
     return number;
@@ -120,7 +158,18 @@ std::vector<MemoListEntry> MemoStore::dayList(const QDate& date) const
         binds);
     // Read by position (the three columns selected): a day holds hundreds of memos.
     std::vector<MemoListEntry> out;
-    while (q.next()) out.push_back({q.value(0).toString(), q.value(1).toString(), core::Money::fromVariant(q.value(2))});
+    while (q.next()) {
+        const QVariant bill = q.value(2);
+        QString text;
+        try {
+            text = core::Money::fromVariant(bill).toPlainString();
+        } catch (const core::Error&) {
+            // A stored figure beyond the amount limit: the memo is listed all the same, so that
+            // it can be opened and deleted.
+            text = QLocale::c().toString(bill.toDouble(), 'f', QLocale::FloatingPointShortest);
+        }
+        out.push_back({q.value(0).toString(), q.value(1).toString(), text});
+    }
     return out;
 }
 
@@ -152,22 +201,25 @@ MemoHeader MemoStore::loadForEdit(const QString& number)
     auto q = db_.query(QStringLiteral("SELECT * FROM %1 WHERE tMemo = :m").arg(table(kind_.header)), {{":m", number}});
     q.next();
     MemoHeader h;
+    // Whatever the stored memo holds, it is opened: a figure beyond the amount limit reads as 0
+    // and the header says so.
+    const auto figure = [&](const char* column) { return storedFigure(q.value(QString::fromLatin1(column)), h.figuresReadable); };
     h.date = core::DateText::fromStored(q.text("dDate"));
     h.party = q.text("tCustcode");
-    h.bill = q.money("nBillTotal");
-    h.commissionPercent = q.money("nDisPer");
-    h.commission = q.money("nDiscount");
-    h.vatPercent = q.money("nVatPer");
-    h.vat = q.money("nVat");
-    h.total = q.money("nAtp");
+    h.bill = figure("nBillTotal");
+    h.commissionPercent = figure("nDisPer");
+    h.commission = figure("nDiscount");
+    h.vatPercent = figure("nVatPer");
+    h.vat = figure("nVat");
+    h.total = figure("nAtp");
     h.note = q.text("tf1");
     h.payAccount = q.text("tAccCode");
-    h.received = q.money("nPaidAmount");
-    h.balance = q.money("nDueAdv");
+    h.received = figure("nPaidAmount");
+    h.balance = figure("nDueAdv");
     h.project = q.text("tProID");
     h.challan = q.text("tPgNo");
     h.reference = q.text("tNote");
-    h.previousDue = q.money("nPreDue");
+    h.previousDue = figure("nPreDue");
     h.walkInName = q.text("tComCustName");
     h.version = version(number);
     tx.commit();
@@ -199,6 +251,13 @@ void MemoStore::saveEdited(const QString& number, const MemoHeader& h)
     checkVersion(number, h.version);
     checkParty(h.party);
     checkStaged(h.staged);
+    checkContents(h, number);
+    // The balances the edit changes: those of the party and paying account it had and has.
+    auto was = db_.query(QStringLiteral("SELECT tCustcode, tAccCode FROM %1 WHERE tMemo = :m").arg(table(kind_.header)),
+                         {{":m", number}});
+    QStringList accountsChanged{h.party, h.payAccount};
+    if (was.next()) accountsChanged << was.text("tCustcode") << was.text("tAccCode");
+    const accounts::BalanceLimit limit(db_, accountsChanged);
     if (kind_.sellsPieces) releaseSerials(number);
     deleteStored(number);
     moveLines(number, date);
@@ -208,6 +267,7 @@ void MemoStore::saveEdited(const QString& number, const MemoHeader& h)
     if (kind_.setsPurchasePrice) setPurchasePrices();
     writeHeader(number, date, h);
     db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(table(kind_.staging)), {{":u", user_}});
+    limit.check();
     if (beforeCommit) beforeCommit();
     tx.commit();
 }

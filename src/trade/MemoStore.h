@@ -34,6 +34,9 @@ struct MemoHeader {
     QString reference;        // tNote: the party's own memo or bill number
     core::Money previousDue;  // nPreDue: the party's balance shown before saving
     QString walkInName;       // tComCustName
+    // False when loadForEdit met a stored figure beyond the amount limit: it reads as 0, and the
+    // memo can be deleted or corrected but not saved as it stands.
+    bool figuresReadable = true;
     // The stored version a reload read (MemoStore::loadForEdit); empty for a new memo. Saving or
     // deleting the memo is refused when it no longer matches the stored memo.
     QByteArray version;
@@ -46,7 +49,7 @@ struct MemoHeader {
 struct MemoListEntry {
     QString number;     // tMemo
     QString partyName;  // the party's account name; empty when the account is gone
-    core::Money bill;   // nBillTotal
+    QString bill;       // nBillTotal as plain number text, also when it is beyond the amount limit
     // The list's text: number, ",  [ ", party name, ":", the bill as plain number text, " ]".
     QString text() const;
 };
@@ -68,7 +71,14 @@ public:
     // date's next serial "001".."999". Refused (core::Error, nothing written) when the party is
     // no account of the kind, the user has no staged line, a figure is beyond the storable range
     // or the date's serials are used up, and with linesChangedMeanwhile() when `header.staged`
-    // (when given) is not how the user's staged lines stand.
+    // (when given) is not how the user's staged lines stand. Refused as well, checked inside the
+    // transaction on the rows as they stand: a line of an item the catalogue does not hold or
+    // with a figure below zero; a header whose bill is not the sum of the lines, whose total is
+    // not bill - commission + VAT (whole or rounded to whole units) or whose balance is not total -
+    // received, or with a received amount below zero; a payment account or project that does
+    // not exist; a serial piece that a sale line cannot take or a purchase line cannot bring
+    // (SerialPieces); and, with the too-large message, when the balance of the party or of the
+    // paying account would pass the amount limit (accounts::BalanceLimit).
     QString saveNew(const MemoHeader& header);
 
     // The open memos of a day: the user's own, or every user's; highest number first. One index
@@ -86,7 +96,8 @@ public:
     // transaction. Refused as saveNew is, with lockedOrGone() when the memo was locked or
     // deleted meanwhile, and with changedMeanwhile() when `header.version` (when given) is no
     // longer the stored version: another session saved the memo since it was loaded, and its
-    // changes are not overwritten unseen. A refusal or failure changes nothing.
+    // changes are not overwritten unseen. The balances checked are those of the party and paying
+    // account of the memo as stored and as saved. A refusal or failure changes nothing.
     void saveEdited(const QString& number, const MemoHeader& header);
 
     // True when a return is stored against the memo (then it cannot be deleted).
@@ -108,6 +119,9 @@ private:
     void checkParty(const QString& code) const;
     void checkFigures(const MemoHeader& h) const;
     void checkStaged(const QByteArray& shown) const;
+    // The checks of a save on the staged lines and the header, `editedMemo` being the stored memo
+    // they replace (empty for a new one).
+    void checkContents(const MemoHeader& h, const QString& editedMemo) const;
     // The stored date of a memo the user may change; refused with lockedOrGone() otherwise.
     QString openMemoDate(const QString& number) const;
     // A digest of the stored memo: its header row and its lines (the sold marks of purchase lines

@@ -1,14 +1,57 @@
 #include "trade/MemoTotals.h"
 
+#include "core/Error.h"
+
+#include <algorithm>
+#include <optional>
+
 namespace trade {
 
 using core::Money;
 
-void MemoTotals::set(Field f, const QString& text)
+namespace {
+
+// True when the text's value is within the amount limit (every text has a value otherwise).
+bool readable(const QString& text)
 {
-    if (texts_[f] == text) return;
+    try {
+        Money::leadingValue(text);
+        return true;
+    } catch (const core::Error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool MemoTotals::anyUnknown() const
+{
+    return std::any_of(unknown_.begin(), unknown_.end(), [](bool u) { return u; });
+}
+
+void MemoTotals::set(Field f, const QString& text) { put(f, text, !readable(text)); }
+
+void MemoTotals::put(Field f, const QString& text, bool unknown)
+{
+    if (texts_[f] == text && unknown_[f] == unknown) return;
     texts_[f] = text;
+    unknown_[f] = unknown;
     runRule(f);
+}
+
+void MemoTotals::compute(Field f, const std::function<QString()>& formula)
+{
+    std::optional<QString> text;
+    try {
+        text = formula();
+    } catch (const core::Error&) {}
+    put(f, text.value_or(QString()), !text);
+}
+
+Money MemoTotals::in(Field f) const
+{
+    if (unknown_[f]) throw core::Error(QString::fromLatin1(Money::TooLargeMessage));
+    return value(f);
 }
 
 void MemoTotals::setBillSum(Money sum) { set(Bill, sum.isZero() ? QString() : plain(sum.rounded(Money::Places))); }
@@ -24,20 +67,20 @@ void MemoTotals::runRule(Field f)
     switch (f) {
     case Bill:
         commissionPercentRule();
-        set(Vat, plain(vatBase().percent(value(VatPercent)).rounded(0)));
-        set(Total, plain(vatBase() + value(Vat)));
+        compute(Vat, [this] { return plain(vatBase().percent(in(VatPercent)).rounded(0)); });
+        compute(Total, [this] { return plain(vatBase() + in(Vat)); });
         receivedRule();
         break;
     case CommissionPercent: commissionPercentRule(); break;
     case Commission:
-        set(Vat, plain(vatBase().percent(value(VatPercent))));
-        set(Total, plain((vatBase() + value(Vat)).rounded(0)));
+        compute(Vat, [this] { return plain(vatBase().percent(in(VatPercent))); });
+        compute(Total, [this] { return plain((vatBase() + in(Vat)).rounded(0)); });
         receivedRule();
         break;
-    case VatPercent: set(Vat, plain(vatBase().percent(value(VatPercent)).rounded(0))); break;
+    case VatPercent: compute(Vat, [this] { return plain(vatBase().percent(in(VatPercent)).rounded(0)); }); break;
     case Vat:
-        set(Total, plain((vatBase() + value(Vat)).rounded(0)));
-        set(Balance, plain(value(Total) - value(Received)));
+        compute(Total, [this] { return plain((vatBase() + in(Vat)).rounded(0)); });
+        compute(Balance, [this] { return plain(in(Total)-in(Received)); });
         break;
     case Received: receivedRule(); break;
     case Total:
@@ -47,20 +90,22 @@ void MemoTotals::runRule(Field f)
 
 void MemoTotals::commissionPercentRule()
 {
-    const Money pct = value(CommissionPercent);
-    set(Commission, pct.isZero() ? QString() : plain(value(Bill).percent(pct).rounded(0)));
+    compute(Commission, [this] {
+        const Money pct = in(CommissionPercent);
+        return pct.isZero() ? QString() : plain(in(Bill).percent(pct).rounded(0));
+    });
 }
 
 void MemoTotals::receivedRule()
 {
-    set(Balance, plain(value(Total) - value(Received)));
+    compute(Balance, [this] { return plain(in(Total)-in(Received)); });
     saveEnabled_ = !texts_[Received].isEmpty() && !texts_[Bill].isEmpty();
 }
 
 void MemoTotals::settleAfterDelete()
 {
-    set(Total, plain(vatBase() + value(Vat)));
-    set(Balance, plain(value(Total) - value(Received)));
+    compute(Total, [this] { return plain(vatBase() + in(Vat)); });
+    compute(Balance, [this] { return plain(in(Total)-in(Received)); });
     saveEnabled_ = !texts_[Received].isEmpty() && !texts_[Bill].isEmpty();
 }
 

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 
 namespace trade {
 
@@ -12,6 +13,10 @@ namespace trade {
 // the steps decides which figures are rounded to whole units (halves to the even unit), so the
 // figures at rest depend on which field was changed last. A field's value is the number its text
 // begins with (0 for empty text); computed figures are written as plain decimal text.
+//
+// A figure that cannot be computed within the amount limit (or a typed one beyond it) is unknown:
+// it shows empty, every figure computed from it is unknown too, and Save is disabled until a
+// later change computes it again. An unknown figure never keeps an earlier value.
 class MemoTotals {
 public:
     enum Field {
@@ -28,8 +33,11 @@ public:
 
     const QString& text(Field f) const { return texts_[f]; }
     core::Money value(Field f) const { return core::Money::leadingValue(texts_[f]); }
-    // Save may be pressed: a received text and a bill total are both shown.
-    bool saveEnabled() const { return saveEnabled_; }
+    // Save may be pressed: a received text and a bill total are both shown, and every figure is
+    // known.
+    bool saveEnabled() const { return saveEnabled_ && !anyUnknown(); }
+    // A figure is unknown: it could not be computed, or typed, within the amount limit.
+    bool anyUnknown() const;
 
     // The text of a field changes, typed by the user or set by the window.
     void set(Field f, const QString& text);
@@ -41,18 +49,29 @@ public:
     // After a staged line was deleted: the total and the balance written straight from the
     // values, and the Save state.
     void settleAfterDelete();
+    // The figure is unknown (a stored figure beyond the amount limit was shown as 0): it shows
+    // empty and Save is disabled until a change computes it again.
+    void markUnknown(Field f) { put(f, QString(), true); }
     // Empties the footer field by field, as the window's reset does; the rules run on the way.
     void clear();
 
     static QString plain(core::Money m) { return m.toPlainString(); }
 
 private:
+    // Writes a field's text and runs its rule when the text or whether it is known changed.
+    void put(Field f, const QString& text, bool unknown);
+    // A computed figure: the formula's text, or unknown when it fails (a figure beyond the limit,
+    // or an unknown figure it reads).
+    void compute(Field f, const std::function<QString()>& formula);
+    // The value of a field that a formula reads; raises for an unknown figure.
+    core::Money in(Field f) const;
     void runRule(Field f);
     void commissionPercentRule();
     void receivedRule();
-    core::Money vatBase() const { return value(Bill) - value(Commission); }
+    core::Money vatBase() const { return in(Bill)-in(Commission); }
 
     std::array<QString, FieldCount> texts_;
+    std::array<bool, FieldCount> unknown_{};
     bool saveEnabled_ = false;
 };
 

@@ -18,6 +18,7 @@
 #include "trade/MemoStore.h"
 #include "trade/PartyFigures.h"
 #include "trade/PaymentModes.h"
+#include "trade/StoreChecks.h"
 #include "trade/StoredAmount.h"
 #include "ui/DatePicker.h"
 #include "ui/Grid.h"
@@ -49,8 +50,6 @@ using ui::named;
 using ui::placed;
 
 namespace {
-
-const char* const NumericRefusal = "Invalid Input, Numeric data required";
 
 // Fills a list with "name, code" items (the code also in the item data) of the chart rows.
 void fillNameCodeList(QComboBox* box, db::Connection& db, const QString& where, const QString& order, const db::Binds& binds = {})
@@ -520,13 +519,29 @@ void MemoWindow::partyPicked()
 void MemoWindow::showPartyFigures()
 {
     const QString code = partyCode();
-    const PartyFigures f = PartyFigures::read(state().db(), traits_.kind, code);
-    lblTotalInvoice->setText(QString::number(f.memos));
-    lblTotalSale->setText(f.total.toPlainString());
-    lblTotalDis->setText(f.commission.toPlainString());
-    lblTotalPaid->setText(f.paid.toPlainString());
+    // A party whose stored documents sum beyond the amount limit shows those figures empty: the
+    // window stays usable, so that the documents can be opened and corrected.
+    const auto beyondLimit = [](const std::function<void()>& show, std::initializer_list<QLabel*> labels) {
+        try {
+            show();
+        } catch (const db::DbError&) {
+            throw;
+        } catch (const core::Error&) {
+            for (QLabel* l : labels) l->clear();
+        }
+    };
+    beyondLimit(
+        [&] {
+            const PartyFigures f = PartyFigures::read(state().db(), traits_.kind, code);
+            lblTotalInvoice->setText(QString::number(f.memos));
+            lblTotalSale->setText(f.total.toPlainString());
+            lblTotalDis->setText(f.commission.toPlainString());
+            lblTotalPaid->setText(f.paid.toPlainString());
+        },
+        {lblTotalInvoice, lblTotalSale, lblTotalDis, lblTotalPaid});
     // The account's one balance, the figure the voucher windows show for it.
-    lblTotBal->setText(accounts::AccountBalances(state().db()).partyBalance(code).toPlainString());
+    beyondLimit([&] { lblTotBal->setText(accounts::AccountBalances(state().db()).partyBalance(code).toPlainString()); },
+                {lblTotBal});
 }
 
 void MemoWindow::findPartyByCode(bool byEnter)
@@ -832,6 +847,11 @@ void MemoWindow::showTotals()
     }
     cmdSSAve->setEnabled(totals_.saveEnabled());
     syncing_ = false;
+    // A figure that has just become unknown (beyond the amount limit) is said once; its box
+    // shows empty and Save stays disabled until a change brings it back.
+    const bool unknown = totals_.anyUnknown();
+    if (unknown && !footerUnknown_) messages().notify(QString::fromLatin1(Money::TooLargeMessage), core::Style::Notice);
+    footerUnknown_ = unknown;
 }
 
 // --- save, cancel, exit ---------------------------------------------------------------------------
@@ -864,19 +884,24 @@ void MemoWindow::save()
     // stays open for editing).
     if (MemoEditMode) memoStore().saveEdited(txtBillNo->text(), h);
     else memoStore().saveNew(h);
+    afterStored();
+}
 
+void MemoWindow::afterStored()
+{
+    // The memo is stored (or deleted): the window is in its state after the save first, and a
+    // refresh that fails afterwards shows its notice and changes nothing of that.
     Label27->setText(QStringLiteral("Total Balance"));
     txtBillNo->setText(QStringLiteral("NIL"));
-    fillLineGrid();
-    fillMemoList();
     MemoEditMode = false;
     clearMemoForm();
-    memoListClicked();
     cmdMemoDelete->setEnabled(false);
     cmdDelete->setEnabled(false);
     cmdCancel->setEnabled(false);
     optCash->setChecked(true);
-    showPartyFigures();
+    guarded([this] { fillLineGrid(); });
+    guarded([this] { fillMemoList(); });
+    guarded([this] { showPartyFigures(); });
 }
 
 void MemoWindow::clearMemoForm()
@@ -933,11 +958,23 @@ void MemoWindow::editMemo()
     editedVersion_ = h.version;
     cmdEdit->setEnabled(false);
     MemoEditMode = true;
-    returnToScreen(number, h);
+    // The memo is open for editing from here on, whatever it holds: should showing it fail, the
+    // notice is shown and Delete and Cancel still work on it.
+    txtBillNo->setText(number);
+    const bool shown = guarded([&] { returnToScreen(number, h); });
     Label27->setText(QStringLiteral("Previous Balance"));
     cmdMemoDelete->setEnabled(true);
     cmdCancel->setEnabled(true);
     cboMemo->setEnabled(false);
+    if (!shown) {
+        setBillingState(true);
+        setFooterEnabled(true);
+        cmdSSAve->setEnabled(false);
+    } else if (!h.figuresReadable) {
+        totals_.markUnknown(F::Total);
+        totals_.markUnknown(F::Balance);
+        showTotals();
+    }
 }
 
 void MemoWindow::returnToScreen(const QString& number, const MemoHeader& h)
@@ -989,19 +1026,7 @@ void MemoWindow::deleteMemo()
         return;
     // One transaction that checks the return and the lock again; a refusal keeps the edit open.
     store.remove(number, editedVersion_);
-
-    fillLineGrid();
-    fillMemoList();
-    Label27->setText(QStringLiteral("Total Balance"));
-    for (QLineEdit* e : {txtPageNo, txtnote, txtComCustName}) e->clear();
-    txtBillNo->setText(QStringLiteral("NIL"));
-    MemoEditMode = false;
-    clearMemoForm();
-    showPartyFigures();
-    cmdMemoDelete->setEnabled(false);
-    cmdCancel->setEnabled(false);
-    cmdDelete->setEnabled(false);
-    memoListClicked();
+    afterStored();
 }
 
 // --- printing -----------------------------------------------------------------------------------

@@ -278,15 +278,18 @@ private:
     QString memoDate() const;
     // Shows a reopened memo: the window in its billing state, the header fields and the footer.
     void returnToScreen(const QString& number, const MemoHeader& h);
+    // The state after a memo was stored or deleted, then the lists and figures refreshed.
+    void afterStored();
 
     MemoWindowTraits traits_;
     QLineEdit* serialEdit_ = nullptr;
     MemoTotals totals_;
     bool syncing_ = false;
     bool lookingUp_ = false;
-    QString shownItem_;         // the code of the item whose fields the line entry shows
-    QByteArray editedVersion_;  // the stored version Edit loaded: Save and Delete refuse another
-    QByteArray stagedVersion_;  // the user's staged lines as the grid shows them
+    bool footerUnknown_ = false;  // a footer figure is unknown (beyond the amount limit)
+    QString shownItem_;           // the code of the item whose fields the line entry shows
+    QByteArray editedVersion_;    // the stored version Edit loaded: Save and Delete refuse another
+    QByteArray stagedVersion_;    // the user's staged lines as the grid shows them
 };
 
 }  // namespace trade

@@ -1,5 +1,6 @@
 #include "trade/ReturnStore.h"
 
+#include "accounts/AccountBalances.h"
 #include "core/DateText.h"
 #include "core/Error.h"
 #include "db/Connection.h"
@@ -7,6 +8,7 @@
 #include "db/Transaction.h"
 #include "db/ValueSets.h"
 #include "trade/MemoStore.h"
+#include "trade/StoreChecks.h"
 #include "trade/StoredAmount.h"
 
 namespace trade {
@@ -121,6 +123,7 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
     checkStorable(line.profit, QStringLiteral("The profit per unit"));
 
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
+    checkLineToStage(db_, line.itemCode, line.quantity, line.rate, line.amount);
     const QString sum = QStringLiteral("(SELECT SUM(tQuantity) FROM %1 WHERE tMemo = :m AND tItemCode = :i)");
     auto q = db_.query(
         QStringLiteral("SELECT %1 AS sold, %2 AS staged, %3 AS returned, "
@@ -214,12 +217,13 @@ std::optional<ReturnHeader> ReturnStore::header(const QString& memo) const
     h.date = core::DateText::fromStored(q.text("dDate"));
     h.memo = q.text("tMemo");
     h.party = q.text("tCustcode");
-    h.total = q.money("nBillTotal");
-    h.discount = q.money("nDiscount");
-    h.amount = q.money("nAtp");
+    const auto figure = [&](const char* column) { return storedFigure(q.value(QString::fromLatin1(column)), h.figuresReadable); };
+    h.total = figure("nBillTotal");
+    h.discount = figure("nDiscount");
+    h.amount = figure("nAtp");
     h.payAccount = q.text("tAccCode");
-    h.received = q.money("nPaidAmount");
-    h.due = q.money("nDueAdv");
+    h.received = figure("nPaidAmount");
+    h.due = figure("nDueAdv");
     h.project = q.text("tProID");
     h.pageNo = q.text("tPgNo");
     h.note = q.text("tNote");
@@ -252,24 +256,61 @@ void ReturnStore::dropStored(const QString& memo)
     db_.exec(QStringLiteral("DELETE FROM %1 WHERE tMemo = :m").arg(name(kind_.header)), {{":m", memo}});
 }
 
+void ReturnStore::checkWithinTheMemo(const QString& memo) const
+{
+    // What this return takes back of each item may not pass what the memo holds of it (other
+    // users' staged lines of the memo count when they stage; they cannot be stored beside this
+    // return).
+    auto q = db_.query(
+        QStringLiteral("SELECT s.tItemCode, MIN(s.tItemName) AS itemName, MIN(s.tuNit) AS unit, "
+                       "SUM(s.tQuantity) AS returned, "
+                       "(SELECT SUM(l.tQuantity) FROM %2 AS l WHERE l.tMemo = :m AND l.tItemCode = s.tItemCode) AS held "
+                       "FROM %1 AS s WHERE s.tuser = :u AND s.tMemo = :m GROUP BY s.tItemCode")
+            .arg(name(kind_.staging), name(kind_.memo.lines)),
+        {{":u", user_}, {":m", memo}});
+    while (q.next()) {
+        const Money returned = q.money("returned");
+        if (q.money("held") < returned) throw core::Error(overLimit(returned, q.text("unit"), q.text("itemName")));
+    }
+}
+
+QString ReturnStore::overLimit(Money quantity, const QString& unit, const QString& itemName)
+{
+    return QStringLiteral("You Cann't Take Return ") + quantity.toPlainString() + QStringLiteral(" ") + unit +
+           QStringLiteral(" of ") + itemName + QStringLiteral(" ");
+}
+
 Money ReturnStore::save(const ReturnHeader& h, bool editing)
 {
     checkStorable(h.discount, QStringLiteral("The discount"));
     checkStorable(h.received, QStringLiteral("The received amount"));
+    // The discount and received boxes take no minus sign.
+    if (h.discount.isNegative() || h.received.isNegative()) throw core::Error(QString::fromLatin1(NumericRefusal));
 
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     const bool exists = stored(h.memo);
     if (exists && !editing) throw core::Error(QString::fromLatin1(returns::EditFirst));
     if (!exists && editing) throw core::Error(QString::fromLatin1(returns::Gone));
-    if (!db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tMemo = :m").arg(name(kind_.memo.header)), {{":m", h.memo}}))
-        throw core::Error(QString::fromLatin1(returns::MemoGone));
+    const QVariant memoParty =
+        db_.scalar(QStringLiteral("SELECT tCustcode FROM %1 WHERE tMemo = :m").arg(name(kind_.memo.header)), {{":m", h.memo}});
+    if (!memoParty.isValid() || memoParty.isNull()) throw core::Error(QString::fromLatin1(returns::MemoGone));
+    // A return is the memo's party's: its balance is the one the return changes.
+    if (memoParty.toString() != h.party) throw core::Error(QString::fromLatin1(returns::OtherParty).arg(h.memo));
     const db::Binds mine{{":u", user_}, {":m", h.memo}};
     if (!db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tuser = :u AND tMemo = :m").arg(name(kind_.staging)), mine))
         throw core::Error(QString::fromLatin1(returns::NoLines));
+    checkStagedLines(db_, kind_.staging, QStringLiteral("s.tuser = :u AND s.tMemo = :m"), mine);
+    checkWithinTheMemo(h.memo);
+    checkPayAccount(db_, h.payAccount);
+    checkProject(db_, h.project);
     const Money total =
         db_.sum(QStringLiteral("SELECT SUM(nAmount) FROM %1 WHERE tuser = :u AND tMemo = :m").arg(name(kind_.staging)), mine);
     checkStorable(total, QStringLiteral("The return total"));
+    // The window shows what is to be received and the due or advance beside the total.
+    checkStorable(total - h.discount - h.received, QStringLiteral("The due or advance"));
 
+    // The balance the return changes: its party's (returns do not enter the paying account's).
+    const accounts::BalanceLimit limit(db_, {h.party});
     if (exists) dropStored(h.memo);
     const QString columns = lineColumns(kind_);
     db_.exec(QStringLiteral("INSERT INTO %1 (tMemo, tuser, %3) SELECT :m, :u, %3 FROM %2 WHERE tuser = :u AND tMemo = :m")
@@ -293,6 +334,7 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
                               {"tuser", user_},
                               {"tComCustName", asText(h.walkInName)}});
     db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(name(kind_.staging)), {{":u", user_}});
+    limit.check();
     if (beforeCommit) beforeCommit();
     tx.commit();
     return total;

@@ -23,6 +23,7 @@ inline constexpr const char* EditFirst = "First you have to edit this Job.";
 inline constexpr const char* Gone = "This return is no longer stored: another user has deleted it.";
 inline constexpr const char* MemoGone = "The memo of this return is no longer stored.";
 inline constexpr const char* NoLines = "A return needs at least one line before it can be saved.";
+inline constexpr const char* OtherParty = "The memo %1 is not a memo of this party.";
 }  // namespace returns
 
 // One line of a memo as a return window lists it. `profit` is the profit per unit of a sale
@@ -68,6 +69,8 @@ struct ReturnHeader {
     QString pageNo;      // tPgNo
     QString note;        // tNote
     QString walkInName;  // tComCustName
+    // False when a stored figure is beyond the amount limit: it reads as 0 (see storedFigure).
+    bool figuresReadable = true;
 };
 
 // The reads of the memo that a return is taken against: the pick chain's lists and the figures
@@ -141,9 +144,15 @@ public:
     // Stores the user's staged lines of `h.memo` and the header; the user's staging is emptied.
     // Outside an edit a memo with a stored return is refused (EditFirst); in an edit the stored
     // return must still be there (Gone) and is replaced, its stock effect taken off first.
-    // Refused too without a staged line (NoLines), when the memo is gone (MemoGone) or a figure
-    // is beyond the storable range. Returns the stored total.
+    // Refused too without a staged line (NoLines), when the memo is gone (MemoGone) or is not the
+    // party's (OtherParty), a figure is beyond the storable range or below zero, a line names an
+    // item the catalogue does not hold, the lines of an item pass the memo's quantity of it
+    // (overLimit), the payment account or project does not exist, or the party's balance would
+    // pass the amount limit. Returns the stored total.
     core::Money save(const ReturnHeader& h, bool editing);
+    // The refusal of a quantity beyond the memo's: "You Cann't Take Return <quantity> <unit> of
+    // <item> ".
+    static QString overLimit(core::Money quantity, const QString& unit, const QString& itemName);
     // Edit: copies the stored lines into the user's staging rows and returns the header; none
     // (nothing copied) when the memo has no stored return. Stock and stored rows stay as they are
     // until Save.
@@ -157,6 +166,7 @@ public:
     std::function<void()> beforeCommit;
 
 private:
+    void checkWithinTheMemo(const QString& memo) const;
     void moveStock(const QString& memo, int sign);
     void dropStored(const QString& memo);
 

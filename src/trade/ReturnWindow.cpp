@@ -14,6 +14,7 @@
 #include "trade/LineEntry.h"
 #include "trade/PaymentModes.h"
 #include "trade/ReturnStore.h"
+#include "trade/StoreChecks.h"
 #include "trade/StoredAmount.h"
 #include "ui/DatePicker.h"
 #include "ui/Grid.h"
@@ -31,6 +32,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <functional>
+#include <optional>
 
 namespace trade {
 
@@ -42,8 +45,6 @@ using ui::panel;
 using ui::placed;
 
 namespace {
-
-const char* const NumericRefusal = "Invalid Input, Numeric data required";
 
 QTableWidget* grid(QWidget* parent, const char* name, const QRect& where)
 {
@@ -569,9 +570,7 @@ void ReturnWindow::addLine()
         messages().notify(QString::fromLatin1(returns::EditFirst), core::Style::Refusal);
         break;
     case ReturnStaging::Outcome::OverLimit:
-        messages().notify(QStringLiteral("You Cann't Take Return ") + result.used.toPlainString() + QStringLiteral(" ") +
-                              txtUnit->text() + QStringLiteral(" of ") + txtItem->text() + QStringLiteral(" "),
-                          core::Style::Refusal);
+        messages().notify(ReturnStore::overLimit(result.used, txtUnit->text(), txtItem->text()), core::Style::Refusal);
         break;
     case ReturnStaging::Outcome::Added:
         cmdSSAve->setEnabled(true);
@@ -628,23 +627,57 @@ void ReturnWindow::setLabelText(QLabel* label, const QString& text)
     if (label == lblTotalSell) totalChanged();
 }
 
+namespace {
+
+// A figure of the totals block as plain text; none when it cannot be computed within the amount
+// limit (from a figure beyond it, or an unknown one).
+std::optional<QString> figureText(const std::function<Money()>& formula)
+{
+    try {
+        return formula().toPlainString();
+    } catch (const core::Error&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
 void ReturnWindow::totalChanged()
 {
     discountChanged();
     const QString total = lblTotalSell->text();
-    cmdSSAve->setEnabled(!total.isEmpty() && !Money::leadingValue(total).isZero());
+    const bool nonZero = figureText([&] { return Money::leadingValue(total); }).value_or(QStringLiteral("0")) != u"0";
+    cmdSSAve->setEnabled(nonZero && !figuresUnknown_);
 }
 
 void ReturnWindow::discountChanged()
 {
-    txtATP->setText((Money::leadingValue(lblTotalSell->text()) - Money::leadingValue(txtDiscount->text())).toPlainString());
-    txtDueAdv->setText((Money::leadingValue(txtATP->text()) - Money::leadingValue(txtPaidAmount->text())).toPlainString());
+    const auto toReceive =
+        figureText([this] { return Money::leadingValue(lblTotalSell->text()) - Money::leadingValue(txtDiscount->text()); });
+    txtATP->setText(toReceive.value_or(QString()));
+    toReceiveUnknown_ = !toReceive;
+    showDue();
 }
 
 void ReturnWindow::receivedChanged()
 {
-    txtDueAdv->setText((Money::leadingValue(txtATP->text()) - Money::leadingValue(txtPaidAmount->text())).toPlainString());
-    cmdSSAve->setEnabled(!txtPaidAmount->text().isEmpty());
+    showDue();
+    cmdSSAve->setEnabled(!txtPaidAmount->text().isEmpty() && !figuresUnknown_);
+}
+
+void ReturnWindow::showDue()
+{
+    const auto due = toReceiveUnknown_ ? std::nullopt : figureText([this] {
+        return Money::leadingValue(txtATP->text()) - Money::leadingValue(txtPaidAmount->text());
+    });
+    txtDueAdv->setText(due.value_or(QString()));
+    // A figure that cannot be shown within the amount limit empties its label, disables Save and
+    // is said once; a later change that computes it again lifts both.
+    const bool unknown = toReceiveUnknown_ || !due;
+    if (unknown && !figuresUnknown_ && !showingStored_)
+        messages().notify(QString::fromLatin1(Money::TooLargeMessage), core::Style::Notice);
+    figuresUnknown_ = unknown;
+    if (unknown) cmdSSAve->setEnabled(false);
 }
 
 // --- save, edit, delete, cancel, exit -------------------------------------------------------------
@@ -666,22 +699,27 @@ void ReturnWindow::save()
     // One short transaction: a refusal or failure leaves the window and every table as they were.
     if (refused([&] { ReturnStore(state().db(), kind_, state().CurrentUser).save(h, ReturnEditMode); })) return;
 
+    // Stored: the window is in its state after the save first; a refresh that fails afterwards
+    // shows its notice and changes nothing of that.
+    ReturnEditMode = false;
     txtBillNo->setText(QStringLiteral("Nil"));
     txtBillNo->selectAll();
-    fillReturnLineGrid();
-    findStoredReturn();
     cboCust->setEnabled(true);
-    cmdSSAve->setEnabled(false);
-    ReturnEditMode = false;
-    partyPicked();
-    refreshTotal();
     ui::setEnabledAll({MSFlexGrid1, MSFlexGrid2}, true);
-    cmdEdit->setEnabled(cboMemo->count() > 0);
-    cmdMemoDelete->setEnabled(false);
-    cmdCancel->setEnabled(false);
+    ui::setEnabledAll({cmdSSAve, cmdMemoDelete, cmdCancel}, false);
+    refreshAfterStore();
     cmdSSAve->setEnabled(false);
     cboCust->setFocus();
     optCash->setChecked(true);
+}
+
+void ReturnWindow::refreshAfterStore()
+{
+    guarded([this] { fillReturnLineGrid(); });
+    guarded([this] { findStoredReturn(); });
+    guarded([this] { partyPicked(); });
+    guarded([this] { refreshTotal(); });
+    cmdEdit->setEnabled(cboMemo->count() > 0);
 }
 
 void ReturnWindow::edit()
@@ -699,23 +737,35 @@ void ReturnWindow::edit()
     setPickers(false);
     cmdEdit->setEnabled(false);
     ReturnEditMode = true;
-    fillReturnLineGrid();
-    {
-        const QSignalBlocker block(DTPicker1);
-        DTPicker1->setDate(h->date);
-    }
+    // The return is open for editing from here on, whatever it holds: should showing it fail, the
+    // notice is shown and Delete and Cancel still work on it.
+    ui::setEnabledAll({cmdMemoDelete, cmdCancel}, true);
     txtBillNo->setText(h->memo);
-    setLabelText(lblTotalSell, h->total.toPlainString());
-    txtDiscount->setText(h->discount.toPlainString());
-    txtATP->setText(h->amount.toPlainString());
-    txtPaidAmount->setText(h->received.toPlainString());
-    txtDueAdv->setText(h->due.toPlainString());
-    // The list holds every payment account; an account that is not (any more) keeps the box as it is.
-    ui::selectCode(cboacc, h->payAccount);
-    txtPageNo->setText(h->pageNo);
-    txtnote->setText(h->note);
-    txtComCustName->setText(h->walkInName);
-    ui::setEnabledAll({cmdMemoDelete, cmdSSAve, cmdCancel}, true);
+    showingStored_ = true;
+    const bool shown = guarded([&] {
+        fillReturnLineGrid();
+        {
+            const QSignalBlocker block(DTPicker1);
+            DTPicker1->setDate(h->date);
+        }
+        setLabelText(lblTotalSell, h->total.toPlainString());
+        txtDiscount->setText(h->discount.toPlainString());
+        txtATP->setText(h->amount.toPlainString());
+        txtPaidAmount->setText(h->received.toPlainString());
+        txtDueAdv->setText(h->due.toPlainString());
+        // The list holds every payment account; an account that is not (any more) keeps the box as it is.
+        ui::selectCode(cboacc, h->payAccount);
+        txtPageNo->setText(h->pageNo);
+        txtnote->setText(h->note);
+        txtComCustName->setText(h->walkInName);
+    });
+    showingStored_ = false;
+    // The stored figures stand on screen as stored, whatever the rules met on the way; one beyond
+    // the amount limit was shown as 0, and the return can then be corrected or deleted only.
+    toReceiveUnknown_ = false;
+    figuresUnknown_ = !h->figuresReadable;
+    if (figuresUnknown_) messages().notify(QString::fromLatin1(Money::TooLargeMessage), core::Style::Notice);
+    cmdSSAve->setEnabled(shown && !figuresUnknown_);
 }
 
 void ReturnWindow::clearTotalsBlock()
@@ -733,18 +783,13 @@ void ReturnWindow::deleteReturn()
                        core::Style::Question) != core::Answer::Yes)
         return;
     if (refused([&] { ReturnStore(state().db(), kind_, state().CurrentUser).remove(memo); })) return;
-    fillReturnLineGrid();
-    findStoredReturn();
-    clearTotalsBlock();
-    refreshTotal();
-    clearEntry();
     ReturnEditMode = false;
-    cmdMemoDelete->setEnabled(false);
+    clearTotalsBlock();
+    clearEntry();
     cboCust->setEnabled(true);
-    cmdSSAve->setEnabled(false);
-    cmdCancel->setEnabled(false);
-    partyPicked();
     ui::setEnabledAll({MSFlexGrid1, MSFlexGrid2}, true);
+    ui::setEnabledAll({cmdSSAve, cmdMemoDelete, cmdCancel}, false);
+    refreshAfterStore();
 }
 
 void ReturnWindow::cancel()

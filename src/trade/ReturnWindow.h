@@ -179,11 +179,20 @@ private:
     void setLabelText(QLabel* label, const QString& text);
     QString partyCode() const;
     QString memoDate() const;
+    // The due or advance from what is to be received and the amount received (none when the
+    // former is unknown); an unknown figure disables Save.
+    void showDue();
+    // After a return was stored or deleted: the grids, the stored-return box, the party's memos
+    // and the total, each refreshed on its own.
+    void refreshAfterStore();
 
     const ReturnKind& kind_;
     ui::Chrome chrome_{this};
     std::unique_ptr<reports::ReportControl> CrystalReport1;
-    QString pickedItem_;  // the item of the memo line last picked, whose profit PickedLineProfit holds
+    bool toReceiveUnknown_ = false;  // "Amt to be Rec." is beyond the amount limit
+    bool figuresUnknown_ = false;    // a figure of the totals block is beyond the amount limit
+    bool showingStored_ = false;     // Edit is writing a stored return's figures
+    QString pickedItem_;             // the item of the memo line last picked, whose profit PickedLineProfit holds
 };
 
 // The sale return window ("Sales Return").

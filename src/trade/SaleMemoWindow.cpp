@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Tables.h"
 #include "db/ValueSets.h"
+#include "trade/StoreChecks.h"
 #include "trade/StoredAmount.h"
 #include "ui/Widgets.h"
 
@@ -119,9 +120,6 @@ bool c09frmSale::lineMayBeStaged()
     return false;
 }
 
-Money c09frmSale::lineCost() const
-{
-    return numberFromBox(lblPP->text(), QStringLiteral("Invalid Input, Numeric data required"));
-}
+Money c09frmSale::lineCost() const { return numberFromBox(lblPP->text(), QString::fromLatin1(NumericRefusal)); }
 
 }  // namespace trade

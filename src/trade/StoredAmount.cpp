@@ -10,6 +10,16 @@ void checkStorable(core::Money value, const QString& what)
         throw core::Error(QStringLiteral("%1 is too large: amounts and quantities may not pass 99,999,999,999.9999.").arg(what));
 }
 
+core::Money storedFigure(const QVariant& value, bool& readable)
+{
+    try {
+        return core::Money::fromVariant(value);
+    } catch (const core::Error&) {
+        readable = false;
+        return {};
+    }
+}
+
 core::Money numberFromBox(const QString& text, const QString& refusal)
 {
     if (core::Money::isTooLarge(text)) throw core::Error(QString::fromLatin1(core::Money::TooLargeMessage));

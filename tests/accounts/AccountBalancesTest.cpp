@@ -1,6 +1,8 @@
 #include "accounts/AccountBalances.h"
 #include "ChartFixture.h"
+#include "core/Error.h"
 #include "db/Tables.h"
+#include "db/Transaction.h"
 
 #include <gtest/gtest.h>
 
@@ -114,4 +116,61 @@ TEST(AccountBalances, LargeAmountsStayExact)
     f.db().exec(QStringLiteral("UPDATE tblChartOfAccount SET nOpnBal = 99999999999.9999 WHERE tCustcode = '02-001'"));
     f.journal("X240110001", "240110", "02-001", "05-001", "0.0001", 0);
     EXPECT_EQ(AccountBalances(f.db()).cashBankBalance("02-001").toPlainString(), "99999999999.9998");
+}
+
+// The limit check of a store: the balances of the named accounts, by the rules the windows show
+// them with, before and after a write made inside the store's transaction.
+TEST(AccountBalances, BalanceLimitRefusesWhatLeavesTheLimit)
+{
+    using core::Money;
+    BalanceFixture f;
+    f.addRow("02-002", "Card", "ASSETS", "02", 8);
+    f.addRow("03-001", "Loan", "LIABILITIES", "03");
+    f.addRow("04-001", "Sales", "REVENUE", "04");
+    f.addRow("05-001", "Rent", "EXPENSES", "05");
+    // A bank overdrawn to ten short of the limit, and one beyond it from an older file.
+    f.db().exec(QStringLiteral("UPDATE tblChartOfAccount SET nOpnBal = -99999999989.9999 WHERE tCustcode = '02-001'"));
+    f.addRow("02-009", "Old bank", "ASSETS", "02", 7);
+    f.db().exec(QStringLiteral("UPDATE tblChartOfAccount SET nOpnBal = 100000000005 WHERE tCustcode = '02-009'"));
+    const Money limit = Money::fromRaw(Money::MaxRaw);
+    const Money party = AccountBalances(f.db()).partyBalance("B-001");
+    const Money unit = Money::fromRaw(1);
+
+    struct Case {
+        const char* what;
+        QString credited, debited;
+        Money amount;
+        int bankPost;
+        bool refused;
+    };
+    // The cases run in order, each on the rows the accepted ones before it committed.
+    const QList<Case> cases{
+        {"a party debited up to the limit", "01-001", "B-001", limit - party, 0, false},
+        {"the party debited one unit more", "01-001", "B-001", unit, 0, true},
+        {"a bank credited up to minus the limit", "02-001", "01-001", Money::fromUnits(10), 0, false},
+        {"the bank credited one unit more", "02-001", "01-001", unit, 0, true},
+        {"credits that add up past the limit, the balance 0", "B-001", "02-002", limit, 0, true},
+        {"an expense account up to the limit, by the cash rule", "03-001", "05-001", limit, 0, false},
+        {"the expense account one unit past it", "04-001", "05-001", unit, 0, true},
+        {"a withheld cheque counts in no balance", "01-001", "05-001", limit, 1, false},
+        {"a code without a chart row", "01-001", "NO-SUCH", unit, 0, false},
+        {"a code without a chart row past the limit", "01-001", "NO-SUCH", limit, 0, true},
+        {"a balance already beyond the limit brought closer", "02-009", "01-001", Money::fromUnits(1), 0, false},
+        {"a balance already beyond the limit moved further out", "01-001", "02-009", Money::fromUnits(1), 0, true},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        const QString no = QStringLiteral("J240201%1").arg(++serial, 3, 10, QLatin1Char('0'));
+        db::DbTransaction tx(f.db(), db::DbTransaction::Mode::Immediate);
+        accounts::BalanceLimit check(f.db(), {c.credited, c.debited, c.credited});
+        f.journal(no, "240201", c.credited, c.debited, c.amount.toPlainString(), c.bankPost);
+        try {
+            check.check();
+            EXPECT_FALSE(c.refused) << c.what << " was accepted";
+            tx.commit();
+        } catch (const core::Error& e) {
+            EXPECT_TRUE(c.refused) << c.what << " was refused";
+            EXPECT_EQ(e.text(), Money::TooLargeMessage) << c.what;
+        }
+    }
 }

@@ -224,7 +224,9 @@ void storeMemo(db::Connection& c, const trade::MemoKind& kind)
         line.amount = line.rate;
         line.cost = found->purchasePrice;
         const QStringList serials = items.unsoldSerials(line.itemCode);
-        if (pieces && !serials.isEmpty()) line.serial = sale ? serials.first() : QStringLiteral("NEW-PIECE-1");
+        // A purchase brings a piece that is not in stock: a serial of its own on every call.
+        static int newPieces = 0;
+        if (pieces && !serials.isEmpty()) line.serial = sale ? serials.first() : QStringLiteral("NEW-PIECE-%1").arg(++newPieces);
         staging.stage(line, line.serial == QLatin1String("-") ? QString() : line.serial);
     }
     staging.lines();

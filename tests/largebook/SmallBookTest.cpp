@@ -6,6 +6,8 @@
 
 #include "LargeBook.h"
 #include "db/Tables.h"
+#include "shell/Login.h"
+#include "shell/MenuTree.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,22 @@ TEST(SmallBook, HasEveryKindOfRow)
         c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE dDate = :d").arg(table(t::SaleMst)), {{QStringLiteral(":d"), day}})
             .toInt(),
         size.busyDayDocuments);
+}
+
+// The book opens in the program: its one log-in passes the log-in window's own check, with a
+// role that reaches every report; the users named on the rows cannot log in.
+TEST(SmallBook, OpensWithItsLogIn)
+{
+    db::Connection& c = testing_support::smallBook();
+    const auto user = shell::findUser(c, QString::fromLatin1(bench::LargeBookCodes::LoginUser));
+    ASSERT_TRUE(user);
+    EXPECT_TRUE(shell::passwordMatches(*user, QString::fromLatin1(bench::LargeBookCodes::LoginPassword)));
+    EXPECT_FALSE(shell::passwordMatches(*user, QStringLiteral("2")));
+    EXPECT_EQ(user->role, QStringLiteral("Admin"));
+    EXPECT_TRUE(shell::isKnownRole(user->role));
+    const auto clerk = shell::findUser(c, QStringLiteral("CLERK"));
+    ASSERT_TRUE(clerk);
+    EXPECT_TRUE(clerk->passwordHash.isEmpty());
 }
 
 // Each statement counts rows that break one rule of the stores; all must find none.

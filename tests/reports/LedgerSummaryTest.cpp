@@ -292,8 +292,9 @@ TEST(LedgerSummary, Pdf)
     w.preview();
     w.launcher->tick();
     QString text = squeezedPdf(pdf);
-    // Opening 250 first, the voucher of 10 January (particulars: the cash account), closing 255.
-    EXPECT_TRUE(text.contains(QStringLiteral("OpeningO'HARA&SONSO'HARA&SONS250.00250.00"))) << text.toStdString();
+    // Opening 250 first (the account's name once, as its particulars), the voucher of 10 January
+    // (particulars: the cash account), closing 255.
+    EXPECT_TRUE(text.contains(QStringLiteral("OpeningO'HARA&SONS250.00250.00"))) << text.toStdString();
     EXPECT_LT(text.indexOf(QStringLiteral("Opening")), text.indexOf(QStringLiteral("J000110001")));
     EXPECT_TRUE(text.contains(QStringLiteral("J000110001CASHINHAND")));
     EXPECT_TRUE(text.contains(QStringLiteral("ClosingBalance:255.00"))) << text.toStdString();

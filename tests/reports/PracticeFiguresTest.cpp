@@ -1,17 +1,24 @@
 // The reports of the practice company agree with each other and with the balances: a date-wise
 // statement or ledger closes where the "All Transaction" one does, whatever its first day and
-// cheque choice; the top sheet counts the practice company's expense vouchers.
-#include "Fixtures.h"
+// cheque choice; the top sheet counts the practice company's expense vouchers. Its printed
+// ledgers name each row by what it is and leave out rows of no amount.
+#include "CashBookFixture.h"
 #include "accounts/AccountBalances.h"
 #include "core/DateText.h"
 #include "db/Tables.h"
 #include "reports/LedgerDetailRows.h"
 #include "reports/MovementRows.h"
 #include "reports/TopSheet.h"
+#include "reports/TradeDetailReport.h"
+#include "reports/r21frmLedger.h"
+#include "reports/r22frmLedgerDet.h"
+#include "reports/r23frmTopSHEET.h"
 #include "shell/PracticeCompany.h"
+#include "ui/PickList.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDate>
 #include <functional>
 
@@ -20,7 +27,28 @@ using namespace reports;
 namespace {
 
 struct PracticeFixture : testing_support::AppFixture {
-    PracticeFixture() { shell::PracticeCompany::fill(db(), core::PasswordHash::Strength::Fast); }
+    PracticeFixture()
+    {
+        shell::PracticeCompany::fill(db(), core::PasswordHash::Strength::Fast);
+        state->CurrentUser = QStringLiteral("ZOE");
+        testing_support::installReportDefinitions(dir.path(),
+                                                  {"21RPTLEDGER", "22rptLedgerDet", "23rptTopSHEET", "04rptPurReportSup"});
+    }
+
+    // Previews the window's report (All Transaction unless the window was set otherwise) and
+    // returns the rendered PDF's text, blanks kept.
+    QString rendered(ReportFrame& w)
+    {
+        const QString pdf = testing_support::renderReportsTo(dir.path(), w.CrystalReport1);
+        QFile::remove(pdf);
+        w.preview();
+        w.launcher->tick();
+        QPdfDocument doc;
+        if (doc.load(pdf) != QPdfDocument::Error::None) return {};
+        QString text;
+        for (int i = 0; i < doc.pageCount(); ++i) text += doc.getAllText(i).text();
+        return text;
+    }
 
     // The closing balance a report prints: the sum of the user's rows (opening row included).
     core::Money closing(const char* table)
@@ -121,4 +149,74 @@ TEST(PracticeFigures, TopSheetCountsTheExpenseVouchers)
     topsheet::fill(f.db(), today, today, QStringLiteral("ZOE"));
     EXPECT_EQ(f.db().sum(QStringLiteral("SELECT tExp FROM tblBalSheet WHERE tuser = 'ZOE'")).toPlainString().toStdString(),
               "870.5");
+}
+
+// The ledger summary names each row by what it is (a voucher by its kind, a memo's payment or
+// receipt by its memo), the ledgers print the opening row's name once, among the particulars,
+// and leave out rows of no amount (a memo paid nothing, a memo without discount or VAT); the
+// period lines show single blanks; the detail purchase report shows each line's serial number.
+TEST(PracticeFigures, PrintedLedgersNameTheirRows)
+{
+    PracticeFixture f;
+    const QString today = core::DateText::toStored(QDate::currentDate());
+    const auto number = [&](const char* kind, const QString& day = {}) {
+        return QLatin1String(kind) + (day.isEmpty() ? today : day) + QStringLiteral("00");
+    };
+    const auto squeezed = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    struct Case {
+        const char* code;
+        QStringList shown;
+        QStringList absent;
+    };
+    const Case cases[] = {
+        {"C0001",
+         {"SaleS260106002SALE", "ReceiptS260106002EASTPORTSAVINGSBANK", "Receipt" + number("R") + "1CASHINHAND"},
+         {"Journal", "Payment"}},
+        {"S0002",
+         {"PurchaseP260104001PURCHASE", "PaymentP260104001CASHINHAND", "Payable" + number("Z") + "1ELECTRICITY",
+          "Payment" + number("D") + "2EASTPORTSAVINGSBANK"},
+         {"Journal", "Receipt"}},
+        {"B0001", {"Adjustment" + number("J") + "1", "PaymentP260106001EASTPORTSAVINGSBANK"}, {"Journal"}},
+        // The keyboards bought on credit: a purchase row, no payment row of 0.00.
+        {"S0001", {"OpeningHarbourWholesale1,500.00-1,500.00", "PurchaseP260105001PURCHASE"}, {"PaymentP260105001"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        r21frmLedger w(*f.env);
+        ASSERT_TRUE(ui::selectCode(w.cboAccCodeFirst, QLatin1String(c.code)));
+        w.chkCheque->setChecked(true);  // the withheld cheques too
+        const QString text = squeezed(f.rendered(w));
+        for (const QString& s : c.shown) EXPECT_TRUE(text.contains(s)) << s.toStdString() << " in " << text.toStdString();
+        for (const QString& s : c.absent) EXPECT_FALSE(text.contains(s)) << s.toStdString() << " in " << text.toStdString();
+    }
+
+    // The keyboards' memo has no discount and no VAT: no DISCOUNT or VAT rows; the opening row
+    // names the party once.
+    r22frmLedgerDet d(*f.env);
+    ASSERT_TRUE(ui::selectCode(d.cboAccCodeFirst, QStringLiteral("S0001")));
+    d.optRange->setChecked(true);
+    d.fromDate->setDate(QDate(2026, 1, 1));
+    d.ToDate->setDate(QDate(2026, 1, 31));
+    const QString details = f.rendered(d);
+    EXPECT_TRUE(details.contains(QStringLiteral("From 01-Jan-26 To 31-Jan-26"))) << details.toStdString();
+    EXPECT_EQ(squeezed(details).count(QStringLiteral("HarbourWholesale")), 3) << details.toStdString();  // title, group, opening
+    EXPECT_EQ(squeezed(details).count(QStringLiteral("PUR:USBKeyboard")), 3);
+    for (const char* s : {"DISCOUNT", "VAT", "EASTPORT"}) EXPECT_FALSE(details.contains(QLatin1String(s))) << s;
+
+    // The keyboards bought one by one show their serial numbers; lines without one show none.
+    r04frmPurRep p(*f.env);
+    p.fromDate->setDate(QDate(2026, 1, 1));
+    p.ToDate->setDate(QDate(2026, 1, 31));
+    const QString purchases = squeezed(f.rendered(p));
+    for (const char* s :
+         {"USBKeyboardKB-24001PCS1.00", "USBKeyboardKB-24002PCS1.00", "USBKeyboardKB-24003PCS1.00", "A4CopyPaperREAM50.00"})
+        EXPECT_TRUE(purchases.contains(QLatin1String(s))) << s << " in " << purchases.toStdString();
+
+    // The top sheet's title with single blanks between its words and dates.
+    r23frmTopSHEET t(*f.env);
+    const QString sheet = f.rendered(t);
+    const QString title =
+        QStringLiteral("TOP Sheet From %1 To %2")
+            .arg(core::DateText::systemShort(t.fromDate->date()), core::DateText::systemShort(t.ToDate->date()));
+    EXPECT_TRUE(sheet.contains(title)) << title.toStdString() << " in " << sheet.toStdString();
 }

@@ -6,6 +6,7 @@
 #include "WindowDriver.h"
 #include "reports/r11frmdailyTransaction.h"
 #include "reports/r12frmCashBankState.h"
+#include "reports/r22frmLedgerDet.h"
 #include "ui/PickList.h"
 
 #include <gtest/gtest.h>
@@ -158,7 +159,7 @@ TEST(ReportFrame, EnterChains)
         SCOPED_TRACE(w->objectName().toStdString());
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-        w->optRange->setChecked(true);  // the pickers take the focus only while enabled
+        w->optRange->click();  // the pickers take the focus only while enabled
         int links = 0;
         for (const auto& [from, to] : w->row().enterChain) {
             QWidget* a = w->findChild<QWidget*>(from);
@@ -175,20 +176,32 @@ TEST(ReportFrame, EnterChains)
     }
 }
 
-// The pickers follow the period options and start disabled with "All Transaction".
-TEST(ReportFrame, PickersFollowThePeriod)
+// The pickers follow clicks on the period options. "All Transaction" is selected at open; the
+// statement opens with its pickers disabled, the ledger details with them enabled, until an
+// option is clicked (a click on the option already selected counts too).
+TEST(ReportFrame, PickersFollowThePeriodClicks)
 {
     CashBookFixture f;
     r12frmCashBankState s(*f.env);
-    EXPECT_TRUE(s.optAll->isChecked());
-    EXPECT_FALSE(s.fromDate->isEnabled());
-    EXPECT_FALSE(s.ToDate->isEnabled());
-    EXPECT_EQ(s.fromDate->date(), QDate::currentDate());
-    s.optRange->setChecked(true);
-    EXPECT_TRUE(s.fromDate->isEnabled());
-    EXPECT_TRUE(s.ToDate->isEnabled());
-    s.optAll->setChecked(true);
-    EXPECT_FALSE(s.ToDate->isEnabled());
+    r22frmLedgerDet d(*f.env);
+    for (auto [w, atOpen] : {std::pair<ReportFrame*, bool>{&s, false}, {&d, true}}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        const auto enabled = [w = w] {
+            EXPECT_EQ(w->fromDate->isEnabled(), w->ToDate->isEnabled());
+            return w->fromDate->isEnabled();
+        };
+        EXPECT_TRUE(w->optAll->isChecked());
+        EXPECT_EQ(w->fromDate->date(), QDate::currentDate());
+        EXPECT_EQ(enabled(), atOpen);
+        w->optAll->click();
+        EXPECT_FALSE(enabled());
+        w->optRange->click();
+        EXPECT_TRUE(enabled());
+        w->optRange->click();
+        EXPECT_TRUE(enabled());
+        w->optAll->click();
+        EXPECT_FALSE(enabled());
+    }
 }
 
 // Two Previews while armed give one report; Exit before the tick opens none and leaves no

@@ -51,6 +51,8 @@ protected:
     {
         shell::setEndProgramHook({});
         delete f.env->mainWindow();
+        // A start window the test left open, or closed without an event loop to delete it.
+        for (const QPointer<a00frmsplash>& w : shown_) delete w.data();
     }
 
     // A fresh start window, shown, deleted when it closes.
@@ -59,11 +61,15 @@ protected:
         auto* w = new a00frmsplash(*f.env);
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
+        shown_.append(w);
         return w;
     }
 
     testing_support::AppFixture f{false};
     int ended = 0;
+
+private:
+    QList<QPointer<a00frmsplash>> shown_;
 };
 
 TEST_F(StartWindow, WithoutPicturesTheWindowShowsTheThemeAndStillStarts)

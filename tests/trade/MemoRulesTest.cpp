@@ -34,6 +34,8 @@ std::vector<StagingSummary> summary(const MemoStaging& s)
 TEST(MemoStaging, SameSerialOverwritesLinesWithoutSerialAddAndUsersStayApart)
 {
     TradeFixture f;
+    for (const char* item : {"A", "B"})
+        f.addItem(QString::fromLatin1(item), QStringLiteral("Item"), QStringLiteral("1"), QStringLiteral("1"));
     MemoStaging anna(f.db(), MemoKind::sale(), QStringLiteral("ANNA"));
     MemoStaging ben(f.db(), MemoKind::sale(), QStringLiteral("BEN"));
 
@@ -71,6 +73,8 @@ TEST(MemoStaging, SameSerialOverwritesLinesWithoutSerialAddAndUsersStayApart)
 TEST(MemoStaging, FiguresBeyondTheStorableRangeAreRefused)
 {
     TradeFixture f;
+    for (const char* item : {"A", "B"})
+        f.addItem(QString::fromLatin1(item), QStringLiteral("Item"), QStringLiteral("1"), QStringLiteral("1"));
     MemoStaging anna(f.db(), MemoKind::sale(), QStringLiteral("ANNA"));
     StagedLine big = line("A", "1", "10");
     big.amount = Money::fromRaw(LargestStoredRaw + 1);
@@ -444,7 +448,8 @@ TEST(StoredMemos, DeleteIsRefusedWithAReturnElseRemovesTheMemoAndReleasesItsSeri
     // A second memo selling the cable keeps its "-" piece sold.
     f.stageMemo(QStringLiteral("CARL"));
     f.db().exec(QStringLiteral("DELETE FROM %1 WHERE tuser = 'CARL' AND tDesc = 'SN-1'").arg(QString::fromLatin1(t::SaleTemp)));
-    MemoStore(f.db(), MemoKind::sale(), QStringLiteral("CARL")).saveNew(f.header());
+    MemoStore(f.db(), MemoKind::sale(), QStringLiteral("CARL"))
+        .saveNew(trade_test::memoHeader("C0001", QDate(2024, 3, 15), "5", "0"));
     f.store().remove(f.number);
     EXPECT_FALSE(
         f.db().exists(QStringLiteral("SELECT 1 FROM %1 WHERE tMemo = :m").arg(QString::fromLatin1(t::Sale)), {{":m", f.number}}));
@@ -476,7 +481,8 @@ TEST(StoredMemos, PurchaseEditKeepsThePiecesSoldMeanwhileMarkedSold)
     // SN-2 sold while the purchase is being edited: a sale changes no purchase memo.
     f.addLine(t::Sale, "S240102001", "00100001", "SN-2", "1");
     f.db().exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tDesc = 'SN-2'").arg(QString::fromLatin1(t::Purchase)));
-    MemoHeader h = f.header("S0002");
+    // The lines were stored without amounts: the bill is 0.
+    MemoHeader h = trade_test::memoHeader("S0002", QDate(2024, 1, 1), "0", "0");
     h.version = loaded;
     purchases.saveEdited(QStringLiteral("P240101001"), h);
     EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-1"), "X");

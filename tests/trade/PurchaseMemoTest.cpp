@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 using testing_support::focused;
 using testing_support::pressEnter;
@@ -74,14 +75,16 @@ struct PurchaseBook : TradeFixture {
     }
     MemoHeader header(const QDate& date = QDate(2024, 3, 15))
     {
-        return trade_test::memoHeader(QStringLiteral("S0001"), date, "74", "20");
+        return trade_test::memoHeader(QStringLiteral("S0001"), date, "50", "20");
     }
-    void stageMemo(db::Connection& c, const QString& user)
+    // Phones at 10 and 12 (serials SN-1 and SN-2 unless given) and four cables at 7: 50.
+    void stageMemo(db::Connection& c, const QString& user, const QString& second = QStringLiteral("SN-2"),
+                   const QString& first = QStringLiteral("SN-1"))
     {
         MemoStaging s(c, MemoKind::purchase(), user);
-        s.stage(line("00100001", "10"), QStringLiteral("SN-1"));
+        s.stage(line("00100001", "10"), first);
         s.stage(line("00100002", "7", "4"), QString());
-        s.stage(line("00100001", "12"), QStringLiteral("SN-2"));
+        s.stage(line("00100001", "12"), second);
     }
     Money itemPrice(const char* code)
     {
@@ -128,7 +131,7 @@ TEST(PurchaseStore, NumbersPerDateFromOneTo999AcrossConnections)
     PurchaseBook f;
     auto other = db::Connection::open(f.companyPath, f.state->settings().CompanyDbPassword);
     f.stageMemo(f.db(), QStringLiteral("ANNA"));
-    f.stageMemo(*other, QStringLiteral("BEN"));
+    f.stageMemo(*other, QStringLiteral("BEN"), QStringLiteral("SN-4"), QStringLiteral("SN-3"));
     EXPECT_EQ(MemoStore(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).saveNew(f.header()), "P240315001");
     EXPECT_EQ(MemoStore(*other, MemoKind::purchase(), QStringLiteral("BEN")).saveNew(f.header()), "P240315002");
 }
@@ -413,20 +416,20 @@ TEST(PurchaseWindow, LinesWithoutAFigureAreRefusedAndStageNothing)
 namespace {
 
 // Two memos of today stored by ANNA: phones SN-1 (sold since) and SN-2 with four cables, and a
-// second one of the same lines without the phones' serials being sold.
+// second one of the same lines that buys SN-1 back and a new SN-3.
 struct StoredPurchases : PurchaseBook {
     StoredPurchases()
     {
         first = store();
-        second = store();
         addLine(t::Sale, "S240301001", "00100001", "SN-1", "1");
         db().exec(
             QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tMemo = :m AND tDesc = 'SN-1'").arg(QString::fromLatin1(t::Purchase)),
             {{":m", first}});
+        second = store(QStringLiteral("SN-3"));
     }
-    QString store()
+    QString store(const QString& secondPhone = QStringLiteral("SN-2"))
     {
-        stageMemo(db(), QStringLiteral("ANNA"));
+        stageMemo(db(), QStringLiteral("ANNA"), secondPhone);
         MemoHeader h = header(QDate::currentDate());
         h.previousDue = m("-1000");
         return MemoStore(db(), MemoKind::purchase(), QStringLiteral("ANNA")).saveNew(h);
@@ -503,7 +506,7 @@ TEST(PurchaseMemoEdit, AMemoLockedMeanwhileIsRefusedAndAReturnRefusesDelete)
     EXPECT_FALSE(w->MemoEditMode);
     EXPECT_EQ(f.rows(t::PurchaseMst).size(), 1);
     EXPECT_EQ(w->txtBillNo->text(), "NIL");
-    EXPECT_EQ(w->lblTotBal->text(), "-1054");  // -1000 and the first memo's 74 less 20 paid
+    EXPECT_EQ(w->lblTotBal->text(), "-1030");  // -1000 and the first memo's 50 less 20 paid
 }
 
 TEST(PurchaseMemoWindow, ItsOwnListCaptionsAndMemoPrintDuringAnEditPrintsTheStoredMemo)
@@ -512,7 +515,7 @@ TEST(PurchaseMemoWindow, ItsOwnListCaptionsAndMemoPrintDuringAnEditPrintsTheStor
     auto w = f.open();
     EXPECT_EQ(w->Label28->text(), "Memo No");
     EXPECT_EQ(w->cmdprint->text(), "Memo Print");
-    EXPECT_EQ(w->cboMemo->itemText(0), f.second + QStringLiteral(",  [ Alpha Supply:74 ]"));
+    EXPECT_EQ(w->cboMemo->itemText(0), f.second + QStringLiteral(",  [ Alpha Supply:50 ]"));
     EXPECT_EQ(w->DTPicker1->toolTip(), "Select a Date & Press Enter");
     EXPECT_EQ(w->cmdDelete->toolTip(), "Click to delete this Record");
     EXPECT_TRUE(w->frmSN->title().isEmpty());
@@ -644,7 +647,7 @@ TEST(PurchaseMemoPrint, MemoPrintAndTheSerialSearchLaunchTheMemoAndThePracticeMe
         w->chkLabel->setChecked(true);
         w->cmdprint->click();
         w->chkLabel->setChecked(false);
-        for (const char* serial : {"SN-2", "NO-SUCH"}) {
+        for (const char* serial : {"SN-1", "NO-SUCH"}) {
             w->lblSN->setText(QString::fromLatin1(serial));
             w->frmSN->show();
             w->cmdSearch->click();
@@ -682,4 +685,188 @@ TEST(PurchaseMemoPrint, MemoPrintAndTheSerialSearchLaunchTheMemoAndThePracticeMe
     for (const char* shown : {"PurchaseMemo", "P260106001", "EastportOfficeSupply", "WirelessMouse", "WM-5001", "WM-5002",
                               "1year", "16.00", "word1word2", "word59word60END", "Page1of1"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << "\n" << text.toStdString();
+}
+
+// --- figures at the amount limit ----------------------------------------------------------------
+
+namespace {
+
+// A footer box typed into as the user does: its text, then the footer rules.
+void typeFooter(QLineEdit* box, const QString& text)
+{
+    box->setText(text);
+    emit box->textEdited(text);
+}
+
+// The stored header's figures of a memo: bill, commission, total, paid, balance.
+QStringList storedFigures(TradeFixture& f, const QString& number)
+{
+    auto q = f.db().query(QStringLiteral("SELECT nBillTotal, nDiscount, nAtp, nPaidAmount, nDueAdv FROM %1 WHERE tMemo = :m")
+                              .arg(QString::fromLatin1(t::PurchaseMst)),
+                          {{":m", number}});
+    QStringList out;
+    if (q.next())
+        for (const char* c : {"nBillTotal", "nDiscount", "nAtp", "nPaidAmount", "nDueAdv"}) out << q.money(c).toPlainString();
+    return out;
+}
+
+const char* const Largest = "99999999999.9999";
+
+}  // namespace
+
+// A line at the largest rate with the supplier's 1 % commission, then the commission taken back:
+// the total cannot be rounded within the limit, so it shows empty and Save waits; a commission
+// amount of 1 brings it back, and the stored header is the one on screen.
+TEST(PurchaseMemoLimit, AFooterFigureBeyondTheLimitEmptiesAndBlocksSave)
+{
+    PurchaseBook f;
+    f.addParty("S0300", "Big Supply", 8, "0", 0, "1");
+    auto w = f.open();
+    w->cboCust->setEditText(QStringLiteral("Big Supply, S0300"));
+    w->partyPicked();
+    w->startBilling();
+    w->txtCode->setText(QStringLiteral("00100001"));
+    w->txtRate->setText(QString::fromLatin1(Largest));
+    w->stageLine();
+    typeFooter(w->txtPaidAmount, QStringLiteral("0"));
+    ASSERT_EQ(w->txtATP->text(), "98999999999.9999");
+    ASSERT_TRUE(w->cmdSSAve->isEnabled());
+    f.messages.clear();
+
+    typeFooter(w->txtDisPer, QStringLiteral("0"));
+    EXPECT_EQ(w->txtDiscount->text(), "");
+    EXPECT_EQ(w->txtATP->text(), "");
+    EXPECT_EQ(w->txtDueAdv->text(), "");
+    EXPECT_FALSE(w->cmdSSAve->isEnabled());
+    EXPECT_EQ(f.messages.texts(), QStringList{"The amount is too large."});
+
+    typeFooter(w->txtDiscount, QStringLiteral("1"));
+    EXPECT_EQ(w->txtATP->text(), "99999999999");
+    ASSERT_TRUE(w->cmdSSAve->isEnabled());
+    w->cmdSSAve->click();
+    EXPECT_FALSE(w->MemoEditMode);
+    const QString number = w->cboMemo->currentData().toString();
+    EXPECT_EQ(storedFigures(f, number), (QStringList{Largest, "1", "99999999999", "0", "99999999999"}));
+    EXPECT_EQ(f.messages.texts(), QStringList{"The amount is too large."});
+}
+
+// Stored memos that the window's rules cannot reproduce: the header written with the total of an
+// earlier commission, and one holding a figure beyond the limit. Each opens for editing, can be
+// deleted, and the first can be corrected; Save never stores the figures that do not follow.
+TEST(PurchaseMemoLimit, AStoredMemoOpensAndCanBeCorrectedOrDeletedWhateverItHolds)
+{
+    PurchaseBook f;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+    const QString stale = QStringLiteral("P") + today + QStringLiteral("001"),
+                  huge = QStringLiteral("P") + today + QStringLiteral("002");
+    // Each of its own supplier: the second one's balance is beyond the limit with it.
+    for (const auto& [number, total, party] : {std::tuple{stale, 98999999999.9999, "S0101"}, std::tuple{huge, 1e12, "B0001"}}) {
+        f.db().insert(t::PurchaseMst, {{"dDate", today},
+                                       {"tMemo", number},
+                                       {"tCustcode", party},
+                                       {"nBillTotal", 99999999999.9999},
+                                       {"nDisPer", 0},
+                                       {"nDiscount", 0},
+                                       {"nAtp", total},
+                                       {"tAccCode", "07-0001"},
+                                       {"nPaidAmount", 0},
+                                       {"nDueAdv", total},
+                                       {"tuser", "ANNA"}});
+        f.db().insert(t::Purchase, {{"dDate", today},
+                                    {"tMemo", number},
+                                    {"tItemCode", "00100002"},
+                                    {"tItemName", "Cable"},
+                                    {"tCustcode", party},
+                                    {"tQuantity", 1},
+                                    {"tDesc", "-"},
+                                    {"tPRate", 99999999999.9999},
+                                    {"nAmount", 99999999999.9999},
+                                    {"tuser", "ANNA"}});
+    }
+    auto w = f.open();
+    const auto edit = [&](const QString& number) {
+        w->cboMemo->setCurrentIndex(w->cboMemo->findData(number));
+        f.messages.queueAnswer(core::Answer::Yes);
+        f.messages.clear();
+        w->cmdEdit->click();
+        EXPECT_TRUE(w->MemoEditMode);
+        EXPECT_TRUE(w->cmdMemoDelete->isEnabled());
+        EXPECT_TRUE(w->cmdCancel->isEnabled());
+    };
+    ASSERT_EQ(w->cboMemo->count(), 2);
+    EXPECT_EQ(w->cboMemo->itemText(0), huge + QStringLiteral(",  [ Both Ways:99999999999.9999 ]"));
+
+    // The stale total is shown as stored; Save is refused by the store and the edit stays open.
+    edit(stale);
+    EXPECT_EQ(f.messages.texts(), QStringList{"Do you want to edit '" + stale + "'-No of memo ?"});
+    EXPECT_EQ(w->txtATP->text(), "98999999999.9999");
+    ASSERT_TRUE(w->cmdSSAve->isEnabled());
+    const QStringList before = f.memoBook() + f.rows(t::PurchaseMst);
+    w->cmdSSAve->click();
+    EXPECT_EQ(f.messages.lastText(),
+              "The total 98999999999.9999 does not follow from the bill, the commission and the VAT (99999999999.9999).");
+    EXPECT_TRUE(w->MemoEditMode);
+    EXPECT_EQ(f.memoBook() + f.rows(t::PurchaseMst), before);
+    // Corrected with a commission of 1, it is stored under its number.
+    typeFooter(w->txtDiscount, QStringLiteral("1"));
+    w->cmdSSAve->click();
+    EXPECT_FALSE(w->MemoEditMode) << f.messages.lastText().toStdString();
+    EXPECT_EQ(storedFigures(f, stale), (QStringList{Largest, "1", "99999999999", "0", "99999999999"}));
+
+    // The memo with a figure beyond the limit opens with the notice and Save waiting; Delete
+    // removes it.
+    edit(huge);
+    EXPECT_EQ(f.messages.lastText(), "The amount is too large.");
+    EXPECT_EQ(w->txtATP->text(), "");
+    EXPECT_FALSE(w->cmdSSAve->isEnabled());
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdMemoDelete->click();
+    EXPECT_FALSE(w->MemoEditMode);
+    EXPECT_TRUE(storedFigures(f, huge).isEmpty());
+    EXPECT_EQ(f.db()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tMemo = :m").arg(QString::fromLatin1(t::Purchase)),
+                          {{":m", huge}})
+                  .toInt(),
+              0);
+    EXPECT_EQ(w->cboMemo->count(), 1);
+}
+
+// A memo that takes its supplier's balance past the limit is refused before anything is written,
+// and the window stays as it was; a memo that is stored reaches the state after Save even when a
+// refresh after the commit fails.
+TEST(PurchaseMemoLimit, ABalancePastTheLimitIsRefusedAndAStoredMemoIsNeverCalledAFailure)
+{
+    PurchaseBook f;
+    f.addParty("S0300", "Big Supply", 8, "-99999999999");
+    auto w = f.open();
+    w->cboCust->setEditText(QStringLiteral("Big Supply, S0300"));
+    w->partyPicked();
+    w->startBilling();
+    w->txtCode->setText(QStringLiteral("00100002"));
+    w->txtRate->setText(QStringLiteral("1"));
+    w->stageLine();
+    typeFooter(w->txtPaidAmount, QStringLiteral("0"));
+    const QStringList before = f.memoBook() + f.rows(t::PurchaseMst);
+    w->cmdSSAve->click();
+    EXPECT_EQ(f.messages.lastText(), "The amount is too large.");
+    EXPECT_EQ(f.memoBook() + f.rows(t::PurchaseMst), before);
+    EXPECT_TRUE(w->cmdSSAve->isEnabled());
+    EXPECT_EQ(w->lblTotalSell->text(), "1");
+
+    // Paid in full the balance stays where it is: stored. The memo list's refresh fails after
+    // the commit; the notice says so, and the window is in its state after Save all the same.
+    typeFooter(w->txtPaidAmount, QStringLiteral("1"));
+    f.messages.clear();
+    f.db().setStatementObserver([](const QString& sql, const db::Binds&) {
+        if (sql.contains(QStringLiteral("ORDER BY m.tMemo DESC"))) throw core::Error(QStringLiteral("disk read error"));
+    });
+    w->cmdSSAve->click();
+    f.db().setStatementObserver({});
+    EXPECT_EQ(f.messages.texts(), QStringList{"disk read error"});
+    EXPECT_EQ(f.rows(t::PurchaseMst).size(), 1);
+    EXPECT_FALSE(w->cmdSSAve->isEnabled());
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
+    EXPECT_EQ(w->lblTotalSell->text(), "");
+    EXPECT_EQ(w->txtBillNo->text(), "NIL");
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 0);
 }

@@ -2,10 +2,12 @@
 #include "core/Error.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
+#include "trade/StoreChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 using namespace trade;
 using core::Money;
@@ -232,4 +234,77 @@ TEST(ReturnRules, MemoReadsOfThePickChain)
     EXPECT_FALSE(memos.earlierRate(QStringLiteral("B"), QStringLiteral("S0001")));
     EXPECT_EQ(memos.categoryUnit(QStringLiteral("GENERAL")), QStringLiteral("box"));
     EXPECT_FALSE(memos.partyBalance(QStringLiteral("X' OR '1'='1")));
+}
+
+// What the return window's key filters keep out is refused by the rules as well, and nothing moves.
+TEST(ReturnRules, StoreRefusesWhatNoWindowCouldHaveEntered)
+{
+    const QString numeric = QString::fromLatin1(NumericRefusal);
+    for (const ReturnKind* k : Kinds) {
+        SCOPED_TRACE(k->windowName);
+        ReturnFixture f;
+        const auto snapshot = [&] {
+            return f.rows(k->header) + f.rows(k->lines) + f.rows(k->staging) + f.rows(db::tables::Item);
+        };
+        // Line entry: a quantity below zero would move the stock the wrong way; an item that is
+        // not in the catalogue.
+        const auto before = snapshot();
+        for (const auto& [item, quantity, refusal] : std::vector<std::tuple<const char*, double, QString>>{
+                 {"A", -2, numeric}, {"Z", 0, QStringLiteral(" 'Z' is not valid Item Code")}}) {
+            try {
+                f.stage(*k, item, quantity);
+                ADD_FAILURE() << "staged";
+            } catch (const core::Error& e) {
+                EXPECT_EQ(e.text(), refusal);
+            }
+        }
+        EXPECT_EQ(snapshot(), before);
+
+        // Save, after a line of 2 of item A was staged.
+        struct Case {
+            const char* what;
+            std::function<void(ReturnHeader&)> change;
+            QString refusal;
+        };
+        const std::vector<Case> cases{
+            {"a discount below zero", [](ReturnHeader& h) { h.discount = Money::fromUnits(-1); }, numeric},
+            {"a received amount below zero", [](ReturnHeader& h) { h.received = Money::fromUnits(-1); }, numeric},
+            {"another party than the memo's", [](ReturnHeader& h) { h.party = QStringLiteral("X0001"); },
+             QStringLiteral("The memo %1 is not a memo of this party.").arg(ReturnFixture::memoOf(*k))},
+            {"a payment account that does not exist", [](ReturnHeader& h) { h.payAccount = QStringLiteral("99-9999"); },
+             QStringLiteral("The payment account 99-9999 is not a cash, bank or card account.")},
+            {"a party balance that the return takes past the limit",
+             [&](ReturnHeader& h) {
+                 // A sale return lowers the customer's balance, a purchase return raises the supplier's.
+                 f.db().exec(QStringLiteral("UPDATE %1 SET nOpnBal = :b WHERE tCustcode = :c")
+                                 .arg(QString::fromLatin1(db::tables::ChartOfAccount)),
+                             {{":b", k->profit ? -99999999999.9999 : 99999999999.9999}, {":c", h.party}});
+             },
+             QString::fromLatin1(Money::TooLargeMessage)},
+            {"more than the memo holds now (its line was changed meanwhile)",
+             [&](ReturnHeader&) {
+                 f.db().exec(QStringLiteral("UPDATE %1 SET tQuantity = 0.5 WHERE tItemCode = 'A'")
+                                 .arg(QString::fromLatin1(k->memo.lines)));
+             },
+             ReturnStore::overLimit(Money::fromUnits(2), QStringLiteral(""), QStringLiteral("Apple Juice"))},
+        };
+        ASSERT_EQ(f.stage(*k, "A", 2).outcome, Outcome::Added);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            ReturnHeader h;
+            h.date = QDate(2024, 3, 6);
+            h.memo = ReturnFixture::memoOf(*k);
+            h.party = ReturnFixture::partyOf(*k);
+            h.payAccount = QStringLiteral("006-001");
+            c.change(h);
+            const auto staged = snapshot();
+            try {
+                ReturnStore(f.db(), *k, QStringLiteral("ANNA")).save(h, false);
+                ADD_FAILURE() << "stored";
+            } catch (const core::Error& e) {
+                EXPECT_EQ(e.text(), c.refusal);
+            }
+            EXPECT_EQ(snapshot(), staged);
+        }
+    }
 }

@@ -247,6 +247,47 @@ TEST(ReturnWindow, EditCancelDeleteAndEscapeInTheEdit)
     EXPECT_EQ(f.messages.unexpectedQuestions(), 0);
 }
 
+// A figure of the totals block beyond the amount limit empties its label and keeps Save back;
+// a stored return holding such a figure opens for editing with the notice and can be deleted.
+TEST(ReturnWindow, FiguresBeyondTheLimitAreNeverShownStaleAndAStoredReturnOpensWhateverItHolds)
+{
+    WindowFixture f;
+    const ReturnKind& k = ReturnKind::sale();
+    auto w = f.open(k);
+    w->memoLineClicked(0);
+    w->txtQuantity->setText(QStringLiteral("1"));
+    w->txtRate->setText(QStringLiteral("10"));
+    pressEnter(w->txtamount);
+    ASSERT_EQ(w->lblTotalSell->text(), "10");
+    f.messages.clear();
+    w->txtDiscount->setText(QStringLiteral("99999999999.9999"));
+    EXPECT_EQ(w->txtATP->text(), "-99999999989.9999");
+    w->txtPaidAmount->setText(QStringLiteral("99999999999"));
+    EXPECT_EQ(w->txtDueAdv->text(), "");
+    EXPECT_FALSE(w->cmdSSAve->isEnabled());
+    EXPECT_EQ(f.messages.texts(), QStringList{"The amount is too large."});
+    w->txtPaidAmount->setText(QStringLiteral("0"));
+    EXPECT_EQ(w->txtDueAdv->text(), "-99999999989.9999");
+    ASSERT_TRUE(w->cmdSSAve->isEnabled());
+    w->cmdSSAve->click();
+    ASSERT_EQ(f.count(k.header), 1) << f.messages.lastText().toStdString();
+
+    // A stored total beyond the limit (written by another program): Edit shows the notice and
+    // keeps Save back; Delete removes the return.
+    f.db().exec(QStringLiteral("UPDATE %1 SET nBillTotal = 1e12, nAtp = 1e12").arg(QString::fromLatin1(k.header)));
+    w->memoPicked();
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdEdit->click();
+    EXPECT_TRUE(w->ReturnEditMode);
+    EXPECT_EQ(f.messages.lastText(), "The amount is too large.");
+    EXPECT_FALSE(w->cmdSSAve->isEnabled());
+    ASSERT_TRUE(w->cmdMemoDelete->isEnabled());
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdMemoDelete->click();
+    EXPECT_FALSE(w->ReturnEditMode);
+    EXPECT_EQ(f.count(k.header) + f.count(k.lines), 0);
+}
+
 TEST(ReturnWindow, PrintsTheStoredReturnOfEachKind)
 {
     WindowFixture f;

@@ -180,7 +180,8 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     // Source.
     const QJsonObject so = r.object(o.value(QStringLiteral("source")), QStringLiteral("source"));
     r.keys(so, QStringLiteral("source"),
-           {"table", "view", "columns", "lookups", "userColumn", "orderBy", "selectionAliases", "formulaFilters", "where"});
+           {"table", "view", "columns", "lookups", "labels", "userColumn", "orderBy", "selectionAliases", "formulaFilters",
+            "where"});
     const QString table = r.text(so, "table", QStringLiteral("source"));
     const QString view = r.text(so, "view", QStringLiteral("source"));
     if (table.isEmpty() == view.isEmpty()) r.fail(QStringLiteral("source needs exactly one of \"table\" and \"view\""));
@@ -226,6 +227,25 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
         d.source.lookups << l;
     }
 
+    int lbi = 0;
+    for (const QJsonValue& v : r.array(so, "labels", QStringLiteral("source"))) {
+        const QString at = QStringLiteral("source.labels[%1]").arg(lbi++);
+        const QJsonObject lo = r.object(v, at);
+        r.keys(lo, at, {"name", "from", "cases"});
+        Label l;
+        l.name = r.text(lo, "name", at, true);
+        l.from = r.text(lo, "from", at, true);
+        int ci = 0;
+        for (const QJsonValue& cv : r.array(lo, "cases", at)) {
+            const QString cat = QStringLiteral("%1.cases[%2]").arg(at).arg(ci++);
+            const QJsonObject co = r.object(cv, cat);
+            r.keys(co, cat, {"when", "text"});
+            l.cases.append({r.text(co, "when", cat, true), r.text(co, "text", cat, true)});
+        }
+        if (l.cases.isEmpty()) r.fail(QStringLiteral("%1 has no cases").arg(at));
+        d.source.labels << l;
+    }
+
     int ffi = 0;
     for (const QJsonValue& v : r.array(so, "formulaFilters", QStringLiteral("source"))) {
         const QString at = QStringLiteral("source.formulaFilters[%1]").arg(ffi++);
@@ -247,11 +267,12 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
         for (auto it = fo.begin(); it != fo.end(); ++it) {
             const QString at = QStringLiteral("formulas.") + it.key();
             const QJsonObject f = r.object(it.value(), at);
-            r.keys(f, at, {"default", "choices", "description"});
+            r.keys(f, at, {"default", "choices", "description", "singleBlanks"});
             FormulaField ff;
             ff.name = it.key();
             ff.defaultValue = r.text(f, "default", at);
             ff.choices = r.textMap(f, "choices", at);
+            ff.singleBlanks = r.flag(f, "singleBlanks", at, false);
             d.formulas << ff;
         }
     }
@@ -339,8 +360,6 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
         c.pattern = r.text(co, "pattern", at, false,
                            c.format == Column::Format::Date ? QStringLiteral("dd-MMM-yy") : QStringLiteral("#,##0.00"));
         c.map = r.textMap(co, "map", at);
-        const bool numeric = c.format == Column::Format::Money || c.format == Column::Format::Integer;
-        c.align = r.align(co, at, numeric ? Qt::AlignRight : Qt::AlignLeft);
         c.total = r.flag(co, "total", at, false);
         c.blankZero = r.flag(co, "blankZero", at, false);
         c.indentable = r.flag(co, "indent", at, false);
@@ -371,6 +390,9 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
         } else if (c.field.isEmpty()) {
             r.fail(QStringLiteral("%1 needs a field").arg(at));
         }
+        // Amounts and numbers stand right-aligned, a running balance too.
+        const bool numeric = c.format == Column::Format::Money || c.format == Column::Format::Integer;
+        c.align = r.align(co, at, numeric ? Qt::AlignRight : Qt::AlignLeft);
         d.columns << c;
     }
     if (d.columns.isEmpty()) r.fail(QStringLiteral("the report has no columns"));

@@ -89,6 +89,20 @@ struct Lookup {
     bool fallback = false;  // no matching row: the source column's own text
 };
 
+// A text column worked out for each row: the text of the first case whose condition (a
+// selection on the source's columns) holds, else the value of the column `from`. A ledger's
+// row kind told apart by its voucher number ("Receipt", "Payment") where its status letter
+// alone says only "journal row".
+struct Label {
+    QString name;  // the column name the value takes in the rows
+    QString from;  // the source column shown when no case holds
+    struct Case {
+        QString when;
+        QString text;
+    };
+    QList<Case> cases;
+};
+
 // A condition on the rows that applies when a formula has certain values: the report honours
 // its choice formula ("Call ='2'": active accounts) even when the caller passes no selection.
 struct FormulaFilter {
@@ -109,6 +123,7 @@ struct Source {
     QString name;         // a table or view of the company file
     QStringList columns;  // fetched columns (empty: every column)
     QList<Lookup> lookups;
+    QList<Label> labels;
     QString userColumn;       // per-user work rows: only rows of CurrentUser
     QList<OrderKey> orderBy;  // "column", "column desc" or {"first": {"column": ..., "equals": ...}}
     QStringList aliases;      // other table names a selection may use for this source
@@ -120,6 +135,7 @@ struct FormulaField {
     QString name;
     QString defaultValue;
     QHash<QString, QString> choices;  // value -> shown text ({formula:Name} shows the choice)
+    bool singleBlanks = false;        // runs of blanks in the value shown as one blank
 };
 
 struct Page {

@@ -23,6 +23,10 @@ namespace reports {
 
 namespace {
 
+// Millimetres of blank on each side of a cell's text: neighbouring cells stand at least twice
+// this apart, so that two amounts (or an amount and a text) never touch.
+constexpr double CellPad = 1.0;
+
 class Renderer {
 public:
     Renderer(const PreparedReport& report, QPagedPaintDevice& device, QPainter* painter, int pages,
@@ -362,7 +366,7 @@ private:
             y_ += mm(1);
             rule();
             for (int i = 0; i < def_.columns.size(); ++i)
-                drawText(colX_[i] + mm(0.5), colW_[i] - mm(1), h, f, def_.columns[i].align, def_.columns[i].title);
+                drawText(colX_[i] + mm(CellPad), colW_[i] - mm(2 * CellPad), h, f, def_.columns[i].align, def_.columns[i].title);
             y_ += h;
             rule();
             y_ += mm(1);
@@ -499,10 +503,14 @@ private:
             const Column& c = def_.columns[i];
             if (c.total) {
                 const core::Money m = sums_[level].value(sumKey(c));
-                drawText(colX_[i] + mm(0.5), colW_[i] - mm(1), h, f, c.align,
+                drawText(colX_[i] + mm(CellPad), colW_[i] - mm(2 * CellPad), h, f, c.align,
                          c.format == Column::Format::Money ? m.format(c.pattern) : m.format(u"0"));
             } else if (!labelled) {
-                drawText(colX_[i] + mm(0.5), colW_[i] - mm(1), h, f, Qt::AlignLeft, label);
+                // The label may run on over the columns up to the first total.
+                int next = i + 1;
+                while (next < def_.columns.size() && !def_.columns[next].total) ++next;
+                const double end = next < def_.columns.size() ? colX_[next] : colX_[i] + colW_[i];
+                drawText(colX_[i] + mm(CellPad), end - colX_[i] - mm(2 * CellPad), h, f, Qt::AlignLeft, label);
                 labelled = true;
             }
         }
@@ -550,7 +558,7 @@ private:
                                  : blank.contains(c.field, Qt::CaseInsensitive) ? QString()
                                                                                 : formatValue(c, cell(row, colIndex(c.field)));
             const double in = c.indentable ? mm(indent) : 0;
-            cells << (c.wrap ? wrapped(text, f, colW_[i] - mm(1) - in) : QStringList{text});
+            cells << (c.wrap ? wrapped(text, f, colW_[i] - mm(2 * CellPad) - in) : QStringList{text});
             rowLines = std::max(rowLines, cells.back().size());
         }
         // A row is kept on one page unless it is higher than a whole page.
@@ -563,7 +571,7 @@ private:
                 if (k >= cells[i].size()) continue;
                 const Column& c = def_.columns[i];
                 const double in = c.indentable ? mm(indent) : 0;
-                drawText(colX_[i] + mm(0.5) + in, colW_[i] - mm(1) - in, h, f, c.align, cells[i][k]);
+                drawText(colX_[i] + mm(CellPad) + in, colW_[i] - mm(2 * CellPad) - in, h, f, c.align, cells[i][k]);
             }
             y_ += h;
         }

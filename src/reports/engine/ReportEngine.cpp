@@ -158,6 +158,13 @@ private:
     std::vector<size_t> order_;
 };
 
+// The names a lookup or label may give its column.
+const QRegularExpression& columnNameRx()
+{
+    static const QRegularExpression rx(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return rx;
+}
+
 SelectionSource selectionSourceOf(const ReportDefinition& def, const QStringList& columns)
 {
     SelectionSource s;
@@ -243,8 +250,7 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
         const QString alias = QStringLiteral("l%1").arg(li++);
         if (plan.columns.contains(l.name, Qt::CaseInsensitive) || all.contains(l.name, Qt::CaseInsensitive))
             throw core::Error(QStringLiteral("The report's lookup \"%1\" has the name of a column.").arg(l.name));
-        static const QRegularExpression nameRx(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-        if (!nameRx.match(l.name).hasMatch())
+        if (!columnNameRx().match(l.name).hasMatch())
             throw core::Error(QStringLiteral("The report's lookup name \"%1\" is not valid.").arg(l.name));
         const QString matches = quoted(canonical(all, l.matches, where));
         const QString value = QStringLiteral("(SELECT %1.%2 FROM %3 AS %1 WHERE %1.%4 = s.%5)")
@@ -253,6 +259,26 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
         // With fallback, a value without a matching row is the source column's own text.
         select << (l.fallback ? QStringLiteral("COALESCE(%1, s.%2)").arg(value, matches) : value) + QStringLiteral(" AS ") +
                       quoted(l.name);
+        plan.columns << l.name;
+    }
+
+    int lbi = 0;
+    for (const Label& l : def.source.labels) {
+        if (plan.columns.contains(l.name, Qt::CaseInsensitive) || all.contains(l.name, Qt::CaseInsensitive))
+            throw core::Error(QStringLiteral("The report's label \"%1\" has the name of a column.").arg(l.name));
+        if (!columnNameRx().match(l.name).hasMatch())
+            throw core::Error(QStringLiteral("The report's label name \"%1\" is not valid.").arg(l.name));
+        // CASE WHEN <case> THEN :lb0 ... ELSE <from> END; the cases are selections, bound.
+        QString expr = QStringLiteral("CASE");
+        for (const Label::Case& c : l.cases) {
+            const Selection sel = Selection::parse(c.when, selectionSourceOf(def, all));
+            if (sel.empty())
+                throw core::Error(QStringLiteral("A case of the report's label \"%1\" has no condition.").arg(l.name));
+            const QString text = QStringLiteral(":lb%1").arg(lbi++);
+            expr += QStringLiteral(" WHEN ") + sel.toSql(plan.binds, QStringLiteral("s.")) + QStringLiteral(" THEN ") + text;
+            plan.binds.append({text, c.text});
+        }
+        select << expr + QStringLiteral(" ELSE s.%1 END AS %2").arg(quoted(canonical(all, l.from, where)), quoted(l.name));
         plan.columns << l.name;
     }
 
@@ -326,7 +352,7 @@ public:
             const Formula::Parsed p = Formula::parse(text);
             const FormulaField* f = def.formula(p.name);
             if (!f) throw core::Error(QStringLiteral("The report has no formula field \"%1\".").arg(p.name));
-            r->formulas_.insert(f->name, p.value);
+            r->formulas_.insert(f->name, f->singleBlanks ? p.value.simplified() : p.value);
         }
 
         // The definition's own filters for the formula values of this run.
@@ -340,8 +366,11 @@ public:
             columns = memoryRows->columns;
             // The caller's selection names source columns only, as on the database.
             QStringList sourceColumns = columns;
-            for (const Lookup& l : def.source.lookups)
-                sourceColumns.removeIf([&](const QString& c) { return c.compare(l.name, Qt::CaseInsensitive) == 0; });
+            const auto notSource = [&](const QString& name) {
+                sourceColumns.removeIf([&](const QString& c) { return c.compare(name, Qt::CaseInsensitive) == 0; });
+            };
+            for (const Lookup& l : def.source.lookups) notSource(l.name);
+            for (const Label& l : def.source.labels) notSource(l.name);
             SelectionSource s = selectionSourceOf(def, sourceColumns);
             std::vector<Selection> selections;
             for (const QString& text : QStringList{selection} + filters) selections.push_back(Selection::parse(text, s));

@@ -1,0 +1,409 @@
+// The long reports on the generated book, as the user waits for them: the report window's
+// Preview with the user's choices set (its fill, the launch, the preview), timed to the first page
+// drawn and, with the PDF written instead of the preview, to the whole PDF; beside the bare SQL
+// of the same fill with the report's rows read (one page of them, or every page's), in the same
+// run (BenchTable.h). The memory of each report is measured in a process of its own (peak memory
+// is per process): before the Preview, its peak while the preview is open and its level once the
+// preview is closed, and the peak of the whole PDF.
+//
+//   build/bench/bench_long_reports [--size=small|full] [--no-memory] [--memory-rows=<regex>]
+//                                  [Google Benchmark options]
+//
+// The windows' deliberate delay between Preview and the launch (their one-shot timer, 0.5-3 s)
+// is not waited for: the launch runs at once after the fill.
+#include "BenchTable.h"
+#include "LargeBook.h"
+#include "ReportTwins.h"
+
+#include "core/AppState.h"
+#include "core/DateText.h"
+#include "core/Edition.h"
+#include "core/Error.h"
+#include "core/MessageService.h"
+#include "core/Settings.h"
+#include "db/Connection.h"
+#include "reports/ReportFrame.h"
+#include "reports/Windows.h"
+#include "shell/CompanyOpener.h"
+#include "shell/Login.h"
+#include "ui/PickList.h"
+#include "ui/WindowFactory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <exception>
+#include <malloc.h>
+#include <memory>
+
+namespace {
+
+using namespace bench::LargeBookCodes;
+using reports::ReportFrame;
+
+// The program as a user runs it: a data folder with the report definitions, the book opened by
+// Open File and logged into with the book's log-in, the report windows registered.
+struct Program {
+    explicit Program(const QString& bookPath)
+    {
+        core::Settings settings;
+        settings.DataDir = dataDir.path();
+        state = std::make_unique<core::AppState>(settings, messages);
+        core::applyEdition(*state, QStringLiteral("KorvanaPrime"));
+        const QDir dt(dataDir.filePath(QStringLiteral("dt")));
+        dt.mkpath(QStringLiteral("."));
+        for (const QString& name : QDir(QStringLiteral(":/reports")).entryList({QStringLiteral("*.rpt")}))
+            QFile::copy(QStringLiteral(":/reports/") + name, dt.filePath(name));
+        shell::CompanyOpener::open(*state, bookPath);
+        const auto user = shell::findUser(state->db(), QString::fromLatin1(LoginUser));
+        if (!user || !shell::passwordMatches(*user, QString::fromLatin1(LoginPassword)))
+            throw core::Error(QStringLiteral("The book's log-in does not open it (a book made before it had one?)"));
+        shell::logIn(*state, *user);
+        env = std::make_unique<ui::Env>(*state);
+        reports::registerWindows(*env);
+    }
+
+    QTemporaryDir dataDir;
+    core::ScriptedMessageService messages;
+    std::unique_ptr<core::AppState> state;
+    std::unique_ptr<ui::Env> env;
+};
+
+Program*& program()
+{
+    static Program* p = nullptr;
+    return p;
+}
+
+// One long report: its window, the choices the user makes in it, and the bare twin of its fill
+// with `rows` of the report's rows read (0: every row).
+struct LongReport {
+    const char* row;
+    const char* window;
+    std::function<void(ReportFrame&)> choose;
+    std::function<bench::BareWork(db::Connection&, const QString& user, int rows)> twin;
+    int iterations;
+};
+
+void allTransaction(ReportFrame& w) { w.optAll->setChecked(true); }
+
+// "All Transaction" with the opening balance, the account picked in the window's list (or its
+// code typed, where the list holds other accounts and takes a typed one).
+std::function<void(ReportFrame&)> allOf(const char* code)
+{
+    return [code](ReportFrame& w) {
+        w.optAll->setChecked(true);
+        if (w.optWOB) w.optWOB->setChecked(true);
+        if (ui::selectCode(w.cboAccCodeFirst, QString::fromLatin1(code))) return;
+        if (!w.cboAccCodeFirst->isEditable())
+            throw core::Error(QStringLiteral("The window does not list %1").arg(QLatin1String(code)));
+        w.cboAccCodeFirst->setEditText(QString::fromLatin1(code));
+    };
+}
+
+reports::ReportPeriod everything()
+{
+    reports::ReportPeriod p;
+    p.all = true;
+    return p;
+}
+
+const QDate FirstDay(2017, 1, 1);
+
+const std::vector<LongReport>& longReports()
+{
+    static const std::vector<LongReport> list{
+        {"AllTransaction", "r11frmdailyTransaction", allTransaction,
+         [](db::Connection& db, const QString& user, int rows) {
+             return bench::twins::transactions(db, everything(), user, rows);
+         },
+         1},
+        {"LedgerBusyAccount", "r21frmLedger", allOf(BusyAccount),
+         [](db::Connection& db, const QString& user, int rows) {
+             return bench::twins::ledger(db, QString::fromLatin1(BusyAccount), everything(), user, rows);
+         },
+         1},
+        {"CashStatementBusyAccount", "r12frmCashBankState", allOf(BusyAccount),
+         [](db::Connection& db, const QString& user, int rows) {
+             return bench::twins::cashStatement(db, QString::fromLatin1(BusyAccount), everything(), user, rows);
+         },
+         1},
+        {"LedgerDetailsBusyCustomer", "r22frmLedgerDet", allOf(BusyCustomer),
+         [](db::Connection& db, const QString& user, int rows) {
+             return bench::twins::ledgerDetails(db, QString::fromLatin1(BusyCustomer), everything(), user, rows);
+         },
+         1},
+        {"TopSheetTenYears", "r23frmTopSHEET",
+         [](ReportFrame& w) {
+             w.fromDate->setDate(FirstDay);
+             w.ToDate->setDate(lastDate());
+         },
+         [](db::Connection& db, const QString& user, int rows) {
+             return bench::twins::topSheet(db, FirstDay, lastDate(), user, rows);
+         },
+         3},
+        {"TrialBalanceTenYears", "r31frmTrialBal",
+         [](ReportFrame& w) {
+             w.fromDate->setDate(FirstDay);
+             w.ToDate->setDate(lastDate());
+         },
+         [](db::Connection& db, const QString& user, int) {
+             return bench::twins::trialBalance(
+                 db, {core::DateText::toStored(FirstDay), core::DateText::toStored(lastDate()), false}, user);
+         },
+         3},
+        {"StockReport", "r02frmStock", [](ReportFrame& w) { w.fromDate->setDate(lastDate()); },
+         [](db::Connection& db, const QString& user, int) {
+             return bench::twins::stockReport(db, core::DateText::toStored(lastDate()), user);
+         },
+         3},
+    };
+    return list;
+}
+
+// The report's window, shown, with the user's choices made.
+std::unique_ptr<ReportFrame> openWindow(const LongReport& report)
+{
+    QDialog* made = program()->env->windows().create(QString::fromLatin1(report.window), *program()->env, nullptr);
+    std::unique_ptr<ReportFrame> w(qobject_cast<ReportFrame*>(made));
+    if (!w) {
+        delete made;
+        throw core::Error(QStringLiteral("%1 is no report window").arg(QLatin1String(report.window)));
+    }
+    w->show();
+    QApplication::processEvents();
+    report.choose(*w);
+    return w;
+}
+
+// Preview as the user presses it, the launch at once (without the window's delay). Raises
+// core::Error with the notice the program showed when the fill or the launch failed.
+void preview(ReportFrame& w)
+{
+    const qsizetype shown = program()->messages.shown().size();
+    w.preview();
+    if (w.armed()) w.launcher->tick();
+    if (program()->messages.shown().size() > shown) throw core::Error(program()->messages.shown().last().text);
+}
+
+// Waits, in whatever event loop runs, for the preview window to show; then draws it as the screen
+// would (the first page in view) and closes it, as the user's close box does.
+class PreviewCloser : public QObject {
+public:
+    PreviewCloser()
+    {
+        timer_.setInterval(0);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible() || !top->inherits("QPrintPreviewDialog")) continue;
+                timer_.stop();
+                benchmark::DoNotOptimize(top->grab());
+                top->close();
+                closed_ = true;
+                return;
+            }
+        });
+    }
+    void arm()
+    {
+        closed_ = false;
+        timer_.start();
+    }
+    bool closed() const { return closed_; }
+
+private:
+    QTimer timer_;
+    bool closed_ = false;
+};
+
+// Fill, launch and the preview up to its first page drawn.
+void firstPageDrawn(ReportFrame& w, PreviewCloser& closer)
+{
+    closer.arm();
+    preview(w);
+    if (!closer.closed()) throw core::Error(QStringLiteral("No preview opened"));
+}
+
+void FirstPage(benchmark::State& state, const LongReport* report)
+{
+    try {
+        auto w = openWindow(*report);
+        PreviewCloser closer;
+        bench::timeIterations(state, [&] { firstPageDrawn(*w, closer); });
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// The fill and the whole report written to a PDF file.
+void WholePdf(benchmark::State& state, const LongReport* report)
+{
+    try {
+        auto w = openWindow(*report);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report.pdf"));
+        w->CrystalReport1.setPresenter([&](const reports::PreparedReport& r) { r.writePdf(path); });
+        bench::timeIterations(
+            state, [&] { QFile::remove(path); }, [&] { preview(*w); });
+        state.counters["pdf_MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+void twinRow(benchmark::State& state, const LongReport* report, int rows)
+{
+    try {
+        bench::BareWork work = report->twin(program()->state->db(), program()->state->CurrentUser, rows);
+        bench::timeIterations(state, [&] { work.run(); });
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// The fill's bare SQL and the first page of rows read (60).
+void FirstPageBareSql(benchmark::State& state, const LongReport* report) { twinRow(state, report, 60); }
+// The fill's bare SQL and every row read.
+void WholePdfBareSql(benchmark::State& state, const LongReport* report) { twinRow(state, report, 0); }
+
+void registerRows()
+{
+    for (const LongReport& r : longReports()) {
+        const std::string row = r.row;
+        for (const auto& [name, fn] : std::vector<std::pair<std::string, void (*)(benchmark::State&, const LongReport*)>>{
+                 {"FirstPage/", FirstPage},
+                 {"FirstPageBareSql/", FirstPageBareSql},
+                 {"WholePdf/", WholePdf},
+                 {"WholePdfBareSql/", WholePdfBareSql}})
+            benchmark::RegisterBenchmark((name + row).c_str(), fn, &r)->Unit(benchmark::kMillisecond)->Iterations(r.iterations);
+    }
+}
+
+// --- memory, one process per report --------------------------------------------------------------
+
+// In the child: the memory of one report's preview (or whole PDF), printed as one line.
+int measureOne(const QString& row, bool pdf)
+{
+    const LongReport* report = nullptr;
+    for (const LongReport& r : longReports())
+        if (QLatin1String(r.row) == row) report = &r;
+    if (!report) {
+        std::fprintf(stderr, "No report row %s\n", qPrintable(row));
+        return 2;
+    }
+    auto w = openWindow(*report);
+    QApplication::processEvents();
+    const double before = bench::residentMegabytes();
+    // The peak of the report alone, not of opening the book (the password check's hash takes
+    // 64 MB for a moment).
+    bench::resetPeakResident();
+    QTemporaryDir dir;
+    PreviewCloser closer;
+    if (pdf) {
+        w->CrystalReport1.setPresenter(
+            [&](const reports::PreparedReport& r) { r.writePdf(dir.filePath(QStringLiteral("report.pdf"))); });
+        preview(*w);
+    } else {
+        firstPageDrawn(*w, closer);
+    }
+    // What the closed preview leaves: its deferred deletions done, the window still open.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    const double after = bench::residentMegabytes();
+    const double peak = bench::peakResidentMegabytes();
+    // The same with the free memory of the allocator handed back to the system: what is still
+    // held, against what the allocator keeps for reuse.
+    malloc_trim(0);
+    const double trimmed = bench::residentMegabytes();
+    std::printf("memory %s %s before=%.1f peak=%.1f after=%.1f trimmed=%.1f\n", qPrintable(row), pdf ? "pdf" : "preview", before,
+                peak, after, trimmed);
+    return 0;
+}
+
+// In the parent: each report's memory measured in a child process, added under the table.
+void measureMemory(bench::TableReporter& table, const QString& bookPath, const QRegularExpression& rows)
+{
+    for (const LongReport& r : longReports()) {
+        if (!rows.match(QLatin1String(r.row)).hasMatch()) continue;
+        QStringList figures;
+        for (const char* what : {"preview", "pdf"}) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QApplication::applicationFilePath(),
+                        {QStringLiteral("--book=") + bookPath, QStringLiteral("--memory-of=") + QLatin1String(r.row),
+                         QStringLiteral("--measure=") + QLatin1String(what)});
+            // A report may take minutes (the whole PDF of a million rows).
+            if (!child.waitForFinished(60 * 60 * 1000) || child.exitCode() != 0) {
+                figures << QStringLiteral("%1: failed").arg(QLatin1String(what));
+                continue;
+            }
+            const QString out = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
+            figures << out.section(u' ', 2);
+        }
+        table.addNote({QStringLiteral("memory (MB) %1").arg(QLatin1String(r.row)), figures.join(QStringLiteral("; "))});
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    const QString size = bench::takeOption(argc, argv, "size", QStringLiteral("full"));
+    const QString givenBook = bench::takeOption(argc, argv, "book");
+    const QString memoryOf = bench::takeOption(argc, argv, "memory-of");
+    const QString measure = bench::takeOption(argc, argv, "measure", QStringLiteral("preview"));
+    const bool noMemory = !bench::takeOption(argc, argv, "no-memory").isEmpty();
+    const QRegularExpression memoryRows(bench::takeOption(argc, argv, "memory-rows", QStringLiteral(".*")));
+    QApplication application(argc, argv);
+
+    // A child measuring one report's memory works on the parent's copy of the book.
+    if (!memoryOf.isEmpty()) {
+        try {
+            Program p(givenBook);
+            program() = &p;
+            return measureOne(memoryOf, measure == QLatin1String("pdf"));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
+
+    benchmark::Initialize(&argc, argv);
+    QTemporaryDir work(QDir(QDir::tempPath()).filePath(QStringLiteral("korvana-bench-XXXXXX")));
+    const QString path = work.filePath(QStringLiteral("work.kpr"));
+    std::unique_ptr<Program> p;
+    try {
+        const QString cached = bench::largeBookPath(bench::LargeBookSize::named(size));
+        if (!work.isValid() || !bench::copyToDisk(cached, path))
+            throw core::Error(QStringLiteral("Could not copy the book to %1").arg(path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        p = std::make_unique<Program>(path);
+        program() = p.get();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Could not open the book: %s\n", e.what());
+        return 1;
+    }
+    registerRows();
+    bench::TableReporter table;
+    // First, while this process has run no report: the children work on the same copy.
+    if (!noMemory) measureMemory(table, path, memoryRows);
+    benchmark::RunSpecifiedBenchmarks(&table);
+    benchmark::Shutdown();
+    program() = nullptr;
+    return 0;
+}

@@ -1,0 +1,338 @@
+#include "TradeFixture.h"
+#include "core/Error.h"
+#include "db/Tables.h"
+#include "trade/MemoStaging.h"
+#include "trade/MemoStore.h"
+#include "trade/ReturnKind.h"
+#include "trade/ReturnStore.h"
+#include "trade/SerialPieces.h"
+#include "trade/StoreChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+// What the memo store checks inside its transaction before it writes: the serial pieces the lines
+// take or bring, the items, accounts and project the memo names, the signs of its figures and a
+// header that follows from its lines.
+
+using namespace trade;
+using core::Money;
+using trade_test::m;
+using trade_test::SaleBook;
+namespace t = db::tables;
+
+namespace {
+
+const QString Phone = QStringLiteral("00100001");  // the phone of the sale book
+
+// The sale book (phones SN-1 and SN-2 bought on P240101001, ten cables) with that purchase's
+// header, so that a purchase return can be taken against it.
+struct PieceBook : SaleBook {
+    PieceBook() { addHeader(t::PurchaseMst, "P240101001", "S0001", "0", "0"); }
+
+    // Stages one line per serial ("" for none).
+    void stage(const MemoKind& kind, const QStringList& serials, const QString& user = QStringLiteral("BEN"))
+    {
+        MemoStaging staging(db(), kind, user);
+        for (const QString& serial : serials) staging.stage(trade_test::line(Phone.toLatin1().constData(), "1", "80"), serial);
+    }
+    // Stores the user's staged lines, billed at their sum and received in full; returns the number.
+    QString saveStaged(const MemoKind& kind, const QString& user = QStringLiteral("BEN"))
+    {
+        const QString party = kind.sellsPieces ? QStringLiteral("C0001") : QStringLiteral("S0001");
+        const Money bill = MemoStaging(db(), kind, user).billTotal();
+        MemoHeader h = trade_test::memoHeader(party, QDate(2024, 3, 15), "0", "0");
+        h.bill = h.total = h.received = bill;
+        h.balance = Money();
+        return MemoStore(db(), kind, user).saveNew(h);
+    }
+    QString store(const MemoKind& kind, const QStringList& serials)
+    {
+        stage(kind, serials);
+        return saveStaged(kind);
+    }
+    QString sell(const QStringList& serials) { return store(MemoKind::sale(), serials); }
+    QString buy(const QStringList& serials) { return store(MemoKind::purchase(), serials); }
+
+    // A return of one phone against a stored memo, its line described as given ("" for none).
+    void giveBack(const ReturnKind& kind, const QString& memo, const QString& description)
+    {
+        ReturnLine line;
+        line.memo = memo;
+        line.party = kind.profit ? QStringLiteral("C0001") : QStringLiteral("S0001");
+        line.date = QStringLiteral("240320");
+        line.itemCode = Phone;
+        line.itemName = QStringLiteral("Phone");
+        line.description = description.isEmpty() ? QStringLiteral("N/A") : description;
+        line.quantity = m("1");
+        line.rate = line.amount = m("80");
+        ASSERT_EQ(ReturnStaging(db(), kind, QStringLiteral("BEN")).stage(line, false).outcome, ReturnStaging::Outcome::Added);
+        ReturnHeader h;
+        h.date = QDate(2024, 3, 20);
+        h.memo = memo;
+        h.party = line.party;
+        h.payAccount = QStringLiteral("07-0001");
+        ReturnStore(db(), kind, QStringLiteral("BEN")).save(h, false);
+    }
+};
+
+}  // namespace
+
+TEST(SerialPieces, EachSerialLineTakesAPieceInStockAndEachPurchaseLineBringsOneThatIsNot)
+{
+    const ReturnKind& saleReturn = ReturnKind::sale();
+    const ReturnKind& purchaseReturn = ReturnKind::purchase();
+    struct Case {
+        const char* what;
+        std::function<void(PieceBook&)> before;  // the book's history
+        const MemoKind& kind;                    // ANNA then stores a memo of this kind
+        QStringList serials;                     // of phones ("" for a line without serial)
+        const char* refusal;                     // empty: stored
+    };
+    const auto nothing = [](PieceBook&) {};
+    const auto soldOnce = [](PieceBook& f) { f.sell({"SN-1"}); };
+    const std::vector<Case> cases{
+        {"in stock", nothing, MemoKind::sale(), {"SN-1"}, ""},
+        {"sold", soldOnce, MemoKind::sale(), {"SN-1"}, "Serial SN-1 of Phone is already sold."},
+        {"sold and bought back",
+         [](PieceBook& f) {
+             f.sell({"SN-1"});
+             f.buy({"SN-1"});
+         },
+         MemoKind::sale(),
+         {"SN-1"},
+         ""},
+        {"sold and returned whole by the customer",
+         [&](PieceBook& f) { f.giveBack(saleReturn, f.sell({"SN-1"}), ""); },
+         MemoKind::sale(),
+         {"SN-1"},
+         ""},
+        {"one of two sold pieces returned without naming it",
+         [&](PieceBook& f) {
+             f.giveBack(saleReturn, f.sell({"SN-1", "SN-2"}), "");
+         },
+         MemoKind::sale(),
+         {"SN-1"},
+         "Serial SN-1 of Phone is already sold."},
+        {"one of two sold pieces returned by its serial",
+         [&](PieceBook& f) {
+             f.giveBack(saleReturn, f.sell({"SN-1", "SN-2"}), "SN-1");
+         },
+         MemoKind::sale(),
+         {"SN-1"},
+         ""},
+        {"sent back to the supplier",
+         [&](PieceBook& f) { f.giveBack(purchaseReturn, QStringLiteral("P240101001"), "SN-1"); },
+         MemoKind::sale(),
+         {"SN-1"},
+         "Serial SN-1 of Phone is already sold."},
+        {"two pieces at once", nothing, MemoKind::sale(), {"SN-1", "SN-2"}, ""},
+        {"the second of two pieces sold",
+         [](PieceBook& f) { f.sell({"SN-2"}); },
+         MemoKind::sale(),
+         {"SN-1", "SN-2"},
+         "Serial SN-2 of Phone is already sold."},
+        {"a serial never bought: a piece of the opening stock", nothing, MemoKind::sale(), {"OPEN-1"}, ""},
+        {"the opening piece sold",
+         [](PieceBook& f) { f.sell({"OPEN-1"}); },
+         MemoKind::sale(),
+         {"OPEN-1"},
+         "Serial OPEN-1 of Phone is already sold."},
+        {"lines without serial are not counted", soldOnce, MemoKind::sale(), {"", ""}, ""},
+
+        {"bought while in stock", nothing, MemoKind::purchase(), {"SN-1"}, "Serial SN-1 of Phone is already in stock."},
+        {"bought after the sale", soldOnce, MemoKind::purchase(), {"SN-1"}, ""},
+        {"bought after the sale and the customer's return",
+         [&](PieceBook& f) { f.giveBack(saleReturn, f.sell({"SN-1"}), "SN-1"); },
+         MemoKind::purchase(),
+         {"SN-1"},
+         "Serial SN-1 of Phone is already in stock."},
+        {"bought after it went back to the supplier",
+         [&](PieceBook& f) { f.giveBack(purchaseReturn, QStringLiteral("P240101001"), "SN-1"); },
+         MemoKind::purchase(),
+         {"SN-1"},
+         ""},
+        {"a new serial", nothing, MemoKind::purchase(), {"SN-9"}, ""},
+        {"the opening piece bought after its sale",
+         [](PieceBook& f) { f.sell({"OPEN-1"}); },
+         MemoKind::purchase(),
+         {"OPEN-1"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PieceBook f;
+        c.before(f);
+        f.stage(c.kind, c.serials, QStringLiteral("ANNA"));
+        const QStringList before = f.memoBook() + f.rows(t::PurchaseMst) + f.rows(t::PurchaseTemp);
+        try {
+            f.saveStaged(c.kind, QStringLiteral("ANNA"));
+            EXPECT_STREQ(c.refusal, "") << "stored";
+        } catch (const core::Error& e) {
+            EXPECT_EQ(e.text(), QString::fromLatin1(c.refusal));
+            // Nothing written: the user's staged lines wait for a correction.
+            EXPECT_EQ(f.memoBook() + f.rows(t::PurchaseMst) + f.rows(t::PurchaseTemp), before);
+        }
+        EXPECT_EQ(f.db().transactionDepth(), 0);
+    }
+}
+
+TEST(SerialPieces, AnEditedMemoKeepsItsOwnPiecesAndTakesNoOtherMemos)
+{
+    for (const MemoKind* kind : {&MemoKind::sale(), &MemoKind::purchase()}) {
+        SCOPED_TRACE(kind->letter.toLatin1());
+        PieceBook f;
+        const QString own = f.store(*kind, {kind->sellsPieces ? "SN-1" : "SN-7"});
+        const QString other = f.store(*kind, {kind->sellsPieces ? "SN-2" : "SN-8"});
+        MemoStore store(f.db(), *kind, QStringLiteral("BEN"));
+        // Saved back as loaded: its own piece is its own.
+        store.saveEdited(own, store.loadForEdit(own));
+        // The other memo's piece is not to be had.
+        MemoHeader h = store.loadForEdit(own);
+        MemoStaging(f.db(), *kind, QStringLiteral("BEN"))
+            .stage(trade_test::line("00100001", "1", "0"), kind->sellsPieces ? "SN-2" : "SN-8");
+        const QStringList before = f.memoBook() + f.rows(t::PurchaseMst);
+        try {
+            store.saveEdited(own, h);
+            ADD_FAILURE() << "stored";
+        } catch (const core::Error& e) {
+            EXPECT_EQ(e.text(), kind->sellsPieces ? SerialPieces::alreadySold("SN-2", "Phone")
+                                                  : SerialPieces::alreadyInStock("SN-8", "Phone"));
+        }
+        EXPECT_EQ(f.memoBook() + f.rows(t::PurchaseMst), before);
+        EXPECT_FALSE(other.isEmpty());
+    }
+}
+
+// Two programs on one company file sell the last piece at the same moment: the second waits for
+// the first's commit, then finds the piece sold and writes nothing.
+TEST(SerialPieces, TwoSalesOfTheLastPieceAtOnceStoreOne)
+{
+    PieceBook f;
+    f.sell({"SN-2"});  // SN-1 is the last phone in stock
+    f.stageMemo(QStringLiteral("ANNA"));
+    f.stageMemo(QStringLiteral("CARL"));
+    const QByteArray carlsLines = MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("CARL")).version();
+
+    const QString password = f.state->settings().CompanyDbPassword;
+    std::atomic<bool> secondStarted{false};
+    QString secondRefusal;
+    std::thread second;
+    MemoStore first(f.db(), MemoKind::sale(), QStringLiteral("ANNA"));
+    first.beforeCommit = [&] {
+        // The first sale holds its transaction, every row written, while the second begins.
+        second = std::thread([&] {
+            auto c = db::Connection::open(f.companyPath, password);
+            secondStarted = true;
+            try {
+                MemoStore(*c, MemoKind::sale(), QStringLiteral("CARL")).saveNew(f.header());
+            } catch (const core::Error& e) {
+                secondRefusal = e.text();
+            }
+        });
+        while (!secondStarted) std::this_thread::yield();
+    };
+    const QString number = first.saveNew(f.header());
+    second.join();
+
+    EXPECT_EQ(secondRefusal, "Serial SN-1 of Phone is already sold.");
+    EXPECT_EQ(
+        f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tDesc = 'SN-1'").arg(QString::fromLatin1(t::Sale))).toInt(),
+        1);
+    EXPECT_EQ(
+        f.db().scalar(QStringLiteral("SELECT tMemo FROM %1 WHERE tDesc = 'SN-1'").arg(QString::fromLatin1(t::Sale))).toString(),
+        number);
+    EXPECT_EQ(f.rows(t::SaleMst).size(), 2);
+    EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("CARL")).version(), carlsLines);
+}
+
+TEST(MemoStore, RefusesWhatNoWindowCouldHaveEnteredAndAHeaderThatDoesNotFollowItsLines)
+{
+    struct Case {
+        const char* what;
+        std::function<void(SaleBook&, MemoHeader&)> change;
+        QString refusal;  // empty: stored
+    };
+    const QString numeric = QString::fromLatin1(NumericRefusal);
+    const auto exec = [](SaleBook& f, const char* sql, const char* table) {
+        f.db().exec(QString::fromLatin1(sql).arg(QString::fromLatin1(table)));
+    };
+    const std::vector<Case> cases{
+        {"as the window gives it", [](SaleBook&, MemoHeader&) {}, ""},
+        {"a total rounded to whole units by the footer",
+         [](SaleBook& f, MemoHeader& h) {
+             MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("ANNA"))
+                 .stage(trade_test::line("00100002", "1", "0.5"), QString());
+             h.bill = m("85.5");
+             h.total = m("86");
+             h.balance = m("36");
+         },
+         ""},
+        {"a bill that is not the sum of the lines",
+         [](SaleBook&, MemoHeader& h) {
+             h.bill = h.total = m("86");
+             h.balance = m("36");
+         },
+         "The bill amount 86 is not the sum of the memo's lines, 85."},
+        {"a total left over from an earlier commission",
+         [](SaleBook&, MemoHeader& h) {
+             h.total = m("84");
+             h.balance = m("34");
+         },
+         "The total 84 does not follow from the bill, the commission and the VAT (85)."},
+        {"a balance that is not total less received", [](SaleBook&, MemoHeader& h) { h.balance = m("0"); },
+         "The bill balance 0 does not follow from the total and the amount received (35)."},
+        {"a received amount below zero",
+         [](SaleBook&, MemoHeader& h) {
+             h.received = m("-1");
+             h.balance = m("86");
+         },
+         numeric},
+        {"a payment account that does not exist", [](SaleBook&, MemoHeader& h) { h.payAccount = QStringLiteral("99-9999"); },
+         "The payment account 99-9999 is not a cash, bank or card account."},
+        {"a party account as payment account", [](SaleBook&, MemoHeader& h) { h.payAccount = QStringLiteral("C0001"); },
+         "The payment account C0001 is not a cash, bank or card account."},
+        {"a project that does not exist", [](SaleBook&, MemoHeader& h) { h.project = QStringLiteral("99999"); },
+         "The project 99999 does not exist."},
+        {"an item deleted after its line was staged",
+         [&](SaleBook& f, MemoHeader&) { exec(f, "DELETE FROM %1 WHERE tItemCode = '00100002'", t::Item); },
+         " '00100002' is not valid Item Code"},
+        {"a staged quantity below zero",
+         [&](SaleBook& f, MemoHeader&) { exec(f, "UPDATE %1 SET tQuantity = -2 WHERE tItemCode = '00100002'", t::SaleTemp); },
+         numeric},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaleBook f;
+        f.stageMemo(QStringLiteral("ANNA"));
+        MemoHeader h = f.header();
+        c.change(f, h);
+        const QStringList before = f.memoBook();
+        try {
+            MemoStore(f.db(), MemoKind::sale(), QStringLiteral("ANNA")).saveNew(h);
+            EXPECT_TRUE(c.refusal.isEmpty()) << "stored";
+        } catch (const core::Error& e) {
+            EXPECT_EQ(e.text(), c.refusal);
+            EXPECT_EQ(f.memoBook(), before);
+        }
+    }
+
+    // The line entry refuses the same before anything is staged.
+    SaleBook f;
+    MemoStaging staging(f.db(), MemoKind::sale(), QStringLiteral("ANNA"));
+    StagedLine negative = trade_test::line("00100002", "1", "5");
+    negative.quantity = m("-2");
+    for (const auto& [l, refusal] : std::vector<std::pair<StagedLine, QString>>{
+             {trade_test::line("NOPE", "1", "5"), QStringLiteral(" 'NOPE' is not valid Item Code")}, {negative, numeric}}) {
+        try {
+            staging.stage(l, QString());
+            ADD_FAILURE() << "staged";
+        } catch (const core::Error& e) {
+            EXPECT_EQ(e.text(), refusal);
+        }
+    }
+    EXPECT_EQ(staging.count(), 0);
+}
