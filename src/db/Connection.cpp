@@ -56,6 +56,12 @@ int lockWait(void* connection, int attempt)
     return 1;
 }
 
+int progressTick(void* connection)
+{
+    auto* c = static_cast<Connection*>(connection);
+    return c->progressTick_ && !c->progressTick_() ? 1 : 0;
+}
+
 std::function<void(bool)> Connection::setLockWaitHook(std::function<void(bool)> hook)
 {
     return std::exchange(lockWaitHook(), std::move(hook));
@@ -154,20 +160,52 @@ Connection::~Connection()
     QSqlDatabase::removeDatabase(name_);
 }
 
+namespace {
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// A file from elsewhere runs nothing of its own in this connection: no view or trigger works,
+// the schema may call only the functions that have no side effects, shadow tables stay
+// read-only, and no value may grow past a megabyte (a company file holds nothing near it).
+void distrust(sqlite3* h)
+{
+    int was = 0;
+    if (sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &was) != SQLITE_OK ||
+        sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &was) != SQLITE_OK ||
+        sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &was) != SQLITE_OK ||
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, &was) != SQLITE_OK)
+        throw DbError(QStringLiteral("The database library cannot open a file read-only safely."));
+    sqlite3_limit(h, SQLITE_LIMIT_LENGTH, 1'000'000);
+}
+
+}  // namespace
+
 void Connection::openDatabase(bool readOnly)
 {
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(path_);
     if (readOnly) db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db_.open()) throw DbError::from(db_.lastError());
+    sqlite3* h = sqliteHandle(db_);
+    if (!h) throw DbError(QStringLiteral("The database driver is not SQLite."));
     // Our own busy handler in place of a plain timeout: it waits just as long, and lets the
     // windows show that they wait.
-    const QVariant handle = db_.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData())) sqlite3_busy_handler(h, &lockWait, this);
-    }
+    sqlite3_busy_handler(h, &lockWait, this);
     // A reader changes nothing, not even the journal mode.
-    if (!readOnly) applyPragmas();
+    if (readOnly) distrust(h);
+    else applyPragmas();
+}
+
+void Connection::setProgressTick(std::function<bool()> tick)
+{
+    progressTick_ = std::move(tick);
+    if (sqlite3* h = db_.isOpen() ? sqliteHandle(db_) : nullptr)
+        sqlite3_progress_handler(h, progressTick_ ? ProgressTickSteps : 0, progressTick_ ? &progressTick : nullptr, this);
 }
 
 void Connection::applyPragmas()
@@ -257,6 +295,16 @@ std::shared_ptr<Connection> Connection::openReadOnly(const QString& path, const 
     checkFile(path);
     std::shared_ptr<Connection> c(new Connection(path));
     c->openChecked(true);
+    // The one table read before the file is known to be a company file: it must be a plain
+    // table of stored columns (a view over an endless query would never return).
+    Schema::TableShape meta;
+    try {
+        meta = Schema::shapeOf(*c, QString::fromLatin1(tables::Meta));
+    } catch (const DbError& e) {
+        refuseOpening(e, path);
+    }
+    if (meta.kind != Schema::TableShape::Kind::Table || !meta.computed.isEmpty())
+        throw DbError(QStringLiteral("'%1' is not a company file.").arg(QDir::toNativeSeparators(path)));
     const int version = checkCompany(*c, dbPassword);
     Schema::refuseNewer(version);
     // An older file would need an upgrade, which a read-only connection cannot run.

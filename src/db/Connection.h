@@ -36,6 +36,8 @@ public:
     // for the program's own errors.
     int code() const { return code_; }
     bool isLock() const { return code_ == 5 || code_ == 6; }
+    // A statement stopped by the connection's progress tick.
+    bool isInterrupt() const { return code_ == 9; }
 
 private:
     int code_ = 0;
@@ -101,7 +103,10 @@ public:
     static std::shared_ptr<Connection> open(const QString& path, const QString& dbPassword);
     // Opens a company file only for reading (a source to copy from): the checks of open() but
     // the one that the file be writable, and no upgrade; a file of another schema version is
-    // refused. Nothing can write through the connection.
+    // refused. Nothing can write through the connection. The file may come from elsewhere, so
+    // nothing stored in it runs: views and triggers are switched off for the connection, the
+    // functions its schema may call are the harmless ones, values are capped at a megabyte, and
+    // the meta table must be a plain table before it is read.
     static std::shared_ptr<Connection> openReadOnly(const QString& path, const QString& dbPassword);
     // Opens or creates an SQLite file without the company checks (building the template).
     static std::shared_ptr<Connection> openRaw(const QString& path);
@@ -134,6 +139,12 @@ public:
     int deleteWhere(const char* table, const Row& key);
 
     int transactionDepth() const { return depth_; }
+
+    // While set, `tick` runs every few thousand steps of a running statement of this connection,
+    // often enough to keep a window painted; when it returns false the statement stops and fails
+    // with DbError::isInterrupt. The tick must not use this connection. Empty to remove it.
+    void setProgressTick(std::function<bool()> tick);
+    static constexpr int ProgressTickSteps = 1000;
 
     // Statements are prepared once per text and kept for the life of the connection (at most
     // StatementCacheSize idle ones); a statement that changes the schema empties the cache.
@@ -181,11 +192,25 @@ private:
     int depth_ = 0;
     QElapsedTimer lockWait_;
     bool waiting_ = false;
+    std::function<bool()> progressTick_;
+    friend int progressTick(void* connection);
     StatementObserver observer_;
     // Prepared statements by their text.
     QHash<QString, std::shared_ptr<detail::Statement>> statements_;
     // The cached statement of this text, prepared now when there is none or it is in use.
     std::shared_ptr<detail::Statement> prepared(const QString& sql);
+};
+
+// A connection's progress tick for the life of the guard (Connection::setProgressTick).
+class ProgressTick {
+public:
+    ProgressTick(Connection& c, std::function<bool()> tick) : c_(c) { c_.setProgressTick(std::move(tick)); }
+    ~ProgressTick() { c_.setProgressTick({}); }
+    ProgressTick(const ProgressTick&) = delete;
+    ProgressTick& operator=(const ProgressTick&) = delete;
+
+private:
+    Connection& c_;
 };
 
 }  // namespace db

@@ -5,6 +5,7 @@
 #include "db/Transaction.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace db::Schema {
 namespace {
@@ -26,10 +27,10 @@ void setMeta(Connection& c, const QString& key, const QString& value)
     c.upsert(tables::Meta, {{QStringLiteral("\"key\""), key}}, {{QStringLiteral("\"value\""), value}});
 }
 
-// Runs the upgrade scripts after `from` up to the current version, in the caller's transaction.
-void runUpgrades(Connection& c, int from)
+// Runs the upgrade scripts after `from` up to `to`, in the caller's transaction.
+void runUpgrades(Connection& c, int from, int to = CurrentVersion)
 {
-    for (int v = from + 1; v <= CurrentVersion; ++v) runScript(c, QStringLiteral(":/schema/upgrade/to%1.sql").arg(v));
+    for (int v = from + 1; v <= to; ++v) runScript(c, QStringLiteral(":/schema/upgrade/to%1.sql").arg(v));
 }
 
 }  // namespace
@@ -53,8 +54,9 @@ QStringList statements(const QString& script)
     return out;
 }
 
-void createCompany(Connection& c, const QString& dbPassword, core::PasswordHash::Strength strength)
+void createCompany(Connection& c, const QString& dbPassword, core::PasswordHash::Strength strength, int version)
 {
+    if (version < 1 || version > CurrentVersion) throw DbError(QStringLiteral("No company template of version %1.").arg(version));
     const QString hash = core::PasswordHash::hash(dbPassword, strength);
     DbTransaction t(c);
     runScript(c, QStringLiteral(":/schema/v1/tables.sql"));
@@ -62,8 +64,8 @@ void createCompany(Connection& c, const QString& dbPassword, core::PasswordHash:
     runScript(c, QStringLiteral(":/schema/v1/seed.sql"));
     // A new file is the first template brought up to date by the same scripts an old file runs,
     // so the two can never differ.
-    runUpgrades(c, 1);
-    setMeta(c, QStringLiteral("schema_version"), QString::number(CurrentVersion));
+    runUpgrades(c, 1, version);
+    setMeta(c, QStringLiteral("schema_version"), QString::number(version));
     setMeta(c, QStringLiteral("db_password_hash"), hash);
     t.commit();
 }
@@ -99,6 +101,43 @@ void upgrade(Connection& c)
     runUpgrades(c, locked);
     setMeta(c, QStringLiteral("schema_version"), QString::number(CurrentVersion));
     t.commit();
+}
+
+// The schema table and the column pragma are SQLite's own: they describe the file itself.
+TableShape shapeOf(Connection& c, const QString& table)
+{
+    TableShape shape;
+    Query object = c.query(QStringLiteral("SELECT type, sql FROM sqlite_master WHERE type IN ('table', 'view') "
+                                          "AND LOWER(name) = LOWER(:t)"),
+                           {{QStringLiteral(":t"), table}});
+    if (!object.next()) return shape;
+    if (object.text(QStringLiteral("type")) == QLatin1String("view")) {
+        shape.kind = TableShape::Kind::View;
+        return shape;
+    }
+    static const QRegularExpression virtualTable(QStringLiteral("^\\s*CREATE\\s+VIRTUAL\\s"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    if (virtualTable.match(object.text(QStringLiteral("sql"))).hasMatch()) {
+        shape.kind = TableShape::Kind::Virtual;
+        return shape;
+    }
+    shape.kind = TableShape::Kind::Table;
+    Query columns =
+        c.query(QStringLiteral("SELECT name, type, hidden FROM pragma_table_xinfo(:t)"), {{QStringLiteral(":t"), table}});
+    while (columns.next()) {
+        const QString name = columns.text(QStringLiteral("name"));
+        shape.columns.append({name, columns.text(QStringLiteral("type"))});
+        if (columns.integer(QStringLiteral("hidden")) != 0) shape.computed << name;
+    }
+    return shape;
+}
+
+QStringList triggersOf(Connection& c)
+{
+    QStringList names;
+    Query q = c.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' ORDER BY name"));
+    while (q.next()) names << q.text(QStringLiteral("name"));
+    return names;
 }
 
 }  // namespace db::Schema

@@ -1,6 +1,8 @@
 #pragma once
 #include "core/PasswordHash.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -11,16 +13,18 @@ class Connection;
 // and the schema version a company file carries in its meta table.
 namespace Schema {
 
-inline constexpr int CurrentVersion = 4;
+inline constexpr int CurrentVersion = 5;
 
 // Splits a script into statements: each ends with ";" at the end of a line; whole lines
 // starting with "--" are comments.
 QStringList statements(const QString& script);
 
 // Fills an empty database with the whole template (tables, views, built-in rows) and the meta
-// rows (schema version, hash of the company database password), in one transaction.
+// rows (schema version, hash of the company database password), in one transaction. An older
+// `version` builds the file as that version of the program made it (tests of the upgrade).
 void createCompany(Connection& c, const QString& dbPassword,
-                   core::PasswordHash::Strength strength = core::PasswordHash::Strength::Interactive);
+                   core::PasswordHash::Strength strength = core::PasswordHash::Strength::Interactive,
+                   int version = CurrentVersion);
 
 // The schema version of a company file; raises DbError when the file has no meta table.
 int versionOf(Connection& c);
@@ -31,6 +35,19 @@ void refuseNewer(int version);
 // Brings an older company file up to the current version in one transaction; a file of a
 // newer version is refused with a DbError.
 void upgrade(Connection& c);
+
+// What an SQLite file holds under a table's name, read from its schema alone: nothing of the
+// table runs, so a file from elsewhere can be checked with it before anything in it is read.
+struct TableShape {
+    enum class Kind { Missing, Table, View, Virtual };
+    Kind kind = Kind::Missing;
+    QList<QPair<QString, QString>> columns;  // a plain table's columns: name and declared type
+    QStringList computed;                    // the columns among them that are computed or hidden
+};
+TableShape shapeOf(Connection& c, const QString& table);
+
+// The names of the triggers a file holds (the template holds none).
+QStringList triggersOf(Connection& c);
 
 }  // namespace Schema
 }  // namespace db

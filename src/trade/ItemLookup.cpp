@@ -18,15 +18,15 @@ std::optional<LineItem> ItemLookup::item(const QString& code) const
                     q.text("tGroupName"), q.money("tStock"),   q.money("nReOrSize"), q.money("nReOrLabel"), q.money("nDiscount")};
 }
 
-QStringList ItemLookup::search(const QString& prefix) const
+QList<QPair<QString, QString>> ItemLookup::search(const QString& prefix) const
 {
     const QString base = QStringLiteral("SELECT tItemCode, tItemName FROM %1").arg(QString::fromLatin1(t::Item));
     auto q = prefix.isEmpty() ? db_.query(base + QStringLiteral(" ORDER BY tItemName ASC"))
                               : db_.query(base + QStringLiteral(" WHERE tItemName >= :p AND SUBSTR(tItemName, 1, :n) = :p "
                                                                 "ORDER BY tItemName ASC"),
                                           {{":p", prefix}, {":n", int(prefix.toUcs4().size())}});
-    QStringList out;
-    while (q.next()) out << q.text("tItemName") + QStringLiteral(", ") + q.text("tItemCode");
+    QList<QPair<QString, QString>> out;
+    while (q.next()) out.append({q.text("tItemName"), q.text("tItemCode")});
     return out;
 }
 

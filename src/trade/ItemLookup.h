@@ -1,6 +1,8 @@
 #pragma once
 #include "core/Money.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -32,9 +34,9 @@ public:
     explicit ItemLookup(db::Connection& db) : db_(db) {}
 
     std::optional<LineItem> item(const QString& code) const;
-    // "name, code" texts of the items whose name begins with `prefix` (every item for an empty
+    // (name, code) of the items whose name begins with `prefix` (every item for an empty
     // prefix), in name order.
-    QStringList search(const QString& prefix) const;
+    QList<QPair<QString, QString>> search(const QString& prefix) const;
     // True when the catalogue has at least one category.
     bool anyCategory() const;
 

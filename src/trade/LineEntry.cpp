@@ -2,9 +2,12 @@
 
 #include "core/AppState.h"
 #include "core/MessageService.h"
+#include "db/Tables.h"
 #include "trade/StoreChecks.h"
 #include "ui/Form.h"
+#include "ui/PickList.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -23,6 +26,15 @@ std::optional<LineItem> itemOfCodeBox(ui::Form& window, QLineEdit* codeBox, std:
         else if (auto* label = qobject_cast<QLabel*>(box)) label->clear();
     }
     return std::nullopt;
+}
+
+void fillProjectList(ui::Form& window, QComboBox* list)
+{
+    ui::fillNameCodeList(
+        list, window.state().db(),
+        QStringLiteral("SELECT tProID, tProName FROM %1 ORDER BY tProID ASC").arg(QString::fromLatin1(db::tables::Project)), {},
+        QStringLiteral("tProName"), QStringLiteral("tProID"));
+    if (list->count() == 0) window.messages().notify(QStringLiteral("No Project has been found."), core::Style::Notice);
 }
 
 }  // namespace trade

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <optional>
 
+class QComboBox;
 class QLineEdit;
 class QWidget;
 
@@ -17,5 +18,9 @@ namespace trade {
 // An unknown code is refused with " '<code>' is not valid Item Code": the code box keeps the
 // focus and is emptied with the item's boxes and labels.
 std::optional<LineItem> itemOfCodeBox(ui::Form& window, QLineEdit* codeBox, std::initializer_list<QWidget*> itemBoxes);
+
+// The project list of a memo or return window: every project in code order as "name, code" (the
+// code kept in the item's data), the first one picked; "No Project has been found." without any.
+void fillProjectList(ui::Form& window, QComboBox* list);
 
 }  // namespace trade

@@ -14,16 +14,22 @@ namespace {
 QString stored(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 }  // namespace
 
-MemoStaging::MemoStaging(db::Connection& db, const MemoKind& kind, QString user) : db_(db), kind_(kind), user_(std::move(user)) {}
+MemoStaging::MemoStaging(db::Connection& db, const MemoKind& kind, db::StagingOwner owner)
+    : db_(db), kind_(kind), owner_(std::move(owner))
+{}
+
+QString MemoStaging::sql(const char* text) const
+{
+    return QString::fromLatin1(text).arg(QString::fromLatin1(kind_.staging), owner_.where());
+}
 
 std::vector<StagedLine> MemoStaging::lines() const
 {
     const QString cost = kind_.lineCost ? QStringLiteral("n1") : QStringLiteral("0 AS n1");
-    auto q = db_.query(QStringLiteral("SELECT extNUM1, tMemo, tCustcode, dDate, tItemCode, tItemName, tDesc, tuNit, "
-                                      "tQuantity, tProID, tPRate, nAmount, %1 FROM %2 WHERE tuser = :u "
-                                      "ORDER BY extNUM1 DESC")
-                           .arg(cost, QString::fromLatin1(kind_.staging)),
-                       {{":u", user_}});
+    auto q = db_.query(sql("SELECT extNUM1, tMemo, tCustcode, dDate, tItemCode, tItemName, tDesc, tuNit, tQuantity, tProID, "
+                           "tPRate, nAmount, %3 FROM %1 WHERE %2 ORDER BY extNUM1 DESC")
+                           .arg(cost),
+                       owner_.binds());
     std::vector<StagedLine> out;
     while (q.next()) {
         StagedLine l;
@@ -59,20 +65,18 @@ qint64 MemoStaging::stage(StagedLine line, const QString& serialAsTyped)
                    {"tuNit", stored(line.unit)},         {"tQuantity", line.quantity.toVariant()}, {"tProID", line.warranty},
                    {"tPRate", line.rate.toVariant()},    {"nAmount", line.amount.toVariant()}};
     if (kind_.lineCost) values.append({"n1", line.cost.toVariant()});
-    values.append({"tuser", user_});
+    values.append({"tuser", owner_.user});
+    values.append({"tSession", owner_.session});
 
-    db::DbTransaction t(db_);
+    db::DbTransaction t(db_, db::DbTransaction::Mode::Immediate);
     checkLineToStage(db_, line.itemCode, line.quantity, line.rate, line.amount);
-    const QVariant found = db_.scalar(QStringLiteral("SELECT MIN(extNUM1) FROM %1 WHERE tuser = :u AND tItemCode = :i "
-                                                     "AND tDesc = :d")
-                                          .arg(QString::fromLatin1(kind_.staging)),
-                                      {{":u", user_}, {":i", line.itemCode}, {":d", serialAsTyped}});
+    db::Binds binds = owner_.binds();
+    binds += db::Binds{{":i", line.itemCode}, {":d", serialAsTyped}};
+    const QVariant found = db_.scalar(sql("SELECT MIN(extNUM1) FROM %1 WHERE %2 AND tItemCode = :i AND tDesc = :d"), binds);
     qint64 id = 0;
     if (found.isNull()) {
         db_.insert(kind_.staging, values);
-        id = db_.scalar(QStringLiteral("SELECT MAX(extNUM1) FROM %1 WHERE tuser = :u").arg(QString::fromLatin1(kind_.staging)),
-                        {{":u", user_}})
-                 .toLongLong();
+        id = db_.scalar(sql("SELECT MAX(extNUM1) FROM %1 WHERE %2"), owner_.binds()).toLongLong();
     } else {
         id = found.toLongLong();
         db_.update(kind_.staging, {{"extNUM1", id}}, values);
@@ -86,29 +90,18 @@ qint64 MemoStaging::stage(StagedLine line, const QString& serialAsTyped)
 
 int MemoStaging::remove(const QString& itemCode, const QString& serialText)
 {
-    return db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u AND tItemCode = :i AND tDesc = :d")
-                        .arg(QString::fromLatin1(kind_.staging)),
-                    {{":u", user_}, {":i", itemCode}, {":d", serialText}});
+    db::Binds binds = owner_.binds();
+    binds += db::Binds{{":i", itemCode}, {":d", serialText}};
+    return db_.exec(sql("DELETE FROM %1 WHERE %2 AND tItemCode = :i AND tDesc = :d"), binds);
 }
 
-int MemoStaging::clear()
-{
-    return db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(QString::fromLatin1(kind_.staging)), {{":u", user_}});
-}
+int MemoStaging::clear() { return db_.exec(sql("DELETE FROM %1 WHERE %2"), owner_.binds()); }
 
-core::Money MemoStaging::billTotal() const
-{
-    return db_.sum(QStringLiteral("SELECT SUM(nAmount) FROM %1 WHERE tuser = :u").arg(QString::fromLatin1(kind_.staging)),
-                   {{":u", user_}});
-}
+int MemoStaging::removeEnded() { return db::StagingSession::removeEnded(db_, kind_.staging, owner_); }
 
-QByteArray MemoStaging::version() const
-{
-    auto q =
-        db_.query(QStringLiteral("SELECT * FROM %1 WHERE tuser = :u ORDER BY extNUM1").arg(QString::fromLatin1(kind_.staging)),
-                  {{":u", user_}});
-    return rowsDigest(q);
-}
+core::Money MemoStaging::billTotal() const { return db_.sum(sql("SELECT SUM(nAmount) FROM %1 WHERE %2"), owner_.binds()); }
+
+int MemoStaging::count() const { return db_.scalar(sql("SELECT COUNT(*) FROM %1 WHERE %2"), owner_.binds()).toInt(); }
 
 QByteArray rowsDigest(db::Query& rows)
 {
@@ -123,14 +116,6 @@ QByteArray rowsDigest(db::Query& rows)
         digest.addData(QByteArrayView("\x1e"));
     }
     return digest.result();
-}
-
-int MemoStaging::count() const
-{
-    return db_
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tuser = :u").arg(QString::fromLatin1(kind_.staging)),
-                {{":u", user_}})
-        .toInt();
 }
 
 }  // namespace trade

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Money.h"
+#include "db/StagingSession.h"
 #include "trade/MemoKind.h"
 
 #include <QByteArray>
@@ -30,36 +31,41 @@ struct StagedLine {
     core::Money cost;  // n1: the item's purchase price (sale lines only)
 };
 
-// The staging lines of one user in one memo kind's staging table. Every read, write and delete
-// is limited to that user's rows, so users staging memos at the same time never meet.
+// The staging lines of one window session of a user in one memo kind's staging table. Every
+// read, write and delete is limited to that user's rows of that session, so users, and windows
+// or program copies of one user, staging memos at the same time never meet.
 class MemoStaging {
 public:
-    MemoStaging(db::Connection& db, const MemoKind& kind, QString user);
+    MemoStaging(db::Connection& db, const MemoKind& kind, db::StagingOwner owner);
 
-    // The user's lines, newest first.
+    // The session's lines, newest first.
     std::vector<StagedLine> lines() const;
-    // Stages a line. `serialAsTyped` is the serial box's text: the line overwrites the user's
+    // Stages a line. `serialAsTyped` is the serial box's text: the line overwrites the session's
     // first staged line of the same item with exactly that serial, else it is added. An empty
     // serial is stored as "-" but never matches, so each line without a serial is a new line.
     // Returns the id of the row written. Refused (core::Error) for an item that the catalogue
     // does not hold and for a quantity, rate or amount below zero.
     qint64 stage(StagedLine line, const QString& serialAsTyped);
-    // Removes the user's lines of the item with exactly this serial text; returns how many went.
+    // Removes the session's lines of the item with exactly this serial text; returns how many went.
     int remove(const QString& itemCode, const QString& serialText);
-    // Removes every line of the user.
+    // Removes every line of the session.
     int clear();
-    // Sum of the amounts of the user's lines (0 without lines).
+    // Removes the lines the user left in sessions that have ended (a program killed or closed
+    // with lines staged); lines of sessions that are alive stay. Returns how many went.
+    int removeEnded();
+    // Sum of the amounts of the session's lines (0 without lines).
     core::Money billTotal() const;
     int count() const;
-    // A digest of the user's lines as they stand: a window keeps the one of the lines it shows,
-    // so that a save can tell that another copy of the program working under the same user
-    // changed them meanwhile.
-    QByteArray version() const;
+
+    const db::StagingOwner& owner() const { return owner_; }
 
 private:
+    // The statement text with the staging table as %1 and the owner's condition as %2.
+    QString sql(const char* text) const;
+
     db::Connection& db_;
     const MemoKind& kind_;
-    QString user_;
+    db::StagingOwner owner_;
 };
 
 // A digest of every value of every row a query yields, in its order.

@@ -21,8 +21,8 @@ namespace trade {
 
 namespace t = db::tables;
 
-MemoStore::MemoStore(db::Connection& db, const MemoKind& kind, QString user, bool everyUser)
-    : db_(db), kind_(kind), user_(std::move(user)), everyUser_(everyUser)
+MemoStore::MemoStore(db::Connection& db, const MemoKind& kind, db::StagingOwner owner, bool everyUser)
+    : db_(db), kind_(kind), owner_(std::move(owner)), everyUser_(everyUser)
 {}
 
 namespace {
@@ -39,12 +39,6 @@ QString MemoListEntry::text() const
 }
 
 QString MemoStore::lockedOrGone() { return QStringLiteral("This memo was locked or deleted meanwhile."); }
-
-QString MemoStore::linesChangedMeanwhile()
-{
-    return QStringLiteral("The lines of this memo were changed meanwhile in another window of the same user. Cancel and "
-                          "enter them again.");
-}
 
 QString MemoStore::changedMeanwhile()
 {
@@ -88,20 +82,21 @@ void MemoStore::checkFigures(const MemoHeader& h) const
     for (const auto& [value, what] : figures) checkStorable(value, QString::fromLatin1(what));
 }
 
-void MemoStore::checkStaged(const QByteArray& shown) const
+QString MemoStore::staged(const char* text) const { return QString::fromLatin1(text).arg(table(kind_.staging), owner_.where()); }
+
+void MemoStore::checkStaged() const
 {
-    if (!db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tuser = :u").arg(table(kind_.staging)), {{":u", user_}}))
+    if (!db_.exists(staged("SELECT 1 FROM %1 WHERE %2"), owner_.binds()))
         throw core::Error(QStringLiteral("The memo has no lines to save."));
-    if (!shown.isEmpty() && MemoStaging(db_, kind_, user_).version() != shown) throw core::Error(linesChangedMeanwhile());
 }
 
 void MemoStore::checkContents(const MemoHeader& h, const QString& editedMemo) const
 {
-    checkStagedLines(db_, kind_.staging, QStringLiteral("s.tuser = :u"), {{":u", user_}});
+    checkStagedLines(db_, kind_.staging, owner_.where(QStringLiteral("s")), owner_.binds());
     // The header is computed from the lines being stored: the bill is their sum, the total follows
     // from bill, commission and VAT (the footer's rules leave it whole or rounded to whole units,
     // by which figure was changed last) and the balance from total and received.
-    const core::Money lines = MemoStaging(db_, kind_, user_).billTotal();
+    const core::Money lines = MemoStaging(db_, kind_, owner_).billTotal();
     if (h.bill != lines)
         throw core::Error(QStringLiteral("The bill amount %1 is not the sum of the memo's lines, %2.")
                               .arg(h.bill.toPlainString(), lines.toPlainString()));
@@ -121,7 +116,7 @@ void MemoStore::checkContents(const MemoHeader& h, const QString& editedMemo) co
                               .arg(h.balance.toPlainString(), (h.total - h.received).toPlainString()));
     checkPayAccount(db_, h.payAccount);
     checkProject(db_, h.project);
-    SerialPieces::check(db_, kind_, user_, editedMemo);
+    SerialPieces::check(db_, kind_, owner_, editedMemo);
 }
 
 QString MemoStore::saveNew(const MemoHeader& h)
@@ -130,7 +125,7 @@ QString MemoStore::saveNew(const MemoHeader& h)
     const QString date = core::DateText::toStored(h.date);
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     checkParty(h.party);
-    checkStaged(h.staged);
+    checkStaged();
     checkContents(h, QString());
     // The balances the memo changes: its party's and the paying account's.
     const accounts::BalanceLimit limit(db_, {h.party, h.payAccount});
@@ -139,7 +134,7 @@ QString MemoStore::saveNew(const MemoHeader& h)
     if (kind_.sellsPieces) markSoldSerials();
     if (kind_.setsPurchasePrice) setPurchasePrices();
     writeHeader(number, date, h);
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(table(kind_.staging)), {{":u", user_}});
+    db_.exec(staged("DELETE FROM %1 WHERE %2"), owner_.binds());
     limit.check();
     if (beforeCommit) beforeCommit();
     tx.commit();
@@ -149,7 +144,7 @@ QString MemoStore::saveNew(const MemoHeader& h)
 std::vector<MemoListEntry> MemoStore::dayList(const QDate& date) const
 {
     db::Binds binds{{":d", core::DateText::toStored(date)}};
-    if (!everyUser_) binds.append({":u", user_});
+    if (!everyUser_) binds.append({":u", owner_.user});
     auto q = db_.query(
         QStringLiteral("SELECT m.tMemo, c.tName, m.nBillTotal FROM %1 AS m LEFT JOIN %2 AS c "
                        "ON c.tCustcode = m.tCustcode WHERE m.dDate = :d AND m.PostFlag = 0 %3 "
@@ -176,7 +171,7 @@ std::vector<MemoListEntry> MemoStore::dayList(const QDate& date) const
 QString MemoStore::openMemoDate(const QString& number) const
 {
     db::Binds binds{{":m", number}};
-    if (!everyUser_) binds.append({":u", user_});
+    if (!everyUser_) binds.append({":u", owner_.user});
     const QVariant date = db_.scalar(QStringLiteral("SELECT dDate FROM %1 WHERE tMemo = :m AND PostFlag = 0 %2")
                                          .arg(table(kind_.header), everyUser_ ? QString() : QStringLiteral("AND tuser = :u")),
                                      binds);
@@ -188,15 +183,16 @@ MemoHeader MemoStore::loadForEdit(const QString& number)
 {
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     openMemoDate(number);
-    const QString staging = table(kind_.staging);
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(staging), {{":u", user_}});
+    db_.exec(staged("DELETE FROM %1 WHERE %2"), owner_.binds());
     const QString cost = kind_.lineCost ? QStringLiteral(", n1") : QString();
+    db::Binds binds = owner_.binds();
+    binds.append({":m", number});
     db_.exec(QStringLiteral("INSERT INTO %1 (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
-                            "tPRate, nAmount%3, nVouPost, tuser) "
+                            "tPRate, nAmount%3, nVouPost, tuser, tSession) "
                             "SELECT dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
-                            "nAmount%3, nVouPost, :u FROM %2 WHERE tMemo = :m")
-                 .arg(staging, table(kind_.lines), cost),
-             {{":u", user_}, {":m", number}});
+                            "nAmount%3, nVouPost, :stagingUser, :stagingSession FROM %2 WHERE tMemo = :m")
+                 .arg(table(kind_.staging), table(kind_.lines), cost),
+             binds);
 
     auto q = db_.query(QStringLiteral("SELECT * FROM %1 WHERE tMemo = :m").arg(table(kind_.header)), {{":m", number}});
     q.next();
@@ -250,7 +246,7 @@ void MemoStore::saveEdited(const QString& number, const MemoHeader& h)
     const QString date = openMemoDate(number);
     checkVersion(number, h.version);
     checkParty(h.party);
-    checkStaged(h.staged);
+    checkStaged();
     checkContents(h, number);
     // The balances the edit changes: those of the party and paying account it had and has.
     auto was = db_.query(QStringLiteral("SELECT tCustcode, tAccCode FROM %1 WHERE tMemo = :m").arg(table(kind_.header)),
@@ -266,7 +262,7 @@ void MemoStore::saveEdited(const QString& number, const MemoHeader& h)
     if (std::string_view(kind_.lines) == t::Purchase) keepSoldMarks(number);
     if (kind_.setsPurchasePrice) setPurchasePrices();
     writeHeader(number, date, h);
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(table(kind_.staging)), {{":u", user_}});
+    db_.exec(staged("DELETE FROM %1 WHERE %2"), owner_.binds());
     limit.check();
     if (beforeCommit) beforeCommit();
     tx.commit();
@@ -285,7 +281,7 @@ void MemoStore::remove(const QString& number, const QByteArray& loaded)
     checkVersion(number, loaded);
     if (kind_.sellsPieces) releaseSerials(number);
     deleteStored(number);
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(table(kind_.staging)), {{":u", user_}});
+    db_.exec(staged("DELETE FROM %1 WHERE %2"), owner_.binds());
     if (beforeCommit) beforeCommit();
     tx.commit();
 }
@@ -325,12 +321,14 @@ void MemoStore::releaseSerials(const QString& number)
 void MemoStore::moveLines(const QString& number, const QString& date)
 {
     const QString cost = kind_.lineCost ? QStringLiteral(", n1") : QString();
+    db::Binds binds = owner_.binds();
+    binds += db::Binds{{":d", date}, {":m", number}};
     db_.exec(QStringLiteral("INSERT INTO %1 (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, "
                             "tDesc, tPRate, nAmount%3, nVouPost, tuser) "
                             "SELECT :d, :m, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
-                            "nAmount%3, nVouPost, :u FROM %2 WHERE tuser = :u ORDER BY extNUM1")
-                 .arg(QString::fromLatin1(kind_.lines), QString::fromLatin1(kind_.staging), cost),
-             {{":d", date}, {":m", number}, {":u", user_}});
+                            "nAmount%3, nVouPost, tuser FROM %2 WHERE %4 ORDER BY extNUM1")
+                 .arg(QString::fromLatin1(kind_.lines), QString::fromLatin1(kind_.staging), cost, owner_.where()),
+             binds);
 }
 
 void MemoStore::markSoldSerials()
@@ -342,9 +340,9 @@ void MemoStore::markSoldSerials()
     // an item bought thousands of times without a serial would otherwise cost thousands squared.
     db_.exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE t1 = '-' "
                             "AND (tItemCode, tDesc, tMemo) IN (SELECT s.tItemCode, s.tDesc, (SELECT MIN(f.tMemo) FROM %1 AS f "
-                            "WHERE f.tItemCode = s.tItemCode AND f.tDesc = s.tDesc) FROM %2 AS s WHERE s.tuser = :u)")
-                 .arg(p, QString::fromLatin1(kind_.staging)),
-             {{":u", user_}});
+                            "WHERE f.tItemCode = s.tItemCode AND f.tDesc = s.tDesc) FROM %2 AS s WHERE %3)")
+                 .arg(p, QString::fromLatin1(kind_.staging), owner_.where(QStringLiteral("s"))),
+             owner_.binds());
 }
 
 void MemoStore::setPurchasePrices()
@@ -352,10 +350,10 @@ void MemoStore::setPurchasePrices()
     // One statement for all bought items: each takes the rate of its line staged last.
     const QString staging = table(kind_.staging);
     db_.exec(QStringLiteral("UPDATE %1 SET npp = (SELECT s.tPRate FROM %2 AS s WHERE s.extNUM1 = (SELECT MAX(l.extNUM1) "
-                            "FROM %2 AS l WHERE l.tuser = :u AND l.tItemCode = %1.tItemCode)) "
-                            "WHERE tItemCode IN (SELECT tItemCode FROM %2 WHERE tuser = :u)")
-                 .arg(table(t::Item), staging),
-             {{":u", user_}});
+                            "FROM %2 AS l WHERE %3 AND l.tItemCode = %1.tItemCode)) "
+                            "WHERE tItemCode IN (SELECT tItemCode FROM %2 WHERE %4)")
+                 .arg(table(t::Item), staging, owner_.where(QStringLiteral("l")), owner_.where()),
+             owner_.binds());
 }
 
 void MemoStore::writeHeader(const QString& number, const QString& date, const MemoHeader& h)
@@ -379,7 +377,7 @@ void MemoStore::writeHeader(const QString& number, const QString& date, const Me
                               {"tPgNo", stored(h.challan)},
                               {"tNote", stored(h.reference)},
                               {"nPreDue", h.previousDue.toVariant()},
-                              {"tuser", user_},
+                              {"tuser", owner_.user},
                               {"tComCustName", stored(h.walkInName)}});
 }
 

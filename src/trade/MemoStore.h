@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Money.h"
+#include "db/StagingSession.h"
 #include "trade/MemoKind.h"
 
 #include <QByteArray>
@@ -40,9 +41,6 @@ struct MemoHeader {
     // The stored version a reload read (MemoStore::loadForEdit); empty for a new memo. Saving or
     // deleting the memo is refused when it no longer matches the stored memo.
     QByteArray version;
-    // The user's staged lines as the window last showed them (MemoStaging::version); when given,
-    // saving refuses lines that another window of the same user changed meanwhile.
-    QByteArray staged;
 };
 
 // One entry of a day's memo list.
@@ -54,27 +52,29 @@ struct MemoListEntry {
     QString text() const;
 };
 
-// Stores memos of one kind: the user's staged lines become the memo's lines under a number drawn
-// inside the same short transaction as the header, the sold serials are marked and the user's
-// staging emptied. A failure rolls everything back.
+// Stores memos of one kind: the lines being stored are the staging rows of the store's owner (the
+// user and the window session, db::StagingOwner: owner().where() selects them). They become the
+// memo's lines under a number drawn inside the same short transaction as the header, the sold
+// serials are marked and the session's staging emptied. A failure rolls everything back.
 //
 // A stored memo is edited without holding a transaction while the user works: loadForEdit copies
-// its lines into the user's staging rows; saveEdited replaces it in one short transaction under
-// its own number; remove deletes it in one; dropping the staging rows (MemoStaging::clear)
+// its lines into the session's staging rows; saveEdited replaces it in one short transaction
+// under its own number; remove deletes it in one; dropping the staging rows (MemoStaging::clear)
 // abandons the edit. Every step re-checks that the memo is still there, open (not locked by
 // posting) and the user's own, or anyone's for a user allowed every user's memos.
 class MemoStore {
 public:
-    MemoStore(db::Connection& db, const MemoKind& kind, QString user, bool everyUser = false);
+    MemoStore(db::Connection& db, const MemoKind& kind, db::StagingOwner owner, bool everyUser = false);
+
+    const db::StagingOwner& owner() const { return owner_; }
 
     // Stores a new memo and returns its number: the kind's letter, the date as "yymmdd" and the
     // date's next serial "001".."999". Refused (core::Error, nothing written) when the party is
-    // no account of the kind, the user has no staged line, a figure is beyond the storable range
-    // or the date's serials are used up, and with linesChangedMeanwhile() when `header.staged`
-    // (when given) is not how the user's staged lines stand. Refused as well, checked inside the
-    // transaction on the rows as they stand: a line of an item the catalogue does not hold or
-    // with a figure below zero; a header whose bill is not the sum of the lines, whose total is
-    // not bill - commission + VAT (whole or rounded to whole units) or whose balance is not total -
+    // no account of the kind, the session has no staged line, a figure is beyond the storable
+    // range or the date's serials are used up. Refused as well, checked inside the transaction
+    // on the rows as they stand: a line of an item the catalogue does not hold or with a figure
+    // below zero; a header whose bill is not the sum of the lines, whose total is not bill -
+    // commission + VAT (whole or rounded to whole units) or whose balance is not total -
     // received, or with a received amount below zero; a payment account or project that does
     // not exist; a serial piece that a sale line cannot take or a purchase line cannot bring
     // (SerialPieces); and, with the too-large message, when the balance of the party or of the
@@ -85,14 +85,14 @@ public:
     // range on the header table joined to the party's account.
     std::vector<MemoListEntry> dayList(const QDate& date) const;
 
-    // Replaces the user's staging rows with the lines of the stored memo (stamped with its
+    // Replaces the session's staging rows with the lines of the stored memo (stamped with its
     // number) and returns its header, with the version it read. Refused with lockedOrGone() when
     // the memo is gone, locked or not the user's.
     MemoHeader loadForEdit(const QString& number);
 
-    // Stores the user's staged lines and `header` as the new version of a stored memo, keeping
+    // Stores the session's staged lines and `header` as the new version of a stored memo, keeping
     // its number and date: the old version's serials are released, its lines and header
-    // replaced, the new lines' serials marked and the user's staging emptied, in one
+    // replaced, the new lines' serials marked and the session's staging emptied, in one
     // transaction. Refused as saveNew is, with lockedOrGone() when the memo was locked or
     // deleted meanwhile, and with changedMeanwhile() when `header.version` (when given) is no
     // longer the stored version: another session saved the memo since it was loaded, and its
@@ -102,14 +102,13 @@ public:
 
     // True when a return is stored against the memo (then it cannot be deleted).
     bool hasReturn(const QString& number) const;
-    // Deletes a stored memo, its lines and the user's staging rows, and releases its serials, in
+    // Deletes a stored memo, its lines and the session's staging rows, and releases its serials, in
     // one transaction that re-checks the return (refused with the kind's refusal text) and the
     // lock (lockedOrGone()), and the version loaded for editing (changedMeanwhile()) when given.
     void remove(const QString& number, const QByteArray& version = {});
 
     static QString lockedOrGone();
     static QString changedMeanwhile();
-    static QString linesChangedMeanwhile();
 
     // Called inside the transaction after every row is written, before the commit (tests force
     // a failure here to see that nothing stays).
@@ -118,7 +117,9 @@ public:
 private:
     void checkParty(const QString& code) const;
     void checkFigures(const MemoHeader& h) const;
-    void checkStaged(const QByteArray& shown) const;
+    void checkStaged() const;
+    // A statement with the staging table as %1 and the owner's condition on it as %2.
+    QString staged(const char* text) const;
     // The checks of a save on the staged lines and the header, `editedMemo` being the stored memo
     // they replace (empty for a new one).
     void checkContents(const MemoHeader& h, const QString& editedMemo) const;
@@ -138,7 +139,7 @@ private:
 
     db::Connection& db_;
     const MemoKind& kind_;
-    QString user_;
+    db::StagingOwner owner_;
     bool everyUser_;
 };
 

@@ -278,14 +278,8 @@ void MemoWindow::wireControls()
     keys().onLeave(
         txtCode, [this] { guarded([this] { loadLineItem(); }); }, ui::KeyRules::Leaving::Any);
     txtCode->installEventFilter(this);
-    connect(lblItemSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
-        guarded([&] {
-            const QSignalBlocker block(cboItem);
-            cboItem->clear();
-            cboItem->addItems(ItemLookup(state().db()).search(text));
-            if (text.isEmpty() && cboItem->count() > 0) cboItem->setCurrentRow(0);
-        });
-    });
+    connect(lblItemSearch, &QLineEdit::textChanged, this,
+            [this](const QString& text) { guarded([&] { fillItemSearch(text); }); });
     keys().enterMovesTo(lblItemSearch, cboItem);
     keys().enterRuns(cboItem, [this] { guarded([this] { pickSearchedItem(); }); });
     lblItemSearch->installEventFilter(this);
@@ -425,6 +419,9 @@ bool MemoWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MemoWindow::load()
 {
+    // The window's own session, first: every staging row the window reads or writes is its own.
+    // Lines the user left in windows that ended without saving go below.
+    session_ = std::make_unique<db::StagingSession>(state().db().path());
     chrome_.outline({Shape2, Shape16, Shape17});
     chrome_.fill({chkLabel, frmSN});
     chrome_.colourText({titleLabel, lblTotalInvoice, lblTotalSale, lblTotalDis, lblTotalPaid, lblTotBal});
@@ -447,7 +444,7 @@ void MemoWindow::load()
     fillParties(true);
     fillPayAccounts();
     showCompanyName(lblComName);
-    MemoStaging(state().db(), traits_.kind, state().CurrentUser).clear();
+    staging().removeEnded();
     fillMemoList();
     fillProjects();
     setBillingState(false);
@@ -475,16 +472,7 @@ void MemoWindow::fillPayAccounts()
                      QStringLiteral("tCustcode ASC"));
 }
 
-void MemoWindow::fillProjects()
-{
-    const QSignalBlocker block(cboProject);
-    cboProject->clear();
-    auto q = state().db().query(
-        QStringLiteral("SELECT tProID, tProName FROM %1 ORDER BY tProID ASC").arg(QString::fromLatin1(t::Project)));
-    while (q.next()) cboProject->addItem(q.text("tProName") + QStringLiteral(", ") + q.text("tProID"), q.text("tProID"));
-    if (cboProject->count() > 0) cboProject->setCurrentIndex(0);
-    else messages().notify(QStringLiteral("No Project has been found."), core::Style::Notice);
-}
+void MemoWindow::fillProjects() { fillProjectList(*this, cboProject); }
 
 void MemoWindow::fillMemoList()
 {
@@ -499,9 +487,14 @@ void MemoWindow::fillMemoList()
 
 void MemoWindow::memoListClicked() { cmdEdit->setEnabled(!cboMemo->currentText().isEmpty()); }
 
-MemoStore MemoWindow::memoStore() const
+MemoStore MemoWindow::memoStore() const { return MemoStore(state().db(), traits_.kind, owner(), state().isPrivilegedUser()); }
+
+MemoStaging MemoWindow::staging() const { return MemoStaging(state().db(), traits_.kind, owner()); }
+
+db::StagingOwner MemoWindow::owner() const
 {
-    return MemoStore(state().db(), traits_.kind, state().CurrentUser, state().isPrivilegedUser());
+    if (!session_) throw core::Error(QStringLiteral("The window could not start its session. Close it and open it again."));
+    return session_->owner(state().CurrentUser);
 }
 
 QString MemoWindow::partyCode() const { return core::TextAfterComma(cboCust->currentText()); }
@@ -676,14 +669,15 @@ void MemoWindow::codeEnter()
     serialBox->setFocus();
 }
 
+void MemoWindow::fillItemSearch(const QString& prefix)
+{
+    // Every item with the first one selected; for a typed name, none selected.
+    ui::fillNameCodeList(cboItem, ItemLookup(state().db()).search(prefix), prefix.isEmpty());
+}
+
 void MemoWindow::openItemSearch()
 {
-    {
-        const QSignalBlocker block(cboItem);
-        cboItem->clear();
-        cboItem->addItems(ItemLookup(state().db()).search(QString()));
-        if (cboItem->count() > 0) cboItem->setCurrentRow(0);
-    }
+    fillItemSearch(QString());
     for (QWidget* w : std::initializer_list<QWidget*>{cboItem, lbllbl, lblItemSearch}) w->show();
     cboItem->raise();
     lblItemSearch->setFocus();
@@ -701,8 +695,8 @@ void MemoWindow::closeItemSearch()
 
 void MemoWindow::pickSearchedItem()
 {
-    const QListWidgetItem* current = cboItem->currentItem();
-    const QString code = current ? core::TextAfterComma(current->text()) : QString();
+    // The code kept with the picked entry: an item's name may itself hold ", ".
+    const QString code = ui::pickedCode(cboItem);
     closeItemSearch();
     txtCode->setText(code);
     serialBox->setFocus();
@@ -714,11 +708,7 @@ void MemoWindow::openItemList()
     // is open, and nowhere after it has closed. Picked or not, the code box has the focus then.
     requestItemPick(env(), this, [this](const QString& code) { txtCode->setText(code); });
     txtCode->setFocus();
-    ItemLookup items(state().db());
-    const QSignalBlocker block(cboItem);
-    cboItem->clear();
-    cboItem->addItems(items.search(QString()));
-    if (cboItem->count() > 0) cboItem->setCurrentRow(0);
+    fillItemSearch(QString());
 }
 
 // --- line entry -----------------------------------------------------------------------------------
@@ -754,7 +744,7 @@ void MemoWindow::stageLine()
     line.rate = numberFromBox(txtRate->text(), refusal);
     line.amount = numberFromBox(txtamount->text(), refusal);
     line.cost = lineCost();
-    MemoStaging(state().db(), traits_.kind, state().CurrentUser).stage(line, serialText());
+    staging().stage(line, serialText());
     fillLineGrid();
     refreshBillTotal();
     cmdSave->setEnabled(false);
@@ -773,7 +763,7 @@ void MemoWindow::clearLineFields()
 
 void MemoWindow::deleteStagedLine()
 {
-    MemoStaging(state().db(), traits_.kind, state().CurrentUser).remove(txtCode->text(), serialText());
+    staging().remove(txtCode->text(), serialText());
     const bool addState = cmdSave->isEnabled();
     clearLineFields();
     cmdSave->setEnabled(addState);
@@ -785,9 +775,7 @@ void MemoWindow::deleteStagedLine()
 
 void MemoWindow::fillLineGrid()
 {
-    const MemoStaging staging(state().db(), traits_.kind, state().CurrentUser);
-    const auto lines = staging.lines();
-    stagedVersion_ = staging.version();
+    const auto lines = staging().lines();
     QList<QStringList> rows;
     for (const StagedLine& l : lines)
         rows.append({l.itemCode, l.itemName, l.quantity.toPlainString(), l.unit, l.rate.toPlainString(), l.amount.toPlainString(),
@@ -813,7 +801,7 @@ void MemoWindow::gridRowClicked(int row)
 
 void MemoWindow::refreshBillTotal()
 {
-    const Money sum = MemoStaging(state().db(), traits_.kind, state().CurrentUser).billTotal();
+    const Money sum = staging().billTotal();
     if (traits_.billRefreshRerunsRules) totals_.refreshBill(sum);
     else totals_.setBillSum(sum);
     showTotals();
@@ -869,16 +857,15 @@ void MemoWindow::save()
     h.vat = totals_.value(F::Vat);
     h.total = totals_.value(F::Total);
     h.note = txtF1->text();
-    h.payAccount = core::TextAfterComma(cboacc->currentText());
+    h.payAccount = ui::pickedCode(cboacc);
     h.received = numberFromBox(txtPaidAmount->text(), refusal);
     h.balance = totals_.value(F::Balance);
-    h.project = core::TextAfterComma(cboProject->currentText());
+    h.project = ui::pickedCode(cboProject);
     h.challan = txtPageNo->text();
     h.reference = txtnote->text();
     h.previousDue = Money::leadingValue(lblTotBal->text());
     h.walkInName = txtComCustName->text();
     if (MemoEditMode) h.version = editedVersion_;
-    h.staged = stagedVersion_;
 
     // One short transaction; on failure the window stays exactly as it was (an edited memo
     // stays open for editing).
@@ -921,8 +908,8 @@ void MemoWindow::clearMemoForm()
 
 void MemoWindow::cancel()
 {
-    // Only this user's staging rows go; the stored memo was never touched by the edit.
-    MemoStaging(state().db(), traits_.kind, state().CurrentUser).clear();
+    // Only this window's staging rows go; the stored memo was never touched by the edit.
+    staging().clear();
     fillLineGrid();
     fillMemoList();
     clearMemoForm();
@@ -939,7 +926,7 @@ void MemoWindow::exitForm()
 {
     if (!cmdExit->isEnabled()) return;
     // Lines staged and never saved are dropped with the window.
-    if (!guarded([this] { MemoStaging(state().db(), traits_.kind, state().CurrentUser).clear(); })) return;
+    if (session_ && !guarded([this] { staging().clear(); })) return;
     MemoEditMode = false;
     closeForm();
 }

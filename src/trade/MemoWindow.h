@@ -1,6 +1,8 @@
 #pragma once
+#include "db/StagingSession.h"
 #include "trade/ItemLookup.h"
 #include "trade/MemoKind.h"
+#include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
 #include "trade/MemoTotals.h"
 #include "ui/Chrome.h"
@@ -80,6 +82,8 @@ public:
     void loadLineItem();
     void codeEnter();
     void openItemSearch();
+    // The search list: the items whose name begins with `prefix`.
+    void fillItemSearch(const QString& prefix);
     void closeItemSearch();
     void pickSearchedItem();
     void openItemList();
@@ -253,6 +257,9 @@ protected:
     virtual QVariant memoOfSerial(const QString& serial);
     // The stored memos of the window's kind as this user may see and change them.
     MemoStore memoStore() const;
+    // The lines this window staged: the user's rows of the window's session.
+    MemoStaging staging() const;
+    db::StagingOwner owner() const;
     QLineEdit* serialEdit() const { return serialEdit_; }
     // The payment-account list: every cash, bank and card account, in code order.
     void fillPayAccounts();
@@ -289,7 +296,8 @@ private:
     bool footerUnknown_ = false;  // a footer figure is unknown (beyond the amount limit)
     QString shownItem_;           // the code of the item whose fields the line entry shows
     QByteArray editedVersion_;    // the stored version Edit loaded: Save and Delete refuse another
-    QByteArray stagedVersion_;    // the user's staged lines as the grid shows them
+    // The window's session, drawn when it loads: its staging rows are its own.
+    std::unique_ptr<db::StagingSession> session_;
 };
 
 }  // namespace trade

@@ -111,8 +111,8 @@ QString ReturnMemos::categoryUnit(const QString& category) const
 
 // --- staging --------------------------------------------------------------------------------------
 
-ReturnStaging::ReturnStaging(db::Connection& db, const ReturnKind& kind, QString user)
-    : db_(db), kind_(kind), user_(std::move(user))
+ReturnStaging::ReturnStaging(db::Connection& db, const ReturnKind& kind, db::StagingOwner owner)
+    : db_(db), kind_(kind), owner_(std::move(owner))
 {}
 
 ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
@@ -124,12 +124,15 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
 
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     checkLineToStage(db_, line.itemCode, line.quantity, line.rate, line.amount);
-    const QString sum = QStringLiteral("(SELECT SUM(tQuantity) FROM %1 WHERE tMemo = :m AND tItemCode = :i)");
-    auto q = db_.query(
-        QStringLiteral("SELECT %1 AS sold, %2 AS staged, %3 AS returned, "
-                       "(SELECT COUNT(*) FROM %4 WHERE tMemo = :m) AS returns")
-            .arg(sum.arg(name(kind_.memo.lines)), sum.arg(name(kind_.staging)), sum.arg(name(kind_.lines)), name(kind_.header)),
-        {{":m", line.memo}, {":i", line.itemCode}});
+    const QString sum = QStringLiteral("(SELECT SUM(tQuantity) FROM %1 WHERE tMemo = :m AND tItemCode = :i%2)");
+    db::Binds binds = owner_.binds();
+    binds += db::Binds{{":m", line.memo}, {":i", line.itemCode}};
+    auto q = db_.query(QStringLiteral("SELECT %1 AS sold, %2 AS staged, %3 AS returned, "
+                                      "(SELECT COUNT(*) FROM %4 WHERE tMemo = :m) AS returns")
+                           .arg(sum.arg(name(kind_.memo.lines), QString()),
+                                sum.arg(name(kind_.staging), QStringLiteral(" AND ") + owner_.where()),
+                                sum.arg(name(kind_.lines), QString()), name(kind_.header)),
+                       binds);
     q.next();
     const bool storedReturn = q.integer("returns") > 0;
     if (storedReturn && !editing) return {Outcome::EditFirst, {}};
@@ -146,7 +149,8 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
         {"tProID", asText(line.project)},     {"tPRate", line.rate.toVariant()},
         {"nAmount", line.amount.toVariant()}};
     if (kind_.profit) row.append({"extNUM1", line.profit.toVariant()});
-    row.append({"tuser", user_});
+    row.append({"tuser", owner_.user});
+    row.append({"tSession", owner_.session});
     db_.insert(kind_.staging, row);
     tx.commit();
     return {Outcome::Added, used};
@@ -154,10 +158,11 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
 
 std::vector<ReturnLine> ReturnStaging::lines() const
 {
-    auto q = db_.query(QStringLiteral("SELECT tMemo, tCustcode, dDate, tItemCode, tItemName, tDesc, tuNit, tQuantity, tProID, "
-                                      "tPRate, nAmount, %1 FROM %2 WHERE tuser = :u")
-                           .arg(kind_.profit ? QStringLiteral("extNUM1") : QStringLiteral("0 AS extNUM1"), name(kind_.staging)),
-                       {{":u", user_}});
+    auto q = db_.query(
+        QStringLiteral("SELECT tMemo, tCustcode, dDate, tItemCode, tItemName, tDesc, tuNit, tQuantity, tProID, "
+                       "tPRate, nAmount, %1 FROM %2 WHERE %3")
+            .arg(kind_.profit ? QStringLiteral("extNUM1") : QStringLiteral("0 AS extNUM1"), name(kind_.staging), owner_.where()),
+        owner_.binds());
     std::vector<ReturnLine> out;
     while (q.next()) {
         ReturnLine l;
@@ -180,24 +185,30 @@ std::vector<ReturnLine> ReturnStaging::lines() const
 
 Money ReturnStaging::total() const
 {
-    return db_.sum(QStringLiteral("SELECT SUM(nAmount) FROM %1 WHERE tuser = :u").arg(name(kind_.staging)), {{":u", user_}});
+    return db_.sum(QStringLiteral("SELECT SUM(nAmount) FROM %1 WHERE %2").arg(name(kind_.staging), owner_.where()),
+                   owner_.binds());
 }
 
 int ReturnStaging::remove(const QString& party, const QString& item)
 {
+    db::Binds binds = owner_.binds();
+    binds += db::Binds{{":c", party}, {":i", item}};
     return db_.exec(
-        QStringLiteral("DELETE FROM %1 WHERE tCustcode = :c AND tItemCode = :i AND tuser = :u").arg(name(kind_.staging)),
-        {{":c", party}, {":i", item}, {":u", user_}});
+        QStringLiteral("DELETE FROM %1 WHERE tCustcode = :c AND tItemCode = :i AND %2").arg(name(kind_.staging), owner_.where()),
+        binds);
 }
 
 int ReturnStaging::clear()
 {
-    return db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(name(kind_.staging)), {{":u", user_}});
+    return db_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(name(kind_.staging), owner_.where()), owner_.binds());
 }
+
+int ReturnStaging::removeEnded() { return db::StagingSession::removeEnded(db_, kind_.staging, owner_); }
 
 // --- stored returns -------------------------------------------------------------------------------
 
-ReturnStore::ReturnStore(db::Connection& db, const ReturnKind& kind, QString user) : db_(db), kind_(kind), user_(std::move(user))
+ReturnStore::ReturnStore(db::Connection& db, const ReturnKind& kind, db::StagingOwner owner)
+    : db_(db), kind_(kind), owner_(std::move(owner))
 {}
 
 bool ReturnStore::stored(const QString& memo) const
@@ -258,16 +269,18 @@ void ReturnStore::dropStored(const QString& memo)
 
 void ReturnStore::checkWithinTheMemo(const QString& memo) const
 {
-    // What this return takes back of each item may not pass what the memo holds of it (other
-    // users' staged lines of the memo count when they stage; they cannot be stored beside this
-    // return).
+    // What this return takes back of each item may not pass what the memo holds of it (lines
+    // other sessions have staged for the memo cannot be stored beside this return: a memo has
+    // one return).
+    db::Binds binds = owner_.binds();
+    binds.append({":m", memo});
     auto q = db_.query(
         QStringLiteral("SELECT s.tItemCode, MIN(s.tItemName) AS itemName, MIN(s.tuNit) AS unit, "
                        "SUM(s.tQuantity) AS returned, "
                        "(SELECT SUM(l.tQuantity) FROM %2 AS l WHERE l.tMemo = :m AND l.tItemCode = s.tItemCode) AS held "
-                       "FROM %1 AS s WHERE s.tuser = :u AND s.tMemo = :m GROUP BY s.tItemCode")
-            .arg(name(kind_.staging), name(kind_.memo.lines)),
-        {{":u", user_}, {":m", memo}});
+                       "FROM %1 AS s WHERE %3 AND s.tMemo = :m GROUP BY s.tItemCode")
+            .arg(name(kind_.staging), name(kind_.memo.lines), owner_.where(QStringLiteral("s"))),
+        binds);
     while (q.next()) {
         const Money returned = q.money("returned");
         if (q.money("held") < returned) throw core::Error(overLimit(returned, q.text("unit"), q.text("itemName")));
@@ -296,15 +309,16 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
     if (!memoParty.isValid() || memoParty.isNull()) throw core::Error(QString::fromLatin1(returns::MemoGone));
     // A return is the memo's party's: its balance is the one the return changes.
     if (memoParty.toString() != h.party) throw core::Error(QString::fromLatin1(returns::OtherParty).arg(h.memo));
-    const db::Binds mine{{":u", user_}, {":m", h.memo}};
-    if (!db_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tuser = :u AND tMemo = :m").arg(name(kind_.staging)), mine))
-        throw core::Error(QString::fromLatin1(returns::NoLines));
-    checkStagedLines(db_, kind_.staging, QStringLiteral("s.tuser = :u AND s.tMemo = :m"), mine);
+    // The lines being stored: the session's staged lines of the memo.
+    db::Binds mine = owner_.binds();
+    mine.append({":m", h.memo});
+    const QString staged = QStringLiteral("FROM %1 WHERE %2 AND tMemo = :m").arg(name(kind_.staging), owner_.where());
+    if (!db_.exists(QStringLiteral("SELECT 1 ") + staged, mine)) throw core::Error(QString::fromLatin1(returns::NoLines));
+    checkStagedLines(db_, kind_.staging, owner_.where(QStringLiteral("s")) + QStringLiteral(" AND s.tMemo = :m"), mine);
     checkWithinTheMemo(h.memo);
     checkPayAccount(db_, h.payAccount);
     checkProject(db_, h.project);
-    const Money total =
-        db_.sum(QStringLiteral("SELECT SUM(nAmount) FROM %1 WHERE tuser = :u AND tMemo = :m").arg(name(kind_.staging)), mine);
+    const Money total = db_.sum(QStringLiteral("SELECT SUM(nAmount) ") + staged, mine);
     checkStorable(total, QStringLiteral("The return total"));
     // The window shows what is to be received and the due or advance beside the total.
     checkStorable(total - h.discount - h.received, QStringLiteral("The due or advance"));
@@ -313,8 +327,8 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
     const accounts::BalanceLimit limit(db_, {h.party});
     if (exists) dropStored(h.memo);
     const QString columns = lineColumns(kind_);
-    db_.exec(QStringLiteral("INSERT INTO %1 (tMemo, tuser, %3) SELECT :m, :u, %3 FROM %2 WHERE tuser = :u AND tMemo = :m")
-                 .arg(name(kind_.lines), name(kind_.staging), columns),
+    db_.exec(QStringLiteral("INSERT INTO %1 (tMemo, tuser, %2) SELECT :m, :stagingUser, %2 %3")
+                 .arg(name(kind_.lines), columns, staged),
              mine);
     moveStock(h.memo, kind_.stockSign);
     const auto status = payAccountStatus(db_, h.payAccount);
@@ -331,9 +345,9 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
                               {"tProID", asText(h.project)},
                               {"tPgNo", asText(h.pageNo)},
                               {"tNote", asText(h.note)},
-                              {"tuser", user_},
+                              {"tuser", owner_.user},
                               {"tComCustName", asText(h.walkInName)}});
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u").arg(name(kind_.staging)), {{":u", user_}});
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(name(kind_.staging), owner_.where()), owner_.binds());
     limit.check();
     if (beforeCommit) beforeCommit();
     tx.commit();
@@ -342,13 +356,16 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
 
 std::optional<ReturnHeader> ReturnStore::loadForEdit(const QString& memo)
 {
-    db::DbTransaction tx(db_);
+    db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     auto h = header(memo);
     if (!h) return std::nullopt;
     const QString columns = lineColumns(kind_);
-    db_.exec(QStringLiteral("INSERT INTO %1 (tMemo, tuser, %3) SELECT tMemo, :u, %3 FROM %2 WHERE tMemo = :m")
+    db::Binds binds = owner_.binds();
+    binds.append({":m", memo});
+    db_.exec(QStringLiteral("INSERT INTO %1 (tMemo, tuser, tSession, %3) SELECT tMemo, :stagingUser, :stagingSession, %3 "
+                            "FROM %2 WHERE tMemo = :m")
                  .arg(name(kind_.staging), name(kind_.lines), columns),
-             {{":u", user_}, {":m", memo}});
+             binds);
     tx.commit();
     return h;
 }
@@ -358,8 +375,9 @@ void ReturnStore::remove(const QString& memo)
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     if (!stored(memo)) throw core::Error(QString::fromLatin1(returns::Gone));
     dropStored(memo);
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tMemo = :m AND tuser = :u").arg(name(kind_.staging)),
-             {{":m", memo}, {":u", user_}});
+    db::Binds binds = owner_.binds();
+    binds.append({":m", memo});
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE tMemo = :m AND %2").arg(name(kind_.staging), owner_.where()), binds);
     if (beforeCommit) beforeCommit();
     tx.commit();
 }

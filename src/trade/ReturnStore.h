@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Money.h"
+#include "db/StagingSession.h"
 #include "trade/ReturnKind.h"
 
 #include <QDate>
@@ -100,35 +101,39 @@ private:
     const ReturnKind& kind_;
 };
 
-// The staging lines of one user in a return kind's staging table, and the quantity limit of a
-// memo line.
+// The staging lines of one window session of a user in a return kind's staging table, and the
+// quantity limit of a memo line.
 class ReturnStaging {
 public:
-    ReturnStaging(db::Connection& db, const ReturnKind& kind, QString user);
+    ReturnStaging(db::Connection& db, const ReturnKind& kind, db::StagingOwner owner);
 
     enum class Outcome { Added, OverLimit, EditFirst };
     struct Result {
         Outcome outcome;
-        core::Money used;  // returned so far (staged by every user, stored) with this line
+        core::Money used;  // returned so far (stored, staged in this session) with this line
     };
-    // Stages a line, or refuses it: EditFirst while the memo has a stored return that this user
-    // is not editing; OverLimit when the memo's quantity of the item is smaller than what every
-    // user has staged for it, plus what is stored (outside an edit, whose staged lines are the
-    // stored ones), plus this line. Check and insert are one transaction, so users staging the
-    // same memo at once share its quantity.
+    // Stages a line, or refuses it: EditFirst while the memo has a stored return that this
+    // session is not editing; OverLimit when the memo's quantity of the item is smaller than what
+    // this session has staged for it, plus what is stored (outside an edit, whose staged lines
+    // are the stored ones), plus this line. Lines other sessions have staged are not counted:
+    // they are not stored, and a session that ended without saving blocks nobody. A return is
+    // stored once per memo, so of two sessions returning the same memo only the first to save
+    // stores its lines (the other is refused with EditFirst).
     Result stage(const ReturnLine& line, bool editing);
-    // The user's lines, in the order they were staged.
+    // The session's lines, in the order they were staged.
     std::vector<ReturnLine> lines() const;
-    // Sum of the amounts of the user's lines (0 without lines).
+    // Sum of the amounts of the session's lines (0 without lines).
     core::Money total() const;
-    // Removes the user's lines of the party and item, of any memo; returns how many went.
+    // Removes the session's lines of the party and item, of any memo; returns how many went.
     int remove(const QString& party, const QString& item);
     int clear();
+    // Removes the lines the user left in sessions that have ended; returns how many went.
+    int removeEnded();
 
 private:
     db::Connection& db_;
     const ReturnKind& kind_;
-    QString user_;
+    db::StagingOwner owner_;
 };
 
 // Stored returns: one per memo, under the memo's number. Save, edit and delete each write in one
@@ -136,12 +141,12 @@ private:
 // lines: a stored line has moved it by the kind's sign times its quantity.
 class ReturnStore {
 public:
-    ReturnStore(db::Connection& db, const ReturnKind& kind, QString user);
+    ReturnStore(db::Connection& db, const ReturnKind& kind, db::StagingOwner owner);
 
     bool stored(const QString& memo) const;
     std::optional<ReturnHeader> header(const QString& memo) const;
 
-    // Stores the user's staged lines of `h.memo` and the header; the user's staging is emptied.
+    // Stores the session's staged lines of `h.memo` and the header; the session's staging is emptied.
     // Outside an edit a memo with a stored return is refused (EditFirst); in an edit the stored
     // return must still be there (Gone) and is replaced, its stock effect taken off first.
     // Refused too without a staged line (NoLines), when the memo is gone (MemoGone) or is not the
@@ -153,12 +158,12 @@ public:
     // The refusal of a quantity beyond the memo's: "You Cann't Take Return <quantity> <unit> of
     // <item> ".
     static QString overLimit(core::Money quantity, const QString& unit, const QString& itemName);
-    // Edit: copies the stored lines into the user's staging rows and returns the header; none
+    // Edit: copies the stored lines into the session's staging rows and returns the header; none
     // (nothing copied) when the memo has no stored return. Stock and stored rows stay as they are
     // until Save.
     std::optional<ReturnHeader> loadForEdit(const QString& memo);
     // Deletes the stored return (Gone when it is not there): its stock effect is taken off, its
-    // lines, header and the user's staging rows of the memo are removed.
+    // lines, header and the session's staging rows of the memo are removed.
     void remove(const QString& memo);
 
     // Called inside the transaction of save and remove just before the commit (tests force a
@@ -172,7 +177,7 @@ private:
 
     db::Connection& db_;
     const ReturnKind& kind_;
-    QString user_;
+    db::StagingOwner owner_;
 };
 
 }  // namespace trade

@@ -277,6 +277,8 @@ void ReturnWindow::wireControls()
 
 void ReturnWindow::load()
 {
+    // The window's own session, first: every staging row the window reads or writes is its own.
+    session_ = std::make_unique<db::StagingSession>(state().db().path());
     // The role is read once: Edit is for "Admin" exactly, as written.
     cmdEdit->setVisible(state().UserRole == QLatin1String("Admin"));
     chrome_.outline({Shape2, Shape5, Shape6});
@@ -295,7 +297,8 @@ void ReturnWindow::load()
     // Today's parties; without any the memo number keeps its design text.
     fillParties();
     if (cboCust->count() > 0) partyPicked();
-    ReturnStaging(state().db(), kind_, state().CurrentUser).clear();
+    // Lines the user left in windows that ended without saving go.
+    staging().removeEnded();
     findStoredReturn();
     projectCall();
     fillPayAccounts(QStringLiteral("tStatus <> %1 AND nLevel = %2")
@@ -319,9 +322,19 @@ void ReturnWindow::setMemoLineGrid()
     layOut(MSFlexGrid2, heads, widths);
 }
 
-QString ReturnWindow::partyCode() const { return core::TextAfterComma(cboCust->currentText()); }
+QString ReturnWindow::partyCode() const { return ui::pickedCode(cboCust); }
 
 QString ReturnWindow::memoDate() const { return core::DateText::toStored(DTPicker2->date()); }
+
+db::StagingOwner ReturnWindow::owner() const
+{
+    if (!session_) throw core::Error(QStringLiteral("The window could not start its session. Close it and open it again."));
+    return session_->owner(state().CurrentUser);
+}
+
+ReturnStaging ReturnWindow::staging() const { return ReturnStaging(state().db(), kind_, owner()); }
+
+ReturnStore ReturnWindow::store() const { return ReturnStore(state().db(), kind_, owner()); }
 
 void ReturnWindow::fillParties()
 {
@@ -462,14 +475,7 @@ void ReturnWindow::fillPayAccounts(const QString& where, const db::Binds& binds)
                          binds);
 }
 
-void ReturnWindow::projectCall()
-{
-    ui::fillNameCodeList(
-        cboProject, state().db(),
-        QStringLiteral("SELECT tProID, tProName FROM %1 ORDER BY tProID ASC").arg(QString::fromLatin1(t::Project)), {},
-        QStringLiteral("tProName"), QStringLiteral("tProID"));
-    if (cboProject->count() == 0) messages().notify(QStringLiteral("No Project has been found."), core::Style::Notice);
-}
+void ReturnWindow::projectCall() { fillProjectList(*this, cboProject); }
 
 void ReturnWindow::setPickers(bool enabled) { ui::setEnabledAll({DTPicker2, cboCust, cboBillNo}, enabled); }
 
@@ -555,7 +561,7 @@ void ReturnWindow::addLine()
     line.description = txtdes->text().isEmpty() ? QStringLiteral("N/A") : txtdes->text();
     line.unit = txtUnit->text();
     line.quantity = numberFromBox(txtQuantity->text(), refusal);
-    line.project = core::TextAfterComma(cboProject->currentText());
+    line.project = ui::pickedCode(cboProject);
     line.rate = numberFromBox(txtRate->text(), refusal);
     line.amount = numberFromBox(txtamount->text(), refusal);
     if (kind_.profit) {
@@ -564,7 +570,7 @@ void ReturnWindow::addLine()
         line.profit = line.itemCode == pickedItem_ ? Money::leadingValue(PickedLineProfit)
                                                    : ReturnMemos(state().db(), kind_).lineProfit(line.memo, line.itemCode);
     }
-    const auto result = ReturnStaging(state().db(), kind_, state().CurrentUser).stage(line, ReturnEditMode);
+    const auto result = staging().stage(line, ReturnEditMode);
     switch (result.outcome) {
     case ReturnStaging::Outcome::EditFirst:
         messages().notify(QString::fromLatin1(returns::EditFirst), core::Style::Refusal);
@@ -585,7 +591,7 @@ void ReturnWindow::addLine()
 
 void ReturnWindow::deleteLines()
 {
-    ReturnStaging(state().db(), kind_, state().CurrentUser).remove(partyCode(), txtCode->text());
+    staging().remove(partyCode(), txtCode->text());
     clearEntry();
     fillReturnLineGrid();
     refreshTotal();
@@ -604,7 +610,7 @@ void ReturnWindow::clearEntry()
 void ReturnWindow::fillReturnLineGrid()
 {
     QList<QStringList> rows;
-    for (const ReturnLine& l : ReturnStaging(state().db(), kind_, state().CurrentUser).lines())
+    for (const ReturnLine& l : staging().lines())
         rows.append({l.itemCode, l.itemName, l.quantity.toPlainString(), l.unit, l.rate.toPlainString(), l.amount.toPlainString(),
                      l.date});
     ui::Grid(MSFlexGrid1).setNumberedRows(rows);
@@ -612,7 +618,7 @@ void ReturnWindow::fillReturnLineGrid()
 
 void ReturnWindow::refreshTotal()
 {
-    const Money total = ReturnStaging(state().db(), kind_, state().CurrentUser).total();
+    const Money total = staging().total();
     setLabelText(lblTotalSell, QStringLiteral("0"));
     setLabelText(lblTotalSell, total.toPlainString());
     setPickers(!(total > Money()));
@@ -690,14 +696,14 @@ void ReturnWindow::save()
     h.memo = txtBillNo->text();
     h.party = partyCode();
     h.discount = numberFromBox(txtDiscount->text(), refusal);
-    h.payAccount = core::TextAfterComma(cboacc->currentText());
+    h.payAccount = ui::pickedCode(cboacc);
     h.received = numberFromBox(txtPaidAmount->text(), refusal);
-    h.project = core::TextAfterComma(cboProject->currentText());
+    h.project = ui::pickedCode(cboProject);
     h.pageNo = txtPageNo->text();
     h.note = txtnote->text();
     h.walkInName = txtComCustName->text();
     // One short transaction: a refusal or failure leaves the window and every table as they were.
-    if (refused([&] { ReturnStore(state().db(), kind_, state().CurrentUser).save(h, ReturnEditMode); })) return;
+    if (refused([&] { store().save(h, ReturnEditMode); })) return;
 
     // Stored: the window is in its state after the save first; a refresh that fails afterwards
     // shows its notice and changes nothing of that.
@@ -728,7 +734,7 @@ void ReturnWindow::edit()
     if (messages().ask(QStringLiteral("Do you want to edit '") + memo + QStringLiteral("'-No of memo ?"),
                        core::Style::Question) != core::Answer::Yes)
         return;
-    const auto h = ReturnStore(state().db(), kind_, state().CurrentUser).loadForEdit(memo);
+    const auto h = store().loadForEdit(memo);
     if (!h) {
         messages().notify(QString::fromLatin1(returns::Gone), core::Style::Refusal);
         findStoredReturn();
@@ -782,7 +788,7 @@ void ReturnWindow::deleteReturn()
     if (messages().ask(QStringLiteral("Do you want to Delete '") + memo + QStringLiteral("'-No of memo ?"),
                        core::Style::Question) != core::Answer::Yes)
         return;
-    if (refused([&] { ReturnStore(state().db(), kind_, state().CurrentUser).remove(memo); })) return;
+    if (refused([&] { store().remove(memo); })) return;
     ReturnEditMode = false;
     clearTotalsBlock();
     clearEntry();
@@ -795,7 +801,7 @@ void ReturnWindow::deleteReturn()
 void ReturnWindow::cancel()
 {
     // What an edit staged goes with the rest of the user's staging rows; nothing stored changed.
-    ReturnStaging(state().db(), kind_, state().CurrentUser).clear();
+    staging().clear();
     fillReturnLineGrid();
     clearTotalsBlock();
     refreshTotal();
@@ -810,7 +816,7 @@ void ReturnWindow::cancel()
 void ReturnWindow::exitForm()
 {
     // An open edit ends as Cancel would end it: the reloaded lines leave the user's staging.
-    if (ReturnEditMode && !guarded([this] { ReturnStaging(state().db(), kind_, state().CurrentUser).clear(); })) return;
+    if (ReturnEditMode && session_ && !guarded([this] { staging().clear(); })) return;
     ReturnEditMode = false;
     closeForm();
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "db/Connection.h"
+#include "db/StagingSession.h"
 #include "trade/ReturnKind.h"
+#include "trade/ReturnStore.h"
 #include "ui/Chrome.h"
 #include "ui/Form.h"
 
@@ -179,6 +181,11 @@ private:
     void setLabelText(QLabel* label, const QString& text);
     QString partyCode() const;
     QString memoDate() const;
+    // The lines this window staged and the returns it stores: the user's rows of the window's
+    // session.
+    db::StagingOwner owner() const;
+    ReturnStaging staging() const;
+    ReturnStore store() const;
     // The due or advance from what is to be received and the amount received (none when the
     // former is unknown); an unknown figure disables Save.
     void showDue();
@@ -193,6 +200,8 @@ private:
     bool figuresUnknown_ = false;    // a figure of the totals block is beyond the amount limit
     bool showingStored_ = false;     // Edit is writing a stored return's figures
     QString pickedItem_;             // the item of the memo line last picked, whose profit PickedLineProfit holds
+    // The window's session, drawn when it loads: its staging rows are its own.
+    std::unique_ptr<db::StagingSession> session_;
 };
 
 // The sale return window ("Sales Return").

@@ -50,10 +50,11 @@ QString SerialPieces::twoLines(const QString& serial, const QString& itemName)
     return QStringLiteral("Serial %1 of %2 stands on two lines of this memo.").arg(serial, itemName);
 }
 
-void SerialPieces::check(db::Connection& db, const MemoKind& kind, const QString& user, const QString& editedMemo)
+void SerialPieces::check(db::Connection& db, const MemoKind& kind, const db::StagingOwner& owner, const QString& editedMemo)
 {
     const QString staging = table(kind.staging), items = table(t::Item);
-    const QString pieceLines = QStringLiteral("s.tuser = :u AND s.tDesc <> '-' AND s.tDesc <> 'N/A'");
+    const QString ownLines = owner.where(QStringLiteral("s"));
+    const QString pieceLines = ownLines + QStringLiteral(" AND s.tDesc <> '-' AND s.tDesc <> 'N/A'");
     // The item's name in the catalogue, else the one the line was staged with.
     const auto name = [&](const QString& staged) {
         return QStringLiteral("COALESCE((SELECT i.tItemName FROM %1 AS i WHERE i.tItemCode = s.tItemCode), %2) AS name")
@@ -61,10 +62,10 @@ void SerialPieces::check(db::Connection& db, const MemoKind& kind, const QString
     };
 
     // One piece, one line: the same serial of an item twice in the memo takes (or brings) it twice.
-    auto twice = db.query(QStringLiteral("SELECT s.tDesc, %1 FROM %2 AS s WHERE s.tuser = :u AND s.tDesc <> '-' "
+    auto twice = db.query(QStringLiteral("SELECT s.tDesc, %1 FROM %2 AS s WHERE %3 AND s.tDesc <> '-' "
                                          "GROUP BY s.tItemCode, s.tDesc HAVING COUNT(*) > 1")
-                              .arg(name(QStringLiteral("MIN(s.tItemName)")), staging),
-                          {{":u", user}});
+                              .arg(name(QStringLiteral("MIN(s.tItemName)")), staging, ownLines),
+                          owner.binds());
     if (twice.next()) throw core::Error(twoLines(twice.text("tDesc"), twice.text("name")));
 
     auto q = db.query(QStringLiteral("SELECT s.tDesc, %1, "
@@ -74,7 +75,7 @@ void SerialPieces::check(db::Connection& db, const MemoKind& kind, const QString
                           .arg(name(QStringLiteral("s.tItemName")), linesOfThePiece(t::Purchase), linesOfThePiece(t::Sale),
                                givenBack(t::Sale, t::SaleRet), givenBack(t::Purchase, t::PurRet), staging, pieceLines),
                       // A new memo replaces none: an empty number (never NULL, which no line would pass).
-                      {{":u", user}, {":own", editedMemo.isNull() ? QStringLiteral("") : editedMemo}});
+                      owner.binds() + db::Binds{{":own", editedMemo.isNull() ? QStringLiteral("") : editedMemo}});
     while (q.next()) {
         const int bought = q.integer("bought"), sold = q.integer("sold");
         // A serial never bought came with the opening stock: a sale takes that piece, and once

@@ -1,4 +1,5 @@
 #pragma once
+#include "db/StagingSession.h"
 #include "trade/MemoKind.h"
 
 #include <QString>
@@ -21,12 +22,12 @@ namespace trade {
 // purchase line names came with the opening stock: it is one piece until it is sold.
 class SerialPieces {
 public:
-    // Checks the staged lines of `user` against the stored books, inside the caller's
+    // Checks the staged lines of `owner` (a user's window session) against the stored books, inside the caller's
     // transaction; `editedMemo` is the stored memo they replace (empty for a new memo), whose own
     // lines do not count. Refused (core::Error) when two lines of the memo name one piece, when a
     // sale line names a piece that is not in stock ("Serial KB-24002 of USB Keyboard is already
     // sold.") or a purchase line one that is ("... is already in stock.").
-    static void check(db::Connection& db, const MemoKind& kind, const QString& user, const QString& editedMemo);
+    static void check(db::Connection& db, const MemoKind& kind, const db::StagingOwner& owner, const QString& editedMemo);
 
     static QString alreadySold(const QString& serial, const QString& itemName);
     static QString alreadyInStock(const QString& serial, const QString& itemName);

@@ -5,12 +5,14 @@
 #include "db/Connection.h"
 #include "ui/Theme.h"
 #include "ui/Widgets.h"
+#include "ui/WorkProgress.h"
 
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -71,7 +73,10 @@ void b08FromTo::openSource()
 {
     closeSource();
     try {
-        source_ = TransferSource::open(state().TransferSourcePath, state().settings().resolvedTransferSourcePassword());
+        // The source is checked against the open company's tables.
+        if (!state().hasCompany()) throw core::Error(QStringLiteral("no company file is open."));
+        source_ =
+            TransferSource::open(state().TransferSourcePath, state().settings().resolvedTransferSourcePassword(), state().db());
     } catch (const std::exception& e) {
         for (QPushButton* b : commandButtons) b->setEnabled(false);
         messages().errorNotice(QStringLiteral("The source file %1 cannot be used: %2")
@@ -87,15 +92,49 @@ void b08FromTo::exitForm()
     closeForm();
 }
 
+namespace {
+
+QString stepText(const Command& c, const CopyStep& s)
+{
+    QLocale counts = QLocale::c();
+    counts.setNumberOptions(QLocale::DefaultNumberOptions);  // "1,000,000"
+    const QString caption = QString::fromLatin1(c.caption);
+    switch (s.stage) {
+    case CopyStep::Checking: return QStringLiteral("%1: checking the source...").arg(caption);
+    case CopyStep::Copying:
+        return QStringLiteral("%1: %2 of %3 rows").arg(caption, counts.toString(s.done), counts.toString(s.total));
+    case CopyStep::Indexing: return QStringLiteral("%1: rebuilding the indexes...").arg(caption);
+    }
+    return caption;
+}
+
+}  // namespace
+
 void b08FromTo::runCommand(int number)
 {
     QPushButton* b = button(number);
-    if (!source_.db || !b->isEnabled()) return;
+    if (copying_ || !source_.db || !b->isEnabled()) return;
+    // The copy runs here, on the connection's own thread, in one transaction; a copy that runs
+    // past the delay shows its progress in a modal window, which keeps the program painted and
+    // lets the user cancel (everything rolled back).
+    copying_ = true;
+    const Command& c = command(number);
+    ui::WorkProgress progress(env(), this, progressDelayMs_);
+    bool cancelled = false;
     const bool copied = guarded([&] {
-        if (!state().hasCompany()) throw core::Error(QStringLiteral("No company file is open."));
-        TableCopy(*source_.db, state().db(), source_.order).run(number);
+        TableCopy copy(*source_.db, state().db(), source_.order);
+        // Rows counted while copying; the checks before and the indexes after show a moving bar.
+        copy.setProgress([&](const CopyStep& s) {
+            return progress.step(s.stage, s.done, s.stage == CopyStep::Copying ? s.total : 0, [&] { return stepText(c, s); });
+        });
+        try {
+            copy.run(c);
+        } catch (const CopyCancelled&) {
+            cancelled = true;
+        }
     });
-    if (copied) b->setEnabled(false);
+    copying_ = false;
+    if (copied && !cancelled) b->setEnabled(false);
 }
 
 }  // namespace transfer

@@ -27,6 +27,8 @@ public:
     QPushButton* button(int number) const { return commandButtons.at(static_cast<size_t>(number - 1)); }
     // The open source file; empty when it could not be opened and after Exit.
     std::shared_ptr<db::Connection> sourceDb() const { return source_.db; }
+    // How long a copy runs before its progress shows (a second).
+    void setProgressDelay(int ms) { progressDelayMs_ = ms; }
 
     QLabel* Label26;
     QLabel* Label23;
@@ -45,6 +47,8 @@ private:
     void closeSource();
 
     TransferSource source_;
+    int progressDelayMs_ = 1000;
+    bool copying_ = false;
 };
 
 }  // namespace transfer

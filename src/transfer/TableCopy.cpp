@@ -167,13 +167,7 @@ bool readsSource(Value v)
 
 QString quoted(const char* column) { return QLatin1Char('"') + QLatin1String(column) + QLatin1Char('"'); }
 
-// A table name as the user reads it: without the quotes SQL needs.
-QString shownTable(const char* table)
-{
-    QString t = QString::fromLatin1(table);
-    t.remove(QLatin1Char('"'));
-    return t;
-}
+QString shownTable(const char* table) { return plainName(table); }
 
 // Why a source value cannot be copied.
 struct Fault {
@@ -250,6 +244,13 @@ QVariant textValue(const QVariant& v) { return v.isNull() ? QVariant(QMetaType::
 
 }  // namespace
 
+QString plainName(const char* table)
+{
+    QString t = QString::fromLatin1(table);
+    t.remove(QLatin1Char('"'));
+    return t;
+}
+
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> all = makeCommands();
@@ -283,7 +284,33 @@ TableCopy::TableCopy(db::Connection& source, db::Connection& target, DateOrder o
     : source_(source), target_(target), order_(order), strength_(strength)
 {}
 
-int TableCopy::run(const Command& c) { return c.rule == KeyRule::FirstRowIntoEmpty ? copyCompanyInfo(c) : copyRows(c); }
+int TableCopy::run(const Command& c)
+{
+    cancelled_ = false;
+    at_ = {};
+    try {
+        return c.rule == KeyRule::FirstRowIntoEmpty ? copyCompanyInfo(c) : copyRows(c);
+    } catch (const CopyCancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        // A statement the progress tick stopped fails as a database error; its transaction is
+        // rolled back all the same.
+        if (cancelled_) throw CopyCancelled();
+        throw;
+    }
+}
+
+void TableCopy::step(CopyStep::Stage stage, qint64 done, qint64 total)
+{
+    at_ = {stage, done, total};
+    if (!tick()) throw CopyCancelled();
+}
+
+bool TableCopy::tick()
+{
+    if (!cancelled_ && progress_ && !progress_(at_)) cancelled_ = true;
+    return !cancelled_;
+}
 
 namespace {
 
@@ -439,6 +466,14 @@ CopyError rowRefused(const Command& c, const QString& key, const QString& why)
     return CopyError(QStringLiteral("Nothing was copied to %1. Row \"%2\": %3").arg(shownTable(c.table), key, why));
 }
 
+CopyError heldTwice(const Command& c, const QString& key)
+{
+    return rowRefused(c, key, QStringLiteral("the source holds this key twice."));
+}
+
+// Source rows between two reports of a copy's progress.
+constexpr qint64 StepRows = 1000;
+
 }  // namespace
 
 int TableCopy::copyCompanyInfo(const Command& c)
@@ -460,10 +495,29 @@ int TableCopy::copyCompanyInfo(const Command& c)
     return 1;
 }
 
+qint64 TableCopy::checkSource(const Command& c)
+{
+    step(CopyStep::Checking, 0, 0);
+    db::ProgressTick watch(source_, [this] { return tick(); });
+    const QString table = QLatin1String(c.table);
+    const qint64 total = source_.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
+    if (c.rule == KeyRule::Key) {
+        // Keys compared as the text they are stored as, whatever the source holds them as, and
+        // on the table's rows rather than an index of the file: a key held twice is refused here,
+        // before anything is written, instead of its second row being passed over.
+        const QString key = QStringLiteral("CAST(%1 AS TEXT)").arg(quoted(c.key));
+        db::Query twice =
+            source_.query(QStringLiteral("SELECT %1 FROM %2 GROUP BY %1 HAVING COUNT(*) > 1 ORDER BY %1").arg(key, table));
+        if (twice.next()) throw heldTwice(c, twice.value(0).toString());
+    }
+    return total;
+}
+
 int TableCopy::copyRows(const Command& c)
 {
     const QString table = QLatin1String(c.table);
     const QString key = quoted(c.key);
+    const qint64 total = checkSource(c);
     // One row per statement: a key the target holds is passed over by the key's own unique index
     // (the test seeks it), while every other constraint still refuses the row. A single-row
     // insert needs no statement journal, which an INSERT ... SELECT would open for every row.
@@ -480,8 +534,8 @@ int TableCopy::copyRows(const Command& c)
     Repeated memoHasLines(target_, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k0").arg(table, key));
 
     // Keys compared without regard to case: the few IDs already held are folded here, letters
-    // beyond English as well, and a source ID met again in another case is passed over.
-    QSet<QString> heldIds;
+    // beyond English as well; a source ID met again in another case is refused as held twice.
+    QSet<QString> heldIds, sourceIds;
     if (c.rule == KeyRule::KeyAnyCase) {
         db::Query held = target_.query(QStringLiteral("SELECT %1 FROM %2").arg(key, table));
         while (held.next()) heldIds.insert(held.value(0).toString().toCaseFolded());
@@ -491,13 +545,17 @@ int TableCopy::copyRows(const Command& c)
     QHash<QString, bool> memoCopied;
 
     RowReader reader(source_, c, order_, strength_);
+    qint64 read = 0;
     int written = 0;
+    step(CopyStep::Copying, 0, total);
     while (reader.next()) {
+        if (++read % StepRows == 0) step(CopyStep::Copying, read, total);
         const QString rowKey = reader.key();
         if (c.rule == KeyRule::KeyAnyCase) {
             const QString folded = rowKey.toCaseFolded();
+            if (sourceIds.contains(folded)) throw heldTwice(c, rowKey);
+            sourceIds.insert(folded);
             if (heldIds.contains(folded)) continue;
-            heldIds.insert(folded);
         } else if (c.rule == KeyRule::MemoLines && !targetEmpty) {
             auto it = memoCopied.constFind(rowKey);
             if (it == memoCopied.constEnd()) {
@@ -508,13 +566,22 @@ int TableCopy::copyRows(const Command& c)
             if (!it.value()) continue;
         }
         const QVariantList values = reader.values();
+        int added = 0;
         try {
-            written += insert.exec(values).numRowsAffected();
+            added = insert.exec(values).numRowsAffected();
         } catch (const db::DbError& e) {
             throw rowRefused(c, rowKey, e.text());
         }
+        // Into an empty table only a row of this copy can hold the key: the source held it twice
+        // in forms the check above took for two keys.
+        if (added == 0 && targetEmpty && c.rule == KeyRule::Key) throw heldTwice(c, rowKey);
+        written += added;
     }
-    for (const QString& index : setAside) target_.exec(index);
+    step(CopyStep::Indexing, read, total);
+    {
+        db::ProgressTick watch(target_, [this] { return tick(); });
+        for (const QString& index : setAside) target_.exec(index);
+    }
     t.commit();
     return written;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <functional>
 #include <vector>
 
 namespace db {
@@ -58,6 +59,9 @@ const std::vector<Command>& commands();
 // The command of a button number; raises core::Error for a number without one.
 const Command& command(int number);
 
+// A table's name as notices show it and as the database lists it: without quotes.
+QString plainName(const char* table);
+
 // The stored date text of a day-first source text: the last pair, the middle pair, the first
 // pair ("241231" for "311224"). Checks nothing.
 QString DayFirstToDateText(QStringView dayFirst);
@@ -71,6 +75,27 @@ public:
     using core::Error::Error;
 };
 
+// A copy the user stopped: nothing was written.
+class CopyCancelled : public core::Error {
+public:
+    CopyCancelled() : core::Error(QStringLiteral("The copy was cancelled; nothing was copied.")) {}
+};
+
+// Where a copy stands, told to its progress function often while it runs.
+struct CopyStep {
+    enum Stage {
+        Checking,  // counting the source's rows and looking for a key it holds twice
+        Copying,   // `done` of the `total` source rows read and written
+        Indexing   // making the target's indexes again after a copy into an empty table
+    };
+    Stage stage = Checking;
+    qint64 done = 0;
+    qint64 total = 0;
+};
+// Returns false to stop the copy; it is called between rows and from within long statements, and
+// must not use either connection.
+using CopyProgress = std::function<bool(const CopyStep&)>;
+
 // Runs the commands from one source connection into one target connection. Each run is one
 // transaction on the target: it copies every row it should or, on the first fault, none.
 class TableCopy {
@@ -78,19 +103,32 @@ public:
     TableCopy(db::Connection& source, db::Connection& target, DateOrder order,
               core::PasswordHash::Strength strength = core::PasswordHash::Strength::Interactive);
 
+    // Told of the copy's progress; may stop it (CopyCancelled).
+    void setProgress(CopyProgress progress) { progress_ = std::move(progress); }
+
     // Copies one command's table; returns the number of rows written. Raises CopyError (or
-    // db::DbError for a failure of the database) after rolling everything back.
+    // db::DbError for a failure of the database, CopyCancelled when stopped) after rolling
+    // everything back.
     int run(const Command& c);
     int run(int number) { return run(command(number)); }
 
 private:
     int copyCompanyInfo(const Command& c);
     int copyRows(const Command& c);
+    // The source table's rows, after refusing a key that it holds twice.
+    qint64 checkSource(const Command& c);
+    // Reports a step; raises CopyCancelled when the user stopped the copy.
+    void step(CopyStep::Stage stage, qint64 done, qint64 total);
+    // The progress tick of a long statement: false stops it.
+    bool tick();
 
     db::Connection& source_;
     db::Connection& target_;
     DateOrder order_;
     core::PasswordHash::Strength strength_;
+    CopyProgress progress_;
+    CopyStep at_;
+    bool cancelled_ = false;
 };
 
 }  // namespace transfer

@@ -12,8 +12,10 @@ struct TransferSource {
     DateOrder order = DateOrder::YearFirst;
 
     // Opens the file with the checks of opening a company (present, an SQLite file of this
-    // program's schema, the password) but read-only; raises core::Error with the reason.
-    static TransferSource open(const QString& path, const QString& password);
+    // program's schema, the password) but read-only, and checks that every table a command
+    // copies is a plain table of the company's shape (the same columns of the same types, none
+    // computed) and that the file holds no trigger; raises core::Error with the reason.
+    static TransferSource open(const QString& path, const QString& password, db::Connection& company);
 };
 
 }  // namespace transfer

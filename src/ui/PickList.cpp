@@ -3,6 +3,7 @@
 #include "db/Tables.h"
 
 #include <QComboBox>
+#include <QListWidget>
 #include <QSignalBlocker>
 
 namespace ui {
@@ -21,6 +22,23 @@ void fillNameCodeList(QComboBox* list, db::Connection& c, const QString& sql, co
 }
 
 QString pickedCode(const QComboBox* list) { return list->currentIndex() < 0 ? QString() : list->currentData().toString(); }
+
+void fillNameCodeList(QListWidget* list, const QList<NameCode>& entries, bool selectFirst)
+{
+    const QSignalBlocker block(list);
+    list->clear();
+    for (const auto& [name, code] : entries) {
+        auto* item = new QListWidgetItem(name + QStringLiteral(", ") + code, list);
+        item->setData(Qt::UserRole, code);
+    }
+    if (selectFirst && list->count() > 0) list->setCurrentRow(0);
+}
+
+QString pickedCode(const QListWidget* list)
+{
+    const QListWidgetItem* item = list->currentItem();
+    return item ? item->data(Qt::UserRole).toString() : QString();
+}
 
 bool selectCode(QComboBox* list, const QString& code)
 {

@@ -1,9 +1,12 @@
 #pragma once
 #include "db/Connection.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class QComboBox;
+class QListWidget;
 
 namespace ui {
 
@@ -15,6 +18,14 @@ void fillNameCodeList(QComboBox* list, db::Connection& c, const QString& sql, co
                       const QString& codeColumn = QStringLiteral("tCustcode"), bool selectFirst = true);
 // The code of the picked item, or empty when nothing is picked.
 QString pickedCode(const QComboBox* list);
+
+// A pick-list entry: (name, code).
+using NameCode = QPair<QString, QString>;
+// Fills a list with "name, code" items, the code kept in each item's data; signals are blocked
+// while filling, and the first item is selected when `selectFirst`.
+void fillNameCodeList(QListWidget* list, const QList<NameCode>& entries, bool selectFirst);
+// The code of the list's current item, or empty when none is current.
+QString pickedCode(const QListWidget* list);
 // Selects the item with this code; returns false when no item has it.
 bool selectCode(QComboBox* list, const QString& code);
 

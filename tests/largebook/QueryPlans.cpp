@@ -455,7 +455,7 @@ std::vector<PlannedWork> reportsWork()
 // row is one seek of the key's index (the memo lines: one per memo number).
 void transferCopies(db::Connection& c)
 {
-    const auto source = transfer::TransferSource::open(c.path(), core::Settings().CompanyDbPassword);
+    const auto source = transfer::TransferSource::open(c.path(), core::Settings().CompanyDbPassword, c);
     transfer::TableCopy copy(*source.db, c, source.order);
     for (int command : {6, 9, 10, 13}) copy.run(command);
 }

@@ -10,6 +10,7 @@
 #include "reports/MovementRows.h"
 #include "reports/TopSheet.h"
 #include "reports/TradeDetailReport.h"
+#include "reports/r12frmCashBankState.h"
 #include "reports/r21frmLedger.h"
 #include "reports/r22frmLedgerDet.h"
 #include "reports/r23frmTopSHEET.h"
@@ -219,4 +220,28 @@ TEST(PracticeFigures, PrintedLedgersNameTheirRows)
         QStringLiteral("TOP Sheet From %1 To %2")
             .arg(core::DateText::systemShort(t.fromDate->date()), core::DateText::systemShort(t.ToDate->date()));
     EXPECT_TRUE(sheet.contains(title)) << title.toStdString() << " in " << sheet.toStdString();
+}
+
+// A figure is never cut: amounts near the limit print whole (in a smaller type where the column
+// is too narrow), in the rows and in the totals.
+TEST(PracticeFigures, FiguresNearTheLimitPrintWhole)
+{
+    PracticeFixture f;
+    testing_support::installReportDefinitions(f.dir.path(), {"12rptState"});
+    f.db().exec(QStringLiteral(
+        "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, TrnDesc, Amount, nBankPost, \"User\", "
+        "cRefNo) VALUES ('261201', 'C0002', '007-0001', '00001', 'R261201009', 'large', 99999000000.9999, 0, 'A', 'R'), "
+        "('261202', '007-0001', 'C0002', '00001', 'D261202009', 'large', 99999000000.9999, 0, 'A', 'D')"));
+    r12frmCashBankState s(*f.env);
+    ASSERT_TRUE(ui::selectCode(s.cboAccCodeFirst, QStringLiteral("007-0001")));
+    r21frmLedger l(*f.env);
+    ASSERT_TRUE(ui::selectCode(l.cboAccCodeFirst, QStringLiteral("C0002")));
+    r22frmLedgerDet d(*f.env);
+    ASSERT_TRUE(ui::selectCode(d.cboAccCodeFirst, QStringLiteral("C0002")));
+    for (ReportFrame* w : {static_cast<ReportFrame*>(&s), static_cast<ReportFrame*>(&l), static_cast<ReportFrame*>(&d)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        const QString text = f.rendered(*w);
+        EXPECT_GE(text.count(QStringLiteral("99,999,000,001.00")), 2) << text.toStdString();
+        EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+    }
 }

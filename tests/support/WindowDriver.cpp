@@ -23,7 +23,8 @@ WindowDriver::WindowDriver(ui::Env& env, Close close) : env_(env), close_(close)
         QTimer::singleShot(0, d, [this, name, d, script] {
             QPointer<QDialog> guard(d);
             if (script) script(d);
-            if (!guard || !guard->isVisible()) return;
+            // A progress window closes itself when its work ends; closing it would cancel the work.
+            if (!guard || !guard->isVisible() || guard->inherits("QProgressDialog")) return;
             leftOpen << name;
             if (close_ == Close::Esc) guard->reject();
             else guard->done(QDialog::Rejected);

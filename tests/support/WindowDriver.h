@@ -16,7 +16,8 @@ namespace testing_support {
 
 // Drives the windows a test opens through ui::Env. Every window shown is recorded (name and
 // caption); a script given for a name runs on the next window of that name once its event loop
-// runs; a window the script leaves open is closed so that no test hangs on a modal window.
+// runs; a window the script leaves open is closed so that no test hangs on a modal window (but a
+// progress window, which closes itself when its work ends).
 // Message boxes are answered by the fixture's ScriptedMessageService (queueAnswer).
 class WindowDriver {
 public:

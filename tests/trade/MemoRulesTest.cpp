@@ -158,8 +158,9 @@ TEST(ItemLookup, NameSearchByBeginningInNameOrder)
     f.addItem("00100002", "Battery", "1", "1");
     f.addItem("00100004", "Ca'n 😀", "1", "1");
     ItemLookup items(f.db());
-    EXPECT_EQ(items.search(QStringLiteral("Ca")), (QStringList{"Ca'n 😀, 00100004", "Cable, 00100003", "Camera, 00100001"}));
-    EXPECT_EQ(items.search(QStringLiteral("Ca'n 😀")), QStringList{"Ca'n 😀, 00100004"});
+    using Found = QList<QPair<QString, QString>>;
+    EXPECT_EQ(items.search(QStringLiteral("Ca")), (Found{{"Ca'n 😀", "00100004"}, {"Cable", "00100003"}, {"Camera", "00100001"}}));
+    EXPECT_EQ(items.search(QStringLiteral("Ca'n 😀")), (Found{{"Ca'n 😀", "00100004"}}));
     EXPECT_EQ(items.search(QString()).size(), 4);
     EXPECT_TRUE(items.search(QStringLiteral("x")).isEmpty());
 }

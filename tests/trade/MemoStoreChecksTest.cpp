@@ -215,7 +215,7 @@ TEST(SerialPieces, TwoSalesOfTheLastPieceAtOnceStoreOne)
     f.sell({"SN-2"});  // SN-1 is the last phone in stock
     f.stageMemo(QStringLiteral("ANNA"));
     f.stageMemo(QStringLiteral("CARL"));
-    const QByteArray carlsLines = MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("CARL")).version();
+    const QStringList carlsLines = f.rows(t::SaleTemp).filter(QStringLiteral("CARL"));
 
     const QString password = f.state->settings().CompanyDbPassword;
     std::atomic<bool> secondStarted{false};
@@ -246,7 +246,7 @@ TEST(SerialPieces, TwoSalesOfTheLastPieceAtOnceStoreOne)
         f.db().scalar(QStringLiteral("SELECT tMemo FROM %1 WHERE tDesc = 'SN-1'").arg(QString::fromLatin1(t::Sale))).toString(),
         number);
     EXPECT_EQ(f.rows(t::SaleMst).size(), 2);
-    EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("CARL")).version(), carlsLines);
+    EXPECT_EQ(f.rows(t::SaleTemp).filter(QStringLiteral("CARL")), carlsLines);
 }
 
 TEST(MemoStore, RefusesWhatNoWindowCouldHaveEnteredAndAHeaderThatDoesNotFollowItsLines)

@@ -123,7 +123,7 @@ TEST(PurchaseStore, NumbersPerDateFromOneTo999AcrossConnections)
             EXPECT_THROW(store.saveNew(f.header()), core::Error);
             EXPECT_EQ(f.rows(t::PurchaseMst), before);
             EXPECT_EQ(f.itemPrice("00100001"), m("50"));
-            EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 3);
+            EXPECT_EQ(f.stagedRows(t::PurchaseTemp, "ANNA"), 3);
         }
     }
 
@@ -157,7 +157,7 @@ TEST(PurchaseStore, SaveStoresLinesInStockAndSetsEachItemsPriceFromItsLastLine)
     EXPECT_EQ(q.integer("nBankPost"), 1);
     EXPECT_EQ(q.integer("PostFlag"), 0);
     EXPECT_EQ(q.text("tuser"), "ANNA");
-    EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_EQ(f.stagedRows(t::PurchaseTemp, "ANNA"), 0);
     EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("BEN")).count(), 3);
 }
 
@@ -258,7 +258,7 @@ TEST(PurchaseWindow, OpensWithTheFirstActiveSupplierAndEmptiesOnlyThisUsersStagi
     EXPECT_EQ(w->Label16->text(), "Bill No");
     EXPECT_FALSE(w->Frame1->isVisible());
     EXPECT_FALSE(w->frmSN->isVisible());
-    EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_EQ(f.stagedRows(t::PurchaseTemp, "ANNA"), 0);
     EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("BEN")).count(), 1);
 
     // The code ending picks among suppliers only, inactive ones too.
@@ -407,7 +407,7 @@ TEST(PurchaseWindow, LinesWithoutAFigureAreRefusedAndStageNothing)
         EXPECT_EQ(f.messages.lastText(), "Invalid Input, Numeric data required");
         EXPECT_EQ(w->txtCode->text(), "00100002");
     }
-    EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_EQ(f.stagedRows(t::PurchaseTemp, "ANNA"), 0);
     EXPECT_TRUE(f.rows(t::PurchaseTemp).isEmpty());
 }
 
@@ -475,7 +475,7 @@ TEST(PurchaseMemoEdit, SaveKeepsTheNumberThePricesOfTheNewLinesAndTheSoldMarkOfU
     EXPECT_EQ(q.money("nBillTotal"), m("48"));
     EXPECT_EQ(q.money("nPaidAmount"), m("48"));
     EXPECT_EQ(q.money("nPreDue"), m("-1000"));
-    EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_EQ(f.stagedRows(t::PurchaseTemp, "ANNA"), 0);
 }
 
 TEST(PurchaseMemoEdit, AMemoLockedMeanwhileIsRefusedAndAReturnRefusesDelete)
@@ -493,7 +493,7 @@ TEST(PurchaseMemoEdit, AMemoLockedMeanwhileIsRefusedAndAReturnRefusesDelete)
     EXPECT_TRUE(w->MemoEditMode);
     w->cancel();
     EXPECT_FALSE(w->MemoEditMode);
-    EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_EQ(f.stagedRows(t::PurchaseTemp, "ANNA"), 0);
 
     f.addHeader(t::PurRetMst, f.second, "S0001", "10", "0");
     f.edit(*w, f.second);
@@ -581,12 +581,12 @@ TEST(PurchaseMemoWindow, EscAndTheCloseBoxGoThroughExitInEveryState)
             SCOPED_TRACE(std::string(c.state) + (closeBox ? " / close box" : " / Esc"));
             auto w = f.open();
             c.reach(*w);
-            const int staged = MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count();
+            const int staged = f.stagedRows(t::PurchaseTemp, "ANNA");
             if (closeBox) w->close();
             else QTest::keyClick(w.get(), Qt::Key_Escape);
             EXPECT_EQ(w->isVisible(), !c.closes);
             // Closing drops the user's staged lines; a refused close keeps the memo on screen.
-            EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), c.closes ? 0 : staged);
+            EXPECT_EQ(f.stagedRows(t::PurchaseTemp, "ANNA"), c.closes ? 0 : staged);
             if (!c.closes) {
                 w->cancel();
                 w->close();

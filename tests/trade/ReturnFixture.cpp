@@ -57,7 +57,7 @@ void ReturnFixture::addMemo(const ReturnKind& kind, const QString& memo, const Q
 }
 
 trade::ReturnStaging::Result ReturnFixture::stage(const ReturnKind& kind, const QString& item, double quantity,
-                                                  const QString& user, bool editing)
+                                                  const db::StagingOwner& owner, bool editing)
 {
     trade::ReturnLine line;
     line.memo = memoOf(kind);
@@ -70,17 +70,17 @@ trade::ReturnStaging::Result ReturnFixture::stage(const ReturnKind& kind, const 
     line.quantity = core::Money::leadingValue(QString::number(quantity));
     line.rate = core::Money::fromUnits(10);
     line.amount = line.rate.times(line.quantity);
-    return trade::ReturnStaging(db(), kind, user).stage(line, editing);
+    return trade::ReturnStaging(db(), kind, owner).stage(line, editing);
 }
 
-core::Money ReturnFixture::store(const ReturnKind& kind, bool editing, const QString& user)
+core::Money ReturnFixture::store(const ReturnKind& kind, bool editing, const db::StagingOwner& owner)
 {
     trade::ReturnHeader h;
     h.date = QDate(2024, 3, 6);
     h.memo = memoOf(kind);
     h.party = partyOf(kind);
     h.payAccount = QStringLiteral("006-001");
-    return trade::ReturnStore(db(), kind, user).save(h, editing);
+    return trade::ReturnStore(db(), kind, owner).save(h, editing);
 }
 
 core::Money ReturnFixture::stock(const QString& item)

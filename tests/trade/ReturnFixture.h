@@ -21,11 +21,11 @@ struct ReturnFixture : TradeFixture {
     void addMemo(const trade::ReturnKind& kind, const QString& memo, const QString& party, const QString& date,
                  const QString& user = QStringLiteral("ANNA"));
 
-    // A line staged by `user` for the fixture memo of the kind.
+    // A line staged by a user (in a window session) for the fixture memo of the kind.
     trade::ReturnStaging::Result stage(const trade::ReturnKind& kind, const QString& item, double quantity,
-                                       const QString& user = QStringLiteral("ANNA"), bool editing = false);
-    // Stores the user's staged lines of the kind's fixture memo.
-    core::Money store(const trade::ReturnKind& kind, bool editing = false, const QString& user = QStringLiteral("ANNA"));
+                                       const db::StagingOwner& owner = "ANNA", bool editing = false);
+    // Stores the staged lines of the kind's fixture memo.
+    core::Money store(const trade::ReturnKind& kind, bool editing = false, const db::StagingOwner& owner = "ANNA");
 
     core::Money stock(const QString& item);
     int count(const char* table, const QString& where = QStringLiteral("1 = 1"));

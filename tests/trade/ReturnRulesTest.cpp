@@ -22,8 +22,10 @@ Money units(double n) { return Money::leadingValue(QString::number(n)); }
 
 }  // namespace
 
-// The memo holds 5 of item A (2 + 3 on two lines) and 4 of item B; nothing of item C.
-TEST(ReturnRules, QuantityLimitCountsEveryUsersStagedAndStoredReturns)
+// The memo holds 5 of item A (2 + 3 on two lines) and 4 of item B; nothing of item C. The limit
+// counts the stored return and the lines of the staging session, never lines that another
+// user or another window of the same user has staged and not stored.
+TEST(ReturnRules, QuantityLimitCountsTheStoredReturnAndTheSessionsOwnLines)
 {
     struct Case {
         const char* name;
@@ -43,10 +45,13 @@ TEST(ReturnRules, QuantityLimitCountsEveryUsersStagedAndStoredReturns)
              f.stage(k, "A", 2);
          },
          "A", 2, false, Outcome::OverLimit, 6},
-        {"another user's staged line counts", [](ReturnFixture& f, const ReturnKind& k) { f.stage(k, "A", 3, "BEN"); }, "A", 2,
-         false, Outcome::Added, 5},
-        {"another user's staged line leaves only the rest",
-         [](ReturnFixture& f, const ReturnKind& k) { f.stage(k, "A", 3, "BEN"); }, "A", 3, false, Outcome::OverLimit, 6},
+        {"another user's staged line does not count", [](ReturnFixture& f, const ReturnKind& k) { f.stage(k, "A", 3, "BEN"); },
+         "A", 5, false, Outcome::Added, 5},
+        {"another session of the same user does not count",
+         [](ReturnFixture& f, const ReturnKind& k) {
+             f.stage(k, "A", 4, {"ANNA", "other window"});
+         },
+         "A", 5, false, Outcome::Added, 5},
         {"a stored return must be edited first",
          [](ReturnFixture& f, const ReturnKind& k) {
              f.stage(k, "A", 3);

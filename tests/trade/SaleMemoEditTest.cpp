@@ -174,7 +174,7 @@ TEST(SaleMemoEdit, SaveOfAnEditedMemoKeepsItsNumberWithTheNewLinesAndAmountRecei
     EXPECT_EQ(f.rows(t::SaleMst).size(), 3);
     EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-1"), "-");
     EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-2"), "X");
-    EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
     EXPECT_EQ(w->Label27->text(), "Total Balance");
     EXPECT_EQ(w->cboMemo->itemText(w->cboMemo->findData(f.first)), f.first + QStringLiteral(",  [ Alpha Stores:95 ]"));
 }
@@ -193,12 +193,12 @@ TEST(SaleMemoEdit, SaveRefusedWhenTheMemoWasLockedMeanwhileAndTheEditStaysOpen)
     EXPECT_TRUE(w->MemoEditMode);
     EXPECT_TRUE(w->cmdCancel->isEnabled());
     w->cancel();
-    EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
 }
 
-TEST(SaleMemoEdit, TwoWindowsOfOneUserNeverSaveEachOthersLines)
+TEST(SaleMemoEdit, TwoWindowsOfOneUserKeepAndSaveTheirOwnLines)
 {
-    // Two copies of the program under one user: each window stages into the same user's rows.
+    // Two windows (or program copies) under one user: each stages into its own session.
     StoredMemoWindow f;
     const auto bill = [](c09frmSale& w, const char* quantity) {
         w.startBilling();
@@ -209,31 +209,40 @@ TEST(SaleMemoEdit, TwoWindowsOfOneUserNeverSaveEachOthersLines)
         w.txtPaidAmount->setText(QStringLiteral("0"));
         emit w.txtPaidAmount->textEdited(QStringLiteral("0"));
     };
+    const auto cableOf = [&f](const QString& memo) {
+        return f.db()
+            .scalar(QStringLiteral("SELECT SUM(tQuantity) FROM %1 WHERE tMemo = :m AND tItemCode = '00100002'")
+                        .arg(QString::fromLatin1(t::Sale)),
+                    {{":m", memo}})
+            .toInt();
+    };
     auto first = f.open();
     bill(*first, "1");
-    auto second = f.open();  // its opening drops the user's staged lines: the first window's line
+    auto second = f.open();  // its opening leaves the first window's line alone
+    EXPECT_EQ(first->MSFlexGrid1->rowCount(), 1);
+    EXPECT_EQ(second->MSFlexGrid1->rowCount(), 0);
     bill(*second, "2");
-    const QStringList before = f.book();
     first->cmdSSAve->click();
-    EXPECT_EQ(f.messages.lastText(), MemoStore::linesChangedMeanwhile());
-    EXPECT_EQ(f.book(), before);
+    ASSERT_FALSE(first->cmdSSAve->isEnabled()) << f.messages.lastText().toStdString();
+    ASSERT_EQ(first->cboMemo->count(), 3);
+    EXPECT_EQ(cableOf(first->cboMemo->itemData(0).toString()), 1);
+    EXPECT_EQ(second->MSFlexGrid1->rowCount(), 1);
+    second->cmdSSAve->click();
+    ASSERT_EQ(second->cboMemo->count(), 4);
+    EXPECT_EQ(cableOf(second->cboMemo->itemData(0).toString()), 2);
 
-    // Each edit of a stored memo refuses the other window's lines too.
-    second->cancel();
+    // Two memos open for editing at once, one in each window: each saves its own lines.
     f.edit(*first, f.first);
     f.edit(*second, f.second);
-    first->cmdSSAve->setEnabled(true);
-    first->cmdSSAve->click();
-    EXPECT_EQ(f.messages.lastText(), MemoStore::linesChangedMeanwhile());
-    EXPECT_TRUE(first->MemoEditMode);
+    EXPECT_EQ(first->MSFlexGrid1->rowCount(), 2);
+    EXPECT_EQ(second->MSFlexGrid1->rowCount(), 2);
+    first->save();
+    EXPECT_FALSE(first->MemoEditMode) << f.messages.lastText().toStdString();
     second->save();
-    EXPECT_FALSE(second->MemoEditMode);
-    EXPECT_EQ(f.rows(t::SaleMst).size(), 3);
-    EXPECT_EQ(f.db()
-                  .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tMemo = :m").arg(QString::fromLatin1(t::Sale)),
-                          {{":m", f.first}})
-                  .toInt(),
-              2);
+    EXPECT_FALSE(second->MemoEditMode) << f.messages.lastText().toStdString();
+    EXPECT_EQ(f.rows(t::SaleMst).size(), 5);
+    for (const QString& memo : {f.first, f.second}) EXPECT_EQ(cableOf(memo), 1);
+    EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
 }
 
 TEST(SaleMemoDelete, RefusedWithAReturnThenDeletedWithoutTouchingOtherUsersStaging)
@@ -263,7 +272,7 @@ TEST(SaleMemoDelete, RefusedWithAReturnThenDeletedWithoutTouchingOtherUsersStagi
     EXPECT_EQ(w->txtBillNo->text(), "NIL");
     EXPECT_EQ(w->Label27->text(), "Total Balance");
     EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-1"), "-");
-    EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("BEN")).count(), 1);
+    EXPECT_EQ(f.stagedRows(t::SaleTemp, "BEN"), 1);
     EXPECT_FALSE(w->cmdMemoDelete->isEnabled());
     EXPECT_TRUE(w->cmdExit->isEnabled());
 }

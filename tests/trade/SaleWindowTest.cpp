@@ -4,6 +4,7 @@
 #include "db/Tables.h"
 #include "trade/ItemWindow.h"
 #include "trade/MemoStaging.h"
+#include "trade/PurchaseMemoWindow.h"
 #include "trade/SaleMemoWindow.h"
 
 #include <QApplication>
@@ -72,7 +73,7 @@ TEST(SaleWindow, LoadsWaitingForACustomerWithTheFirstActiveCustomerPicked)
     EXPECT_FALSE(w->cmdSSAve->isEnabled());
     EXPECT_FALSE(w->cboItem->isVisible());
     EXPECT_FALSE(w->frmSN->isVisible());
-    EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
     EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("BEN")).count(), 1);
 }
 
@@ -207,7 +208,7 @@ TEST(SaleWindow, RefusedLinesStageNothing)
     w->txtamount->setText(QStringLiteral("100000000000"));
     w->cmdSave->click();
     EXPECT_TRUE(f.messages.lastText().contains("too large")) << f.messages.lastText().toStdString();
-    EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
 }
 
 TEST(SaleWindow, StagedLinesMergeByItemAndSerialAndDeleteFromTheGrid)
@@ -237,7 +238,7 @@ TEST(SaleWindow, StagedLinesMergeByItemAndSerialAndDeleteFromTheGrid)
     EXPECT_EQ(w->lblTotalSell->text(), "800");
 
     w->cmdCancel->click();
-    EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("ANNA")).count(), 0);
+    EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
     EXPECT_TRUE(w->cmdAdd->isEnabled());
     EXPECT_TRUE(w->lblTotalSell->text().isEmpty());
 }
@@ -278,4 +279,47 @@ TEST(SaleWindow, ItemListHandsThePickedItemToTheItemCodeBox)
     w->cmdlist->click();  // the driver closes it as Esc does
     EXPECT_EQ(windows.leftOpen, QStringList{"c02frmNameItem"});
     EXPECT_TRUE(w->txtCode->text().isEmpty());
+}
+
+// The pick lists keep each entry's code: an item, project or payment account whose name holds
+// ", " is picked by its code in both memo windows, and the memo stores those codes.
+TEST(MemoWindows, NamesHoldingACommaArePickedByTheirCodes)
+{
+    SaleWindowFixture f;
+    f.addItem("00100009", "Cable, 2m", "2", "5");
+    f.db().insert(t::Project, {{"tProID", "00002"}, {"tProName", "Site, North"}});
+    f.addPayAccount("07-0002", "SAVINGS", 7);
+    f.db().exec(QStringLiteral("UPDATE %1 SET tName = 'SAVINGS, TOWN' WHERE tCustcode = '07-0002'")
+                    .arg(QString::fromLatin1(t::ChartOfAccount)));
+    const auto sale = f.open();
+    const auto purchase = f.openWindow<c03frmPurchase>();
+    purchase->cboCust->setCurrentIndex(purchase->cboCust->findData("S0012"));
+    for (MemoWindow* w : std::initializer_list<MemoWindow*>{sale.get(), purchase.get()}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->startBilling();
+        QTest::keyClick(w->txtCode, Qt::Key_Space);
+        ASSERT_TRUE(w->cboItem->isVisible());
+        QTest::keyClicks(w->lblItemSearch, QStringLiteral("Cable, 2"));
+        pressEnter(w->lblItemSearch);
+        ASSERT_EQ(w->cboItem->count(), 1);
+        w->cboItem->setCurrentRow(0);
+        pressEnter(w->cboItem);
+        EXPECT_EQ(w->txtCode->text(), "00100009");
+        EXPECT_EQ(w->txtItem->text(), "Cable, 2m");
+        ASSERT_TRUE(w->cmdSave->isEnabled());
+        w->cmdSave->click();
+        ASSERT_EQ(w->MSFlexGrid1->rowCount(), 1) << f.messages.lastText().toStdString();
+
+        w->cboProject->setCurrentIndex(w->cboProject->findText(QStringLiteral("Site, North, 00002")));
+        w->cboacc->setCurrentIndex(w->cboacc->findText(QStringLiteral("SAVINGS, TOWN, 07-0002")));
+        ASSERT_GE(w->cboacc->currentIndex(), 0);
+        w->txtPaidAmount->setText(QStringLiteral("0"));
+        emit w->txtPaidAmount->textEdited(QStringLiteral("0"));
+        w->save();
+        auto q =
+            f.db().query(QStringLiteral("SELECT tProID, tAccCode FROM %1").arg(QString::fromLatin1(w->traits().kind.header)));
+        ASSERT_TRUE(q.next()) << f.messages.lastText().toStdString();
+        EXPECT_EQ(q.text("tProID"), "00002");
+        EXPECT_EQ(q.text("tAccCode"), "07-0002");
+    }
 }

@@ -45,6 +45,14 @@ QStringList TradeFixture::memoBook()
 
 TradeFixture::TradeFixture() { state->CurrentUser = QStringLiteral("ANNA"); }
 
+int TradeFixture::stagedRows(const char* table, const char* user)
+{
+    return db()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tuser = :u").arg(QString::fromLatin1(table)),
+                {{":u", QString::fromLatin1(user)}})
+        .toInt();
+}
+
 void TradeFixture::addParty(const QString& code, const QString& name, int custType, const QString& opening, int active,
                             const QString& commission)
 {

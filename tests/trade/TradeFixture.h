@@ -42,6 +42,8 @@ struct TradeFixture : testing_support::AppFixture {
 
     // Every row of a table, one text per row with every column, sorted.
     QStringList rows(const char* table);
+    // The rows of a user in a staging table, of every window session.
+    int stagedRows(const char* table, const char* user);
     QString purchaseMark(const QString& memo, const QString& item, const QString& serial);
     // Every table a memo's edit may touch (headers, lines, staging, purchase lines, items), as rows().
     QStringList memoBook();

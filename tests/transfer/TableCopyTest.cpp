@@ -328,6 +328,83 @@ TEST_F(TableCopyTest, AnEmptySourceWritesNothing)
     EXPECT_EQ(rows(target(), "SELECT COUNT(*) FROM tblComInfo"), "0");
 }
 
+// A source whose table lost its key may hold one key twice: the command is refused, naming the
+// key, and writes nothing, whether the target is empty, holds rows already, or compares the key
+// without regard to letter case.
+struct DuplicateCase {
+    const char* table;
+    int command;
+    const char* rows;  // inserted into the source once its table has no key
+    const char* key;
+};
+
+const DuplicateCase Duplicates[] = {
+    {"JournalMisc", 13,
+     "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES "
+     "('240101', 'A', 'B', 'J240101001', 5), ('240101', 'A', 'B', 'J240101002', 6), ('240102', 'C', 'D', 'J240101001', 7)",
+     "J240101001"},
+    {"tblChartOfAccount", 2,
+     "INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel) VALUES "
+     "('C-0009', 'One', 'ASSETS', 'C', 1), ('C-0009', 'Two', 'ASSETS', 'C', 1)",
+     "C-0009"},
+    {"tblPassword", 14, "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('Ayla', '', 'Sale'), ('AYLA', '', 'Admin')",
+     "AYLA"},
+    {"8Salemst", 10,
+     "INSERT INTO \"8Salemst\" (dDate, tMemo, tCustcode) VALUES ('240107', 'S240107001', 'C-1'), ('240108', 'S240107001', 'C-2')",
+     "S240107001"},
+};
+
+TEST_F(TableCopyTest, AKeyTheSourceHoldsTwiceRefusesTheCommand)
+{
+    for (const DuplicateCase& d : Duplicates) {
+        SCOPED_TRACE(d.table);
+        resetFiles();
+        remakeSourceTable(QString::fromLatin1(d.table),
+                          [](QString sql) { return sql.replace(QStringLiteral(" PRIMARY KEY"), QString()); });
+        sourceExec({d.rows});
+        const QString before = tableCounts();
+        const QString indexesBefore = indexes();
+        TransferSource source = openSource();
+        try {
+            TableCopy(*source.db, target(), source.order, core::PasswordHash::Strength::Fast).run(d.command);
+            ADD_FAILURE() << "copied";
+        } catch (const transfer::CopyError& e) {
+            EXPECT_EQ(e.text(), QStringLiteral("Nothing was copied to %1. Row \"%2\": the source holds this key twice.")
+                                    .arg(QLatin1String(d.table), QLatin1String(d.key)));
+        }
+        EXPECT_EQ(tableCounts(), before);
+        EXPECT_EQ(indexes(), indexesBefore);
+    }
+}
+
+// The user may stop a copy at any stage (here at the second report of each): it stops within the
+// running statement, writes nothing, and leaves both files usable for the next copy.
+TEST_F(TableCopyTest, ACancelledCopyWritesNothing)
+{
+    sourceJournalRows(3000);
+    const QString indexesBefore = indexes();
+    TransferSource source = openSource();
+    for (const auto stage : {transfer::CopyStep::Checking, transfer::CopyStep::Copying, transfer::CopyStep::Indexing}) {
+        SCOPED_TRACE(stage);
+        TableCopy copy(*source.db, target(), source.order);
+        int reports = 0;
+        qint64 total = -1;
+        copy.setProgress([&](const transfer::CopyStep& s) {
+            if (s.stage == transfer::CopyStep::Copying) total = s.total;
+            return !(s.stage == stage && ++reports >= 2);
+        });
+        EXPECT_THROW(copy.run(13), transfer::CopyCancelled);
+        EXPECT_EQ(reports, 2);
+        if (stage != transfer::CopyStep::Checking) {
+            EXPECT_EQ(total, 3000);
+        }
+        EXPECT_EQ(rows(target(), "SELECT COUNT(*) FROM JournalMisc"), "0");
+        EXPECT_EQ(indexes(), indexesBefore);
+    }
+    EXPECT_EQ(TableCopy(*source.db, target(), source.order).run(13), 3000);
+    EXPECT_EQ(indexes(), indexesBefore);
+}
+
 struct SourceFault {
     const char* name;
     void (*spoil)(TransferFixture&);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <functional>
 
 // An open target company and a source company file at dt/from/from.korvana of the data folder,
 // both fresh from the template.
@@ -55,7 +56,29 @@ public:
 
     transfer::TransferSource openSource()
     {
-        return transfer::TransferSource::open(sourcePath, app.state->settings().resolvedTransferSourcePassword());
+        return transfer::TransferSource::open(sourcePath, app.state->settings().resolvedTransferSourcePassword(), target());
+    }
+
+    // Makes a source table again from its own CREATE statement as `edit` changes it (its indexes
+    // go with the old table), as a file made or altered by hand may hold it.
+    void remakeSourceTable(const QString& table, const std::function<QString(QString)>& edit)
+    {
+        auto c = db::Connection::openRaw(sourcePath);
+        const QString sql = c->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = :t"),
+                                      {{QStringLiteral(":t"), table}})
+                                .toString();
+        ASSERT_FALSE(sql.isEmpty()) << table.toStdString();
+        c->exec(QStringLiteral("DROP TABLE \"%1\"").arg(table));
+        c->exec(edit(sql));
+    }
+
+    // `count` journal rows JV000001, JV000002, ... in the source.
+    void sourceJournalRows(int count)
+    {
+        sourceExec({QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                   "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) "
+                                   "SELECT '240101', 'A', 'B', 'JV' || substr('00000' || i, -6, 6), i FROM n")
+                        .arg(count)});
     }
 
     QByteArray sourceBytes() const

@@ -299,11 +299,17 @@ private:
         return h;
     }
 
-    void drawText(double x, double w, double h, const QFont& f, Qt::Alignment a, const QString& text)
+    // A text wider than w is cut with "…"; a figure (`figure`) is never cut but drawn in a
+    // smaller font that fits, down to half its size.
+    void drawText(double x, double w, double h, const QFont& f, Qt::Alignment a, const QString& text, bool figure = false)
     {
         if (!p_ || text.isEmpty()) return;
-        p_->setFont(f);
-        const QFontMetricsF& fm = metrics(f);
+        QFont font = f;
+        for (double advance = metrics(font).horizontalAdvance(text);
+             figure && advance > w && font.pointSizeF() > f.pointSizeF() / 2; advance = metrics(font).horizontalAdvance(text))
+            font.setPointSizeF(std::max(f.pointSizeF() / 2, font.pointSizeF() * std::min(0.95, w / advance)));
+        p_->setFont(font);
+        const QFontMetricsF& fm = metrics(font);
         const QString shown = fm.horizontalAdvance(text) <= w ? text : fm.elidedText(text, Qt::ElideRight, w);
         p_->drawText(QRectF(x, y_, w, h), static_cast<int>(a | Qt::AlignVCenter), shown);
     }
@@ -504,7 +510,7 @@ private:
             if (c.total) {
                 const core::Money m = sums_[level].value(sumKey(c));
                 drawText(colX_[i] + mm(CellPad), colW_[i] - mm(2 * CellPad), h, f, c.align,
-                         c.format == Column::Format::Money ? m.format(c.pattern) : m.format(u"0"));
+                         c.format == Column::Format::Money ? m.format(c.pattern) : m.format(u"0"), true);
             } else if (!labelled) {
                 // The label may run on over the columns up to the first total.
                 int next = i + 1;
@@ -571,7 +577,8 @@ private:
                 if (k >= cells[i].size()) continue;
                 const Column& c = def_.columns[i];
                 const double in = c.indentable ? mm(indent) : 0;
-                drawText(colX_[i] + mm(CellPad) + in, colW_[i] - mm(2 * CellPad) - in, h, f, c.align, cells[i][k]);
+                const bool figure = c.isRunning || c.format == Column::Format::Money || c.format == Column::Format::Integer;
+                drawText(colX_[i] + mm(CellPad) + in, colW_[i] - mm(2 * CellPad) - in, h, f, c.align, cells[i][k], figure);
             }
             y_ += h;
         }

@@ -1,0 +1,148 @@
+#include "db/StagingSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QUuid>
+#include <sqlite3.h>
+
+namespace db {
+
+QString StagingOwner::where(const QString& alias) const
+{
+    const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    return QStringLiteral("%1tuser = :stagingUser AND %1tSession = :stagingSession").arg(prefix);
+}
+
+Binds StagingOwner::binds() const
+{
+    return {{QStringLiteral(":stagingUser"), user}, {QStringLiteral(":stagingSession"), session}};
+}
+
+namespace {
+
+const QString Marker = QStringLiteral("-session-");
+
+// A key as StagingSession draws it: 32 lower-case hexadecimal digits. Any other text read from a
+// company file never becomes part of a path.
+bool wellFormed(const QString& key)
+{
+    static const QRegularExpression shape(QStringLiteral("^[0-9a-f]{32}$"));
+    return shape.match(key).hasMatch();
+}
+
+// The company file as the file system names it, links resolved: every program copy finds the
+// same lock files, whichever path it opened the company by.
+QString companyName(const QString& companyPath)
+{
+    const QFileInfo info(companyPath);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+enum class Lock { Taken, Held, Unknown };
+
+// Opens a lock file (never creating it) and takes its write lock without waiting. Taken hands
+// the open connection, which holds the lock until it is closed, to `held`.
+Lock takeLock(const QString& path, sqlite3*& held)
+{
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    // The lock file stays empty: the write transaction that holds the lock would begin an empty
+    // database in memory, and no journal file is made for it (nothing is ever committed).
+    if (rc == SQLITE_OK) rc = sqlite3_exec(h, "PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        held = h;
+        return Lock::Taken;
+    }
+    sqlite3_close_v2(h);
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? Lock::Held : Lock::Unknown;
+}
+
+// Removes the lock file of a session that has ended, while its lock is held here (nobody else
+// removes a lock file without holding its lock), then lets the lock go.
+void removeTaken(const QString& path, sqlite3* held)
+{
+    QFile::remove(path);
+    sqlite3_close_v2(held);
+}
+
+}  // namespace
+
+QString StagingSession::lockPath(const QString& companyPath, const QString& key)
+{
+    return companyName(companyPath) + Marker + key;
+}
+
+StagingSession::StagingSession(const QString& companyPath) : company_(companyPath)
+{
+    // A lock file that another program's clean-up removed between its making and its locking
+    // is given up for a fresh key.
+    for (int attempt = 0; attempt < 5 && !lock_; ++attempt) {
+        key_ = QUuid::createUuid().toString(QUuid::Id128);
+        const QString path = lockPath(company_, key_);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw DbError(
+                QStringLiteral("The window cannot mark its session beside the company file: %1").arg(file.errorString()));
+        file.close();
+        // Whoever can open the company file can tell whether the session is alive.
+        QFile::setPermissions(path, QFileInfo(companyName(company_)).permissions());
+        sqlite3* held = nullptr;
+        if (takeLock(path, held) != Lock::Taken) continue;
+        // Held, and still in place: from now on nobody else can remove it.
+        if (QFileInfo::exists(path)) lock_ = held;
+        else sqlite3_close_v2(held);
+    }
+    if (!lock_) throw DbError(QStringLiteral("The window cannot lock its session beside the company file."));
+}
+
+StagingSession::~StagingSession() { removeTaken(lockPath(company_, key_), lock_); }
+
+bool StagingSession::ended(const QString& companyPath, const QString& key)
+{
+    if (!wellFormed(key)) return true;
+    const QString path = lockPath(companyPath, key);
+    if (!QFileInfo::exists(path)) return true;
+    sqlite3* held = nullptr;
+    if (takeLock(path, held) != Lock::Taken) return false;
+    removeTaken(path, held);
+    return true;
+}
+
+int StagingSession::removeEnded(Connection& c, const char* stagingTable, const StagingOwner& owner)
+{
+    const QString table = QString::fromLatin1(stagingTable);
+    QStringList others;
+    {
+        auto q = c.query(QStringLiteral("SELECT DISTINCT tSession FROM %1 WHERE tuser = :u AND tSession <> :s").arg(table),
+                         {{QStringLiteral(":u"), owner.user}, {QStringLiteral(":s"), owner.session}});
+        while (q.next()) others << q.value(0).toString();
+    }
+    int removed = 0;
+    for (const QString& key : std::as_const(others)) {
+        if (!ended(c.path(), key)) continue;
+        removed += c.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u AND tSession = :s").arg(table),
+                          {{QStringLiteral(":u"), owner.user}, {QStringLiteral(":s"), key}});
+    }
+
+    // Lock files of sessions that ended with no staged row left (a program killed before it
+    // staged, or whose lines another user's clean-up never looks at) go as well: a lock nobody
+    // holds is taken, and its file removed. A session that is just being made keeps its file:
+    // it checks, once it holds its lock, that the file is still there.
+    const QFileInfo company(companyName(c.path()));
+    const QString prefix = company.fileName() + Marker;
+    const QStringList files = company.dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : files) {
+        if (!name.startsWith(prefix)) continue;
+        const QString key = name.mid(prefix.size());
+        if (key == owner.session || !wellFormed(key)) continue;
+        ended(c.path(), key);
+    }
+    return removed;
+}
+
+}  // namespace db

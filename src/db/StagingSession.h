@@ -1,0 +1,74 @@
+#pragma once
+#include "db/Connection.h"
+
+#include <QString>
+
+struct sqlite3;
+
+namespace db {
+
+// Whose staging rows: the user who staged them and the window session they belong to. Every
+// read, write and delete of staging rows names both, so two windows or program copies of one
+// user never see or remove each other's lines. A rule class driven without a window (a test, a
+// benchmark) may name the user alone: its rows then belong to the empty session, which no window
+// holds.
+struct StagingOwner {
+    // Texts are kept non-null: the empty session is stored as an empty text, never as NULL.
+    StagingOwner(const QString& byUser, const QString& inSession = QString())
+        : user(byUser.isNull() ? QStringLiteral("") : byUser), session(inSession.isNull() ? QStringLiteral("") : inSession)
+    {}
+    StagingOwner(const char* byUser) : StagingOwner(QString::fromUtf8(byUser)) {}
+
+    QString user;
+    QString session;
+
+    // "tuser = :stagingUser AND tSession = :stagingSession", the columns qualified with `alias`
+    // when one is given; binds() gives the values.
+    QString where(const QString& alias = QString()) const;
+    Binds binds() const;
+};
+
+// The session of one window that stages lines: a key drawn when the window opens and a lock
+// that says the session is alive for as long as the window is open.
+//
+// The lock is a small lock file beside the company file ("<company file>-session-<key>") that
+// the session holds locked with SQLite's own write lock (an open write transaction that never
+// writes). The operating system drops that lock when the program ends in any way, killed
+// included, so a session whose lock can be taken by another program has ended; a session whose
+// lock is held is alive, in this program or any other, on this machine or another one sharing
+// the folder: the lock is the kind the company file itself relies on there. No clock and no
+// process number is compared.
+class StagingSession {
+public:
+    // Draws a new key and takes the session's lock; raises DbError when the lock file cannot be
+    // made beside the company file.
+    explicit StagingSession(const QString& companyPath);
+    // Ends the session: its lock file goes and its lock is released.
+    ~StagingSession();
+    StagingSession(const StagingSession&) = delete;
+    StagingSession& operator=(const StagingSession&) = delete;
+
+    const QString& key() const { return key_; }
+    StagingOwner owner(const QString& user) const { return {user, key_}; }
+
+    // True when the session of `key` has ended: its lock file is gone, or nobody holds its lock
+    // (the lock file is removed then). The empty key, which no window holds, has always ended,
+    // as has a key of another shape (never looked for on disk). False while any program holds
+    // the lock, and when the lock file cannot be read: an unknown session is kept.
+    static bool ended(const QString& companyPath, const QString& key);
+
+    // Removes the rows of `owner.user` in a staging table that belong to sessions of that user
+    // which have ended, never those of `owner.session` or of a session that is alive, and the
+    // lock files that sessions which ended left beside the company file. Returns the rows removed.
+    static int removeEnded(Connection& c, const char* stagingTable, const StagingOwner& owner);
+
+    // The lock file of a session of a company file.
+    static QString lockPath(const QString& companyPath, const QString& key);
+
+private:
+    QString company_;
+    QString key_;
+    sqlite3* lock_ = nullptr;
+};
+
+}  // namespace db
