@@ -6,6 +6,9 @@
 
 #include <QStringList>
 #include <array>
+#include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace accounts {
 
@@ -94,45 +97,59 @@ QStringList groupedTerms(const std::array<Term, N>& terms, const BalanceOptions&
     return parts;
 }
 
-// A balance as one statement gives it: exact when every term and the total lie within the
-// amount limit (the terms are added as whole ten-thousandths, so no partial sum can overflow),
+// One column of a balance statement: exact (in ten-thousandths) when within the amount limit,
+// and its binary value either way.
+struct Value {
+    std::optional<int64_t> raw;
+    long double approx = 0;
+};
+
+Value valueOf(const QVariant& v)
+{
+    Value out;
+    out.approx = v.toDouble();
+    try {
+        out.raw = Money::fromVariant(v).raw();
+    } catch (const core::Error&) {}  // beyond the limit
+    return out;
+}
+
+// A balance added up from its columns: exact when every column and the total lie within the
+// amount limit (the columns are added as whole ten-thousandths, so no partial sum can overflow),
 // and its size as a binary number either way, to compare two balances beyond the limit.
 struct Figure {
     std::optional<Money> exact;
     long double size = 0;
 };
 
-template <std::size_t N>
-Figure figure(db::Connection& c, const std::array<Term, N>& terms, const QString& code, const BalanceOptions& o)
+Figure total(const std::vector<std::pair<const Value*, int>>& columns)
 {
-    Figure f;
-    db::Query q = c.query(balanceSql(terms, o), AccountBalances::binds(code, o));
-    if (!q.next()) {
-        f.exact = Money();
-        return f;
-    }
-    int64_t raw = 0;  // at most nine terms of 15 digits each
+    int64_t raw = 0;  // at most eleven columns of 15 digits each
     bool exact = true;
-    for (std::size_t i = 0; i <= N; ++i) {
-        const QVariant v = q.value(static_cast<int>(i));  // the opening balance (no chart row or no value: 0), then the terms
-        const int sign = i == 0 ? 1 : terms[i - 1].sign;
-        f.size += sign * static_cast<long double>(v.toDouble());
-        if (!exact) continue;
-        try {
-            raw += sign * Money::fromVariant(v).raw();
-        } catch (const core::Error&) {
-            exact = false;  // a term beyond the limit
-        }
+    long double approx = 0;
+    for (const auto& [v, sign] : columns) {
+        approx += sign * v->approx;
+        if (v->raw) raw += sign * *v->raw;
+        else exact = false;
     }
-    const Money total = Money::fromRaw(raw);
-    if (exact && total.isWithinLimit()) f.exact = total;
+    Figure f;
+    f.size = approx < 0 ? -approx : approx;
+    if (exact && Money::fromRaw(raw).isWithinLimit()) f.exact = Money::fromRaw(raw);
     return f;
 }
 
 template <std::size_t N>
 Money balance(db::Connection& c, const std::array<Term, N>& terms, const QString& code, const BalanceOptions& o)
 {
-    const Figure f = figure(c, terms, code, o);
+    db::Query q = c.query(balanceSql(terms, o), AccountBalances::binds(code, o));
+    if (!q.next()) return Money();
+    std::array<Value, N + 1> values;  // the opening balance (no chart row or no value: 0), then the terms
+    std::vector<std::pair<const Value*, int>> columns;
+    for (std::size_t i = 0; i <= N; ++i) {
+        values[i] = valueOf(q.value(static_cast<int>(i)));
+        columns.emplace_back(&values[i], i == 0 ? 1 : terms[i - 1].sign);
+    }
+    const Figure f = total(columns);
     if (!f.exact) throw core::Error(QString::fromLatin1(Money::TooLargeMessage));
     return *f.exact;
 }
@@ -177,46 +194,168 @@ Money AccountBalances::cashBankBalance(const QString& code, const BalanceOptions
     return balance(c_, CashBankTerms, code, options);
 }
 
+namespace {
+
+// The value with `delta` ten-thousandths taken away.
+Value minus(Value v, int64_t delta)
+{
+    v.approx -= static_cast<long double>(delta) / Money::Scale;
+    const long double units = v.approx * Money::Scale;
+    if (v.raw) v.raw = *v.raw - delta;
+    else if (units >= -Money::MaxRaw && units <= Money::MaxRaw) v.raw = std::llround(units);
+    if (v.raw && (*v.raw > Money::MaxRaw || *v.raw < -Money::MaxRaw)) v.raw.reset();
+    return v;
+}
+
+// The journal terms, which both rules share: PartyTerms' last two are CashBankTerms' last two.
+constexpr std::size_t CreditTerm = 6;
+constexpr std::size_t DebitTerm = 7;
+static_assert(std::string_view(PartyTerms[CreditTerm].match) == "TrnAccount" && PartyTerms[CreditTerm].journal);
+static_assert(std::string_view(PartyTerms[DebitTerm].match) == "CtrlAccount" && PartyTerms[DebitTerm].journal);
+static_assert(CashBankTerms.size() == 4 && CashBankTerms[2].journal && CashBankTerms[3].journal);
+
+// Everything the limit reads of one account, in one statement: the opening balance, the class
+// (which rules the windows show it with), the terms of PartyBalance and the two memo terms of
+// CashBankBalance.
+struct AccountTerms {
+    bool party = true;  // a code without a chart row: both rules
+    bool cashBank = true;
+    Value opening;
+    std::array<Value, PartyTerms.size()> partyTerms;
+    std::array<Value, 2> cashMemos;
+};
+
+QString limitSql()
+{
+    const QString chart = QLatin1String(db::tables::ChartOfAccount);
+    QString sql = balanceSql(PartyTerms, {});
+    sql.insert(QStringLiteral("SELECT ").size(), QStringLiteral("(SELECT tType FROM %1 WHERE tCustcode = :code), "
+                                                                "(SELECT tStatus FROM %1 WHERE tCustcode = :code), ")
+                                                     .arg(chart));
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Term& t = CashBankTerms[i];
+        sql += QStringLiteral(",\n       (SELECT SUM(%1) FROM %2 WHERE %3 = :code)")
+                   .arg(QLatin1String(t.summed), QLatin1String(t.table), QLatin1String(t.match));
+    }
+    return sql;
+}
+
+AccountTerms readTerms(db::Connection& c, const QString& code)
+{
+    AccountTerms a;
+    db::Query q = c.query(limitSql(), AccountBalances::binds(code, {}));
+    if (!q.next()) return a;
+    if (!q.value(0).isNull()) {
+        const bool expense = q.value(0).toString() == QLatin1String(db::AccountType::Expenses);
+        a.party = !expense;
+        a.cashBank = expense || q.value(1).toInt() != db::Status::Transaction;
+    }
+    int col = 2;
+    a.opening = valueOf(q.value(col++));
+    for (Value& v : a.partyTerms) v = valueOf(q.value(col++));
+    for (Value& v : a.cashMemos) v = valueOf(q.value(col++));
+    return a;
+}
+
+// The balances the account is shown with: [0] PartyBalance, [1] CashBankBalance.
+std::array<std::optional<Figure>, 2> readings(const AccountTerms& a)
+{
+    std::array<std::optional<Figure>, 2> out;
+    if (a.party) {
+        std::vector<std::pair<const Value*, int>> columns{{&a.opening, 1}};
+        for (std::size_t i = 0; i < PartyTerms.size(); ++i) columns.emplace_back(&a.partyTerms[i], PartyTerms[i].sign);
+        out[0] = total(columns);
+    }
+    if (a.cashBank)
+        out[1] = total({{&a.opening, 1},
+                        {&a.cashMemos[0], CashBankTerms[0].sign},
+                        {&a.cashMemos[1], CashBankTerms[1].sign},
+                        {&a.partyTerms[CreditTerm], PartyTerms[CreditTerm].sign},
+                        {&a.partyTerms[DebitTerm], PartyTerms[DebitTerm].sign}});
+    return out;
+}
+
+// True when a figure leaves the limit: beyond it now, and within it before or now further out.
+// Binary sizes of one figure may differ in their last bits when the rows are read in another
+// order: only a move of more than a cent counts as further out.
+bool leaves(const Figure& before, const Figure& now) { return !now.exact && (before.exact || now.size > before.size + 0.01L); }
+
+Figure readFigure(db::Connection& c, const QString& sql, const db::Binds& binds)
+{
+    const Value v = valueOf(c.scalar(sql, binds));
+    return total({{&v, 1}});
+}
+
+[[noreturn]] void tooLarge() { throw core::Error(QString::fromLatin1(Money::TooLargeMessage)); }
+
+}  // namespace
+
+struct BalanceLimit::Watched {
+    QString code;  // an account's balances, or
+    std::array<std::optional<Figure>, 2> accountBefore;
+    QString sql;  // another figure: one value
+    db::Binds binds;
+    Figure before;
+};
+
 BalanceLimit::BalanceLimit(db::Connection& c, const QStringList& codes) : c_(c)
 {
     QStringList seen;
     for (const QString& code : codes) {
         if (code.isEmpty() || seen.contains(code)) continue;
         seen << code;
-        db::Query q = c_.query(QStringLiteral("SELECT tType, tStatus FROM %1 WHERE tCustcode = :code")
-                                   .arg(QLatin1String(db::tables::ChartOfAccount)),
-                               {{QStringLiteral(":code"), code}});
-        bool party = true;
-        bool cashBank = true;  // a code without a chart row: both rules
-        if (q.next()) {
-            const bool expense = q.value(0).toString() == QLatin1String(db::AccountType::Expenses);
-            party = !expense;
-            cashBank = expense || q.value(1).toInt() != db::Status::Transaction;
-        }
-        for (BalanceTerms rule : {BalanceTerms::Party, BalanceTerms::CashBank}) {
-            if ((rule == BalanceTerms::Party && !party) || (rule == BalanceTerms::CashBank && !cashBank)) continue;
-            Watched w{code, rule, {}};
-            w.before = read(w);
-            watched_ << w;
-        }
+        Watched w;
+        w.code = code;
+        w.accountBefore = readings(readTerms(c_, code));
+        watched_.push_back(std::move(w));
     }
 }
 
-BalanceLimit::Reading BalanceLimit::read(const Watched& w) const
+BalanceLimit::~BalanceLimit() = default;
+
+void BalanceLimit::watch(const QString& sql, const db::Binds& binds)
 {
-    const Figure f = w.rule == BalanceTerms::Party ? figure(c_, PartyTerms, w.code, {}) : figure(c_, CashBankTerms, w.code, {});
-    return {f.exact.has_value(), f.size < 0 ? -f.size : f.size};
+    Watched w;
+    w.sql = sql;
+    w.binds = binds;
+    w.before = readFigure(c_, sql, binds);
+    watched_.push_back(std::move(w));
 }
 
 void BalanceLimit::check() const
 {
     for (const Watched& w : watched_) {
-        const Reading now = read(w);
-        if (now.within) continue;
-        // Binary sizes of one figure may differ in their last bits when the rows are read in
-        // another order: only a move of more than a cent counts as further out.
-        if (w.before.within || now.size > w.before.size + 0.01L) throw core::Error(QString::fromLatin1(Money::TooLargeMessage));
+        if (!w.sql.isEmpty()) {
+            if (leaves(w.before, readFigure(c_, w.sql, w.binds))) tooLarge();
+            continue;
+        }
+        const auto now = readings(readTerms(c_, w.code));
+        for (std::size_t r = 0; r < now.size(); ++r)
+            if (now[r] && leaves(w.accountBefore[r].value_or(Figure{Money(), 0}), *now[r])) tooLarge();
     }
+}
+
+void BalanceLimit::checkJournalWrite(db::Connection& c, const QList<JournalChange>& changes)
+{
+    QStringList seen;
+    for (const JournalChange& ch : changes)
+        for (const QString& code : {ch.debit, ch.credit}) {
+            if (code.isEmpty() || seen.contains(code)) continue;
+            seen << code;
+            const AccountTerms now = readTerms(c, code);
+            // The journal terms as they were: what the write added taken away, what it removed
+            // given back.
+            AccountTerms before = now;
+            for (const JournalChange& x : changes) {
+                const int64_t delta = x.added ? x.amount.raw() : -x.amount.raw();
+                if (x.credit == code) before.partyTerms[CreditTerm] = minus(before.partyTerms[CreditTerm], delta);
+                if (x.debit == code) before.partyTerms[DebitTerm] = minus(before.partyTerms[DebitTerm], delta);
+            }
+            const auto was = readings(before);
+            const auto is = readings(now);
+            for (std::size_t r = 0; r < is.size(); ++r)
+                if (is[r] && leaves(was[r].value_or(Figure{Money(), 0}), *is[r])) tooLarge();
+        }
 }
 
 }  // namespace accounts

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace accounts {
 
@@ -95,6 +96,15 @@ private:
     db::Connection& c_;
 };
 
+// A journal row a store adds or removes, for BalanceLimit::checkJournalWrite: only rows that the
+// balances count (cheque state 0).
+struct JournalChange {
+    QString debit;   // CtrlAccount
+    QString credit;  // TrnAccount
+    core::Money amount;
+    bool added = true;  // false: removed
+};
+
 // The amount limit of the balances a document changes. Every balance the program shows stays
 // within +-99,999,999,999.9999 (core::Money::TooLargeMessage), so a store checks the accounts its
 // document changes inside its own write transaction, against the rows as they are then:
@@ -109,37 +119,40 @@ private:
 // edit, those of the version it replaces (empty and repeated codes are skipped). Each account is
 // read by every rule a window shows it with: PartyBalance for every account that is not an expense
 // account, CashBankBalance for cash, bank and card accounts and for expense accounts, both for a
-// code without a chart row; one aggregate statement per rule and account, on the indexes the
-// balance boxes use.
+// code without a chart row; one aggregate statement per account for both rules, before the write
+// and again in check(), on the indexes the balance boxes use.
 //
-// check() refuses when a balance that was within the limit before the write is beyond it now, or
-// when one that was already beyond it has moved further out (by more than a cent). "Beyond" is what the balance boxes
-// cannot show: the total, or one of its terms, past the limit. A balance already beyond the limit
-// (stored before this rule) that a write brings closer or leaves as it is stays accepted, so a
-// stored document can always be edited. A delete needs no check: a stored document can always be
-// removed.
+// A store of journal rows, which knows the amounts it adds and removes, reads each account only
+// once, after the write: checkJournalWrite() derives the balances before it from those amounts.
+//
+// A figure leaves the limit when it was within the limit before the write and is beyond it now,
+// or was already beyond it and has moved further out (by more than a cent). "Beyond" is what the
+// balance boxes cannot show: the total, or one of its terms, past the limit. A balance already
+// beyond the limit (stored before this rule) that a write brings closer or leaves as it is stays
+// accepted, so a stored document can always be edited. A delete needs no check: a stored document
+// can always be removed.
 class BalanceLimit {
 public:
     BalanceLimit(db::Connection& c, const QStringList& codes);
+    ~BalanceLimit();
 
-    // Raises core::Error with core::Money::TooLargeMessage; call after the writes, before commit.
+    // Watches one more figure the write changes and the program shows (a list's day total, say):
+    // an aggregate statement that yields one value, read now and again by check().
+    void watch(const QString& sql, const db::Binds& binds);
+
+    // Raises core::Error with core::Money::TooLargeMessage when a figure leaves the limit; call
+    // after the writes, before commit.
     void check() const;
 
-private:
-    // One rule of one account: within the limit (exact) or not, and its size either way.
-    struct Reading {
-        bool within = true;
-        long double size = 0;
-    };
-    struct Watched {
-        QString code;
-        BalanceTerms rule;
-        Reading before;
-    };
-    Reading read(const Watched& w) const;
+    // After a store wrote and removed these journal rows (inside its transaction, before
+    // commit): raises core::Error with core::Money::TooLargeMessage when the balance of one of
+    // their accounts leaves the limit.
+    static void checkJournalWrite(db::Connection& c, const QList<JournalChange>& changes);
 
+private:
+    struct Watched;
     db::Connection& c_;
-    QList<Watched> watched_;
+    std::vector<Watched> watched_;
 };
 
 }  // namespace accounts

@@ -37,6 +37,19 @@ bool Form::guarded(const std::function<void()>& handler)
     }
 }
 
+void Form::refreshAll(std::initializer_list<std::function<void()>> steps)
+{
+    std::exception_ptr first;
+    for (const auto& step : steps) {
+        try {
+            step();
+        } catch (const std::exception&) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) guarded([&] { std::rethrow_exception(first); });
+}
+
 bool Form::exitAllowed() const
 {
     QWidget* control = exitControl_;

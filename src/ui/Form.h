@@ -43,6 +43,10 @@ public:
 
     // Runs a handler; a core::Error or other exception shows the error notice instead.
     bool guarded(const std::function<void()>& handler);
+    // The refreshes after a commit: runs every step even when one fails and shows the first
+    // failure's error notice once. Call it after the window has moved to its after-save state,
+    // so that no failing refresh can leave the window as if the store had failed.
+    void refreshAll(std::initializer_list<std::function<void()>> steps);
     // Runs a rule and tells whether it was refused: a rule's refusal (core::Error) is shown as a
     // refusal message, a database failure or any other exception as the error notice.
     bool refused(const std::function<void()>& rule);

@@ -44,6 +44,13 @@ void selectAll(QListWidget* list, bool selected)
 void run(ui::Form& form, const Action& a)
 {
     core::MessageService& messages = form.messages();
+    // Nothing selected is said at once: there is nothing to confirm.
+    const QStringList numbers = selectedNumbers(a.source);
+    if (numbers.isEmpty()) {
+        messages.notify(a.nothingSelected, core::Style::Notice);
+        if (a.done) a.done();
+        return;
+    }
     if (messages.ask(a.confirmation, core::Style::YesNo) != core::Answer::Yes) return;
 
     a.exitButton->setEnabled(false);
@@ -52,11 +59,6 @@ void run(ui::Form& form, const Action& a)
         if (a.done) a.done();
     });
 
-    const QStringList numbers = selectedNumbers(a.source);
-    if (numbers.isEmpty()) {
-        messages.notify(a.nothingSelected, core::Style::Notice);
-        return;
-    }
     // A selection changed meanwhile (StaleSelection) is refused with a notice; the lists are read again.
     const auto outcome = form.attempt(
         [&] {

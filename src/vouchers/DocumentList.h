@@ -26,11 +26,12 @@ QStringList selectedNumbers(const QListWidget* list);
 // Selects or deselects every item.
 void selectAll(QListWidget* list, bool selected);
 
-// One action on the selected documents of a list: ask, set the flag, beep per document, refill.
+// One action on the selected documents of a list: say when nothing is selected, else ask, set
+// the flag, beep per document, refill.
 struct Action {
     QListWidget* source;
     QString confirmation;     // a Yes/No question (style 4)
-    QString nothingSelected;  // shown after Yes when no item is selected; nothing is written
+    QString nothingSelected;  // shown instead of the question when no item is selected
     FlagChange change;
     QWidget* exitButton;           // disabled while the action runs
     std::function<void()> refill;  // reads the lists again

@@ -1,10 +1,12 @@
 #include "vouchers/VoucherStore.h"
 
+#include "accounts/AccountBalances.h"
 #include "core/DateText.h"
 #include "core/Error.h"
 #include "db/DocumentNumber.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
+#include "vouchers/PostingRules.h"
 
 #include <QLocale>
 
@@ -21,7 +23,37 @@ QString orDash(const QString& text) { return text.isEmpty() ? QStringLiteral("-"
 
 QString nameCode(const QString& name, const QString& code) { return name + QStringLiteral(", ") + code; }
 
+constexpr int Dishonoured = static_cast<int>(ChequeState::Dishonoured);
+
+// A stored amount as read back; none when it lies beyond the amount limit (a file that came from
+// elsewhere), which the list and the edit still show and replace.
+std::optional<Money> storedAmount(const QVariant& v)
+{
+    try {
+        return Money::fromVariant(v);
+    } catch (const core::Error&) {
+        return std::nullopt;
+    }
+}
+
+void requireRow(db::Connection& c, const char* table, const char* column, const QString& code, const char* message)
+{
+    if (code.isEmpty()) return;
+    if (!c.exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :code").arg(QLatin1String(table), QLatin1String(column)),
+                  {{QStringLiteral(":code"), code}}))
+        throw core::Error(QString::fromLatin1(message).arg(code));
+}
+
 }  // namespace
+
+Money VoucherStore::amountOf(const VoucherEntry& e)
+{
+    const QString text = e.amountText.trimmed();
+    if (Money::isTooLarge(text)) throw core::Error(QString::fromLatin1(Money::TooLargeMessage));
+    const std::optional<Money> m = Money::parse(text);
+    if (!m) throw core::Error(QString::fromLatin1(msg::InvalidInput));
+    return *m;
+}
 
 JournalRow VoucherStore::rowFor(const VoucherKind& kind, const VoucherEntry& e, const QString& voucherNo) const
 {
@@ -33,7 +65,7 @@ JournalRow VoucherStore::rowFor(const VoucherKind& kind, const VoucherEntry& e, 
     r.VoucherNo = voucherNo;
     r.Payee = orDash(e.payee);
     r.ChequeNo = orDash(e.chequeNo);
-    r.Amount = Money::leadingValue(e.amountText);
+    r.Amount = amountOf(e);
     r.PostFlag = 0;
     r.vouflag = 0;
     if (e.cheque) {
@@ -54,14 +86,32 @@ QString VoucherStore::store(const VoucherKind& kind, const VoucherEntry& e, cons
     if (e.debitCode.isEmpty()) throw core::Error(QString::fromLatin1(msg::NoAccount).arg(kind.debit.caption));
     if (e.creditCode.isEmpty()) throw core::Error(QString::fromLatin1(msg::NoAccount).arg(kind.credit.caption));
     if (kind.behaviour.projectRequired && e.projectCode.isEmpty()) throw core::Error(QString::fromLatin1(msg::NoProject));
-    // An amount beyond the limit raises "The amount is too large." (core::Money) before any write.
-    Money::leadingValue(e.amountText);
+    const Money amount = amountOf(e);
     if (e.cheque && !e.issueDate.isValid()) throw core::Error(QStringLiteral("The cheque's issue date is not valid."));
 
     db::DbTransaction tx(c_, db::DbTransaction::Mode::Immediate);
+    requireRow(c_, t::ChartOfAccount, "tCustcode", e.debitCode, msg::NoSuchAccount);
+    requireRow(c_, t::ChartOfAccount, "tCustcode", e.creditCode, msg::NoSuchAccount);
+    requireRow(c_, t::Project, "tProID", e.projectCode, msg::NoSuchProject);
+    const std::optional<JournalRow> old = replacing.isEmpty() ? std::nullopt : load(replacing);
+    if (amount.isNegative() && !(old && !old->amountBeyondLimit && old->Amount == amount))
+        throw core::Error(QString::fromLatin1(msg::InvalidInput));
+
+    // The figures the voucher changes stay within the amount limit: the day total of its kind and
+    // date, read before the write, and the balances of its accounts (and of the replaced
+    // version's), read after it. A replaced row whose amount cannot be read exactly (a file from
+    // elsewhere) has its accounts read before the write as well.
+    const bool oldUnreadable = old && old->amountBeyondLimit;
+    accounts::BalanceLimit limit(c_, oldUnreadable ? QStringList{e.debitCode, e.creditCode, old->CtrlAccount, old->TrnAccount}
+                                                   : QStringList{});
+    limit.watch(dayTotalSql(), dayBinds(kind.letter, core::DateText::toStored(e.date)));
+
     if (!replacing.isEmpty() && !remove(replacing)) throw core::Error(QString::fromLatin1(msg::VoucherGone));
     const QString number = db::DocumentNumber::next(c_, db::series::Voucher, kind.letter, e.date);
-    const JournalRow r = rowFor(kind, e, number);
+    JournalRow r = rowFor(kind, e, number);
+    // A dishonoured cheque stays out of every balance: an edit that keeps it a cheque (or a kind
+    // without the Cheque box, where the user cannot say otherwise) keeps its state.
+    if (old && old->nBankPost == Dishonoured && (e.cheque || !kind.behaviour.chequeBoxShown)) r.nBankPost = Dishonoured;
     c_.insert(t::Journal, {{QStringLiteral("TrnDate"), r.TrnDate},
                            {QStringLiteral("TrnAccount"), r.TrnAccount},
                            {QStringLiteral("CtrlAccount"), r.CtrlAccount},
@@ -76,6 +126,13 @@ QString VoucherStore::store(const VoucherKind& kind, const VoucherEntry& e, cons
                            {QStringLiteral("nBankPost"), r.nBankPost},
                            {QStringLiteral("cRefNo"), r.cRefNo},
                            {JournalUser, r.User}});
+    limit.check();
+    if (!oldUnreadable) {
+        QList<accounts::JournalChange> changes;
+        if (r.nBankPost == 0) changes.append({r.CtrlAccount, r.TrnAccount, r.Amount, true});
+        if (old && old->nBankPost == 0) changes.append({old->CtrlAccount, old->TrnAccount, old->Amount, false});
+        accounts::BalanceLimit::checkJournalWrite(c_, changes);
+    }
     if (beforeCommit) beforeCommit();
     tx.commit();
     return number;
@@ -109,7 +166,9 @@ std::optional<JournalRow> VoucherStore::load(const QString& voucherNo) const
     r.Payee = q.text(QStringLiteral("Payee"));
     r.ChequeNo = q.text(QStringLiteral("ChequeNo"));
     r.TrnDesc = q.text(QStringLiteral("TrnDesc"));
-    r.Amount = q.money(QStringLiteral("Amount"));
+    const std::optional<Money> amount = storedAmount(q.value(QStringLiteral("Amount")));
+    r.Amount = amount.value_or(Money());
+    r.amountBeyondLimit = !amount;
     r.PostFlag = q.integer(QStringLiteral("PostFlag"));
     r.vouflag = q.integer(QStringLiteral("vouflag"));
     r.nBankPost = q.integer(QStringLiteral("nBankPost"));
@@ -158,7 +217,9 @@ QList<VoucherListRow> VoucherStore::dayList(const VoucherKind& kind, const QStri
         r.voucherNo = q.value(0).toString();
         r.credited = nameCode(q.value(8).toString(), q.value(1).toString());
         r.debited = nameCode(q.value(9).toString(), q.value(2).toString());
-        r.amount = Money::fromVariant(q.value(3));
+        const std::optional<Money> amount = storedAmount(q.value(3));
+        r.amount = amount.value_or(Money());
+        r.amountText = amount ? amount->toPlainString() : q.value(3).toString();
         r.chequeNo = q.value(4).toString();
         r.payee = q.value(5).toString();
         r.description = q.value(6).toString();

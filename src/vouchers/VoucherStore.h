@@ -18,7 +18,7 @@ struct VoucherEntry {
     QString debitCode;    // CtrlAccount
     QString creditCode;   // TrnAccount
     QString projectCode;  // empty when there is no project
-    QString amountText;   // read as the number it begins with ("12.50" 12.5, "." 0)
+    QString amountText;   // the amount box's text: digits with at most one "." ("12.50" 12.5)
     QString chequeNo;
     QString payee;
     QString description;
@@ -36,7 +36,8 @@ struct JournalRow {
     QString Payee;
     QString ChequeNo;
     QString TrnDesc;
-    core::Money Amount;
+    core::Money Amount;  // 0 when the stored value lies beyond the amount limit (amountBeyondLimit)
+    bool amountBeyondLimit = false;
     int PostFlag = 0;
     int vouflag = 0;
     int nBankPost = 0;
@@ -47,9 +48,10 @@ struct JournalRow {
 // One row of the voucher list: name-code texts for the accounts and the project.
 struct VoucherListRow {
     QString voucherNo;
-    QString credited;  // name, ", ", TrnAccount
-    QString debited;   // name, ", ", CtrlAccount
-    core::Money amount;
+    QString credited;    // name, ", ", TrnAccount
+    QString debited;     // name, ", ", CtrlAccount
+    core::Money amount;  // 0 when the stored value lies beyond the amount limit
+    QString amountText;  // the amount as the list shows it: its plain text, or the stored value's
     QString chequeNo;
     QString payee;
     QString description;
@@ -65,6 +67,10 @@ inline constexpr const char* VoucherGone = "The voucher was locked or removed me
 inline constexpr const char* NoAccount =
     "The list \"%1\" offers no account, so this voucher cannot be saved. Create the account first.";
 inline constexpr const char* NoProject = "No project is defined, so this voucher cannot be saved.";
+// The amount box's notice: the amount is not a number the box takes.
+inline constexpr const char* InvalidInput = "Invalid Input";
+inline constexpr const char* NoSuchAccount = "The account %1 does not exist.";
+inline constexpr const char* NoSuchProject = "The project %1 does not exist.";
 }  // namespace msg
 
 // The journal rules of the voucher windows: numbering and storing, the day's list and total,
@@ -74,14 +80,24 @@ class VoucherStore {
 public:
     VoucherStore(db::Connection& c, QString user, bool privileged) : c_(c), user_(std::move(user)), privileged_(privileged) {}
 
+    // The amount of an entry, read as the amount box takes it: a number with at most one ".",
+    // within the amount limit. Anything else ("abc", "", ".", "1e5") raises msg::InvalidInput,
+    // a number beyond the limit core::Money::TooLargeMessage. The sign is the store's to check.
+    static core::Money amountOf(const VoucherEntry& e);
+
     // The row a store writes for this entry under a number (no database work).
     JournalRow rowFor(const VoucherKind& kind, const VoucherEntry& e, const QString& voucherNo) const;
 
     // Stores the voucher in one write transaction and returns its number. With `replacing`, the
     // open row of that number (the user's own, any user's for the privileged user) is removed in
-    // the same transaction and the voucher is numbered afresh. Raises core::Error when a list is
-    // empty, the amount is out of range, the replaced voucher is gone or locked, the day's
-    // numbers are used up or the database fails; nothing is written then.
+    // the same transaction and the voucher is numbered afresh; a dishonoured cheque stays
+    // dishonoured (it is never counted again by an edit). Inside the transaction, before it
+    // commits, the store checks that the accounts and the project exist, that the amount is not
+    // negative (the amount box takes no sign; an edit may keep a stored amount as it was), and
+    // that the day total of the kind and the balances of the accounts the voucher changes stay
+    // within the amount limit (accounts::BalanceLimit). Raises core::Error when a list is empty,
+    // the amount is refused, the replaced voucher is gone or locked, the day's numbers are used
+    // up or the database fails; nothing is written then.
     QString store(const VoucherKind& kind, const VoucherEntry& e, const QString& replacing = {});
 
     // Deletes the open voucher of that number the user may change; false when there was none.

@@ -31,7 +31,6 @@ namespace vouchers {
 
 namespace {
 
-const QString InvalidInput = QStringLiteral("Invalid Input");
 const QString DescriptionCaption = QStringLiteral("Description");
 const QString IssueDateCaption = QStringLiteral("Issue Date");
 const QString ChequeDateFormat = QStringLiteral("dd-MMM-yy");
@@ -233,7 +232,8 @@ void VoucherWindow::wire()
     });
     keys().enterRuns(Desc, [this] { descEnter(); });
     keys().enterMovesTo(RecDate, cmdSave);
-    keys().numeric(totAmount, ui::KeyRules::Numeric(InvalidInput, core::Style::Notice, ui::KeyRules::SecondDot::Refuse));
+    keys().numeric(totAmount, ui::KeyRules::Numeric(QString::fromLatin1(msg::InvalidInput), core::Style::Notice,
+                                                    ui::KeyRules::SecondDot::Refuse));
     keys().adoptButtons(this);
     new ui::FocusHighlight(this, {totAmount, txtCheque, Payee, Desc});
     keys().onFocus(txtCheque, [this] { chequeDisplay(); });
@@ -305,6 +305,8 @@ void VoucherWindow::showBalance(const VoucherSide& side, QComboBox* list, QLineE
         box->setText(QStringLiteral("0"));
         return;
     }
+    // A balance that cannot be shown (beyond the amount limit) leaves the box empty, not stale.
+    box->clear();
     const accounts::AccountBalances balances(state().db());
     const core::Money m = side.rule == BalanceRule::Party ? balances.partyBalance(code) : balances.cashBankBalance(code);
     box->setText(m.toPlainString());
@@ -340,8 +342,7 @@ void VoucherWindow::fillVoucherGrid()
     MSFlexGrid1->setUpdatesEnabled(false);
     QList<QStringList> cells;
     for (const VoucherListRow& r : rows)
-        cells.append(
-            {r.voucherNo, r.credited, r.debited, r.amount.toPlainString(), r.chequeNo, r.payee, r.description, r.project});
+        cells.append({r.voucherNo, r.credited, r.debited, r.amountText, r.chequeNo, r.payee, r.description, r.project});
     grid_->setNumberedRows(cells);
     for (int i = 0; i < rows.size(); ++i) {
         const VoucherListRow& r = rows[i];
@@ -354,6 +355,7 @@ void VoucherWindow::fillVoucherGrid()
     MSFlexGrid1->resizeColumnToContents(1);
     if (MSFlexGrid1->columnWidth(1) < numberWidth) MSFlexGrid1->setColumnWidth(1, numberWidth);
     MSFlexGrid1->setUpdatesEnabled(true);
+    lblTOT->setText(kind_.totalPrefix);  // a total that cannot be shown leaves the prefix alone
     lblTOT->setText(kind_.totalPrefix + s.dayTotal(kind_, day).toPlainString());
 }
 
@@ -422,27 +424,18 @@ void VoucherWindow::save()
 {
     {
         ui::WaitCursor wait;
-        // A failure leaves the journal, the entry on screen and the window's state as they were.
+        // A refusal or failure leaves the journal, the entry on screen and the window's state as
+        // they were.
         const QString replacing = editMode_ ? VoucherNo->text() : QString();
-        const QString number = store().store(kind_, entry(), replacing);
-        VoucherNo->setText(number);
-        editMode_ = false;
+        store().store(kind_, entry(), replacing);
     }
-    fillVoucherGrid();
-    for (QLineEdit* box : {Payee, Desc, txtCheque, Amount, totAmount}) box->clear();
-    chkCheque->setChecked(false);
-    enableVoucherInputs(false);
-    fillPrintList();
-    cmdNew->setEnabled(true);
-    ui::setEnabledAll({cmdSave, cmdCancel, cmdMemoDelete}, false);
-    cmdExit->setEnabled(true);
-    showCreditBalance();
-    showDebitBalance();
-    dtpTrnDate->setEnabled(true);
+    // Stored: the window is idle before anything else runs, so that a refresh that fails cannot
+    // leave Save usable for a second copy of the voucher.
+    returnToIdle();
     // The amount box stays disabled until Add, so that no stray voucher can be stored.
     dtpTrnDate->setFocus();
-    MSFlexGrid1->setEnabled(true);
-    VoucherNo->clear();
+    refreshAll({[this] { fillVoucherGrid(); }, [this] { fillPrintList(); }, [this] { showCreditBalance(); },
+                [this] { showDebitBalance(); }});
 }
 
 void VoucherWindow::returnToIdle()
@@ -481,8 +474,13 @@ void VoucherWindow::editPickedRow()
 
     VoucherNo->setText(number);
     selectOrAdd(cboProject, grid_->text(row, 8), cellCode(MSFlexGrid1, row, 8));
-    selectOrAdd(cboCredit, grid_->text(row, 2), cellCode(MSFlexGrid1, row, 2));
-    selectOrAdd(cboDebit, grid_->text(row, 3), cellCode(MSFlexGrid1, row, 3));
+    {
+        // The balances are computed once below, also when the list already showed the account.
+        const QSignalBlocker credit(cboCredit);
+        const QSignalBlocker debit(cboDebit);
+        selectOrAdd(cboCredit, grid_->text(row, 2), cellCode(MSFlexGrid1, row, 2));
+        selectOrAdd(cboDebit, grid_->text(row, 3), cellCode(MSFlexGrid1, row, 3));
+    }
     Amount->setText(grid_->text(row, 4));
     totAmount->setText(grid_->text(row, 4));
     txtCheque->setText(grid_->text(row, 5));
@@ -511,6 +509,9 @@ void VoucherWindow::editPickedRow()
     MSFlexGrid1->setEnabled(false);
     cmdMemoDelete->setEnabled(true);
     cmdCancel->setEnabled(true);
+    // The balances as stored now, the voucher itself included; one that cannot be shown says so
+    // and the edit goes on.
+    refreshAll({[this] { showCreditBalance(); }, [this] { showDebitBalance(); }});
 }
 
 void VoucherWindow::deleteVoucher()
@@ -518,12 +519,11 @@ void VoucherWindow::deleteVoucher()
     if (messages().ask(QStringLiteral("Do you want to Delete this VOUCHER ?"), core::Style::Question) != core::Answer::Yes)
         return;
     const bool removed = store().remove(VoucherNo->text());
-    fillVoucherGrid();
-    fillPrintList();
-    showCreditBalance();
-    showDebitBalance();
+    // Removed (or gone meanwhile): the window is idle before the refreshes, whatever they say.
     returnToIdle();
     dtpTrnDate->setFocus();
+    refreshAll({[this] { fillVoucherGrid(); }, [this] { fillPrintList(); }, [this] { showCreditBalance(); },
+                [this] { showDebitBalance(); }});
     if (!removed) messages().notify(QString::fromLatin1(msg::VoucherGone), core::Style::Notice);
 }
 

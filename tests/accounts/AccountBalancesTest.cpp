@@ -5,6 +5,7 @@
 #include "db/Transaction.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using accounts::AccountBalances;
 using accounts::BalanceOptions;
@@ -158,19 +159,31 @@ TEST(AccountBalances, BalanceLimitRefusesWhatLeavesTheLimit)
         {"a balance already beyond the limit brought closer", "02-009", "01-001", Money::fromUnits(1), 0, false},
         {"a balance already beyond the limit moved further out", "01-001", "02-009", Money::fromUnits(1), 0, true},
     };
+    // Each case both ways: the accounts read before and after the write, and read after it only
+    // with the journal row the write added (the form a voucher store uses).
     int serial = 0;
     for (const Case& c : cases) {
         const QString no = QStringLiteral("J240201%1").arg(++serial, 3, 10, QLatin1Char('0'));
-        db::DbTransaction tx(f.db(), db::DbTransaction::Mode::Immediate);
-        accounts::BalanceLimit check(f.db(), {c.credited, c.debited, c.credited});
-        f.journal(no, "240201", c.credited, c.debited, c.amount.toPlainString(), c.bankPost);
-        try {
-            check.check();
-            EXPECT_FALSE(c.refused) << c.what << " was accepted";
-            tx.commit();
-        } catch (const core::Error& e) {
-            EXPECT_TRUE(c.refused) << c.what << " was refused";
-            EXPECT_EQ(e.text(), Money::TooLargeMessage) << c.what;
+        for (bool journalForm : {false, true}) {
+            const char* form = journalForm ? " (journal form)" : "";
+            db::DbTransaction tx(f.db(), db::DbTransaction::Mode::Immediate);
+            std::optional<accounts::BalanceLimit> check;
+            if (!journalForm) check.emplace(f.db(), QStringList{c.credited, c.debited, c.credited});
+            f.journal(no, "240201", c.credited, c.debited, c.amount.toPlainString(), c.bankPost);
+            try {
+                if (journalForm) {
+                    QList<accounts::JournalChange> changes;
+                    if (c.bankPost == 0) changes.append({c.debited, c.credited, c.amount, true});
+                    accounts::BalanceLimit::checkJournalWrite(f.db(), changes);
+                } else {
+                    check->check();
+                }
+                EXPECT_FALSE(c.refused) << c.what << form << " was accepted";
+                if (journalForm) tx.commit();
+            } catch (const core::Error& e) {
+                EXPECT_TRUE(c.refused) << c.what << form << " was refused";
+                EXPECT_EQ(e.text(), Money::TooLargeMessage) << c.what;
+            }
         }
     }
 }

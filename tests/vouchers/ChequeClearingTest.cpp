@@ -179,12 +179,11 @@ TEST(ChequeClearing, NoAnswerAndEmptySelectionWriteNothing)
     w->cmdW2H->click();
     EXPECT_EQ(w->lstVoucher->selectedItems().size(), 1);  // the selection stays
 
+    // Nothing selected is said at once, without the question.
     selectListed(w->lstVoucher, {});
     f.messages.clear();
-    f.messages.queueAnswer(core::Answer::Yes);
     w->cmdW2D->click();
-    EXPECT_EQ(f.messages.texts(),
-              QStringList({"Are you sure to declared This Cheque as Dishonored?", "No voucher has been selected."}));
+    EXPECT_EQ(f.messages.texts(), QStringList({"No voucher has been selected."}));
     EXPECT_EQ(f.rows(db::tables::Journal), before);
     EXPECT_EQ(f.beeps, 0);
     EXPECT_TRUE(w->cmdExit->isEnabled());

@@ -136,8 +136,8 @@ TEST(JournalKinds, ListsCaptionsRowsBalancesAndNumbers)
 }
 
 // A stored journal row that is a withheld cheque keeps the cheque handling through an edit; one
-// whose description holds no date opens with today.
-TEST(JournalKinds, WithheldRowKeepsItsChequeState)
+// whose description holds no date opens with today; a dishonoured one stays dishonoured.
+TEST(JournalKinds, WithheldAndDishonouredRowsKeepTheirChequeState)
 {
     JournalFixture f;
     f.journal("Y240105001", "04-001", "C-001", "50", "ANNA", 0, 1, "Y", "10-Jan-24");
@@ -155,6 +155,19 @@ TEST(JournalKinds, WithheldRowKeepsItsChequeState)
 
     ASSERT_TRUE(edit(f, *w, "Y240105002"));
     EXPECT_EQ(w->RecDate->date(), QDate::currentDate());
+    w->cancel();
+
+    // A dishonoured row opens as a plain voucher (the Cheque box is hidden) and stays dishonoured:
+    // saved again it is still counted nowhere.
+    f.journal("Y240105004", "04-001", "C-001", "70", "ANNA", 0, 2, "Y", "bounced");
+    w->dtpTrnDate->setDate(QDate(2024, 1, 6));
+    w->dtpTrnDate->setDate(QDate(2024, 1, 5));
+    ASSERT_TRUE(edit(f, *w, "Y240105004"));
+    EXPECT_FALSE(w->chkCheque->isChecked());
+    EXPECT_EQ(w->Desc->text(), "bounced");
+    w->save();
+    EXPECT_EQ(f.journalColumn("Y240105004", "nBankPost"), "2");
+    EXPECT_EQ(f.journalColumn("Y240105004", "TrnDesc"), "bounced");
 }
 
 // Enter in the amount goes to the cheque number; Cancel does not take the focus to the date.

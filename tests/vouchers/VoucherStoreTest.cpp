@@ -2,11 +2,23 @@
 #include "VoucherFixture.h"
 #include "core/Error.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace vouchers;
 using vouchers_test::cashEntry;
 using vouchers_test::VoucherFixture;
+
+namespace {
+
+VoucherEntry withProject(VoucherEntry e, const QString& project)
+{
+    e.projectCode = project;
+    return e;
+}
+
+}  // namespace
 
 // The row each kind writes, cash and cheque, read back from the journal.
 TEST(VoucherStore, StoredRowPerKindAndChequeMode)
@@ -27,7 +39,7 @@ TEST(VoucherStore, StoredRowPerKindAndChequeMode)
     VoucherEntry payment = cashEntry("S-001", "02-001", "12.50");
     payment.cheque = true;
     payment.issueDate = QDate(2024, 2, 29);
-    VoucherEntry expense = cashEntry("05-001", "01-001", ".");
+    VoucherEntry expense = cashEntry("05-001", "01-001", "0");
     expense.payee = QStringLiteral("   ");
     expense.description = QStringLiteral("O'Hara's \"rent\"; DROP TABLE x");
     VoucherEntry chequeExpense = cashEntry("05-001", "02-001", "7");
@@ -39,7 +51,7 @@ TEST(VoucherStore, StoredRowPerKindAndChequeMode)
         {"cheque receipt: issue date, no description", "D01frmRecVouR", chequeReceipt, "R240105002", "10-Jan-24", "BR", "500",
          "-", "CHQ-77", 1},
         {"cheque payment, 12.50 read as 12.5", "D02frmPayVouP", payment, "D240105001", "29-Feb-24", "BD", "12.5", "-", "-", 1},
-        {"cash expense: X number, E code, lone dot, blank carrier", "D06frmExp", expense, "X240105001",
+        {"cash expense: X number, E code, a typed 0, blank carrier", "D06frmExp", expense, "X240105001",
          "O'Hara's \"rent\"; DROP TABLE x", "E", "0", "   ", "-", 0},
         {"cheque expense", "D06frmExp", chequeExpense, "X240105002", "01-Dec-24", "BE", "7", "-", "-", 1},
     };
@@ -111,6 +123,9 @@ TEST(VoucherStore, RefusedOrFailedStoreChangesNothing)
         {"an empty account list", "D06frmExp", cashEntry("", "01-001", "1"), "", "\"Paid To\""},
         {"an amount past the limit", "D01frmRecVouR", cashEntry("01-001", "C-001", "100000000000"), "",
          "The amount is too large."},
+        {"a debited account that does not exist", "D01frmRecVouR", cashEntry("01-404", "C-001", "1"), "", "01-404"},
+        {"a credited account that does not exist", "D01frmRecVouR", cashEntry("01-001", "x' OR '1'='1", "1"), "", "x' OR '1'='1"},
+        {"a project that does not exist", "D01frmRecVouR", withProject(cashEntry("01-001", "C-001", "1"), "99999"), "", "99999"},
     };
     for (const Case& c : cases) {
         try {
@@ -122,7 +137,9 @@ TEST(VoucherStore, RefusedOrFailedStoreChangesNothing)
         EXPECT_EQ(f.journalCount(), 3) << c.what;
         EXPECT_EQ(f.journalColumn("R240105001", "Amount"), "10") << c.what;
     }
-    EXPECT_EQ(f.store().store(r, cashEntry("01-001", "C-001", "99999999999.9999")), "R240105003");
+    VoucherEntry atLimit = cashEntry("02-001", "04-001", "99999999999.9999");
+    atLimit.date = QDate(2024, 1, 6);
+    EXPECT_EQ(f.store().store(r, atLimit), "R240106001");
 }
 
 TEST(VoucherStore, DayListTotalAndPrintList)
@@ -153,6 +170,123 @@ TEST(VoucherStore, DayListTotalAndPrintList)
     EXPECT_EQ(row.debited, "Cash, 01-001");
     EXPECT_EQ(row.project, "GENERAL, 00001");
     EXPECT_EQ(row.amount.toPlainString(), "1500");
+}
+
+// The amount is read as the amount box takes it, never as the number some text begins with; the
+// voucher, its day total and the balances it changes stay within the amount limit. A refusal
+// writes nothing.
+TEST(VoucherStore, AmountsAreReadStrictlyAndStayWithinTheLimit)
+{
+    const QString tooLarge = core::Money::TooLargeMessage;
+    struct Case {
+        const char* what;
+        QString amount;
+        QString stored;  // empty: refused with `refusal`
+        QString refusal;
+        std::function<void(VoucherFixture&)> before = {};
+    };
+    const QList<Case> cases{
+        {"text", "abc", {}, msg::InvalidInput},
+        {"nothing", "", {}, msg::InvalidInput},
+        {"not a number", "NaN", {}, msg::InvalidInput},
+        {"infinity", "inf", {}, msg::InvalidInput},
+        {"a lone point", ".", {}, msg::InvalidInput},
+        {"a number followed by text", "12.5x", {}, msg::InvalidInput},
+        {"a sign the box does not take", "-5", {}, msg::InvalidInput},
+        {"thousands separators", "1,000.50", "1000.5", {}},
+        {"a typed 0", "0", "0", {}},
+        {"a point at either end", " 5. ", "5", {}},
+        {"the limit", "99999999999.9999", "99999999999.9999", {}},
+        {"one unit past it", "100000000000.0000", {}, tooLarge},
+        {"decimals that round past it", "99999999999.99995", {}, tooLarge},
+        {"the day total pushed past it (a locked voucher of another user)",
+         "99999999999.9999",
+         {},
+         tooLarge,
+         [](VoucherFixture& f) { f.journal("R240105001", "04-001", "02-001", "1", "BOB", 1); }},
+        {"the credited balance pushed past it",
+         "99999999999.9999",
+         {},
+         tooLarge,
+         [](VoucherFixture& f) { f.journal("D240105001", "C-001", "03-001", "0.0001"); }},
+        {"the debited balance pushed past it",
+         "99999999999.9999",
+         {},
+         tooLarge,
+         [](VoucherFixture& f) { f.db().exec("UPDATE tblChartOfAccount SET nOpnBal = 1 WHERE tCustcode = '01-001'"); }},
+    };
+    for (const Case& c : cases) {
+        VoucherFixture f;
+        if (c.before) c.before(f);
+        const int rows = f.journalCount();
+        try {
+            const QString no = f.store().store(f.kind("D01frmRecVouR"), cashEntry("01-001", "C-001", c.amount));
+            EXPECT_EQ(f.journalColumn(no, "Amount"), c.stored) << c.what;
+            EXPECT_FALSE(c.stored.isEmpty()) << c.what << " was stored";
+        } catch (const core::Error& e) {
+            EXPECT_EQ(e.text(), c.refusal) << c.what;
+            EXPECT_EQ(f.journalCount(), rows) << c.what;
+        }
+    }
+}
+
+// Every kind refuses what would leave the limit; a stored voucher at the limit is edited and
+// deleted like any other.
+TEST(VoucherStore, EveryKindKeepsItsFiguresWithinTheLimit)
+{
+    for (const VoucherKind& kind : voucherKinds()) {
+        SCOPED_TRACE(kind.className.toStdString());
+        VoucherFixture f;
+        auto firstCode = [&](const VoucherSide& side, const QString& other) {
+            db::Query q = f.db().query(VoucherStore::accountListSql(side));
+            while (q.next())
+                if (q.value(1).toString() != other) return q.value(1).toString();
+            return QString();
+        };
+        const QString debit = firstCode(kind.debit, {});
+        const QString credit = firstCode(kind.credit, debit);
+        ASSERT_FALSE(credit.isEmpty());
+        const QString first = f.store().store(kind, cashEntry(debit, credit, "99999999999.9999"));
+        EXPECT_THROW(f.store().store(kind, cashEntry(debit, credit, "0.0001")), core::Error);
+        EXPECT_EQ(f.journalCount(), 1);
+        const QString edited = f.store().store(kind, cashEntry(debit, credit, "99999999999.9998"), first);
+        EXPECT_EQ(f.journalColumn(edited, "Amount"), "99999999999.9998");
+        EXPECT_TRUE(f.store().remove(edited));
+        EXPECT_EQ(f.journalCount(), 0);
+    }
+}
+
+// An edit never counts a dishonoured cheque again: it keeps its state while it stays a cheque,
+// and in the kinds without the Cheque box, where the user cannot say otherwise. The other states
+// follow the edit as before: a cheque is stored withheld, a cash voucher cleared.
+TEST(VoucherStore, AnEditKeepsADishonouredCheque)
+{
+    struct Case {
+        const char* what;
+        QString kind, number, refNo;
+        int state;
+        bool cheque;  // the Cheque box at Save (the edit load ticks it for these rows)
+        int stored;
+    };
+    const QList<Case> cases{
+        {"a dishonoured journal voucher", "D03frmTrans", "T240105001", "T", 2, false, 2},
+        {"a dishonoured adjustment", "D07frmAdjustment", "J240105001", "J", 2, false, 2},
+        {"a dishonoured cheque receipt", "D01frmRecVouR", "R240105001", "BR", 2, true, 2},
+        {"a dishonoured cheque made a cash receipt", "D01frmRecVouR", "R240105001", "BR", 2, false, 0},
+        {"a withheld journal voucher", "D04frmRecevable", "Y240105001", "Y", 1, true, 1},
+        {"an honoured cheque expense", "D06frmExp", "X240105001", "BE", 0, true, 1},
+        {"a cleared journal voucher", "D05frmPayable", "Z240105001", "Z", 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        VoucherFixture f;
+        f.journal(c.number, "02-001", "01-001", "50", "ANNA", 0, c.state, c.refNo, "10-Jan-24");
+        VoucherEntry e = cashEntry("01-001", "02-001", "60");
+        e.cheque = c.cheque;
+        e.issueDate = QDate(2024, 1, 10);
+        const QString no = f.store().store(f.kind(c.kind), e, c.number);
+        EXPECT_EQ(f.journalColumn(no, "nBankPost").toInt(), c.stored) << c.what;
+        EXPECT_EQ(f.journalCount(), 1) << c.what;
+    }
 }
 
 // Two users storing receipts of one day at the same moment on one company file: the second waits

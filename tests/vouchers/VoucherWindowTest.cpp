@@ -308,3 +308,76 @@ TEST(VoucherWindow, PrintRendersTheVoucher)
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("R240105002"));
 }
+
+// Once a voucher is stored the window is idle, whatever the refreshes after it say: here the
+// day's total already lies beyond the amount limit (two locked vouchers of a file written before
+// the limit was kept), so the list's total cannot be shown. A second click on Save stores
+// nothing, and the voucher can be opened, saved again and deleted.
+TEST(VoucherWindow, AfterACommitTheWindowIsIdle)
+{
+    WindowFixture f;
+    f.journal("R240105001", "04-001", "02-001", "60000000000", "BOB", 1);
+    f.journal("R240105002", "04-001", "02-002", "60000000000", "BOB", 1);
+    auto w = f.open("D01frmRecVouR");
+    const QString tooLarge = core::Money::TooLargeMessage;
+    w->cmdNew->click();
+    pick(w->cboDebit, "01-001");
+    pick(w->cboCredit, "C-001");
+    f.messages.clear();
+    w->totAmount->setText("0");
+    w->cmdSave->click();
+    EXPECT_EQ(f.messages.texts(), QStringList{tooLarge});  // said once
+    EXPECT_EQ(f.journalColumn("R240105003", "Amount"), "0");
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+    EXPECT_FALSE(w->totAmount->isEnabled());
+    EXPECT_TRUE(w->cmdNew->isEnabled());
+    EXPECT_TRUE(w->cmdExit->isEnabled());
+    EXPECT_TRUE(w->MSFlexGrid1->isEnabled());
+    EXPECT_TRUE(w->dtpTrnDate->isEnabled());
+    EXPECT_FALSE(w->editMode());
+    EXPECT_EQ(w->lblTOT->text(), "Total Received Amount :-  ");  // not a stale figure
+    EXPECT_EQ(w->cboPrint->findText("R240105003"), 0);
+    w->cmdSave->click();
+    EXPECT_EQ(f.journalCount(), 3);
+
+    // A voucher that moves the total further out is refused with nothing written.
+    w->cmdNew->click();
+    w->totAmount->setText("1");
+    f.messages.clear();
+    w->cmdSave->click();
+    EXPECT_EQ(f.messages.texts(), QStringList{tooLarge});
+    EXPECT_EQ(f.journalCount(), 3);
+    EXPECT_TRUE(w->cmdSave->isEnabled());  // the entry stays for a correction
+    w->cmdCancel->click();
+
+    ASSERT_TRUE(edit(f, *w, "R240105003"));
+    w->Payee->setText("corrected");
+    w->cmdSave->click();
+    EXPECT_EQ(f.journalColumn("R240105003", "Payee"), "corrected");
+    ASSERT_TRUE(edit(f, *w, "R240105003"));
+    f.messages.clear();
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdMemoDelete->click();
+    EXPECT_EQ(f.journalCount(), 2);
+    EXPECT_FALSE(w->editMode());
+    EXPECT_TRUE(w->cmdNew->isEnabled());
+    EXPECT_FALSE(w->cmdMemoDelete->isEnabled());
+}
+
+// An edit shows the balances as stored now, also when the lists already showed its accounts:
+// here two vouchers were stored (by another copy of the program) after the boxes were filled.
+TEST(VoucherWindow, EditRefreshesTheBalances)
+{
+    WindowFixture f;
+    auto w = f.open("D01frmRecVouR");
+    pick(w->cboDebit, "01-001");
+    pick(w->cboCredit, "C-001");
+    EXPECT_EQ(w->txtDebitBalance->text(), "0");
+    f.journal("R240105001", "C-001", "01-001", "10");
+    f.journal("R240105002", "C-001", "01-001", "20");
+    w->dtpTrnDate->setDate(QDate(2024, 1, 5).addDays(1));
+    w->dtpTrnDate->setDate(QDate(2024, 1, 5));
+    ASSERT_TRUE(edit(f, *w, "R240105001"));
+    EXPECT_EQ(w->txtDebitBalance->text(), "30");
+    EXPECT_EQ(w->txtCreditBalance->text(), "-30");
+}
