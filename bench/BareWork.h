@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,9 @@ public:
     // A read inside the transaction after the fill statements (a check of what they wrote).
     void readAfterFill(const reports::FillStatement& s) { afterFill_.push_back(prepared(db_, s)); }
 
+    // The report's rows the last run read.
+    std::int64_t rowsRead() const { return rowsRead_; }
+
     void run()
     {
         for (Step& r : reads_) readAll(r);
@@ -74,12 +78,12 @@ public:
         }
         for (Step& r : afterFill_) readAll(r);
         if (end_ == End::ReadThenRollBack) {
-            readAll(rows_);
+            rowsRead_ = readAll(rows_);
             tx.exec(QStringLiteral("ROLLBACK"));
             return;
         }
         tx.exec(QStringLiteral("COMMIT"));
-        readAll(rows_);
+        rowsRead_ = readAll(rows_);
     }
 
 private:
@@ -105,21 +109,25 @@ private:
     {
         for (const auto& [name, value] : s.binds) s.q.bindValue(name, value);
     }
-    // Every row read, each of its columns taken as the program's fetch takes them.
-    static void readAll(Step& s)
+    // Every row read, each of its columns taken as the program's fetch takes them; returns how
+    // many.
+    static std::int64_t readAll(Step& s)
     {
         bind(s);
         s.q.exec();
         const int columns = s.q.record().count();
-        while (s.q.next())
+        std::int64_t n = 0;
+        for (; s.q.next(); ++n)
             for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(s.q.value(i));
         s.q.finish();
+        return n;
     }
 
     db::Connection& db_;
     End end_;
     std::vector<Step> reads_, fill_, afterFill_;
     Step rows_;
+    std::int64_t rowsRead_ = 0;
 };
 
 }  // namespace bench

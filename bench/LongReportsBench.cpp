@@ -35,10 +35,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -200,53 +202,79 @@ void preview(ReportFrame& w)
     if (program()->messages.shown().size() > shown) throw core::Error(program()->messages.shown().last().text);
 }
 
-// Waits, in whatever event loop runs, for the preview window to show; then draws it as the screen
-// would (the first page in view) and closes it, as the user's close box does.
+// Waits, in whatever event loop runs, for the preview to show (a window of its own beside the
+// report window, no progress dialog); then draws it as the screen would (the first page in view)
+// and closes it, as the user's close box does. With `lastPage` it goes to the last page first
+// (End) and draws that too.
 class PreviewCloser : public QObject {
 public:
-    PreviewCloser()
+    PreviewCloser(const QWidget& reportWindow, bool lastPage) : window_(reportWindow), lastPage_(lastPage)
     {
         timer_.setInterval(0);
         connect(&timer_, &QTimer::timeout, this, [this] {
             for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (!top->isVisible() || !top->inherits("QPrintPreviewDialog")) continue;
+                if (top == &window_ || !top->isVisible() || top->inherits("QProgressDialog") ||
+                    (top->windowType() != Qt::Window && top->windowType() != Qt::Dialog))
+                    continue;
                 timer_.stop();
                 benchmark::DoNotOptimize(top->grab());
+                if (lastPage_) {
+                    QWidget* keys = top->focusWidget() ? top->focusWidget() : top;
+                    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+                    QKeyEvent release(QEvent::KeyRelease, Qt::Key_End, Qt::NoModifier);
+                    QApplication::sendEvent(keys, &press);
+                    QApplication::sendEvent(keys, &release);
+                    QApplication::processEvents();
+                    benchmark::DoNotOptimize(top->grab());
+                }
                 top->close();
                 closed_ = true;
                 return;
             }
         });
     }
-    void arm()
+    // Fill, launch and the preview up to its first page drawn (and closed).
+    void previewAndClose(ReportFrame& w)
     {
         closed_ = false;
         timer_.start();
+        preview(w);
+        // A preview that is no modal dialog returns at once: wait for it to show.
+        QDeadlineTimer patience(std::chrono::minutes(30));
+        while (!closed_ && !patience.hasExpired()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        timer_.stop();
+        if (!closed_) throw core::Error(QStringLiteral("No preview opened"));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    bool closed() const { return closed_; }
 
 private:
+    const QWidget& window_;
+    bool lastPage_;
     QTimer timer_;
     bool closed_ = false;
 };
-
-// Fill, launch and the preview up to its first page drawn.
-void firstPageDrawn(ReportFrame& w, PreviewCloser& closer)
-{
-    closer.arm();
-    preview(w);
-    if (!closer.closed()) throw core::Error(QStringLiteral("No preview opened"));
-}
 
 void FirstPage(benchmark::State& state, const LongReport* report)
 {
     try {
         auto w = openWindow(*report);
-        PreviewCloser closer;
-        bench::timeIterations(state, [&] { firstPageDrawn(*w, closer); });
+        PreviewCloser closer(*w, false);
+        bench::timeIterations(state, [&] { closer.previewAndClose(*w); });
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }
+}
+
+// The pages of a PDF file the report engine wrote: its page objects counted.
+int pdfPages(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray all = f.readAll();
+    int pages = 0;
+    for (qsizetype at = all.indexOf("/Type /Page"); at >= 0; at = all.indexOf("/Type /Page", at + 1))
+        if (all.mid(at + 11, 1) != "s") ++pages;
+    return pages;
 }
 
 // The fill and the whole report written to a PDF file.
@@ -260,6 +288,7 @@ void WholePdf(benchmark::State& state, const LongReport* report)
         bench::timeIterations(
             state, [&] { QFile::remove(path); }, [&] { preview(*w); });
         state.counters["pdf_MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
+        state.counters["pages"] = pdfPages(path);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }
@@ -270,6 +299,7 @@ void twinRow(benchmark::State& state, const LongReport* report, int rows)
     try {
         bench::BareWork work = report->twin(program()->state->db(), program()->state->CurrentUser, rows);
         bench::timeIterations(state, [&] { work.run(); });
+        state.counters["rows"] = static_cast<double>(work.rowsRead());
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }
@@ -312,16 +342,15 @@ int measureOne(const QString& row, bool pdf)
     // 64 MB for a moment).
     bench::resetPeakResident();
     QTemporaryDir dir;
-    PreviewCloser closer;
     if (pdf) {
         w->CrystalReport1.setPresenter(
             [&](const reports::PreparedReport& r) { r.writePdf(dir.filePath(QStringLiteral("report.pdf"))); });
         preview(*w);
     } else {
-        firstPageDrawn(*w, closer);
+        // The first page, then the last, as a user looks at a long report.
+        PreviewCloser(*w, true).previewAndClose(*w);
     }
     // What the closed preview leaves: its deferred deletions done, the window still open.
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     const double after = bench::residentMegabytes();
     const double peak = bench::peakResidentMegabytes();
@@ -329,8 +358,9 @@ int measureOne(const QString& row, bool pdf)
     // held, against what the allocator keeps for reuse.
     malloc_trim(0);
     const double trimmed = bench::residentMegabytes();
-    std::printf("memory %s %s before=%.1f peak=%.1f after=%.1f trimmed=%.1f\n", qPrintable(row), pdf ? "pdf" : "preview", before,
-                peak, after, trimmed);
+    const QString pages = pdf ? QStringLiteral(" pages=%1").arg(pdfPages(dir.filePath(QStringLiteral("report.pdf")))) : QString();
+    std::printf("memory %s %s before=%.1f peak=%.1f after=%.1f trimmed=%.1f%s\n", qPrintable(row), pdf ? "pdf" : "preview",
+                before, peak, after, trimmed, qPrintable(pages));
     return 0;
 }
 
@@ -354,7 +384,12 @@ void measureMemory(bench::TableReporter& table, const QString& bookPath, const Q
             const QString out = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
             figures << out.section(u' ', 2);
         }
-        table.addNote({QStringLiteral("memory (MB) %1").arg(QLatin1String(r.row)), figures.join(QStringLiteral("; "))});
+        const bench::TableNote note{QStringLiteral("memory (MB) %1").arg(QLatin1String(r.row)),
+                                    figures.join(QStringLiteral("; "))};
+        // At once too: a run that only measures memory (no benchmark matched) prints no table.
+        std::printf("%s: %s\n", qPrintable(note.what), qPrintable(note.value));
+        std::fflush(stdout);
+        table.addNote(note);
     }
 }
 

@@ -33,15 +33,15 @@ const char* Definition = R"({
 
 std::shared_ptr<reports::RowSet> rows(int count)
 {
-    auto set = std::make_shared<reports::RowSet>();
-    set->columns = {QStringLiteral("tdate"), QStringLiteral("AcctId"), QStringLiteral("VoucherNo"), QStringLiteral("Description"),
-                    QStringLiteral("Amount")};
+    auto set = std::make_shared<reports::RowSet>(QStringList{QStringLiteral("tdate"), QStringLiteral("AcctId"),
+                                                             QStringLiteral("VoucherNo"), QStringLiteral("Description"),
+                                                             QStringLiteral("Amount")});
     const QDate first(2025, 1, 1);
     for (int i = 0; i < count; ++i) {
-        set->rows.push_back({core::DateText::toStored(first.addDays(i % 365)),
-                             QStringLiteral("02%1").arg(i / 250, 4, 10, QLatin1Char('0')),
-                             QStringLiteral("J%1").arg(i, 9, 10, QLatin1Char('0')), QStringLiteral("Entry number %1").arg(i),
-                             QStringLiteral("%1.25").arg(i % 977)});
+        set->append({core::DateText::toStored(first.addDays(i % 365)),
+                     QStringLiteral("02%1").arg(i / 250, 4, 10, QLatin1Char('0')),
+                     QStringLiteral("J%1").arg(i, 9, 10, QLatin1Char('0')), QStringLiteral("Entry number %1").arg(i),
+                     QStringLiteral("%1.25").arg(i % 977)});
     }
     return set;
 }

@@ -81,7 +81,7 @@ void StockReport(benchmark::State& state)
     bench::timeIterations(state, [&] {
         const auto set = ReportFill::run(
             *book(), definition("02rptStockFin"), User, [] { stock::StockAsOfDate(*book(), LastDay); }, addStockValueColumns);
-        rows = set->rows.size();
+        rows = set->size();
     });
     state.counters["rows"] = static_cast<double>(rows);
 }
@@ -130,7 +130,7 @@ void SummarySale(benchmark::State& state)
         const auto set = ReportFill::run(
             *book(), definition("05rptSummSaleAmo"), User, [] { stock::writeSummarySaleColumns(*book(), YearFrom, YearTo); },
             addNetSaleColumns);
-        rows = set->rows.size();
+        rows = set->size();
     });
     state.counters["rows"] = static_cast<double>(rows);
 }

@@ -1,8 +1,14 @@
 #include "core/MessageService.h"
 
+#include "core/Error.h"
+
 namespace core {
 
-void MessageService::errorNotice(const std::exception& e) { notify(QString::fromUtf8(e.what()), Style::Notice); }
+void MessageService::errorNotice(const std::exception& e)
+{
+    if (dynamic_cast<const Cancelled*>(&e)) return;
+    notify(QString::fromUtf8(e.what()), Style::Notice);
+}
 
 void ScriptedMessageService::notify(const QString& text, int style) { shown_.append({Kind::Notify, text, style, title()}); }
 

@@ -99,35 +99,42 @@ namespace {
 
 int columnOf(const RowSet& rows, const char* name)
 {
-    int i = -1;
-    for (int c = 0; c < rows.columns.size() && i < 0; ++c)
-        if (rows.columns[c].compare(QLatin1String(name), Qt::CaseInsensitive) == 0) i = c;
+    const int i = rows.columnIndex(QLatin1String(name));
     if (i < 0) throw core::Error(QStringLiteral("The statement's rows have no column \"%1\".").arg(QLatin1String(name)));
     return i;
 }
 
+// Puts the rows in the order of their keys (a stable sort: equal keys keep their order).
+template <class Key>
+void orderBy(RowSet& rows, const std::function<Key(size_t row)>& keyOf)
+{
+    std::vector<Key> keys;
+    keys.reserve(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) keys.push_back(keyOf(r));
+    std::vector<size_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    rows.reorder(order);
+}
+
 // Adds Section and Shown from a row's section (an ordering number and a name) and whether its
 // figure is printed with the opposite sign, then orders the rows by section and code.
-void addSections(RowSet& rows, const std::function<std::pair<int, QString>(const QVariantList&)>& sectionOf,
+void addSections(RowSet& rows, const std::function<std::pair<int, QString>(size_t row)>& sectionOf,
                  const std::function<bool(int section)>& printedNegated)
 {
     const int code = columnOf(rows, "tCustcode");
     const int balance = columnOf(rows, "nBalance");
-    std::vector<std::pair<int, QVariantList>> keyed;
-    keyed.reserve(rows.rows.size());
-    for (QVariantList& row : rows.rows) {
-        const auto [order, name] = sectionOf(row);
-        const core::Money figure = core::Money::fromVariant(row[balance]);
-        row << name << (printedNegated(order) ? -figure : figure).toVariant();
-        keyed.emplace_back(order, std::move(row));
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [code](const auto& a, const auto& b) {
-        if (a.first != b.first) return a.first < b.first;
-        return a.second[code].toString() < b.second[code].toString();
+    std::vector<std::pair<int, QString>> sections;
+    sections.reserve(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) sections.push_back(sectionOf(r));
+    rows.addColumn(QStringLiteral("Section"), [&](size_t r) { return QVariant(sections[r].second); });
+    rows.addColumn(QStringLiteral("Shown"), [&](size_t r) {
+        const core::Money figure = rows.money(r, balance);
+        return (printedNegated(sections[r].first) ? -figure : figure).toVariant();
     });
-    rows.columns << QStringLiteral("Section") << QStringLiteral("Shown");
-    rows.rows.clear();
-    for (auto& [order, row] : keyed) rows.rows.push_back(std::move(row));
+    orderBy<std::pair<int, QString>>(rows, [&](size_t r) {
+        return std::pair{sections[r].first, rows.value(r, code).toString()};
+    });
 }
 
 }  // namespace
@@ -136,10 +143,8 @@ void orderTrialBalance(RowSet& rows)
 {
     const int head = columnOf(rows, "nParCode");
     const int code = columnOf(rows, "tCustcode");
-    std::stable_sort(rows.rows.begin(), rows.rows.end(), [&](const QVariantList& a, const QVariantList& b) {
-        const QString ha = a[head].toString(), hb = b[head].toString();
-        if (ha != hb) return ha < hb;
-        return a[code].toString() < b[code].toString();
+    orderBy<std::pair<QString, QString>>(rows, [&](size_t r) {
+        return std::pair{rows.value(r, head).toString(), rows.value(r, code).toString()};
     });
 }
 
@@ -148,9 +153,10 @@ void shapeIncomeStatement(RowSet& rows)
     const int type = columnOf(rows, "tType");
     addSections(
         rows,
-        [type](const QVariantList& row) {
-            return row[type].toString() == QLatin1String(db::AccountType::Revenue) ? std::pair{0, QStringLiteral("REVENUE")}
-                                                                                   : std::pair{1, QStringLiteral("EXPENSES")};
+        [&](size_t r) {
+            return rows.value(r, type).toString() == QLatin1String(db::AccountType::Revenue)
+                       ? std::pair{0, QStringLiteral("REVENUE")}
+                       : std::pair{1, QStringLiteral("EXPENSES")};
         },
         [](int section) { return section == 1; });
 }
@@ -162,17 +168,16 @@ void shapeBalanceSheet(RowSet& rows)
     const int status = columnOf(rows, "tStatus");
     addSections(
         rows,
-        [=](const QVariantList& row) {
-            switch (row[status].toInt()) {
+        [&](size_t r) {
+            switch (rows.value(r, status).toInt()) {
             case db::Status::Cash: return std::pair{0, QStringLiteral("CASH")};
             case db::Status::OwnBank: return std::pair{1, QStringLiteral("BANK")};
             case db::Status::Card: return std::pair{2, QStringLiteral("CARD")};
             default: break;
             }
-            if (row[type].toString() == QLatin1String(db::AccountType::Liabilities))
-                return std::pair{4, QStringLiteral("LIABILITIES")};
-            if (row[type].toString() == QLatin1String(db::AccountType::Assets) ||
-                row[code].toString() == statement_account::ClosingStock)
+            const QString t = rows.value(r, type).toString();
+            if (t == QLatin1String(db::AccountType::Liabilities)) return std::pair{4, QStringLiteral("LIABILITIES")};
+            if (t == QLatin1String(db::AccountType::Assets) || rows.value(r, code).toString() == statement_account::ClosingStock)
                 return std::pair{3, QStringLiteral("ASSETS")};
             return std::pair{5, QStringLiteral("OTHER")};
         },

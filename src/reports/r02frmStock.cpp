@@ -24,25 +24,22 @@ void r02frmStock::fill() { stock::StockAsOfDate(state().db(), core::DateText::to
 
 void addStockValueColumns(RowSet& rows)
 {
-    const auto column = [&](const char* name) {
-        const qsizetype i = rows.columns.indexOf(QLatin1String(name), 0);
-        if (i < 0) throw core::Error(QStringLiteral("The stock report's rows have no column %1.").arg(QLatin1String(name)));
-        return i;
-    };
-    const qsizetype stockAt = column("tStock"), purAt = column("npp"), saleAt = column("nSalePrice"),
-                    levelAt = column("nReOrLabel");
-    rows.columns << QStringLiteral("PurValue") << QStringLiteral("SaleValue") << QStringLiteral("Warning");
+    const QString what = QStringLiteral("The stock report's rows");
+    const int stockAt = rows.requireColumn(u"tStock", what), purAt = rows.requireColumn(u"npp", what),
+              saleAt = rows.requireColumn(u"nSalePrice", what), levelAt = rows.requireColumn(u"nReOrLabel", what);
+    std::vector<stock::ItemStockValue> values;
+    values.reserve(rows.size());
     core::Money purTotal, saleTotal;
-    for (QVariantList& row : rows.rows) {
-        const core::Money stock = core::Money::fromVariant(row[stockAt]);
-        const stock::ItemStockValue v =
-            stock::itemStockValue(stock, core::Money::fromVariant(row[purAt]), core::Money::fromVariant(row[saleAt]));
+    for (size_t r = 0; r < rows.size(); ++r) {
+        values.push_back(stock::itemStockValue(rows.money(r, stockAt), rows.money(r, purAt), rows.money(r, saleAt)));
         // The report totals these; a total past the limit is refused here, before anything shows.
-        purTotal += v.purValue;
-        saleTotal += v.saleValue;
-        row << v.purValue.toVariant() << v.saleValue.toVariant()
-            << stock::reOrderWarning(stock, core::Money::fromVariant(row[levelAt]));
+        purTotal += values.back().purValue;
+        saleTotal += values.back().saleValue;
     }
+    rows.addColumn(QStringLiteral("PurValue"), [&](size_t r) { return values[r].purValue.toVariant(); });
+    rows.addColumn(QStringLiteral("SaleValue"), [&](size_t r) { return values[r].saleValue.toVariant(); });
+    rows.addColumn(QStringLiteral("Warning"),
+                   [&](size_t r) { return QVariant(stock::reOrderWarning(rows.money(r, stockAt), rows.money(r, levelAt))); });
 }
 
 void r02frmStock::addColumns(RowSet& rows) const { addStockValueColumns(rows); }

@@ -31,26 +31,18 @@ void r06frmIWSRS::fill()
 
 void addNetSaleColumns(RowSet& rows)
 {
-    const auto column = [&](const char* name) {
-        const qsizetype i = rows.columns.indexOf(QLatin1String(name), 0);
-        if (i < 0)
-            throw core::Error(QStringLiteral("The summary sale report's rows have no column %1.").arg(QLatin1String(name)));
-        return i;
-    };
-    const qsizetype sq = column("nsQny"), st = column("nsTot"), rq = column("npQny"), rt = column("npTot");
-    rows.columns << QStringLiteral("NetQny") << QStringLiteral("NetTot");
+    const QString what = QStringLiteral("The summary sale report's rows");
+    const int sq = rows.requireColumn(u"nsQny", what), st = rows.requireColumn(u"nsTot", what),
+              rq = rows.requireColumn(u"npQny", what), rt = rows.requireColumn(u"npTot", what);
     core::Money totals[4];
-    for (QVariantList& row : rows.rows) {
-        core::Money v[4];
-        const qsizetype at[4] = {sq, st, rq, rt};
-        for (int i = 0; i < 4; ++i) {
-            v[i] = core::Money::fromVariant(row[at[i]]);
-            totals[i] += v[i];  // the report's totals: refused here when past the limit
-        }
-        row << (v[0] - v[2]).toVariant() << (v[1] - v[3]).toVariant();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int at[4] = {sq, st, rq, rt};
+        for (int i = 0; i < 4; ++i) totals[i] += rows.money(r, at[i]);  // the report's totals: refused here when past the limit
     }
     (void)(totals[0] - totals[2]);
     (void)(totals[1] - totals[3]);
+    rows.addColumn(QStringLiteral("NetQny"), [&](size_t r) { return (rows.money(r, sq) - rows.money(r, rq)).toVariant(); });
+    rows.addColumn(QStringLiteral("NetTot"), [&](size_t r) { return (rows.money(r, st) - rows.money(r, rt)).toVariant(); });
 }
 
 void r06frmIWSRS::addColumns(RowSet& rows) const { addNetSaleColumns(rows); }

@@ -384,11 +384,24 @@ std::optional<QString> MemoWindow::hintOf(const QString& controlName) const
     return std::nullopt;
 }
 
+void MemoWindow::showHint(QWidget* control)
+{
+    if (const auto hint = hintOf(control->objectName())) lblHelp->setText(ui::labelText(*hint));
+}
+
+void MemoWindow::focusOn(QWidget* control)
+{
+    control->setFocus();
+    // A window that is not active at this moment (a question box has just closed) gets the focus
+    // event only when it is activated again: the hint line follows the focus now.
+    showHint(control);
+}
+
 bool MemoWindow::eventFilter(QObject* watched, QEvent* event)
 {
     auto* w = qobject_cast<QWidget*>(watched);
     if (event->type() == QEvent::FocusIn && w) {
-        if (const auto hint = hintOf(w->objectName())) lblHelp->setText(ui::labelText(*hint));
+        showHint(w);
     } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (w == txtCode && key->key() == Qt::Key_Space) {
@@ -582,7 +595,7 @@ void MemoWindow::startBilling()
     }
     setBillingState(true);
     setFooterEnabled(true);
-    txtCode->setFocus();
+    focusOn(txtCode);
 }
 
 void MemoWindow::setBillingState(bool billing)
@@ -609,7 +622,7 @@ void MemoWindow::createParty()
     env().showModal(traits_.createPartyWindow, this);
     fillParties(false);
     fillPayAccounts();
-    cboCust->setFocus();
+    focusOn(cboCust);
 }
 
 // --- item lookup and search -----------------------------------------------------------------------
@@ -707,7 +720,7 @@ void MemoWindow::openItemList()
     // The item window as the picker: a picked code lands in the item code box while this window
     // is open, and nowhere after it has closed. Picked or not, the code box has the focus then.
     requestItemPick(env(), this, [this](const QString& code) { txtCode->setText(code); });
-    txtCode->setFocus();
+    focusOn(txtCode);
     fillItemSearch(QString());
 }
 
@@ -749,7 +762,7 @@ void MemoWindow::stageLine()
     refreshBillTotal();
     cmdSave->setEnabled(false);
     clearLineFields();
-    txtCode->setFocus();
+    focusOn(txtCode);
 }
 
 void MemoWindow::clearLineFields()
@@ -867,11 +880,29 @@ void MemoWindow::save()
     h.walkInName = txtComCustName->text();
     if (MemoEditMode) h.version = editedVersion_;
 
-    // One short transaction; on failure the window stays exactly as it was (an edited memo
-    // stays open for editing).
-    if (MemoEditMode) memoStore().saveEdited(txtBillNo->text(), h);
-    else memoStore().saveNew(h);
+    // One short transaction; on a refusal or failure the window stays exactly as it was (an
+    // edited memo stays open for editing), unless the memo is no longer there to be edited.
+    if (!whileMemoOpen([&] {
+            if (MemoEditMode) memoStore().saveEdited(txtBillNo->text(), h);
+            else memoStore().saveNew(h);
+        }))
+        return;
     afterStored();
+}
+
+bool MemoWindow::whileMemoOpen(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const core::Error& e) {
+        if (!MemoEditMode || e.text() != MemoStore::lockedOrGone()) throw;
+        // The memo was locked by posting or deleted meanwhile: nothing of the edit can be stored,
+        // so it ends as Cancel ends it.
+        messages().errorNotice(e);
+        cancel();
+        return false;
+    }
 }
 
 void MemoWindow::afterStored()
@@ -903,7 +934,7 @@ void MemoWindow::clearMemoForm()
     totals_.clear();
     showTotals();
     txtBillNo->setText(QStringLiteral("NIL"));
-    DTPicker1->setFocus();
+    focusOn(DTPicker1);
 }
 
 void MemoWindow::cancel()
@@ -1012,7 +1043,7 @@ void MemoWindow::deleteMemo()
                        core::Style::Question) != core::Answer::Yes)
         return;
     // One transaction that checks the return and the lock again; a refusal keeps the edit open.
-    store.remove(number, editedVersion_);
+    if (!whileMemoOpen([&] { store.remove(number, editedVersion_); })) return;
     afterStored();
 }
 

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -117,6 +118,10 @@ public:
     QString serialText() const;
     // The hint line text of a control, none for a control that writes none.
     std::optional<QString> hintOf(const QString& controlName) const;
+    // Writes a control's hint into the hint line (a control without one leaves it as it is).
+    void showHint(QWidget* control);
+    // Moves the focus to a control with its hint in the hint line at once.
+    void focusOn(QWidget* control);
     void setSerialText(const QString& text);
 
     bool MemoEditMode = false;
@@ -287,6 +292,9 @@ private:
     void returnToScreen(const QString& number, const MemoHeader& h);
     // The state after a memo was stored or deleted, then the lists and figures refreshed.
     void afterStored();
+    // Runs a store step; when the memo open for editing was locked or deleted meanwhile, shows
+    // that and ends the edit as Cancel does, and returns false.
+    bool whileMemoOpen(const std::function<void()>& step);
 
     MemoWindowTraits traits_;
     QLineEdit* serialEdit_ = nullptr;

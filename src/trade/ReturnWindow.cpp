@@ -157,7 +157,7 @@ void ReturnWindow::buildControls()
 
     // The staged return lines and their total.
     Frame2 = placed<QGroupBox>(this, "Frame2", QRect(440, 262, 650, 300));
-    Frame2->setTitle(QStringLiteral("Frame2"));
+    Frame2->setTitle(QStringLiteral("Return Lines"));
     MSFlexGrid1 = grid(Frame2, "MSFlexGrid1", QRect(10, 22, 630, 232));
     Label15 = ui::label(Frame2, "Label15", QStringLiteral("Total Return Value"), QRect(330, 262, 140, 28));
     lblTotalSell = panel(Frame2, "lblTotalSell", QRect(470, 262, 170, 28));
@@ -545,11 +545,18 @@ void ReturnWindow::rateLeft()
 void ReturnWindow::amountEnter()
 {
     if (txtCode->text().isEmpty() || txtQuantity->text().isEmpty() || txtamount->text().isEmpty()) return;
-    guarded([this] { addLine(); });
-    txtCode->setFocus();
+    bool refusedLine = false;
+    guarded([&] { refusedLine = !addLine(); });
+    if (!refusedLine) {
+        txtCode->setFocus();
+        return;
+    }
+    // A refused line stays on screen: the quantity is corrected and the line entered again.
+    txtQuantity->setFocus();
+    txtQuantity->selectAll();
 }
 
-void ReturnWindow::addLine()
+bool ReturnWindow::addLine()
 {
     const QString refusal = QString::fromLatin1(NumericRefusal);
     ReturnLine line;
@@ -583,10 +590,13 @@ void ReturnWindow::addLine()
         fillReturnLineGrid();
         break;
     }
+    const bool added = result.outcome == ReturnStaging::Outcome::Added;
     refreshTotal();
-    clearEntry();
+    // A refused line keeps its boxes, so that it can be corrected and entered again.
+    if (added) clearEntry();
     // Any attempt fixes party, memo and memo date for the return being built.
     setPickers(false);
+    return added;
 }
 
 void ReturnWindow::deleteLines()

@@ -54,7 +54,9 @@ public:
     void proposeAmount();
     void rateLeft();
     void amountEnter();
-    void addLine();      // the quantity limit, then the staged line
+    // The quantity limit, then the staged line; false for a refused line, which stays in the
+    // entry boxes to be corrected.
+    bool addLine();
     void deleteLines();  // the user's staged lines of the party and item
     void clearEntry();   // objNull: the six entry fields
     void fillReturnLineGrid();

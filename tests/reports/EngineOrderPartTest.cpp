@@ -62,7 +62,9 @@ TEST(ReportEngineExtensions, FirstOrderAndPartColumnsFromTheFileAndFromMemory)
 
     // The same rows in memory, reversed: the definition's order still holds.
     auto memory = fetchRows(f.db(), def, ctx.user);
-    std::reverse(memory->rows.begin(), memory->rows.end());
+    std::vector<size_t> reversed(memory->size());
+    for (size_t i = 0; i < reversed.size(); ++i) reversed[i] = reversed.size() - 1 - i;
+    memory->reorder(reversed);
     const auto fromMemory = prepareReport(nullptr, def, {}, {}, ctx, memory);
     EXPECT_EQ(order(*fromMemory), want);
 

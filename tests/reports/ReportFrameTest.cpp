@@ -37,7 +37,7 @@ void record(ReportControl& c, QList<Recorded>& calls)
 {
     c.setRunner([&calls](ReportControl& r) {
         calls.append({r.WindowTitle, QFileInfo(r.ReportFileName).fileName(), r.SelectionFormula, r.Formulas,
-                      r.Rows ? static_cast<int>(r.Rows->rows.size()) : -1});
+                      r.Rows ? static_cast<int>(r.Rows->size()) : -1});
     });
 }
 
@@ -277,8 +277,7 @@ TEST(ReportFrame, RolledBackFillLeavesNothingBehind)
         using FakeWindow::FakeWindow;
         void addColumns(RowSet& rows) const override
         {
-            rows.columns << QStringLiteral("Twice");
-            for (QVariantList& r : rows.rows) r << r[1].toDouble() * 2;
+            rows.addColumn(QStringLiteral("Twice"), [&](size_t r) { return rows.value(r, 1).toDouble() * 2; });
         }
     };
     db::Connection& db = f.db();
@@ -291,11 +290,11 @@ TEST(ReportFrame, RolledBackFillLeavesNothingBehind)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);  // the statements leave the pointer
     w.launcher->tick();
     ASSERT_TRUE(handed);
-    EXPECT_EQ(handed->columns, (QStringList{"tCustcode", "Debit", "Twice"}));
+    EXPECT_EQ(handed->columns(), (QStringList{"tCustcode", "Debit", "Twice"}));
     int written = 0;
-    for (const QVariantList& r : handed->rows) {
-        EXPECT_EQ(r[2].toDouble(), r[1].toDouble() * 2);
-        if (r[1].toDouble() == 12.5) ++written;
+    for (size_t r = 0; r < handed->size(); ++r) {
+        EXPECT_EQ(handed->value(r, 2).toDouble(), handed->value(r, 1).toDouble() * 2);
+        if (handed->value(r, 1).toDouble() == 12.5) ++written;
     }
     EXPECT_GT(written, 4);
     EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM tblChartOfAccount WHERE Debit <> 0")).toInt(), 0);

@@ -198,7 +198,7 @@ TEST(SelectionParser, MemoryEvaluationAgreesWithSql)
     const reports::ReportDefinition def = reports::ReportDefinition::fromJson(
         R"({"format":1,"source":{"table":"tblChartOfAccount","orderBy":["tCustcode"]},"columns":[{"field":"tName"}]})", "test");
     const auto all = reports::fetchRows(f.db(), def, QString());
-    const int code = static_cast<int>(all->columns.indexOf(QStringLiteral("tCustcode")));
+    const int code = all->columnIndex(u"tCustcode");
     const QStringList selections = {
         QStringLiteral("{tblChartOfAccount.tActive}=0"),
         QStringLiteral("{tblChartOfAccount.tActive}=1"),
@@ -215,11 +215,11 @@ TEST(SelectionParser, MemoryEvaluationAgreesWithSql)
         db::Query q = f.db().query(plan.sql, plan.binds);
         while (q.next()) fromSql << q.value(code).toString();
 
-        const Selection s = Selection::parse(text, {QStringLiteral("tblChartOfAccount"), {}, all->columns});
+        const Selection s = Selection::parse(text, {QStringLiteral("tblChartOfAccount"), {}, all->columns()});
         QStringList fromMemory;
-        for (const QVariantList& row : all->rows) {
-            if (s.matches([&](const QString& c) { return row[static_cast<int>(all->columns.indexOf(c))]; }))
-                fromMemory << row[code].toString();
+        for (size_t row = 0; row < all->size(); ++row) {
+            if (s.matches([&](const QString& c) { return all->value(row, all->columnIndex(c)); }))
+                fromMemory << all->value(row, code).toString();
         }
         EXPECT_FALSE(fromSql.isEmpty());
         EXPECT_EQ(fromSql, fromMemory);

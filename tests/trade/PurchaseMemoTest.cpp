@@ -490,9 +490,10 @@ TEST(PurchaseMemoEdit, AMemoLockedMeanwhileIsRefusedAndAReturnRefusesDelete)
     w->cmdSSAve->click();
     EXPECT_EQ(f.messages.lastText(), MemoStore::lockedOrGone());
     EXPECT_EQ(f.memoBook(), before);
-    EXPECT_TRUE(w->MemoEditMode);
-    w->cancel();
+    // The edit ends as Cancel ends it.
     EXPECT_FALSE(w->MemoEditMode);
+    EXPECT_FALSE(w->cmdSSAve->isEnabled() || w->cmdMemoDelete->isEnabled() || w->cmdCancel->isEnabled());
+    EXPECT_TRUE(w->cmdExit->isEnabled());
     EXPECT_EQ(f.stagedRows(t::PurchaseTemp, "ANNA"), 0);
 
     f.addHeader(t::PurRetMst, f.second, "S0001", "10", "0");

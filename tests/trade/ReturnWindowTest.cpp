@@ -148,13 +148,15 @@ TEST(ReturnWindow, KeyboardLinesWithinTheMemoQuantityAreStagedAndStored)
     EXPECT_FALSE(w->cboCust->isEnabled() || w->cboBillNo->isEnabled() || w->DTPicker2->isEnabled());
     EXPECT_TRUE(w->cmdSSAve->isEnabled());
 
-    // A typed code over the limit: refused with the staged total, fields emptied.
+    // A typed code over the limit: refused with the staged total; the line stays to be corrected.
     QTest::keyClicks(w->txtCode, QStringLiteral("A"));
     w->txtQuantity->setText(QStringLiteral("4"));
     pressEnter(w->txtamount);
     EXPECT_EQ(f.messages.lastText(), "You Cann't Take Return 6 pcs of Apple Juice ");
     EXPECT_EQ(f.messages.shown().last().style, core::Style::Refusal);
-    EXPECT_TRUE(w->txtCode->text().isEmpty() && w->txtamount->text().isEmpty());
+    EXPECT_EQ(w->txtCode->text(), "A");
+    EXPECT_EQ(f.count(k.staging), 1);
+    w->clearEntry();
 
     // Text that is no number stages nothing; "." is refused in the amount box.
     QTest::keyClicks(w->txtCode, QStringLiteral("B"));
@@ -374,4 +376,70 @@ TEST(ReturnWindow, ALongReturnRepeatsItsHeaderOnEveryPage)
         EXPECT_GE(all.indexOf(QStringLiteral("L090")), 0);
         doc.close();
     }
+}
+
+// A refused quantity is corrected at once: the line stays in its boxes with the quantity selected,
+// and the corrected quantity is staged (sale and purchase returns).
+TEST(ReturnWindow, ARefusedQuantityIsCorrectedAndStagedAtOnce)
+{
+    for (const ReturnKind* kind : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
+        SCOPED_TRACE(kind->windowName);
+        WindowFixture f;
+        auto w = f.open(*kind);
+        w->memoLineClicked(1);  // item A, 3 of the memo's 5
+        ASSERT_EQ(focused(), w->txtQuantity);
+        QTest::keyClicks(w->txtQuantity, QStringLiteral("6"));
+        pressEnter(w->txtQuantity);
+        pressEnter(w->DTPicker1);
+        pressEnter(w->txtRate);
+        ASSERT_EQ(focused(), w->txtamount);
+        pressEnter(w->txtamount);
+        EXPECT_TRUE(f.messages.lastText().startsWith(QStringLiteral("You Cann't Take Return 6 ")))
+            << f.messages.lastText().toStdString();
+        EXPECT_EQ(f.count(kind->staging), 0);
+        EXPECT_EQ(w->txtCode->text(), "A");
+        EXPECT_FALSE(w->txtItem->text().isEmpty());
+        EXPECT_FALSE(w->txtRate->text().isEmpty());
+        ASSERT_EQ(focused(), w->txtQuantity);
+        EXPECT_EQ(w->txtQuantity->selectedText(), "6");
+
+        QTest::keyClicks(w->txtQuantity, QStringLiteral("5"));
+        pressEnter(w->txtQuantity);
+        pressEnter(w->DTPicker1);
+        pressEnter(w->txtRate);
+        pressEnter(w->txtamount);
+        EXPECT_EQ(f.count(kind->staging), 1);
+        EXPECT_EQ(row(w->MSFlexGrid1, 1).value(3), "5");
+        EXPECT_EQ(focused(), w->txtCode);
+        EXPECT_TRUE(w->txtCode->text().isEmpty());
+    }
+}
+
+// The project and payment lists keep their codes: names holding ", " store the codes.
+TEST(ReturnWindow, ProjectAndPaymentNamesHoldingACommaStoreTheirCodes)
+{
+    WindowFixture f;
+    const ReturnKind& k = ReturnKind::sale();
+    f.db().insert(db::tables::Project, {{"tProID", "00002"}, {"tProName", "Site, North"}});
+    f.addPayAccount("007-0002", "SAVINGS", 7);
+    f.db().exec(QStringLiteral("UPDATE %1 SET tName = 'SAVINGS, TOWN' WHERE tCustcode = '007-0002'")
+                    .arg(QString::fromLatin1(db::tables::ChartOfAccount)));
+    auto w = f.open(k);
+    w->cboProject->setCurrentIndex(w->cboProject->findText(QStringLiteral("Site, North, 00002")));
+    w->cboacc->setCurrentIndex(w->cboacc->findText(QStringLiteral("SAVINGS, TOWN, 007-0002")));
+    ASSERT_GE(w->cboacc->currentIndex(), 0);
+    w->memoLineClicked(2);  // item B
+    pressEnter(w->txtQuantity);
+    pressEnter(w->DTPicker1);
+    pressEnter(w->txtRate);
+    pressEnter(w->txtamount);
+    w->txtPaidAmount->setText(QStringLiteral("0"));
+    w->cmdSSAve->click();
+    auto q = f.db().query(
+        QStringLiteral("SELECT h.tProID, h.tAccCode, l.tProID AS lineProject FROM %1 AS h JOIN %2 AS l ON l.tMemo = h.tMemo")
+            .arg(QString::fromLatin1(k.header), QString::fromLatin1(k.lines)));
+    ASSERT_TRUE(q.next()) << f.messages.lastText().toStdString();
+    EXPECT_EQ(q.text("tProID"), "00002");
+    EXPECT_EQ(q.text("tAccCode"), "007-0002");
+    EXPECT_EQ(q.text("lineProject"), "00002");
 }

@@ -179,21 +179,43 @@ TEST(SaleMemoEdit, SaveOfAnEditedMemoKeepsItsNumberWithTheNewLinesAndAmountRecei
     EXPECT_EQ(w->cboMemo->itemText(w->cboMemo->findData(f.first)), f.first + QStringLiteral(",  [ Alpha Stores:95 ]"));
 }
 
-TEST(SaleMemoEdit, SaveRefusedWhenTheMemoWasLockedMeanwhileAndTheEditStaysOpen)
+// A memo locked by posting or deleted meanwhile can be neither saved nor deleted: the window
+// says so and leaves the edit as Cancel does.
+TEST(SaleMemoEdit, SaveOrDeleteOfAMemoLockedOrDeletedMeanwhileEndsTheEdit)
 {
-    StoredMemoWindow f;
-    auto w = f.open();
-    f.edit(*w, f.first);
-    f.db().exec(QStringLiteral("UPDATE %1 SET PostFlag = 1 WHERE tMemo = :m").arg(QString::fromLatin1(t::SaleMst)),
-                {{":m", f.first}});
-    const QStringList before = f.book();
-    w->cmdSSAve->click();
-    EXPECT_EQ(f.messages.lastText(), MemoStore::lockedOrGone());
-    EXPECT_EQ(f.book(), before);
-    EXPECT_TRUE(w->MemoEditMode);
-    EXPECT_TRUE(w->cmdCancel->isEnabled());
-    w->cancel();
-    EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
+    const struct {
+        const char* what;
+        const char* sql;
+        bool save;
+    } cases[] = {{"locked, Save", "UPDATE %1 SET PostFlag = 1 WHERE tMemo = :m", true},
+                 {"deleted, Save", "DELETE FROM %1 WHERE tMemo = :m", true},
+                 {"locked, Delete", "UPDATE %1 SET PostFlag = 1 WHERE tMemo = :m", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoredMemoWindow f;
+        auto w = f.open();
+        f.edit(*w, f.first);
+        f.db().exec(QString::fromLatin1(c.sql).arg(QString::fromLatin1(t::SaleMst)), {{":m", f.first}});
+        const auto stored = [&f] { return f.rows(t::SaleMst) + f.rows(t::Sale) + f.rows(t::Purchase); };
+        const QStringList before = stored();
+        if (c.save) {
+            w->cmdSSAve->click();
+        } else {
+            f.messages.queueAnswer(core::Answer::Yes);
+            w->cmdMemoDelete->click();
+        }
+        EXPECT_EQ(f.messages.lastText(), MemoStore::lockedOrGone());
+        EXPECT_FALSE(w->MemoEditMode);
+        for (QPushButton* b : {w->cmdSSAve, w->cmdMemoDelete, w->cmdCancel})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_TRUE(w->cmdExit->isEnabled());
+        EXPECT_TRUE(w->cboCust->isEnabled());
+        EXPECT_EQ(w->txtBillNo->text(), "NIL");
+        EXPECT_EQ(w->MSFlexGrid1->rowCount(), 0);
+        EXPECT_EQ(w->cboMemo->findData(f.first), -1);  // no longer open to edit
+        EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
+        EXPECT_TRUE(stored() == before);
+    }
 }
 
 TEST(SaleMemoEdit, TwoWindowsOfOneUserKeepAndSaveTheirOwnLines)
@@ -345,4 +367,20 @@ TEST(SaleMemoPrint, PracticeCompanysMemoRendersWithItsLinesOnBothLayouts)
              {"SalesInvoice", "S260106002", "USBKeyboard", "KB-24001", "A4CopyPaper", "42.75", "20.00", "Page1of1"})
             EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << "\n" << text.toStdString();
     }
+}
+
+// The hint line follows the focus that Edit, Save and Cancel move, also when the window is not the
+// active one at that moment (a question box has just closed in front of it).
+TEST(SaleMemoEdit, TheHintLineFollowsEditAndCancelWhileTheWindowIsNotActive)
+{
+    StoredMemoWindow f;
+    auto w = f.open();
+    QWidget questionBox;
+    questionBox.show();
+    QApplication::setActiveWindow(&questionBox);
+    ASSERT_FALSE(w->isActiveWindow());
+    f.edit(*w, f.first);
+    EXPECT_EQ(w->lblHelp->text(), "Type Item Code if you know or Press SPACE button to search item");
+    w->cancel();
+    EXPECT_EQ(w->lblHelp->text(), "Select a Date & Press Enter");
 }

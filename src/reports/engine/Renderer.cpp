@@ -1,13 +1,21 @@
-// Draws a prepared report page by page: page header (and the report header on the first page),
-// column headings, group headers, detail rows with running values, group footers with totals,
-// the report footer and a page footer on every page. One pass counts the pages (of the report and
-// of each document), so that "{pages}" and "{docPages}" are known, a second pass paints. Rows are
-// streamed from the report's row source.
+// Lays a prepared report out and draws it: page header (and the report header on the first
+// page), column headings, group headers, detail rows with running values, group footers with
+// totals, the report footer and a page footer on every page.
+//
+// The work goes in steps, one per row (the groups it closes and opens, then the row itself) and
+// a last one for the end of the report. The layout pass runs the steps without drawing and keeps,
+// for each page, the step it begins in and everything the steps carry from row to row as it was
+// when that step began (the page, the place on it, the open groups, sums, counts and running
+// values). Drawing page N starts from that record: it runs the same steps again, drawing only
+// while the page is N. The pass also counts the pages of the report and of each document, so
+// that "{pages}" and "{docPages}" are known when pages are drawn.
 #include "core/DateText.h"
 #include "core/Error.h"
 #include "core/Money.h"
-#include "reports/engine/ReportEngine.h"
+#include "reports/engine/ReportLayout.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -15,58 +23,88 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTextLayout>
 
+#include <cstdio>
 #include <map>
 
 namespace reports {
 
 namespace {
 
+constexpr qint64 NoRow = -1;
 // Millimetres of blank on each side of a cell's text: neighbouring cells stand at least twice
 // this apart, so that two amounts (or an amount and a text) never touch.
 constexpr double CellPad = 1.0;
+// What "{pages}" and "{docPages}" show on a page drawn before the layout pass has counted them.
+const QString NotYetCounted = QStringLiteral("…");
 
-class Renderer {
+// Everything the steps carry from one row to the next.
+struct State {
+    int page = 0;
+    double y = 0;
+    double top = 0;  // where the rows of the current page begin
+    bool inDoc = false;
+    int docIndex = -1;
+    int docStart = 0;  // the page the current document began on
+    qint64 docRow = NoRow;
+    std::vector<qint64> groupFirst;    // per group: its first row, or NoRow before any
+    std::vector<core::Money> sums;     // per level (groups, then the report) and sum key
+    std::vector<int> counts;           // per level
+    std::vector<core::Money> running;  // per column
+};
+
+// What stays the same through every pass over one report on one device: the page's geometry,
+// the columns' places, the fonts' metrics and the columns the definition names, by index.
+class Frame {
 public:
-    Renderer(const PreparedReport& report, QPagedPaintDevice& device, QPainter* painter, int pages,
-             const std::vector<int>* documentPages = nullptr)
-        : r_(report), def_(report.definition()), device_(device), p_(painter), pages_(pages), docPagesIn_(documentPages)
+    Frame(const PreparedReport& report, QPagedPaintDevice& paintDevice) : r(report), def(report.definition()), device(paintDevice)
     {
-        for (int g = 0; g < def_.groups.size() && docGroup_ < 0; ++g)
-            if (def_.groups[g].document) docGroup_ = g;
+        for (int g = 0; g < def.groups.size() && docGroup < 0; ++g)
+            if (def.groups[g].document) docGroup = g;
         const QStringList& cols = report.rows().columns();
-        for (int i = 0; i < cols.size(); ++i) index_.insert(cols[i].toLower(), i);
-        dpi_ = device.logicalDpiY();
-        const QRect area = device.pageLayout().paintRectPixels(device.logicalDpiX());
-        width_ = area.width();
-        height_ = area.height();
-        base_ = QFont(QStringLiteral("DejaVu Sans"));
-        base_.setPointSizeF(def_.page.fontSize);
-        pad_ = !def_.page.padFormula.isEmpty() &&
-               report.formulaValues().value(def_.formula(def_.page.padFormula)->name) == def_.page.padOn;
+        for (int i = 0; i < cols.size(); ++i) index.insert(cols[i].toLower(), i);
+        dpi = paintDevice.logicalDpiY();
+        const QRect area = paintDevice.pageLayout().paintRectPixels(paintDevice.logicalDpiX());
+        width = area.width();
+        height = area.height();
+        base = QFont(QStringLiteral("DejaVu Sans"));
+        base.setPointSizeF(def.page.fontSize);
+        pad = !def.page.padFormula.isEmpty() &&
+              report.formulaValues().value(def.formula(def.page.padFormula)->name) == def.page.padOn;
 
         double totalMm = 0;
-        for (const Column& c : def_.columns) totalMm += c.width;
-        const double scale = std::min(1.0, width_ / mm(totalMm));
+        for (const Column& c : def.columns) totalMm += c.width;
+        const double scale = std::min(1.0, width / mm(totalMm));
         double x = 0;
-        for (const Column& c : def_.columns) {
-            colX_ << x;
-            colW_ << mm(c.width) * scale;
+        for (const Column& c : def.columns) {
+            colX << x;
+            colW << mm(c.width) * scale;
             x += mm(c.width) * scale;
         }
-        for (const Group& g : def_.groups) groupCol_ << colIndex(g.by);
-        sums_.resize(def_.groups.size() + 1);
-        counts_.resize(def_.groups.size() + 1);
-        groupFirst_.resize(def_.groups.size());
-        running_.resize(def_.columns.size());
+        for (const Group& g : def.groups) groupCol.push_back(colIndex(g.by));
 
+        // The sums kept: every money, integer or total column (by the side it shows), and the
+        // fields that "{sum:...}" and "{calc:...sum(...)}" name.
+        for (const Column& c : def.columns) {
+            colField.push_back(c.field.isEmpty() ? -1 : colIndex(c.field));
+            const bool summed =
+                !c.field.isEmpty() && (c.format == Column::Format::Money || c.format == Column::Format::Integer || c.total);
+            colSum.push_back(summed ? sumKey(sumKeyName(c)) : -1);
+            std::vector<int> add, sub;
+            for (const QString& a : c.running.add) add.push_back(colIndex(a));
+            for (const QString& s : c.running.subtract) sub.push_back(colIndex(s));
+            runAdd.push_back(add);
+            runSub.push_back(sub);
+        }
         static const QRegularExpression sumRx(QStringLiteral("\\{sum:([^{}]*)\\}"));
         static const QRegularExpression calcRx(QStringLiteral("\\{calc:([^{}]*)\\}"));
+        QStringList extra;
         auto scan = [&](const QList<Line>& ls) {
             const auto want = [&](const QString& field) {
                 const QString f = field.toLower();
-                if (!extraSums_.contains(f)) extraSums_ << f;
+                if (!extra.contains(f)) extra << f;
             };
             for (const Line& l : ls) {
                 for (auto it = sumRx.globalMatch(l.text); it.hasNext();) want(it.next().captured(1));
@@ -75,100 +113,105 @@ public:
                         if (t.kind == CalcTerm::Kind::Sum) want(t.name);
             }
         };
-        scan(def_.reportFooter);
-        scan(def_.pageFooter);
-        for (const Group& g : def_.groups) {
+        scan(def.reportFooter);
+        scan(def.pageFooter);
+        for (const Group& g : def.groups) {
             scan(g.header);
             scan(g.footer);
         }
-        // Columns that detail() sums already.
-        for (const Column& c : def_.columns)
+        // Fields that a column sums already.
+        for (const Column& c : def.columns)
             if (c.part == Column::Part::Whole &&
                 (c.format == Column::Format::Money || c.format == Column::Format::Integer || c.total))
-                extraSums_.removeAll(c.field.toLower());
+                extra.removeAll(c.field.toLower());
+        for (const QString& f : extra) extraSums.emplace_back(sumKey(f), colIndex(f));
     }
 
-    // Lays out (and paints, with a painter) every page; returns the number of pages.
-    int run()
-    {
-        bool any = false;
-        QVariantList previous;
-        r_.rows().forEach([&](const QVariantList& row) {
-            if (!any) {
-                if (docGroup_ >= 0) beginDocument(row);
-                startPage();
-                for (int g = 0; g < def_.groups.size(); ++g) openGroup(g, row);
-                any = true;
-            } else {
-                int changed = -1;
-                for (int g = 0; g < def_.groups.size(); ++g) {
-                    if (cell(previous, groupCol_[g]) != cell(row, groupCol_[g])) {
-                        changed = g;
-                        break;
-                    }
-                }
-                if (changed >= 0) {
-                    for (int g = static_cast<int>(def_.groups.size()) - 1; g >= changed; --g) closeGroup(g, previous);
-                    for (int g = changed; g < def_.groups.size(); ++g) openGroup(g, row);
-                }
-            }
-            detail(row);
-            previous = row;
-        });
-        if (!any) {
-            startPage();
-            lines(def_.reportFooter, nullptr, sums_.size() - 1);
-        } else {
-            for (int g = static_cast<int>(def_.groups.size()) - 1; g >= 0; --g) closeGroup(g, previous);
-            if (def_.grandTotals) totalsRow(static_cast<int>(sums_.size()) - 1, QStringLiteral("Grand Total"));
-            lines(def_.reportFooter, &previous, sums_.size() - 1);
-        }
-        endPage();
-        if (inDoc_) docPagesOut_.push_back(page_ - docStart_ + 1);
-        return page_;
-    }
-
-    // Pages of each document, in order (after run()).
-    const std::vector<int>& documentPages() const { return docPagesOut_; }
-
-private:
-    double mm(double v) const { return v * dpi_ / 25.4; }
-
-    int colIndex(const QString& name) const { return index_.value(name.toLower(), -1); }
-    static QVariant cell(const QVariantList& row, int i) { return i >= 0 && i < row.size() ? row[i] : QVariant(); }
+    double mm(double v) const { return v * dpi / 25.4; }
+    int colIndex(const QString& name) const { return index.value(name.toLower(), -1); }
+    int sumKeyIndex(const QString& key) const { return sumKeys.value(key, -1); }
+    int levels() const { return static_cast<int>(def.groups.size()) + 1; }
+    int keys() const { return static_cast<int>(sumKeys.size()); }
 
     QFont font(double size, bool bold) const
     {
-        QFont f = base_;
+        QFont f = base;
         if (size > 0) f.setPointSizeF(size);
         f.setBold(bold);
         return f;
     }
-    // Font metrics per (size, bold), made once: measuring is most of the drawing time.
+    // Font metrics per (size, bold), made once: measuring is most of the layout's time.
     const QFontMetricsF& metrics(const QFont& f) const
     {
         const auto key = std::make_pair(f.pointSizeF(), f.bold());
-        auto it = metrics_.find(key);
-        if (it == metrics_.end()) it = metrics_.emplace(key, QFontMetricsF(f, &device_)).first;
+        auto it = metricsCache.find(key);
+        if (it == metricsCache.end()) it = metricsCache.emplace(key, QFontMetricsF(f, &device)).first;
         return it->second;
     }
     double lineHeight(const QFont& f) const { return metrics(f).height() * 1.15; }
-
-    bool conditionHolds(const Condition& c, const QVariantList* row) const
+    double footerHeight() const
     {
-        if (!formulaTestHolds(def_, c, r_.formulaValues())) return false;
-        if (!c.when.isEmpty()) {
-            if (!row) return false;
-            const auto sel = conditions().value(c.when);
-            if (sel && !sel->matches([&](const QString& col) { return cell(*row, colIndex(col)); })) return false;
-        }
-        return true;
+        if (footerHeightCache >= 0) return footerHeightCache;
+        double h = 0;
+        for (const Line& l : def.pageFooter)
+            if (!(pad && l.letterhead)) h += lineHeight(font(l.size, l.bold));
+        footerHeightCache = h;
+        return h;
     }
 
-    const QHash<QString, std::shared_ptr<Selection>>& conditions() const { return r_.conditions(); }
+    // The lines a text breaks into within the width w: at word boundaries, and inside a word
+    // only where the word alone is wider than w. A line break in the text starts a new line.
+    QStringList wrapped(const QString& text, const QFont& f, double w) const
+    {
+        if (!text.contains(u'\n') && metrics(f).horizontalAdvance(text) <= w) return {text};
+        QString flowing = text;
+        flowing.replace(u'\n', QChar::LineSeparator);
+        QTextLayout layout(flowing, f, &device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        QStringList out;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(w, 1.0));
+            QString piece = flowing.mid(line.textStart(), line.textLength());
+            while (!piece.isEmpty() && (piece.back().isSpace() || piece.back() == QChar::LineSeparator)) piece.chop(1);
+            out << piece;
+        }
+        layout.endLayout();
+        return out.isEmpty() ? QStringList{QString()} : out;
+    }
 
+    State initialState() const
+    {
+        State s;
+        s.groupFirst.assign(def.groups.size(), NoRow);
+        s.sums.assign(size_t(levels() * keys()), core::Money());
+        s.counts.assign(size_t(levels()), 0);
+        s.running.assign(def.columns.size(), core::Money());
+        return s;
+    }
+
+    const PreparedReport& r;
+    const ReportDefinition& def;
+    QPagedPaintDevice& device;
+    int docGroup = -1;  // the group whose groups are documents, or none
+    double dpi = 96;
+    double width = 0;
+    double height = 0;
+    bool pad = false;
+    QFont base;
+    QHash<QString, int> index;
+    QList<double> colX, colW;
+    std::vector<int> groupCol;
+    std::vector<int> colField;  // per column: its field's index, or -1
+    std::vector<int> colSum;    // per column: the sum key it adds to, or -1
+    std::vector<std::vector<int>> runAdd, runSub;
+    std::vector<std::pair<int, int>> extraSums;  // (sum key, field index)
+
+private:
     // The key of a column's sums: its field, or the field and the side it shows.
-    static QString sumKey(const Column& c)
+    static QString sumKeyName(const Column& c)
     {
         switch (c.part) {
         case Column::Part::Debit: return c.field.toLower() + QStringLiteral("#debit");
@@ -177,12 +220,113 @@ private:
         }
         return c.field.toLower();
     }
+    int sumKey(const QString& name)
+    {
+        const auto it = sumKeys.constFind(name);
+        if (it != sumKeys.cend()) return *it;
+        const int k = static_cast<int>(sumKeys.size());
+        sumKeys.insert(name, k);
+        return k;
+    }
+
+    QHash<QString, int> sumKeys;
+    mutable std::map<std::pair<double, bool>, QFontMetricsF> metricsCache;
+    mutable double footerHeightCache = -1;
+};
+
+// Thrown when the page being drawn is over.
+struct PageDrawn {};
+
+// Runs the steps over the rows: lays out, and draws where it has a painter.
+class Renderer {
+public:
+    // `pages` and `documentPages`: the counts "{pages}" and "{docPages}" show; pages 0: not
+    // counted (the layout pass: the page so far, as it measures); -1: not counted yet (a page
+    // drawn before the pass ended: "…").
+    Renderer(const Frame& frame, const RowCursor& rows, int pages, const std::vector<int>* documentPages)
+        : f_(frame), def_(frame.def), rows_(rows), pages_(pages), docPagesIn_(documentPages), s_(frame.initialState())
+    {}
+
+    State& state() { return s_; }
+    // Draws with this painter from now on (continuous drawing of every page).
+    void setPainter(QPainter* p, double fontScale)
+    {
+        p_ = p;
+        fontScale_ = fontScale;
+    }
+    // Draws only page `n` with the painter; PageDrawn is thrown when the page after it begins.
+    void drawOnly(int n, QPainter* p, double fontScale)
+    {
+        target_ = n;
+        targetPainter_ = p;
+        fontScale_ = fontScale;
+        p_ = s_.page == n ? p : nullptr;
+    }
+    // Called as each page begins, after its number is set and before anything is on it.
+    std::function<void(int page)> onPageStart;
+    // Called when a document's pages are counted (the layout pass).
+    std::function<void(int pages)> onDocumentEnd;
+
+    // Step k: the row k (the groups it closes and opens, then the row), or the end of the
+    // report when k is the number of rows and every row has been read.
+    void step(size_t k)
+    {
+        const size_t n = rows_.size();
+        if (k < n) {
+            const qint64 row = qint64(k);
+            if (k == 0) {
+                if (f_.docGroup >= 0) beginDocument(row);
+                startPage();
+                for (int g = 0; g < def_.groups.size(); ++g) openGroup(g, row);
+            } else {
+                int changed = -1;
+                for (int g = 0; g < def_.groups.size(); ++g) {
+                    if (!rows_.same(k - 1, k, f_.groupCol[size_t(g)])) {
+                        changed = g;
+                        break;
+                    }
+                }
+                if (changed >= 0) {
+                    for (int g = static_cast<int>(def_.groups.size()) - 1; g >= changed; --g) closeGroup(g);
+                    for (int g = changed; g < def_.groups.size(); ++g) openGroup(g, row);
+                }
+            }
+            detail(row);
+            return;
+        }
+        const int report = f_.levels() - 1;
+        if (n == 0) {
+            startPage();
+            lines(def_.reportFooter, NoRow, report);
+        } else {
+            for (int g = static_cast<int>(def_.groups.size()) - 1; g >= 0; --g) closeGroup(g);
+            if (def_.grandTotals) totalsRow(report, QStringLiteral("Grand Total"));
+            lines(def_.reportFooter, qint64(n - 1), report);
+        }
+        endPage();
+        if (s_.inDoc && onDocumentEnd) onDocumentEnd(s_.page - s_.docStart + 1);
+    }
+
+private:
+    QVariant cell(qint64 row, int column) const { return row < 0 ? QVariant() : rows_.value(size_t(row), column); }
+    core::Money& sum(int level, int key) { return s_.sums[size_t(level * f_.keys() + key)]; }
+    core::Money sumAt(int level, int key) const { return key < 0 ? core::Money() : s_.sums[size_t(level * f_.keys() + key)]; }
+
+    bool conditionHolds(const Condition& c, qint64 row) const
+    {
+        if (!formulaTestHolds(def_, c, f_.r.formulaValues())) return false;
+        if (!c.when.isEmpty()) {
+            if (row < 0) return false;
+            const auto sel = f_.r.conditions().value(c.when);
+            if (sel && !sel->matches([&](const QString& col) { return cell(row, f_.colIndex(col)); })) return false;
+        }
+        return true;
+    }
 
     // The amount a column shows: the whole value, or its debit (positive) or credit (negative,
     // shown positive) side, zero on the other side.
-    static core::Money shownAmount(const Column& c, const QVariant& v)
+    static core::Money shownAmount(const Column& c, const core::Money& m)
     {
-        const core::Money m = core::Money::fromVariant(v);
         switch (c.part) {
         case Column::Part::Debit: return m.isNegative() || m.isZero() ? core::Money() : m;
         case Column::Part::Credit: return m.isNegative() ? -m : core::Money();
@@ -196,7 +340,7 @@ private:
         switch (c.format) {
         case Column::Format::Money: {
             if (c.part != Column::Part::Whole) {
-                const core::Money m = shownAmount(c, v);
+                const core::Money m = shownAmount(c, core::Money::fromVariant(v));
                 return m.isZero() ? QString() : m.format(c.pattern);
             }
             const core::Money m = core::Money::fromVariant(v);
@@ -216,13 +360,28 @@ private:
 
     QString sumText(const QString& field, int level) const
     {
-        const core::Money m = sums_[level].value(field.toLower());
+        const core::Money m = sumAt(level, f_.sumKeyIndex(field.toLower()));
         for (const Column& c : def_.columns)
             if (c.field.compare(field, Qt::CaseInsensitive) == 0 && c.format == Column::Format::Money) return m.format(c.pattern);
         return m.format(u"#,##0.00");
     }
 
-    QString expand(const QString& text, const QVariantList* row, int level) const
+    QString pagesText() const
+    {
+        if (pages_ < 0) return NotYetCounted;
+        return QString::number(pages_ > 0 ? pages_ : s_.page);
+    }
+
+    QString documentPagesText() const
+    {
+        if (!s_.inDoc) return pagesText();
+        if (docPagesIn_ && s_.docIndex < static_cast<int>(docPagesIn_->size()))
+            return QString::number((*docPagesIn_)[size_t(s_.docIndex)]);
+        if (pages_ < 0) return NotYetCounted;
+        return QString::number(s_.page - s_.docStart + 1);
+    }
+
+    QString expand(const QString& text, qint64 row, int level) const
     {
         static const QRegularExpression rx(QStringLiteral("\\{([A-Za-z]+)(?::([^{}]*))?\\}"));
         QString out;
@@ -233,27 +392,27 @@ private:
             last = m.capturedEnd();
             const QString kind = m.captured(1);
             const QString arg = m.captured(2);
-            if (kind == u"title") out += r_.context().title;
-            else if (kind == u"company") out += r_.context().company;
-            else if (kind == u"user") out += r_.context().user;
-            else if (kind == u"today") out += core::DateText::toShown(r_.context().today, u"dd-MMM-yyyy");
-            else if (kind == u"page") out += QString::number(page_);
-            else if (kind == u"pages") out += pages_ > 0 ? QString::number(pages_) : QString::number(page_);
-            else if (kind == u"docPage") out += QString::number(inDoc_ ? page_ - docStart_ + 1 : page_);
-            else if (kind == u"docPages") out += QString::number(documentPageCount());
-            else if (kind == u"count") out += QString::number(counts_[level]);
+            if (kind == u"title") out += f_.r.context().title;
+            else if (kind == u"company") out += f_.r.context().company;
+            else if (kind == u"user") out += f_.r.context().user;
+            else if (kind == u"today") out += core::DateText::toShown(f_.r.context().today, u"dd-MMM-yyyy");
+            else if (kind == u"page") out += QString::number(s_.page);
+            else if (kind == u"pages") out += pagesText();
+            else if (kind == u"docPage") out += QString::number(s_.inDoc ? s_.page - s_.docStart + 1 : s_.page);
+            else if (kind == u"docPages") out += documentPagesText();
+            else if (kind == u"count") out += QString::number(s_.counts[size_t(level)]);
             else if (kind == u"sum") out += sumText(arg, level);
             else if (kind == u"calc") out += calc(arg, row, level).format(u"#,##0.00");
             else if (kind == u"formula") {
-                const FormulaField* f = def_.formula(arg);
-                const QString v = r_.formulaValues().value(f->name);
-                out += f->choices.value(v, v);
-            } else if (kind == u"field" && row) {
+                const FormulaField* ff = def_.formula(arg);
+                const QString v = f_.r.formulaValues().value(ff->name);
+                out += ff->choices.value(v, v);
+            } else if (kind == u"field" && row >= 0) {
                 // {field:column} shows the value as its column does; {field:column:money|date|
                 // integer|text} names the format, for values that are no column of the report.
                 const qsizetype colon = arg.indexOf(u':');
                 const QString name = colon < 0 ? arg : arg.left(colon);
-                const QVariant v = cell(*row, colIndex(name));
+                const QVariant v = cell(row, f_.colIndex(name));
                 if (colon >= 0) {
                     Column as;
                     as.format = fieldFormat(arg.mid(colon + 1));
@@ -271,16 +430,16 @@ private:
         return out;
     }
 
-    core::Money calc(const QString& text, const QVariantList* row, int level) const
+    core::Money calc(const QString& text, qint64 row, int level) const
     {
         core::Money total;
         for (const CalcTerm& t : parseCalc(text)) {
             core::Money v;
             switch (t.kind) {
-            case CalcTerm::Kind::Sum: v = sums_[level].value(t.name.toLower()); break;
-            case CalcTerm::Kind::Field: v = row ? core::Money::fromVariant(cell(*row, colIndex(t.name))) : core::Money(); break;
+            case CalcTerm::Kind::Sum: v = sumAt(level, f_.sumKeyIndex(t.name.toLower())); break;
+            case CalcTerm::Kind::Field: v = row >= 0 ? rows_.money(size_t(row), f_.colIndex(t.name)) : core::Money(); break;
             case CalcTerm::Kind::Formula:
-                v = core::Money::parseOrZero(r_.formulaValues().value(def_.formula(t.name)->name)).value_or(core::Money());
+                v = core::Money::parseOrZero(f_.r.formulaValues().value(def_.formula(t.name)->name)).value_or(core::Money());
                 break;
             case CalcTerm::Kind::Number: v = core::Money::parse(t.number).value_or(core::Money()); break;
             }
@@ -289,67 +448,36 @@ private:
         return total;
     }
 
-    double footerHeight() const
-    {
-        if (footerHeight_ >= 0) return footerHeight_;
-        double& h = footerHeight_;
-        h = 0;
-        for (const Line& l : def_.pageFooter)
-            if (!(pad_ && l.letterhead)) h += lineHeight(font(l.size, l.bold));
-        return h;
-    }
-
     // A text wider than w is cut with "…"; a figure (`figure`) is never cut but drawn in a
     // smaller font that fits, down to half its size.
     void drawText(double x, double w, double h, const QFont& f, Qt::Alignment a, const QString& text, bool figure = false)
     {
         if (!p_ || text.isEmpty()) return;
         QFont font = f;
-        for (double advance = metrics(font).horizontalAdvance(text);
-             figure && advance > w && font.pointSizeF() > f.pointSizeF() / 2; advance = metrics(font).horizontalAdvance(text))
+        for (double advance = f_.metrics(font).horizontalAdvance(text);
+             figure && advance > w && font.pointSizeF() > f.pointSizeF() / 2; advance = f_.metrics(font).horizontalAdvance(text))
             font.setPointSizeF(std::max(f.pointSizeF() / 2, font.pointSizeF() * std::min(0.95, w / advance)));
-        p_->setFont(font);
-        const QFontMetricsF& fm = metrics(font);
+        const QFontMetricsF& fm = f_.metrics(font);
         const QString shown = fm.horizontalAdvance(text) <= w ? text : fm.elidedText(text, Qt::ElideRight, w);
-        p_->drawText(QRectF(x, y_, w, h), static_cast<int>(a | Qt::AlignVCenter), shown);
-    }
-
-    // The lines a text breaks into within the width w: at word boundaries, and inside a word
-    // only where the word alone is wider than w. A line break in the text starts a new line.
-    QStringList wrapped(const QString& text, const QFont& f, double w) const
-    {
-        if (!text.contains(u'\n') && metrics(f).horizontalAdvance(text) <= w) return {text};
-        QString flowing = text;
-        flowing.replace(u'\n', QChar::LineSeparator);
-        QTextLayout layout(flowing, f, &device_);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        QStringList out;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max(w, 1.0));
-            QString piece = flowing.mid(line.textStart(), line.textLength());
-            while (!piece.isEmpty() && (piece.back().isSpace() || piece.back() == QChar::LineSeparator)) piece.chop(1);
-            out << piece;
-        }
-        layout.endLayout();
-        return out.isEmpty() ? QStringList{QString()} : out;
+        // On another device than the layout's the text keeps the size it was measured at.
+        if (fontScale_ != 1.0) font.setPointSizeF(font.pointSizeF() * fontScale_);
+        p_->setFont(font);
+        p_->drawText(QRectF(x, s_.y, w, h), static_cast<int>(a | Qt::AlignVCenter), shown);
     }
 
     void rule(double thickness = 0.2)
     {
         if (!p_) return;
         QPen pen(Qt::black);
-        pen.setWidthF(mm(thickness));
+        pen.setWidthF(f_.mm(thickness));
         p_->setPen(pen);
-        p_->drawLine(QPointF(0, y_), QPointF(width_, y_));
+        p_->drawLine(QPointF(0, s_.y), QPointF(f_.width, s_.y));
     }
 
     // Makes room for h; starts a new page when the current one is full.
     void ensure(double h)
     {
-        if (y_ + h > height_ - footerHeight() && y_ > top_ + 0.5) {
+        if (s_.y + h > f_.height - f_.footerHeight() && s_.y > s_.top + 0.5) {
             endPage();
             startPage();
         }
@@ -357,129 +485,130 @@ private:
 
     void startPage()
     {
-        if (page_ > 0 && p_) device_.newPage();
-        ++page_;
-        y_ = pad_ ? mm(def_.page.padSpace) : 0;
+        ++s_.page;
+        if (target_ > 0) {
+            if (s_.page > target_) throw PageDrawn{};
+            if (s_.page == target_) p_ = targetPainter_;
+        }
+        if (onPageStart) onPageStart(s_.page);
+        s_.y = f_.pad ? f_.mm(def_.page.padSpace) : 0;
         if (p_) p_->setPen(Qt::black);
-        const QVariantList* none = nullptr;
-        if (page_ == 1) rawLines(def_.reportHeader, none, static_cast<int>(sums_.size()) - 1);
-        rawLines(def_.pageHeader, none, static_cast<int>(sums_.size()) - 1);
+        const int report = f_.levels() - 1;
+        if (s_.page == 1) rawLines(def_.reportHeader, NoRow, report);
+        rawLines(def_.pageHeader, NoRow, report);
         // The document's header block on each of its pages, above the column titles.
-        if (inDoc_) rawLines(def_.groups[docGroup_].header, &docRow_, docGroup_);
+        if (s_.inDoc) rawLines(def_.groups[f_.docGroup].header, s_.docRow, f_.docGroup);
         if (def_.columnHeadings) {
-            const QFont f = font(0, true);
-            const double h = lineHeight(f);
-            y_ += mm(1);
+            const QFont font = f_.font(0, true);
+            const double h = f_.lineHeight(font);
+            s_.y += f_.mm(1);
             rule();
             for (int i = 0; i < def_.columns.size(); ++i)
-                drawText(colX_[i] + mm(CellPad), colW_[i] - mm(2 * CellPad), h, f, def_.columns[i].align, def_.columns[i].title);
-            y_ += h;
+                drawText(f_.colX[i] + f_.mm(CellPad), f_.colW[i] - f_.mm(2 * CellPad), h, font, def_.columns[i].align,
+                         def_.columns[i].title);
+            s_.y += h;
             rule();
-            y_ += mm(1);
+            s_.y += f_.mm(1);
         }
-        top_ = y_;
+        s_.top = s_.y;
     }
 
     void endPage()
     {
-        y_ = height_ - footerHeight();
-        rawLines(def_.pageFooter, nullptr, static_cast<int>(sums_.size()) - 1);
+        s_.y = f_.height - f_.footerHeight();
+        rawLines(def_.pageFooter, NoRow, f_.levels() - 1);
     }
 
     // Band lines without page-break checks (page header and footer).
-    void rawLines(const QList<Line>& ls, const QVariantList* row, int level)
+    void rawLines(const QList<Line>& ls, qint64 row, int level)
     {
         for (const Line& l : ls) {
-            if (pad_ && l.letterhead) continue;
+            if (f_.pad && l.letterhead) continue;
             if (!conditionHolds(l.condition, row)) continue;
-            const QFont f = font(l.size, l.bold);
-            const double h = lineHeight(f);
+            const QFont font = f_.font(l.size, l.bold);
+            const double h = f_.lineHeight(font);
+            if (!p_ && !l.wrap) {
+                s_.y += h;
+                continue;
+            }
             if (p_) p_->setPen(Qt::black);
             const QString text = expand(l.text, row, level);
-            for (const QString& piece : l.wrap ? wrapped(text, f, width_) : QStringList{text}) {
-                drawText(0, width_, h, f, l.align, piece);
-                y_ += h;
+            for (const QString& piece : l.wrap ? f_.wrapped(text, font, f_.width) : QStringList{text}) {
+                drawText(0, f_.width, h, font, l.align, piece);
+                s_.y += h;
             }
         }
     }
 
-    void lines(const QList<Line>& ls, const QVariantList* row, qsizetype level)
+    void lines(const QList<Line>& ls, qint64 row, int level)
     {
         for (const Line& l : ls) {
-            if (pad_ && l.letterhead) continue;
+            if (f_.pad && l.letterhead) continue;
             if (!conditionHolds(l.condition, row)) continue;
-            const QFont f = font(l.size, l.bold);
-            const double h = lineHeight(f);
-            const QString text = expand(l.text, row, static_cast<int>(level));
+            const QFont font = f_.font(l.size, l.bold);
+            const double h = f_.lineHeight(font);
+            const QString text = expand(l.text, row, level);
             // A wrapped text may continue on the next page, line by line.
-            for (const QString& piece : l.wrap ? wrapped(text, f, width_) : QStringList{text}) {
+            for (const QString& piece : l.wrap ? f_.wrapped(text, font, f_.width) : QStringList{text}) {
                 ensure(h);
                 if (p_) p_->setPen(Qt::black);
-                drawText(0, width_, h, f, l.align, piece);
-                y_ += h;
+                drawText(0, f_.width, h, font, l.align, piece);
+                s_.y += h;
             }
         }
     }
 
-    void beginDocument(const QVariantList& row)
+    void beginDocument(qint64 row)
     {
-        docRow_ = row;
-        inDoc_ = true;
-        ++docIndex_;
-        docStart_ = page_ + 1;
+        s_.docRow = row;
+        s_.inDoc = true;
+        ++s_.docIndex;
+        s_.docStart = s_.page + 1;
     }
 
-    int documentPageCount() const
+    void openGroup(int g, qint64 row)
     {
-        if (!inDoc_) return pages_ > 0 ? pages_ : page_;
-        if (docPagesIn_ && docIndex_ < static_cast<int>(docPagesIn_->size())) return (*docPagesIn_)[size_t(docIndex_)];
-        return page_ - docStart_ + 1;
-    }
-
-    void openGroup(int g, const QVariantList& row)
-    {
-        if (g == docGroup_ && !groupFirst_[g].isEmpty()) {
+        if (g == f_.docGroup && s_.groupFirst[size_t(g)] != NoRow) {
             // A document after the first ends the page of the one before and opens its own.
             endPage();
-            docPagesOut_.push_back(page_ - docStart_ + 1);
+            if (onDocumentEnd) onDocumentEnd(s_.page - s_.docStart + 1);
             beginDocument(row);
             startPage();
         }
-        if (g != docGroup_ && def_.groups[g].newPage && y_ > top_ + 0.5) {
+        if (g != f_.docGroup && def_.groups[g].newPage && s_.y > s_.top + 0.5) {
             endPage();
             startPage();
         }
-        sums_[g].clear();
-        counts_[g] = 0;
-        groupFirst_[g] = row;
+        for (int k = 0; k < f_.keys(); ++k) sum(g, k) = core::Money();
+        s_.counts[size_t(g)] = 0;
+        s_.groupFirst[size_t(g)] = row;
         if (g == 0)
             for (int i = 0; i < def_.columns.size(); ++i)
-                if (def_.columns[i].running.resetAtGroup) running_[i] = core::Money();
+                if (def_.columns[i].running.resetAtGroup) s_.running[size_t(i)] = core::Money();
         // A document's header block is drawn by startPage(), on each of its pages.
-        if (g != docGroup_) lines(def_.groups[g].header, &row, g);
+        if (g != f_.docGroup) lines(def_.groups[g].header, row, g);
     }
 
-    // The height of the lines of a band that a row shows.
     // The height band lines take, a wrapped line with all the lines its text breaks into.
-    double linesHeight(const QList<Line>& ls, const QVariantList* row, int level) const
+    double linesHeight(const QList<Line>& ls, qint64 row, int level) const
     {
         double h = 0;
         for (const Line& l : ls) {
-            if ((pad_ && l.letterhead) || !conditionHolds(l.condition, row)) continue;
-            const QFont f = font(l.size, l.bold);
-            const qsizetype n = l.wrap ? wrapped(expand(l.text, row, level), f, width_).size() : 1;
-            h += double(n) * lineHeight(f);
+            if ((f_.pad && l.letterhead) || !conditionHolds(l.condition, row)) continue;
+            const QFont font = f_.font(l.size, l.bold);
+            const qsizetype n = l.wrap ? f_.wrapped(expand(l.text, row, level), font, f_.width).size() : 1;
+            h += double(n) * f_.lineHeight(font);
         }
         return h;
     }
 
-    void closeGroup(int g, const QVariantList& last)
+    void closeGroup(int g)
     {
-        Q_UNUSED(last);
+        const qint64 first = s_.groupFirst[size_t(g)];
         // A document's footer (its totals and signatures) stays together: when it does not fit
         // below the last line it starts the next page, under the document's header block.
-        if (g == docGroup_) ensure(linesHeight(def_.groups[g].footer, &groupFirst_[g], g));
-        lines(def_.groups[g].footer, &groupFirst_[g], g);
+        if (g == f_.docGroup) ensure(linesHeight(def_.groups[g].footer, first, g));
+        lines(def_.groups[g].footer, first, g);
         if (def_.groups[g].totals) totalsRow(g, QString());
     }
 
@@ -493,133 +622,259 @@ private:
     void totalsRow(int level, const QString& label)
     {
         if (!hasTotals()) return;
-        const QFont f = font(0, true);
-        const double h = lineHeight(f);
-        ensure(h + mm(1));
+        const QFont font = f_.font(0, true);
+        const double h = f_.lineHeight(font);
+        ensure(h + f_.mm(1));
         if (p_) {
             QPen pen(Qt::black);
-            pen.setWidthF(mm(0.2));
+            pen.setWidthF(f_.mm(0.2));
             p_->setPen(pen);
             for (int i = 0; i < def_.columns.size(); ++i)
-                if (def_.columns[i].total) p_->drawLine(QPointF(colX_[i] + mm(1), y_), QPointF(colX_[i] + colW_[i], y_));
+                if (def_.columns[i].total)
+                    p_->drawLine(QPointF(f_.colX[i] + f_.mm(1), s_.y), QPointF(f_.colX[i] + f_.colW[i], s_.y));
         }
-        y_ += mm(0.5);
+        s_.y += f_.mm(0.5);
         bool labelled = label.isEmpty();
         for (int i = 0; i < def_.columns.size(); ++i) {
             const Column& c = def_.columns[i];
             if (c.total) {
-                const core::Money m = sums_[level].value(sumKey(c));
-                drawText(colX_[i] + mm(CellPad), colW_[i] - mm(2 * CellPad), h, f, c.align,
+                const core::Money m = sumAt(level, f_.colSum[size_t(i)]);
+                drawText(f_.colX[i] + f_.mm(CellPad), f_.colW[i] - f_.mm(2 * CellPad), h, font, c.align,
                          c.format == Column::Format::Money ? m.format(c.pattern) : m.format(u"0"), true);
             } else if (!labelled) {
                 // The label may run on over the columns up to the first total.
                 int next = i + 1;
                 while (next < def_.columns.size() && !def_.columns[next].total) ++next;
-                const double end = next < def_.columns.size() ? colX_[next] : colX_[i] + colW_[i];
-                drawText(colX_[i] + mm(CellPad), end - colX_[i] - mm(2 * CellPad), h, f, Qt::AlignLeft, label);
+                const double end = next < def_.columns.size() ? f_.colX[next] : f_.colX[i] + f_.colW[i];
+                drawText(f_.colX[i] + f_.mm(CellPad), end - f_.colX[i] - f_.mm(2 * CellPad), h, font, Qt::AlignLeft, label);
                 labelled = true;
             }
         }
-        y_ += h + mm(0.5);
+        s_.y += h + f_.mm(0.5);
     }
 
-    void detail(const QVariantList& row)
+    void detail(qint64 row)
     {
         bool bold = false;
         double indent = 0;
         QStringList blank;
-        for (const RowStyle& s : def_.rowStyles) {
-            if (!conditionHolds(s.condition, &row)) continue;
-            bold = bold || s.bold;
-            indent = std::max(indent, s.indent);
-            blank << s.blank;
+        for (const RowStyle& st : def_.rowStyles) {
+            if (!conditionHolds(st.condition, row)) continue;
+            bold = bold || st.bold;
+            indent = std::max(indent, st.indent);
+            blank << st.blank;
         }
         // Running values and totals.
+        const size_t at = size_t(row);
         for (int i = 0; i < def_.columns.size(); ++i) {
-            const Column& c = def_.columns[i];
-            if (!c.isRunning) continue;
-            for (const QString& a : c.running.add) running_[i] += core::Money::fromVariant(cell(row, colIndex(a)));
-            for (const QString& s : c.running.subtract) running_[i] -= core::Money::fromVariant(cell(row, colIndex(s)));
+            if (!def_.columns[i].isRunning) continue;
+            for (int a : f_.runAdd[size_t(i)]) s_.running[size_t(i)] += rows_.money(at, a);
+            for (int b : f_.runSub[size_t(i)]) s_.running[size_t(i)] -= rows_.money(at, b);
         }
-        for (auto& level : sums_) {
+        for (int level = 0; level < f_.levels(); ++level) {
             for (int i = 0; i < def_.columns.size(); ++i) {
-                const Column& c = def_.columns[i];
-                if (c.field.isEmpty() || (c.format != Column::Format::Money && c.format != Column::Format::Integer && !c.total))
-                    continue;
-                level[sumKey(c)] += shownAmount(c, cell(row, colIndex(c.field)));
+                const int key = f_.colSum[size_t(i)];
+                if (key >= 0) sum(level, key) += shownAmount(def_.columns[i], rows_.money(at, f_.colField[size_t(i)]));
             }
-            for (const QString& f : extraSums_) level[f] += core::Money::fromVariant(cell(row, colIndex(f)));
+            for (const auto& [key, field] : f_.extraSums) sum(level, key) += rows_.money(at, field);
         }
-        for (int& n : counts_) ++n;
+        for (int& n : s_.counts) ++n;
 
-        const QFont f = font(0, bold);
-        const double h = lineHeight(f);
+        const QFont font = f_.font(0, bold);
+        const double h = f_.lineHeight(font);
         // Each cell's lines: one, or as many as a wrapping column's text needs; the row is as
-        // high as its tallest cell.
+        // high as its tallest cell. Laying out needs the text of the wrapping cells only (a page
+        // being drawn may begin at this row).
+        const bool drawing = p_ || targetPainter_;
         QList<QStringList> cells;
         qsizetype rowLines = 1;
         for (int i = 0; i < def_.columns.size(); ++i) {
             const Column& c = def_.columns[i];
-            const QString text = c.isRunning                                    ? running_[i].format(c.pattern)
-                                 : blank.contains(c.field, Qt::CaseInsensitive) ? QString()
-                                                                                : formatValue(c, cell(row, colIndex(c.field)));
-            const double in = c.indentable ? mm(indent) : 0;
-            cells << (c.wrap ? wrapped(text, f, colW_[i] - mm(2 * CellPad) - in) : QStringList{text});
+            if (!drawing && !c.wrap) {
+                cells << QStringList();
+                continue;
+            }
+            const QString text = c.isRunning ? s_.running[size_t(i)].format(c.pattern)
+                                 : blank.contains(c.field, Qt::CaseInsensitive)
+                                     ? QString()
+                                     : formatValue(c, cell(row, f_.colField[size_t(i)]));
+            const double in = c.indentable ? f_.mm(indent) : 0;
+            cells << (c.wrap ? f_.wrapped(text, font, f_.colW[i] - f_.mm(2 * CellPad) - in) : QStringList{text});
             rowLines = std::max(rowLines, cells.back().size());
         }
         // A row is kept on one page unless it is higher than a whole page.
-        const bool splits = double(rowLines) * h > height_ - footerHeight() - top_;
+        const bool splits = double(rowLines) * h > f_.height - f_.footerHeight() - s_.top;
         if (!splits) ensure(double(rowLines) * h);
         for (qsizetype k = 0; k < rowLines; ++k) {
             if (splits) ensure(h);
-            if (p_) p_->setPen(Qt::black);
-            for (int i = 0; i < def_.columns.size(); ++i) {
-                if (k >= cells[i].size()) continue;
-                const Column& c = def_.columns[i];
-                const double in = c.indentable ? mm(indent) : 0;
-                const bool figure = c.isRunning || c.format == Column::Format::Money || c.format == Column::Format::Integer;
-                drawText(colX_[i] + mm(CellPad) + in, colW_[i] - mm(2 * CellPad) - in, h, f, c.align, cells[i][k], figure);
+            if (p_) {
+                p_->setPen(Qt::black);
+                for (int i = 0; i < def_.columns.size(); ++i) {
+                    if (k >= cells[i].size()) continue;
+                    const Column& c = def_.columns[i];
+                    const double in = c.indentable ? f_.mm(indent) : 0;
+                    const bool figure = c.isRunning || c.format == Column::Format::Money || c.format == Column::Format::Integer;
+                    drawText(f_.colX[i] + f_.mm(CellPad) + in, f_.colW[i] - f_.mm(2 * CellPad) - in, h, font, c.align,
+                             cells[i][k], figure);
+                }
             }
-            y_ += h;
+            s_.y += h;
         }
     }
 
-public:
-    QStringList extraSums_;
-
-private:
-    const PreparedReport& r_;
+    const Frame& f_;
     const ReportDefinition& def_;
-    QPagedPaintDevice& device_;
-    QPainter* p_;
+    const RowCursor& rows_;
     int pages_;
     const std::vector<int>* docPagesIn_;
-    std::vector<int> docPagesOut_;
-    int docGroup_ = -1;  // the group whose groups are documents, or none
-    bool inDoc_ = false;
-    int docIndex_ = -1;
-    int docStart_ = 0;  // the page the current document began on
-    QVariantList docRow_;
-    int page_ = 0;
-    double y_ = 0;
-    double top_ = 0;
-    double width_ = 0;
-    double height_ = 0;
-    double dpi_ = 96;
-    bool pad_ = false;
-    QFont base_;
-    mutable std::map<std::pair<double, bool>, QFontMetricsF> metrics_;
-    mutable double footerHeight_ = -1;
-    QHash<QString, int> index_;
-    QList<double> colX_, colW_;
-    QList<int> groupCol_;
-    QList<QHash<QString, core::Money>> sums_;  // per group level, then the report (last)
-    QList<int> counts_;
-    QList<QVariantList> groupFirst_;
-    QList<core::Money> running_;
+    State s_;
+    QPainter* p_ = nullptr;
+    double fontScale_ = 1.0;
+    int target_ = 0;
+    QPainter* targetPainter_ = nullptr;
 };
 
 }  // namespace
+
+// The layout pass over one report on one device, and the page records it keeps.
+class LayoutPass {
+public:
+    LayoutPass(const PreparedReport& report, QPagedPaintDevice& device, const RowCursor& cursor)
+        : frame(report, device), rows(cursor), runner(frame, cursor, 0, nullptr), stepStart(runner.state())
+    {
+        runner.onPageStart = [this](int page) {
+            // The page begins within the current step: drawing it starts from that step, with
+            // what the steps carried when it began.
+            if (page == static_cast<int>(pages.size()) + 1) pages.push_back({nextStep, stepStart});
+        };
+        runner.onDocumentEnd = [this](int n) { documentPages.push_back(n); };
+    }
+
+    struct PageStart {
+        size_t step;
+        State state;
+    };
+
+    // Runs the steps before `until` (the last step too once every row is read), stopping once
+    // page `stopAfter` + 1 has begun.
+    void run(size_t until, int stopAfter)
+    {
+        while (!done && nextStep < until && static_cast<int>(pages.size()) <= stopAfter) {
+            stepStart = runner.state();
+            runner.step(nextStep);
+            if (nextStep == rows.size()) done = true;
+            ++nextStep;
+        }
+    }
+
+    Frame frame;
+    const RowCursor& rows;
+    Renderer runner;
+    State stepStart;
+    size_t nextStep = 0;
+    bool done = false;
+    std::vector<PageStart> pages;
+    std::vector<int> documentPages;
+};
+
+ReportLayout::ReportLayout(const PreparedReport& report, QPagedPaintDevice& device, std::shared_ptr<RowCursor> rows)
+    : report_(report), device_(device), rows_(rows ? std::move(rows) : report.rows().open())
+{
+    pass_ = std::make_unique<LayoutPass>(report_, device_, *rows_);
+}
+
+ReportLayout::~ReportLayout() = default;
+
+bool ReportLayout::advance(int pages, int budgetMs, core::Progress* progress)
+{
+    QElapsedTimer clock;
+    clock.start();
+    constexpr size_t Chunk = 4096;
+    const QString what = QStringLiteral("Laying out the pages…");
+    while (!pass_->done && pagesKnown() < pages) {
+        if (budgetMs >= 0 && clock.elapsed() >= budgetMs) break;
+        if (pass_->nextStep >= rows_->size() && !rows_->atEnd()) rows_->fetch(Chunk);
+        const size_t available = rows_->atEnd() ? rows_->size() + 1 : rows_->size();
+        pass_->run(std::min(available, pass_->nextStep + Chunk), pages);
+        if (progress) progress->step(what, qint64(pass_->nextStep), 0);
+    }
+    return pass_->done;
+}
+
+bool ReportLayout::complete() const { return pass_->done; }
+
+int ReportLayout::pagesKnown() const
+{
+    // A page is complete once the next one has begun, or the pass is over.
+    const int begun = static_cast<int>(pass_->pages.size());
+    return pass_->done ? begun : std::max(0, begun - 1);
+}
+
+size_t ReportLayout::rowsRead() const { return rows_->size(); }
+
+void ReportLayout::drawPage(int n, QPainter& painter) const
+{
+    if (n < 1 || n > pagesKnown()) throw core::Error(QStringLiteral("The report has no page %1 yet.").arg(n));
+    const LayoutPass::PageStart& start = pass_->pages[size_t(n - 1)];
+    Renderer r(pass_->frame, *rows_, pass_->done ? static_cast<int>(pass_->pages.size()) : -1, &pass_->documentPages);
+    r.state() = start.state;
+    const double deviceDpi = painter.device() ? painter.device()->logicalDpiY() : pass_->frame.dpi;
+    r.drawOnly(n, &painter, pass_->frame.dpi / deviceDpi);
+    painter.save();
+    try {
+        const size_t steps = rows_->atEnd() ? rows_->size() + 1 : rows_->size();
+        for (size_t k = start.step; k < steps; ++k) r.step(k);
+    } catch (const PageDrawn&) {
+    } catch (...) {
+        painter.restore();
+        throw;
+    }
+    painter.restore();
+}
+
+QImage ReportLayout::pageImage(int n, double dpi) const
+{
+    const QPageLayout layout = device_.pageLayout();
+    const double layoutDpi = pass_->frame.dpi;
+    const QRect full = layout.fullRectPixels(int(layoutDpi));
+    const QRect paint = layout.paintRectPixels(int(layoutDpi));
+    const double scale = dpi / layoutDpi;
+    QImage image(QSize(int(std::ceil(full.width() * scale)), int(std::ceil(full.height() * scale))), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.scale(scale, scale);
+    p.translate(paint.topLeft());
+    drawPage(n, p);
+    return image;
+}
+
+void ReportLayout::drawAll(QPainter& painter, core::Progress* progress) const
+{
+    if (!pass_->done) throw core::Error(QStringLiteral("The report's pages are not all laid out."));
+    const int total = static_cast<int>(pass_->pages.size());
+    Renderer r(pass_->frame, *rows_, total, &pass_->documentPages);
+    r.setPainter(&painter, 1.0);
+    const QString what = QStringLiteral("Printing page %1 of %2…");
+    r.onPageStart = [&](int page) {
+        if (page > 1) device_.newPage();
+        if (progress) progress->step(what.arg(page).arg(total), page - 1, total);
+    };
+    for (size_t k = 0; k <= rows_->size(); ++k) r.step(k);
+}
+
+QSizeF ReportLayout::paperPoints() const { return device_.pageLayout().fullRect(QPageLayout::Point).size(); }
+
+size_t ReportLayout::memoryBytes() const
+{
+    size_t n = rows_->memoryBytes();
+    for (const LayoutPass::PageStart& p : pass_->pages)
+        n += sizeof p + (p.state.groupFirst.capacity() + p.state.counts.capacity()) * sizeof(qint64) +
+             (p.state.sums.capacity() + p.state.running.capacity()) * sizeof(core::Money);
+    return n;
+}
 
 void PreparedReport::setUpPage(QPagedPaintDevice& device) const
 {
@@ -637,22 +892,22 @@ void PreparedReport::setUpPage(QPagedPaintDevice& device) const
     device.setPageMargins(QMarginsF(m, m, m, m), QPageLayout::Millimeter);
 }
 
-int PreparedReport::pageCount(QPagedPaintDevice& device) const
+int PreparedReport::pageCount(QPagedPaintDevice& device, core::Progress* progress) const
 {
-    Renderer counter(*this, device, nullptr, 0);
-    return counter.run();
+    ReportLayout layout(*this, device);
+    layout.advance(std::numeric_limits<int>::max(), -1, progress);
+    return layout.pagesKnown();
 }
 
-void PreparedReport::render(QPagedPaintDevice& device) const
+void PreparedReport::render(QPagedPaintDevice& device, core::Progress* progress, std::shared_ptr<RowCursor> rows) const
 {
-    // First pass: count the pages (nothing drawn). Second pass: paint.
-    Renderer counter(*this, device, nullptr, 0);
-    const int pages = counter.run();
+    // One pass lays the pages out and counts them (nothing drawn), the second draws them.
+    ReportLayout layout(*this, device, std::move(rows));
+    layout.advance(std::numeric_limits<int>::max(), -1, progress);
     QPainter painter;
     if (!painter.begin(&device)) throw core::Error(QStringLiteral("The report could not be drawn on the printer."));
     try {
-        Renderer painterPass(*this, device, &painter, pages, &counter.documentPages());
-        painterPass.run();
+        layout.drawAll(painter, progress);
     } catch (...) {
         painter.end();
         throw;
@@ -660,15 +915,30 @@ void PreparedReport::render(QPagedPaintDevice& device) const
     painter.end();
 }
 
-void PreparedReport::writePdf(const QString& path) const
+void PreparedReport::writePdf(const QString& path, core::Progress* progress, std::shared_ptr<RowCursor> rows) const
 {
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(300);
-    writer.setTitle(ctx_.title);
-    writer.setCreator(QStringLiteral("korvana"));
-    setUpPage(writer);
-    render(writer);
+    const QFileInfo target(path);
+    // The pages go to a file of the owner's only beside the chosen one, renamed when complete.
+    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        throw core::Error(QStringLiteral("The PDF file \"%1\" cannot be written: %2").arg(path, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(300);
+        writer.setTitle(ctx_.title);
+        writer.setCreator(QStringLiteral("korvana"));
+        setUpPage(writer);
+        render(writer, progress, std::move(rows));
+    }
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        throw core::Error(QStringLiteral("The PDF file \"%1\" cannot be written: %2").arg(path, file.errorString()));
+    file.close();
+    // Renaming over an earlier file of the name replaces it in one step.
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) !=
+        0)
+        throw core::Error(QStringLiteral("The PDF file \"%1\" cannot be written.").arg(path));
+    file.setAutoRemove(false);
 }
 
 }  // namespace reports

@@ -53,24 +53,54 @@ QString canonical(const QStringList& columns, const QString& name, const QString
     throw core::Error(QStringLiteral("The report names the field \"%1\", which %2 does not have.").arg(name, where));
 }
 
+// Reads the report's statement as far as the pages need it, into rows held compactly. The
+// statement stays open between fetches (SQLite steps through the sorted rows); it is reset when
+// the last row has been read or the cursor goes.
+class QueryCursor : public RowCursor {
+public:
+    QueryCursor(std::shared_ptr<db::Connection> db, const FetchPlan& plan) : db_(std::move(db)), plan_(plan), rows_(plan.columns)
+    {}
+    bool fetch(size_t count) override
+    {
+        if (done_) return false;
+        if (!query_) query_.emplace(db_->query(plan_.sql, plan_.binds));
+        const int n = static_cast<int>(plan_.columns.size());
+        QVariantList row;
+        row.resize(n);
+        for (size_t k = 0; k < count; ++k) {
+            if (!query_->next()) {
+                const QSqlError error = query_->raw().lastError();
+                query_.reset();
+                done_ = true;
+                rows_.finish();
+                if (error.isValid()) throw db::DbError::from(error);
+                return false;
+            }
+            for (int i = 0; i < n; ++i) row[i] = query_->value(i);
+            rows_.append(row);
+        }
+        return true;
+    }
+    bool atEnd() const override { return done_; }
+    size_t size() const override { return rows_.size(); }
+    QVariant value(size_t row, int column) const override { return rows_.value(row, column); }
+    core::Money money(size_t row, int column) const override { return rows_.money(row, column); }
+    bool same(size_t a, size_t b, int column) const override { return rows_.same(a, b, column); }
+    size_t memoryBytes() const override { return rows_.memoryBytes(); }
+
+private:
+    std::shared_ptr<db::Connection> db_;
+    FetchPlan plan_;
+    std::optional<db::Query> query_;
+    RowSet rows_;
+    bool done_ = false;
+};
+
 class QueryRows : public RowSource {
 public:
     QueryRows(std::shared_ptr<db::Connection> db, FetchPlan plan) : db_(std::move(db)), plan_(std::move(plan)) {}
     const QStringList& columns() const override { return plan_.columns; }
-    void forEach(const std::function<void(const QVariantList&)>& visit) const override
-    {
-        // Forward-only: SQLite steps through the rows; nothing but the current row is held.
-        db::Query q = db_->query(plan_.sql, plan_.binds);
-        const int n = static_cast<int>(plan_.columns.size());
-        QVariantList row;
-        row.reserve(n);
-        while (q.next()) {
-            row.clear();
-            for (int i = 0; i < n; ++i) row.append(q.value(i));
-            visit(row);
-        }
-        if (q.raw().lastError().isValid()) throw db::DbError::from(q.raw().lastError());
-    }
+    std::shared_ptr<RowCursor> open() const override { return std::make_shared<QueryCursor>(db_, plan_); }
 
 private:
     std::shared_ptr<db::Connection> db_;
@@ -100,14 +130,30 @@ int compareValues(const QVariant& a, const QVariant& b)
     return a.toString().compare(b.toString());
 }
 
-class MemoryRows : public RowSource {
+// Rows a window read into memory, in the definition's order, without the rows the selections
+// leave out: row i of a reading is row order[i] of the window's rows.
+class MemoryCursor : public RowCursor {
 public:
-    MemoryRows(std::shared_ptr<const RowSet> set, std::vector<Selection> selections, const QList<OrderKey>& orderBy)
-        : set_(std::move(set)), selections_(std::move(selections))
+    MemoryCursor(std::shared_ptr<const RowSet> set, const std::vector<size_t>& order) : set_(std::move(set)), order_(order) {}
+    bool fetch(size_t) override { return false; }
+    bool atEnd() const override { return true; }
+    size_t size() const override { return order_.size(); }
+    QVariant value(size_t row, int column) const override { return set_->value(order_[row], column); }
+    core::Money money(size_t row, int column) const override { return set_->money(order_[row], column); }
+    bool same(size_t a, size_t b, int column) const override { return set_->same(order_[a], order_[b], column); }
+    size_t memoryBytes() const override { return 0; }  // the window's rows
+
+private:
+    std::shared_ptr<const RowSet> set_;
+    const std::vector<size_t>& order_;
+};
+
+class MemoryRows : public RowSource, public std::enable_shared_from_this<MemoryRows> {
+public:
+    MemoryRows(std::shared_ptr<const RowSet> set, const std::vector<Selection>& selections, const QList<OrderKey>& orderBy)
+        : set_(std::move(set))
     {
-        for (int i = 0; i < set_->columns.size(); ++i) index_.insert(set_->columns[i].toLower(), i);
-        order_.resize(set_->rows.size());
-        for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+        const RowSet& rows = *set_;
         // The definition's order also holds for rows a window put together in memory.
         struct Key {
             int column;
@@ -116,45 +162,45 @@ public:
         };
         std::vector<Key> keys;
         for (const OrderKey& k : orderBy) {
-            const int c = index_.value(k.column.toLower(), -1);
+            const int c = rows.columnIndex(k.column);
             if (c < 0)
                 throw core::Error(QStringLiteral("The report is ordered by \"%1\", which its rows do not have.").arg(k.column));
             keys.push_back({c, k.descending, k.first, k.equals});
         }
+        for (size_t i = 0; i < rows.size(); ++i) {
+            bool keep = true;
+            for (const Selection& s : selections)
+                keep = keep && s.matches([&](const QString& c) { return rows.value(i, rows.columnIndex(c)); });
+            if (keep) order_.push_back(i);
+        }
         if (keys.empty()) return;
-        const auto at = [](const QVariantList& row, int c) { return c < row.size() ? row[c] : QVariant(); };
         std::stable_sort(order_.begin(), order_.end(), [&](size_t x, size_t y) {
-            const QVariantList& a = set_->rows[x];
-            const QVariantList& b = set_->rows[y];
             for (const Key& k : keys) {
                 int d;
                 if (k.first)
-                    d = (at(a, k.column).toString() == k.equals ? 0 : 1) - (at(b, k.column).toString() == k.equals ? 0 : 1);
-                else d = compareValues(at(a, k.column), at(b, k.column)) * (k.descending ? -1 : 1);
+                    d = (rows.value(x, k.column).toString() == k.equals ? 0 : 1) -
+                        (rows.value(y, k.column).toString() == k.equals ? 0 : 1);
+                else d = compareValues(rows.value(x, k.column), rows.value(y, k.column)) * (k.descending ? -1 : 1);
                 if (d != 0) return d < 0;
             }
             return false;
         });
     }
-    const QStringList& columns() const override { return set_->columns; }
-    void forEach(const std::function<void(const QVariantList&)>& visit) const override
+    const QStringList& columns() const override { return set_->columns(); }
+    std::shared_ptr<RowCursor> open() const override
     {
-        for (size_t i : order_) {
-            const QVariantList& row = set_->rows[i];
-            const auto value = [&](const QString& c) {
-                const int n = index_.value(c.toLower(), -1);
-                return n >= 0 && n < row.size() ? row[n] : QVariant();
-            };
-            bool keep = true;
-            for (const Selection& s : selections_) keep = keep && s.matches(value);
-            if (keep) visit(row);
-        }
+        // The cursor keeps this source (and so its order) alive as long as it reads.
+        struct Held : MemoryCursor {
+            Held(std::shared_ptr<const MemoryRows> source)
+                : MemoryCursor(source->set_, source->order_), source_(std::move(source))
+            {}
+            std::shared_ptr<const MemoryRows> source_;
+        };
+        return std::make_shared<Held>(shared_from_this());
     }
 
 private:
     std::shared_ptr<const RowSet> set_;
-    std::vector<Selection> selections_;
-    QHash<QString, int> index_;
     std::vector<size_t> order_;
 };
 
@@ -227,8 +273,15 @@ bool formulaTestHolds(const ReportDefinition& def, const Condition& c, const QHa
 }
 
 FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QString& selectionText, const QString& user,
-                    const QStringList& furtherSelections)
+                    const QStringList& furtherSelections, const QStringList* only)
 {
+    // With `only`: the columns read are those, and the computed ones the rows are ordered by.
+    const auto wantedColumn = [&](const QString& c) { return !only || only->contains(c, Qt::CaseInsensitive); };
+    const auto wantedComputed = [&](const QString& name) {
+        bool ordersBy = false;
+        for (const OrderKey& k : def.source.orderBy) ordersBy = ordersBy || k.column.compare(name, Qt::CaseInsensitive) == 0;
+        return ordersBy || wantedColumn(name);
+    };
     const QString source = knownSource(def.source.name);
     const QStringList all = columnsOf(db, source);
     const QString where = QStringLiteral("\"%1\"").arg(source);
@@ -238,7 +291,7 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
     const QStringList wanted = def.source.columns.isEmpty() ? all : def.source.columns;
     for (const QString& c : wanted) {
         const QString col = canonical(all, c, where);
-        if (plan.columns.contains(col, Qt::CaseInsensitive)) continue;
+        if (plan.columns.contains(col, Qt::CaseInsensitive) || !wantedColumn(col)) continue;
         plan.columns << col;
         select << QStringLiteral("s.") + quoted(col);
     }
@@ -257,6 +310,7 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
                                   .arg(alias, quoted(canonical(lcols, l.column, lwhere)), quoted(table),
                                        quoted(canonical(lcols, l.key, lwhere)), matches);
         // With fallback, a value without a matching row is the source column's own text.
+        if (!wantedComputed(l.name)) continue;
         select << (l.fallback ? QStringLiteral("COALESCE(%1, s.%2)").arg(value, matches) : value) + QStringLiteral(" AS ") +
                       quoted(l.name);
         plan.columns << l.name;
@@ -268,6 +322,7 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
             throw core::Error(QStringLiteral("The report's label \"%1\" has the name of a column.").arg(l.name));
         if (!columnNameRx().match(l.name).hasMatch())
             throw core::Error(QStringLiteral("The report's label name \"%1\" is not valid.").arg(l.name));
+        if (!wantedComputed(l.name)) continue;
         // CASE WHEN <case> THEN :lb0 ... ELSE <from> END; the cases are selections, bound.
         QString expr = QStringLiteral("CASE");
         for (const Label::Case& c : l.cases) {
@@ -321,17 +376,33 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
     return plan;
 }
 
+void RowSource::forEach(const std::function<void(const QVariantList&)>& visit) const
+{
+    const std::shared_ptr<RowCursor> rows = open();
+    const int n = static_cast<int>(columns().size());
+    QVariantList row;
+    row.resize(n);
+    for (size_t at = 0;; ++at) {
+        while (at >= rows->size() && rows->fetch(4096)) {}
+        if (at >= rows->size()) break;
+        for (int i = 0; i < n; ++i) row[i] = rows->value(at, i);
+        visit(row);
+    }
+}
+
 std::shared_ptr<RowSet> fetchRows(db::Connection& db, const ReportDefinition& def, const QString& user)
 {
     const FetchPlan plan = planFetch(db, def, QString(), user);
-    auto set = std::make_shared<RowSet>();
-    set->columns = plan.columns;
+    auto set = std::make_shared<RowSet>(plan.columns);
     db::Query q = db.query(plan.sql, plan.binds);
+    QVariantList row;
+    row.resize(plan.columns.size());
     while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < plan.columns.size(); ++i) row.append(q.value(i));
-        set->rows.push_back(std::move(row));
+        for (int i = 0; i < plan.columns.size(); ++i) row[i] = q.value(i);
+        set->append(row);
     }
+    if (q.raw().lastError().isValid()) throw db::DbError::from(q.raw().lastError());
+    set->finish();
     return set;
 }
 
@@ -362,8 +433,10 @@ public:
             if (formulaTestHolds(def, f.condition, r->formulas_)) filters << f.where;
 
         QStringList columns;
+        std::optional<FetchPlan> plan;
+        std::vector<Selection> selections;
         if (memoryRows) {
-            columns = memoryRows->columns;
+            columns = memoryRows->columns();
             // The caller's selection names source columns only, as on the database.
             QStringList sourceColumns = columns;
             const auto notSource = [&](const QString& name) {
@@ -372,17 +445,29 @@ public:
             for (const Lookup& l : def.source.lookups) notSource(l.name);
             for (const Label& l : def.source.labels) notSource(l.name);
             SelectionSource s = selectionSourceOf(def, sourceColumns);
-            std::vector<Selection> selections;
             for (const QString& text : QStringList{selection} + filters) selections.push_back(Selection::parse(text, s));
-            r->rows_ = std::make_shared<MemoryRows>(std::move(memoryRows), std::move(selections), def.source.orderBy);
         } else {
             if (!db) throw core::Error(QStringLiteral("No company file is open."));
-            FetchPlan plan = planFetch(*db, def, selection, ctx.user, filters);
+            plan = planFetch(*db, def, selection, ctx.user, filters);
             // Check now that the statement runs, so a fault is reported before anything shows.
-            db->query(plan.probeSql, plan.binds);
-            columns = plan.columns;
-            r->rows_ = std::make_shared<QueryRows>(db, std::move(plan));
+            db->query(plan->probeSql, plan->binds);
+            columns = plan->columns;
         }
+
+        // The columns the report shows, groups, sums or tests: the only ones read from the file.
+        QStringList used;
+        const auto use = [&](const QString& name) {
+            const QString c = canonical(columns, name, QStringLiteral("the report's rows"));
+            if (!used.contains(c)) used << c;
+        };
+        const auto useColumnsOf = [&](const Selection& sel) {
+            std::function<void(const SelectionExpr*)> walk = [&](const SelectionExpr* e) {
+                if (!e) return;
+                if (e->kind == SelectionExpr::Kind::Compare || e->kind == SelectionExpr::Kind::Between) use(e->column);
+                for (const auto& child : e->children) walk(child.get());
+            };
+            walk(sel.root());
+        };
 
         // Everything the bands and styles name must exist.
         const SelectionSource rowSource = selectionSourceOf(def, columns);
@@ -390,8 +475,11 @@ public:
             if (c.hasFormulaTest() && !def.formula(c.formula))
                 throw core::Error(
                     QStringLiteral("The report names the formula \"%1\", which it does not define.").arg(c.formula));
-            if (!c.when.isEmpty() && !r->conditions_.contains(c.when))
-                r->conditions_.insert(c.when, std::make_shared<Selection>(Selection::parse(c.when, rowSource)));
+            if (!c.when.isEmpty() && !r->conditions_.contains(c.when)) {
+                auto sel = std::make_shared<Selection>(Selection::parse(c.when, rowSource));
+                useColumnsOf(*sel);
+                r->conditions_.insert(c.when, sel);
+            }
         };
         auto checkText = [&](const QString& text) {
             static const QRegularExpression rx(QStringLiteral("\\{([A-Za-z]+)(?::([^{}]*))?\\}"));
@@ -405,14 +493,14 @@ public:
                             QStringLiteral("The report shows the formula \"%1\", which it does not define.").arg(arg));
                 } else if (kind == u"field") {
                     const qsizetype colon = arg.indexOf(u':');
-                    canonical(columns, colon < 0 ? arg : arg.left(colon), QStringLiteral("the report's rows"));
+                    use(colon < 0 ? arg : arg.left(colon));
                     if (colon >= 0) fieldFormat(arg.mid(colon + 1));
                 } else if (kind == u"sum") {
-                    canonical(columns, arg, QStringLiteral("the report's rows"));
+                    use(arg);
                 } else if (kind == u"calc") {
                     for (const CalcTerm& t : parseCalc(arg)) {
                         if (t.kind == CalcTerm::Kind::Sum || t.kind == CalcTerm::Kind::Field) {
-                            canonical(columns, t.name, QStringLiteral("the report's rows"));
+                            use(t.name);
                         } else if (t.kind == CalcTerm::Kind::Formula) {
                             const FormulaField* f = def.formula(t.name);
                             if (!f)
@@ -441,16 +529,24 @@ public:
         checkLines(def.pageFooter);
         checkLines(def.reportFooter);
         for (const Group& g : def.groups) {
-            canonical(columns, g.by, QStringLiteral("the report's rows"));
+            use(g.by);
             checkLines(g.header);
             checkLines(g.footer);
         }
         for (const Column& c : def.columns) {
-            if (!c.field.isEmpty()) canonical(columns, c.field, QStringLiteral("the report's rows"));
-            for (const QString& a : c.running.add) canonical(columns, a, QStringLiteral("the report's rows"));
-            for (const QString& s : c.running.subtract) canonical(columns, s, QStringLiteral("the report's rows"));
+            if (!c.field.isEmpty()) use(c.field);
+            for (const QString& a : c.running.add) use(a);
+            for (const QString& s : c.running.subtract) use(s);
         }
         for (const RowStyle& s : def.rowStyles) addCondition(s.condition);
+
+        if (memoryRows) {
+            r->rows_ = std::make_shared<MemoryRows>(std::move(memoryRows), selections, def.source.orderBy);
+        } else {
+            // A report that names no column still reads its rows (it counts them).
+            if (used.isEmpty() && !columns.isEmpty()) used << columns.first();
+            r->rows_ = std::make_shared<QueryRows>(db, planFetch(*db, def, selection, ctx.user, filters, &used));
+        }
         return r;
     }
 };

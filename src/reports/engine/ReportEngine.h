@@ -1,6 +1,8 @@
 #pragma once
+#include "core/Progress.h"
 #include "db/Connection.h"
 #include "reports/engine/Definition.h"
+#include "reports/engine/RowSet.h"
 #include "reports/engine/Selection.h"
 
 #include <QDate>
@@ -15,24 +17,43 @@
 class QPagedPaintDevice;
 
 // The report engine: a definition, the formula texts and the selection become a prepared
-// report whose rows come from the open company (streamed, never all in memory) or from rows a
-// window read into memory beforehand; the renderer draws it on any paged device (printer of the
-// preview, PDF writer).
+// report whose rows come from the open company (read as far as the pages need them, held
+// compactly) or from rows a window read into memory beforehand; the layout pass finds the pages
+// and the renderer draws them on any paged device (printer, PDF writer) or as images of the
+// preview (ReportLayout).
 namespace reports {
 
-// Rows held in memory, in report order.
-struct RowSet {
-    QStringList columns;
-    std::vector<QVariantList> rows;
+// The rows of one rendering, read as far as asked: rows read stay until the cursor goes, so that
+// any page can be drawn again. Row numbers count in report order from 0.
+class RowCursor {
+public:
+    virtual ~RowCursor() = default;
+    // Reads up to `count` further rows; false once every row has been read. Raises core::Error
+    // when the rows cannot be read.
+    virtual bool fetch(size_t count) = 0;
+    virtual bool atEnd() const = 0;
+    // Rows read so far.
+    virtual size_t size() const = 0;
+    virtual QVariant value(size_t row, int column) const = 0;
+    // The value read as an amount (core::Money::fromVariant).
+    virtual core::Money money(size_t row, int column) const = 0;
+    // True when two rows hold equal values in the column.
+    virtual bool same(size_t a, size_t b, int column) const = 0;
+    // The memory the rows read take (bytes), roughly.
+    virtual size_t memoryBytes() const = 0;
 };
 
-// Where a prepared report reads its rows. forEach walks them in order and may be called once
-// per render; a failing read raises core::Error.
+// Where a prepared report reads its rows: the company file (the report's statement, stepped
+// through as far as the pages need it) or rows a window read into memory.
 class RowSource {
 public:
     virtual ~RowSource() = default;
+    // The columns of the rows, in order (the columns the report uses).
     virtual const QStringList& columns() const = 0;
-    virtual void forEach(const std::function<void(const QVariantList&)>& visit) const = 0;
+    // Starts a reading of the rows in report order; nothing is read before the first fetch.
+    virtual std::shared_ptr<RowCursor> open() const = 0;
+    // Walks every row in order, one list of values per row (tests, benchmarks).
+    void forEach(const std::function<void(const QVariantList&)>& visit) const;
 };
 
 // What the report shows besides its rows.
@@ -63,16 +84,20 @@ public:
     // The row conditions of bands and styles, parsed against the row columns, by their text.
     const QHash<QString, std::shared_ptr<Selection>>& conditions() const { return conditions_; }
 
-    // Gives the device the definition's orientation and margins (before a preview opens, so
-    // the user may still change them there).
+    // Gives the device the definition's paper, orientation and margins (before a preview
+    // opens, so the user may still change them there).
     void setUpPage(QPagedPaintDevice& device) const;
     // Lays every page out on the device without drawing and returns the number of pages.
     // Raises what render() would raise (rows that cannot be read, totals out of range).
-    int pageCount(QPagedPaintDevice& device) const;
-    // Draws every page on the device. Raises core::Error when the rows cannot be read.
-    void render(QPagedPaintDevice& device) const;
-    // Renders into a PDF file.
-    void writePdf(const QString& path) const;
+    int pageCount(QPagedPaintDevice& device, core::Progress* progress = nullptr) const;
+    // Draws every page on the device, page after page, with the rows read once (`rows`: rows
+    // another rendering of this report read already). Raises core::Error when the rows cannot
+    // be read, core::Cancelled when the progress says so.
+    void render(QPagedPaintDevice& device, core::Progress* progress = nullptr, std::shared_ptr<RowCursor> rows = nullptr) const;
+    // Renders into a PDF file. The pages go to a file of the owner's only (0600) beside it,
+    // which takes the name when the last page is written: a failed or cancelled rendering
+    // leaves no file under the name, and an earlier file of that name as it was.
+    void writePdf(const QString& path, core::Progress* progress = nullptr, std::shared_ptr<RowCursor> rows = nullptr) const;
 
 private:
     friend class ReportBuilder;
@@ -85,9 +110,10 @@ private:
 };
 
 // Checks the definition against the company file (source, columns, lookups), builds the bound
-// fetch statement with the record selection and any further selections (all must hold).
+// fetch statement with the record selection and any further selections (all must hold). With
+// `only`, the statement reads only those of the columns and lookups (and the lookups it orders by).
 FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QString& selectionText, const QString& user,
-                    const QStringList& furtherSelections = {});
+                    const QStringList& furtherSelections = {}, const QStringList* only = nullptr);
 
 // The format named in a "{field:column:format}" placeholder: money, date, integer or text;
 // raises core::Error for any other name.
@@ -110,7 +136,8 @@ std::vector<CalcTerm> parseCalc(const QString& text);
 bool formulaTestHolds(const ReportDefinition& def, const Condition& c, const QHash<QString, QString>& values);
 
 // Reads every row of a definition's source into memory (with the per-user filter and no
-// selection), for a window that fills its rows in a transaction it then rolls back.
+// selection), for a window that fills its rows in a transaction it then rolls back. The rows are
+// held compactly (RowSet).
 std::shared_ptr<RowSet> fetchRows(db::Connection& db, const ReportDefinition& def, const QString& user);
 
 // Prepares a report: applies the formula texts (each "name = 'literal' + ..."; an unknown name
