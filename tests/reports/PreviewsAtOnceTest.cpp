@@ -12,6 +12,18 @@
 
 using namespace reports;
 
+namespace {
+
+// Every row of a fill, one value list per row.
+QList<QVariantList> rowsOf(const RowSet& set)
+{
+    QList<QVariantList> rows;
+    for (size_t r = 0; r < set.size(); ++r) rows.append(set.row(r));
+    return rows;
+}
+
+}  // namespace
+
 TEST(PreviewsAtOnce, TwoUsersPreviewingTheTrialBalanceAreNeitherRefusedNorMixed)
 {
     testing_support::AppFixture f;
@@ -43,10 +55,10 @@ TEST(PreviewsAtOnce, TwoUsersPreviewingTheTrialBalanceAreNeitherRefusedNorMixed)
 
     // Each user's rows are those of a fill of their own period alone.
     const auto alone = [&](const StatementPeriod& p) {
-        return ReportFill::run(f.db(), def, QStringLiteral("ANNA"), [&] { StatementCalculator(f.db()).trialBalance(p); })->rows;
+        return ReportFill::run(f.db(), def, QStringLiteral("ANNA"), [&] { StatementCalculator(f.db()).trialBalance(p); });
     };
-    EXPECT_EQ(annas->rows, alone(march));
-    EXPECT_EQ(bens->rows, alone(january));
-    EXPECT_NE(annas->rows, bens->rows);
+    EXPECT_EQ(rowsOf(*annas), rowsOf(*alone(march)));
+    EXPECT_EQ(rowsOf(*bens), rowsOf(*alone(january)));
+    EXPECT_NE(rowsOf(*annas), rowsOf(*bens));
     EXPECT_EQ(chart(f.db()), before);
 }
