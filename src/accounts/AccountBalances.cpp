@@ -246,9 +246,12 @@ AccountTerms readTerms(db::Connection& c, const QString& code)
     db::Query q = c.query(limitSql(), AccountBalances::binds(code, {}));
     if (!q.next()) return a;
     if (!q.value(0).isNull()) {
-        const bool expense = q.value(0).toString() == QLatin1String(db::AccountType::Expenses);
-        a.party = !expense;
-        a.cashBank = expense || q.value(1).toInt() != db::Status::Transaction;
+        const QString type = q.value(0).toString();
+        const int status = q.value(1).toInt();
+        const bool expense = type == QLatin1String(db::AccountType::Expenses);
+        // No window offers a cash account (but a revenue one) with the party rule.
+        a.party = !expense && (status != db::Status::Cash || type == QLatin1String(db::AccountType::Revenue));
+        a.cashBank = expense || status != db::Status::Transaction;
     }
     int col = 2;
     a.opening = valueOf(q.value(col++));

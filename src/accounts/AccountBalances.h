@@ -117,9 +117,9 @@ struct JournalChange {
 //
 // Name every account whose balance the write changes: the accounts of the new version and, for an
 // edit, those of the version it replaces (empty and repeated codes are skipped). Each account is
-// read by every rule a window shows it with: PartyBalance for every account that is not an expense
-// account, CashBankBalance for cash, bank and card accounts and for expense accounts, both for a
-// code without a chart row; one aggregate statement per account for both rules, before the write
+// read by every rule a window shows it with: PartyBalance for every account but expense accounts
+// and cash accounts (a revenue account of cash status included), CashBankBalance for cash, bank
+// and card accounts and for expense accounts, both for a code without a chart row; one aggregate statement per account for both rules, before the write
 // and again in check(), on the indexes the balance boxes use.
 //
 // A store of journal rows, which knows the amounts it adds and removes, reads each account only

@@ -59,7 +59,16 @@ int lockWait(void* connection, int attempt)
 int progressTick(void* connection)
 {
     auto* c = static_cast<Connection*>(connection);
-    return c->progressTick_ && !c->progressTick_() ? 1 : 0;
+    if (!c->progressTick_ || c->inTick_) return 0;
+    // The tick may let events run (a progress window); nothing they do may use this connection
+    // while its statement is halfway.
+    c->inTick_ = true;
+    bool go = false;
+    try {
+        go = c->progressTick_();
+    } catch (...) {}
+    c->inTick_ = false;
+    return go ? 0 : 1;
 }
 
 std::function<void(bool)> Connection::setLockWaitHook(std::function<void(bool)> hook)
@@ -386,6 +395,7 @@ std::shared_ptr<detail::Statement> Connection::prepared(const QString& sql)
 Query Connection::query(const QString& sql, const Binds& binds)
 {
     if (!db_.isOpen()) throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
+    if (inTick_) throw DbError(QStringLiteral("The company file is busy with another piece of work. Try again in a moment."));
     if (observer_) observer_(sql, binds);
     // Preparing may wait for a lock too (the schema is read then); either wait ends here.
     struct WaitEnd {

@@ -142,7 +142,8 @@ public:
 
     // While set, `tick` runs every few thousand steps of a running statement of this connection,
     // often enough to keep a window painted; when it returns false the statement stops and fails
-    // with DbError::isInterrupt. The tick must not use this connection. Empty to remove it.
+    // with DbError::isInterrupt. The tick must not use this connection: a statement started from
+    // it is refused. Empty to remove it.
     void setProgressTick(std::function<bool()> tick);
     static constexpr int ProgressTickSteps = 1000;
 
@@ -193,6 +194,7 @@ private:
     QElapsedTimer lockWait_;
     bool waiting_ = false;
     std::function<bool()> progressTick_;
+    bool inTick_ = false;
     friend int progressTick(void* connection);
     StatementObserver observer_;
     // Prepared statements by their text.

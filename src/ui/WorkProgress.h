@@ -23,7 +23,9 @@ class WorkProgress {
 public:
     static constexpr const char* WindowName = "progress";
 
-    WorkProgress(Env& env, QWidget* parent, int showAfterMs = 1000);
+    WorkProgress(Env& env, QWidget* parent, int showAfterMs = 1000) : WorkProgress(&env, parent, showAfterMs) {}
+    // `env` null (a window that has none): the progress window is announced to no Env::onShow.
+    WorkProgress(Env* env, QWidget* parent, int showAfterMs = 1000);
     ~WorkProgress();
     WorkProgress(const WorkProgress&) = delete;
     WorkProgress& operator=(const WorkProgress&) = delete;
@@ -36,7 +38,7 @@ public:
 private:
     void show();
 
-    Env& env_;
+    Env* env_;
     QWidget* parent_;
     int showAfterMs_;
     QElapsedTimer started_;

@@ -49,6 +49,14 @@ void requireRow(db::Connection& c, const char* table, const char* column, const 
 Money VoucherStore::amountOf(const VoucherEntry& e)
 {
     const QString text = e.amountText.trimmed();
+    // The amount box takes digits and one "." only (a stored negative amount comes back with its
+    // sign on an edit): thousands separators, a "+" or anything else are not read at all, never
+    // as the number some of the text makes.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (!(ch >= u'0' && ch <= u'9') && ch != u'.' && !(ch == u'-' && i == 0))
+            throw core::Error(QString::fromLatin1(msg::InvalidInput));
+    }
     if (Money::isTooLarge(text)) throw core::Error(QString::fromLatin1(Money::TooLargeMessage));
     const std::optional<Money> m = Money::parse(text);
     if (!m) throw core::Error(QString::fromLatin1(msg::InvalidInput));

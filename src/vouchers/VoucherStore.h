@@ -81,7 +81,7 @@ public:
     VoucherStore(db::Connection& c, QString user, bool privileged) : c_(c), user_(std::move(user)), privileged_(privileged) {}
 
     // The amount of an entry, read as the amount box takes it: a number with at most one ".",
-    // within the amount limit. Anything else ("abc", "", ".", "1e5") raises msg::InvalidInput,
+    // within the amount limit. Anything else ("abc", "", ".", "1e5", "1,000.50", "+5") raises msg::InvalidInput,
     // a number beyond the limit core::Money::TooLargeMessage. The sign is the store's to check.
     static core::Money amountOf(const VoucherEntry& e);
 
@@ -113,6 +113,10 @@ public:
     // The numbers of the date's open vouchers of every kind and user, for the print list.
     QStringList printList(const QString& dateKey) const;
 
+    // Called inside the store's transaction after the row is written and checked, before the
+    // commit (tests hold the transaction open here or force a failure).
+    std::function<void()> beforeCommit;
+
     // The account list of one side: name and code in name order.
     static QString accountListSql(const VoucherSide& side);
 
@@ -121,10 +125,6 @@ public:
     static QString dayTotalSql();
     static QString printListSql();
     static db::Binds dayBinds(const QString& letter, const QString& dateKey);
-
-    // Called inside store()'s transaction after the row is written, before the commit (tests
-    // hold a store there or force a failure).
-    std::function<void()> beforeCommit;
 
 private:
     db::Connection& c_;

@@ -129,6 +129,11 @@ TEST(AccountBalances, BalanceLimitRefusesWhatLeavesTheLimit)
     f.addRow("03-001", "Loan", "LIABILITIES", "03");
     f.addRow("04-001", "Sales", "REVENUE", "04");
     f.addRow("05-001", "Rent", "EXPENSES", "05");
+    f.addRow("03-002", "Capital", "LIABILITIES", "03");
+    f.addRow("03-003", "Partners", "LIABILITIES", "03");
+    // Paid out of the cash account: its cash-rule balance (the one the windows show) is 1000
+    // below the party-rule figure of its opening and journal rows (690 - 1000 against 560).
+    f.memo(db::tables::PurchaseMst, "P240101002", "240101", "1000", "1000");
     // A bank overdrawn to ten short of the limit, and one beyond it from an older file.
     f.db().exec(QStringLiteral("UPDATE tblChartOfAccount SET nOpnBal = -99999999989.9999 WHERE tCustcode = '02-001'"));
     f.addRow("02-009", "Old bank", "ASSETS", "02", 7);
@@ -144,20 +149,23 @@ TEST(AccountBalances, BalanceLimitRefusesWhatLeavesTheLimit)
         int bankPost;
         bool refused;
     };
-    // The cases run in order, each on the rows the accepted ones before it committed.
+    // The cases run in order, each on the rows the accepted ones before it committed; each large
+    // amount has a counter account of its own, so that only the account named can be refused.
     const QList<Case> cases{
-        {"a party debited up to the limit", "01-001", "B-001", limit - party, 0, false},
-        {"the party debited one unit more", "01-001", "B-001", unit, 0, true},
-        {"a bank credited up to minus the limit", "02-001", "01-001", Money::fromUnits(10), 0, false},
-        {"the bank credited one unit more", "02-001", "01-001", unit, 0, true},
-        {"credits that add up past the limit, the balance 0", "B-001", "02-002", limit, 0, true},
+        {"a cash account debited near the limit: its party-rule figure is beyond it, but not shown", "03-002", "01-001",
+         limit - Money::fromUnits(100), 0, false},
+        {"a party debited up to the limit", "03-003", "B-001", limit - party, 0, false},
+        {"the party debited one unit more", "03-003", "B-001", unit, 0, true},
+        {"a bank credited up to minus the limit", "02-001", "02-002", Money::fromUnits(10), 0, false},
+        {"the bank credited one unit more", "02-001", "02-002", unit, 0, true},
+        {"credits that add up past the limit, the balance 0", "B-001", "ZZ-001", limit, 0, true},
         {"an expense account up to the limit, by the cash rule", "03-001", "05-001", limit, 0, false},
         {"the expense account one unit past it", "04-001", "05-001", unit, 0, true},
         {"a withheld cheque counts in no balance", "01-001", "05-001", limit, 1, false},
-        {"a code without a chart row", "01-001", "NO-SUCH", unit, 0, false},
-        {"a code without a chart row past the limit", "01-001", "NO-SUCH", limit, 0, true},
-        {"a balance already beyond the limit brought closer", "02-009", "01-001", Money::fromUnits(1), 0, false},
-        {"a balance already beyond the limit moved further out", "01-001", "02-009", Money::fromUnits(1), 0, true},
+        {"a code without a chart row", "02-002", "NO-SUCH", unit, 0, false},
+        {"a code without a chart row past the limit", "ZZ-002", "NO-SUCH", limit, 0, true},
+        {"a balance already beyond the limit brought closer", "02-009", "02-002", Money::fromUnits(1), 0, false},
+        {"a balance already beyond the limit moved further out", "02-002", "02-009", Money::fromUnits(1), 0, true},
     };
     // Each case both ways: the accounts read before and after the write, and read after it only
     // with the journal row the write added (the form a voucher store uses).

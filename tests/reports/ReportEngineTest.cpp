@@ -4,13 +4,18 @@
 #include "Fixtures.h"
 #include "WindowDriver.h"
 #include "core/Error.h"
+#include "db/Transaction.h"
 #include "reports/engine/ReportControl.h"
+#include "reports/engine/ReportPreview.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPdfDocument>
+#include <QSpinBox>
+#include <QTest>
 
 namespace {
 
@@ -100,25 +105,69 @@ TEST(ReportEngine, GroupedPerUserReportWithTotalsAndRunningBalance)
     EXPECT_FALSE(filtered.contains(QStringLiteral("Someone else")));
 }
 
-// Without a presenter the report opens in the print preview: maximised, with the title.
-TEST(ReportEngine, PreviewIsMaximisedAndTitled)
+// Without a presenter the report opens in the print preview: maximised, with the title and the
+// page count; the page keys move from page to page, the page box jumps, only the pages near the
+// view are held as images however many are looked at, and Esc closes it.
+TEST(ReportEngine, PreviewIsMaximisedTitledAndPagedByItsKeys)
 {
     testing_support::AppFixture f;
     QDir(f.dir.path()).mkpath(QStringLiteral("dt"));
     ASSERT_TRUE(
         QFile::copy(QStringLiteral(":/reports/01rptCOA.rpt"), QDir(f.dir.path()).filePath(QStringLiteral("dt/01rptCOA.rpt"))));
+    {
+        db::DbTransaction t(f.db());
+        testing_support::CompanyBuilder chart(f.db());
+        for (int i = 1; i <= 600; ++i)
+            chart.account(QStringLiteral("002-%1").arg(1000 + i), QStringLiteral("EXPENSE ACCOUNT %1").arg(i),
+                          QStringLiteral("002"), {.type = QStringLiteral("EXPENSES")});
+        t.commit();
+    }
     reports::ReportControl control(*f.state);
-    QString title;
+    QString title, count;
     bool maximised = false;
-    // Closes the preview, so the launch returns.
+    int pages = 0, held = 0;
+    QList<int> visited;
     const testing_support::PreviewCloser closer([&](QDialog& d) {
         title = d.windowTitle();
         maximised = d.windowState().testFlag(Qt::WindowMaximized);
+        auto* preview = qobject_cast<reports::ReportPreview*>(&d);
+        ASSERT_NE(preview, nullptr);
+        pages = preview->layout().pagesKnown();
+        count = d.findChild<QLabel*>(QStringLiteral("pageCount"))->text();
+        auto* box = d.findChild<QSpinBox*>(QStringLiteral("pageBox"));
+        QWidget* view = preview->view();
+        const auto press = [&](Qt::Key key) {
+            QTest::keyClick(view, key);
+            visited << box->value();
+        };
+        visited << box->value();
+        for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_End, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_PageUp}) press(key);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("3"));
+        QTest::keyClick(box, Qt::Key_Return);
+        visited << preview->currentPage();
+        // Every page looked at once: the images held stay few.
+        view->setFocus();
+        press(Qt::Key_Home);
+        for (int n = 2; n <= pages; ++n) {
+            QTest::keyClick(view, Qt::Key_PageDown);
+            QCoreApplication::processEvents();
+            held = std::max(held, preview->view()->pagesHeld());
+        }
+        visited << box->value();
+        testing_support::pressEsc(view);
+        EXPECT_FALSE(d.isVisible());
     });
     ASSERT_TRUE(reports::LaunchReport(control, QStringLiteral("Chart of Accounts"), QStringLiteral("01rptCOA"),
                                       {QStringLiteral("Call ='1'"), QStringLiteral("Pad='1'")}));
     EXPECT_EQ(title, QStringLiteral("Chart of Accounts"));
     EXPECT_TRUE(maximised);
+    ASSERT_GE(pages, 10);
+    EXPECT_EQ(count, QStringLiteral("of %1").arg(pages));
+    EXPECT_EQ(visited, (QList<int>{1, 2, pages, pages, 1, 1, 3, 1, pages}));
+    EXPECT_GT(held, 0);
+    EXPECT_LE(held, 6);
     EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
 }
 

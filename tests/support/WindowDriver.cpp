@@ -46,7 +46,7 @@ PreviewCloser::PreviewCloser(std::function<void(QDialog&)> seen)
     watch_.setInterval(20);
     QObject::connect(&watch_, &QTimer::timeout, [seen = std::move(seen)] {
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->inherits("QPrintPreviewDialog")) return;
+        if (!d || !d->inherits("reports::ReportPreview") || !d->isVisible()) return;
         if (seen) seen(*d);
         d->reject();
     });

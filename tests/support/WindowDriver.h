@@ -55,8 +55,9 @@ private:
     QHash<QString, std::function<void(QDialog*)>> scripts_;
 };
 
-// Closes every print preview as soon as it opens, for as long as it lives, handing the preview
-// to `seen` first. The preview runs an event loop of its own, so it is watched by polling.
+// Closes every print preview (reports::ReportPreview) as soon as it opens, for as long as it
+// lives, handing the preview to `seen` first (which may press its keys). The preview runs an
+// event loop of its own, so it is watched by polling.
 class PreviewCloser {
 public:
     explicit PreviewCloser(std::function<void(QDialog&)> seen = {});

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testing_support::pressEnter;
@@ -183,6 +184,26 @@ TEST(JournalKinds, AmountEnterAndCancelFocus)
     w->cancel();
     EXPECT_NE(QApplication::focusWidget(), w->dtpTrnDate);
     EXPECT_EQ(f.journalCount(), 2);
+}
+
+// The amount box lets a lone "." through (it is the first point); Save then refuses it with the
+// box's notice instead of storing 0, and the entry stays for a correction.
+TEST(JournalKinds, ALonePointIsRefusedAtSave)
+{
+    JournalFixture f;
+    auto w = f.open("D07frmAdjustment");
+    w->cmdNew->click();
+    QTest::keyClicks(w->totAmount, ".");
+    ASSERT_EQ(w->totAmount->text(), ".");
+    ASSERT_TRUE(w->cmdSave->isEnabled());
+    f.messages.clear();
+    w->cmdSave->click();
+    EXPECT_EQ(f.messages.texts(), QStringList{"Invalid Input"});
+    EXPECT_EQ(f.journalCount(), 2);
+    EXPECT_TRUE(w->cmdSave->isEnabled());
+    QTest::keyClicks(w->totAmount, "5");
+    w->cmdSave->click();
+    EXPECT_EQ(f.journalColumn("J240105001", "Amount"), "0.5");
 }
 
 // No account to offer and no project: the window opens, refuses Save and stores nothing.

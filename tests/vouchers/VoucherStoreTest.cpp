@@ -1,6 +1,8 @@
 #include "OtherUser.h"
 #include "VoucherFixture.h"
+#include "core/AppState.h"
 #include "core/Error.h"
+#include "core/Settings.h"
 
 #include <functional>
 
@@ -54,6 +56,8 @@ TEST(VoucherStore, StoredRowPerKindAndChequeMode)
         {"cash expense: X number, E code, a typed 0, blank carrier", "D06frmExp", expense, "X240105001",
          "O'Hara's \"rent\"; DROP TABLE x", "E", "0", "   ", "-", 0},
         {"cheque expense", "D06frmExp", chequeExpense, "X240105002", "01-Dec-24", "BE", "7", "-", "-", 1},
+        {"adjustment with one account on both sides", "D07frmAdjustment", cashEntry("C-001", "C-001", "300"), "J240105001", "-",
+         "J", "300", "-", "-", 0},
     };
     VoucherFixture f;
     for (const Case& c : cases) {
@@ -193,7 +197,8 @@ TEST(VoucherStore, AmountsAreReadStrictlyAndStayWithinTheLimit)
         {"a lone point", ".", {}, msg::InvalidInput},
         {"a number followed by text", "12.5x", {}, msg::InvalidInput},
         {"a sign the box does not take", "-5", {}, msg::InvalidInput},
-        {"thousands separators", "1,000.50", "1000.5", {}},
+        {"thousands separators the box does not take", "1,000.50", {}, msg::InvalidInput},
+        {"a plus sign", "+5", {}, msg::InvalidInput},
         {"a typed 0", "0", "0", {}},
         {"a point at either end", " 5. ", "5", {}},
         {"the limit", "99999999999.9999", "99999999999.9999", {}},
@@ -289,22 +294,40 @@ TEST(VoucherStore, AnEditKeepsADishonouredCheque)
     }
 }
 
-// Two users storing receipts of one day at the same moment on one company file: the second waits
-// while the first is held inside its transaction, then stores under the next number.
-TEST(VoucherStore, TwoUsersStoringAtOnceGetNumbersOfTheirOwn)
+// Two program copies store receipts of one day at the same moment: the second waits for the
+// first's commit (its transaction begins as a writer, so it is never refused at once), then draws
+// the next number and sees the first voucher in the day total. Two that fit are both stored under
+// distinct numbers; one that would take the day total past the amount limit is refused with
+// nothing written.
+TEST(VoucherStore, TwoStoresAtOnceWaitAndSeeEachOther)
 {
-    VoucherFixture f;
-    const VoucherKind& receipt = f.kind("D01frmRecVouR");
-    QString bens;
-    testing_support::OtherUser ben(f.companyPath, f.state->settings().CompanyDbPassword, [&](db::Connection& c) {
-        bens = VoucherStore(c, QStringLiteral("BEN"), false).store(receipt, cashEntry("01-001", "C-001", "20"));
-    });
-    VoucherStore anna = f.store();
-    anna.beforeCommit = [&] { ASSERT_TRUE(ben.startAndAwaitLockWait()); };
-    EXPECT_EQ(anna.store(receipt, cashEntry("01-001", "C-001", "10")), "R240105001");
-    EXPECT_EQ(ben.finish().toStdString(), "");
-    EXPECT_TRUE(ben.waited());
-    EXPECT_EQ(bens, "R240105002");
-    EXPECT_EQ(f.journalColumn("R240105002", "Amount"), "20");
-    EXPECT_EQ(f.journalCount(), 2);
+    struct Case {
+        const char* what;
+        QString first, second;
+        QString refusal;  // of the second; empty: stored
+    };
+    const QList<Case> cases{
+        {"both fit", "10", "20", {}},
+        {"together past the limit", "60000000000", "60000000000", core::Money::TooLargeMessage},
+    };
+    for (const Case& c : cases) {
+        VoucherFixture f;
+        QString secondNumber;
+        testing_support::OtherUser second(f.companyPath, f.state->settings().CompanyDbPassword, [&](db::Connection& other) {
+            secondNumber = VoucherStore(other, QStringLiteral("BOB"), false)
+                               .store(f.kind("D01frmRecVouR"), cashEntry("02-001", "S-001", c.second));
+        });
+        VoucherStore first = f.store();
+        // The first store holds its transaction, its row written, until the second waits for it.
+        first.beforeCommit = [&] { ASSERT_TRUE(second.startAndAwaitLockWait()); };
+        const QString number = first.store(f.kind("D01frmRecVouR"), cashEntry("01-001", "C-001", c.first));
+
+        EXPECT_EQ(number, "R240105001") << c.what;
+        EXPECT_EQ(second.finish(), c.refusal) << c.what;
+        EXPECT_TRUE(second.waited()) << c.what;
+        EXPECT_EQ(secondNumber, c.refusal.isEmpty() ? QStringLiteral("R240105002") : QString()) << c.what;
+        EXPECT_EQ(f.journalCount(), c.refusal.isEmpty() ? 2 : 1) << c.what;
+        EXPECT_EQ(f.journalColumn("R240105001", "Amount"), c.first) << c.what;
+        if (c.refusal.isEmpty()) EXPECT_EQ(f.journalColumn("R240105002", "Amount"), c.second) << c.what;
+    }
 }

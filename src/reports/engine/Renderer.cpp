@@ -790,7 +790,7 @@ bool ReportLayout::advance(int pages, int budgetMs, core::Progress* progress)
     QElapsedTimer clock;
     clock.start();
     constexpr size_t Chunk = 4096;
-    const QString what = QStringLiteral("Laying out the pages…");
+    const QString what = QStringLiteral("Laying out the pages...");
     while (!pass_->done && pagesKnown() < pages) {
         if (budgetMs >= 0 && clock.elapsed() >= budgetMs) break;
         if (pass_->nextStep >= rows_->size() && !rows_->atEnd()) rows_->fetch(Chunk);
@@ -857,10 +857,10 @@ void ReportLayout::drawAll(QPainter& painter, core::Progress* progress) const
     const int total = static_cast<int>(pass_->pages.size());
     Renderer r(pass_->frame, *rows_, total, &pass_->documentPages);
     r.setPainter(&painter, 1.0);
-    const QString what = QStringLiteral("Printing page %1 of %2…");
+    const QString what = QStringLiteral("Drawing the pages...");
     r.onPageStart = [&](int page) {
         if (page > 1) device_.newPage();
-        if (progress) progress->step(what.arg(page).arg(total), page - 1, total);
+        if (progress) progress->step(what, page - 1, total);
     };
     for (size_t k = 0; k <= rows_->size(); ++k) r.step(k);
 }

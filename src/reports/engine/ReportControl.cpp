@@ -4,14 +4,13 @@
 #include "core/Error.h"
 #include "core/MessageService.h"
 #include "db/CompanyInfo.h"
+#include "reports/engine/ReportPreview.h"
+#include "ui/Form.h"
 #include "ui/WaitCursor.h"
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -44,7 +43,11 @@ void ReportControl::runEngine()
         report = prepareReport(state_.CompanyDb, def, Formulas, SelectionFormula, ctx, Rows);
     }
     if (presenter_) presenter_(*report);
-    else showPrintPreview(*report, window_, state_.messages());
+    else {
+        // The window's environment is told of the progress windows (tests drive them).
+        auto* form = dynamic_cast<ui::Form*>(window_.data());
+        showPrintPreview(*report, window_, state_.messages(), form ? &form->env() : nullptr);
+    }
 }
 
 QString reportFilePath(const core::AppState& state, const QString& baseName)
@@ -76,33 +79,6 @@ bool LaunchReport(ReportControl& control, const std::optional<QString>& title, c
         control.state().messages().errorNotice(e);
         return false;
     }
-}
-
-void showPrintPreview(const PreparedReport& report, QWidget* parent, core::MessageService& messages)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(report.context().title);
-    report.setUpPage(printer);
-    // A report that cannot be laid out (totals out of range, say) fails here, before an empty
-    // preview opens, and the launch shows the error notice.
-    report.pageCount(printer);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(report.context().title);
-    QString failure;
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* p) {
-        try {
-            report.render(*p);
-        } catch (const std::exception& e) {
-            if (failure.isEmpty()) failure = QString::fromUtf8(e.what());
-        }
-    });
-    // Maximised; the geometry also covers desktops without a window manager.
-    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        dialog.setGeometry(screen->availableGeometry());
-    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
-    dialog.exec();
-    if (!failure.isEmpty()) messages.errorNotice(failure);
 }
 
 DeferredLaunch::DeferredLaunch(QWidget* window, core::MessageService& messages, std::function<void()> launchAtTick)

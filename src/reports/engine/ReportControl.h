@@ -34,7 +34,7 @@ public:
     // company file at the launch. Each launch clears them when it ends.
     std::shared_ptr<const RowSet> Rows;
 
-    // Shows a prepared report; the default is the maximised print preview.
+    // Shows a prepared report; the default is the maximised print preview (ReportPreview.h).
     using Presenter = std::function<void(const PreparedReport&)>;
     // Runs the control (the launch's last step); the default reads the definition, prepares the
     // report and hands it to the presenter. Tests replace either one.
@@ -67,10 +67,6 @@ QString reportFilePath(const core::AppState& state, const QString& baseName);
 // memory are used by this launch and then dropped, whatever its outcome.
 bool LaunchReport(ReportControl& control, const std::optional<QString>& title, const QString& baseName,
                   const QStringList& formulas, const std::optional<QString>& selection = std::nullopt);
-
-// The print preview: a maximised QPrintPreviewDialog with the report's title, drawn by the
-// renderer. A fault while drawing shows the error notice once, after the preview closes.
-void showPrintPreview(const PreparedReport& report, QWidget* parent, core::MessageService& messages);
 
 // The deferred launch of a window: its one-shot timer `Timer1`, idle from load until Preview.
 // Preview sets the hourglass, refills the window's data and arms the timer; the first tick runs

@@ -101,6 +101,7 @@ public:
     QueryRows(std::shared_ptr<db::Connection> db, FetchPlan plan) : db_(std::move(db)), plan_(std::move(plan)) {}
     const QStringList& columns() const override { return plan_.columns; }
     std::shared_ptr<RowCursor> open() const override { return std::make_shared<QueryCursor>(db_, plan_); }
+    db::Connection* connection() const override { return db_.get(); }
 
 private:
     std::shared_ptr<db::Connection> db_;

@@ -52,6 +52,8 @@ public:
     virtual const QStringList& columns() const = 0;
     // Starts a reading of the rows in report order; nothing is read before the first fetch.
     virtual std::shared_ptr<RowCursor> open() const = 0;
+    // The connection the rows are read through (null: rows held in memory).
+    virtual db::Connection* connection() const { return nullptr; }
     // Walks every row in order, one list of values per row (tests, benchmarks).
     void forEach(const std::function<void(const QVariantList&)>& visit) const;
 };

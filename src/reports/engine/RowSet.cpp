@@ -2,11 +2,44 @@
 
 #include "core/Error.h"
 
-#include <QHashFunctions>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace reports {
+
+namespace {
+
+// A money figure not worked out yet.
+constexpr std::int64_t NoMoney = std::numeric_limits<std::int64_t>::min();
+// Texts longer than this are kept as other values.
+constexpr qsizetype MaxText = 0xFFFFFF;
+
+std::size_t mix(std::uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return std::size_t(h);
+}
+
+// A text's hash over its UTF-16 code units, however it is stored.
+template <class Unit>
+std::size_t hashText(const Unit* units, size_t n)
+{
+    std::uint64_t h = 1469598103934665603ULL;
+    for (size_t i = 0; i < n; ++i) h = (h ^ std::uint64_t(units[i])) * 1099511628211ULL;
+    return mix(h);
+}
+
+std::size_t hashNumber(std::uint8_t kind, std::uint64_t data) { return mix(data * 31 + kind); }
+
+bool isLatin1(const QString& s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 256; });
+}
+
+}  // namespace
 
 RowSet::RowSet(QStringList columns) : names_(std::move(columns)), columns_(names_.size()) {}
 
@@ -24,101 +57,68 @@ int RowSet::requireColumn(QAnyStringView name, const QString& what) const
     return i;
 }
 
-RowSet::Value RowSet::describe(const QVariant& v, Column& c, bool& store)
+void RowSet::Column::push(std::uint32_t id)
 {
-    Value out;
-    store = false;
-    if (!v.isValid()) return out;
-    out.type = v.typeId();
-    if (v.isNull()) {
-        out.kind = Value::Null;
-        return out;
+    if (!isWide && id > std::numeric_limits<std::uint16_t>::max()) widen();
+    if (isWide) {
+        if (wide.empty() || wide.back().size() == BlockRows) wide.emplace_back().reserve(BlockRows);
+        wide.back().push_back(id);
+    } else {
+        if (narrow.empty() || narrow.back().size() == BlockRows) narrow.emplace_back().reserve(BlockRows);
+        narrow.back().push_back(std::uint16_t(id));
     }
-    switch (out.type) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        out.kind = Value::Int;
-        out.i = v.toLongLong();
-        return out;
-    case QMetaType::Double:
-        out.kind = Value::Double;
-        out.d = v.toDouble();
-        return out;
-    case QMetaType::QString: out.kind = Value::Text; return out;
-    default: break;
-    }
-    // Values of other types are rare (a window's own columns): kept as given, each on its own.
-    out.kind = Value::Other;
-    out.at = c.others.size();
-    store = true;
-    return out;
 }
 
-QVariant RowSet::toVariant(const Column& c, const Value& v)
+void RowSet::Column::widen()
 {
-    switch (v.kind) {
-    case Value::Invalid: return {};
-    case Value::Null: return QVariant(QMetaType(v.type));
-    case Value::Int: return v.type == QMetaType::Int ? QVariant(int(v.i)) : QVariant(qlonglong(v.i));
-    case Value::Double: return QVariant(v.d);
-    case Value::Text: return QString(reinterpret_cast<const QChar*>(c.text.data() + v.at), qsizetype(v.size));
-    case Value::Other: return c.others[size_t(v.at)];
+    for (std::vector<std::uint16_t>& block : narrow) {
+        std::vector<std::uint32_t>& w = wide.emplace_back();
+        w.reserve(BlockRows);
+        w.assign(block.begin(), block.end());
+        std::vector<std::uint16_t>().swap(block);
+    }
+    narrow.clear();
+    isWide = true;
+}
+
+QVariant RowSet::toVariant(const Column& c, std::uint32_t id)
+{
+    const std::uint64_t d = c.data[id];
+    switch (Kind(c.kinds[id])) {
+    case Invalid: return {};
+    case Null: return QVariant(QMetaType(int(d)));
+    case Int: return QVariant(int(qint64(d)));
+    case LongLong: return QVariant(qlonglong(d));
+    case Double: {
+        double v;
+        std::memcpy(&v, &d, sizeof v);
+        return QVariant(v);
+    }
+    case Latin1: return QString::fromLatin1(c.text.data() + (d >> 24), qsizetype(d & MaxText));
+    case Utf16: return QString(reinterpret_cast<const QChar*>(c.text.data() + (d >> 24)), qsizetype(d & MaxText));
+    case Other: return c.others[size_t(d)];
     }
     return {};
 }
 
-namespace {
-
-std::size_t mix(std::size_t h)
+std::size_t RowSet::hashAt(const Column& c, std::uint32_t id)
 {
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    return h;
-}
-
-}  // namespace
-
-std::size_t RowSet::hashOf(const Column& c, const Value& v, const QVariant& original)
-{
-    std::size_t h = mix(std::size_t(v.kind) * 31 + std::size_t(v.type));
-    switch (v.kind) {
-    case Value::Int: return mix(h ^ std::size_t(v.i));
-    case Value::Double: {
-        std::uint64_t bits;
-        std::memcpy(&bits, &v.d, sizeof bits);
-        return mix(h ^ bits);
-    }
-    case Value::Text:
-        if (original.isValid()) return mix(h ^ qHash(original.toString()));
-        return mix(h ^ qHash(QStringView(c.text.data() + v.at, qsizetype(v.size))));
-    default: return h;
-    }
-}
-
-bool RowSet::equal(const Column& c, const Value& a, const Value& b)
-{
-    if (a.kind != b.kind || a.type != b.type) return false;
-    switch (a.kind) {
-    case Value::Int: return a.i == b.i;
-    case Value::Double: return std::memcmp(&a.d, &b.d, sizeof a.d) == 0;
-    case Value::Text:
-        return a.size == b.size && std::equal(c.text.begin() + qsizetype(a.at), c.text.begin() + qsizetype(a.at + a.size),
-                                              c.text.begin() + qsizetype(b.at));
-    case Value::Other: return false;
-    default: return true;
+    const std::uint64_t d = c.data[id];
+    switch (Kind(c.kinds[id])) {
+    case Latin1: return hashText(reinterpret_cast<const unsigned char*>(c.text.data() + (d >> 24)), size_t(d & MaxText));
+    case Utf16: return hashText(reinterpret_cast<const char16_t*>(c.text.data() + (d >> 24)), size_t(d & MaxText));
+    default: return hashNumber(c.kinds[id], d);
     }
 }
 
 void RowSet::rehash(Column& c)
 {
     size_t n = 64;
-    while (n < c.values.size() * 2 + 2) n *= 2;
+    while (n < c.kinds.size() * 2 + 2) n *= 2;
     c.lookup.assign(n, 0);
-    for (std::uint32_t id = 0; id < c.values.size(); ++id) {
-        const Value& v = c.values[id];
-        if (v.kind == Value::Other) continue;
-        size_t at = hashOf(c, v, QVariant()) & (n - 1);
+    for (std::uint32_t id = 0; id < c.kinds.size(); ++id) {
+        if (c.kinds[id] == Other) continue;
+        size_t at = hashAt(c, id) & (n - 1);
         while (c.lookup[at] != 0) at = (at + 1) & (n - 1);
         c.lookup[at] = id + 1;
     }
@@ -126,38 +126,79 @@ void RowSet::rehash(Column& c)
 
 std::uint32_t RowSet::intern(Column& c, const QVariant& v)
 {
-    bool other = false;
-    Value probe = describe(v, c, other);
-    if (other) {
-        c.others.push_back(v);
-        c.values.push_back(probe);
-        return std::uint32_t(c.values.size() - 1);
-    }
-    if (c.lookup.empty() || (c.values.size() + 1) * 2 > c.lookup.size()) rehash(c);
-    const size_t mask = c.lookup.size() - 1;
-    const std::size_t h = hashOf(c, probe, v);
-    const QString text = probe.kind == Value::Text ? v.toString() : QString();
-    size_t at = h & mask;
-    for (; c.lookup[at] != 0; at = (at + 1) & mask) {
-        const Value& known = c.values[c.lookup[at] - 1];
-        if (known.kind != probe.kind || known.type != probe.type) continue;
-        if (probe.kind == Value::Text) {
-            if (known.size == std::uint32_t(text.size()) &&
-                std::equal(text.begin(), text.end(), c.text.begin() + qsizetype(known.at),
-                           [](QChar a, char16_t b) { return a.unicode() == b; }))
-                return c.lookup[at] - 1;
-        } else if (equal(c, known, probe)) {
-            return c.lookup[at] - 1;
+    Kind kind = Other;
+    std::uint64_t data = 0;
+    QString text;
+    if (!v.isValid()) {
+        kind = Invalid;
+    } else if (v.isNull()) {
+        kind = Null;
+        data = std::uint64_t(v.typeId());
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+            kind = Int;
+            data = std::uint64_t(qint64(v.toInt()));
+            break;
+        case QMetaType::LongLong:
+            kind = LongLong;
+            data = std::uint64_t(v.toLongLong());
+            break;
+        case QMetaType::Double: {
+            kind = Double;
+            const double d = v.toDouble();
+            std::memcpy(&data, &d, sizeof data);
+            break;
+        }
+        case QMetaType::QString:
+            text = v.toString();
+            if (text.size() <= MaxText) kind = isLatin1(text) ? Latin1 : Utf16;
+            break;
+        default: break;
         }
     }
-    if (probe.kind == Value::Text) {
-        probe.at = c.text.size();
-        probe.size = std::uint32_t(text.size());
-        const char16_t* chars = reinterpret_cast<const char16_t*>(text.utf16());
-        c.text.insert(c.text.end(), chars, chars + text.size());
+    if (kind == Other) {
+        // Values of other types are rare (a window's own columns): kept as given, each on its own.
+        c.kinds.push_back(Other);
+        c.data.push_back(c.others.size());
+        c.others.push_back(v);
+        return std::uint32_t(c.kinds.size() - 1);
     }
-    c.values.push_back(probe);
-    const std::uint32_t id = std::uint32_t(c.values.size() - 1);
+    if (c.lookup.empty() || (c.kinds.size() + 1) * 2 > c.lookup.size()) rehash(c);
+    const size_t mask = c.lookup.size() - 1;
+    const bool isText = kind == Latin1 || kind == Utf16;
+    const std::size_t h =
+        isText ? hashText(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())) : hashNumber(kind, data);
+    size_t at = h & mask;
+    for (; c.lookup[at] != 0; at = (at + 1) & mask) {
+        const std::uint32_t id = c.lookup[at] - 1;
+        if (c.kinds[id] != kind) continue;
+        const std::uint64_t known = c.data[id];
+        if (!isText) {
+            if (known == data) return id;
+            continue;
+        }
+        if (qsizetype(known & MaxText) != text.size()) continue;
+        const char* stored = c.text.data() + (known >> 24);
+        const bool equal = kind == Latin1 ? std::equal(text.begin(), text.end(), reinterpret_cast<const unsigned char*>(stored),
+                                                       [](QChar a, unsigned char b) { return a.unicode() == b; })
+                                          : std::memcmp(stored, text.utf16(), size_t(text.size()) * 2) == 0;
+        if (equal) return id;
+    }
+    if (isText) {
+        if (kind == Utf16 && c.text.size() % 2) c.text.push_back(0);
+        const std::uint64_t offset = c.text.size();
+        if (kind == Latin1) {
+            for (QChar ch : text) c.text.push_back(char(ch.unicode()));
+        } else {
+            const char* bytes = reinterpret_cast<const char*>(text.utf16());
+            c.text.insert(c.text.end(), bytes, bytes + text.size() * 2);
+        }
+        data = (offset << 24) | std::uint64_t(text.size());
+    }
+    c.kinds.push_back(kind);
+    c.data.push_back(data);
+    const std::uint32_t id = std::uint32_t(c.kinds.size() - 1);
     c.lookup[at] = id + 1;
     return id;
 }
@@ -165,7 +206,7 @@ std::uint32_t RowSet::intern(Column& c, const QVariant& v)
 void RowSet::append(const QVariantList& values)
 {
     for (size_t i = 0; i < columns_.size(); ++i)
-        columns_[i].cells.push_back(intern(columns_[i], qsizetype(i) < values.size() ? values[qsizetype(i)] : QVariant()));
+        columns_[i].push(intern(columns_[i], qsizetype(i) < values.size() ? values[qsizetype(i)] : QVariant()));
     ++rows_;
 }
 
@@ -173,7 +214,7 @@ QVariant RowSet::value(size_t row, int column) const
 {
     if (column < 0 || size_t(column) >= columns_.size() || row >= rows_) return {};
     const Column& c = columns_[size_t(column)];
-    return toVariant(c, c.values[c.cells[row]]);
+    return toVariant(c, c.cell(row));
 }
 
 QVariantList RowSet::row(size_t r) const
@@ -188,37 +229,32 @@ core::Money RowSet::money(size_t row, int column) const
 {
     if (column < 0 || size_t(column) >= columns_.size() || row >= rows_) return {};
     const Column& c = columns_[size_t(column)];
-    const std::uint32_t id = c.cells[row];
-    if (c.moneyKnown.size() < c.values.size()) {
-        c.moneyKnown.resize(c.values.size(), 0);
-        c.money.resize(c.values.size());
-    }
-    if (!c.moneyKnown[id]) {
-        c.money[id] = core::Money::fromVariant(toVariant(c, c.values[id]));
-        c.moneyKnown[id] = 1;
-    }
-    return c.money[id];
+    const std::uint32_t id = c.cell(row);
+    if (c.money.size() < c.kinds.size()) c.money.resize(c.kinds.size(), NoMoney);
+    if (c.money[id] != NoMoney) return core::Money::fromRaw(c.money[id]);
+    const core::Money m = core::Money::fromVariant(toVariant(c, id));
+    c.money[id] = m.raw();
+    return m;
 }
 
 bool RowSet::same(size_t a, size_t b, int column) const
 {
     if (column < 0 || size_t(column) >= columns_.size()) return true;
     const Column& c = columns_[size_t(column)];
-    const std::uint32_t x = c.cells[a], y = c.cells[b];
+    const std::uint32_t x = c.cell(a), y = c.cell(b);
     if (x == y) return true;
-    const Value &u = c.values[x], &v = c.values[y];
     // Distinct texts, or distinct whole numbers of one type, differ; anything else compares as
     // QVariant does (a whole number and a double of equal value, a null and an empty text).
-    if (u.kind == Value::Text && v.kind == Value::Text) return false;
-    if (u.kind == Value::Int && v.kind == Value::Int && u.type == v.type) return false;
-    return toVariant(c, u) == toVariant(c, v);
+    const Kind u = Kind(c.kinds[x]), v = Kind(c.kinds[y]);
+    if ((u == Latin1 || u == Utf16) && (v == Latin1 || v == Utf16)) return false;
+    if (u == v && (u == Int || u == LongLong)) return false;
+    return toVariant(c, x) == toVariant(c, y);
 }
 
 void RowSet::addColumn(const QString& name, const std::function<QVariant(size_t row)>& valueOf)
 {
     Column c;
-    c.cells.reserve(rows_);
-    for (size_t r = 0; r < rows_; ++r) c.cells.push_back(intern(c, valueOf(r)));
+    for (size_t r = 0; r < rows_; ++r) c.push(intern(c, valueOf(r)));
     names_ << name;
     columns_.push_back(std::move(c));
 }
@@ -226,10 +262,12 @@ void RowSet::addColumn(const QString& name, const std::function<QVariant(size_t 
 void RowSet::reorder(const std::vector<size_t>& order)
 {
     if (order.size() != rows_) throw core::Error(QStringLiteral("The rows cannot be put in that order."));
-    std::vector<std::uint32_t> cells(rows_);
     for (Column& c : columns_) {
-        for (size_t i = 0; i < rows_; ++i) cells[i] = c.cells[order[i]];
-        c.cells.swap(cells);
+        Column moved;
+        moved.isWide = c.isWide;
+        for (size_t i = 0; i < rows_; ++i) moved.push(c.cell(order[i]));
+        c.narrow = std::move(moved.narrow);
+        c.wide = std::move(moved.wide);
     }
 }
 
@@ -237,8 +275,10 @@ void RowSet::finish()
 {
     for (Column& c : columns_) {
         std::vector<std::uint32_t>().swap(c.lookup);
-        c.cells.shrink_to_fit();
-        c.values.shrink_to_fit();
+        if (!c.narrow.empty()) c.narrow.back().shrink_to_fit();
+        if (!c.wide.empty()) c.wide.back().shrink_to_fit();
+        c.kinds.shrink_to_fit();
+        c.data.shrink_to_fit();
         c.text.shrink_to_fit();
     }
 }
@@ -246,10 +286,13 @@ void RowSet::finish()
 size_t RowSet::memoryBytes() const
 {
     size_t n = 0;
-    for (const Column& c : columns_)
-        n += c.cells.capacity() * sizeof(std::uint32_t) + c.values.capacity() * sizeof(Value) +
-             c.text.capacity() * sizeof(char16_t) + c.lookup.capacity() * sizeof(std::uint32_t) +
-             c.money.capacity() * sizeof(core::Money) + c.moneyKnown.capacity() + c.others.size() * sizeof(QVariant);
+    for (const Column& c : columns_) {
+        for (const auto& b : c.narrow) n += b.capacity() * sizeof(std::uint16_t);
+        for (const auto& b : c.wide) n += b.capacity() * sizeof(std::uint32_t);
+        n += c.kinds.capacity() + c.data.capacity() * sizeof(std::uint64_t) + c.text.capacity() +
+             c.others.capacity() * sizeof(QVariant) + c.lookup.capacity() * sizeof(std::uint32_t) +
+             c.money.capacity() * sizeof(std::int64_t);
+    }
     return n;
 }
 

@@ -12,9 +12,11 @@
 namespace reports {
 
 // Rows held in memory, in order, column by column. Each column keeps each of its distinct values
-// once and one 32-bit number per row, so a report of a million rows takes tens of megabytes
-// instead of a QVariant per cell. A value reads back exactly as it was added (its type too: a
-// whole number stays a whole number, a null stays a null).
+// once (a text in one byte a character where it can) and a 16-bit number per row while it has
+// at most 65,536 of them, a 32-bit one after; rows are kept in blocks, so that adding rows never
+// copies those already held. A million rows of a report take tens of megabytes instead of a
+// QVariant per cell. A value reads back exactly as it was added (its type too: a whole number
+// stays a whole number, a null stays a null of its type).
 class RowSet {
 public:
     RowSet() = default;
@@ -27,7 +29,7 @@ public:
     const QStringList& columns() const { return names_; }
     // The column of this name (any case), or -1.
     int columnIndex(QAnyStringView name) const;
-    // The column of this name; raises core::Error naming `what` (the rows' owner) when missing.
+    // The column of this name; raises core::Error "<what> have no column <name>." when missing.
     int requireColumn(QAnyStringView name, const QString& what) const;
     size_t size() const { return rows_; }
     bool empty() const { return rows_ == 0; }
@@ -53,33 +55,34 @@ public:
     size_t memoryBytes() const;
 
 private:
-    // One distinct value of a column.
-    struct Value {
-        enum Kind : std::uint8_t { Invalid, Null, Int, Double, Text, Other } kind = Invalid;
-        int type = 0;            // the QVariant's type id (Int, Double, Other: as added; Null: the null's type)
-        std::uint32_t size = 0;  // Text: its length
-        union {
-            qint64 i;
-            double d;
-            std::uint64_t at;  // Text: offset into the column's characters; Other: index into `others`
-        };
-        Value() : i(0) {}
-    };
+    static constexpr size_t BlockRows = 65536;
+
+    // What a distinct value is; its 8 bytes of data hold the number, the null's type, the text's
+    // place and length, or the index of a value of another type.
+    enum Kind : std::uint8_t { Invalid, Null, Int, LongLong, Double, Latin1, Utf16, Other };
+
     struct Column {
-        std::vector<std::uint32_t> cells;  // per row: the index of its value
-        std::vector<Value> values;
-        std::vector<char16_t> text;
-        std::vector<QVariant> others;       // values of other types, kept as given
-        std::vector<std::uint32_t> lookup;  // open-addressed look-up of values (index + 1), while adding
-        mutable std::vector<core::Money> money;
-        mutable std::vector<std::uint8_t> moneyKnown;
+        std::vector<std::vector<std::uint16_t>> narrow;  // per block of rows: the value of each row
+        std::vector<std::vector<std::uint32_t>> wide;    // the same once the column has many values
+        bool isWide = false;
+        std::vector<std::uint8_t> kinds;  // per distinct value
+        std::vector<std::uint64_t> data;
+        std::vector<char> text;                   // the texts' characters: one byte each, or two (aligned)
+        std::vector<QVariant> others;             // values of other types, kept as given
+        std::vector<std::uint32_t> lookup;        // open-addressed: value index + 1, while adding
+        mutable std::vector<std::int64_t> money;  // per value: its amount's raw figure, once worked out
+
+        std::uint32_t cell(size_t row) const
+        {
+            return isWide ? wide[row / BlockRows][row % BlockRows] : narrow[row / BlockRows][row % BlockRows];
+        }
+        void push(std::uint32_t id);
+        void widen();
     };
 
-    static Value describe(const QVariant& v, Column& c, bool& store);
-    static QVariant toVariant(const Column& c, const Value& v);
-    static std::size_t hashOf(const Column& c, const Value& v, const QVariant& original);
-    static bool equal(const Column& c, const Value& a, const Value& b);
+    static QVariant toVariant(const Column& c, std::uint32_t id);
     static std::uint32_t intern(Column& c, const QVariant& v);
+    static std::size_t hashAt(const Column& c, std::uint32_t id);
     static void rehash(Column& c);
 
     QStringList names_;

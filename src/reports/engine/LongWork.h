@@ -1,0 +1,46 @@
+#pragma once
+#include "core/Progress.h"
+#include "db/Connection.h"
+#include "ui/WorkProgress.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace ui {
+class Env;
+}
+
+namespace reports {
+
+// Long report work shown with its progress (ui::WorkProgress, after a second): the steps the
+// work reports, and the statements of the connection in between (a fill, the sort of a long
+// report's rows). Cancel is raised as core::Cancelled, also when it stopped a statement halfway;
+// the statements that undo the work (a roll-back) still run.
+class LongWork : public core::Progress {
+public:
+    // `env` (may be null) is told of the progress window as it shows.
+    LongWork(ui::Env* env, QWidget* parent, db::Connection* db, const QString& what, int showAfterMs = 1000);
+    ~LongWork() override;
+    LongWork(const LongWork&) = delete;
+    LongWork& operator=(const LongWork&) = delete;
+
+    void step(const QString& what, qint64 done, qint64 total) override;
+    // Runs the work; raises core::Cancelled when the user cancelled it.
+    void run(const std::function<void()>& work);
+    bool cancelled() const { return progress_.cancelled(); }
+
+private:
+    bool tick();
+
+    ui::WorkProgress progress_;
+    db::Connection* db_;
+    QString what_;
+    int stage_ = 0;
+    qint64 done_ = 0, total_ = 0;
+    bool interrupted_ = false;
+};
+
+}  // namespace reports
