@@ -328,6 +328,8 @@ TEST(VoucherStore, TwoStoresAtOnceWaitAndSeeEachOther)
         EXPECT_EQ(secondNumber, c.refusal.isEmpty() ? QStringLiteral("R240105002") : QString()) << c.what;
         EXPECT_EQ(f.journalCount(), c.refusal.isEmpty() ? 2 : 1) << c.what;
         EXPECT_EQ(f.journalColumn("R240105001", "Amount"), c.first) << c.what;
-        if (c.refusal.isEmpty()) EXPECT_EQ(f.journalColumn("R240105002", "Amount"), c.second) << c.what;
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(f.journalColumn("R240105002", "Amount"), c.second) << c.what;
+        }
     }
 }
