@@ -520,12 +520,14 @@ void StoreSaleMemo(benchmark::State& state)
 }
 BENCHMARK(StoreSaleMemo)->Iterations(90)->Unit(benchmark::kMillisecond);
 
-// The checks every store makes (the party is one of the kind's, lines are staged) and the pay
-// account's status read for the header, as bare SQL.
+// The checks every store makes (the party is one of the kind's, lines are staged), the pay
+// account's status read for the header and the amount limit's one read of each balance the
+// store changes, as bare SQL.
 struct StoreChecks {
     StoreChecks(const char* staging, int partyType)
-        : party(book()->handle()), staged(book()->handle()), payAccount(book()->handle())
+        : party(book()->handle()), staged(book()->handle()), payAccount(book()->handle()), balance(book()->handle())
     {
+        balance.prepare(accounts::BalanceLimit::termsSql());
         party.prepare(QStringLiteral("SELECT 1 FROM tblChartOfAccount WHERE tCustcode = :c AND nLevel = 1 AND (nCustType = :k "
                                      "OR nCustType = 9)"));
         party.bindValue(QStringLiteral(":k"), partyType);
@@ -538,6 +540,10 @@ struct StoreChecks {
         read(staged, QStringLiteral(":u"), user);
     }
     void payAccountStatus(const QString& account) { read(payAccount, QStringLiteral(":c"), account); }
+    void balances(const QStringList& accounts)
+    {
+        for (const QString& account : accounts) read(balance, QStringLiteral(":code"), account);
+    }
     static void read(QSqlQuery& q, const QString& name, const QString& value)
     {
         q.bindValue(name, value);
@@ -545,11 +551,11 @@ struct StoreChecks {
         if (!q.next()) throw core::Error(QStringLiteral("a store check found nothing"));
         q.finish();
     }
-    QSqlQuery party, staged, payAccount;
+    QSqlQuery party, staged, payAccount, balance;
 };
 
-// The same work by hand: checks, number, lines from staging, serial marks, the pay account read,
-// header, staging emptied.
+// The same work by hand: checks, the balances read once for the amount limit, number, lines from
+// staging, serial marks, the pay account read, header, staging emptied.
 void StoreSaleMemoBareSql(benchmark::State& state)
 {
     StoreChecks checks("\"6tblSaleTemp\"", 7);
@@ -573,6 +579,7 @@ void StoreSaleMemoBareSql(benchmark::State& state)
         [&] {
             tx.exec(QStringLiteral("BEGIN IMMEDIATE"));
             checks.partyAndLines(code(BusyCustomer), QStringLiteral("SALES"));
+            checks.balances({code(BusyCustomer), code(BusyAccount)});
             top.bindValue(QStringLiteral(":lo"), busyDayMemo("000"));
             top.bindValue(QStringLiteral(":hi"), busyDayMemo("999"));
             top.exec();
@@ -716,7 +723,8 @@ void EditAndStoreSaleMemo(benchmark::State& state)
 BENCHMARK(EditAndStoreSaleMemo)->Iterations(90)->Unit(benchmark::kMillisecond);
 
 // The same statements on the driver: Edit (the memo checked open, the staging rows replaced by
-// its lines, its header read) and Save (checked open, party and lines checked, serials released,
+// its lines, its header read) and Save (checked open, party and lines checked, the party's and
+// pay account's balances read once for the amount limit, serials released,
 // lines and header rewritten, serials marked, the pay account read, staging emptied).
 void EditAndStoreSaleMemoBareSql(benchmark::State& state)
 {
@@ -760,6 +768,7 @@ void EditAndStoreSaleMemoBareSql(benchmark::State& state)
         "(SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND f.tDesc = s.tDesc) FROM "
         "\"6tblSaleTemp\" AS s WHERE s.tuser = :u)"));
     QSqlQuery* payAccount = prepared(QStringLiteral("SELECT tStatus FROM tblChartOfAccount WHERE tCustcode = :c"));
+    QSqlQuery* balance = prepared(accounts::BalanceLimit::termsSql());
     const QStringList columns{"dDate",  "tMemo", "tCustcode", "nBillTotal", "nDisPer",   "nDiscount",   "nVatPer",
                               "nVat",   "nAtp",  "tf1",       "tAccCode",   "nBankPost", "nPaidAmount", "nDueAdv",
                               "tProID", "tPgNo", "tNote",     "nPreDue",    "tuser",     "tComCustName"};
@@ -789,6 +798,8 @@ void EditAndStoreSaleMemoBareSql(benchmark::State& state)
         open->finish();
         run(party, {{QStringLiteral(":c"), stored.value(QStringLiteral("tCustcode"))}});
         run(staged, memo);
+        for (const char* column : {"tCustcode", "tAccCode"})
+            run(balance, {{QStringLiteral(":code"), stored.value(QString::fromLatin1(column))}});
         run(release, memo);
         run(deleteLines, memo);
         run(deleteHeader, memo);
@@ -914,14 +925,16 @@ void StoreReturn(benchmark::State& state)
 }
 BENCHMARK(StoreReturn)->Iterations(90)->Unit(benchmark::kMillisecond);
 
-// The same rows by hand: checks, lines from staging, the stock of their items, header, staging emptied.
+// The same rows by hand: checks, the party's balance read once for the amount limit, lines from
+// staging, the stock of their items, header, staging emptied.
 void StoreReturnBareSql(benchmark::State& state)
 {
     const QString memo = returnedMemo();
     const auto lines = returnLines(memo);
     trade::ReturnStaging staging(*book(), trade::ReturnKind::sale(), QStringLiteral("SALES"));
     QSqlQuery tx(book()->handle()), checks(book()->handle()), move(book()->handle()), stock(book()->handle()),
-        header(book()->handle()), clear(book()->handle());
+        header(book()->handle()), clear(book()->handle()), balance(book()->handle());
+    balance.prepare(accounts::BalanceLimit::termsSql());
     checks.prepare(QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM \"8SaleRetMST\" WHERE tMemo = :m), (SELECT COUNT(*) FROM \"8Salemst\" WHERE tMemo = :m), "
         "(SELECT SUM(nAmount) FROM \"6tblsaleRetTMP\" WHERE tuser = 'SALES' AND tMemo = :m)"));
@@ -950,6 +963,7 @@ void StoreReturnBareSql(benchmark::State& state)
             checks.next();
             benchmark::DoNotOptimize(checks.value(2));
             checks.finish();
+            StoreChecks::read(balance, QStringLiteral(":code"), code(BusyCustomer));
             header.bindValue(QStringLiteral(":d"), code(BusyDay));
             header.bindValue(QStringLiteral(":c"), code(BusyCustomer));
             header.bindValue(QStringLiteral(":a"), code(BusyAccount));
@@ -994,8 +1008,8 @@ void StorePurchaseMemo(benchmark::State& state)
 }
 BENCHMARK(StorePurchaseMemo)->Iterations(90)->Unit(benchmark::kMillisecond);
 
-// The same work by hand: checks, number, lines from staging, the items' purchase prices, the pay
-// account read, header, staging emptied.
+// The same work by hand: checks, the balances read once for the amount limit, number, lines from
+// staging, the items' purchase prices, the pay account read, header, staging emptied.
 void StorePurchaseMemoBareSql(benchmark::State& state)
 {
     StoreChecks checks("\"3tblPurchaseTEMP\"", 8);
@@ -1021,6 +1035,7 @@ void StorePurchaseMemoBareSql(benchmark::State& state)
         [&] {
             tx.exec(QStringLiteral("BEGIN IMMEDIATE"));
             checks.partyAndLines(code(BusySupplier), QStringLiteral("PURCHASES"));
+            checks.balances({code(BusySupplier), code(BusyAccount)});
             top.bindValue(QStringLiteral(":lo"), day + QStringLiteral("000"));
             top.bindValue(QStringLiteral(":hi"), day + QStringLiteral("999"));
             top.exec();

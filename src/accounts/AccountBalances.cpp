@@ -295,6 +295,7 @@ Figure readFigure(db::Connection& c, const QString& sql, const db::Binds& binds)
 
 struct BalanceLimit::Watched {
     QString code;  // an account's balances, or
+    AccountTerms accountTerms;
     std::array<std::optional<Figure>, 2> accountBefore;
     QString sql;  // another figure: one value
     db::Binds binds;
@@ -309,7 +310,8 @@ BalanceLimit::BalanceLimit(db::Connection& c, const QStringList& codes) : c_(c)
         seen << code;
         Watched w;
         w.code = code;
-        w.accountBefore = readings(readTerms(c_, code));
+        w.accountTerms = readTerms(c_, code);
+        w.accountBefore = readings(w.accountTerms);
         watched_.push_back(std::move(w));
     }
 }
@@ -335,6 +337,40 @@ void BalanceLimit::check() const
         const auto now = readings(readTerms(c_, w.code));
         for (std::size_t r = 0; r < now.size(); ++r)
             if (now[r] && leaves(w.accountBefore[r].value_or(Figure{Money(), 0}), *now[r])) tooLarge();
+    }
+}
+
+QString BalanceLimit::termsSql() { return limitSql(); }
+
+void BalanceLimit::check(const QList<MemoChange>& changes) const
+{
+    for (const Watched& w : watched_) {
+        if (!w.sql.isEmpty()) {
+            if (leaves(w.before, readFigure(c_, w.sql, w.binds))) tooLarge();
+            continue;
+        }
+        // The terms as they are after the write: each header row's amounts added to (or, removed,
+        // taken from) the terms of the party and paying account it names.
+        AccountTerms now = w.accountTerms;
+        for (const MemoChange& ch : changes) {
+            const auto amount = [&](const Term& t) {
+                const int64_t raw = std::string_view(t.summed) == "nAtp" ? ch.total.raw() : ch.paid.raw();
+                return ch.added ? -raw : raw;  // taken away: minus() subtracts
+            };
+            for (std::size_t i = 0; i < PartyTerms.size(); ++i) {
+                const Term& t = PartyTerms[i];
+                if (!t.journal && std::string_view(t.table) == ch.header && ch.party == w.code)
+                    now.partyTerms[i] = minus(now.partyTerms[i], amount(t));
+            }
+            for (std::size_t i = 0; i < now.cashMemos.size(); ++i) {
+                const Term& t = CashBankTerms[i];
+                if (std::string_view(t.table) == ch.header && ch.payAccount == w.code)
+                    now.cashMemos[i] = minus(now.cashMemos[i], amount(t));
+            }
+        }
+        const auto is = readings(now);
+        for (std::size_t r = 0; r < is.size(); ++r)
+            if (is[r] && leaves(w.accountBefore[r].value_or(Figure{Money(), 0}), *is[r])) tooLarge();
     }
 }
 

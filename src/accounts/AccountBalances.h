@@ -105,6 +105,17 @@ struct JournalChange {
     bool added = true;  // false: removed
 };
 
+// A memo or return header row a store adds or removes, for BalanceLimit::check(changes): its
+// amounts enter the balance of its party and, for a sale or purchase memo, of its paying account.
+struct MemoChange {
+    const char* header;  // db::tables::SaleMst, PurchaseMst, SaleRetMst or PurRetMst
+    QString party;       // tCustcode
+    QString payAccount;  // tAccCode (a return's does not count)
+    core::Money total;   // nAtp
+    core::Money paid;    // nPaidAmount (a return's does not count)
+    bool added = true;   // false: removed
+};
+
 // The amount limit of the balances a document changes. Every balance the program shows stays
 // within +-99,999,999,999.9999 (core::Money::TooLargeMessage), so a store checks the accounts its
 // document changes inside its own write transaction, against the rows as they are then:
@@ -122,8 +133,10 @@ struct JournalChange {
 // and card accounts and for expense accounts, both for a code without a chart row; one aggregate statement per account for both rules, before the write
 // and again in check(), on the indexes the balance boxes use.
 //
-// A store of journal rows, which knows the amounts it adds and removes, reads each account only
-// once, after the write: checkJournalWrite() derives the balances before it from those amounts.
+// A store that knows the amounts it adds and removes reads each account only once: a store of
+// memo or return headers passes them to check(changes), which adds them to the balances read
+// before the write; a store of journal rows calls checkJournalWrite(), which reads after the write
+// and derives the balances before it from those amounts.
 //
 // A figure leaves the limit when it was within the limit before the write and is beyond it now,
 // or was already beyond it and has moved further out (by more than a cent). "Beyond" is what the
@@ -143,11 +156,18 @@ public:
     // Raises core::Error with core::Money::TooLargeMessage when a figure leaves the limit; call
     // after the writes, before commit.
     void check() const;
+    // The same without reading the accounts again, when the write changed their balances by
+    // these header rows alone (every other figure watched is read again).
+    void check(const QList<MemoChange>& changes) const;
 
     // After a store wrote and removed these journal rows (inside its transaction, before
     // commit): raises core::Error with core::Money::TooLargeMessage when the balance of one of
     // their accounts leaves the limit.
     static void checkJournalWrite(db::Connection& c, const QList<JournalChange>& changes);
+
+    // The one statement that reads what the limit needs of an account (bind :code): the
+    // benchmarks' bare twins of the stores prepare it.
+    static QString termsSql();
 
 private:
     struct Watched;

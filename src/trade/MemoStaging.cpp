@@ -118,4 +118,14 @@ QByteArray rowsDigest(db::Query& rows)
     return digest.result();
 }
 
+QByteArray storedVersion(db::Connection& db, const char* header, const char* lines, const QString& lineColumns,
+                         const QString& number)
+{
+    auto h = db.query(QStringLiteral("SELECT * FROM %1 WHERE tMemo = :m").arg(QString::fromLatin1(header)), {{":m", number}});
+    auto l =
+        db.query(QStringLiteral("SELECT %2 FROM %1 WHERE tMemo = :m ORDER BY rowid").arg(QString::fromLatin1(lines), lineColumns),
+                 {{":m", number}});
+    return rowsDigest(h) + rowsDigest(l);
+}
+
 }  // namespace trade

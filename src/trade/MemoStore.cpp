@@ -90,7 +90,7 @@ void MemoStore::checkStaged() const
         throw core::Error(QStringLiteral("The memo has no lines to save."));
 }
 
-void MemoStore::checkContents(const MemoHeader& h, const QString& editedMemo) const
+SerialPieces MemoStore::checkContents(const MemoHeader& h, const QString& editedMemo) const
 {
     checkStagedLines(db_, kind_.staging, owner_.where(QStringLiteral("s")), owner_.binds());
     // The header is computed from the lines being stored: the bill is their sum, the total follows
@@ -116,7 +116,7 @@ void MemoStore::checkContents(const MemoHeader& h, const QString& editedMemo) co
                               .arg(h.balance.toPlainString(), (h.total - h.received).toPlainString()));
     checkPayAccount(db_, h.payAccount);
     checkProject(db_, h.project);
-    SerialPieces::check(db_, kind_, owner_, editedMemo);
+    return SerialPieces::ofMemoSave(db_, kind_, owner_, editedMemo);
 }
 
 QString MemoStore::saveNew(const MemoHeader& h)
@@ -126,7 +126,7 @@ QString MemoStore::saveNew(const MemoHeader& h)
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     checkParty(h.party);
     checkStaged();
-    checkContents(h, QString());
+    const SerialPieces pieces = checkContents(h, QString());
     // The balances the memo changes: its party's and the paying account's.
     const accounts::BalanceLimit limit(db_, {h.party, h.payAccount});
     const QString number = db::DocumentNumber::next(db_, kind_.numbers, QString(kind_.letter), date);
@@ -135,7 +135,8 @@ QString MemoStore::saveNew(const MemoHeader& h)
     if (kind_.setsPurchasePrice) setPurchasePrices();
     writeHeader(number, date, h);
     db_.exec(staged("DELETE FROM %1 WHERE %2"), owner_.binds());
-    limit.check();
+    pieces.check();
+    limit.check({written(h)});
     if (beforeCommit) beforeCommit();
     tx.commit();
     return number;
@@ -224,13 +225,12 @@ MemoHeader MemoStore::loadForEdit(const QString& number)
 
 QByteArray MemoStore::version(const QString& number) const
 {
-    auto header = db_.query(QStringLiteral("SELECT * FROM %1 WHERE tMemo = :m").arg(table(kind_.header)), {{":m", number}});
     const QString cost = kind_.lineCost ? QStringLiteral(", n1") : QString();
-    auto lines = db_.query(QStringLiteral("SELECT dDate, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
-                                          "tPRate, nAmount%2, nVouPost, tuser FROM %1 WHERE tMemo = :m ORDER BY rowid")
-                               .arg(table(kind_.lines), cost),
-                           {{":m", number}});
-    return rowsDigest(header) + rowsDigest(lines);
+    return storedVersion(db_, kind_.header, kind_.lines,
+                         QStringLiteral("dDate, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
+                                        "nAmount%1, nVouPost, tuser")
+                             .arg(cost),
+                         number);
 }
 
 void MemoStore::checkVersion(const QString& number, const QByteArray& loaded) const
@@ -247,12 +247,25 @@ void MemoStore::saveEdited(const QString& number, const MemoHeader& h)
     checkVersion(number, h.version);
     checkParty(h.party);
     checkStaged();
-    checkContents(h, number);
+    const SerialPieces pieces = checkContents(h, number);
     // The balances the edit changes: those of the party and paying account it had and has.
-    auto was = db_.query(QStringLiteral("SELECT tCustcode, tAccCode FROM %1 WHERE tMemo = :m").arg(table(kind_.header)),
-                         {{":m", number}});
+    auto was = db_.query(
+        QStringLiteral("SELECT tCustcode, tAccCode, nAtp, nPaidAmount FROM %1 WHERE tMemo = :m").arg(table(kind_.header)),
+        {{":m", number}});
     QStringList accountsChanged{h.party, h.payAccount};
-    if (was.next()) accountsChanged << was.text("tCustcode") << was.text("tAccCode");
+    // The header rows the edit removes and writes, when the stored one's figures are readable
+    // (else the balances are read again after the write).
+    std::optional<QList<accounts::MemoChange>> changes;
+    if (was.next()) {
+        accountsChanged << was.text("tCustcode") << was.text("tAccCode");
+        try {
+            changes = QList<accounts::MemoChange>{
+                {kind_.header, was.text("tCustcode"), was.text("tAccCode"), was.money("nAtp"), was.money("nPaidAmount"), false},
+                written(h)};
+        } catch (const core::Error&) {
+            // A stored figure beyond the amount limit.
+        }
+    }
     const accounts::BalanceLimit limit(db_, accountsChanged);
     if (kind_.sellsPieces) releaseSerials(number);
     deleteStored(number);
@@ -263,7 +276,9 @@ void MemoStore::saveEdited(const QString& number, const MemoHeader& h)
     if (kind_.setsPurchasePrice) setPurchasePrices();
     writeHeader(number, date, h);
     db_.exec(staged("DELETE FROM %1 WHERE %2"), owner_.binds());
-    limit.check();
+    pieces.check();
+    if (changes) limit.check(*changes);
+    else limit.check();
     if (beforeCommit) beforeCommit();
     tx.commit();
 }
@@ -279,9 +294,11 @@ void MemoStore::remove(const QString& number, const QByteArray& loaded)
     if (hasReturn(number)) throw core::Error(QString::fromLatin1(kind_.returnRefusal));
     openMemoDate(number);
     checkVersion(number, loaded);
+    const SerialPieces pieces = SerialPieces::ofStoredMemo(db_, kind_, number);
     if (kind_.sellsPieces) releaseSerials(number);
     deleteStored(number);
     db_.exec(staged("DELETE FROM %1 WHERE %2"), owner_.binds());
+    pieces.check();
     if (beforeCommit) beforeCommit();
     tx.commit();
 }
@@ -354,6 +371,11 @@ void MemoStore::setPurchasePrices()
                             "WHERE tItemCode IN (SELECT tItemCode FROM %2 WHERE %4)")
                  .arg(table(t::Item), staging, owner_.where(QStringLiteral("l")), owner_.where()),
              owner_.binds());
+}
+
+accounts::MemoChange MemoStore::written(const MemoHeader& h) const
+{
+    return {kind_.header, h.party, h.payAccount, h.total, h.received, true};
 }
 
 void MemoStore::writeHeader(const QString& number, const QString& date, const MemoHeader& h)

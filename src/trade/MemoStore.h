@@ -1,7 +1,9 @@
 #pragma once
+#include "accounts/AccountBalances.h"
 #include "core/Money.h"
 #include "db/StagingSession.h"
 #include "trade/MemoKind.h"
+#include "trade/SerialPieces.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -121,8 +123,9 @@ private:
     // A statement with the staging table as %1 and the owner's condition on it as %2.
     QString staged(const char* text) const;
     // The checks of a save on the staged lines and the header, `editedMemo` being the stored memo
-    // they replace (empty for a new one).
-    void checkContents(const MemoHeader& h, const QString& editedMemo) const;
+    // they replace (empty for a new one); returns the serial pieces the save touches, counted
+    // before it writes.
+    SerialPieces checkContents(const MemoHeader& h, const QString& editedMemo) const;
     // The stored date of a memo the user may change; refused with lockedOrGone() otherwise.
     QString openMemoDate(const QString& number) const;
     // A digest of the stored memo: its header row and its lines (the sold marks of purchase lines
@@ -130,6 +133,8 @@ private:
     QByteArray version(const QString& number) const;
     void checkVersion(const QString& number, const QByteArray& loaded) const;
     void writeHeader(const QString& number, const QString& date, const MemoHeader& h);
+    // The header row writeHeader() adds, as the balances count it.
+    accounts::MemoChange written(const MemoHeader& h) const;
     void moveLines(const QString& number, const QString& date);
     void markSoldSerials();
     void releaseSerials(const QString& number);

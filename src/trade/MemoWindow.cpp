@@ -510,7 +510,12 @@ db::StagingOwner MemoWindow::owner() const
     return session_->owner(state().CurrentUser);
 }
 
-QString MemoWindow::partyCode() const { return core::TextAfterComma(cboCust->currentText()); }
+QString MemoWindow::partyCode() const
+{
+    // The party's code, also when its name holds ", ". A text without ", " (a code or the ending
+    // of one being typed, not yet looked up) is read by the text rule the window always used.
+    return ui::namedCode(cboCust).value_or(core::TextAfterComma(cboCust->currentText()));
+}
 
 QString MemoWindow::memoDate() const { return core::DateText::toStored(DTPicker1->date()); }
 
@@ -951,6 +956,9 @@ void MemoWindow::cancel()
     cmdDelete->setEnabled(false);
     closeItemSearch();
     memoListClicked();
+    // "Total Balance" shows the party's balance as stored again, not the previous balance an edit
+    // showed beside "Previous Balance".
+    guarded([this] { showPartyFigures(); });
 }
 
 void MemoWindow::exitForm()

@@ -7,7 +7,9 @@
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "db/ValueSets.h"
+#include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
+#include "trade/SerialPieces.h"
 #include "trade/StoreChecks.h"
 #include "trade/StoredAmount.h"
 
@@ -304,6 +306,7 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
     const bool exists = stored(h.memo);
     if (exists && !editing) throw core::Error(QString::fromLatin1(returns::EditFirst));
     if (!exists && editing) throw core::Error(QString::fromLatin1(returns::Gone));
+    if (exists) checkVersion(h.memo, h.version);
     const QVariant memoParty =
         db_.scalar(QStringLiteral("SELECT tCustcode FROM %1 WHERE tMemo = :m").arg(name(kind_.memo.header)), {{":m", h.memo}});
     if (!memoParty.isValid() || memoParty.isNull()) throw core::Error(QString::fromLatin1(returns::MemoGone));
@@ -325,6 +328,22 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
 
     // The balance the return changes: its party's (returns do not enter the paying account's).
     const accounts::BalanceLimit limit(db_, {h.party});
+    // The header rows the save removes and writes, when the stored one's figure is readable (else
+    // the balance is read again after the write).
+    std::optional<QList<accounts::MemoChange>> changes = QList<accounts::MemoChange>{};
+    if (exists) {
+        auto was = db_.query(QStringLiteral("SELECT tCustcode, nAtp FROM %1 WHERE tMemo = :m").arg(name(kind_.header)),
+                             {{":m", h.memo}});
+        was.next();
+        try {
+            changes->append({kind_.header, was.text("tCustcode"), QString(), was.money("nAtp"), Money(), false});
+        } catch (const core::Error&) {
+            changes.reset();  // a stored figure beyond the amount limit
+        }
+    }
+    if (changes) changes->append({kind_.header, h.party, QString(), total, Money(), true});
+    // The memo's serial pieces that the return takes (or sends) back.
+    const SerialPieces pieces = SerialPieces::ofStoredMemo(db_, kind_.memo, h.memo);
     if (exists) dropStored(h.memo);
     const QString columns = lineColumns(kind_);
     db_.exec(QStringLiteral("INSERT INTO %1 (tMemo, tuser, %2) SELECT :m, :stagingUser, %2 %3")
@@ -348,7 +367,9 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
                               {"tuser", owner_.user},
                               {"tComCustName", asText(h.walkInName)}});
     db_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(name(kind_.staging), owner_.where()), owner_.binds());
-    limit.check();
+    pieces.check();
+    if (changes) limit.check(*changes);
+    else limit.check();
     if (beforeCommit) beforeCommit();
     tx.commit();
     return total;
@@ -366,18 +387,28 @@ std::optional<ReturnHeader> ReturnStore::loadForEdit(const QString& memo)
                             "FROM %2 WHERE tMemo = :m")
                  .arg(name(kind_.staging), name(kind_.lines), columns),
              binds);
+    h->version = storedVersion(db_, kind_.header, kind_.lines, lineColumns(kind_), memo);
     tx.commit();
     return h;
 }
 
-void ReturnStore::remove(const QString& memo)
+void ReturnStore::checkVersion(const QString& memo, const QByteArray& loaded) const
+{
+    if (!loaded.isEmpty() && storedVersion(db_, kind_.header, kind_.lines, lineColumns(kind_), memo) != loaded)
+        throw core::Error(QString::fromLatin1(returns::ChangedMeanwhile));
+}
+
+void ReturnStore::remove(const QString& memo, const QByteArray& version)
 {
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     if (!stored(memo)) throw core::Error(QString::fromLatin1(returns::Gone));
+    checkVersion(memo, version);
+    const SerialPieces pieces = SerialPieces::ofStoredMemo(db_, kind_.memo, memo);
     dropStored(memo);
     db::Binds binds = owner_.binds();
     binds.append({":m", memo});
     db_.exec(QStringLiteral("DELETE FROM %1 WHERE tMemo = :m AND %2").arg(name(kind_.staging), owner_.where()), binds);
+    pieces.check();
     if (beforeCommit) beforeCommit();
     tx.commit();
 }

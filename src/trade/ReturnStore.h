@@ -25,6 +25,7 @@ inline constexpr const char* Gone = "This return is no longer stored: another us
 inline constexpr const char* MemoGone = "The memo of this return is no longer stored.";
 inline constexpr const char* NoLines = "A return needs at least one line before it can be saved.";
 inline constexpr const char* OtherParty = "The memo %1 is not a memo of this party.";
+inline constexpr const char* ChangedMeanwhile = "This return was changed meanwhile by another user. Cancel and edit it again.";
 }  // namespace returns
 
 // One line of a memo as a return window lists it. `profit` is the profit per unit of a sale
@@ -72,6 +73,9 @@ struct ReturnHeader {
     QString walkInName;  // tComCustName
     // False when a stored figure is beyond the amount limit: it reads as 0 (see storedFigure).
     bool figuresReadable = true;
+    // The stored version loadForEdit read; empty for a new return. Saving or deleting the edited
+    // return is refused when it no longer matches the stored return.
+    QByteArray version;
 };
 
 // The reads of the memo that a return is taken against: the pick chain's lists and the figures
@@ -153,18 +157,21 @@ public:
     // party's (OtherParty), a figure is beyond the storable range or below zero, a line names an
     // item the catalogue does not hold, the lines of an item pass the memo's quantity of it
     // (overLimit), the payment account or project does not exist, or the party's balance would
-    // pass the amount limit. Returns the stored total.
+    // pass the amount limit. An edit whose `h.version` (when given) is no longer the stored
+    // version is refused with ChangedMeanwhile: another session saved the return since it was
+    // loaded, and its changes are not overwritten unseen. Returns the stored total.
     core::Money save(const ReturnHeader& h, bool editing);
     // The refusal of a quantity beyond the memo's: "You Cann't Take Return <quantity> <unit> of
     // <item> ".
     static QString overLimit(core::Money quantity, const QString& unit, const QString& itemName);
-    // Edit: copies the stored lines into the session's staging rows and returns the header; none
-    // (nothing copied) when the memo has no stored return. Stock and stored rows stay as they are
-    // until Save.
+    // Edit: copies the stored lines into the session's staging rows and returns the header with
+    // the version it read; none (nothing copied) when the memo has no stored return. Stock and
+    // stored rows stay as they are until Save.
     std::optional<ReturnHeader> loadForEdit(const QString& memo);
     // Deletes the stored return (Gone when it is not there): its stock effect is taken off, its
-    // lines, header and the session's staging rows of the memo are removed.
-    void remove(const QString& memo);
+    // lines, header and the session's staging rows of the memo are removed. Refused with
+    // ChangedMeanwhile when `version` (the one an edit loaded, when given) is no longer stored.
+    void remove(const QString& memo, const QByteArray& version = {});
 
     // Called inside the transaction of save and remove just before the commit (tests force a
     // failure here).
@@ -174,6 +181,8 @@ private:
     void checkWithinTheMemo(const QString& memo) const;
     void moveStock(const QString& memo, int sign);
     void dropStored(const QString& memo);
+    // Refuses (ChangedMeanwhile) when `loaded` is given and the stored return is another version.
+    void checkVersion(const QString& memo, const QByteArray& loaded) const;
 
     db::Connection& db_;
     const ReturnKind& kind_;

@@ -712,6 +712,7 @@ void ReturnWindow::save()
     h.pageNo = txtPageNo->text();
     h.note = txtnote->text();
     h.walkInName = txtComCustName->text();
+    if (ReturnEditMode) h.version = editedVersion_;
     // One short transaction: a refusal or failure leaves the window and every table as they were.
     if (refused([&] { store().save(h, ReturnEditMode); })) return;
 
@@ -750,6 +751,7 @@ void ReturnWindow::edit()
         findStoredReturn();
         return;
     }
+    editedVersion_ = h->version;
     setPickers(false);
     cmdEdit->setEnabled(false);
     ReturnEditMode = true;
@@ -798,7 +800,7 @@ void ReturnWindow::deleteReturn()
     if (messages().ask(QStringLiteral("Do you want to Delete '") + memo + QStringLiteral("'-No of memo ?"),
                        core::Style::Question) != core::Answer::Yes)
         return;
-    if (refused([&] { store().remove(memo); })) return;
+    if (refused([&] { store().remove(memo, editedVersion_); })) return;
     ReturnEditMode = false;
     clearTotalsBlock();
     clearEntry();

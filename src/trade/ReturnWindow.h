@@ -201,6 +201,7 @@ private:
     bool toReceiveUnknown_ = false;  // "Amt to be Rec." is beyond the amount limit
     bool figuresUnknown_ = false;    // a figure of the totals block is beyond the amount limit
     bool showingStored_ = false;     // Edit is writing a stored return's figures
+    QByteArray editedVersion_;       // the version of the stored return that Edit loaded
     QString pickedItem_;             // the item of the memo line last picked, whose profit PickedLineProfit holds
     // The window's session, drawn when it loads: its staging rows are its own.
     std::unique_ptr<db::StagingSession> session_;

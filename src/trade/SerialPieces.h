@@ -1,37 +1,68 @@
 #pragma once
+#include "db/Connection.h"
 #include "db/StagingSession.h"
 #include "trade/MemoKind.h"
 
 #include <QString>
-
-namespace db {
-class Connection;
-}
+#include <vector>
 
 namespace trade {
 
-// The pieces that the serial lines of a memo take (a sale) or bring (a purchase), counted from
-// the stored memos and returns. A line whose serial is "-" or "N/A" names no piece and is not
-// counted: quantities without serials are never checked against the stock.
+// The serial pieces of the stored books, counted from the stored memos and returns. A line whose
+// serial is "-" or "N/A" names no piece and is not counted: quantities without serials are never
+// checked against the stock.
 //
 // The pieces of an item's serial in stock: the purchase lines that bought it, plus the lines of
 // stored sale memos whose return took the piece back, less the lines of stored sale memos that
-// sold it, less the purchase lines whose return sent it back to the supplier. A return takes
-// back (or sends back) a memo's piece when one of its lines of the item names the serial in its
-// description, or when it returns the memo's whole quantity of the item. A serial that no
-// purchase line names came with the opening stock: it is one piece until it is sold.
+// sold it, less the purchase lines whose return sent it back to the supplier, plus one piece of
+// the opening stock when the serial was sold before any purchase named it (no purchase line, or
+// the first sale dated before the first purchase; on one day the purchase is taken as the
+// earlier). A return takes back (or sends back) a memo's piece when one of its lines of the item
+// names the serial in its description, or when it returns the memo's whole quantity of the item.
+//
+// A piece is in stock once or not at all. A store counts the pieces its change touches before it
+// writes and again after (inside its transaction, before the commit): the change is refused when
+// it leaves a piece below none (sold twice) or above one (in stock twice). A count already out of
+// that range (stored before these checks) that the change leaves as it is or brings closer stays
+// accepted, so such a memo can still be edited.
 class SerialPieces {
 public:
-    // Checks the staged lines of `owner` (a user's window session) against the stored books, inside the caller's
-    // transaction; `editedMemo` is the stored memo they replace (empty for a new memo), whose own
-    // lines do not count. Refused (core::Error) when two lines of the memo name one piece, when a
-    // sale line names a piece that is not in stock ("Serial KB-24002 of USB Keyboard is already
-    // sold.") or a purchase line one that is ("... is already in stock.").
-    static void check(db::Connection& db, const MemoKind& kind, const db::StagingOwner& owner, const QString& editedMemo);
+    // What the change is, for the wording of its refusal: storing a sale memo ("... is already
+    // sold."), storing a purchase memo ("... is already in stock."), or anything else (a delete,
+    // a return: "... this would leave it sold twice." / "... in stock twice.").
+    enum class Change { SaleMemo, PurchaseMemo, Other };
+
+    // Counts the pieces of the staged lines of `owner` and, for an edit, of the stored memo they
+    // replace. Refused (core::Error, twoLines()) at once when two staged lines name one piece.
+    static SerialPieces ofMemoSave(db::Connection& db, const MemoKind& kind, const db::StagingOwner& owner,
+                                   const QString& editedMemo);
+    // Counts the pieces of a stored memo's lines: what deleting the memo, or storing, editing or
+    // deleting its return, changes.
+    static SerialPieces ofStoredMemo(db::Connection& db, const MemoKind& kind, const QString& memo);
+
+    // Counts the pieces again, after the change is written: raises core::Error when it leaves one
+    // of them sold twice or in stock twice.
+    void check() const;
 
     static QString alreadySold(const QString& serial, const QString& itemName);
     static QString alreadyInStock(const QString& serial, const QString& itemName);
     static QString twoLines(const QString& serial, const QString& itemName);
+    static QString soldTwice(const QString& serial, const QString& itemName);
+    static QString inStockTwice(const QString& serial, const QString& itemName);
+
+private:
+    struct Piece {
+        QString item;
+        QString serial;
+        QString name;  // the item's name, for the refusal
+        int before = 0;
+    };
+    // `lines`: a SELECT of tItemCode, tDesc and tItemName of the lines whose pieces the change touches.
+    SerialPieces(db::Connection& db, Change change, const QString& lines, const db::Binds& binds);
+
+    db::Connection& db_;
+    Change change_;
+    std::vector<Piece> pieces_;
 };
 
 }  // namespace trade

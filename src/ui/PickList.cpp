@@ -23,6 +23,16 @@ void fillNameCodeList(QComboBox* list, db::Connection& c, const QString& sql, co
 
 QString pickedCode(const QComboBox* list) { return list->currentIndex() < 0 ? QString() : list->currentData().toString(); }
 
+std::optional<QString> namedCode(const QComboBox* list)
+{
+    const QString text = list->currentText();
+    const int i = list->currentIndex();
+    if (i >= 0 && list->itemText(i) == text) return list->itemData(i).toString();
+    const qsizetype comma = text.lastIndexOf(QStringLiteral(", "));
+    if (comma < 0) return std::nullopt;
+    return text.mid(comma + 2).trimmed();
+}
+
 void fillNameCodeList(QListWidget* list, const QList<NameCode>& entries, bool selectFirst)
 {
     const QSignalBlocker block(list);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <optional>
 
 class QComboBox;
 class QListWidget;
@@ -18,6 +19,10 @@ void fillNameCodeList(QComboBox* list, db::Connection& c, const QString& sql, co
                       const QString& codeColumn = QStringLiteral("tCustcode"), bool selectFirst = true);
 // The code of the picked item, or empty when nothing is picked.
 QString pickedCode(const QComboBox* list);
+// The code an editable pick list's text names: the code kept with the picked item while the text
+// is that item's, else the text after its last ", " (a code holds no comma, a name may), trimmed;
+// nothing for a text without ", " (a code or the ending of one being typed).
+std::optional<QString> namedCode(const QComboBox* list);
 
 // A pick-list entry: (name, code).
 using NameCode = QPair<QString, QString>;

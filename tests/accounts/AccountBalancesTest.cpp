@@ -58,6 +58,74 @@ struct BalanceFixture : accounts_test::ChartFixture {
     }
 };
 
+// The header form of the limit check: the balances read once before the write, plus the header
+// rows the store says it added and removed, refuse exactly what reading the balances again refuses.
+TEST(AccountBalances, BalanceLimitOfHeaderRowsAgreesWithReadingAgain)
+{
+    using accounts::MemoChange;
+    using core::Money;
+    namespace t = db::tables;
+    BalanceFixture f;
+    const Money limit = Money::fromRaw(Money::MaxRaw), unit = Money::fromRaw(1);
+    const Money party = AccountBalances(f.db()).partyBalance("B-001");
+    struct Row {
+        const char* table;
+        const char* memo;
+        Money total, paid;
+        bool added = true;  // false: the stored header of that number removed
+    };
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+        bool refused;
+    };
+    const Money sale = Money::fromUnits(700), received = Money::fromUnits(250);  // the stored S240102001
+    const std::vector<Case> cases{
+        {"a sale billing the party up to the limit", {{t::SaleMst, "S240201001", limit - party, Money()}}, false},
+        {"one unit more", {{t::SaleMst, "S240201001", limit - party + unit, Money()}}, true},
+        {"received in full into the cash account, ten short of its limit",
+         {{t::SaleMst, "S240201001", limit - sale, limit - sale}},
+         false},
+        {"a sale return up to the limit of the party's returns",
+         {{t::SaleRetMst, "S240201001", limit - Money::fromUnits(60), Money()}},
+         false},
+        {"one unit more", {{t::SaleRetMst, "S240201001", limit - Money::fromUnits(60) + unit, Money()}}, true},
+        {"a purchase return taking the party up to the limit", {{t::PurRetMst, "P240201001", limit - party, Money()}}, false},
+        {"an edit: the stored sale written again up to the limit",
+         {{t::SaleMst, "S240102001", sale, received, false}, {t::SaleMst, "S240102001", limit - party + sale, received}},
+         false},
+        {"the edit one unit larger",
+         {{t::SaleMst, "S240102001", sale, received, false}, {t::SaleMst, "S240102001", limit - party + sale + unit, received}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<MemoChange> changes;
+        for (const Row& r : c.rows) changes.append({r.table, "B-001", "01-001", r.total, r.paid, r.added});
+        // The two forms each in a transaction of their own, on the same rows.
+        for (bool headerForm : {false, true}) {
+            db::DbTransaction tx(f.db(), db::DbTransaction::Mode::Immediate);
+            const accounts::BalanceLimit check(f.db(), {"B-001", "01-001"});
+            for (const Row& r : c.rows) {
+                if (r.added)
+                    f.memo(r.table, QString::fromLatin1(r.memo), "240201", r.total.toPlainString(), r.paid.toPlainString());
+                else
+                    f.db().exec(QStringLiteral("DELETE FROM %1 WHERE tMemo = :m").arg(QLatin1String(r.table)),
+                                {{":m", QString::fromLatin1(r.memo)}});
+            }
+            bool refused = false;
+            try {
+                if (headerForm) check.check(changes);
+                else check.check();
+            } catch (const core::Error& e) {
+                refused = true;
+                EXPECT_EQ(e.text(), Money::TooLargeMessage);
+            }
+            EXPECT_EQ(refused, c.refused) << (headerForm ? "header form" : "read again");
+        }
+    }
+}
+
 BalanceOptions options(bool opening, const QString& before, const QString& through, ChequeFilter f = ChequeFilter::Cleared)
 {
     BalanceOptions o;

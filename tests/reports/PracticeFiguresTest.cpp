@@ -1,7 +1,7 @@
 // The reports of the practice company agree with each other and with the balances: a date-wise
 // statement or ledger closes where the "All Transaction" one does, whatever its first day and
 // cheque choice; the top sheet counts the practice company's expense vouchers. Its printed
-// ledgers name each row by what it is and leave out rows of no amount.
+// ledgers name each row by what it is, leave out rows of no amount and print long names whole.
 #include "CashBookFixture.h"
 #include "accounts/AccountBalances.h"
 #include "core/DateText.h"
@@ -10,6 +10,7 @@
 #include "reports/MovementRows.h"
 #include "reports/TopSheet.h"
 #include "reports/TradeDetailReport.h"
+#include "reports/r11frmdailyTransaction.h"
 #include "reports/r12frmCashBankState.h"
 #include "reports/r21frmLedger.h"
 #include "reports/r22frmLedgerDet.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <functional>
+#include <memory>
 
 using namespace reports;
 
@@ -49,6 +51,15 @@ struct PracticeFixture : testing_support::AppFixture {
         QString text;
         for (int i = 0; i < doc.pageCount(); ++i) text += doc.getAllText(i).text();
         return text;
+    }
+
+    // A report window with the account of this code picked.
+    template <class W>
+    std::unique_ptr<W> windowFor(const char* code)
+    {
+        auto w = std::make_unique<W>(*env);
+        EXPECT_TRUE(ui::selectCode(w->cboAccCodeFirst, QLatin1String(code))) << code;
+        return w;
     }
 
     // The closing balance a report prints: the sum of the user's rows (opening row included).
@@ -232,16 +243,61 @@ TEST(PracticeFigures, FiguresNearTheLimitPrintWhole)
         "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, TrnDesc, Amount, nBankPost, \"User\", "
         "cRefNo) VALUES ('261201', 'C0002', '007-0001', '00001', 'R261201009', 'large', 99999000000.9999, 0, 'A', 'R'), "
         "('261202', '007-0001', 'C0002', '00001', 'D261202009', 'large', 99999000000.9999, 0, 'A', 'D')"));
-    r12frmCashBankState s(*f.env);
-    ASSERT_TRUE(ui::selectCode(s.cboAccCodeFirst, QStringLiteral("007-0001")));
-    r21frmLedger l(*f.env);
-    ASSERT_TRUE(ui::selectCode(l.cboAccCodeFirst, QStringLiteral("C0002")));
-    r22frmLedgerDet d(*f.env);
-    ASSERT_TRUE(ui::selectCode(d.cboAccCodeFirst, QStringLiteral("C0002")));
-    for (ReportFrame* w : {static_cast<ReportFrame*>(&s), static_cast<ReportFrame*>(&l), static_cast<ReportFrame*>(&d)}) {
+    const auto s = f.windowFor<r12frmCashBankState>("007-0001");
+    const auto l = f.windowFor<r21frmLedger>("C0002");
+    const auto d = f.windowFor<r22frmLedgerDet>("C0002");
+    for (ReportFrame* w :
+         {static_cast<ReportFrame*>(s.get()), static_cast<ReportFrame*>(l.get()), static_cast<ReportFrame*>(d.get())}) {
         SCOPED_TRACE(w->objectName().toStdString());
         const QString text = f.rendered(*w);
         EXPECT_GE(text.count(QStringLiteral("99,999,000,001.00")), 2) << text.toStdString();
         EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+    }
+}
+
+// A name is never cut: a party's long name prints whole, on as many lines as it needs, in the
+// title and the account line of the ledgers and among the particulars of the ledgers, the
+// statement and the transaction report.
+TEST(PracticeFigures, LongNamesPrintWhole)
+{
+    PracticeFixture f;
+    testing_support::installReportDefinitions(f.dir.path(), {"12rptState", "11rptDailyTransaction"});
+    const QString name = QStringLiteral("Harbour Wholesale & Stationery Distributors of the Northern \"Eastern\" Region, "
+                                        "O'Brien Brothers Trading Company Limited");
+    f.db().exec(QStringLiteral("UPDATE tblChartOfAccount SET tName = :n WHERE tCustcode = 'S0001'"), {{":n", name}});
+    // A keyboard sent back: the ledger summary's widest row kind.
+    f.db().insert(
+        db::tables::PurRetMst,
+        {{"dDate", "260110"}, {"tMemo", "P260105001"}, {"tCustcode", "S0001"}, {"nBillTotal", 12}, {"nAtp", 12}, {"tNote", "-"}});
+    const auto l = f.windowFor<r21frmLedger>("S0001");
+    const auto d = f.windowFor<r22frmLedgerDet>("S0001");
+    const auto s = f.windowFor<r12frmCashBankState>("007-0001");
+    r11frmdailyTransaction t(*f.env);
+    // The name's words in order, with other cells of its row between the lines of a wrapped name.
+    const QStringList words = name.split(u' ');
+    const auto nameIn = [&words](const QString& text, qsizetype from) {
+        for (const QString& w : words) {
+            from = text.indexOf(w, from);
+            if (from < 0) return from;
+            from += w.size();
+        }
+        return from;
+    };
+    const struct {
+        ReportFrame* window;
+        int times;  // the title and account line of the ledgers, and the rows naming the party
+    } cases[] = {{l.get(), 2}, {d.get(), 3}, {s.get(), 1}, {&t, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window->objectName().toStdString());
+        const QString text = f.rendered(*c.window);
+        EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+        if (c.window == l.get()) {
+            EXPECT_TRUE(text.contains(QStringLiteral("Purchase Return"))) << text.toStdString();
+        }
+        qsizetype at = 0;
+        for (int i = 0; i < c.times; ++i) {
+            at = nameIn(text, at);
+            ASSERT_GE(at, 0) << i << " in " << text.toStdString();
+        }
     }
 }

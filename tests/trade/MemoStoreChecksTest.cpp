@@ -40,26 +40,59 @@ struct PieceBook : SaleBook {
         for (const QString& serial : serials) staging.stage(trade_test::line(Phone.toLatin1().constData(), "1", "80"), serial);
     }
     // Stores the user's staged lines, billed at their sum and received in full; returns the number.
-    QString saveStaged(const MemoKind& kind, const QString& user = QStringLiteral("BEN"))
+    QString saveStaged(const MemoKind& kind, const QString& user = QStringLiteral("BEN"), const QDate& date = QDate(2024, 3, 15))
     {
         const QString party = kind.sellsPieces ? QStringLiteral("C0001") : QStringLiteral("S0001");
         const Money bill = MemoStaging(db(), kind, user).billTotal();
-        MemoHeader h = trade_test::memoHeader(party, QDate(2024, 3, 15), "0", "0");
+        MemoHeader h = trade_test::memoHeader(party, date, "0", "0");
         h.bill = h.total = h.received = bill;
         h.balance = Money();
         return MemoStore(db(), kind, user).saveNew(h);
     }
-    QString store(const MemoKind& kind, const QStringList& serials)
+    QString store(const MemoKind& kind, const QStringList& serials, const QDate& date = QDate(2024, 3, 15))
     {
         stage(kind, serials);
-        return saveStaged(kind);
+        return saveStaged(kind, QStringLiteral("BEN"), date);
     }
-    QString sell(const QStringList& serials) { return store(MemoKind::sale(), serials); }
-    QString buy(const QStringList& serials) { return store(MemoKind::purchase(), serials); }
-
-    // A return of one phone against a stored memo, its line described as given ("" for none).
-    void giveBack(const ReturnKind& kind, const QString& memo, const QString& description)
+    QString sell(const QStringList& serials, const QDate& date = QDate(2024, 3, 15))
     {
+        return store(MemoKind::sale(), serials, date);
+    }
+    QString buy(const QStringList& serials, const QDate& date = QDate(2024, 3, 15))
+    {
+        return store(MemoKind::purchase(), serials, date);
+    }
+
+    // Edits a stored memo: the line of `from` (a serial) becomes one of `to` ("" to drop it),
+    // further phones `added` come beside it, and the header follows the lines.
+    void editMemo(const MemoKind& kind, const QString& number, const QString& from, const QString& to,
+                  const QStringList& added = {})
+    {
+        MemoStore memos(db(), kind, QStringLiteral("BEN"));
+        MemoHeader h = memos.loadForEdit(number);
+        MemoStaging staging(db(), kind, QStringLiteral("BEN"));
+        staging.remove(Phone, from);
+        QStringList serials = added;
+        if (!to.isEmpty()) serials.prepend(to);
+        for (const QString& serial : serials) {
+            StagedLine l = trade_test::line(Phone.toLatin1().constData(), "1", "80", kind.sellsPieces ? "C0001" : "S0001");
+            l.memo = number;
+            staging.stage(l, serial);
+        }
+        h.bill = h.total = h.received = staging.billTotal();
+        memos.saveEdited(number, h);
+    }
+
+    // The return of one phone against a stored memo, its line described as given ("" for none):
+    // stored new, or (`editing`) replacing the memo's stored return.
+    void giveBack(const ReturnKind& kind, const QString& memo, const QString& description, bool editing = false)
+    {
+        ReturnStaging staging(db(), kind, QStringLiteral("BEN"));
+        ReturnStore returns(db(), kind, QStringLiteral("BEN"));
+        if (editing) {
+            ASSERT_TRUE(returns.loadForEdit(memo));
+            staging.remove(kind.profit ? QStringLiteral("C0001") : QStringLiteral("S0001"), Phone);
+        }
         ReturnLine line;
         line.memo = memo;
         line.party = kind.profit ? QStringLiteral("C0001") : QStringLiteral("S0001");
@@ -69,13 +102,23 @@ struct PieceBook : SaleBook {
         line.description = description.isEmpty() ? QStringLiteral("N/A") : description;
         line.quantity = m("1");
         line.rate = line.amount = m("80");
-        ASSERT_EQ(ReturnStaging(db(), kind, QStringLiteral("BEN")).stage(line, false).outcome, ReturnStaging::Outcome::Added);
+        ASSERT_EQ(staging.stage(line, editing).outcome, ReturnStaging::Outcome::Added);
         ReturnHeader h;
         h.date = QDate(2024, 3, 20);
         h.memo = memo;
         h.party = line.party;
         h.payAccount = QStringLiteral("07-0001");
-        ReturnStore(db(), kind, QStringLiteral("BEN")).save(h, false);
+        returns.save(h, editing);
+    }
+
+    // The stored books: memos, returns, their lines and the items' stock.
+    QStringList stored()
+    {
+        QStringList out;
+        for (const char* table :
+             {t::SaleMst, t::Sale, t::PurchaseMst, t::Purchase, t::SaleRetMst, t::SaleRet, t::PurRetMst, t::PurRet, t::Item})
+            out << rows(table);
+        return out;
     }
 };
 
@@ -204,6 +247,208 @@ TEST(SerialPieces, AnEditedMemoKeepsItsOwnPiecesAndTakesNoOtherMemos)
         }
         EXPECT_EQ(f.memoBook() + f.rows(t::PurchaseMst), before);
         EXPECT_FALSE(other.isEmpty());
+    }
+}
+
+// A delete or an edit is refused when it would leave a piece counted sold more often than it came
+// into stock, or in stock twice; a book that already counts a piece so (stored before these
+// checks) stays editable as long as the change does not make it worse.
+TEST(SerialPieces, ADeleteOrEditNeverLeavesAPieceSoldTwiceOrInStockTwice)
+{
+    const ReturnKind& saleReturn = ReturnKind::sale();
+    const ReturnKind& purchaseReturn = ReturnKind::purchase();
+    const MemoKind& sale = MemoKind::sale();
+    const MemoKind& purchase = MemoKind::purchase();
+    const QString bought = QStringLiteral("P240101001");  // bought SN-1 and SN-2
+    const auto removeMemo = [](PieceBook& f, const MemoKind& kind, const QString& number) {
+        MemoStore(f.db(), kind, QStringLiteral("BEN")).remove(number);
+    };
+    const auto removeReturn = [](PieceBook& f, const ReturnKind& kind, const QString& memo) {
+        ReturnStore(f.db(), kind, QStringLiteral("BEN")).remove(memo);
+    };
+    struct Case {
+        const char* what;
+        // Makes the book's history and returns the change tried on it.
+        std::function<std::function<void()>(PieceBook&)> history;
+        QString refusal;  // empty: done
+    };
+    const QString soldTwice = SerialPieces::soldTwice("SN-1", "Phone");
+    const QString inStockTwice = SerialPieces::inStockTwice("SN-1", "Phone");
+    const std::vector<Case> cases{
+        {"a sale return deleted after its piece was sold again",
+         [&](PieceBook& f) -> std::function<void()> {
+             const QString memo = f.sell({"SN-1", "SN-2"});
+             f.giveBack(saleReturn, memo, "SN-1");
+             f.sell({"SN-1"});
+             return [&, memo] { removeReturn(f, saleReturn, memo); };
+         },
+         soldTwice},
+        {"a sale return edited to another piece after its piece was sold again",
+         [&](PieceBook& f) -> std::function<void()> {
+             const QString memo = f.sell({"SN-1", "SN-2"});
+             f.giveBack(saleReturn, memo, "SN-1");
+             f.sell({"SN-1"});
+             return [&, memo] { f.giveBack(saleReturn, memo, "SN-2", true); };
+         },
+         soldTwice},
+        {"a sale return deleted while its piece is in stock",
+         [&](PieceBook& f) -> std::function<void()> {
+             const QString memo = f.sell({"SN-1", "SN-2"});
+             f.giveBack(saleReturn, memo, "SN-1");
+             return [&, memo] { removeReturn(f, saleReturn, memo); };
+         },
+         ""},
+        {"a sale return of a piece that was bought back meanwhile",
+         [&](PieceBook& f) -> std::function<void()> {
+             const QString memo = f.sell({"SN-1"});
+             f.buy({"SN-1"});
+             return [&, memo] { f.giveBack(saleReturn, memo, "SN-1"); };
+         },
+         inStockTwice},
+        {"a purchase return deleted after its piece was bought again",
+         [&](PieceBook& f) -> std::function<void()> {
+             f.giveBack(purchaseReturn, bought, "SN-1");
+             f.buy({"SN-1"});
+             return [&] { removeReturn(f, purchaseReturn, bought); };
+         },
+         inStockTwice},
+        {"a purchase return edited to another piece after its piece was bought again",
+         [&](PieceBook& f) -> std::function<void()> {
+             f.giveBack(purchaseReturn, bought, "SN-1");
+             f.buy({"SN-1"});
+             return [&] { f.giveBack(purchaseReturn, bought, "SN-2", true); };
+         },
+         inStockTwice},
+        {"a purchase return of a sold piece",
+         [&](PieceBook& f) -> std::function<void()> {
+             f.sell({"SN-1"});
+             return [&] { f.giveBack(purchaseReturn, bought, "SN-1"); };
+         },
+         soldTwice},
+        {"a sale memo deleted after its piece was bought back",
+         [&](PieceBook& f) -> std::function<void()> {
+             const QString memo = f.sell({"SN-1"});
+             f.buy({"SN-1"});
+             return [&, memo] { removeMemo(f, sale, memo); };
+         },
+         inStockTwice},
+        {"a sale memo edited to another piece after its piece was bought back",
+         [&](PieceBook& f) -> std::function<void()> {
+             const QString memo = f.sell({"SN-1"});
+             f.buy({"SN-1"});
+             return [&, memo] { f.editMemo(sale, memo, "SN-1", "SN-2"); };
+         },
+         inStockTwice},
+        {"a sale memo edited so that its whole return no longer gives the piece back",
+         [&](PieceBook& f) -> std::function<void()> {
+             const QString memo = f.sell({"SN-1"});
+             f.giveBack(saleReturn, memo, "");  // the memo's whole quantity
+             f.sell({"SN-1"});
+             return [&, memo] { f.editMemo(sale, memo, "SN-1", "SN-1", {"SN-2"}); };
+         },
+         SerialPieces::alreadySold("SN-1", "Phone")},
+        {"a sale memo whose return gave its piece back, edited as it stands after the piece was sold again",
+         [&](PieceBook& f) -> std::function<void()> {
+             const QString memo = f.sell({"SN-1"});
+             f.giveBack(saleReturn, memo, "");
+             f.sell({"SN-1"});
+             return [&, memo] { f.editMemo(sale, memo, "SN-1", "SN-1"); };
+         },
+         ""},
+        {"a purchase memo deleted after its piece was sold on two memos",
+         [&](PieceBook& f) -> std::function<void()> {
+             f.sell({"SN-1"});
+             const QString again = f.buy({"SN-1"});
+             f.sell({"SN-1"});
+             return [&, again] { removeMemo(f, purchase, again); };
+         },
+         soldTwice},
+        {"a purchase memo edited to another piece after its piece was sold on two memos",
+         [&](PieceBook& f) -> std::function<void()> {
+             f.sell({"SN-1"});
+             const QString again = f.buy({"SN-1"});
+             f.sell({"SN-1"});
+             return [&, again] { f.editMemo(purchase, again, "SN-1", "SN-9"); };
+         },
+         soldTwice},
+        {"a purchase memo deleted after its piece was sold: the sale took a piece of the opening stock",
+         [&](PieceBook& f) -> std::function<void()> {
+             const QString memo = f.buy({"SN-7"}, QDate(2024, 3, 1));
+             f.sell({"SN-7"});
+             return [&, memo] { removeMemo(f, purchase, memo); };
+         },
+         ""},
+        {"a sale memo deleted",
+         [&](PieceBook& f) -> std::function<void()> {
+             const QString memo = f.sell({"SN-1", "SN-2"});
+             return [&, memo] { removeMemo(f, sale, memo); };
+         },
+         ""},
+        {"a memo of a piece stored sold twice before these checks, edited as it stands",
+         [&](PieceBook& f) -> std::function<void()> {
+             const QString memo = f.sell({"SN-1", "SN-2"});
+             f.addLine(t::Sale, QStringLiteral("S240301001"), Phone, QStringLiteral("SN-1"), QStringLiteral("1"),
+                       QStringLiteral("240301"));
+             return [&, memo] { f.editMemo(sale, memo, "SN-2", "SN-2"); };
+         },
+         ""},
+        {"a memo edited to sell a piece stored sold twice before these checks a third time",
+         [&](PieceBook& f) -> std::function<void()> {
+             const QString memo = f.sell({"SN-2"});
+             for (const char* other : {"S240301001", "S240302001"})
+                 f.addLine(t::Sale, QString::fromLatin1(other), Phone, QStringLiteral("SN-1"), QStringLiteral("1"),
+                           QStringLiteral("240301"));
+             return [&, memo] { f.editMemo(sale, memo, "SN-2", "SN-2", {"SN-1"}); };
+         },
+         SerialPieces::alreadySold("SN-1", "Phone")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PieceBook f;
+        const auto change = c.history(f);
+        const QStringList before = f.stored();
+        try {
+            change();
+            EXPECT_TRUE(c.refusal.isEmpty()) << "done";
+        } catch (const core::Error& e) {
+            EXPECT_EQ(e.text(), c.refusal);
+            EXPECT_EQ(f.stored(), before);
+        }
+        EXPECT_EQ(f.db().transactionDepth(), 0);
+    }
+}
+
+// A piece of the opening stock (sold while no purchase named it) that is bought back later is in
+// stock again; the first sale and the first purchase are told apart by their dates, and on one
+// day the purchase is taken as the earlier (the piece is not offered twice).
+TEST(SerialPieces, AnOpeningPieceBoughtBackIsInStockAgain)
+{
+    struct Case {
+        const char* what;
+        QDate boughtBack;
+        QString refusal;
+    };
+    const std::vector<Case> cases{
+        {"bought back after the sale", QDate(2024, 3, 20), ""},
+        {"bought back on the day of the sale", QDate(2024, 3, 15), SerialPieces::alreadySold("OPEN-1", "Phone")},
+        {"a purchase dated before the sale: the sale took the bought piece", QDate(2024, 3, 10),
+         SerialPieces::alreadySold("OPEN-1", "Phone")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PieceBook f;
+        f.sell({"OPEN-1"});
+        f.buy({"OPEN-1"}, c.boughtBack);
+        const QStringList before = f.stored();
+        try {
+            f.sell({"OPEN-1"}, QDate(2024, 3, 25));
+            EXPECT_TRUE(c.refusal.isEmpty()) << "stored";
+            // Sold again, it is gone: a further sale is refused.
+            EXPECT_THROW(f.sell({"OPEN-1"}, QDate(2024, 3, 26)), core::Error);
+        } catch (const core::Error& e) {
+            EXPECT_EQ(e.text(), c.refusal);
+            EXPECT_EQ(f.stored(), before);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "TradeFixture.h"
 #include "WindowDriver.h"
 #include "core/AppState.h"
+#include "core/DateText.h"
 #include "core/Error.h"
 #include "db/Tables.h"
 #include "reports/engine/ReportControl.h"
@@ -421,7 +422,9 @@ struct StoredPurchases : PurchaseBook {
     StoredPurchases()
     {
         first = store();
-        addLine(t::Sale, "S240301001", "00100001", "SN-1", "1");
+        const QString today = core::DateText::toStored(QDate::currentDate());
+        addLine(t::Sale, QStringLiteral("S") + today + QStringLiteral("001"), QStringLiteral("00100001"), QStringLiteral("SN-1"),
+                QStringLiteral("1"), today);
         db().exec(
             QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tMemo = :m AND tDesc = 'SN-1'").arg(QString::fromLatin1(t::Purchase)),
             {{":m", first}});

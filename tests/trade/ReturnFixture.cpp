@@ -19,7 +19,10 @@ ReturnFixture::ReturnFixture()
     db().exec(QStringLiteral("UPDATE %1 SET tStock = 10").arg(QString::fromLatin1(t::Item)));
     for (const ReturnKind* kind : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
         addMemo(*kind, memoOf(*kind), partyOf(*kind), QStringLiteral("240305"));
-        addMemoLine(*kind, memoOf(*kind), QStringLiteral("A"), 2, 120, 100, QStringLiteral("SN-1"));
+        // Each memo's own serial: the sale's is a piece of the opening stock, so that the purchase
+        // can be sent back whole while the sale stands.
+        addMemoLine(*kind, memoOf(*kind), QStringLiteral("A"), 2, 120, 100,
+                    kind->profit ? QStringLiteral("SN-1") : QStringLiteral("SN-5"));
         addMemoLine(*kind, memoOf(*kind), QStringLiteral("A"), 3, 120, 100);
         addMemoLine(*kind, memoOf(*kind), QStringLiteral("B"), 4, 80, 50);
     }

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 using testing_support::focused;
 using testing_support::pressEnter;
@@ -247,6 +248,49 @@ TEST(ReturnWindow, EditCancelDeleteAndEscapeInTheEdit)
     EXPECT_EQ(f.count(k.staging), 0);
     EXPECT_EQ(f.count(k.lines), 1);
     EXPECT_EQ(f.messages.unexpectedQuestions(), 0);
+}
+
+// Two sessions edit one stored return: what the other saved first is never overwritten or
+// deleted unseen. This window's Save and Delete are refused, and a new Edit starts from the
+// stored return as it stands.
+TEST(ReturnWindow, AnEditNeverOverwritesAReturnSavedMeanwhileByAnotherSession)
+{
+    WindowFixture f;
+    const ReturnKind& k = ReturnKind::purchase();
+    f.stage(k, "A", 2);
+    f.store(k);
+    auto w = f.open(k);
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdEdit->click();
+    ASSERT_TRUE(w->ReturnEditMode);
+
+    // Meanwhile BEN takes the return down to one unit in a window of his own.
+    const QString memo = ReturnFixture::memoOf(k);
+    ASSERT_TRUE(ReturnStore(f.db(), k, QStringLiteral("BEN")).loadForEdit(memo));
+    ReturnStaging(f.db(), k, QStringLiteral("BEN")).remove(ReturnFixture::partyOf(k), QStringLiteral("A"));
+    ASSERT_EQ(f.stage(k, "A", 1, QStringLiteral("BEN"), true).outcome, ReturnStaging::Outcome::Added);
+    f.store(k, true, QStringLiteral("BEN"));
+    const auto bens = [&] { return std::tuple{f.count(k.lines), f.count(k.header), f.stock("A")}; };
+    const auto stored = bens();
+    ASSERT_EQ(std::get<2>(stored), Money::fromUnits(9));
+
+    const QString changed = QString::fromLatin1(returns::ChangedMeanwhile);
+    w->cmdSSAve->click();
+    EXPECT_EQ(f.messages.lastText(), changed);
+    EXPECT_TRUE(w->ReturnEditMode);
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdMemoDelete->click();
+    EXPECT_EQ(f.messages.lastText(), changed);
+    EXPECT_EQ(bens(), stored);
+
+    // Edited again, the window starts from BEN's return and stores its own change of it.
+    w->cmdCancel->click();
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdEdit->click();
+    EXPECT_EQ(w->lblTotalSell->text(), "10");
+    w->cmdSSAve->click();
+    EXPECT_FALSE(w->ReturnEditMode) << f.messages.lastText().toStdString();
+    EXPECT_EQ(bens(), stored);
 }
 
 // A figure of the totals block beyond the amount limit empties its label and keeps Save back;

@@ -1,6 +1,7 @@
 // The sale memo window's stored memos: the day's list, Edit with Cancel, Save and Delete, the
 // printed invoices and the serial search.
 #include "TradeFixture.h"
+#include "accounts/AccountBalances.h"
 #include "core/Error.h"
 #include "db/Tables.h"
 #include "reports/engine/ReportControl.h"
@@ -136,7 +137,11 @@ TEST(SaleMemoEdit, EditShowsTheStoredMemoAndCancelLeavesTheBookAsItWas)
 
     w->cancel();
     EXPECT_FALSE(w->MemoEditMode);
+    // Beside "Total Balance" again the customer's balance as stored, the memo included, not the
+    // previous balance the edit showed.
     EXPECT_EQ(w->Label27->text(), "Total Balance");
+    EXPECT_EQ(w->lblTotBal->text(), accounts::AccountBalances(f.db()).partyBalance(QStringLiteral("C0001")).toPlainString());
+    EXPECT_NE(w->lblTotBal->text(), "100");
     EXPECT_EQ(w->txtBillNo->text(), "NIL");
     EXPECT_TRUE(w->cmdExit->isEnabled());
     EXPECT_TRUE(w->cmdEdit->isEnabled());

@@ -1,6 +1,7 @@
 #include "CompanyBuilder.h"
 #include "TradeFixture.h"
 #include "WindowDriver.h"
+#include "accounts/AccountBalances.h"
 #include "db/Tables.h"
 #include "trade/ItemWindow.h"
 #include "trade/MemoStaging.h"
@@ -281,11 +282,12 @@ TEST(SaleWindow, ItemListHandsThePickedItemToTheItemCodeBox)
     EXPECT_TRUE(w->txtCode->text().isEmpty());
 }
 
-// The pick lists keep each entry's code: an item, project or payment account whose name holds
-// ", " is picked by its code in both memo windows, and the memo stores those codes.
+// The pick lists keep each entry's code: a party, item, project or payment account whose name
+// holds ", " is picked by its code in both memo windows, and the memo stores those codes.
 TEST(MemoWindows, NamesHoldingACommaArePickedByTheirCodes)
 {
     SaleWindowFixture f;
+    f.addParty("B0007", "Smith, Jones & Co", 9, "40");
     f.addItem("00100009", "Cable, 2m", "2", "5");
     f.db().insert(t::Project, {{"tProID", "00002"}, {"tProName", "Site, North"}});
     f.addPayAccount("07-0002", "SAVINGS", 7);
@@ -293,9 +295,19 @@ TEST(MemoWindows, NamesHoldingACommaArePickedByTheirCodes)
                     .arg(QString::fromLatin1(t::ChartOfAccount)));
     const auto sale = f.open();
     const auto purchase = f.openWindow<c03frmPurchase>();
-    purchase->cboCust->setCurrentIndex(purchase->cboCust->findData("S0012"));
     for (MemoWindow* w : std::initializer_list<MemoWindow*>{sale.get(), purchase.get()}) {
         SCOPED_TRACE(w->objectName().toStdString());
+        // Picked from the list, and found again by its code's ending: the party's balance shows
+        // (40 opening, and the sale memo once the sale window has stored it).
+        const QString balance = accounts::AccountBalances(f.db()).partyBalance(QStringLiteral("B0007")).toPlainString();
+        EXPECT_NE(balance, "0");
+        w->cboCust->setCurrentIndex(w->cboCust->findData("B0007"));
+        ASSERT_EQ(w->cboCust->currentText(), "Smith, Jones & Co, B0007");
+        EXPECT_EQ(w->lblTotBal->text(), balance);
+        w->cboCust->setEditText(QStringLiteral("0007"));
+        pressEnter(w->cboCust);
+        ASSERT_EQ(w->cboCust->currentText(), "Smith, Jones & Co, B0007");
+        EXPECT_EQ(w->lblTotBal->text(), balance);
         w->startBilling();
         QTest::keyClick(w->txtCode, Qt::Key_Space);
         ASSERT_TRUE(w->cboItem->isVisible());
@@ -316,9 +328,10 @@ TEST(MemoWindows, NamesHoldingACommaArePickedByTheirCodes)
         w->txtPaidAmount->setText(QStringLiteral("0"));
         emit w->txtPaidAmount->textEdited(QStringLiteral("0"));
         w->save();
-        auto q =
-            f.db().query(QStringLiteral("SELECT tProID, tAccCode FROM %1").arg(QString::fromLatin1(w->traits().kind.header)));
+        auto q = f.db().query(
+            QStringLiteral("SELECT tCustcode, tProID, tAccCode FROM %1").arg(QString::fromLatin1(w->traits().kind.header)));
         ASSERT_TRUE(q.next()) << f.messages.lastText().toStdString();
+        EXPECT_EQ(q.text("tCustcode"), "B0007");
         EXPECT_EQ(q.text("tProID"), "00002");
         EXPECT_EQ(q.text("tAccCode"), "07-0002");
     }
