@@ -5,6 +5,7 @@
 #include "core/MessageService.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
+#include "reports/engine/LongWork.h"
 #include "ui/DatePicker.h"
 #include "ui/PickList.h"
 #include "ui/Theme.h"
@@ -240,21 +241,30 @@ void ReportFrame::runFill()
     if (!state().hasCompany()) throw core::Error(QStringLiteral("No company file is open."));
     db::Connection& db = state().db();
     memoryRows_.reset();
-    switch (row_.fill) {
-    case ReportFrameRow::Fill::WorkTable: {
-        db::DbTransaction t(db);
-        fill();
-        t.commit();
-        break;
-    }
-    case ReportFrameRow::Fill::RolledBack: {
-        const ReportDefinition def = ReportDefinition::load(reportFilePath(state(), launchValues().baseName));
-        memoryRows_ = ReportFill::run(
-            db, def, state().CurrentUser, [this] { fill(); }, [this](RowSet& r) { addColumns(r); });
-        break;
-    }
-    case ReportFrameRow::Fill::None: fill(); break;
-    }
+    // A long fill shows its progress; Cancel stops the statement running and rolls the fill
+    // back, as a failure does.
+    LongWork work(&env(), this, &db, QStringLiteral("Preparing the report..."), progressDelayMs_);
+    std::shared_ptr<const RowSet> rows;
+    work.run([&] {
+        switch (row_.fill) {
+        case ReportFrameRow::Fill::WorkTable: {
+            db::DbTransaction t(db);
+            fill();
+            // Cancelled after the last statement: the previous rows stay all the same.
+            if (work.cancelled()) throw core::Cancelled();
+            t.commit();
+            break;
+        }
+        case ReportFrameRow::Fill::RolledBack: {
+            const ReportDefinition def = ReportDefinition::load(reportFilePath(state(), launchValues().baseName));
+            rows = ReportFill::run(
+                db, def, state().CurrentUser, [this] { fill(); }, [this](RowSet& r) { addColumns(r); });
+            break;
+        }
+        case ReportFrameRow::Fill::None: fill(); break;
+        }
+    });
+    memoryRows_ = std::move(rows);
 }
 
 void ReportFrame::preview()

@@ -50,7 +50,8 @@ public:
 // rows were read: ReportFrameRow::Fill), then the timer is armed; its first tick launches with
 // the values read then. A second Preview while armed fills again and re-arms: one report. A
 // failed fill shows the error notice once, restores the pointer and leaves the timer disarmed;
-// the user's previous rows stay. Windows without a timer launch inside Preview and leave the
+// the user's previous rows stay. A fill that runs past a second shows its progress; its Cancel
+// stops the fill as a failure does, without a notice. Windows without a timer launch inside Preview and leave the
 // arrow pointer (the default after a failure). Exit runs the window's clean-up, disarms the
 // timer and closes: no report opens after it.
 class ReportFrame : public ui::Form {
@@ -77,6 +78,8 @@ public:
     // The launch with the values read now; false when it failed (the notice has been shown).
     bool launchNow();
     bool armed() const;
+    // How long a fill runs before its progress shows, with Cancel (milliseconds).
+    void setProgressDelay(int ms) { progressDelayMs_ = ms; }
 
     // Frame controls (null where the window's row has none).
     QLabel* Label26;
@@ -135,6 +138,7 @@ private:
     const ReportFrameRow& row_;
     QWidget* ownArea_;
     std::shared_ptr<const RowSet> memoryRows_;
+    int progressDelayMs_ = 1000;
 };
 
 }  // namespace reports

@@ -2,10 +2,12 @@
 // on one fixture book, the opening balance against the account's balance, per-user rows, a
 // failed fill, and the rendered statement.
 #include "CashBookFixture.h"
+#include "WindowDriver.h"
 #include "reports/MovementRows.h"
 #include "reports/r11frmdailyTransaction.h"
 #include "reports/r12frmCashBankState.h"
 #include "ui/PickList.h"
+#include "ui/WorkProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QPdfDocument>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -191,6 +194,15 @@ TEST(CashReports, UsersKeepTheirRowsApart)
     EXPECT_FALSE(text.contains(QStringLiteral("S250305001"))) << text.toStdString();
 }
 
+// The statement's rows of ANNA's first Preview ("All Transaction"), the launch disarmed.
+QStringList firstFill(CashBookFixture& f, r12frmCashBankState& w)
+{
+    w.preview();
+    EXPECT_TRUE(w.armed());
+    w.launcher->cancel();
+    return f.statementRows(QStringLiteral("ANNA"));
+}
+
 // A fill that fails part-way leaves the user's previous rows, shows one notice, arms nothing
 // and leaves no hourglass behind.
 TEST(CashReports, FailedFillKeepsThePreviousRows)
@@ -198,10 +210,7 @@ TEST(CashReports, FailedFillKeepsThePreviousRows)
     CashBookFixture f;
     f.state->CurrentUser = QStringLiteral("ANNA");
     r12frmCashBankState w(*f.env);
-    w.preview();
-    ASSERT_TRUE(w.armed());
-    w.launcher->cancel();
-    const QStringList before = f.statementRows(QStringLiteral("ANNA"));
+    const QStringList before = firstFill(f, w);
     ASSERT_FALSE(before.isEmpty());
 
     f.db().exec(QStringLiteral("CREATE TRIGGER fail_journal_rows BEFORE INSERT ON tbl02Statement WHEN NEW.Status = 'C' "
@@ -216,6 +225,47 @@ TEST(CashReports, FailedFillKeepsThePreviousRows)
     EXPECT_TRUE(f.messages.lastText().contains(QStringLiteral("forced failure")));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(f.statementRows(QStringLiteral("ANNA")), before);
+}
+
+// A long fill shows its progress (here at once); Cancel stops the statement running and leaves
+// the user's previous rows, with no notice, nothing armed, no hourglass and no window left; the
+// next Preview fills as usual.
+TEST(CashReports, CancelledFillKeepsThePreviousRows)
+{
+    CashBookFixture f;
+    f.state->CurrentUser = QStringLiteral("ANNA");
+    r12frmCashBankState w(*f.env);
+    const QStringList before = firstFill(f, w);
+    ASSERT_FALSE(before.isEmpty());
+
+    // Enough rows that the fill's statements run past the connection's progress ticks.
+    f.db().exec(
+        QStringLiteral("INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, TrnDesc, Amount, "
+                       "nBankPost, \"User\") WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                       "SELECT '250312', 'C-0002', '006-001', '00001', 'R' || (900000 + i), 'bulk', 1, 0, 'ANNA' FROM n"));
+    testing_support::WindowDriver driver(*f.env);
+    int cancels = 0;
+    driver.onEveryShow = [&](const QString& name, QDialog* d) {
+        if (name != QLatin1String(ui::WorkProgress::WindowName) || !qobject_cast<QProgressDialog*>(d)) return;
+        ++cancels;
+        for (QPushButton* b : d->findChildren<QPushButton*>()) b->click();
+    };
+    f.messages.clear();
+    w.setProgressDelay(0);
+    w.preview();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_FALSE(w.armed());
+    EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(f.statementRows(QStringLiteral("ANNA")), before);
+    EXPECT_TRUE(driver.leftOpen.isEmpty());
+
+    driver.onEveryShow = nullptr;
+    w.setProgressDelay(1000000);
+    w.preview();
+    EXPECT_TRUE(w.armed());
+    w.launcher->cancel();
+    EXPECT_EQ(f.statementRows(QStringLiteral("ANNA")).size(), before.size() + 3000);
 }
 
 // Without a cash or bank account the list is empty and Preview stays disabled.

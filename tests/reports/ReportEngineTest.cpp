@@ -7,6 +7,7 @@
 #include "db/Transaction.h"
 #include "reports/engine/ReportControl.h"
 #include "reports/engine/ReportPreview.h"
+#include "ui/WorkProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QPdfDocument>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -105,23 +109,28 @@ TEST(ReportEngine, GroupedPerUserReportWithTotalsAndRunningBalance)
     EXPECT_FALSE(filtered.contains(QStringLiteral("Someone else")));
 }
 
+// The chart of accounts report with `accounts` accounts more (600: a dozen pages), its
+// definition in dt/.
+void longChart(testing_support::AppFixture& f, int accounts = 600)
+{
+    QDir(f.dir.path()).mkpath(QStringLiteral("dt"));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(":/reports/01rptCOA.rpt"), QDir(f.dir.path()).filePath(QStringLiteral("dt/01rptCOA.rpt"))));
+    db::DbTransaction t(f.db());
+    testing_support::CompanyBuilder chart(f.db());
+    for (int i = 1; i <= accounts; ++i)
+        chart.account(QStringLiteral("002-%1").arg(10000 + i), QStringLiteral("EXPENSE ACCOUNT %1").arg(i), QStringLiteral("002"),
+                      {.type = QStringLiteral("EXPENSES")});
+    t.commit();
+}
+
 // Without a presenter the report opens in the print preview: maximised, with the title and the
 // page count; the page keys move from page to page, the page box jumps, only the pages near the
 // view are held as images however many are looked at, and Esc closes it.
 TEST(ReportEngine, PreviewIsMaximisedTitledAndPagedByItsKeys)
 {
     testing_support::AppFixture f;
-    QDir(f.dir.path()).mkpath(QStringLiteral("dt"));
-    ASSERT_TRUE(
-        QFile::copy(QStringLiteral(":/reports/01rptCOA.rpt"), QDir(f.dir.path()).filePath(QStringLiteral("dt/01rptCOA.rpt"))));
-    {
-        db::DbTransaction t(f.db());
-        testing_support::CompanyBuilder chart(f.db());
-        for (int i = 1; i <= 600; ++i)
-            chart.account(QStringLiteral("002-%1").arg(1000 + i), QStringLiteral("EXPENSE ACCOUNT %1").arg(i),
-                          QStringLiteral("002"), {.type = QStringLiteral("EXPENSES")});
-        t.commit();
-    }
+    longChart(f);
     reports::ReportControl control(*f.state);
     QString title, count;
     bool maximised = false;
@@ -169,6 +178,81 @@ TEST(ReportEngine, PreviewIsMaximisedTitledAndPagedByItsKeys)
     EXPECT_GT(held, 0);
     EXPECT_LE(held, 6);
     EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
+}
+
+// The preview's PDF shows its progress (here at once). Cancel or Esc while the pages are being
+// written leaves no file under the chosen name, an earlier file of that name as it was, and
+// nothing beside it; left alone, the whole PDF takes the name.
+TEST(ReportEngine, CancelledPdfLeavesNoFile)
+{
+    testing_support::AppFixture f;
+    longChart(f, 3000);
+    const QDir folder(QDir(f.dir.path()).filePath(QStringLiteral("out")));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    const QString path = folder.filePath(QStringLiteral("chart.pdf"));
+    const auto files = [&] { return folder.entryList(QDir::Files | QDir::Hidden); };
+    const auto cancelByButton = [](QProgressDialog& d) {
+        for (QPushButton* b : d.findChildren<QPushButton*>()) b->click();
+    };
+    const auto cancelByEsc = [](QProgressDialog& d) { testing_support::pressEsc(&d); };
+    struct Case {
+        const char* what;
+        std::function<void(QProgressDialog&)> cancel;  // none: left alone
+        QByteArray earlier;                            // a file of the name before (empty: none)
+    };
+    const Case cases[] = {
+        {"Cancel", cancelByButton, {}}, {"Esc over an earlier file", cancelByEsc, "earlier"}, {"left alone", nullptr, "earlier"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        if (!c.earlier.isEmpty()) {
+            QFile e(path);
+            ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+            e.write(c.earlier);
+        }
+        testing_support::WindowDriver driver(*f.env);
+        int pagesWritten = 0;
+        driver.onEveryShow = [&](const QString&, QDialog* d) {
+            auto* progress = qobject_cast<QProgressDialog*>(d);
+            if (!progress || !c.cancel) return;
+            // Cancelled once pages are in the file: the bar counts them while they are drawn.
+            auto* bar = progress->findChild<QProgressBar*>();
+            QObject::connect(bar, &QProgressBar::valueChanged, d, [&, progress, bar](int page) {
+                if (bar->maximum() == 0 || page == 0 || pagesWritten > 0) return;
+                pagesWritten = page;
+                c.cancel(*progress);
+            });
+        };
+        reports::ReportControl control(*f.state);
+        int pages = 0;
+        control.setPresenter([&](const reports::PreparedReport& r) {
+            reports::ReportPreview preview(r, nullptr, f.messages, f.env.get());
+            preview.prepare();
+            pages = preview.layout().pagesKnown();
+            preview.setProgressDelay(0);
+            preview.savePdf(path);
+        });
+        ASSERT_TRUE(reports::LaunchReport(control, QStringLiteral("Chart of Accounts"), QStringLiteral("01rptCOA"),
+                                          {QStringLiteral("Call ='1'"), QStringLiteral("Pad='1'")}));
+        EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
+        EXPECT_EQ(driver.shown, QStringList{QString::fromLatin1(ui::WorkProgress::WindowName)});
+        ASSERT_GE(pages, 50);
+        if (c.cancel) {
+            EXPECT_GT(pagesWritten, 0);
+            EXPECT_LT(pagesWritten, pages);
+            EXPECT_EQ(files(), c.earlier.isEmpty() ? QStringList() : QStringList{QStringLiteral("chart.pdf")});
+            if (!c.earlier.isEmpty()) {
+                QFile e(path);
+                ASSERT_TRUE(e.open(QIODevice::ReadOnly));
+                EXPECT_EQ(e.readAll(), c.earlier);
+            }
+        } else {
+            EXPECT_EQ(files(), QStringList{QStringLiteral("chart.pdf")});
+            QPdfDocument doc;
+            ASSERT_EQ(doc.load(path), QPdfDocument::Error::None);
+            EXPECT_EQ(doc.pageCount(), pages);
+        }
+    }
 }
 
 // A receipt-roll paper of the definition's own size, and fields that are no column shown with a

@@ -917,28 +917,44 @@ void PreparedReport::render(QPagedPaintDevice& device, core::Progress* progress,
 
 void PreparedReport::writePdf(const QString& path, core::Progress* progress, std::shared_ptr<RowCursor> rows) const
 {
-    const QFileInfo target(path);
-    // The pages go to a file of the owner's only beside the chosen one, renamed when complete.
-    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!file.open())
-        throw core::Error(QStringLiteral("The PDF file \"%1\" cannot be written: %2").arg(path, file.errorString()));
+    FileBeside target(path);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&target.file());
         writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setResolution(300);
+        writer.setResolution(PageDpi);
         writer.setTitle(ctx_.title);
         writer.setCreator(QStringLiteral("korvana"));
         setUpPage(writer);
         render(writer, progress, std::move(rows));
     }
-    if (!file.flush() || file.error() != QFileDevice::NoError)
-        throw core::Error(QStringLiteral("The PDF file \"%1\" cannot be written: %2").arg(path, file.errorString()));
-    file.close();
+    target.complete();
+}
+
+FileBeside::FileBeside(const QString& path) : path_(path)
+{
+    const QFileInfo info(path);
+    file_ = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                             QStringLiteral(".XXXXXX"));
+    if (!file_->open())
+        throw core::Error(QStringLiteral("The PDF file \"%1\" cannot be written: %2").arg(path, file_->errorString()));
+}
+
+FileBeside::~FileBeside() = default;
+
+QFile& FileBeside::file() { return *file_; }
+
+QString FileBeside::writtenName() const { return file_->fileName(); }
+
+void FileBeside::complete()
+{
+    if (!file_->flush() || file_->error() != QFileDevice::NoError)
+        throw core::Error(QStringLiteral("The PDF file \"%1\" cannot be written: %2").arg(path_, file_->errorString()));
+    file_->close();
     // Renaming over an earlier file of the name replaces it in one step.
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) !=
-        0)
-        throw core::Error(QStringLiteral("The PDF file \"%1\" cannot be written.").arg(path));
-    file.setAutoRemove(false);
+    if (std::rename(QFile::encodeName(file_->fileName()).constData(),
+                    QFile::encodeName(QFileInfo(path_).absoluteFilePath()).constData()) != 0)
+        throw core::Error(QStringLiteral("The PDF file \"%1\" cannot be written.").arg(path_));
+    file_->setAutoRemove(false);
 }
 
 }  // namespace reports

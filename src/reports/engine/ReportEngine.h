@@ -14,6 +14,9 @@
 #include <memory>
 #include <vector>
 
+class QFile;
+class QTemporaryFile;
+
 class QPagedPaintDevice;
 
 // The report engine: a definition, the formula texts and the selection become a prepared
@@ -76,6 +79,10 @@ struct FetchPlan {
     QString probeSql;
 };
 
+// The resolution a report's pages are laid out at on every device (the preview's, a printer, a
+// PDF file): text is measured in its dots, so that all of them break the pages alike.
+constexpr int PageDpi = 300;
+
 class PreparedReport {
 public:
     const ReportDefinition& definition() const { return def_; }
@@ -109,6 +116,28 @@ private:
     std::shared_ptr<const RowSource> rows_;
     // Conditions parsed against the row columns, in the order of the definition's use.
     QHash<QString, std::shared_ptr<Selection>> conditions_;
+};
+
+// A file written under a name of its own beside the chosen one (a file of the owner's only) that
+// takes the chosen name once complete: a failed or cancelled writing leaves no file under the
+// name, and an earlier file of that name as it was. Removed on destruction unless completed.
+class FileBeside {
+public:
+    // Raises core::Error when the file cannot be made.
+    explicit FileBeside(const QString& path);
+    ~FileBeside();
+    FileBeside(const FileBeside&) = delete;
+    FileBeside& operator=(const FileBeside&) = delete;
+
+    // The file written, open; its name.
+    QFile& file();
+    QString writtenName() const;
+    // Gives the written file the chosen name; raises core::Error when it cannot.
+    void complete();
+
+private:
+    QString path_;
+    std::unique_ptr<QTemporaryFile> file_;
 };
 
 // Checks the definition against the company file (source, columns, lookups), builds the bound

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,11 +19,9 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <cstdio>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -237,6 +234,7 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent, core
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(report.context().title);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    layoutPrinter_.setResolution(PageDpi);
     layoutPrinter_.setPageSize(QPageSize(QPageSize::A4));
     layoutPrinter_.setDocName(report.context().title);
     report.setUpPage(layoutPrinter_);
@@ -320,7 +318,8 @@ QPushButton* ReportPreview::button(const char* name, const QString& text, const 
 
 void ReportPreview::prepare()
 {
-    LongWork progress(env_, parentWidget(), report_.rows().connection(), QStringLiteral("Reading the rows of the report..."));
+    LongWork progress(env_, parentWidget(), report_.rows().connection(), QStringLiteral("Reading the rows of the report..."),
+                      progressDelayMs_);
     progress.run([&] {
         layout_->advance(1, -1, &progress);
         // A short report is laid out whole before it shows: its faults (a total out of range)
@@ -352,7 +351,7 @@ bool ReportPreview::finishLayout()
 {
     if (layout_->complete()) return true;
     try {
-        LongWork progress(env_, this, report_.rows().connection(), QStringLiteral("Laying out the pages..."));
+        LongWork progress(env_, this, report_.rows().connection(), QStringLiteral("Laying out the pages..."), progressDelayMs_);
         progress.run([&] { layout_->advance(std::numeric_limits<int>::max(), -1, &progress); });
     } catch (const core::Cancelled&) {
         return false;
@@ -406,33 +405,23 @@ void ReportPreview::keyPressEvent(QKeyEvent* e)
 void ReportPreview::print()
 {
     QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(PageDpi);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setDocName(report_.context().title);
     report_.setUpPage(printer);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
     try {
-        LongWork progress(env_, this, report_.rows().connection(), QStringLiteral("Printing..."));
+        LongWork progress(env_, this, report_.rows().connection(), QStringLiteral("Printing..."), progressDelayMs_);
         // Printing to a PDF file: the pages go to a file beside it, which takes the name at the
         // end, so that a cancelled print leaves no half file.
-        const QString chosen = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
-        std::unique_ptr<QTemporaryFile> file;
-        if (!chosen.isEmpty()) {
-            const QFileInfo info(chosen);
-            file = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                                    QStringLiteral(".XXXXXX"));
-            if (!file->open())
-                throw core::Error(QStringLiteral("The PDF file \"%1\" cannot be written: %2").arg(chosen, file->errorString()));
-            file->close();
-            printer.setOutputFileName(file->fileName());
+        std::unique_ptr<FileBeside> file;
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+            file = std::make_unique<FileBeside>(printer.outputFileName());
+            printer.setOutputFileName(file->writtenName());
         }
         progress.run([&] { report_.render(printer, &progress, layout_->rows()); });
-        if (file) {
-            if (std::rename(QFile::encodeName(file->fileName()).constData(),
-                            QFile::encodeName(QFileInfo(chosen).absoluteFilePath()).constData()) != 0)
-                throw core::Error(QStringLiteral("The PDF file \"%1\" cannot be written.").arg(chosen));
-            file->setAutoRemove(false);
-        }
+        if (file) file->complete();
     } catch (const std::exception& e) {
         messages_.errorNotice(e);
     }
@@ -452,7 +441,7 @@ void ReportPreview::savePdf(const QString& path)
         if (target.isEmpty()) return;
     }
     try {
-        LongWork progress(env_, this, report_.rows().connection(), QStringLiteral("Writing the PDF..."));
+        LongWork progress(env_, this, report_.rows().connection(), QStringLiteral("Writing the PDF..."), progressDelayMs_);
         progress.run([&] { report_.writePdf(target, &progress, layout_->rows()); });
     } catch (const std::exception& e) {
         messages_.errorNotice(e);

@@ -87,6 +87,8 @@ public:
     // and Cancel after a second. Raises what the layout raises (core::Cancelled too); then the
     // preview is not to be shown.
     void prepare();
+    // How long reading, layout, printing or a PDF runs before its progress shows (milliseconds).
+    void setProgressDelay(int ms) { progressDelayMs_ = ms; }
     // A fault met while the preview was open (it then closes); empty when none.
     const QString& failure() const { return failure_; }
 
@@ -120,6 +122,7 @@ private:
     QLabel* status_;
     QTimer pump_;
     QString failure_;
+    int progressDelayMs_ = 1000;
 };
 
 // The print preview of a report, modal: laid out and shown; a fault before it shows, or while
