@@ -1,15 +1,11 @@
-#include "accounts/Windows.h"
+#include "app/AllWindows.h"
 #include "core/AppState.h"
 #include "core/Edition.h"
 #include "core/Settings.h"
-#include "reports/Windows.h"
 #include "shell/DataFolder.h"
 #include "shell/Startup.h"
-#include "trade/Windows.h"
-#include "transfer/Windows.h"
 #include "ui/QtMessageService.h"
 #include "ui/WindowFactory.h"
-#include "vouchers/Windows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -42,12 +38,7 @@ int main(int argc, char* argv[])
     }
 
     ui::Env env(state);
-    shell::registerWindows(env);
-    accounts::registerWindows(env);
-    reports::registerWindows(env);
-    trade::registerWindows(env);
-    transfer::registerWindows(env);
-    vouchers::registerWindows(env);
+    app::registerAllWindows(env);
     shell::showStartWindow(env);
     return app.exec();
 }

@@ -16,6 +16,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <sqlite3.h>
+#include <utility>
 
 namespace db {
 namespace {
@@ -70,7 +71,10 @@ int progressTick(void* connection)
     return go ? 0 : 1;
 }
 
-void Connection::setLockWaitHook(std::function<void(bool)> hook) { lockWaitHook() = std::move(hook); }
+std::function<void(bool)> Connection::setLockWaitHook(std::function<void(bool)> hook)
+{
+    return std::exchange(lockWaitHook(), std::move(hook));
+}
 
 void Connection::lockWaitOver()
 {

@@ -20,11 +20,13 @@
 
 namespace db {
 
-// What the user reads when another program holds the company file locked past the wait.
-inline constexpr const char* InUseText = "The company file is in use by another program. Try again in a moment.";
+// What the user reads when another user or program kept the company file locked past the wait
+// (LockWaitMs): the statement, or the transaction it began, wrote nothing.
+inline constexpr const char* InUseText =
+    "The company file is busy with another user or program. Nothing was changed; try again in a moment.";
 
 // A failure of the database: the text is the driver's message, shown by the error notice; a
-// lock held by another program reads as InUseText.
+// lock held by another user or program past the wait reads as InUseText.
 class DbError : public core::Error {
 public:
     explicit DbError(const QString& text, int code = 0) : core::Error(text), code_(code) {}
@@ -152,8 +154,9 @@ public:
 
     // Called with true when a statement starts to wait for a lock that another program holds on
     // the file (for up to LockWaitMs), and with false when that wait is over; the windows show
-    // the wait cursor meanwhile. One hook for the program, set at start-up.
-    static void setLockWaitHook(std::function<void(bool waiting)> hook);
+    // the wait cursor meanwhile. One hook for the program, set at start-up; returns the hook it
+    // replaces.
+    static std::function<void(bool waiting)> setLockWaitHook(std::function<void(bool waiting)> hook);
     static constexpr int LockWaitMs = 5000;
 
     // Called with every statement and its binds just before it runs (the query-plan guard

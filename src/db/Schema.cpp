@@ -93,7 +93,12 @@ void upgrade(Connection& c)
     refuseNewer(version);
     if (version == CurrentVersion) return;
     DbTransaction t(c);
-    runUpgrades(c, version);
+    // Another copy of the program may have upgraded the file while this one waited for the lock:
+    // only what is still missing runs.
+    const int locked = versionOf(c);
+    refuseNewer(locked);
+    if (locked == CurrentVersion) return;
+    runUpgrades(c, locked);
     setMeta(c, QStringLiteral("schema_version"), QString::number(CurrentVersion));
     t.commit();
 }

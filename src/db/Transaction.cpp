@@ -2,9 +2,9 @@
 
 namespace db {
 
-DbTransaction::DbTransaction(Connection& c, Mode mode) : c_(c), level_(c.depth_)
+DbTransaction::DbTransaction(Connection& c, Mode) : c_(c), level_(c.depth_)
 {
-    if (level_ == 0) c_.exec(mode == Mode::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    if (level_ == 0) c_.exec(QStringLiteral("BEGIN IMMEDIATE"));
     else c_.exec(QStringLiteral("SAVEPOINT sp%1").arg(level_));
     ++c_.depth_;
 }

@@ -4,12 +4,20 @@
 namespace db {
 
 // One transaction around a user action: rolls back unless commit() was called. Nested guards
-// become savepoints of the outer transaction. Immediate takes the write lock at once, for
-// actions that draw a document number.
+// become savepoints of the outer transaction.
+//
+// Every transaction begins as a writer (BEGIN IMMEDIATE), also one that reads before it writes
+// or that only fills work rows and rolls back: it takes the file's write lock before its first
+// read, waiting within the connection's lock wait (Connection::LockWaitMs, the wait cursor
+// showing) while another user or program commits. A transaction that began as a reader and
+// then wrote could not wait for that commit and would fail at once. When the wait runs out the
+// begin raises DbError with InUseText and nothing has been written.
 class DbTransaction {
 public:
-    enum class Mode { Deferred, Immediate };
-    explicit DbTransaction(Connection& c, Mode mode = Mode::Deferred);
+    // Both names begin a writer. Deferred is kept as another name for Immediate so that calls
+    // written with it still compile; it no longer opens a reader.
+    enum class Mode { Immediate, Deferred = Immediate };
+    explicit DbTransaction(Connection& c, Mode mode = Mode::Immediate);
     ~DbTransaction();
     DbTransaction(const DbTransaction&) = delete;
     DbTransaction& operator=(const DbTransaction&) = delete;

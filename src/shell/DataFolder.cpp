@@ -48,7 +48,8 @@ void replaceOwnedFile(const QString& from, const QString& to)
     if (ec) throw core::Error(QStringLiteral("Could not write '%1': %2").arg(shown(to), QString::fromStdString(ec.message())));
 }
 
-// A temporary file next to `target` (".<name>.korvana-tmp-XXXXXX"), created empty and open;
+// A temporary file next to `target` (".<name>.korvana-tmp-XXXXXX"), created empty, open and
+// readable by its owner only (0600), as is the file renamed from it;
 // removed when the guard goes unless it has been renamed into place. Left behind only when
 // the program is killed meanwhile: prepare() removes such leftovers on the next start.
 std::unique_ptr<QTemporaryFile> temporaryBeside(const QString& target)
@@ -222,8 +223,9 @@ void DataFolder::buildPractice()
         if (QFileInfo::exists(target)) return;
         throw core::Error(QStringLiteral("Could not write '%1'.").arg(shown(target)));
     }
+    // Like every file written here, it keeps the temporary file's permissions: its owner's
+    // only (0600).
     tmp->setAutoRemove(false);
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     noteWritten(target);
 }
 

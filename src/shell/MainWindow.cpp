@@ -66,8 +66,9 @@ void a00MDIPview::buildMenus()
         } else if (s.parent.isEmpty()) {
             a = menuBar()->addAction(s.caption);
         } else if (s.separator) {
+            // Drawn as the style's one separator line: a separator with a text would be drawn as a
+            // labelled section, the row of dashes beside a line of its own.
             a = menus.value(s.parent)->addSeparator();
-            a->setText(s.caption);
         } else {
             a = menus.value(s.parent)->addAction(s.caption);
         }

@@ -95,9 +95,8 @@ QString createFromTemplate(const QString& templatePath, const QString& folder, c
     if (tmp.error() != QFileDevice::NoError)
         throw core::Error(failed + QStringLiteral("writing to '%1' failed (%2).").arg(shown(folder), tmp.errorString()));
 
-    // The new file takes the permissions an ordinary new file gets, not the private ones of a
-    // temporary file.
-    QFile::setPermissions(tmp.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    // The new file keeps the temporary file's permissions: readable and writable by its owner
+    // only (0600), as it holds the books and the password hashes.
 
     // Renamed into place only while the name is free: an existing file is never replaced.
     if (!QFile::rename(tmp.fileName(), target)) {

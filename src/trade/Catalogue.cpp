@@ -60,6 +60,29 @@ QString orderBy(SortOrder order)
     return {};
 }
 
+// The stored texts of `column` in `table` equal to `text` without regard to letter case, each
+// with the row's `key` (the column itself when the rows have no key of their own).
+QList<QPair<QString, QString>> matchingAnyCase(db::Connection& c, const char* table, const QString& key, const QString& column,
+                                               const QString& text)
+{
+    QList<QPair<QString, QString>> found;
+    if (plainAscii(text)) {
+        // The database folds the case of English letters.
+        db::Query q =
+            c.query(QStringLiteral("SELECT DISTINCT %2, %3 FROM %1 WHERE LOWER(%3) = LOWER(:t)").arg(s(table), key, column),
+                    {{s(":t"), text}});
+        while (q.next()) found.append({q.value(0).toString(), q.value(1).toString()});
+        return found;
+    }
+    // Other letters are folded here, over the distinct texts (a short list read from the index).
+    db::Query q = c.query(QStringLiteral("SELECT DISTINCT %2, %3 FROM %1").arg(s(table), key, column));
+    while (q.next()) {
+        const QString stored = q.value(1).toString();
+        if (stored.compare(text, Qt::CaseInsensitive) == 0) found.append({q.value(0).toString(), stored});
+    }
+    return found;
+}
+
 QList<Category> readCategories(db::Query q)
 {
     QList<Category> rows;
@@ -89,19 +112,7 @@ QStringList UnitStore::list()
 QStringList UnitStore::matching(const char* table, const QString& column, const QString& unit)
 {
     QStringList found;
-    if (plainAscii(unit)) {
-        // The database folds the case of English letters.
-        db::Query q = c_.query(QStringLiteral("SELECT DISTINCT %2 FROM %1 WHERE LOWER(%2) = LOWER(:u)").arg(s(table), column),
-                               {{s(":u"), unit}});
-        while (q.next()) found << q.value(0).toString();
-        return found;
-    }
-    // Other letters are folded here, over the distinct texts (a short list read from the index).
-    db::Query q = c_.query(QStringLiteral("SELECT DISTINCT %2 FROM %1").arg(s(table), column));
-    while (q.next()) {
-        const QString stored = q.value(0).toString();
-        if (stored.compare(unit, Qt::CaseInsensitive) == 0) found << stored;
-    }
+    for (const auto& row : matchingAnyCase(c_, table, column, column, unit)) found << row.second;
     return found;
 }
 
@@ -175,6 +186,7 @@ QString CategoryStore::nextCode()
 QString CategoryStore::add(const QString& code, const QString& name, bool redrawTakenCode)
 {
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    refuseTakenName(name, QString());
     QString stored = code;
     if (find(stored)) {
         if (!redrawTakenCode) throw core::Error(s(Msg::CategoryCodeExists).arg(code));
@@ -190,10 +202,17 @@ void CategoryStore::rename(const QString& code, const QString& newName)
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     const std::optional<Category> old = find(code);
     if (!old) throw core::Error(s(Msg::CategoryGone).arg(code));
+    refuseTakenName(newName, code);
     c_.update(db::tables::ItemGroup, {{s("tGroupCode"), code}}, {{s("tGroupName"), bound(newName)}, {s("tuNit"), s("pp")}});
     c_.exec(QStringLiteral("UPDATE %1 SET tGroupName = :new WHERE tGroupName = :old").arg(ItemTable),
             {{s(":new"), bound(newName)}, {s(":old"), old->name}});
     t.commit();
+}
+
+void CategoryStore::refuseTakenName(const QString& name, const QString& ownCode)
+{
+    for (const auto& [code, stored] : matchingAnyCase(c_, db::tables::ItemGroup, s("tGroupCode"), s("tGroupName"), name))
+        if (code != ownCode) throw core::Error(s(Msg::CategoryNameExists).arg(name, code));
 }
 
 bool CategoryStore::inUse(const QString& name)

@@ -21,6 +21,7 @@ namespace Msg {
 inline constexpr const char* NoCategoryCodeLeft = "No category code is left: category codes end at 999.";
 inline constexpr const char* NoItemCodeLeft = "No item code is left in the category %1: item serials end at 99999.";
 inline constexpr const char* CategoryCodeExists = "The category code %1 is already used.";
+inline constexpr const char* CategoryNameExists = "The category name '%1' is already used by the category %2.";
 inline constexpr const char* ItemCodeExists = "The item code %1 is already used.";
 inline constexpr const char* CategoryGone = "The category %1 is no longer in the catalogue.";
 inline constexpr const char* ItemGone = "The item %1 is no longer in the catalogue.";
@@ -87,11 +88,14 @@ public:
     // past "999" raises core::Error(NoCategoryCodeLeft). Never returns a code that exists.
     QString nextCode();
     // A new category: one INSERT (unit "pp"). A code taken meanwhile by another user is redrawn
-    // inside the write transaction when `redrawTakenCode`, else refused. Returns the code stored.
+    // inside the write transaction when `redrawTakenCode`, else refused. A name that another
+    // category holds, in any letter case (as units are compared), is refused with
+    // CategoryNameExists, also when another user stored it meanwhile. Returns the code stored.
     QString add(const QString& code, const QString& name, bool redrawTakenCode = true);
     // An edited category: in one transaction, the category row takes the new name and every item
     // of its stored name moves to the new name. Raises core::Error(CategoryGone) when the code is
-    // no longer stored.
+    // no longer stored, and CategoryNameExists when another category holds the new name (the
+    // category's own name in another case is fine).
     void rename(const QString& code, const QString& newName);
     // True when an item names the category.
     bool inUse(const QString& name);
@@ -101,6 +105,9 @@ public:
     Delete remove(const QString& code);
 
 private:
+    // Refuses `name` when a category other than `ownCode` holds it in any letter case.
+    void refuseTakenName(const QString& name, const QString& ownCode);
+
     db::Connection& c_;
 };
 

@@ -188,7 +188,8 @@ void c02frmNameItem::ButtonEna()
 {
     const bool both = !txtCode->text().isEmpty() && !txtItem->text().isEmpty();
     cmdSave->setEnabled(both);
-    cmdDelete->setEnabled(both);
+    // Only a stored item can be deleted: never the new item being entered under the next code.
+    cmdDelete->setEnabled(both && loaded_ && !adding_);
 }
 
 void c02frmNameItem::clearEntryBoxes()
@@ -212,8 +213,9 @@ void c02frmNameItem::selectUnit(const QString& unit)
 
 void c02frmNameItem::codeChanged()
 {
-    ButtonEna();
     const std::optional<Item> row = (items_ && !txtCode->text().isEmpty()) ? items_->find(txtCode->text()) : std::nullopt;
+    loaded_ = row.has_value();
+    ButtonEna();
     if (!row) {
         clearEntryBoxes();
         return;

@@ -85,6 +85,8 @@ private:
     // True from Add to Save or Cancel: Save adds a new item; otherwise it updates the item in
     // the code box.
     bool adding_ = false;
+    // The code box names a stored item (its lookup found the row).
+    bool loaded_ = false;
 };
 
 }  // namespace trade

@@ -26,9 +26,18 @@ public:
     void setText(int row, int col, const QString& text);
     QString text(int row, int col) const;
     // The data rows, and no others: row n (from 1) holds its running number n in column 0, then
-    // the row's texts. The grid is repainted once, when every row stands.
+    // the row's texts. The grid is repainted once, when every row stands, with its columns
+    // fitted (fitColumns).
     void setNumberedRows(const QList<QStringList>& rows);
+    // The column's width as the window lays it out, in pixels; 0 hides the column (its texts
+    // stay). Fitting never makes a column narrower than this unless the grid lacks the room.
     void setColWidth(int col, int width);
+    // Sizes the shown columns to what they hold, heading included, within the grid's width:
+    // each takes its laid-out width or its widest text, whichever is more. When that is more
+    // than the grid has, the columns first give back what they have beyond their texts, then
+    // the widest texts are shortened (never below their heading, and a column of numbers never
+    // below its numbers). Runs again whenever the grid changes size.
+    void fitColumns();
     // The selected data row (1-based), or 0 when none is selected.
     int currentRow() const;
     void clear();

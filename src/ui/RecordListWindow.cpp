@@ -115,15 +115,7 @@ void RecordListWindow::formatGrid(const QStringList& headers, const QList<int>& 
     grid_->setRows(1);
 }
 
-void RecordListWindow::fitGridColumns()
-{
-    for (int c = 0; c < GridList1->columnCount(); ++c) {
-        if (GridList1->isColumnHidden(c)) continue;
-        const int set = GridList1->columnWidth(c);
-        GridList1->resizeColumnToContents(c);
-        if (GridList1->columnWidth(c) < set) GridList1->setColumnWidth(c, set);
-    }
-}
+void RecordListWindow::fitGridColumns() { grid_->fitColumns(); }
 
 void RecordListWindow::setRecordButtons(bool flag)
 {

@@ -69,8 +69,8 @@ protected:
     void applyTheme();
     // Header texts and widths (twips) of the grid; leaves it with the header row only.
     void formatGrid(const QStringList& headers, const QList<int>& widthsInTwips);
-    // Widens a grid column whose texts are wider than its set width (never narrows one), so
-    // that a status such as "InActive" or a long typed code is shown whole.
+    // Fits the grid's columns to their texts within the grid (Grid::fitColumns), so that a status
+    // such as "InActive" or a long typed code is shown whole.
     void fitGridColumns();
     // Save, Delete and Cancel enabled = flag; Exit = not flag.
     void setRecordButtons(bool flag);

@@ -1,5 +1,6 @@
 #include "db/Connection.h"
 #include "Fixtures.h"
+#include "OtherUser.h"
 #include "core/DateText.h"
 #include "core/PasswordHash.h"
 #include "db/CompanyInfo.h"
@@ -143,6 +144,30 @@ TEST(Connection, AFileHeldByAnotherProgramIsInUseAfterTheWait)
     Connection::setLockWaitHook({});
 }
 
+// Two copies of the program open a file of an older schema at once: the one that waited for the
+// other's upgrade finds the file up to date and runs no upgrade script a second time.
+TEST(Connection, TwoCopiesOpeningAnOldFileUpgradeItOnce)
+{
+    QTemporaryDir dir;
+    const QString path = makeCompanyFile(dir.path());
+    auto first = Connection::openRaw(path);
+    const QString setVersion = QStringLiteral("UPDATE meta SET value = :v WHERE key = 'schema_version'");
+    first->exec(setVersion, {{QStringLiteral(":v"), QStringLiteral("1")}});
+    {
+        // The first copy is inside its upgrade when the second opens the file. What it leaves is
+        // marked: an upgrade script run again would replace the marked view.
+        DbTransaction upgrading(*first);
+        first->exec(QStringLiteral("DROP VIEW \"5qrSaleMemo\""));
+        first->exec(QStringLiteral("CREATE VIEW \"5qrSaleMemo\" AS SELECT 'upgraded once' AS mark"));
+        first->exec(setVersion, {{QStringLiteral(":v"), QString::number(Schema::CurrentVersion)}});
+        testing_support::OtherUser second(path, Password, [](Connection&) {});
+        ASSERT_TRUE(second.startAndAwaitLockWait());
+        upgrading.commit();
+        EXPECT_EQ(second.finish().toStdString(), "");
+    }
+    EXPECT_EQ(first->scalar(QStringLiteral("SELECT mark FROM \"5qrSaleMemo\"")).toString(), "upgraded once");
+}
+
 TEST(Connection, ChecksTheDatabasePasswordHash)
 {
     QTemporaryDir dir;
@@ -253,6 +278,38 @@ TEST(Transaction, RollsBackUnlessCommittedAndNests)
     }
     EXPECT_EQ(co.c->scalar(QStringLiteral("SELECT group_concat(tCode) FROM scratch")).toString(), "kept");
     EXPECT_EQ(co.c->transactionDepth(), 0);
+}
+
+// Two users whose transactions read and then write: the second waits while the first holds its
+// transaction open and stores its row once the first has committed, instead of being refused at
+// once (a transaction begun as a reader cannot wait for a writer's commit). The same for a
+// transaction that only fills work rows and rolls back, as a report preview does.
+TEST(Transaction, AReaderThatWritesWaitsForAnotherUsersCommit)
+{
+    const auto readThenWrite = [](const char* code, bool keep) {
+        return [code, keep](Connection& c) {
+            DbTransaction t(c);
+            const int before = c.scalar(QStringLiteral("SELECT COUNT(*) FROM scratch")).toInt();
+            c.insert("scratch", {{QStringLiteral("tCode"), QString::fromLatin1(code)}, {QStringLiteral("nAmount"), before}});
+            if (keep) t.commit();
+        };
+    };
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "stored" : "rolled back");
+        Company co;
+        {
+            DbTransaction first(*co.c);
+            co.c->insert("scratch", {{QStringLiteral("tCode"), QStringLiteral("first")}});
+            testing_support::OtherUser second(co.path, Password, readThenWrite("second", keep));
+            ASSERT_TRUE(second.startAndAwaitLockWait());
+            first.commit();
+            EXPECT_EQ(second.finish().toStdString(), "");
+            EXPECT_TRUE(second.waited());
+        }
+        // The second read the first's committed row before it wrote.
+        EXPECT_EQ(co.c->scalar(QStringLiteral("SELECT group_concat(tCode || '=' || nAmount) FROM scratch")).toString(),
+                  keep ? "first=0,second=1" : "first=0");
+    }
 }
 
 // Statements are prepared once per text and reused with new values; a reuse must never see

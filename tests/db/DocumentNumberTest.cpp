@@ -1,11 +1,11 @@
 #include "db/DocumentNumber.h"
 #include "Fixtures.h"
+#include "OtherUser.h"
 #include "core/Settings.h"
 #include "db/Transaction.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace db;
 using testing_support::makeCompanyFile;
@@ -95,30 +95,25 @@ TEST(DocumentNumber, TwoWritersNeverShareANumber)
 {
     Company co;
     QString second;
-    std::atomic<bool> secondStarted{false};
-
     DbTransaction first(*co.c, DbTransaction::Mode::Immediate);
     const QString firstNo = DocumentNumber::next(*co.c, series::Voucher, QStringLiteral("R"), QStringLiteral("240105"));
 
-    std::thread other([&] {
-        auto c2 = Connection::open(co.path, Password);
-        secondStarted = true;
-        DbTransaction t(*c2, DbTransaction::Mode::Immediate);  // waits for the first writer
-        second = DocumentNumber::next(*c2, series::Voucher, QStringLiteral("R"), QStringLiteral("240105"));
-        c2->insert(tables::Journal, {{QStringLiteral("VoucherNo"), second},
-                                     {QStringLiteral("TrnDate"), QStringLiteral("240105")},
-                                     {QStringLiteral("TrnAccount"), QStringLiteral("A")},
-                                     {QStringLiteral("CtrlAccount"), QStringLiteral("B")}});
+    testing_support::OtherUser other(co.path, Password, [&second](Connection& c2) {
+        DbTransaction t(c2, DbTransaction::Mode::Immediate);  // waits for the first writer
+        second = DocumentNumber::next(c2, series::Voucher, QStringLiteral("R"), QStringLiteral("240105"));
+        c2.insert(tables::Journal, {{QStringLiteral("VoucherNo"), second},
+                                    {QStringLiteral("TrnDate"), QStringLiteral("240105")},
+                                    {QStringLiteral("TrnAccount"), QStringLiteral("A")},
+                                    {QStringLiteral("CtrlAccount"), QStringLiteral("B")}});
         t.commit();
     });
-    while (!secondStarted) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(other.startAndAwaitLockWait());
     co.c->insert(tables::Journal, {{QStringLiteral("VoucherNo"), firstNo},
                                    {QStringLiteral("TrnDate"), QStringLiteral("240105")},
                                    {QStringLiteral("TrnAccount"), QStringLiteral("A")},
                                    {QStringLiteral("CtrlAccount"), QStringLiteral("B")}});
     first.commit();
-    other.join();
+    EXPECT_EQ(other.finish().toStdString(), "");
 
     EXPECT_EQ(firstNo, QStringLiteral("R240105001"));
     EXPECT_EQ(second, QStringLiteral("R240105002"));

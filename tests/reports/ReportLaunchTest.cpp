@@ -98,16 +98,16 @@ TEST(ReportLaunch, DeferredLaunchDisarmsAndRestoresOnEveryPath)
     EXPECT_TRUE(launch.armed());
     EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
     autoPad = false;  // changed between Preview and the tick: the tick reads it
-    QTRY_VERIFY(!launch.armed());
-    QTest::qWait(50);
+    // The tick disarms the timer, then launches; the missing definition is its one notice.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.messages.shown().isEmpty(); }, 10000));
+    EXPECT_FALSE(launch.armed());
     EXPECT_EQ(f.messages.shown().size(), 1);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(control.Formulas.value(1), QStringLiteral("Pad='0'"));
 
     EXPECT_FALSE(launch.preview(20, [] { throw core::Error(QStringLiteral("refill failed")); }));
-    EXPECT_FALSE(launch.armed());
+    EXPECT_FALSE(launch.armed());  // nothing left to launch later
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    QTest::qWait(60);
     ASSERT_EQ(f.messages.shown().size(), 2);
     EXPECT_EQ(f.messages.lastText(), QStringLiteral("refill failed"));
 }

@@ -219,8 +219,14 @@ TEST(LoginThrottle, DelayGrowsWithRepeatedFailuresUpToACap)
     shell::LoginThrottle t;
     t.failed();
     EXPECT_EQ(t.remaining(), milliseconds(0));
+    // The second failure sets a wait of one second from its own moment: what is left is at most
+    // that, and at least that less the time since (however long the process stalled).
+    QElapsedTimer clock;
+    clock.start();
     t.failed();
-    EXPECT_GT(t.remaining(), milliseconds(500));
+    const milliseconds left = t.remaining();
+    EXPECT_LE(left, milliseconds(1000));
+    EXPECT_GE(left.count(), 1000 - clock.elapsed() - 1);
     t.succeeded();
     EXPECT_EQ(t.remaining(), milliseconds(0));
     EXPECT_EQ(t.failures(), 0);

@@ -1,11 +1,13 @@
 // The main window's menu tree, the role menu table, Log off, File > Close and Exit.
 #include "ShellTestSupport.h"
 #include "WindowDriver.h"
+#include "app/AllWindows.h"
 #include "shell/CompanyOpener.h"
 #include "shell/PracticeCompany.h"
 #include "shell/ProgramEnd.h"
 #include "shell/Startup.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace shell_test;
@@ -61,8 +63,9 @@ TEST(MainWindowMenus, DesignStateCaptionsAndShortcuts)
     EXPECT_TRUE(w.isItemEnabled("mnuujf")) << "the short bar of Properties is hidden, not disabled";
     EXPECT_FALSE(w.isItemEnabled("mnuAD"));
     EXPECT_TRUE(w.isItemEnabled("mnuRec")) << "reachable as soon as its top menu is enabled";
+    // A separator is the style's one clean line: no text of its own to draw beside it.
     EXPECT_TRUE(w.item("mnud102")->isSeparator());
-    EXPECT_EQ(w.item("mnud102")->text(), QString(41, u'-'));
+    EXPECT_TRUE(w.item("mnud102")->text().isEmpty());
 
     const QList<QPair<QString, QString>> captions{{"mnuFile", "&File"},
                                                   {"mnuMaintain", "&Properties"},
@@ -101,10 +104,17 @@ TEST(MainWindowMenus, DesignStateCaptionsAndShortcuts)
     EXPECT_EQ(actual, shortcuts);
 }
 
-// Windows of other folders plug in by class name: a misspelt name would silently open a placeholder.
+// Windows of other folders plug in by class name: a misspelt name, or a window the program does
+// not register, would silently open a placeholder. The windows are those the program registers.
 TEST(MainWindowMenus, EachItemWithoutChecksOpensItsWindowByClassName)
 {
     ShellFixture f;
+    app::registerAllWindows(*f.env);
+    QDir(f.dir.path()).mkpath(QStringLiteral("dt"));  // where Create New File starts
+    QStringList placeholders;
+    f.driver.onEveryShow = [&](const QString& name, QDialog* d) {
+        if (d->findChild<QLabel*>(QStringLiteral("lblPlaceholder"))) placeholders << name;
+    };
     const QList<QPair<QString, QString>> atDesign{
         {"mnuNew", "a01frmNewCompany"}, {"MnuOpen", "a02frmOpenCompany"}, {"mnuAbout", "a05frmAbout"}};
     const QList<QPair<QString, QString>> asAdmin{{"mnuPass", "a04frmGetPass"},
@@ -144,10 +154,18 @@ TEST(MainWindowMenus, EachItemWithoutChecksOpensItsWindowByClassName)
     check(atDesign);
     f.main->showLoggedIn("Admin");
     check(asAdmin);
+    EXPECT_EQ(placeholders, QStringList());
     EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
-    // A placeholder's title is the item's caption as the menu shows it.
-    EXPECT_EQ(f.titles.last(), "Balance Sheet");
+}
+
+// A window the program does not register opens as a placeholder, whose title is the item's
+// caption as the menu shows it.
+TEST(MainWindowMenus, AnUnregisteredWindowOpensAsAPlaceholder)
+{
+    ShellFixture f;
+    f.main->showLoggedIn("Admin");
     f.main->choose("mnuCashStatus");
+    EXPECT_EQ(f.shown, QStringList{"r12frmCashBankState"});
     EXPECT_EQ(f.titles.last(), "Cash & Bank Statement...");
 }
 
@@ -324,14 +342,18 @@ TEST(MainWindowFile, ExitClosesTheWindowAndReleasesTheCompany)
     EXPECT_EQ(ended, 1);
 }
 
-// A whole session on the practice company with the shell's real windows: log in as the demo
-// user, open every usable item (real window, placeholder or a check's message), log off, log in
+// A whole session on the practice company with every window the program registers: log in as the demo
+// user, open every usable item (its real window or a check's message), log off, log in
 // under another role, close, exit.
 TEST(MainWindowSession, PracticeCompanyFromLogInToExit)
 {
     testing_support::AppFixture f(false);
-    shell::registerWindows(*f.env);
+    app::registerAllWindows(*f.env);
     testing_support::WindowDriver windows(*f.env);
+    QStringList placeholders;
+    windows.onEveryShow = [&](const QString& name, QDialog* d) {
+        if (d->findChild<QLabel*>(QStringLiteral("lblPlaceholder"))) placeholders << name;
+    };
     QStringList& shown = windows.shown;
     const QString path = testing_support::makeCompanyFile(f.dir.path(), "Practice");
     {
@@ -370,6 +392,7 @@ TEST(MainWindowSession, PracticeCompanyFromLogInToExit)
         shown.clear();
     }
     EXPECT_GT(opened, 30);
+    EXPECT_EQ(placeholders, QStringList()) << "every menu command opens a window the program registers";
     EXPECT_EQ(f.state->CurrentUser, "A") << "opening windows keeps the session";
 
     windows.drive<shell::a03frmGate>("a03frmGate", [](shell::a03frmGate& g) { logInThrough(g, "SAM", "2"); });

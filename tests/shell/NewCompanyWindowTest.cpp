@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -130,20 +131,25 @@ TEST_F(NewCompany, EnterMovesOnToCreateFileOrExit)
     testing_support::pressEnter(w.txtDataBaseName);
     EXPECT_EQ(QApplication::focusWidget(), w.cmdCreatCompany);
 
-    // Leaving the name box another way moves on the same way.
+    // Leaving the name box another way moves on the same way, once the window's reaction to the
+    // focus change has run.
+    const auto focusMovesTo = [](QWidget* to) {
+        return QTest::qWaitFor([to] { return QApplication::focusWidget() == to; }, 5000);
+    };
     w.txtDataBaseName->setFocus();
     w.Dir1->setFocus(Qt::TabFocusReason);
-    QTest::qWait(20);
-    EXPECT_EQ(QApplication::focusWidget(), w.cmdCreatCompany);
+    EXPECT_TRUE(focusMovesTo(w.cmdCreatCompany));
     w.txtDataBaseName->clear();
     w.txtDataBaseName->setFocus();
     w.Drive1->setFocus(Qt::TabFocusReason);
-    QTest::qWait(20);
-    EXPECT_EQ(QApplication::focusWidget(), w.cmdExit);
-    // A click into a list keeps the focus there, so the user can go on choosing.
+    EXPECT_TRUE(focusMovesTo(w.cmdExit));
+    // A click into a list keeps the focus there, so the user can go on choosing: the reaction
+    // (queued on a zero timer) has run once a zero timer queued after it has.
     w.txtDataBaseName->setFocus();
     w.Dir1->setFocus(Qt::MouseFocusReason);
-    QTest::qWait(20);
+    bool reacted = false;
+    QTimer::singleShot(0, &w, [&reacted] { reacted = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&reacted] { return reacted; }, 5000));
     EXPECT_EQ(QApplication::focusWidget(), w.Dir1);
     w.closeForm();
 }

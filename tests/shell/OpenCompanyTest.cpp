@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -383,8 +384,28 @@ TEST_F(OpenCompany, StartingFolderIsInViewInEveryWindowWithFolderLists)
     w.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded(w.Dir1) && inView(w.Dir1); }, 5000));
     w.Dir1->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
-    w.Dir1->expand(w.Dir1->model()->index(0, 0, w.Dir1->currentIndex()));  // read dt's first folder
-    QTest::qWait(200);
+    auto* model = qobject_cast<QFileSystemModel*>(w.Dir1->model());
+    ASSERT_NE(model, nullptr);
+    // dt's own folders are read before one of them is opened.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(w.Dir1->currentIndex()) > 80; }, 10000));
+    const QModelIndex first = model->index(0, 0, w.Dir1->currentIndex());
+    const QString firstPath = model->filePath(first);
+    QSignalSpy read(model, &QFileSystemModel::directoryLoaded);
+    w.Dir1->expand(first);  // read dt's first folder
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QList<QVariant>& args : read)
+                if (args.at(0).toString() == firstPath) return true;
+            return false;
+        },
+        10000));
+    // What the read set off (the model's sort, the lists' reaction to it) runs on zero timers,
+    // each queued by the one before: two more zero timers have run once it is all done.
+    for (int round = 0; round < 2; ++round) {
+        bool ran = false;
+        QTimer::singleShot(0, &w, [&ran] { ran = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&ran] { return ran; }, 5000));
+    }
     EXPECT_EQ(w.Dir1->verticalScrollBar()->value(), 0);
 }
 

@@ -1,5 +1,6 @@
 // What the file writers leave in a folder: each removes its own temporaries that a killed
-// earlier run left behind, and a backup copy gets the permissions of the company file.
+// earlier run left behind, new company files are their owner's only, and a backup copy gets
+// the permissions of the company file.
 #include "Fixtures.h"
 
 #include "core/Settings.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -26,6 +28,14 @@ shell::DataFolder dataFolder(const QString& root)
     o.programVersion = QStringLiteral("1.0.0");
     o.strength = core::PasswordHash::Strength::Fast;
     return shell::DataFolder(o);
+}
+
+// The file's permission bits as the system has them.
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 07777;
+    return st.st_mode & 0777;
 }
 
 void makeFile(const QString& path, bool stale)
@@ -121,4 +131,26 @@ TEST(WrittenFiles, BackupGetsThePermissionsOfTheCompanyFile)
                                                P::ExeGroup | P::ReadOther | P::WriteOther | P::ExeOther;
         EXPECT_EQ(QFile::permissions(QDir(root.path()).filePath(QStringLiteral("Copy%1.kpr").arg(n))) & owner, permissions) << n;
     }
+}
+
+// The company files the program creates hold the books and the password hashes: the practice
+// company, the template and a new company file are readable by their owner only, whatever the
+// process's umask lets a new file have. A file that exists is never given other permissions.
+TEST(WrittenFiles, CompanyFilesAreTheirOwnersOnlyAndExistingFilesKeepTheirPermissions)
+{
+    const mode_t umaskBefore = ::umask(022);
+    QTemporaryDir root;
+    shell::DataFolder folder = dataFolder(root.path());
+    folder.prepare();
+    const QString books = QDir(root.path()).filePath(QStringLiteral("books"));
+    ASSERT_TRUE(QDir().mkpath(books));
+    const QString created = shell::NewCompanyFile::createFromTemplate(folder.templatePath(), books, QStringLiteral("New.kpr"));
+    for (const QString& path : {folder.practicePath(), folder.templatePath(), created})
+        EXPECT_EQ(modeOf(path), 0600u) << path.toStdString();
+
+    // A practice company its owner shared with a group stays shared when the folder is prepared again.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.practicePath()).constData(), 0640), 0);
+    dataFolder(root.path()).prepare();
+    EXPECT_EQ(modeOf(folder.practicePath()), 0640u);
+    ::umask(umaskBefore);
 }

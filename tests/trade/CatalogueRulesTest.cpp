@@ -1,6 +1,8 @@
 #include "Fixtures.h"
+#include "OtherUser.h"
 #include "core/Error.h"
 #include "db/Tables.h"
+#include "db/Transaction.h"
 #include "trade/Catalogue.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +203,80 @@ TEST(CatalogueRules, RenameMovesTheItemsInOneTransaction)
     EXPECT_EQ(rows(f.db(), byGroup), QStringList({s("00100001|Writing"), s("00100002|Writing"), s("00200001|Paper")}));
     EXPECT_EQ(rows(f.db(), groups), QStringList({s("001|Writing|pp"), s("002|Paper|pp")}));
     EXPECT_THROW(categories.rename(s("009"), s("Gone")), core::Error);
+}
+
+// A category name belongs to one category, compared as units are: Add and rename refuse a name
+// that another category holds in any letter case, and write nothing then.
+TEST(CatalogueRules, ACategoryNameBelongsToOneCategory)
+{
+    struct Case {
+        const char* what;
+        const char* renamed;  // the code renamed; empty: a new category is added
+        const char* name;
+        const char* takenBy;  // the category the refusal names; empty: stored
+    };
+    const std::vector<Case> cases{
+        {"add a new name", "", "Garden", ""},
+        {"add the same name", "", "Furniture", "001"},
+        {"add it in other letters", "", "FURNITURE", "001"},
+        {"letters beyond English too", "", "MÖBEL", "002"},
+        {"a name that only begins alike", "", "Furniture2", ""},
+        {"quotes are plain text", "", "x' OR '1'='1", ""},
+        {"rename to another's name", "002", "furniture", "001"},
+        {"rename in other letters of its own name", "001", "FURNITURE", ""},
+        {"rename to its own name", "002", "Möbel", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppFixture f;
+        addCategory(f.db(), "001", "Furniture");
+        addCategory(f.db(), "002", "Möbel");
+        addItem(f.db(), "00100001", "Furniture");
+        const QString groups =
+            QStringLiteral("SELECT tGroupCode, tGroupName FROM %1 ORDER BY tGroupCode").arg(s(db::tables::ItemGroup));
+        const QString items = QStringLiteral("SELECT tItemCode, tGroupName FROM %1").arg(s(db::tables::Item));
+        const QStringList groupsBefore = rows(f.db(), groups), itemsBefore = rows(f.db(), items);
+        CategoryStore categories(f.db());
+        const auto save = [&] {
+            if (*c.renamed) categories.rename(s(c.renamed), s(c.name));
+            else categories.add(s("003"), s(c.name));
+        };
+        if (*c.takenBy) {
+            try {
+                save();
+                ADD_FAILURE() << "stored";
+            } catch (const core::Error& e) {
+                EXPECT_EQ(e.text(), s(Msg::CategoryNameExists).arg(s(c.name), s(c.takenBy)));
+            }
+            EXPECT_EQ(rows(f.db(), groups), groupsBefore);
+            EXPECT_EQ(rows(f.db(), items), itemsBefore);
+        } else {
+            EXPECT_NO_THROW(save());
+            EXPECT_EQ(column(f.db(), db::tables::ItemGroup, "tGroupCode", s(*c.renamed ? c.renamed : "003"), "tGroupName"),
+                      s(c.name));
+        }
+        EXPECT_EQ(f.db().transactionDepth(), 0);
+    }
+}
+
+// Two users adding one category name at the same moment: the second waits for the first's
+// commit, then finds the name taken; the file holds the name once.
+TEST(CatalogueRules, TwoUsersAddingOneCategoryNameAtOnceStoreItOnce)
+{
+    AppFixture f;
+    QString bens;
+    testing_support::OtherUser ben(f.companyPath, f.state->settings().CompanyDbPassword,
+                                   [&](db::Connection& c) { bens = CategoryStore(c).add(s("001"), s("FURNITURE")); });
+    {
+        db::DbTransaction anna(f.db());
+        EXPECT_EQ(CategoryStore(f.db()).add(s("001"), s("Furniture")), s("001"));
+        ASSERT_TRUE(ben.startAndAwaitLockWait());
+        anna.commit();
+    }
+    EXPECT_EQ(ben.finish().toStdString(), s(Msg::CategoryNameExists).arg(s("FURNITURE"), s("001")).toStdString());
+    EXPECT_TRUE(bens.isEmpty());
+    EXPECT_EQ(rows(f.db(), QStringLiteral("SELECT tGroupCode, tGroupName FROM %1").arg(s(db::tables::ItemGroup))),
+              QStringList{s("001|Furniture")});
 }
 
 TEST(CatalogueRules, DeletesTakeTheLoadedRowAndRefuseWhileInUse)

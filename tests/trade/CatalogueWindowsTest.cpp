@@ -2,6 +2,7 @@
 #include "Fixtures.h"
 #include "WindowDriver.h"
 #include "db/Tables.h"
+#include "trade/Catalogue.h"
 #include "trade/CategoryWindow.h"
 #include "trade/ItemPicker.h"
 #include "trade/ItemWindow.h"
@@ -159,6 +160,42 @@ TEST(CatalogueWindows, CategoryWindowAddsRenamesAndDeletesTheLoadedCategory)
     EXPECT_EQ(gridColumn(w->GridList1, 1), QStringList({s("001"), s("002")}));
 }
 
+// A name that another category holds is refused on Save, new or renamed, and the window stays
+// in its entry state with the name typed, so that the user can correct it.
+TEST(CatalogueWindows, CategoryWindowRefusesANameAnotherCategoryHolds)
+{
+    Catalogue f;
+    auto w = f.open<c01frmGroup>("c01frmGroup");
+    const QString groups = s("SELECT tGroupCode || '|' || tGroupName FROM \"1tblGroup\" ORDER BY tGroupCode");
+    const auto refusedSave = [&](const char* name, const char* takenBy) {
+        SCOPED_TRACE(name);
+        const QStringList before = f.column(groups);
+        f.messages.clear();
+        w->txtGroupName->setText(s(name));
+        w->cmdSave->click();
+        EXPECT_EQ(f.messages.lastText(), s(Msg::CategoryNameExists).arg(s(name), s(takenBy)));
+        EXPECT_EQ(f.column(groups), before);
+        EXPECT_EQ(w->txtGroupName->text(), s(name));
+        EXPECT_TRUE(w->cmdSave->isEnabled());
+        EXPECT_TRUE(w->cmdCancel->isEnabled());
+        EXPECT_FALSE(w->cmdAdd->isEnabled());
+        EXPECT_FALSE(w->GridList1->isEnabled());
+    };
+
+    w->cmdAdd->click();
+    refusedSave("furniture", "002");
+    w->txtGroupName->setText(s("Garden"));
+    w->cmdSave->click();
+    EXPECT_EQ(f.value(s("SELECT tGroupName FROM \"1tblGroup\" WHERE tGroupCode = '003'")), s("Garden"));
+
+    editRow(f, *w, s("003"));
+    refusedSave("STATIONERY", "001");
+    w->txtGroupName->setText(s("GARDEN"));
+    w->cmdSave->click();
+    EXPECT_EQ(f.value(s("SELECT tGroupName FROM \"1tblGroup\" WHERE tGroupCode = '003'")), s("GARDEN"));
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
+}
+
 TEST(CatalogueWindows, ItemWindowAddsEditsAndDeletesItems)
 {
     Catalogue f;
@@ -225,6 +262,31 @@ TEST(CatalogueWindows, ItemWindowAddsEditsAndDeletesItems)
     EXPECT_EQ(f.column(s("SELECT tItemCode FROM \"2tblItem\" WHERE tItemCode LIKE '001%' ORDER BY 1")),
               QStringList({s("00100001"), s("00100003")}));
     EXPECT_EQ(f.messages.unexpectedQuestions(), 0);
+}
+
+// Delete is for a stored item only: never while a new item is entered, before it is saved.
+TEST(CatalogueWindows, ItemWindowDeletesOnlyALoadedItem)
+{
+    Catalogue f;
+    auto w = f.open<c02frmNameItem>("c02frmNameItem");
+    w->cmdAdd->click();
+    w->txtItem->setText(s("Chair"));
+    EXPECT_TRUE(w->cmdSave->isEnabled());
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+    w->cmdSave->click();
+    EXPECT_EQ(f.value(s("SELECT tItemName FROM \"2tblItem\" WHERE tItemCode = '00200002'")), s("Chair"));
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+
+    // The stored item, found by the quick search or opened from the grid, can be deleted.
+    w->txtSearch->setText(s("00200002"));
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+    w->txtSearch->setText(s("00200009"));
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+    w->txtSearch->clear();
+    editRow(f, *w, s("00200002"));
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+    w->cmdCancel->click();
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
 }
 
 TEST(CatalogueWindows, CreateUnitReloadsTheUnitList)

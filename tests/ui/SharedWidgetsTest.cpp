@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,6 +45,76 @@ TEST(Grid, HeaderRowIsRowZeroAndHiddenColumnsKeepText)
     EXPECT_EQ(g.currentRow(), 0);
     t.setCurrentCell(1, 0);
     EXPECT_EQ(g.currentRow(), 2);
+}
+
+// A grid shows its headings and its numbers whole, within its own width: columns laid out too
+// narrow grow to their texts, and when the room runs out the widest names are shortened, never a
+// heading or a number.
+TEST(Grid, ColumnsFitTheirTextsWithinTheGrid)
+{
+    struct Case {
+        const char* what;
+        int width;  // of the grid, in pixels
+        QStringList heads;
+        QList<int> twips;
+        QList<QStringList> rows;
+        bool roomy;  // the laid-out widths fit the grid: each column keeps at least its own
+    };
+    const QString limit = QStringLiteral("99999999999.9999");
+    const QList<Case> cases{
+        {"sale memo lines at the amount limit",
+         480,
+         {QString(), "Code", "Item Name", "Quantity", "Unit", "Rate", "Amount", "Serial No.", "Warranty"},
+         {400, 0, 3000, 1000, 1000, 1000, 1200, 0, 0},
+         {{"00100001", "USB Keyboard with a rather long name", "1", "pcs", limit, limit, "KB-24002", "1 year"}},
+         false},
+        {"voucher list at the amount limit",
+         900,
+         {QString(), "Voucher No", "Received From", "Cash-Bank", "Amount", "Reciept No.", "Carrier", "Description", "Project"},
+         {300, 1200, 2500, 1800, 1200, 1200, 1000, 2000, 0},
+         {{"R240105001", "Pioneer Distributors, C-0001", "Cash, 01-001", limit, "-", "-", "Paid in full", "GENERAL, 00001"}},
+         false},
+        {"a short list keeps the widths it was laid out with",
+         480,
+         {QString(), "Code", "Category"},
+         {500, 800, 3500},
+         {{"001", "Pens"}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTableWidget t;
+        t.resize(c.width, 200);
+        ui::Grid g(&t);
+        g.setCols(int(c.heads.size()));
+        for (int col = 0; col < c.heads.size(); ++col) {
+            g.setText(0, col, c.heads[col]);
+            g.setColWidth(col, ui::twipsToPixels(c.twips[col]));
+        }
+        t.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+        g.setNumberedRows(c.rows);
+        int total = 0;
+        for (int col = 0; col < t.columnCount(); ++col) {
+            if (c.twips[col] == 0) {
+                EXPECT_TRUE(t.isColumnHidden(col)) << col;
+                continue;
+            }
+            const int width = t.columnWidth(col);
+            total += width;
+            EXPECT_GE(width, t.horizontalHeader()->sectionSizeHint(col)) << "heading of column " << col;
+            if (c.roomy) {
+                EXPECT_GE(width, ui::twipsToPixels(c.twips[col])) << col;
+            }
+            const QString text = t.item(0, col) ? t.item(0, col)->text() : QString();
+            bool number = false;
+            text.toDouble(&number);
+            if (number) {
+                EXPECT_GE(width, t.fontMetrics().horizontalAdvance(text)) << "number in column " << col;
+            }
+        }
+        EXPECT_LE(total, t.viewport()->width());
+    }
 }
 
 TEST(Theme, ColourIsBgrAndLabelsShowOneAmpersand)

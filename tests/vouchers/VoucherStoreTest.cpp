@@ -1,11 +1,10 @@
+#include "OtherUser.h"
 #include "VoucherFixture.h"
 #include "core/AppState.h"
 #include "core/Error.h"
 #include "core/Settings.h"
 
-#include <atomic>
 #include <functional>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -296,9 +295,10 @@ TEST(VoucherStore, AnEditKeepsADishonouredCheque)
 }
 
 // Two program copies store receipts of one day at the same moment: the second waits for the
-// first's commit (its transaction begins as a writer), then draws the next number and sees the
-// first voucher in the day total. Two that fit are both stored under distinct numbers; one that
-// would take the day total past the amount limit is refused with nothing written.
+// first's commit (its transaction begins as a writer, so it is never refused at once), then draws
+// the next number and sees the first voucher in the day total. Two that fit are both stored under
+// distinct numbers; one that would take the day total past the amount limit is refused with
+// nothing written.
 TEST(VoucherStore, TwoStoresAtOnceWaitAndSeeEachOther)
 {
     struct Case {
@@ -312,32 +312,24 @@ TEST(VoucherStore, TwoStoresAtOnceWaitAndSeeEachOther)
     };
     for (const Case& c : cases) {
         VoucherFixture f;
-        const QString password = f.state->settings().CompanyDbPassword;
-        std::atomic<bool> secondStarted{false};
-        QString secondNumber, secondRefusal;
-        std::thread second;
+        QString secondNumber;
+        testing_support::OtherUser second(f.companyPath, f.state->settings().CompanyDbPassword, [&](db::Connection& other) {
+            secondNumber = VoucherStore(other, QStringLiteral("BOB"), false)
+                               .store(f.kind("D01frmRecVouR"), cashEntry("02-001", "S-001", c.second));
+        });
         VoucherStore first = f.store();
-        first.beforeCommit = [&] {
-            // The first store holds its transaction, its row written, while the second begins.
-            second = std::thread([&] {
-                auto other = db::Connection::open(f.companyPath, password);
-                secondStarted = true;
-                try {
-                    secondNumber = VoucherStore(*other, QStringLiteral("BOB"), false)
-                                       .store(f.kind("D01frmRecVouR"), cashEntry("02-001", "S-001", c.second));
-                } catch (const core::Error& e) {
-                    secondRefusal = e.text();
-                }
-            });
-            while (!secondStarted) std::this_thread::yield();
-        };
+        // The first store holds its transaction, its row written, until the second waits for it.
+        first.beforeCommit = [&] { ASSERT_TRUE(second.startAndAwaitLockWait()); };
         const QString number = first.store(f.kind("D01frmRecVouR"), cashEntry("01-001", "C-001", c.first));
-        second.join();
 
         EXPECT_EQ(number, "R240105001") << c.what;
-        EXPECT_EQ(secondRefusal, c.refusal) << c.what;
+        EXPECT_EQ(second.finish(), c.refusal) << c.what;
+        EXPECT_TRUE(second.waited()) << c.what;
         EXPECT_EQ(secondNumber, c.refusal.isEmpty() ? QStringLiteral("R240105002") : QString()) << c.what;
         EXPECT_EQ(f.journalCount(), c.refusal.isEmpty() ? 2 : 1) << c.what;
         EXPECT_EQ(f.journalColumn("R240105001", "Amount"), c.first) << c.what;
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(f.journalColumn("R240105002", "Amount"), c.second) << c.what;
+        }
     }
 }
