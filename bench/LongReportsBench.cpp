@@ -1,6 +1,6 @@
 // The long reports on the generated book, as the user waits for them: the report window's
 // Preview with the user's choices set (its fill, the launch, the preview), timed to the first page
-// drawn and, with the PDF written instead of the preview, to the whole PDF; beside the bare SQL
+// drawn and, through the preview's PDF button, to the whole PDF; beside the bare SQL
 // of the same fill with the report's rows read (one page of them, or every page's), in the same
 // run (BenchTable.h). The memory of each report is measured in a process of its own (peak memory
 // is per process): before the Preview, its peak while the preview is open and its level once the
@@ -24,10 +24,12 @@
 #include "db/Connection.h"
 #include "reports/ReportFrame.h"
 #include "reports/Windows.h"
+#include "reports/engine/ReportPreview.h"
 #include "shell/CompanyOpener.h"
 #include "shell/Login.h"
 #include "ui/PickList.h"
 #include "ui/WindowFactory.h"
+#include "ui/WorkProgress.h"
 
 #include <benchmark/benchmark.h>
 
@@ -277,19 +279,38 @@ int pdfPages(const QString& path)
     return pages;
 }
 
-// The fill and the whole report written to a PDF file.
+// The preview's PDF button with the file's name given: the preview made ready (its first page
+// laid out) and the whole report written to the file, with its progress window, as the preview
+// does it. Counts the progress windows shown.
+void presentAsPdf(ReportFrame& w, const QString& path, int* progressShown)
+{
+    program()->env->onShow = [progressShown](const QString& name, QDialog*) {
+        if (progressShown && name == QLatin1String(ui::WorkProgress::WindowName)) ++*progressShown;
+    };
+    w.CrystalReport1.setPresenter([&w, path](const reports::PreparedReport& r) {
+        reports::ReportPreview shown(r, &w, program()->messages, program()->env.get());
+        shown.prepare();
+        shown.savePdf(path);
+    });
+}
+
+// The fill and the whole report written to a PDF file through the preview's PDF button.
 void WholePdf(benchmark::State& state, const LongReport* report)
 {
     try {
         auto w = openWindow(*report);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("report.pdf"));
-        w->CrystalReport1.setPresenter([&](const reports::PreparedReport& r) { r.writePdf(path); });
+        int progressShown = 0;
+        presentAsPdf(*w, path, &progressShown);
         bench::timeIterations(
             state, [&] { QFile::remove(path); }, [&] { preview(*w); });
+        program()->env->onShow = {};
         state.counters["pdf_MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
         state.counters["pages"] = pdfPages(path);
+        state.counters["progress"] = progressShown;
     } catch (const std::exception& e) {
+        program()->env->onShow = {};
         state.SkipWithError(e.what());
     }
 }
@@ -343,8 +364,7 @@ int measureOne(const QString& row, bool pdf)
     bench::resetPeakResident();
     QTemporaryDir dir;
     if (pdf) {
-        w->CrystalReport1.setPresenter(
-            [&](const reports::PreparedReport& r) { r.writePdf(dir.filePath(QStringLiteral("report.pdf"))); });
+        presentAsPdf(*w, dir.filePath(QStringLiteral("report.pdf")), nullptr);
         preview(*w);
     } else {
         // The first page, then the last, as a user looks at a long report.

@@ -4,8 +4,10 @@
 #include "Fixtures.h"
 #include "WindowDriver.h"
 #include "core/Error.h"
+#include "db/Tables.h"
 #include "db/Transaction.h"
 #include "reports/engine/ReportControl.h"
+#include "reports/engine/ReportLayout.h"
 #include "reports/engine/ReportPreview.h"
 #include "ui/WorkProgress.h"
 
@@ -15,12 +17,15 @@
 #include <QFile>
 #include <QLabel>
 #include <QPdfDocument>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <sys/stat.h>
+
+#include <limits>
 
 namespace {
 
@@ -368,4 +373,65 @@ TEST(ReportEngine, TotalOutOfRangeFailsBeforeThePreviewOpens)
     EXPECT_FALSE(previewOpened);
     ASSERT_EQ(f.messages.shown().size(), 1);
     EXPECT_EQ(f.messages.shown().last().style, 64);
+}
+
+// The preview lays its pages out in the background while its PDF (or print) reads the same rows
+// through the same statement, and the progress of either lets the other run in between: a
+// reading started while the statement is halfway through a step waits for a later turn instead
+// of stepping it from within (which lost and mixed up rows, or crashed). The rows read meanwhile
+// are every row once, in order, as a reading of its own gives them.
+TEST(ReportEngine, LayoutInTheBackgroundDoesNotStepIntoARowReadingHalfway)
+{
+    testing_support::AppFixture f;
+    constexpr int Rows = 6000;  // more than the first reading takes
+    {
+        db::DbTransaction t(f.db());
+        // Three accounts, their rows written out of the report's order (the statement sorts them).
+        for (int i = 0; i < Rows; ++i)
+            f.db().exec(QStringLiteral("INSERT INTO %1 (tdate, AcctId, VoucherNo, Description, Amount, tuser) "
+                                       "VALUES (:d, :a, :v, :t, :m, 'ANNA')")
+                            .arg(QLatin1String(db::tables::LedgerSummary)),
+                        {{":d", QStringLiteral("25%1").arg(101 + (i * 7) % 1100, 4, 10, QChar(u'0'))},
+                         {":a", QStringLiteral("02000%1").arg(i % 3)},
+                         {":v", QStringLiteral("J%1").arg(i, 6, 10, QChar(u'0'))},
+                         {":t", QStringLiteral("Entry %1").arg(i)},
+                         {":m", QString::number(i % 97 + 1)}});
+        t.commit();
+    }
+    const auto def = reports::ReportDefinition::fromJson(readmeExample(), QStringLiteral("test"));
+    reports::ReportContext ctx;
+    ctx.user = QStringLiteral("ANNA");
+    const auto prepare = [&] { return reports::prepareReport(f.state->CompanyDb, def, {}, QString(), ctx); };
+
+    const auto report = prepare();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    report->setUpPage(printer);
+    reports::ReportLayout background(*report, printer);
+    background.advance(1);
+    ASSERT_LT(background.rowsRead(), size_t(Rows));
+    // As the preview's pump does between the statement's steps (its progress window's events).
+    db::Connection* db = report->rows().connection();
+    ASSERT_NE(db, nullptr);
+    int turns = 0;
+    db->setProgressTick([&] {
+        ++turns;
+        background.advance(std::numeric_limits<int>::max(), 30);
+        return true;
+    });
+    report->writePdf(QDir(f.dir.path()).filePath(QStringLiteral("shared.pdf")), nullptr, background.rows());
+    db->setProgressTick({});
+    EXPECT_GT(turns, 0);
+    EXPECT_TRUE(background.advance());
+
+    const auto alone = prepare()->rows().open();
+    while (alone->fetch(4096)) {}
+    const auto& shared = *background.rows();
+    ASSERT_EQ(shared.size(), size_t(Rows));
+    ASSERT_EQ(alone->size(), size_t(Rows));
+    int differing = 0;
+    for (size_t r = 0; r < size_t(Rows); ++r)
+        for (int c = 0; c < report->rows().columns().size(); ++c)
+            if (shared.value(r, c) != alone->value(r, c)) ++differing;
+    EXPECT_EQ(differing, 0);
 }

@@ -793,7 +793,12 @@ bool ReportLayout::advance(int pages, int budgetMs, core::Progress* progress)
     const QString what = QStringLiteral("Laying out the pages...");
     while (!pass_->done && pagesKnown() < pages) {
         if (budgetMs >= 0 && clock.elapsed() >= budgetMs) break;
-        if (pass_->nextStep >= rows_->size() && !rows_->atEnd()) rows_->fetch(Chunk);
+        if (pass_->nextStep >= rows_->size() && !rows_->atEnd()) {
+            const size_t had = rows_->size();
+            rows_->fetch(Chunk);
+            // The rows are being read by the work this turn interrupted: laid out on a later turn.
+            if (rows_->size() == had && !rows_->atEnd()) break;
+        }
         const size_t available = rows_->atEnd() ? rows_->size() + 1 : rows_->size();
         pass_->run(std::min(available, pass_->nextStep + Chunk), pages);
         if (progress) progress->step(what, qint64(pass_->nextStep), 0);

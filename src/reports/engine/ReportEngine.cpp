@@ -6,6 +6,7 @@
 #include "reports/engine/Formula.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -63,6 +64,12 @@ public:
     bool fetch(size_t count) override
     {
         if (done_) return false;
+        // A reading asked for while another is halfway through a step of the statement (from an
+        // event its progress let run: the preview's layout in the background, say) reads nothing
+        // this time: stepping the statement from within its own step loses and mixes up rows.
+        if (fetching_) return true;
+        fetching_ = true;
+        const auto ended = qScopeGuard([this] { fetching_ = false; });
         if (!query_) query_.emplace(db_->query(plan_.sql, plan_.binds));
         const int n = static_cast<int>(plan_.columns.size());
         QVariantList row;
@@ -94,6 +101,7 @@ private:
     std::optional<db::Query> query_;
     RowSet rows_;
     bool done_ = false;
+    bool fetching_ = false;
 };
 
 class QueryRows : public RowSource {

@@ -32,7 +32,8 @@ class RowCursor {
 public:
     virtual ~RowCursor() = default;
     // Reads up to `count` further rows; false once every row has been read. Raises core::Error
-    // when the rows cannot be read.
+    // when the rows cannot be read. Asked for again while a reading is halfway (from an event
+    // that reading's progress let run), it reads nothing.
     virtual bool fetch(size_t count) = 0;
     virtual bool atEnd() const = 0;
     // Rows read so far.
