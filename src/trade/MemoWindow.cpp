@@ -534,13 +534,8 @@ void MemoWindow::showPartyFigures()
     // A party whose stored documents sum beyond the amount limit shows those figures empty: the
     // window stays usable, so that the documents can be opened and corrected.
     const auto beyondLimit = [](const std::function<void()>& show, std::initializer_list<QLabel*> labels) {
-        try {
-            show();
-        } catch (const db::DbError&) {
-            throw;
-        } catch (const core::Error&) {
+        if (!shownWithinLimit(show))
             for (QLabel* l : labels) l->clear();
-        }
     };
     beyondLimit(
         [&] {

@@ -37,6 +37,18 @@ bool Form::guarded(const std::function<void()>& handler)
     }
 }
 
+bool Form::shownWithinLimit(const std::function<void()>& show)
+{
+    try {
+        show();
+        return true;
+    } catch (const db::DbError&) {
+        throw;
+    } catch (const core::Error&) {
+        return false;
+    }
+}
+
 void Form::refreshAll(std::initializer_list<std::function<void()>> steps)
 {
     std::exception_ptr first;

@@ -43,6 +43,10 @@ public:
 
     // Runs a handler; a core::Error or other exception shows the error notice instead.
     bool guarded(const std::function<void()>& handler);
+    // Shows a figure read from the books; false when it cannot be computed within the amount
+    // limit (a refusal, core::Error), so that the caller leaves its boxes empty: a stored
+    // document's figures never stop its window from opening. A database failure still raises.
+    static bool shownWithinLimit(const std::function<void()>& show);
     // The refreshes after a commit: runs every step even when one fails and shows the first
     // failure's error notice once. Call it after the window has moved to its after-save state,
     // so that no failing refresh can leave the window as if the store had failed.

@@ -305,11 +305,15 @@ void VoucherWindow::showBalance(const VoucherSide& side, QComboBox* list, QLineE
         box->setText(QStringLiteral("0"));
         return;
     }
-    // A balance that cannot be shown (beyond the amount limit) leaves the box empty, not stale.
+    // A balance that cannot be computed (beyond the amount limit) leaves the box empty, not stale,
+    // and says nothing: the window stays usable, so that the vouchers behind it can be opened,
+    // corrected and deleted. A store that keeps it beyond the limit is refused by the store.
     box->clear();
-    const accounts::AccountBalances balances(state().db());
-    const core::Money m = side.rule == BalanceRule::Party ? balances.partyBalance(code) : balances.cashBankBalance(code);
-    box->setText(m.toPlainString());
+    shownWithinLimit([&] {
+        const accounts::AccountBalances balances(state().db());
+        const core::Money m = side.rule == BalanceRule::Party ? balances.partyBalance(code) : balances.cashBankBalance(code);
+        box->setText(m.toPlainString());
+    });
 }
 
 void VoucherWindow::showDebitBalance() { showBalance(kind_.debit, cboDebit, txtDebitBalance); }
@@ -509,8 +513,8 @@ void VoucherWindow::editPickedRow()
     MSFlexGrid1->setEnabled(false);
     cmdMemoDelete->setEnabled(true);
     cmdCancel->setEnabled(true);
-    // The balances as stored now, the voucher itself included; one that cannot be shown says so
-    // and the edit goes on.
+    // The balances as stored now, the voucher itself included; one that cannot be computed shows
+    // empty and the edit goes on.
     refreshAll({[this] { showCreditBalance(); }, [this] { showDebitBalance(); }});
 }
 

@@ -381,3 +381,44 @@ TEST(VoucherWindow, EditRefreshesTheBalances)
     EXPECT_EQ(w->txtDebitBalance->text(), "30");
     EXPECT_EQ(w->txtCreditBalance->text(), "-30");
 }
+
+// A cash account whose stored balance lies beyond the amount limit (earlier vouchers of a file
+// written before the limit was kept): the window opens without a notice, its balance shows
+// empty, and the day's voucher still opens and can be deleted. A voucher that moves the balance
+// further out is refused by the store.
+TEST(VoucherWindow, ABalanceBeyondTheLimitShowsEmpty)
+{
+    WindowFixture f;
+    f.journal("R240103001", "C-001", "01-001", "60000000000");
+    f.journal("R240104001", "C-001", "01-001", "60000000000");
+    f.journal("R240105001", "C-001", "01-001", "10");
+    const QString tooLarge = core::Money::TooLargeMessage;
+    auto w = f.open("D01frmRecVouR");
+    EXPECT_TRUE(f.messages.texts().isEmpty());
+    EXPECT_EQ(codes(w->cboDebit), (QStringList{"02-001", "02-002", "01-001"}));
+    EXPECT_TRUE(codes(w->cboCredit).contains("C-001"));
+    pick(w->cboDebit, "01-001");
+    pick(w->cboCredit, "C-001");
+    EXPECT_TRUE(w->txtDebitBalance->text().isEmpty());
+    EXPECT_TRUE(w->txtCreditBalance->text().isEmpty());
+    EXPECT_TRUE(f.messages.texts().isEmpty());
+
+    w->cmdNew->click();
+    w->totAmount->setText("1");
+    w->cmdSave->click();
+    EXPECT_EQ(f.messages.texts(), QStringList{tooLarge});
+    EXPECT_EQ(f.journalCount(), 3);
+    w->cmdCancel->click();
+
+    f.messages.clear();
+    ASSERT_TRUE(edit(f, *w, "R240105001"));
+    EXPECT_TRUE(w->editMode());
+    EXPECT_EQ(w->totAmount->text(), "10");
+    EXPECT_EQ(ui::pickedCode(w->cboDebit), "01-001");
+    EXPECT_TRUE(w->txtDebitBalance->text().isEmpty());
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdMemoDelete->click();
+    EXPECT_FALSE(f.messages.texts().contains(tooLarge));
+    EXPECT_EQ(f.journalCount(), 2);
+    EXPECT_FALSE(w->editMode());
+}
