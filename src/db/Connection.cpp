@@ -97,12 +97,21 @@ const QString& checkedIdentifier(const QString& name)
 QString placeholder(int i, const char* prefix) { return QStringLiteral(":%1%2").arg(QLatin1String(prefix)).arg(i); }
 
 // "a = :k0 AND b = :k1" for the key columns, with their binds.
+// A row value as bound: a text that was never set (a null QString, such as the code of an empty
+// pick list) is the empty text, never NULL, so an optional code stores as "" in a NOT NULL column
+// and compares as "" in a key. A caller that means NULL passes an empty QVariant.
+QVariant rowValue(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString && v.toString().isNull()) return QVariant(QStringLiteral(""));
+    return v;
+}
+
 QString whereClause(const Row& key, Binds& binds)
 {
     QStringList parts;
     for (int i = 0; i < key.size(); ++i) {
         parts << checkedIdentifier(key[i].first) + QStringLiteral(" = ") + placeholder(i, "k");
-        binds.append({placeholder(i, "k"), key[i].second});
+        binds.append({placeholder(i, "k"), rowValue(key[i].second)});
     }
     return parts.join(QStringLiteral(" AND "));
 }
@@ -455,7 +464,7 @@ void Connection::insert(const char* table, const Row& values)
     for (int i = 0; i < values.size(); ++i) {
         columns << checkedIdentifier(values[i].first);
         marks << placeholder(i, "v");
-        binds.append({placeholder(i, "v"), values[i].second});
+        binds.append({placeholder(i, "v"), rowValue(values[i].second)});
     }
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(checkedIdentifier(QString::fromLatin1(table)), columns.join(u", "), marks.join(u", "));
@@ -468,7 +477,7 @@ int Connection::update(const char* table, const Row& key, const Row& values)
     QStringList sets;
     for (int i = 0; i < values.size(); ++i) {
         sets << checkedIdentifier(values[i].first) + QStringLiteral(" = ") + placeholder(i, "v");
-        binds.append({placeholder(i, "v"), values[i].second});
+        binds.append({placeholder(i, "v"), rowValue(values[i].second)});
     }
     const QString where = whereClause(key, binds);
     if (sets.isEmpty()) {

@@ -9,11 +9,6 @@
 
 namespace trade {
 
-namespace {
-// Texts are stored as typed, also when empty (never as NULL).
-QString stored(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
-}  // namespace
-
 MemoStaging::MemoStaging(db::Connection& db, const MemoKind& kind, db::StagingOwner owner)
     : db_(db), kind_(kind), owner_(std::move(owner))
 {}
@@ -60,10 +55,17 @@ qint64 MemoStaging::stage(StagedLine line, const QString& serialAsTyped)
     line.serial = serialAsTyped.isEmpty() ? QStringLiteral("-") : serialAsTyped;
     if (line.warranty.isEmpty()) line.warranty = QStringLiteral("-");
 
-    db::Row values{{"tMemo", stored(line.memo)},         {"tCustcode", stored(line.party)},        {"dDate", stored(line.date)},
-                   {"tItemCode", stored(line.itemCode)}, {"tItemName", stored(line.itemName)},     {"tDesc", line.serial},
-                   {"tuNit", stored(line.unit)},         {"tQuantity", line.quantity.toVariant()}, {"tProID", line.warranty},
-                   {"tPRate", line.rate.toVariant()},    {"nAmount", line.amount.toVariant()}};
+    db::Row values{{"tMemo", line.memo},
+                   {"tCustcode", line.party},
+                   {"dDate", line.date},
+                   {"tItemCode", line.itemCode},
+                   {"tItemName", line.itemName},
+                   {"tDesc", line.serial},
+                   {"tuNit", line.unit},
+                   {"tQuantity", line.quantity.toVariant()},
+                   {"tProID", line.warranty},
+                   {"tPRate", line.rate.toVariant()},
+                   {"nAmount", line.amount.toVariant()}};
     if (kind_.lineCost) values.append({"n1", line.cost.toVariant()});
     values.append({"tuser", owner_.user});
     values.append({"tSession", owner_.session});

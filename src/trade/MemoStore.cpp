@@ -27,8 +27,6 @@ MemoStore::MemoStore(db::Connection& db, const MemoKind& kind, db::StagingOwner 
 
 namespace {
 
-QString stored(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
-
 QString table(const char* name) { return QString::fromLatin1(name); }
 
 }  // namespace
@@ -390,17 +388,17 @@ void MemoStore::writeHeader(const QString& number, const QString& date, const Me
                               {"nVatPer", h.vatPercent.toVariant()},
                               {"nVat", h.vat.toVariant()},
                               {"nAtp", h.total.toVariant()},
-                              {"tf1", stored(h.note)},
-                              {"tAccCode", stored(h.payAccount)},
+                              {"tf1", h.note},
+                              {"tAccCode", h.payAccount},
                               {"nBankPost", status && *status == db::Status::OwnBank ? 1 : 0},
                               {"nPaidAmount", h.received.toVariant()},
                               {"nDueAdv", h.balance.toVariant()},
-                              {"tProID", stored(h.project)},
-                              {"tPgNo", stored(h.challan)},
-                              {"tNote", stored(h.reference)},
+                              {"tProID", h.project},
+                              {"tPgNo", h.challan},
+                              {"tNote", h.reference},
                               {"nPreDue", h.previousDue.toVariant()},
                               {"tuser", owner_.user},
-                              {"tComCustName", stored(h.walkInName)}});
+                              {"tComCustName", h.walkInName}});
 }
 
 }  // namespace trade

@@ -442,12 +442,13 @@ void MemoWindow::load()
     chrome_.apply(*this);
 
     // The line grid: the running number, then code, name, quantity, unit, rate, amount, serial
-    // and warranty; code, serial and warranty are hidden columns.
+    // and warranty; code and serial are hidden columns, kept for a click on the line. The
+    // warranty of each line is shown. The columns fit their texts within the grid.
     ui::Grid grid(MSFlexGrid1);
     grid.setCols(9);
     grid.setRows(1);
     const QStringList heads{QString(), "Code", "Item Name", "Quantity", "Unit", "Rate", "Amount", "Serial No.", "Warranty"};
-    const int widths[] = {400, 0, 3000, 1000, 1000, 1000, 1200, 0, 0};
+    const int widths[] = {400, 0, 3000, 1000, 1000, 1000, 1200, 0, 1000};
     for (int c = 0; c < 9; ++c) {
         grid.setText(0, c, heads[c]);
         grid.setColWidth(c, widths[c] / 15);

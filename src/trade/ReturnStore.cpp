@@ -21,7 +21,6 @@ using core::Money;
 namespace {
 
 QString name(const char* table) { return QString::fromLatin1(table); }
-QString asText(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
 // The columns a return line carries from staging to the line table and back; sale returns add
 // the profit per unit.
@@ -143,13 +142,17 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
     if (!editing) used += q.money("returned");
     if (q.money("sold") < used) return {Outcome::OverLimit, used};
 
-    db::Row row{
-        {"tMemo", asText(line.memo)},         {"tCustcode", asText(line.party)},
-        {"dDate", asText(line.date)},         {"tItemCode", asText(line.itemCode)},
-        {"tItemName", asText(line.itemName)}, {"tDesc", line.description.isEmpty() ? QStringLiteral("N/A") : line.description},
-        {"tuNit", asText(line.unit)},         {"tQuantity", line.quantity.toVariant()},
-        {"tProID", asText(line.project)},     {"tPRate", line.rate.toVariant()},
-        {"nAmount", line.amount.toVariant()}};
+    db::Row row{{"tMemo", line.memo},
+                {"tCustcode", line.party},
+                {"dDate", line.date},
+                {"tItemCode", line.itemCode},
+                {"tItemName", line.itemName},
+                {"tDesc", line.description.isEmpty() ? QStringLiteral("N/A") : line.description},
+                {"tuNit", line.unit},
+                {"tQuantity", line.quantity.toVariant()},
+                {"tProID", line.project},
+                {"tPRate", line.rate.toVariant()},
+                {"nAmount", line.amount.toVariant()}};
     if (kind_.profit) row.append({"extNUM1", line.profit.toVariant()});
     row.append({"tuser", owner_.user});
     row.append({"tSession", owner_.session});
@@ -353,19 +356,19 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
     const auto status = payAccountStatus(db_, h.payAccount);
     db_.insert(kind_.header, {{"dDate", core::DateText::toStored(h.date)},
                               {"tMemo", h.memo},
-                              {"tCustcode", asText(h.party)},
+                              {"tCustcode", h.party},
                               {"nBillTotal", total.toVariant()},
                               {"nDiscount", h.discount.toVariant()},
                               {"nAtp", total.toVariant()},
-                              {"tAccCode", asText(h.payAccount)},
+                              {"tAccCode", h.payAccount},
                               {"nBankPost", status && *status == db::Status::OwnBank ? 1 : 0},
                               {"nPaidAmount", h.received.toVariant()},
                               {"nDueAdv", total.toVariant()},
-                              {"tProID", asText(h.project)},
-                              {"tPgNo", asText(h.pageNo)},
-                              {"tNote", asText(h.note)},
+                              {"tProID", h.project},
+                              {"tPgNo", h.pageNo},
+                              {"tNote", h.note},
                               {"tuser", owner_.user},
-                              {"tComCustName", asText(h.walkInName)}});
+                              {"tComCustName", h.walkInName}});
     db_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(name(kind_.staging), owner_.where()), owner_.binds());
     pieces.check();
     if (changes) limit.check(*changes);

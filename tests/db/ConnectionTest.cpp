@@ -228,6 +228,26 @@ TEST(Connection, UpsertAddsOrOverwritesAndKeepsUnnamedColumns)
     EXPECT_THROW(co.c->insert("scratch", {{QStringLiteral("tCode"), QStringLiteral("007")}}), DbError);
 }
 
+// The row writes store a text that was never set as the empty text (an optional code into a NOT
+// NULL column), in a key as well; an empty QVariant stays NULL.
+TEST(Connection, AnUnsetTextIsWrittenAsEmptyText)
+{
+    Company co;
+    co.c->exec(QStringLiteral("CREATE TABLE strict (tCode TEXT NOT NULL, tName TEXT NOT NULL, tNote TEXT)"));
+    co.c->insert("strict", {{QStringLiteral("tCode"), QString()}, {QStringLiteral("tName"), QString()}});
+    EXPECT_EQ(co.c->update("strict", {{QStringLiteral("tCode"), QString()}},
+                           {{QStringLiteral("tName"), QString()}, {QStringLiteral("tNote"), QString()}}),
+              1);
+    co.c->upsert("strict", {{QStringLiteral("tCode"), QString()}}, {{QStringLiteral("tNote"), QVariant()}});
+    EXPECT_THROW(co.c->insert("strict", {{QStringLiteral("tCode"), QVariant()}, {QStringLiteral("tName"), QString()}}), DbError);
+    Query q = co.c->query(QStringLiteral("SELECT tCode, tName, tNote FROM strict"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0), QVariant(QStringLiteral("")));
+    EXPECT_EQ(q.value(1), QVariant(QStringLiteral("")));
+    EXPECT_TRUE(q.value(2).isNull());
+    EXPECT_FALSE(q.next());
+}
+
 TEST(Connection, SumOverNoRowsIsZero)
 {
     Company co;

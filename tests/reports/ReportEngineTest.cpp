@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <sys/stat.h>
 
 #include <limits>
 
@@ -324,6 +325,32 @@ TEST(ReportEngine, PaperSizeAndFormattedFieldsInLines)
     EXPECT_THROW(reports::prepareReport(f.state->CompanyDb, def, {}, byHead, {}, rows), core::Error);
     EXPECT_NO_THROW(
         reports::prepareReport(f.state->CompanyDb, def, {}, QStringLiteral("{tblChartOfAccount.nParCode} = '001'"), {}, rows));
+}
+
+// A PDF holds figures of the books: a new one is its owner's only, whatever the umask lets a new
+// file have; one written over an earlier file keeps the permissions its owner gave that file.
+TEST(ReportEngine, ANewPdfIsItsOwnersOnlyAndAReplacedOneKeepsItsPermissions)
+{
+    testing_support::AppFixture f;
+    const auto report =
+        reports::prepareReport(f.state->CompanyDb,
+                               reports::ReportDefinition::fromJson(
+                                   R"({"format": 1, "source": {"table": "tblChartOfAccount"}, "columns": [{"field": "tName"}]})",
+                                   QStringLiteral("test")),
+                               {}, {}, {});
+    const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("chart.pdf"));
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 07777u;
+    };
+    const mode_t umaskBefore = ::umask(022);
+    report->writePdf(pdf);
+    EXPECT_EQ(modeOf(pdf), 0600u);
+    ASSERT_EQ(::chmod(QFile::encodeName(pdf).constData(), 0644), 0);
+    report->writePdf(pdf);
+    EXPECT_EQ(modeOf(pdf), 0644u);
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("ASSETS")));
+    ::umask(umaskBefore);
 }
 
 // Opening balances whose total is beyond the amount range: the launch fails with the error

@@ -386,19 +386,27 @@ TEST_F(OpenCompany, StartingFolderIsInViewInEveryWindowWithFolderLists)
     w.Dir1->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
     auto* model = qobject_cast<QFileSystemModel*>(w.Dir1->model());
     ASSERT_NE(model, nullptr);
-    // dt's own folders are read before one of them is opened.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(w.Dir1->currentIndex()) > 80; }, 10000));
-    const QModelIndex first = model->index(0, 0, w.Dir1->currentIndex());
-    const QString firstPath = model->filePath(first);
-    QSignalSpy read(model, &QFileSystemModel::directoryLoaded);
-    w.Dir1->expand(first);  // read dt's first folder
+    // dt's own folders are read and sorted before one of them is opened: "a00" leads them once
+    // the model has sorted what it read. An index taken from rows not yet sorted would name
+    // whichever folder arrived first.
+    const QString firstPath = QDir(dt).filePath(QStringLiteral("a00"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            for (const QList<QVariant>& args : read)
-                if (args.at(0).toString() == firstPath) return true;
-            return false;
+            const QModelIndex dtIndex = model->index(dt);
+            return model->rowCount(dtIndex) > 80 && model->filePath(model->index(0, 0, dtIndex)) == firstPath;
         },
         10000));
+    QSignalSpy read(model, &QFileSystemModel::directoryLoaded);
+    const QModelIndex first = model->index(firstPath);
+    w.Dir1->expand(first);  // read dt's first folder
+    const auto readPaths = [&] {
+        QStringList paths;
+        for (const QList<QVariant>& args : std::as_const(read)) paths << args.at(0).toString();
+        return paths;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readPaths().contains(firstPath); }, 10000))
+        << "read: " << readPaths().join(u',').toStdString() << "; expanded " << w.Dir1->isExpanded(model->index(firstPath))
+        << ", still to read " << model->canFetchMore(model->index(firstPath));
     // What the read set off (the model's sort, the lists' reaction to it) runs on zero timers,
     // each queued by the one before: two more zero timers have run once it is all done.
     for (int round = 0; round < 2; ++round) {

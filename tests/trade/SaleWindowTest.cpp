@@ -12,10 +12,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -210,6 +212,40 @@ TEST(SaleWindow, RefusedLinesStageNothing)
     w->cmdSave->click();
     EXPECT_TRUE(f.messages.lastText().contains("too large")) << f.messages.lastText().toStdString();
     EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
+}
+
+// At the window's own size the line grid shows its headings, each line's warranty and an amount
+// at the limit whole, side by side without a horizontal scroll bar; code and serial stay hidden.
+TEST(SaleWindow, LineGridShowsItsColumnsWholeAtTheWindowsOwnSize)
+{
+    SaleWindowFixture f;
+    auto w = f.open();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->cmdAdd->click();
+    w->txtCode->setText(QStringLiteral("00100002"));
+    w->txtWar->setText(QStringLiteral("2 years"));
+    w->txtQuantity->setText(QStringLiteral("1"));
+    w->txtRate->setText(QStringLiteral("5"));
+    w->txtamount->setText(QStringLiteral("99999999999.9999"));
+    w->cmdSave->click();
+    QTableWidget* g = w->MSFlexGrid1;
+    ASSERT_EQ(g->rowCount(), 1) << f.messages.lastText().toStdString();
+    ASSERT_EQ(g->item(0, 6)->text(), "99999999999.9999");
+    EXPECT_EQ(g->item(0, 8)->text(), "2 years");
+    EXPECT_TRUE(g->isColumnHidden(1));
+    EXPECT_TRUE(g->isColumnHidden(7));
+    EXPECT_FALSE(g->isColumnHidden(8));
+    int total = 0;
+    for (int c = 0; c < g->columnCount(); ++c) {
+        if (g->isColumnHidden(c)) continue;
+        total += g->columnWidth(c);
+        EXPECT_GE(g->columnWidth(c), g->horizontalHeader()->sectionSizeHint(c)) << "heading of column " << c;
+    }
+    for (int c : {3, 5, 6, 8})
+        EXPECT_GE(g->columnWidth(c), static_cast<const QAbstractItemView*>(g)->sizeHintForColumn(c)) << "texts of column " << c;
+    EXPECT_LE(total, g->viewport()->width());
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(SaleWindow, StagedLinesMergeByItemAndSerialAndDeleteFromTheGrid)

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Error.h"
 #include "core/Settings.h"
+#include "db/Tables.h"
 
 #include <functional>
 
@@ -18,6 +19,19 @@ VoucherEntry withProject(VoucherEntry e, const QString& project)
 {
     e.projectCode = project;
     return e;
+}
+
+// The first account of each of a kind's lists, the credited one other than the debited.
+std::pair<QString, QString> firstAccounts(VoucherFixture& f, const VoucherKind& kind)
+{
+    auto firstCode = [&](const VoucherSide& side, const QString& other) {
+        db::Query q = f.db().query(VoucherStore::accountListSql(side));
+        while (q.next())
+            if (q.value(1).toString() != other) return q.value(1).toString();
+        return QString();
+    };
+    const QString debit = firstCode(kind.debit, {});
+    return {debit, firstCode(kind.credit, debit)};
 }
 
 }  // namespace
@@ -242,14 +256,7 @@ TEST(VoucherStore, EveryKindKeepsItsFiguresWithinTheLimit)
     for (const VoucherKind& kind : voucherKinds()) {
         SCOPED_TRACE(kind.className.toStdString());
         VoucherFixture f;
-        auto firstCode = [&](const VoucherSide& side, const QString& other) {
-            db::Query q = f.db().query(VoucherStore::accountListSql(side));
-            while (q.next())
-                if (q.value(1).toString() != other) return q.value(1).toString();
-            return QString();
-        };
-        const QString debit = firstCode(kind.debit, {});
-        const QString credit = firstCode(kind.credit, debit);
+        const auto [debit, credit] = firstAccounts(f, kind);
         ASSERT_FALSE(credit.isEmpty());
         const QString first = f.store().store(kind, cashEntry(debit, credit, "99999999999.9999"));
         EXPECT_THROW(f.store().store(kind, cashEntry(debit, credit, "0.0001")), core::Error);
@@ -259,6 +266,47 @@ TEST(VoucherStore, EveryKindKeepsItsFiguresWithinTheLimit)
         EXPECT_TRUE(f.store().remove(edited));
         EXPECT_EQ(f.journalCount(), 0);
     }
+}
+
+// A voucher saved with no project chosen (the project list is empty, its code never set), in a
+// company whose projects were all removed: the receipt, payment and expense kinds store the empty
+// code, new and as an edit; the journal kinds, which open only when a project exists, refuse.
+TEST(VoucherStore, EveryKindStoresWithoutAProject)
+{
+    VoucherFixture f;
+    f.db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(db::tables::Project)));
+    ASSERT_FALSE(f.db().exists(QStringLiteral("SELECT 1 FROM %1").arg(QLatin1String(db::tables::Project))));
+    for (const VoucherKind& kind : voucherKinds()) {
+        SCOPED_TRACE(kind.className.toStdString());
+        const auto [debit, credit] = firstAccounts(f, kind);
+        ASSERT_FALSE(credit.isEmpty());
+        if (kind.behaviour.projectRequired) {
+            const int before = f.journalCount();
+            try {
+                f.store().store(kind, withProject(cashEntry(debit, credit, "15"), QString()));
+                ADD_FAILURE() << "stored without a project";
+            } catch (const core::Error& e) {
+                EXPECT_EQ(e.text(), msg::NoProject);
+            }
+            EXPECT_EQ(f.journalCount(), before);
+            continue;
+        }
+        for (bool cheque : {false, true}) {
+            VoucherEntry e = withProject(cashEntry(debit, credit, "15"), QString());
+            e.cheque = cheque;
+            e.issueDate = QDate(2024, 1, 5);
+            QString no;
+            ASSERT_NO_THROW(no = f.store().store(kind, e)) << "cheque " << cheque;
+            EXPECT_TRUE(
+                f.db().exists(QStringLiteral("SELECT 1 FROM JournalMisc WHERE VoucherNo = :n AND tProID = ''"), {{":n", no}}));
+            e.amountText = QStringLiteral("16");
+            ASSERT_NO_THROW(no = f.store().store(kind, e, no)) << "edit, cheque " << cheque;
+            EXPECT_EQ(f.journalColumn(no, "Amount"), "16");
+            EXPECT_EQ(f.store().load(no)->tProID, "");
+        }
+    }
+    EXPECT_EQ(f.journalCount(), 6);  // three kinds, cash and cheque
+    EXPECT_FALSE(f.db().exists(QStringLiteral("SELECT 1 FROM JournalMisc WHERE tProID IS NULL OR tProID <> ''")));
 }
 
 // An edit never counts a dishonoured cheque again: it keeps its state while it stays a cheque,

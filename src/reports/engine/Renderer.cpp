@@ -955,6 +955,9 @@ void FileBeside::complete()
     if (!file_->flush() || file_->error() != QFileDevice::NoError)
         throw core::Error(QStringLiteral("The PDF file \"%1\" cannot be written: %2").arg(path_, file_->errorString()));
     file_->close();
+    // A new file keeps the written file's permissions, its owner's only; a file written over
+    // keeps the permissions its owner gave it.
+    if (QFileInfo::exists(path_)) QFile::setPermissions(file_->fileName(), QFile::permissions(path_));
     // Renaming over an earlier file of the name replaces it in one step.
     if (std::rename(QFile::encodeName(file_->fileName()).constData(),
                     QFile::encodeName(QFileInfo(path_).absoluteFilePath()).constData()) != 0)

@@ -121,7 +121,8 @@ private:
 
 // A file written under a name of its own beside the chosen one (a file of the owner's only) that
 // takes the chosen name once complete: a failed or cancelled writing leaves no file under the
-// name, and an earlier file of that name as it was. Removed on destruction unless completed.
+// name, and an earlier file of that name as it was. Removed on destruction unless completed. A
+// new file stays its owner's only; one that replaces an earlier file takes that file's permissions.
 class FileBeside {
 public:
     // Raises core::Error when the file cannot be made.
