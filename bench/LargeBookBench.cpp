@@ -320,10 +320,26 @@ void StoreVoucher(benchmark::State& state)
 }
 BENCHMARK(StoreVoucher)->Iterations(90)->Unit(benchmark::kMillisecond);
 
+// The same work by hand: the two accounts and the project checked, the day total read before
+// and after the write and each balance the receipt changes read once for the amount limit (the
+// limit's own statement, after the write, as the store reads a journal row's accounts), number,
+// row, commit.
 void StoreVoucherBareSql(benchmark::State& state)
 {
     QSqlQuery top(book()->handle());
     top.prepare(db::DocumentNumber::lookupSql(db::series::Voucher));
+    QSqlQuery account(book()->handle()), project(book()->handle()), dayTotal(book()->handle()), balance(book()->handle());
+    account.prepare(QStringLiteral("SELECT 1 FROM tblChartOfAccount WHERE tCustcode = :code"));
+    project.prepare(QStringLiteral("SELECT 1 FROM tblProDes WHERE tProID = :code"));
+    dayTotal.prepare(vouchers::VoucherStore::dayTotalSql());
+    balance.prepare(accounts::BalanceLimit::termsSql());
+    const auto read = [&](QSqlQuery& q, const db::Binds& binds) {
+        for (const auto& [name, value] : binds) q.bindValue(name, value);
+        q.exec();
+        if (!q.next()) state.SkipWithError("a receipt check found nothing");
+        q.finish();
+    };
+    const db::Binds day = vouchers::VoucherStore::dayBinds(receipts().letter, code(BusyDay));
     QSqlQuery insert(book()->handle());
     insert.prepare(
         QStringLiteral("INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, Payee, ChequeNo, TrnDesc, "
@@ -332,6 +348,10 @@ void StoreVoucherBareSql(benchmark::State& state)
     QSqlQuery begin(book()->handle()), commit(book()->handle());
     timeIterations(state, [&] {
         begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        read(account, {{QStringLiteral(":code"), code(BusyAccount)}});
+        read(account, {{QStringLiteral(":code"), code(BusyCustomer)}});
+        read(project, {{QStringLiteral(":code"), code(Project)}});
+        read(dayTotal, day);
         top.bindValue(QStringLiteral(":lo"), busyDayNumber("000"));
         top.bindValue(QStringLiteral(":hi"), busyDayNumber("999"));
         top.exec();
@@ -344,6 +364,9 @@ void StoreVoucherBareSql(benchmark::State& state)
         insert.bindValue(QStringLiteral(":no"),
                          QStringLiteral("R") + code(BusyDay) + QStringLiteral("%1").arg(serial, 3, 10, QLatin1Char('0')));
         if (!insert.exec()) state.SkipWithError("insert failed");
+        read(dayTotal, day);
+        read(balance, {{QStringLiteral(":code"), code(BusyAccount)}});
+        read(balance, {{QStringLiteral(":code"), code(BusyCustomer)}});
         commit.exec(QStringLiteral("COMMIT"));
     });
     removeStoredReceipts();

@@ -199,13 +199,15 @@ TEST(AccountBalances, BalanceLimitRefusesWhatLeavesTheLimit)
     f.addRow("05-001", "Rent", "EXPENSES", "05");
     f.addRow("03-002", "Capital", "LIABILITIES", "03");
     f.addRow("03-003", "Partners", "LIABILITIES", "03");
+    f.addRow("03-004", "Reserve", "LIABILITIES", "03");
     // Paid out of the cash account: its cash-rule balance (the one the windows show) is 1000
     // below the party-rule figure of its opening and journal rows (690 - 1000 against 560).
     f.memo(db::tables::PurchaseMst, "P240101002", "240101", "1000", "1000");
     // A bank overdrawn to ten short of the limit, and one beyond it from an older file.
     f.db().exec(QStringLiteral("UPDATE tblChartOfAccount SET nOpnBal = -99999999989.9999 WHERE tCustcode = '02-001'"));
     f.addRow("02-009", "Old bank", "ASSETS", "02", 7);
-    f.db().exec(QStringLiteral("UPDATE tblChartOfAccount SET nOpnBal = 100000000005 WHERE tCustcode = '02-009'"));
+    f.db().exec(QStringLiteral("UPDATE tblChartOfAccount SET nOpnBal = 99999999995 WHERE tCustcode = '02-009'"));
+    f.journal("J240101009", "240101", "03-004", "02-009", "10", 0);  // its balance 100,000,000,005
     const Money limit = Money::fromRaw(Money::MaxRaw);
     const Money party = AccountBalances(f.db()).partyBalance("B-001");
     const Money unit = Money::fromRaw(1);
@@ -216,6 +218,8 @@ TEST(AccountBalances, BalanceLimitRefusesWhatLeavesTheLimit)
         Money amount;
         int bankPost;
         bool refused;
+        const char* replaces = nullptr;  // an edit: this stored row of the same accounts removed
+        Money replaced = Money();        // the amount of that row
     };
     // The cases run in order, each on the rows the accepted ones before it committed; each large
     // amount has a counter account of its own, so that only the account named can be refused.
@@ -234,9 +238,13 @@ TEST(AccountBalances, BalanceLimitRefusesWhatLeavesTheLimit)
         {"a code without a chart row past the limit", "ZZ-002", "NO-SUCH", limit, 0, true},
         {"a balance already beyond the limit brought closer", "02-009", "02-002", Money::fromUnits(1), 0, false},
         {"a balance already beyond the limit moved further out", "02-002", "02-009", Money::fromUnits(1), 0, true},
+        {"an edit moving a balance beyond the limit further out: 10 debited written again as 11", "03-004", "02-009",
+         Money::fromUnits(11), 0, true, "J240101009", Money::fromUnits(10)},
+        {"an edit bringing it closer: 10 written again as 9", "03-004", "02-009", Money::fromUnits(9), 0, false, "J240101009",
+         Money::fromUnits(10)},
     };
     // Each case both ways: the accounts read before and after the write, and read after it only
-    // with the journal row the write added (the form a voucher store uses).
+    // with the journal rows the write added and removed (the form a voucher store uses).
     int serial = 0;
     for (const Case& c : cases) {
         const QString no = QStringLiteral("J240201%1").arg(++serial, 3, 10, QLatin1Char('0'));
@@ -245,11 +253,15 @@ TEST(AccountBalances, BalanceLimitRefusesWhatLeavesTheLimit)
             db::DbTransaction tx(f.db(), db::DbTransaction::Mode::Immediate);
             std::optional<accounts::BalanceLimit> check;
             if (!journalForm) check.emplace(f.db(), QStringList{c.credited, c.debited, c.credited});
+            if (c.replaces)
+                f.db().exec(QStringLiteral("DELETE FROM %1 WHERE VoucherNo = :no").arg(QLatin1String(db::tables::Journal)),
+                            {{":no", QString::fromLatin1(c.replaces)}});
             f.journal(no, "240201", c.credited, c.debited, c.amount.toPlainString(), c.bankPost);
             try {
                 if (journalForm) {
                     QList<accounts::JournalChange> changes;
                     if (c.bankPost == 0) changes.append({c.debited, c.credited, c.amount, true});
+                    if (c.replaces) changes.append({c.debited, c.credited, c.replaced, false});
                     accounts::BalanceLimit::checkJournalWrite(f.db(), changes);
                 } else {
                     check->check();
