@@ -359,8 +359,10 @@ void VoucherWindow::fillVoucherGrid()
     MSFlexGrid1->resizeColumnToContents(1);
     if (MSFlexGrid1->columnWidth(1) < numberWidth) MSFlexGrid1->setColumnWidth(1, numberWidth);
     MSFlexGrid1->setUpdatesEnabled(true);
-    lblTOT->setText(kind_.totalPrefix);  // a total that cannot be shown leaves the prefix alone
-    lblTOT->setText(kind_.totalPrefix + s.dayTotal(kind_, day).toPlainString());
+    // A total that cannot be computed (beyond the amount limit) leaves the prefix alone and says
+    // nothing, so that the window still opens with its lists and the day's vouchers.
+    lblTOT->setText(kind_.totalPrefix);
+    shownWithinLimit([&] { lblTOT->setText(kind_.totalPrefix + s.dayTotal(kind_, day).toPlainString()); });
 }
 
 void VoucherWindow::fillPrintList()

@@ -326,7 +326,7 @@ TEST(VoucherWindow, AfterACommitTheWindowIsIdle)
     f.messages.clear();
     w->totAmount->setText("0");
     w->cmdSave->click();
-    EXPECT_EQ(f.messages.texts(), QStringList{tooLarge});  // said once
+    EXPECT_TRUE(f.messages.texts().isEmpty());  // the total shows empty, without a notice
     EXPECT_EQ(f.journalColumn("R240105003", "Amount"), "0");
     EXPECT_FALSE(w->cmdSave->isEnabled());
     EXPECT_FALSE(w->totAmount->isEnabled());
@@ -392,6 +392,8 @@ TEST(VoucherWindow, ABalanceBeyondTheLimitShowsEmpty)
     f.journal("R240103001", "C-001", "01-001", "60000000000");
     f.journal("R240104001", "C-001", "01-001", "60000000000");
     f.journal("R240105001", "C-001", "01-001", "10");
+    f.journal("R240105002", "C-001", "02-001", "60000000000");
+    f.journal("R240105003", "C-001", "02-001", "60000000000", "ANNA", 1);
     const QString tooLarge = core::Money::TooLargeMessage;
     auto w = f.open("D01frmRecVouR");
     EXPECT_TRUE(f.messages.texts().isEmpty());
@@ -407,7 +409,7 @@ TEST(VoucherWindow, ABalanceBeyondTheLimitShowsEmpty)
     w->totAmount->setText("1");
     w->cmdSave->click();
     EXPECT_EQ(f.messages.texts(), QStringList{tooLarge});
-    EXPECT_EQ(f.journalCount(), 3);
+    EXPECT_EQ(f.journalCount(), 5);
     w->cmdCancel->click();
 
     f.messages.clear();
@@ -419,6 +421,6 @@ TEST(VoucherWindow, ABalanceBeyondTheLimitShowsEmpty)
     f.messages.queueAnswer(core::Answer::Yes);
     w->cmdMemoDelete->click();
     EXPECT_FALSE(f.messages.texts().contains(tooLarge));
-    EXPECT_EQ(f.journalCount(), 2);
+    EXPECT_EQ(f.journalCount(), 4);
     EXPECT_FALSE(w->editMode());
 }
