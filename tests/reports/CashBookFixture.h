@@ -4,6 +4,7 @@
 // states, a transfer, memos with nothing paid or an amount of 0, locked documents.
 #include "CompanyBuilder.h"
 #include "Fixtures.h"
+#include "PdfText.h"
 #include "reports/ReportFrame.h"
 #include "reports/ReportPeriod.h"
 #include "reports/engine/ReportControl.h"
@@ -180,14 +181,7 @@ inline reports::ReportPeriod march(bool all, bool allCheques)
 }
 
 // The text of a rendered report without blanks: the PDF reader splits words at glyph boundaries.
-inline QString squeezedPdf(const QString& path)
-{
-    QPdfDocument doc;
-    if (doc.load(path) != QPdfDocument::Error::None) return {};
-    QString text;
-    for (int i = 0; i < doc.pageCount(); ++i) text += doc.getAllText(i).text();
-    return text.remove(QRegularExpression(QStringLiteral("\\s")));
-}
+inline QString squeezedPdf(const QString& path) { return reports_test::squeezedPdfPages(path).join(QString()); }
 
 // Previews a date-wise report of the window for the days from..to and returns its rendered text
 // (squeezedPdf).

@@ -1,6 +1,7 @@
 // Printed documents: a document longer than a page repeats its header block and column titles
 // on every page and numbers its own pages; a launch drops the rows a window set in memory.
 #include "Fixtures.h"
+#include "PdfText.h"
 #include "core/Error.h"
 #include "reports/engine/ReportControl.h"
 #include "reports/engine/ReportEngine.h"
@@ -16,6 +17,8 @@ using namespace reports;
 
 namespace {
 
+using reports_test::squeezedPdfPages;
+
 // Documents by Status; a short page holds only a few lines.
 const char* Definition = R"json({
   "format": 1,
@@ -29,16 +32,6 @@ const char* Definition = R"json({
               {"field": "Amount", "title": "Amount", "width": 40, "format": "money"}],
   "pageFooter": [{"text": "Page {docPage} of {docPages} ({page}/{pages})"}]
 })json";
-
-QStringList pdfPages(const QString& path)
-{
-    QPdfDocument doc;
-    if (doc.load(path) != QPdfDocument::Error::None) return {};
-    QStringList pages;
-    // Without white space: the extracted text breaks lines in odd places.
-    for (int i = 0; i < doc.pageCount(); ++i) pages << doc.getAllText(i).text().remove(QRegularExpression(QStringLiteral("\\s")));
-    return pages;
-}
 
 }  // namespace
 
@@ -59,7 +52,7 @@ TEST(ReportDocuments, EveryPageOfADocumentRepeatsItsHeaderAndNumbersItsOwnPages)
         prepareReport(f.state->CompanyDb, ReportDefinition::fromJson(Definition, QStringLiteral("test")), {}, {}, ctx);
     const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("docs.pdf"));
     report->writePdf(pdf);
-    const QStringList pages = pdfPages(pdf);
+    const QStringList pages = squeezedPdfPages(pdf);
     ASSERT_GE(pages.size(), 4);
     const int docA = int(pages.size()) - 1;  // B fits on one page
     for (int i = 0; i < pages.size(); ++i) {
@@ -139,7 +132,7 @@ TEST(ReportWrap, AWrappingFieldShowsItsWholeTextOnAsManyLinesAsItNeedsAndTheRowG
             prepareReport(f.state->CompanyDb, ReportDefinition::fromJson(json.toUtf8(), QStringLiteral("test")), {}, {}, ctx);
         const QString pdf = QDir(f.dir.path()).filePath(name);
         report->writePdf(pdf);
-        return pdfPages(pdf);
+        return squeezedPdfPages(pdf);
     };
 
     const QStringList cut = render(false, QStringLiteral("cut.pdf"));
@@ -194,7 +187,7 @@ TEST(ReportWrap, ADocumentFooterWithAWrappedNoteStaysTogetherWhereverTheLinesEnd
                                           {QStringLiteral("Note = '") + note + QStringLiteral("'")}, {}, ctx);
         const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("footer.pdf"));
         report->writePdf(pdf);
-        const QStringList pages = pdfPages(pdf);
+        const QStringList pages = squeezedPdfPages(pdf);
         ASSERT_FALSE(pages.isEmpty());
         EXPECT_TRUE(pages.last().contains(QStringLiteral("NOTESTART"))) << pages.last().toStdString();
         EXPECT_TRUE(pages.last().contains(QStringLiteral("NOTEEND")));

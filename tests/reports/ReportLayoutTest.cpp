@@ -2,6 +2,7 @@
 // the whole report in one go; rows held in memory keep their values and take little room.
 #include "reports/engine/ReportLayout.h"
 #include "Fixtures.h"
+#include "PdfText.h"
 #include "core/Error.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,7 @@ using namespace reports;
 
 namespace {
 
-QStringList pdfPages(const QString& path)
-{
-    QPdfDocument doc;
-    if (doc.load(path) != QPdfDocument::Error::None) return {};
-    QStringList pages;
-    for (int i = 0; i < doc.pageCount(); ++i) pages << doc.getAllText(i).text().remove(QRegularExpression(QStringLiteral("\\s")));
-    return pages;
-}
+using reports_test::squeezedPdfPages;
 
 // Documents with a wrapping column, a running balance per document, a wrapped note in a footer
 // that stays together, page numbers of the document and of the print.
@@ -106,7 +100,7 @@ QStringList pagesDrawnOnTheirOwn(const PreparedReport& report, const QString& pa
         layout.drawPage(n, painter);
     }
     painter.end();
-    QStringList pages = pdfPages(path);
+    QStringList pages = squeezedPdfPages(path);
     std::reverse(pages.begin(), pages.end());
     return pages;
 }
@@ -133,7 +127,7 @@ TEST(ReportLayout, PagesDrawnFromTheirRecordsMatchTheWholeReportDrawnInOneGo)
         const auto report = f.prepare(c.json, c.formulas);
         const QString whole = QDir(f.dir.path()).filePath(QStringLiteral("whole.pdf"));
         report->writePdf(whole);
-        const QStringList expected = pdfPages(whole);
+        const QStringList expected = squeezedPdfPages(whole);
         ASSERT_GE(expected.size(), c.minPages);
         const QStringList drawn = pagesDrawnOnTheirOwn(*report, QDir(f.dir.path()).filePath(QStringLiteral("own.pdf")));
         ASSERT_EQ(drawn.size(), expected.size());
@@ -157,7 +151,7 @@ TEST(ReportLayout, FirstPageComesBeforeTheLastRowIsLaidOut)
     const auto report = f.prepare(Groups);
     const QString whole = QDir(f.dir.path()).filePath(QStringLiteral("whole.pdf"));
     report->writePdf(whole);
-    const QStringList expected = pdfPages(whole);
+    const QStringList expected = squeezedPdfPages(whole);
 
     QPdfWriter writer(QDir(f.dir.path()).filePath(QStringLiteral("first.pdf")));
     writer.setPageSize(QPageSize(QPageSize::A4));
@@ -172,7 +166,7 @@ TEST(ReportLayout, FirstPageComesBeforeTheLastRowIsLaidOut)
         QPainter painter(&writer);
         layout.drawPage(1, painter);
     }
-    const QStringList early = pdfPages(QDir(f.dir.path()).filePath(QStringLiteral("first.pdf")));
+    const QStringList early = squeezedPdfPages(QDir(f.dir.path()).filePath(QStringLiteral("first.pdf")));
     ASSERT_EQ(early.size(), 1);
     QString withCount = early.first();
     withCount.replace(QStringLiteral("of…"), QStringLiteral("of%1").arg(expected.size()));
@@ -194,7 +188,7 @@ TEST(ReportLayout, ReportWithoutRowsHasOnePage)
     const auto report = f.prepare(Groups, {}, QStringLiteral("NOBODY"));
     const QString path = QDir(f.dir.path()).filePath(QStringLiteral("empty.pdf"));
     report->writePdf(path);
-    const QStringList whole = pdfPages(path);
+    const QStringList whole = squeezedPdfPages(path);
     ASSERT_EQ(whole.size(), 1);
     EXPECT_EQ(pagesDrawnOnTheirOwn(*report, QDir(f.dir.path()).filePath(QStringLiteral("own.pdf"))), whole);
 }
