@@ -22,6 +22,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTextLayout>
@@ -856,7 +857,7 @@ QImage ReportLayout::pageImage(int n, double dpi) const
     return image;
 }
 
-void ReportLayout::drawAll(QPainter& painter, core::Progress* progress) const
+void ReportLayout::drawAll(QPainter& painter, QPagedPaintDevice& device, core::Progress* progress) const
 {
     if (!pass_->done) throw core::Error(QStringLiteral("The report's pages are not all laid out."));
     const int total = static_cast<int>(pass_->pages.size());
@@ -864,10 +865,16 @@ void ReportLayout::drawAll(QPainter& painter, core::Progress* progress) const
     r.setPainter(&painter, 1.0);
     const QString what = QStringLiteral("Drawing the pages...");
     r.onPageStart = [&](int page) {
-        if (page > 1) device_.newPage();
+        if (page > 1) device.newPage();
         if (progress) progress->step(what, page - 1, total);
     };
     for (size_t k = 0; k <= rows_->size(); ++k) r.step(k);
+}
+
+bool ReportLayout::fits(const QPagedPaintDevice& device) const
+{
+    return device.logicalDpiX() == device_.logicalDpiX() && device.logicalDpiY() == device_.logicalDpiY() &&
+           device.pageLayout().isEquivalentTo(device_.pageLayout());
 }
 
 QSizeF ReportLayout::paperPoints() const { return device_.pageLayout().fullRect(QPageLayout::Point).size(); }
@@ -904,35 +911,70 @@ int PreparedReport::pageCount(QPagedPaintDevice& device, core::Progress* progres
     return layout.pagesKnown();
 }
 
-void PreparedReport::render(QPagedPaintDevice& device, core::Progress* progress, std::shared_ptr<RowCursor> rows) const
+namespace {
+
+// Draws on a device with one painter. A failed or cancelled drawing on a printer aborts its job,
+// so that no part of the report is printed.
+void drawOn(QPagedPaintDevice& device, const std::function<void(QPainter&)>& draw)
 {
-    // One pass lays the pages out and counts them (nothing drawn), the second draws them.
-    ReportLayout layout(*this, device, std::move(rows));
-    layout.advance(std::numeric_limits<int>::max(), -1, progress);
     QPainter painter;
     if (!painter.begin(&device)) throw core::Error(QStringLiteral("The report could not be drawn on the printer."));
     try {
-        layout.drawAll(painter, progress);
+        draw(painter);
     } catch (...) {
+        if (auto* printer = dynamic_cast<QPrinter*>(&device)) printer->abort();
         painter.end();
         throw;
     }
     painter.end();
 }
 
-void PreparedReport::writePdf(const QString& path, core::Progress* progress, std::shared_ptr<RowCursor> rows) const
+// A PDF file written by `render` on a writer set up as every report's PDF is, under a name of its
+// own beside the chosen one until complete (FileBeside).
+void pdfFile(const PreparedReport& report, const QString& path, const std::function<void(QPdfWriter&)>& render)
 {
     FileBeside target(path);
     {
         QPdfWriter writer(&target.file());
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setResolution(PageDpi);
-        writer.setTitle(ctx_.title);
+        writer.setTitle(report.context().title);
         writer.setCreator(QStringLiteral("korvana"));
-        setUpPage(writer);
-        render(writer, progress, std::move(rows));
+        report.setUpPage(writer);
+        render(writer);
     }
     target.complete();
+}
+
+}  // namespace
+
+void PreparedReport::render(QPagedPaintDevice& device, core::Progress* progress, std::shared_ptr<RowCursor> rows) const
+{
+    // One pass lays the pages out and counts them (nothing drawn), the second draws them.
+    ReportLayout layout(*this, device, std::move(rows));
+    layout.advance(std::numeric_limits<int>::max(), -1, progress);
+    drawOn(device, [&](QPainter& painter) { layout.drawAll(painter, device, progress); });
+}
+
+void PreparedReport::render(QPagedPaintDevice& device, const ReportLayout& laidOut, core::Progress* progress) const
+{
+    if (!laidOut.complete()) throw core::Error(QStringLiteral("The report's pages are not all laid out."));
+    // Another paper (or orientation, margins, resolution) breaks the pages elsewhere.
+    if (!laidOut.fits(device)) {
+        render(device, progress, laidOut.rows());
+        return;
+    }
+    drawOn(device, [&](QPainter& painter) { laidOut.drawAll(painter, device, progress); });
+}
+
+void PreparedReport::writePdf(const QString& path, core::Progress* progress, std::shared_ptr<RowCursor> rows) const
+{
+    pdfFile(*this, path, [&](QPdfWriter& writer) { render(writer, progress, std::move(rows)); });
+}
+
+void PreparedReport::writePdf(const QString& path, const ReportLayout& laidOut, core::Progress* progress) const
+{
+    pdfFile(*this, path, [&](QPdfWriter& writer) { render(writer, laidOut, progress); });
 }
 
 FileBeside::FileBeside(const QString& path) : path_(path)

@@ -251,6 +251,81 @@ bool RowSet::same(size_t a, size_t b, int column) const
     return toVariant(c, x) == toVariant(c, y);
 }
 
+namespace {
+
+// A UTF-16 code unit moved so that units compare in the order of the code points they are part
+// of: the surrogates (a character beyond U+FFFF) after every other unit.
+char32_t inCodePointOrder(char32_t unit) { return unit < 0xD800 ? unit : unit < 0xE000 ? unit + 0x2000 : unit - 0x800; }
+
+template <class A, class B>
+int compareUnits(const A* a, size_t n, const B* b, size_t m)
+{
+    for (size_t i = 0, k = std::min(n, m); i < k; ++i) {
+        const char32_t x = char32_t(a[i]), y = char32_t(b[i]);
+        if (x != y) return inCodePointOrder(x) < inCodePointOrder(y) ? -1 : 1;
+    }
+    return n < m ? -1 : n > m ? 1 : 0;
+}
+
+}  // namespace
+
+int RowSet::compare(size_t a, size_t b, int column) const
+{
+    if (column < 0 || size_t(column) >= columns_.size()) return 0;
+    const Column& c = columns_[size_t(column)];
+    const std::uint32_t x = c.cell(a), y = c.cell(b);
+    if (x == y) return 0;
+    // The database's order of kinds: nothing, numbers, texts, the rest.
+    const auto rank = [](Kind k) {
+        switch (k) {
+        case Invalid:
+        case Null: return 0;
+        case Int:
+        case LongLong:
+        case Double: return 1;
+        case Latin1:
+        case Utf16: return 2;
+        case Other: break;
+        }
+        return 3;
+    };
+    const Kind u = Kind(c.kinds[x]), v = Kind(c.kinds[y]);
+    if (rank(u) != rank(v)) return rank(u) < rank(v) ? -1 : 1;
+    const std::uint64_t dx = c.data[x], dy = c.data[y];
+    switch (rank(u)) {
+    case 0: return 0;
+    case 1: {
+        // Whole numbers exactly; a double against anything as a long double.
+        if (u != Double && v != Double) {
+            const qint64 p = qint64(dx), q = qint64(dy);
+            return p < q ? -1 : p > q ? 1 : 0;
+        }
+        const auto number = [](Kind k, std::uint64_t d) -> long double {
+            if (k != Double) return static_cast<long double>(qint64(d));
+            double value;
+            std::memcpy(&value, &d, sizeof value);
+            return value;
+        };
+        const long double p = number(u, dx), q = number(v, dy);
+        return p < q ? -1 : p > q ? 1 : 0;
+    }
+    case 2: {
+        const char* tx = c.text.data() + (dx >> 24);
+        const char* ty = c.text.data() + (dy >> 24);
+        const size_t nx = size_t(dx & MaxText), ny = size_t(dy & MaxText);
+        const auto* lx = reinterpret_cast<const unsigned char*>(tx);
+        const auto* ly = reinterpret_cast<const unsigned char*>(ty);
+        const auto* wx = reinterpret_cast<const char16_t*>(tx);
+        const auto* wy = reinterpret_cast<const char16_t*>(ty);
+        if (u == Latin1) return v == Latin1 ? compareUnits(lx, nx, ly, ny) : compareUnits(lx, nx, wy, ny);
+        return v == Latin1 ? compareUnits(wx, nx, ly, ny) : compareUnits(wx, nx, wy, ny);
+    }
+    default: break;
+    }
+    const QString p = toVariant(c, x).toString(), q = toVariant(c, y).toString();
+    return compareUnits(p.utf16(), size_t(p.size()), q.utf16(), size_t(q.size()));
+}
+
 void RowSet::addColumn(const QString& name, const std::function<QVariant(size_t row)>& valueOf)
 {
     Column c;

@@ -39,6 +39,10 @@ public:
     core::Money money(size_t row, int column) const;
     // True when two rows hold equal values in the column (as QVariant compares them).
     bool same(size_t a, size_t b, int column) const;
+    // Orders two rows by their values in the column as the database orders them: nulls first,
+    // then numbers by value, then texts by their characters (code points), then other values;
+    // negative, 0 or positive.
+    int compare(size_t a, size_t b, int column) const;
     // A row's values, one per column.
     QVariantList row(size_t r) const;
 
