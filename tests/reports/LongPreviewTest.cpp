@@ -132,8 +132,10 @@ TEST(LongPreview, ShownPreviewKeepsNoOtherWriterWaiting)
         const bool stored = q.exec(QStringLiteral("BEGIN IMMEDIATE")) &&
                             q.exec(QStringLiteral("INSERT INTO tbl02Statement (tdate, tuser) VALUES ('250101', 'OTHER')")) &&
                             q.exec(QStringLiteral("COMMIT"));
-        if (!stored) q.exec(QStringLiteral("ROLLBACK"));
-        return stored ? QString() : q.lastError().text();
+        if (stored) return QString();
+        const QString error = q.lastError().text();
+        q.exec(QStringLiteral("ROLLBACK"));
+        return error.isEmpty() ? QStringLiteral("refused") : error;
     };
     EXPECT_EQ(store().toStdString(), "");  // its quiet time: nobody else at work
 
