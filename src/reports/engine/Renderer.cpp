@@ -913,16 +913,39 @@ int PreparedReport::pageCount(QPagedPaintDevice& device, core::Progress* progres
 
 namespace {
 
-// Draws on a device with one painter. A failed or cancelled drawing on a printer aborts its job,
-// so that no part of the report is printed.
-void drawOn(QPagedPaintDevice& device, const std::function<void(QPainter&)>& draw)
+// Draws every page of a complete layout on the device with one painter. A drawing cancelled or
+// failed halfway on a printer aborts the printer's job. A printer that cannot withdraw a job once
+// it has begun (its abort() refused, as Qt's PDF and CUPS print engines refuse it) is given the
+// rest of the pages after a Cancel instead: it prints the whole report, never a part of it.
+void drawAllOn(const ReportLayout& layout, QPagedPaintDevice& device, core::Progress* progress)
 {
     QPainter painter;
     if (!painter.begin(&device)) throw core::Error(QStringLiteral("The report could not be drawn on the printer."));
+    auto* printer = dynamic_cast<QPrinter*>(&device);
+    // The work's progress, and the page it was last told of (begun on the device, nothing on it).
+    struct Pages : core::Progress {
+        core::Progress* work = nullptr;
+        int page = 1;
+        void step(const QString& what, qint64 done, qint64 total) override
+        {
+            page = int(done) + 1;
+            if (work) work->step(what, done, total);
+        }
+    } pages;
+    pages.work = progress;
     try {
-        draw(painter);
+        layout.drawAll(painter, device, &pages);
+    } catch (const core::Cancelled&) {
+        if (printer && printer->outputFormat() == QPrinter::NativeFormat && !printer->abort()) {
+            for (int n = pages.page; n <= layout.pagesKnown(); ++n) {
+                if (n > pages.page) device.newPage();
+                layout.drawPage(n, painter);
+            }
+        }
+        painter.end();
+        throw;
     } catch (...) {
-        if (auto* printer = dynamic_cast<QPrinter*>(&device)) printer->abort();
+        if (printer) printer->abort();
         painter.end();
         throw;
     }
@@ -953,7 +976,7 @@ void PreparedReport::render(QPagedPaintDevice& device, core::Progress* progress,
     // One pass lays the pages out and counts them (nothing drawn), the second draws them.
     ReportLayout layout(*this, device, std::move(rows));
     layout.advance(std::numeric_limits<int>::max(), -1, progress);
-    drawOn(device, [&](QPainter& painter) { layout.drawAll(painter, device, progress); });
+    drawAllOn(layout, device, progress);
 }
 
 void PreparedReport::render(QPagedPaintDevice& device, const ReportLayout& laidOut, core::Progress* progress) const
@@ -964,7 +987,7 @@ void PreparedReport::render(QPagedPaintDevice& device, const ReportLayout& laidO
         render(device, progress, laidOut.rows());
         return;
     }
-    drawOn(device, [&](QPainter& painter) { laidOut.drawAll(painter, device, progress); });
+    drawAllOn(laidOut, device, progress);
 }
 
 void PreparedReport::writePdf(const QString& path, core::Progress* progress, std::shared_ptr<RowCursor> rows) const

@@ -111,7 +111,8 @@ public:
     // Draws every page on the device, page after page, with the rows read once (`rows`: rows
     // another rendering of this report read already). Raises core::Error when the rows cannot
     // be read, core::Cancelled when the progress says so. A printer's job is aborted when the
-    // drawing fails or is cancelled.
+    // drawing fails or is cancelled; a printer that cannot withdraw a job once begun is given the
+    // rest of the pages after a Cancel, so that no part of a report is ever printed alone.
     void render(QPagedPaintDevice& device, core::Progress* progress = nullptr, std::shared_ptr<RowCursor> rows = nullptr) const;
     // The same from the pages of a complete layout of this report (a preview's): drawn from its
     // page records where the device breaks the pages as the layout's device does (the same
