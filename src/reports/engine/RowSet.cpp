@@ -34,6 +34,9 @@ std::size_t hashText(const Unit* units, size_t n)
 
 std::size_t hashNumber(std::uint8_t kind, std::uint64_t data) { return mix(data * 31 + kind); }
 
+// A look-up entry: the high half of the value's hash and its index + 1.
+std::uint64_t entry(std::uint64_t hash, std::uint32_t id) { return (hash & 0xFFFFFFFF00000000ULL) | (std::uint64_t(id) + 1); }
+
 bool isLatin1(const QString& s)
 {
     return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 256; });
@@ -118,9 +121,10 @@ void RowSet::rehash(Column& c)
     c.lookup.assign(n, 0);
     for (std::uint32_t id = 0; id < c.kinds.size(); ++id) {
         if (c.kinds[id] == Other) continue;
-        size_t at = hashAt(c, id) & (n - 1);
+        const std::uint64_t h = hashAt(c, id);
+        size_t at = h & (n - 1);
         while (c.lookup[at] != 0) at = (at + 1) & (n - 1);
-        c.lookup[at] = id + 1;
+        c.lookup[at] = entry(h, id);
     }
 }
 
@@ -171,7 +175,8 @@ std::uint32_t RowSet::intern(Column& c, const QVariant& v)
         isText ? hashText(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())) : hashNumber(kind, data);
     size_t at = h & mask;
     for (; c.lookup[at] != 0; at = (at + 1) & mask) {
-        const std::uint32_t id = c.lookup[at] - 1;
+        if ((c.lookup[at] ^ h) >> 32) continue;
+        const std::uint32_t id = std::uint32_t(c.lookup[at]) - 1;
         if (c.kinds[id] != kind) continue;
         const std::uint64_t known = c.data[id];
         if (!isText) {
@@ -189,7 +194,9 @@ std::uint32_t RowSet::intern(Column& c, const QVariant& v)
         if (kind == Utf16 && c.text.size() % 2) c.text.push_back(0);
         const std::uint64_t offset = c.text.size();
         if (kind == Latin1) {
-            for (QChar ch : text) c.text.push_back(char(ch.unicode()));
+            c.text.resize(c.text.size() + size_t(text.size()));
+            char* out = c.text.data() + offset;
+            for (QChar ch : text) *out++ = char(ch.unicode());
         } else {
             const char* bytes = reinterpret_cast<const char*>(text.utf16());
             c.text.insert(c.text.end(), bytes, bytes + text.size() * 2);
@@ -199,7 +206,7 @@ std::uint32_t RowSet::intern(Column& c, const QVariant& v)
     c.kinds.push_back(kind);
     c.data.push_back(data);
     const std::uint32_t id = std::uint32_t(c.kinds.size() - 1);
-    c.lookup[at] = id + 1;
+    c.lookup[at] = entry(h, id);
     return id;
 }
 
@@ -349,7 +356,7 @@ void RowSet::reorder(const std::vector<size_t>& order)
 void RowSet::finish()
 {
     for (Column& c : columns_) {
-        std::vector<std::uint32_t>().swap(c.lookup);
+        std::vector<std::uint64_t>().swap(c.lookup);
         if (!c.narrow.empty()) c.narrow.back().shrink_to_fit();
         if (!c.wide.empty()) c.wide.back().shrink_to_fit();
         c.kinds.shrink_to_fit();
@@ -365,7 +372,7 @@ size_t RowSet::memoryBytes() const
         for (const auto& b : c.narrow) n += b.capacity() * sizeof(std::uint16_t);
         for (const auto& b : c.wide) n += b.capacity() * sizeof(std::uint32_t);
         n += c.kinds.capacity() + c.data.capacity() * sizeof(std::uint64_t) + c.text.capacity() +
-             c.others.capacity() * sizeof(QVariant) + c.lookup.capacity() * sizeof(std::uint32_t) +
+             c.others.capacity() * sizeof(QVariant) + c.lookup.capacity() * sizeof(std::uint64_t) +
              c.money.capacity() * sizeof(std::int64_t);
     }
     return n;

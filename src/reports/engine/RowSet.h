@@ -71,9 +71,11 @@ private:
         bool isWide = false;
         std::vector<std::uint8_t> kinds;  // per distinct value
         std::vector<std::uint64_t> data;
-        std::vector<char> text;                   // the texts' characters: one byte each, or two (aligned)
-        std::vector<QVariant> others;             // values of other types, kept as given
-        std::vector<std::uint32_t> lookup;        // open-addressed: value index + 1, while adding
+        std::vector<char> text;        // the texts' characters: one byte each, or two (aligned)
+        std::vector<QVariant> others;  // values of other types, kept as given
+        // Open-addressed, while adding: the value's index + 1 in the low half, the high half of its
+        // hash in the high half (so that a probe reads the value itself only when that matches).
+        std::vector<std::uint64_t> lookup;
         mutable std::vector<std::int64_t> money;  // per value: its amount's raw figure, once worked out
 
         std::uint32_t cell(size_t row) const
