@@ -30,8 +30,9 @@ class ReportLayout;
 // The rows read from the file in one go between two reports of the progress.
 constexpr size_t RowBatch = 4096;
 
-// The rows of one rendering, read as far as asked: rows read stay until the cursor goes, so that
-// any page can be drawn again. Row numbers count in report order from 0.
+// The rows of one rendering, read as far as asked (a preview reads them all before it shows):
+// rows read stay until the cursor goes, so that any page can be drawn again. Row numbers count
+// in report order from 0.
 class RowCursor {
 public:
     virtual ~RowCursor() = default;
@@ -55,8 +56,8 @@ public:
     void readAll(core::Progress* progress = nullptr);
 };
 
-// Where a prepared report reads its rows: the company file (the report's statement, stepped
-// through as far as the pages need it) or rows a window read into memory.
+// Where a prepared report reads its rows: the company file (the report's statement) or rows a
+// window read into memory.
 class RowSource {
 public:
     virtual ~RowSource() = default;

@@ -22,9 +22,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace reports {
 
@@ -483,11 +480,6 @@ void showPrintPreview(const PreparedReport& report, QWidget* parent, core::Messa
         preview.exec();
         failure = preview.failure();
     }
-#if defined(__GLIBC__)
-    // The rows and pages of a long report were many small blocks too: hand the freed memory
-    // back to the system now that the preview is closed.
-    malloc_trim(0);
-#endif
     if (!failure.isEmpty()) messages.errorNotice(failure);
 }
 

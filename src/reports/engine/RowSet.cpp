@@ -168,9 +168,10 @@ std::uint32_t RowSet::intern(Column& c, const QVariant& v)
         c.others.push_back(v);
         return std::uint32_t(c.kinds.size() - 1);
     }
+    const bool isText = kind == Latin1 || kind == Utf16;
+    if (!c.distinct) return store(c, kind, data, text);
     if (c.lookup.empty() || (c.kinds.size() + 1) * 2 > c.lookup.size()) rehash(c);
     const size_t mask = c.lookup.size() - 1;
-    const bool isText = kind == Latin1 || kind == Utf16;
     const std::size_t h =
         isText ? hashText(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())) : hashNumber(kind, data);
     size_t at = h & mask;
@@ -190,7 +191,14 @@ std::uint32_t RowSet::intern(Column& c, const QVariant& v)
                                           : std::memcmp(stored, text.utf16(), size_t(text.size()) * 2) == 0;
         if (equal) return id;
     }
-    if (isText) {
+    const std::uint32_t id = store(c, kind, data, text);
+    c.lookup[at] = entry(h, id);
+    return id;
+}
+
+std::uint32_t RowSet::store(Column& c, Kind kind, std::uint64_t data, const QString& text)
+{
+    if (kind == Latin1 || kind == Utf16) {
         if (kind == Utf16 && c.text.size() % 2) c.text.push_back(0);
         const std::uint64_t offset = c.text.size();
         if (kind == Latin1) {
@@ -205,9 +213,7 @@ std::uint32_t RowSet::intern(Column& c, const QVariant& v)
     }
     c.kinds.push_back(kind);
     c.data.push_back(data);
-    const std::uint32_t id = std::uint32_t(c.kinds.size() - 1);
-    c.lookup[at] = entry(h, id);
-    return id;
+    return std::uint32_t(c.kinds.size() - 1);
 }
 
 void RowSet::append(const QVariantList& values)
@@ -215,6 +221,14 @@ void RowSet::append(const QVariantList& values)
     for (size_t i = 0; i < columns_.size(); ++i)
         columns_[i].push(intern(columns_[i], qsizetype(i) < values.size() ? values[qsizetype(i)] : QVariant()));
     ++rows_;
+    // A column whose first block of rows holds hardly a value twice keeps its values as they come:
+    // looking each one up costs more than the few it would hold once.
+    if (rows_ == BlockRows)
+        for (Column& c : columns_)
+            if (c.kinds.size() > BlockRows * 9 / 10) {
+                c.distinct = false;
+                std::vector<std::uint64_t>().swap(c.lookup);
+            }
 }
 
 QVariant RowSet::value(size_t row, int column) const
@@ -244,17 +258,28 @@ core::Money RowSet::money(size_t row, int column) const
     return m;
 }
 
+bool RowSet::sameStored(const Column& c, std::uint32_t x, std::uint32_t y)
+{
+    if (c.kinds[x] != c.kinds[y]) return false;
+    const std::uint64_t dx = c.data[x], dy = c.data[y];
+    if (c.kinds[x] == Int || c.kinds[x] == LongLong) return dx == dy;
+    const size_t n = size_t(dx & MaxText);
+    if (n != size_t(dy & MaxText)) return false;
+    return std::memcmp(c.text.data() + (dx >> 24), c.text.data() + (dy >> 24), n * (c.kinds[x] == Utf16 ? 2 : 1)) == 0;
+}
+
 bool RowSet::same(size_t a, size_t b, int column) const
 {
     if (column < 0 || size_t(column) >= columns_.size()) return true;
     const Column& c = columns_[size_t(column)];
     const std::uint32_t x = c.cell(a), y = c.cell(b);
     if (x == y) return true;
-    // Distinct texts, or distinct whole numbers of one type, differ; anything else compares as
-    // QVariant does (a whole number and a double of equal value, a null and an empty text).
+    // Texts, or whole numbers of one type, are equal when they are held once and the same value;
+    // anything else compares as QVariant does (a whole number and a double of equal value, a null
+    // and an empty text).
     const Kind u = Kind(c.kinds[x]), v = Kind(c.kinds[y]);
-    if ((u == Latin1 || u == Utf16) && (v == Latin1 || v == Utf16)) return false;
-    if (u == v && (u == Int || u == LongLong)) return false;
+    if ((u == Latin1 || u == Utf16) && (v == Latin1 || v == Utf16)) return !c.distinct && sameStored(c, x, y);
+    if (u == v && (u == Int || u == LongLong)) return !c.distinct && sameStored(c, x, y);
     return toVariant(c, x) == toVariant(c, y);
 }
 
@@ -356,7 +381,7 @@ void RowSet::reorder(const std::vector<size_t>& order)
 void RowSet::finish()
 {
     for (Column& c : columns_) {
-        std::vector<std::uint64_t>().swap(c.lookup);
+        std::vector<std::uint64_t>().swap(c.lookup);  // made again if rows are added after all
         if (!c.narrow.empty()) c.narrow.back().shrink_to_fit();
         if (!c.wide.empty()) c.wide.back().shrink_to_fit();
         c.kinds.shrink_to_fit();

@@ -14,9 +14,11 @@ namespace reports {
 // Rows held in memory, in order, column by column. Each column keeps each of its distinct values
 // once (a text in one byte a character where it can) and a 16-bit number per row while it has
 // at most 65,536 of them, a 32-bit one after; rows are kept in blocks, so that adding rows never
-// copies those already held. A million rows of a report take tens of megabytes instead of a
-// QVariant per cell. A value reads back exactly as it was added (its type too: a whole number
-// stays a whole number, a null stays a null of its type).
+// copies those already held. A column whose first block of rows holds hardly a value twice (a
+// voucher number, a description) keeps each row's value as it comes, without looking it up
+// among those it holds. A million rows of a report take tens of megabytes instead of a QVariant
+// per cell. A value reads back exactly as it was added (its type too: a whole number stays a
+// whole number, a null stays a null of its type).
 class RowSet {
 public:
     RowSet() = default;
@@ -76,6 +78,7 @@ private:
         // Open-addressed, while adding: the value's index + 1 in the low half, the high half of its
         // hash in the high half (so that a probe reads the value itself only when that matches).
         std::vector<std::uint64_t> lookup;
+        bool distinct = true;                     // each value held once (looked up as rows are added)
         mutable std::vector<std::int64_t> money;  // per value: its amount's raw figure, once worked out
 
         std::uint32_t cell(size_t row) const
@@ -87,7 +90,11 @@ private:
     };
 
     static QVariant toVariant(const Column& c, std::uint32_t id);
+    // True when two held values of a column are the same text (or whole number) of one kind.
+    static bool sameStored(const Column& c, std::uint32_t x, std::uint32_t y);
     static std::uint32_t intern(Column& c, const QVariant& v);
+    // Adds a value to the column's values, without looking for it among them.
+    static std::uint32_t store(Column& c, Kind kind, std::uint64_t data, const QString& text);
     static std::size_t hashAt(const Column& c, std::uint32_t id);
     static void rehash(Column& c);
 
