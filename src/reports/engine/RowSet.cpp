@@ -34,8 +34,12 @@ std::size_t hashText(const Unit* units, size_t n)
 
 std::size_t hashNumber(std::uint8_t kind, std::uint64_t data) { return mix(data * 31 + kind); }
 
-// A look-up entry: the high half of the value's hash and its index + 1.
-std::uint64_t entry(std::uint64_t hash, std::uint32_t id) { return (hash & 0xFFFFFFFF00000000ULL) | (std::uint64_t(id) + 1); }
+// A look-up entry: the top byte of the value's hash, and its index + 1 in the other three.
+constexpr std::uint32_t IdBits = 24;
+std::uint32_t entry(std::uint64_t hash, std::uint32_t id) { return std::uint32_t(hash >> 56) << IdBits | (id + 1); }
+bool tagDiffers(std::uint32_t entry, std::uint64_t hash) { return (entry >> IdBits) != std::uint32_t(hash >> 56); }
+// The rows after which a column whose values hardly repeat stops looking them up.
+constexpr size_t DistinctCheckRows = 4096;
 
 bool isLatin1(const QString& s)
 {
@@ -169,6 +173,11 @@ std::uint32_t RowSet::intern(Column& c, const QVariant& v)
         return std::uint32_t(c.kinds.size() - 1);
     }
     const bool isText = kind == Latin1 || kind == Utf16;
+    // Past the values an entry can name, a column keeps its values as they come too.
+    if (c.distinct && c.kinds.size() + 1 >= (size_t(1) << IdBits)) {
+        c.distinct = false;
+        std::vector<std::uint32_t>().swap(c.lookup);
+    }
     if (!c.distinct) return store(c, kind, data, text);
     if (c.lookup.empty() || (c.kinds.size() + 1) * 2 > c.lookup.size()) rehash(c);
     const size_t mask = c.lookup.size() - 1;
@@ -176,8 +185,8 @@ std::uint32_t RowSet::intern(Column& c, const QVariant& v)
         isText ? hashText(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())) : hashNumber(kind, data);
     size_t at = h & mask;
     for (; c.lookup[at] != 0; at = (at + 1) & mask) {
-        if ((c.lookup[at] ^ h) >> 32) continue;
-        const std::uint32_t id = std::uint32_t(c.lookup[at]) - 1;
+        if (tagDiffers(c.lookup[at], h)) continue;
+        const std::uint32_t id = (c.lookup[at] & ((1u << IdBits) - 1)) - 1;
         if (c.kinds[id] != kind) continue;
         const std::uint64_t known = c.data[id];
         if (!isText) {
@@ -221,13 +230,13 @@ void RowSet::append(const QVariantList& values)
     for (size_t i = 0; i < columns_.size(); ++i)
         columns_[i].push(intern(columns_[i], qsizetype(i) < values.size() ? values[qsizetype(i)] : QVariant()));
     ++rows_;
-    // A column whose first block of rows holds hardly a value twice keeps its values as they come:
-    // looking each one up costs more than the few it would hold once.
-    if (rows_ == BlockRows)
+    // A column whose first rows hold hardly a value twice keeps its values as they come: looking
+    // each one up costs more than the few it would hold once.
+    if (rows_ == DistinctCheckRows)
         for (Column& c : columns_)
-            if (c.kinds.size() > BlockRows * 9 / 10) {
+            if (c.kinds.size() > DistinctCheckRows * 9 / 10) {
                 c.distinct = false;
-                std::vector<std::uint64_t>().swap(c.lookup);
+                std::vector<std::uint32_t>().swap(c.lookup);
             }
 }
 
@@ -381,7 +390,7 @@ void RowSet::reorder(const std::vector<size_t>& order)
 void RowSet::finish()
 {
     for (Column& c : columns_) {
-        std::vector<std::uint64_t>().swap(c.lookup);  // made again if rows are added after all
+        std::vector<std::uint32_t>().swap(c.lookup);  // made again if rows are added after all
         if (!c.narrow.empty()) c.narrow.back().shrink_to_fit();
         if (!c.wide.empty()) c.wide.back().shrink_to_fit();
         c.kinds.shrink_to_fit();
@@ -397,7 +406,7 @@ size_t RowSet::memoryBytes() const
         for (const auto& b : c.narrow) n += b.capacity() * sizeof(std::uint16_t);
         for (const auto& b : c.wide) n += b.capacity() * sizeof(std::uint32_t);
         n += c.kinds.capacity() + c.data.capacity() * sizeof(std::uint64_t) + c.text.capacity() +
-             c.others.capacity() * sizeof(QVariant) + c.lookup.capacity() * sizeof(std::uint64_t) +
+             c.others.capacity() * sizeof(QVariant) + c.lookup.capacity() * sizeof(std::uint32_t) +
              c.money.capacity() * sizeof(std::int64_t);
     }
     return n;

@@ -14,9 +14,9 @@ namespace reports {
 // Rows held in memory, in order, column by column. Each column keeps each of its distinct values
 // once (a text in one byte a character where it can) and a 16-bit number per row while it has
 // at most 65,536 of them, a 32-bit one after; rows are kept in blocks, so that adding rows never
-// copies those already held. A column whose first block of rows holds hardly a value twice (a
-// voucher number, a description) keeps each row's value as it comes, without looking it up
-// among those it holds. A million rows of a report take tens of megabytes instead of a QVariant
+// copies those already held. A column whose first rows hold hardly a value twice (a voucher
+// number, a description) keeps each row's value as it comes, without looking it up among those
+// it holds. A million rows of a report take tens of megabytes instead of a QVariant
 // per cell. A value reads back exactly as it was added (its type too: a whole number stays a
 // whole number, a null stays a null of its type).
 class RowSet {
@@ -75,9 +75,9 @@ private:
         std::vector<std::uint64_t> data;
         std::vector<char> text;        // the texts' characters: one byte each, or two (aligned)
         std::vector<QVariant> others;  // values of other types, kept as given
-        // Open-addressed, while adding: the value's index + 1 in the low half, the high half of its
-        // hash in the high half (so that a probe reads the value itself only when that matches).
-        std::vector<std::uint64_t> lookup;
+        // Open-addressed, while adding: the value's index + 1, and the top byte of its hash (so that
+        // a probe reads the value itself only when that matches).
+        std::vector<std::uint32_t> lookup;
         bool distinct = true;                     // each value held once (looked up as rows are added)
         mutable std::vector<std::int64_t> money;  // per value: its amount's raw figure, once worked out
 
