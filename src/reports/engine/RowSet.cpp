@@ -283,9 +283,10 @@ bool RowSet::same(size_t a, size_t b, int column) const
     const Column& c = columns_[size_t(column)];
     const std::uint32_t x = c.cell(a), y = c.cell(b);
     if (x == y) return true;
-    // Texts, or whole numbers of one type, are equal when they are held once and the same value;
-    // anything else compares as QVariant does (a whole number and a double of equal value, a null
-    // and an empty text).
+    // Texts, or whole numbers of one type: in a column that holds each value once, two values
+    // differ; in one that keeps its values as they come, they are compared. Anything else
+    // compares as QVariant does (a whole number and a double of equal value, a null and an
+    // empty text).
     const Kind u = Kind(c.kinds[x]), v = Kind(c.kinds[y]);
     if ((u == Latin1 || u == Utf16) && (v == Latin1 || v == Utf16)) return !c.distinct && sameStored(c, x, y);
     if (u == v && (u == Int || u == LongLong)) return !c.distinct && sameStored(c, x, y);
