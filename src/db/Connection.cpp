@@ -5,6 +5,7 @@
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "db/ValueSets.h"
+#include "db/WriterTurn.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -29,6 +30,14 @@ std::function<void(bool)>& lockWaitHook()
     return hook;
 }
 
+std::function<bool(qint64)>& waitPoll()
+{
+    static std::function<bool(qint64)> poll;
+    return poll;
+}
+
+QAtomicInt waitCeiling = Connection::DefaultWaitCeilingMs;
+
 }  // namespace
 
 DbError DbError::from(const QSqlError& e)
@@ -41,17 +50,12 @@ DbError DbError::from(const QSqlError& e)
     return DbError(t.isEmpty() ? QStringLiteral("Unknown database error.") : t, ok ? code : 0);
 }
 
-// The busy handler: waits in short steps while another program holds the lock, up to
-// LockWaitMs, telling the hook when the wait begins.
+// The busy handler: waits in short steps while another program holds the lock, for as long as
+// the connection keeps waiting.
 int lockWait(void* connection, int attempt)
 {
     auto* c = static_cast<Connection*>(connection);
-    if (attempt == 0) {
-        c->lockWait_.start();
-        if (!c->waiting_ && lockWaitHook()) lockWaitHook()(true);
-        c->waiting_ = true;
-    }
-    if (c->lockWait_.elapsed() >= Connection::LockWaitMs) return 0;
+    if (!c->keepWaiting()) return 0;
     sqlite3_sleep(attempt < 10 ? 5 : 25);
     return 1;
 }
@@ -76,11 +80,73 @@ std::function<void(bool)> Connection::setLockWaitHook(std::function<void(bool)> 
     return std::exchange(lockWaitHook(), std::move(hook));
 }
 
+std::function<bool(qint64)> Connection::setWaitPoll(std::function<bool(qint64)> poll)
+{
+    return std::exchange(waitPoll(), std::move(poll));
+}
+
+void Connection::setWaitCeilingMs(int ms) { waitCeiling.storeRelaxed(std::max(0, ms)); }
+
+int Connection::waitCeilingMs() { return waitCeiling.loadRelaxed(); }
+
+bool Connection::keepWaiting()
+{
+    if (!waiting_) {
+        waiting_ = true;
+        waitCancelled_ = false;
+        lockWait_.start();
+        if (lockWaitHook()) lockWaitHook()(true);
+    }
+    if (waitCancelled_) return false;
+    const qint64 waited = lockWait_.elapsed();
+    if (waited >= waitCeilingMs()) return false;
+    if (waitPoll()) {
+        // The poll may let events run (the wait window); nothing they do may use this connection
+        // while it waits.
+        inWait_ = true;
+        bool go = true;
+        try {
+            go = waitPoll()(waited);
+        } catch (...) {}
+        inWait_ = false;
+        if (!go) {
+            waitCancelled_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
 void Connection::lockWaitOver()
 {
     if (!waiting_) return;
     waiting_ = false;
     if (lockWaitHook()) lockWaitHook()(false);
+}
+
+void Connection::failed(const QSqlError& error) const
+{
+    if (waitCancelled_) throw core::Cancelled();
+    throw DbError::from(error);
+}
+
+void Connection::takeTurn()
+{
+    if (!turn_) return;
+    if (inTick_ || inWait_)
+        throw DbError(QStringLiteral("The company file is busy with another piece of work. Try again in a moment."));
+    struct WaitEnd {
+        Connection* c;
+        ~WaitEnd() { c->lockWaitOver(); }
+    } waitEnd{this};
+    if (turn_->take([this] { return keepWaiting(); })) return;
+    if (waitCancelled_) throw core::Cancelled();
+    throw DbError(QString::fromLatin1(InUseText), 5);
+}
+
+void Connection::releaseTurn()
+{
+    if (turn_) turn_->release();
 }
 
 namespace {
@@ -304,6 +370,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
     std::shared_ptr<Connection> c(new Connection(path));
     c->openChecked(false);
     checkCompany(*c, dbPassword);
+    c->turn_ = std::make_unique<WriterTurn>(path);
     Schema::upgrade(*c);
     return c;
 }
@@ -390,7 +457,7 @@ std::shared_ptr<detail::Statement> Connection::prepared(const QString& sql)
     auto s = std::make_shared<detail::Statement>();
     s->q = QSqlQuery(db_);
     s->q.setForwardOnly(true);
-    if (!s->q.prepare(sql)) throw DbError::from(s->q.lastError());
+    if (!s->q.prepare(sql)) failed(s->q.lastError());
     // The value sets a statement names keep their values for the statement's whole life.
     for (const auto& [name, value] : valueSetBinds(sql)) s->q.bindValue(name, value);
     if (!schema && found == statements_.cend()) {
@@ -404,7 +471,8 @@ std::shared_ptr<detail::Statement> Connection::prepared(const QString& sql)
 Query Connection::query(const QString& sql, const Binds& binds)
 {
     if (!db_.isOpen()) throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
-    if (inTick_) throw DbError(QStringLiteral("The company file is busy with another piece of work. Try again in a moment."));
+    if (inTick_ || inWait_)
+        throw DbError(QStringLiteral("The company file is busy with another piece of work. Try again in a moment."));
     if (observer_) observer_(sql, binds);
     // Preparing may wait for a lock too (the schema is read then); either wait ends here.
     struct WaitEnd {
@@ -426,7 +494,7 @@ Query Connection::query(const QString& sql, const Binds& binds)
         for (const auto& b : binds) s.boundNames.append(b.first);
     }
     for (const auto& [name, value] : binds) s.q.bindValue(name, value);
-    if (!s.q.exec()) throw DbError::from(s.q.lastError());
+    if (!s.q.exec()) failed(s.q.lastError());
     return result;
 }
 

@@ -20,8 +20,10 @@
 
 namespace db {
 
-// What the user reads when another user or program kept the company file locked past the wait
-// (LockWaitMs): the statement, or the transaction it began, wrote nothing.
+class WriterTurn;
+
+// What the user reads when another user or program kept the company file locked past the wait's
+// ceiling (Connection::waitCeilingMs): the statement, or the transaction it began, wrote nothing.
 inline constexpr const char* InUseText =
     "The company file is busy with another user or program. Nothing was changed; try again in a moment.";
 
@@ -152,12 +154,26 @@ public:
     static constexpr int StatementCacheSize = 256;
     int cachedStatements() const { return static_cast<int>(statements_.size()); }
 
-    // Called with true when a statement starts to wait for a lock that another program holds on
-    // the file (for up to LockWaitMs), and with false when that wait is over; the windows show
-    // the wait cursor meanwhile. One hook for the program, set at start-up; returns the hook it
-    // replaces.
+    // Waiting for the file. A writer waits for its turn (WriterTurn: in order of arrival among
+    // every program writing the file) before it begins its transaction; any statement may wait
+    // for a lock that another program holds for a moment (a reader while a writer commits, a
+    // commit while readers finish). A wait lasts until the file is free, until the user gives up
+    // (the statement or transaction raises core::Cancelled, nothing written) or until the ceiling
+    // (then DbError with InUseText, nothing written).
+    //
+    // Called with true when a wait begins and with false when it is over; the windows show the
+    // wait cursor meanwhile. One hook for the program, set at start-up; returns the hook it
+    // replaces. Called on the waiting connection's thread.
     static std::function<void(bool waiting)> setLockWaitHook(std::function<void(bool waiting)> hook);
-    static constexpr int LockWaitMs = 5000;
+    // Asked every few hundredths of a second while a wait lasts, with the milliseconds waited so
+    // far; false gives up the wait (the user cancelled). The windows show that they wait, with
+    // Cancel, after a second. Nothing may use the waiting connection meanwhile: a statement
+    // started from the hook is refused. Returns the hook it replaces.
+    static std::function<bool(qint64 waitedMs)> setWaitPoll(std::function<bool(qint64 waitedMs)> poll);
+    // The longest wait, in milliseconds (a setting of the program).
+    static constexpr int DefaultWaitCeilingMs = 60000;
+    static void setWaitCeilingMs(int ms);
+    static int waitCeilingMs();
 
     // Called with every statement and its binds just before it runs (the query-plan guard
     // records what a piece of program work runs); empty by default.
@@ -184,8 +200,17 @@ private:
     [[noreturn]] static void refuseOpening(const DbError& e, const QString& path);
 
     friend int lockWait(void* connection, int attempt);
-    // Ends a lock wait that the last statement began.
+    // One poll of a wait (begun at the first): false when it is to end, at the ceiling or because
+    // the user gave up (waitCancelled_).
+    bool keepWaiting();
+    // Ends a wait that the last statement or turn began.
     void lockWaitOver();
+    // The failure of a statement: core::Cancelled when the user gave up its wait.
+    [[noreturn]] void failed(const QSqlError& error) const;
+    // The writers' turn, taken by a transaction before it begins and given back when it ends
+    // (DbTransaction). Connections that are not to a company file have none.
+    void takeTurn();
+    void releaseTurn();
 
     QString path_;
     QString name_;
@@ -193,6 +218,9 @@ private:
     int depth_ = 0;
     QElapsedTimer lockWait_;
     bool waiting_ = false;
+    bool waitCancelled_ = false;
+    bool inWait_ = false;
+    std::unique_ptr<WriterTurn> turn_;
     std::function<bool()> progressTick_;
     bool inTick_ = false;
     friend int progressTick(void* connection);

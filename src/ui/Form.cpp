@@ -44,6 +44,8 @@ bool Form::shownWithinLimit(const std::function<void()>& show)
         return true;
     } catch (const db::DbError&) {
         throw;
+    } catch (const core::Cancelled&) {
+        throw;
     } catch (const core::Error&) {
         return false;
     }
@@ -96,6 +98,8 @@ Form::Outcome Form::attempt(const std::function<void()>& rule, int refusalStyle)
         return Outcome::Done;
     } catch (const db::DbError& e) {
         messages().errorNotice(e);
+    } catch (const core::Cancelled&) {
+        // The user gave up waiting for the company file: nothing was written, nothing to say.
     } catch (const core::Error& e) {
         messages().notify(e.text(), refusalStyle);
         return Outcome::Refused;
