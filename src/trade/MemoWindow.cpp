@@ -893,17 +893,13 @@ void MemoWindow::save()
 
 bool MemoWindow::whileMemoOpen(const std::function<void()>& step)
 {
-    try {
+    // A memo locked by posting or deleted meanwhile: nothing of the edit can be stored, so it
+    // ends as Cancel ends it.
+    if (!MemoEditMode) {
         step();
         return true;
-    } catch (const core::Error& e) {
-        if (!MemoEditMode || e.text() != MemoStore::lockedOrGone()) throw;
-        // The memo was locked by posting or deleted meanwhile: nothing of the edit can be stored,
-        // so it ends as Cancel ends it.
-        messages().errorNotice(e);
-        cancel();
-        return false;
     }
+    return whileStillStored(step, MemoStore::lockedOrGone(), [this] { cancel(); });
 }
 
 void MemoWindow::afterStored()

@@ -119,6 +119,21 @@ bool Form::deleteUnlessInUse(bool inUse, const QString& refusal, const QString& 
     return true;
 }
 
+bool Form::whileStillStored(const std::function<void()>& step, const QString& goneText, const std::function<void()>& endEdit)
+{
+    try {
+        step();
+        return true;
+    } catch (const db::DbError&) {
+        throw;
+    } catch (const core::Error& e) {
+        if (e.text() != goneText) throw;
+        messages().errorNotice(e);
+        endEdit();
+        return false;
+    }
+}
+
 void Form::closeEvent(QCloseEvent* event)
 {
     if (closing_) {

@@ -64,6 +64,12 @@ public:
     // the delete's transaction, found the record taken meanwhile (then refused as well). True
     // when the record was deleted.
     bool deleteUnlessInUse(bool inUse, const QString& refusal, const QString& question, const std::function<bool()>& remove);
+    // Runs a store step of a stored document open for editing (Save, Delete). When the store
+    // refuses it with `goneText` (the document was locked or removed meanwhile), nothing of the
+    // edit can be stored: the refusal is shown as the error notice, `endEdit` leaves the window
+    // as Cancel leaves it, and the result is false. Any other refusal or failure propagates, and
+    // the edit stays open to be corrected.
+    bool whileStillStored(const std::function<void()>& step, const QString& goneText, const std::function<void()>& endEdit);
 
     // Shows the open company's name in a label: empty when none is open; a database error
     // leaves it empty and shows the error notice.
