@@ -496,7 +496,16 @@ void MemoWindow::fillMemoList()
     for (const MemoListEntry& e : memoStore().dayList(DTPicker1->date())) cboMemo->addItem(e.text(), e.number);
     if (cboMemo->count() > 0) cboMemo->setCurrentIndex(0);
     memoListClicked();
-    for (QPushButton* b : std::as_const(memoListPrints_)) b->setEnabled(cboMemo->count() > 0);
+    enableListPrints();
+}
+
+void MemoWindow::enableListPrints()
+{
+    // The print buttons print the memo the list names: usable while the list holds one, but not
+    // while a new memo is being entered (the list is out of use then); an edit prints the stored
+    // memo it reopened.
+    const bool enabled = cboMemo->count() > 0 && (MemoEditMode || !billing_);
+    for (QPushButton* b : std::as_const(memoListPrints_)) b->setEnabled(enabled);
 }
 
 void MemoWindow::memoListClicked() { cmdEdit->setEnabled(!cboMemo->currentText().isEmpty()); }
@@ -601,6 +610,8 @@ void MemoWindow::startBilling()
 
 void MemoWindow::setBillingState(bool billing)
 {
+    billing_ = billing;
+    enableListPrints();
     ui::setEnabledAll({DTPicker1, cboCust, cmdAdd, cmdExit, cmdCOA, cboMemo, cmdEdit}, !billing);
     if (!billing) memoListClicked();
     txtComCustName->setEnabled(!billing && partyCode() == traits_.walkInCode);
@@ -778,9 +789,9 @@ void MemoWindow::clearLineFields()
 void MemoWindow::deleteStagedLine()
 {
     staging().remove(txtCode->text(), serialText());
-    const bool addState = cmdSave->isEnabled();
     clearLineFields();
-    cmdSave->setEnabled(addState);
+    // No item is shown any more: "Add >" waits for the next item, as after a line was added.
+    cmdSave->setEnabled(false);
     fillLineGrid();
     refreshBillTotal();
     totals_.settleAfterDelete();
@@ -921,6 +932,8 @@ void MemoWindow::afterStored()
 
 void MemoWindow::clearMemoForm()
 {
+    billing_ = false;
+    enableListPrints();
     ui::setEnabledAll({DTPicker1, cboCust, cmdAdd, cmdExit, cmdCOA, cboMemo}, true);
     ui::setEnabledAll(
         {cboProject, txtCode, txtItem, serialBox, txtWar, txtQuantity, txtUnit, txtRate, txtamount, cmdSave, cmdlist, cmdCancel},

@@ -532,6 +532,13 @@ TEST(PurchaseMemoWindow, ItsOwnListCaptionsAndMemoPrintDuringAnEditPrintsTheStor
     w->cmdPrint2->click();
     EXPECT_TRUE(launched.isEmpty());
 
+    // While a new memo is entered Memo Print is out of use with the list; Cancel gives it back.
+    ASSERT_TRUE(w->cmdprint->isEnabled());
+    w->cmdAdd->click();
+    EXPECT_FALSE(w->cmdprint->isEnabled());
+    w->cmdCancel->click();
+    EXPECT_TRUE(w->cmdprint->isEnabled());
+
     // During an edit Memo Print prints the stored memo the list names, not the lines on screen,
     // and leaves the edit as it was.
     f.edit(*w, f.first);

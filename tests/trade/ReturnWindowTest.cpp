@@ -144,7 +144,13 @@ TEST(ReturnWindow, KeyboardLinesWithinTheMemoQuantityAreStagedAndStored)
     EXPECT_EQ(w->txtamount->text(), "240");
     pressEnter(w->txtamount);
     EXPECT_EQ(focused(), w->txtCode);
-    EXPECT_EQ(row(w->MSFlexGrid1, 1), (QStringList{"1", "A", "Apple Juice", "2", "pcs", "120", "240", "240306"}));
+    // The line's date as the pickers show dates; a click on the line gives it back to its picker.
+    EXPECT_EQ(row(w->MSFlexGrid1, 1), (QStringList{"1", "A", "Apple Juice", "2", "pcs", "120", "240", "06-Mar-24"}));
+    w->DTPicker1->setDate(QDate(2024, 3, 9));
+    w->returnLineClicked(0);
+    EXPECT_EQ(w->DTPicker1->date(), QDate(2024, 3, 6));
+    w->clearEntry();
+    w->txtCode->setFocus();
     EXPECT_EQ(w->lblTotalSell->text(), "240");
     EXPECT_FALSE(w->cboCust->isEnabled() || w->cboBillNo->isEnabled() || w->DTPicker2->isEnabled());
     EXPECT_TRUE(w->cmdSSAve->isEnabled());

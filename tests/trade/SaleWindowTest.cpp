@@ -273,6 +273,17 @@ TEST(SaleWindow, StagedLinesMergeByItemAndSerialAndDeleteFromTheGrid)
     w->cmdDelete->click();  // both cable lines carry "-"
     EXPECT_EQ(w->MSFlexGrid1->rowCount(), 1);
     EXPECT_EQ(w->lblTotalSell->text(), "800");
+    // No item is shown after a delete: "Add >" waits for the next one, also once the only line
+    // is gone, instead of asking for a purchase price.
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+    w->gridRowClicked(1);
+    w->cmdDelete->click();
+    EXPECT_EQ(w->MSFlexGrid1->rowCount(), 0);
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+    w->cmdSave->click();
+    EXPECT_TRUE(f.messages.texts().isEmpty()) << f.messages.lastText().toStdString();
+    w->txtCode->setText(QStringLiteral("00100002"));
+    EXPECT_TRUE(w->cmdSave->isEnabled());
 
     w->cmdCancel->click();
     EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
