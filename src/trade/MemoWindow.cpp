@@ -888,7 +888,6 @@ void MemoWindow::save()
     h.project = ui::pickedCode(cboProject);
     h.challan = txtPageNo->text();
     h.reference = txtnote->text();
-    h.previousDue = Money::leadingValue(lblTotBal->text());
     h.walkInName = txtComCustName->text();
     if (MemoEditMode) h.version = editedVersion_;
 

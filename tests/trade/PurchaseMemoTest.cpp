@@ -434,7 +434,6 @@ struct StoredPurchases : PurchaseBook {
     {
         stageMemo(db(), QStringLiteral("ANNA"), secondPhone);
         MemoHeader h = header(QDate::currentDate());
-        h.previousDue = m("-1000");
         return MemoStore(db(), MemoKind::purchase(), QStringLiteral("ANNA")).saveNew(h);
     }
     void edit(c03frmPurchase& w, const QString& number)
