@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -389,6 +390,14 @@ void MemoWindow::showHint(QWidget* control)
     if (const auto hint = hintOf(control->objectName())) lblHelp->setText(ui::labelText(*hint));
 }
 
+void MemoWindow::noticeShown(const QString& text)
+{
+    // A notice never leaves the hint line empty: where the control holding the focus writes no
+    // hint (Save empties the line), the line keeps what was said until the next control writes
+    // its hint.
+    if (lblHelp->text().isEmpty()) lblHelp->setText(text);
+}
+
 void MemoWindow::focusOn(QWidget* control)
 {
     control->setFocus();
@@ -401,7 +410,10 @@ bool MemoWindow::eventFilter(QObject* watched, QEvent* event)
 {
     auto* w = qobject_cast<QWidget*>(watched);
     if (event->type() == QEvent::FocusIn && w) {
-        showHint(w);
+        // The window becoming active again (a notice has closed) moves no focus: a control without
+        // a hint text of its own (Save) leaves what the line says, the notice's reason among it.
+        const bool reactivated = static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason;
+        if (!reactivated || !hintOf(w->objectName()).value_or(QString()).isEmpty()) showHint(w);
     } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (w == txtCode && key->key() == Qt::Key_Space) {

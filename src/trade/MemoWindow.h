@@ -240,6 +240,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void noticeShown(const QString& text) override;
     // Builds the window's state from the database: the subclass's constructor calls it last.
     void init();
 

@@ -32,9 +32,15 @@ bool Form::guarded(const std::function<void()>& handler)
         handler();
         return true;
     } catch (const std::exception& e) {
-        messages().errorNotice(e);
+        errorNotice(e);
         return false;
     }
+}
+
+void Form::errorNotice(const std::exception& e)
+{
+    messages().errorNotice(e);
+    if (!dynamic_cast<const core::Cancelled*>(&e)) noticeShown(QString::fromUtf8(e.what()));
 }
 
 bool Form::shownWithinLimit(const std::function<void()>& show)
@@ -95,12 +101,13 @@ Form::Outcome Form::attempt(const std::function<void()>& rule, int refusalStyle)
         rule();
         return Outcome::Done;
     } catch (const db::DbError& e) {
-        messages().errorNotice(e);
+        errorNotice(e);
     } catch (const core::Error& e) {
         messages().notify(e.text(), refusalStyle);
+        noticeShown(e.text());
         return Outcome::Refused;
     } catch (const std::exception& e) {
-        messages().errorNotice(e);
+        errorNotice(e);
     }
     return Outcome::Failed;
 }
@@ -128,7 +135,7 @@ bool Form::whileStillStored(const std::function<void()>& step, const QString& go
         throw;
     } catch (const core::Error& e) {
         if (e.text() != goneText) throw;
-        messages().errorNotice(e);
+        errorNotice(e);
         endEdit();
         return false;
     }

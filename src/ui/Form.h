@@ -87,10 +87,17 @@ public:
     bool amountsFit(std::initializer_list<QLineEdit*> boxes);
 
 protected:
+    // Called after guarded() or attempt() showed a notice (a refusal or the error notice), with
+    // its text; a window with a hint line keeps it in view there.
+    virtual void noticeShown(const QString&) {}
+
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The error notice of a failure, then noticeShown() (a cancelled wait shows nothing).
+    void errorNotice(const std::exception& e);
+
     Env& env_;
     KeyRules* keys_;
     QPointer<QWidget> exitControl_;

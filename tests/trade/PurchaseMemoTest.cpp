@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -857,11 +858,21 @@ TEST(PurchaseMemoLimit, ABalancePastTheLimitIsRefusedAndAStoredMemoIsNeverCalled
     w->stageLine();
     typeFooter(w->txtPaidAmount, QStringLiteral("0"));
     const QStringList before = f.memoBook() + f.rows(t::PurchaseMst);
+    // Save takes the focus, which empties the hint line; after the refusal the line says why,
+    // also once the window is active again with the focus still on Save.
+    w->cmdSSAve->setFocus();
+    ASSERT_TRUE(w->lblHelp->text().isEmpty());
     w->cmdSSAve->click();
     EXPECT_EQ(f.messages.lastText(), "The amount is too large.");
     EXPECT_EQ(f.memoBook() + f.rows(t::PurchaseMst), before);
     EXPECT_TRUE(w->cmdSSAve->isEnabled());
     EXPECT_EQ(w->lblTotalSell->text(), "1");
+    QFocusEvent reactivated(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(w->cmdSSAve, &reactivated);
+    EXPECT_EQ(w->lblHelp->text(), "The amount is too large.");
+    // A move of the focus writes the next control's hint as ever.
+    w->txtPaidAmount->setFocus();
+    EXPECT_EQ(w->lblHelp->text(), "Type the amount you Pay to Supplier, you must write here even it is '0'. and Press Enter");
 
     // Paid in full the balance stays where it is: stored. The memo list's refresh fails after
     // the commit; the notice says so, and the window is in its state after Save all the same.
