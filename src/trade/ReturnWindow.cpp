@@ -345,7 +345,8 @@ void ReturnWindow::fillParties()
 {
     const QSignalBlocker block(cboCust);
     cboCust->clear();
-    for (const auto& [name, code] : ReturnMemos(state().db(), kind_).parties(memoDate()))
+    for (const auto& [name, code] :
+         ReturnMemos(state().db(), kind_).parties(memoDate(), state().CurrentUser, state().isPrivilegedUser()))
         cboCust->addItem(name + QStringLiteral(", ") + code, code);
     if (cboCust->count() > 0) cboCust->setCurrentIndex(0);
 }

@@ -105,6 +105,35 @@ TEST(ReturnWindow, PickChainLeadsFromTheMemoDateToTheMemoLines)
     EXPECT_EQ(p->Label1->text(), "Pur. Date");
 }
 
+// Each return window offers what its store takes: a memo locked by posting is listed and its
+// return is stored (a return is a document of its own); a party whose memos of the date are all
+// another user's is not offered at all.
+TEST(ReturnWindow, OffersOnlyWhatItsStoreTakes)
+{
+    for (const ReturnKind* k : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
+        SCOPED_TRACE(k->windowName);
+        WindowFixture f;
+        const QString otherParty = k->profit ? QStringLiteral("S0001") : QStringLiteral("C0001");
+        f.addMemo(*k, QString(k->memo.letter) + QStringLiteral("240305002"), otherParty, QStringLiteral("240305"),
+                  QStringLiteral("BEN"));
+        f.db().exec(QStringLiteral("UPDATE %1 SET PostFlag = 1").arg(QString::fromLatin1(k->memo.header)));
+        auto w = f.open(*k);
+        ASSERT_EQ(w->cboCust->count(), 1);
+        EXPECT_EQ(w->cboCust->currentData().toString(), ReturnFixture::partyOf(*k));
+        EXPECT_EQ(w->cboBillNo->currentText(), ReturnFixture::memoOf(*k));
+        w->memoLineClicked(0);
+        pressEnter(w->txtQuantity);
+        pressEnter(w->DTPicker1);
+        pressEnter(w->txtRate);
+        pressEnter(w->txtamount);
+        w->txtPaidAmount->setText(QStringLiteral("0"));
+        f.messages.clear();
+        w->cmdSSAve->click();
+        EXPECT_TRUE(f.messages.texts().isEmpty()) << f.messages.lastText().toStdString();
+        EXPECT_EQ(f.count(k->header), 1);
+    }
+}
+
 TEST(ReturnWindow, AnUnknownItemCodeIsRefusedAndEmptiesTheLine)
 {
     WindowFixture f;
