@@ -75,7 +75,6 @@ void MemoStore::checkFigures(const MemoHeader& h) const
         {h.total, "The total"},
         {h.received, "The received amount"},
         {h.balance, "The bill balance"},
-        {h.previousDue, "The party balance"},
     };
     for (const auto& [value, what] : figures) checkStorable(value, QString::fromLatin1(what));
 }
@@ -125,13 +124,16 @@ QString MemoStore::saveNew(const MemoHeader& h)
     checkParty(h.party);
     checkStaged();
     const SerialPieces pieces = checkContents(h, QString());
+    // The party's balance before this memo, as the books hold it now, is stored with it; one
+    // beyond the amount limit cannot be stored and refuses the memo with the too-large message.
+    const core::Money previousDue = accounts::AccountBalances(db_).partyBalance(h.party);
     // The balances the memo changes: its party's and the paying account's.
     const accounts::BalanceLimit limit(db_, {h.party, h.payAccount});
     const QString number = db::DocumentNumber::next(db_, kind_.numbers, QString(kind_.letter), date);
     moveLines(number, date);
     if (kind_.sellsPieces) markSoldSerials();
     if (kind_.setsPurchasePrice) setPurchasePrices();
-    writeHeader(number, date, h);
+    writeHeader(number, date, h, previousDue.toVariant());
     db_.exec(staged("DELETE FROM %1 WHERE %2"), owner_.binds());
     pieces.check();
     limit.check({written(h)});
@@ -247,14 +249,17 @@ void MemoStore::saveEdited(const QString& number, const MemoHeader& h)
     checkStaged();
     const SerialPieces pieces = checkContents(h, number);
     // The balances the edit changes: those of the party and paying account it had and has.
-    auto was = db_.query(
-        QStringLiteral("SELECT tCustcode, tAccCode, nAtp, nPaidAmount FROM %1 WHERE tMemo = :m").arg(table(kind_.header)),
-        {{":m", number}});
+    auto was = db_.query(QStringLiteral("SELECT tCustcode, tAccCode, nAtp, nPaidAmount, nPreDue FROM %1 WHERE tMemo = :m")
+                             .arg(table(kind_.header)),
+                         {{":m", number}});
     QStringList accountsChanged{h.party, h.payAccount};
+    // The memo keeps the party balance stored with it, as stored.
+    QVariant previousDue;
     // The header rows the edit removes and writes, when the stored one's figures are readable
     // (else the balances are read again after the write).
     std::optional<QList<accounts::MemoChange>> changes;
     if (was.next()) {
+        previousDue = was.value(QStringLiteral("nPreDue"));
         accountsChanged << was.text("tCustcode") << was.text("tAccCode");
         try {
             changes = QList<accounts::MemoChange>{
@@ -272,7 +277,7 @@ void MemoStore::saveEdited(const QString& number, const MemoHeader& h)
     // Table names are compared as texts: two copies of one name need not share an address.
     if (std::string_view(kind_.lines) == t::Purchase) keepSoldMarks(number);
     if (kind_.setsPurchasePrice) setPurchasePrices();
-    writeHeader(number, date, h);
+    writeHeader(number, date, h, previousDue);
     db_.exec(staged("DELETE FROM %1 WHERE %2"), owner_.binds());
     pieces.check();
     if (changes) limit.check(*changes);
@@ -376,7 +381,7 @@ accounts::MemoChange MemoStore::written(const MemoHeader& h) const
     return {kind_.header, h.party, h.payAccount, h.total, h.received, true};
 }
 
-void MemoStore::writeHeader(const QString& number, const QString& date, const MemoHeader& h)
+void MemoStore::writeHeader(const QString& number, const QString& date, const MemoHeader& h, const QVariant& previousDue)
 {
     const auto status = payAccountStatus(db_, h.payAccount);
     db_.insert(kind_.header, {{"dDate", date},
@@ -396,7 +401,7 @@ void MemoStore::writeHeader(const QString& number, const QString& date, const Me
                               {"tProID", h.project},
                               {"tPgNo", h.challan},
                               {"tNote", h.reference},
-                              {"nPreDue", h.previousDue.toVariant()},
+                              {"nPreDue", previousDue},
                               {"tuser", owner_.user},
                               {"tComCustName", h.walkInName}});
 }

@@ -34,11 +34,17 @@ QString lineColumns(const ReturnKind& kind)
 
 // --- the returned memo ----------------------------------------------------------------------------
 
-QList<QPair<QString, QString>> ReturnMemos::parties(const QString& date) const
+QList<QPair<QString, QString>> ReturnMemos::parties(const QString& date, const QString& user, bool everyUser) const
 {
-    auto q =
-        db_.query(QStringLiteral("SELECT tCustcode, tName FROM %1 WHERE dDate = :d ORDER BY tName ASC").arg(name(kind_.parties)),
-                  {{":d", date}});
+    // The parties of the memos that memos() offers: a party whose memos of the date are all
+    // another user's has nothing this user can return.
+    db::Binds binds{{":d", date}};
+    if (!everyUser) binds.append({":u", user});
+    auto q = db_.query(
+        QStringLiteral("SELECT DISTINCT m.tCustcode, c.tName FROM %1 AS m JOIN %2 AS c ON c.tCustcode = m.tCustcode "
+                       "WHERE m.dDate = :d%3 ORDER BY c.tName ASC")
+            .arg(name(kind_.memo.header), name(t::ChartOfAccount), everyUser ? QString() : QStringLiteral(" AND m.tuser = :u")),
+        binds);
     QList<QPair<QString, QString>> out;
     while (q.next()) out.append({q.text("tName"), q.text("tCustcode")});
     return out;

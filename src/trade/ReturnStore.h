@@ -84,10 +84,11 @@ class ReturnMemos {
 public:
     ReturnMemos(db::Connection& db, const ReturnKind& kind) : db_(db), kind_(kind) {}
 
-    // (name, code) of the parties with a stored memo of the date, once per memo date, by name.
-    QList<QPair<QString, QString>> parties(const QString& date) const;
+    // (name, code) of the parties of the memos of the date that memos() offers (`user`'s own
+    // unless `everyUser`), once each, by name.
+    QList<QPair<QString, QString>> parties(const QString& date, const QString& user, bool everyUser) const;
     // The party's memo numbers of the date: only `user`'s own unless `everyUser`. Locked memos
-    // are listed too.
+    // are listed too: a return is a document of its own, and the store takes it.
     QStringList memos(const QString& party, const QString& date, const QString& user, bool everyUser) const;
     // The lines of a memo, whoever stored it.
     std::vector<MemoLine> lines(const QString& memo) const;

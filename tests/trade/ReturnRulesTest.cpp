@@ -221,10 +221,14 @@ TEST(ReturnRules, MemoReadsOfThePickChain)
     const ReturnKind& k = ReturnKind::sale();
     f.addMemo(k, QStringLiteral("S240305002"), QStringLiteral("C0001"), QStringLiteral("240305"), QStringLiteral("BEN"));
     f.addMemoLine(k, QStringLiteral("S240305002"), QStringLiteral("C"), 1, 25, 0);
+    // A party whose memos of the date are all BEN's offers ANNA nothing to return.
+    f.addMemo(k, QStringLiteral("S240305003"), QStringLiteral("S0001"), QStringLiteral("240305"), QStringLiteral("BEN"));
     ReturnMemos memos(f.db(), k);
-    const QList<QPair<QString, QString>> parties{{"Beta Traders", "C0001"}};
-    EXPECT_EQ(memos.parties(QStringLiteral("240305")), parties);  // once, though it has two memos
-    EXPECT_TRUE(memos.parties(QStringLiteral("240306")).isEmpty());
+    const QList<QPair<QString, QString>> anna{{"Beta Traders", "C0001"}};
+    const QList<QPair<QString, QString>> everyone{{"Acme Supply", "S0001"}, {"Beta Traders", "C0001"}};
+    EXPECT_EQ(memos.parties(QStringLiteral("240305"), "ANNA", false), anna);
+    EXPECT_EQ(memos.parties(QStringLiteral("240305"), "ANNA", true), everyone);  // once each, though C0001 has two memos
+    EXPECT_TRUE(memos.parties(QStringLiteral("240306"), "ANNA", true).isEmpty());
     EXPECT_EQ(memos.memos("C0001", "240305", "ANNA", false), QStringList{"S240305001"});
     EXPECT_EQ(memos.memos("C0001", "240305", "ANNA", true), (QStringList{"S240305001", "S240305002"}));
 
