@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 
 using transfer::TableCopy;
 using transfer::TransferSource;
@@ -459,6 +460,69 @@ TEST_F(TableCopyTest, TheSourceIsOnlyRead)
     }
     EXPECT_EQ(sourceBytes(), bytes);
     EXPECT_FALSE(QFile::exists(sourcePath + QStringLiteral("-journal")));
+}
+
+bool ownerOnly(const QFileInfo& info)
+{
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    return (info.permissions() & others) == 0 && info.permissions().testFlag(QFile::ReadOwner);
+}
+
+// A source written by an earlier version of the program is read through an upgraded copy: the
+// copy is its owner's only and goes, with its folder, when the source is closed; the file
+// itself is never changed, even when it is read-only.
+TEST_F(TableCopyTest, AnOlderSourceIsReadThroughAnUpgradedCopyOfIt)
+{
+    const TemporaryFolderHere temp(app.dir.path());
+    for (int version = 1; version < db::Schema::CurrentVersion; ++version) {
+        SCOPED_TRACE(version);
+        resetFiles();
+        makeOlderSource(version);
+        fillFullSource();
+        QFile::setPermissions(sourcePath, QFile::ReadOwner);
+        const QByteArray bytes = sourceBytes();
+        {
+            TransferSource source = openSource();
+            const QFileInfo copied(source.db->path());
+            EXPECT_NE(copied.absoluteFilePath(), QFileInfo(sourcePath).absoluteFilePath());
+            EXPECT_TRUE(ownerOnly(copied));
+            EXPECT_TRUE(ownerOnly(QFileInfo(copied.absolutePath())));
+            EXPECT_EQ(db::Schema::versionOf(*source.db), db::Schema::CurrentVersion);
+            EXPECT_THROW(source.db->exec(QStringLiteral("DELETE FROM JournalMisc")), db::DbError);
+            TableCopy copy(*source.db, target(), source.order, core::PasswordHash::Strength::Fast);
+            for (const MappingCase& m : Mappings) {
+                SCOPED_TRACE(m.command);
+                EXPECT_EQ(copy.run(m.command), m.written);
+                EXPECT_EQ(rows(target(), m.check), QString::fromLatin1(m.expected));
+            }
+        }
+        EXPECT_EQ(temp.entries(), QStringList());
+        EXPECT_EQ(sourceBytes(), bytes);
+        EXPECT_FALSE(QFile::exists(sourcePath + QStringLiteral("-journal")));
+    }
+}
+
+// An older source that its upgrade cannot bring up to date is refused, and leaves nothing
+// behind; the source's own faults are refused as in a source of this version (the window's
+// test of hostile sources runs them on an older file too).
+TEST_F(TableCopyTest, AnOlderSourceThatCannotBeUpgradedIsRefused)
+{
+    const TemporaryFolderHere temp(app.dir.path());
+    makeOlderSource(db::Schema::CurrentVersion - 1);
+    sourceExec({"DROP INDEX ix_SaleTemp_user"});
+    const QByteArray bytes = sourceBytes();
+    try {
+        openSource();
+        ADD_FAILURE() << "opened";
+    } catch (const core::Error& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("has schema version %1 and cannot be read as version %2: ")
+                                          .arg(db::Schema::CurrentVersion - 1)
+                                          .arg(db::Schema::CurrentVersion)))
+            << e.text().toStdString();
+    }
+    EXPECT_EQ(temp.entries(), QStringList());
+    EXPECT_EQ(sourceBytes(), bytes);
 }
 
 }  // namespace
