@@ -36,7 +36,7 @@ protected:
 TEST_F(FromToWindowTest, EachButtonCopiesItsTableOncePerOpening)
 {
     sourceExec(
-        {"INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV1', 5)"});
+        {"INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', '006-001', 'C-0001', 'JV1', 5)"});
     auto w = openWindow();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("From - To"));
     EXPECT_EQ(w->Label23->text(), QStringLiteral("From - To"));
@@ -87,8 +87,8 @@ TEST_F(FromToWindowTest, ASourceThatCannotBeOpenedDisablesTheButtonsWithOneNotic
 TEST_F(FromToWindowTest, AFailedCopyShowsOneNoticeAndKeepsItsButton)
 {
     sourceExec(
-        {"INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV1', 5)",
-         "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV2', 'n/a')"});
+        {"INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', '006-001', 'C-0001', 'JV1', 5)",
+         "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', '006-001', 'C-0001', 'JV2', 'n/a')"});
     auto w = openWindow();
     w->button(13)->click();
     ASSERT_EQ(app.messages.shown().size(), 1);

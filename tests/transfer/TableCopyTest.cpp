@@ -214,8 +214,8 @@ TEST_F(TableCopyTest, DatesAreSwappedOnlyFromADayFirstSourceAndMustNameARealDay)
             resetFiles();
             // A good voucher first: a refused date takes it back out.
             sourceExec(
-                {"INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('010124', 'A', 'B', 'JV1', 1)",
-                 "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES (:d, 'A', 'B', 'JV2', 1)"},
+                {"INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('010124', '006-001', 'C-0001', 'JV1', 1)",
+                 "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES (:d, '006-001', 'C-0001', 'JV2', 1)"},
                 {{QStringLiteral(":d"), QString::fromLatin1(d.source)}});
             if (dayFirst) sourceExec({"INSERT INTO meta (\"key\", \"value\") VALUES ('date_order', 'dmy')"});
             TransferSource source = openSource();
@@ -251,9 +251,9 @@ struct NumberCase {
 };
 
 const char* const JournalRow =
-    "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV9', :v)";
+    "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', '006-001', 'C-0001', 'JV9', :v)";
 const char* const JournalFlagRow =
-    "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, nBankPost) VALUES ('240101', 'A', 'B', 'JV9', :v)";
+    "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, nBankPost) VALUES ('240101', '006-001', 'C-0001', 'JV9', :v)";
 const char* const UserRow = "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('Zed', '', :v)";
 const char* const JournalAmount = "SELECT Amount FROM JournalMisc WHERE VoucherNo = 'JV9'";
 
@@ -278,7 +278,7 @@ TEST_F(TableCopyTest, NumbersFollowTheMoneyRuleOrRefuseTheWholeCommand)
         // A good row first, and a source that ignores its own checks, as a hand-made file may.
         sourceExec(
             {"PRAGMA ignore_check_constraints = 1",
-             "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV1', 5)",
+             "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', '006-001', 'C-0001', 'JV1', 5)",
              "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('Abe', '', 'Sale')", n.sql},
             {{QStringLiteral(":v"), n.value}});
         const QString before = tableCounts();
@@ -329,6 +329,40 @@ TEST_F(TableCopyTest, AnEmptySourceWritesNothing)
     EXPECT_EQ(rows(target(), "SELECT COUNT(*) FROM tblComInfo"), "0");
 }
 
+// A journal row names two accounts of the target's chart, or the command is refused naming the
+// row and the account: one that is nowhere, or only in the source's chart until that is copied.
+TEST_F(TableCopyTest, JournalRowsNameAccountsOfTheChart)
+{
+    sourceExec(
+        {"INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel) VALUES ('C-0009', 'Acme', 'ASSETS', 'C', 1)",
+         "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES "
+         "('240101', '006-001', 'C-0001', 'JV1', 5), ('240102', '006-001', 'C-0009', 'JV2', 6)"});
+    const auto refused = [&](TableCopy& copy, const QString& notice) {
+        try {
+            copy.run(13);
+            ADD_FAILURE() << "copied";
+        } catch (const transfer::CopyError& e) {
+            EXPECT_EQ(e.text(), notice);
+        }
+        EXPECT_EQ(rows(target(), "SELECT COUNT(*) FROM JournalMisc"), "0");
+    };
+    {
+        TransferSource source = openSource();
+        TableCopy copy(*source.db, target(), source.order);
+        refused(copy, QStringLiteral("Nothing was copied to JournalMisc. Row \"JV2\", column CtrlAccount: \"C-0009\" is not "
+                                     "in the chart of accounts."));
+        EXPECT_EQ(copy.run(2), 1);
+        EXPECT_EQ(copy.run(13), 2);
+    }
+    resetFiles();
+    sourceExec({"INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES "
+                "('240101', '006-001', 'C-0001', 'JV1', 5), ('240102', 'NOWHERE', 'C-0001', 'JV2', 6)"});
+    TransferSource source = openSource();
+    TableCopy copy(*source.db, target(), source.order);
+    refused(copy, QStringLiteral("Nothing was copied to JournalMisc. Row \"JV2\", column TrnAccount: \"NOWHERE\" is not in "
+                                 "the chart of accounts."));
+}
+
 // A source whose table lost its key may hold one key twice: the command is refused, naming the
 // key, and writes nothing, whether the target is empty, holds rows already, or compares the key
 // without regard to letter case.
@@ -342,7 +376,7 @@ struct DuplicateCase {
 const DuplicateCase Duplicates[] = {
     {"JournalMisc", 13,
      "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES "
-     "('240101', 'A', 'B', 'J240101001', 5), ('240101', 'A', 'B', 'J240101002', 6), ('240102', 'C', 'D', 'J240101001', 7)",
+     "('240101', '006-001', 'C-0001', 'J240101001', 5), ('240101', '006-001', 'C-0001', 'J240101002', 6), ('240102', 'C', 'D', 'J240101001', 7)",
      "J240101001"},
     {"tblChartOfAccount", 2,
      "INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel) VALUES "

@@ -113,7 +113,7 @@ public:
     {
         sourceExec({QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                    "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) "
-                                   "SELECT '240101', 'A', 'B', 'JV' || substr('00000' || i, -6, 6), i FROM n")
+                                   "SELECT '240101', '006-001', 'C-0001', 'JV' || substr('00000' || i, -6, 6), i FROM n")
                         .arg(count)});
     }
 
