@@ -107,10 +107,11 @@ public:
     // itself never changes. The file may come from elsewhere, so nothing stored in it runs:
     // views and triggers are switched off for the connection, the functions its schema may call
     // are the harmless ones, values are capped at a megabyte, the meta table must be a plain
-    // table before it is read, and a file holding a trigger, a virtual table or a computed column
-    // is refused before any other table is read. A file of an older schema version is read through an upgraded
-    // copy (owner-only, in a temporary folder of its own that goes with the connection), made
-    // and upgraded under the same restrictions; a file of a newer version is refused.
+    // table before it is read, and a file holding a trigger, a virtual table or a computed
+    // column is refused before any other table is read. A file of an older schema version is
+    // read through an upgraded copy (owner-only, in a temporary folder of its own that goes with
+    // the connection), made and upgraded under the same restrictions; a file of a newer version
+    // is refused.
     static std::shared_ptr<Connection> openReadOnly(const QString& path, const QString& dbPassword);
     // Opens or creates an SQLite file without the company checks (building the template).
     static std::shared_ptr<Connection> openRaw(const QString& path);
