@@ -269,20 +269,20 @@ void distrust(sqlite3* h)
 
 }  // namespace
 
-void Connection::openDatabase(bool readOnly)
+void Connection::openDatabase(Access access)
 {
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(path_);
-    if (readOnly) db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (access == Access::ForeignRead) db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db_.open()) throw DbError::from(db_.lastError());
     sqlite3* h = sqliteHandle(db_);
     if (!h) throw DbError(QStringLiteral("The database driver is not SQLite."));
     // Our own busy handler in place of a plain timeout: it waits just as long, and lets the
     // windows show that they wait.
     sqlite3_busy_handler(h, &lockWait, this);
-    // A reader changes nothing, not even the journal mode.
-    if (readOnly) distrust(h);
-    else applyPragmas();
+    // A reader changes nothing, not even the journal mode; a private copy needs no pragma.
+    if (access == Access::Company) applyPragmas();
+    else distrust(h);
 }
 
 void Connection::setProgressTick(std::function<bool()> tick)
@@ -303,7 +303,7 @@ void Connection::applyPragmas()
 std::shared_ptr<Connection> Connection::openRaw(const QString& path)
 {
     std::shared_ptr<Connection> c(new Connection(path));
-    c->openDatabase();
+    c->openDatabase(Access::Company);
     return c;
 }
 
@@ -333,10 +333,10 @@ void Connection::refuseOpening(const DbError& e, const QString& path)
     throw DbError(QStringLiteral("'%1' is not a company file.").arg(shown));
 }
 
-void Connection::openChecked(bool readOnly)
+void Connection::openChecked(Access access)
 {
     try {
-        openDatabase(readOnly);
+        openDatabase(access);
     } catch (const DbError& e) {
         refuseOpening(e, path_);
     }
@@ -368,18 +368,18 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
         throw DbError(QStringLiteral("The company file '%1' or its folder is read-only.").arg(QDir::toNativeSeparators(path)));
 
     std::shared_ptr<Connection> c(new Connection(path));
-    c->openChecked(false);
+    c->openChecked(Access::Company);
     checkCompany(*c, dbPassword);
     c->turn_ = std::make_unique<WriterTurn>(path);
     Schema::upgrade(*c);
     return c;
 }
 
-std::shared_ptr<Connection> Connection::openReadOnly(const QString& path, const QString& dbPassword)
+std::shared_ptr<Connection> Connection::openForeign(const QString& path, const QString& dbPassword, int& version)
 {
     checkFile(path);
     std::shared_ptr<Connection> c(new Connection(path));
-    c->openChecked(true);
+    c->openChecked(Access::ForeignRead);
     // The one table read before the file is known to be a company file: it must be a plain
     // table of stored columns (a view over an endless query would never return).
     Schema::TableShape meta;
@@ -390,14 +390,58 @@ std::shared_ptr<Connection> Connection::openReadOnly(const QString& path, const 
     }
     if (meta.kind != Schema::TableShape::Kind::Table || !meta.computed.isEmpty())
         throw DbError(QStringLiteral("'%1' is not a company file.").arg(QDir::toNativeSeparators(path)));
-    const int version = checkCompany(*c, dbPassword);
+    version = checkCompany(*c, dbPassword);
     Schema::refuseNewer(version);
-    // An older file would need an upgrade, which a read-only connection cannot run.
-    if (version != Schema::CurrentVersion)
-        throw DbError(QStringLiteral("'%1' has schema version %2; this program reads version %3.")
-                          .arg(QDir::toNativeSeparators(path))
-                          .arg(version)
-                          .arg(Schema::CurrentVersion));
+    Schema::refuseStoredCode(*c);
+    return c;
+}
+
+std::shared_ptr<Connection> Connection::openReadOnly(const QString& path, const QString& dbPassword)
+{
+    int version = 0;
+    std::shared_ptr<Connection> c = openForeign(path, dbPassword, version);
+    if (version == Schema::CurrentVersion) return c;
+    return openUpgradedCopy(std::move(c), version, dbPassword);
+}
+
+std::shared_ptr<Connection> Connection::openUpgradedCopy(std::shared_ptr<Connection> source, int version,
+                                                         const QString& dbPassword)
+{
+    const QString shown = QDir::toNativeSeparators(source->path());
+    const auto refuse = [&](const QString& why) {
+        return DbError(QStringLiteral("'%1' has schema version %2 and cannot be read as version %3: %4")
+                           .arg(shown)
+                           .arg(version)
+                           .arg(Schema::CurrentVersion)
+                           .arg(why));
+    };
+    // The folder is its owner's only; the copy is made empty and owner-only first, then filled.
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid()) throw refuse(QStringLiteral("no temporary folder can be made (%1).").arg(folder->errorString()));
+    const QString copyPath = folder->filePath(QStringLiteral("source.korvana"));
+    {
+        QFile made(copyPath);
+        if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw refuse(QStringLiteral("the temporary copy cannot be made (%1).").arg(made.errorString()));
+    }
+    try {
+        // One consistent snapshot of the file, written by the database into the empty copy; the
+        // source connection stays read-only and distrusted throughout.
+        source->exec(QStringLiteral("VACUUM INTO :copy"), {{QStringLiteral(":copy"), copyPath}});
+        source.reset();
+        {
+            std::shared_ptr<Connection> writer(new Connection(copyPath));
+            writer->openDatabase(Access::ForeignCopy);
+            Schema::upgrade(*writer);
+        }
+    } catch (const DbError& e) {
+        throw refuse(e.text());
+    }
+    // The upgraded copy is opened as any source is, with every check of a file from elsewhere.
+    int upgraded = 0;
+    std::shared_ptr<Connection> c = openForeign(copyPath, dbPassword, upgraded);
+    if (upgraded != Schema::CurrentVersion) throw refuse(QStringLiteral("the upgrade did not finish."));
+    c->copyFolder_ = std::move(folder);
     return c;
 }
 

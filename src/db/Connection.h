@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
@@ -104,11 +105,15 @@ public:
     // Opens a company file; raises DbError with a text for the user on any failure.
     static std::shared_ptr<Connection> open(const QString& path, const QString& dbPassword);
     // Opens a company file only for reading (a source to copy from): the checks of open() but
-    // the one that the file be writable, and no upgrade; a file of another schema version is
-    // refused. Nothing can write through the connection. The file may come from elsewhere, so
-    // nothing stored in it runs: views and triggers are switched off for the connection, the
-    // functions its schema may call are the harmless ones, values are capped at a megabyte, and
-    // the meta table must be a plain table before it is read.
+    // the one that the file be writable. Nothing can write through the connection, and the file
+    // itself never changes. The file may come from elsewhere, so nothing stored in it runs:
+    // views and triggers are switched off for the connection, the functions its schema may call
+    // are the harmless ones, values are capped at a megabyte, the meta table must be a plain
+    // table before it is read, and a file holding a trigger, a virtual table or a computed
+    // column is refused before any other table is read. A file of an older schema version is
+    // read through an upgraded copy (owner-only, in a temporary folder of its own that goes with
+    // the connection), made and upgraded under the same restrictions; a file of a newer version
+    // is refused.
     static std::shared_ptr<Connection> openReadOnly(const QString& path, const QString& dbPassword);
     // Opens or creates an SQLite file without the company checks (building the template).
     static std::shared_ptr<Connection> openRaw(const QString& path);
@@ -187,15 +192,24 @@ public:
 
 private:
     friend class DbTransaction;
+    // How a file is opened: a company file of this program (written, its pragmas set), a file
+    // from elsewhere that is only read, or the private copy of such a file that is upgraded
+    // before it is read (written, but as distrusted as the file it came from).
+    enum class Access { Company, ForeignRead, ForeignCopy };
     explicit Connection(QString path);
-    void openDatabase(bool readOnly = false);
+    void openDatabase(Access access = Access::Company);
     void applyPragmas();
     // The checks of a company file before the driver opens it (present, an SQLite header).
     static void checkFile(const QString& path);
     // The checks of an opened company file; returns its schema version.
     static int checkCompany(Connection& c, const QString& dbPassword);
     // Opens the driver connection of a company file; a failure says what is true of the file.
-    void openChecked(bool readOnly);
+    void openChecked(Access access);
+    // The checks of openReadOnly up to the schema version, which it returns.
+    static std::shared_ptr<Connection> openForeign(const QString& path, const QString& dbPassword, int& version);
+    // Reads an older file through an upgraded copy of it (openReadOnly).
+    static std::shared_ptr<Connection> openUpgradedCopy(std::shared_ptr<Connection> source, int version,
+                                                        const QString& dbPassword);
     // Raises the refusal of an opening that failed with `e`: in use, damaged or not a company file.
     [[noreturn]] static void refuseOpening(const DbError& e, const QString& path);
 
@@ -225,6 +239,9 @@ private:
     bool inTick_ = false;
     friend int progressTick(void* connection);
     StatementObserver observer_;
+    // The temporary folder of an upgraded copy that this connection reads; removed, with the
+    // copy, after the connection has closed it.
+    std::unique_ptr<QTemporaryDir> copyFolder_;
     // Prepared statements by their text.
     QHash<QString, std::shared_ptr<detail::Statement>> statements_;
     // The cached statement of this text, prepared now when there is none or it is in use.

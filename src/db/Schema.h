@@ -49,5 +49,10 @@ TableShape shapeOf(Connection& c, const QString& table);
 // The names of the triggers a file holds (the template holds none).
 QStringList triggersOf(Connection& c);
 
+// Refuses, with a DbError naming it, a file that holds code of its own that reading or copying
+// its tables would run: a trigger, a virtual table or a computed column (a company file holds
+// none). Reads the file's schema only.
+void refuseStoredCode(Connection& c);
+
 }  // namespace Schema
 }  // namespace db
