@@ -16,6 +16,7 @@
 #include "core/AppState.h"
 #include "core/Error.h"
 #include "core/MessageService.h"
+#include "core/PasswordHash.h"
 #include "core/Settings.h"
 #include "db/CompanyInfo.h"
 #include "db/Connection.h"
@@ -60,6 +61,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -74,8 +76,15 @@ std::shared_ptr<db::Connection>& book()
 
 QString code(const char* text) { return QString::fromLatin1(text); }
 
+// What the bare SQL of a read does with the rows it reads.
+enum class Rows {
+    Dropped,  // each row read and let go: a list the program turns into its own entries as it reads
+    Held,     // every row kept as the driver gives it, then each value read back once: the rows of a
+              // report, which the program holds in memory for its preview to lay out and draw
+};
+
 // The bare SQL of a read: prepared once, then run and read to the last row per iteration.
-void bareRead(benchmark::State& state, const QString& sql, const db::Binds& binds = {})
+void bareRead(benchmark::State& state, const QString& sql, const db::Binds& binds = {}, Rows rows = Rows::Dropped)
 {
     QSqlQuery q(book()->handle());
     q.setForwardOnly(true);
@@ -84,13 +93,28 @@ void bareRead(benchmark::State& state, const QString& sql, const db::Binds& bind
         return;
     }
     for (const auto& [name, value] : db::valueSetBinds(sql)) q.bindValue(name, value);
+    std::vector<QVariantList> held;
     timeIterations(state, [&] {
         for (const auto& [name, value] : binds) q.bindValue(name, value);
         q.exec();
         const int columns = q.record().count();
-        while (q.next())
-            for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(q.value(i));
+        while (q.next()) {
+            if (rows == Rows::Dropped) {
+                for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(q.value(i));
+                continue;
+            }
+            QVariantList row;
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i) row.append(q.value(i));
+            held.push_back(std::move(row));
+        }
         q.finish();
+        for (const QVariantList& row : held)
+            for (const QVariant& value : row) {
+                QVariant copy = value;
+                benchmark::DoNotOptimize(copy);
+            }
+        held.clear();
     });
 }
 
@@ -126,6 +150,21 @@ void OpenCompanyBareSql(benchmark::State& state)
     });
 }
 BENCHMARK(OpenCompanyBareSql)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The check of the file's password hash alone, the deliberate cost of opening (a memory-hard
+// hash); no twin: it is the part of OpenCompany that its bare SQL leaves out.
+void CompanyPasswordCheck(benchmark::State& state)
+{
+    const QString stored = book()
+                               ->scalar(QStringLiteral("SELECT \"value\" FROM meta WHERE \"key\" = :k"),
+                                        {{QStringLiteral(":k"), QStringLiteral("db_password_hash")}})
+                               .toString();
+    const QString password = core::Settings().CompanyDbPassword;
+    timeIterations(state, [&] {
+        if (!core::PasswordHash::verify(password, stored)) state.SkipWithError("the password check fails");
+    });
+}
+BENCHMARK(CompanyPasswordCheck)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void ReadCompanyName(benchmark::State& state)
 {
@@ -278,17 +317,26 @@ void ChartReport(benchmark::State& state, reports::coa::Choice choice)
 BENCHMARK_CAPTURE(ChartReport, All, reports::coa::Choice::All)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ChartReport, Active, reports::coa::Choice::Active)->Unit(benchmark::kMillisecond);
 
-// The chart with each account's head name, in the report's order.
-void ChartReportBareSql(benchmark::State& state, const char* where)
+// The chart with each account's head name, in the report's order. The program holds the rows in
+// memory (its preview lays them out and draws from there) and ChartReport reads each back: the
+// twin holds the rows it reads and reads each value back once too.
+QString chartReportSql(const char* where)
 {
-    bareRead(state, QStringLiteral(
-                        "SELECT s.tCustcode, s.tName, s.tType, s.tStatus, s.tActive, s.nLevel, s.nParCode, s.nOpnBal, h.tName "
-                        "FROM tblChartOfAccount AS s LEFT JOIN tblChartOfAccount AS h ON h.tCustcode = s.nParCode %1 "
-                        "ORDER BY s.nParCode, s.nLevel, s.tCustcode")
-                        .arg(QLatin1String(where)));
+    return QStringLiteral("SELECT s.tCustcode, s.tName, s.tType, s.tStatus, s.tActive, s.nLevel, s.nParCode, s.nOpnBal, h.tName "
+                          "FROM tblChartOfAccount AS s LEFT JOIN tblChartOfAccount AS h ON h.tCustcode = s.nParCode %1 "
+                          "ORDER BY s.nParCode, s.nLevel, s.tCustcode")
+        .arg(QLatin1String(where));
 }
+
+void ChartReportBareSql(benchmark::State& state, const char* where) { bareRead(state, chartReportSql(where), {}, Rows::Held); }
 BENCHMARK_CAPTURE(ChartReportBareSql, All, "")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ChartReportBareSql, Active, "WHERE s.tActive = 0")->Unit(benchmark::kMillisecond);
+
+// The same statement with each row let go as it is read: what holding the rows adds is the
+// difference (no twin: a read that does less than the program).
+void ChartReportRead(benchmark::State& state, const char* where) { bareRead(state, chartReportSql(where)); }
+BENCHMARK_CAPTURE(ChartReportRead, All, "")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ChartReportRead, Active, "WHERE s.tActive = 0")->Unit(benchmark::kMillisecond);
 
 // --- voucher windows ------------------------------------------------------------------------------
 // The busy day holds 900 receipts: its list and total, the next number on it and stores of

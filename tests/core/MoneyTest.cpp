@@ -97,12 +97,24 @@ TEST(Money, FormatsWithPatterns)
         {"-0.5", "Standard", "-0.50"},
         {"7", "Fixed", "7.00"},
         {"1250.50", "General Number", "1250.5"},
+        {"99999999999.9999", "#,##0.00", "100,000,000,000.00"},
+        {"-99999999999.9999", "#,##0.0000", "-99,999,999,999.9999"},
+        {"-12345.6785", "#,##0.000", "-12,345.678"},
+        {"-12345.6795", "0.000", "-12345.680"},
+        {"-0.5", "0", "0"},
+        {"-1.5", "#,##0", "-2"},
+        {"999", "#,##0", "999"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(m(c.value).format(QString::fromLatin1(c.pattern)), QString::fromLatin1(c.shown)) << c.value << " " << c.pattern;
     EXPECT_EQ(m("12.50").toPlainString(), "12.5");
     EXPECT_EQ(m("-3").toPlainString(), "-3");
     EXPECT_EQ(m("0.0001").toPlainString(), "0.0001");
+    EXPECT_EQ(m("0").toPlainString(), "0");
+    EXPECT_EQ(m("-1000.1200").toPlainString(), "-1000.12");
+    // Figures beyond the amount limit (read from a damaged file) still have their text.
+    EXPECT_EQ(Money::fromRaw(std::numeric_limits<int64_t>::min()).toPlainString(), "-922337203685477.5808");
+    EXPECT_EQ(Money::fromRaw(std::numeric_limits<int64_t>::max()).format(u"#,##0.00"), "922,337,203,685,477.58");
 }
 
 TEST(Money, ArithmeticIsExactAndRoundsHalfEven)

@@ -289,4 +289,12 @@ TEST(RowSet, ValuesReadBackAsAddedAndRepeatedValuesAreHeldOnce)
     many.finish();
     EXPECT_LT(many.memoryBytes(), 100000u * 3 * 5);
     EXPECT_EQ(many.value(99999, 1), QStringLiteral("ACCOUNT 49"));
+    // Rows added after finish() still find the values held (same() tells one value from two).
+    many.append({QStringLiteral("250301"), QStringLiteral("ACCOUNT 7"), 1.0});
+    many.append({QStringLiteral("250399"), QStringLiteral("ACCOUNT 7"), 1.0});
+    EXPECT_TRUE(many.same(0, 100000, 0));
+    EXPECT_TRUE(many.same(7, 100001, 1));
+    EXPECT_TRUE(many.same(4, 100000, 2));
+    EXPECT_FALSE(many.same(100000, 100001, 0));
+    EXPECT_EQ(many.value(100001, 0), QStringLiteral("250399"));
 }

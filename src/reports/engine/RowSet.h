@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace reports {
@@ -56,6 +57,7 @@ public:
 
 private:
     static constexpr size_t BlockRows = 65536;
+    static constexpr std::uint32_t NoValue = std::numeric_limits<std::uint32_t>::max();
 
     // What a distinct value is; its 8 bytes of data hold the number, the null's type, the text's
     // place and length, or the index of a value of another type.
@@ -70,7 +72,9 @@ private:
         std::vector<char> text;                   // the texts' characters: one byte each, or two (aligned)
         std::vector<QVariant> others;             // values of other types, kept as given
         std::vector<std::uint32_t> lookup;        // open-addressed: value index + 1, while adding
+        std::vector<std::uint32_t> hashes;        // per value: its hash, while adding
         mutable std::vector<std::int64_t> money;  // per value: its amount's raw figure, once worked out
+        std::uint32_t last = NoValue;             // the value last added (rows in report order repeat it)
 
         std::uint32_t cell(size_t row) const
         {
@@ -82,6 +86,7 @@ private:
 
     static QVariant toVariant(const Column& c, std::uint32_t id);
     static std::uint32_t intern(Column& c, const QVariant& v);
+    static bool holdsText(const Column& c, std::uint32_t id, const QChar* chars, qsizetype length);
     static std::size_t hashAt(const Column& c, std::uint32_t id);
     static void rehash(Column& c);
 
