@@ -585,9 +585,9 @@ void StoreSaleMemoBareSql(benchmark::State& state)
     QSqlQuery top(book()->handle()), lines(book()->handle()), marks(book()->handle()), header(book()->handle()),
         clear(book()->handle()), tx(book()->handle());
     marks.prepare(QStringLiteral(
-        "UPDATE \"4tblPurchase\" SET t1 = 'X' WHERE t1 = '-' AND (tItemCode, tDesc, tMemo) IN (SELECT s.tItemCode, s.tDesc, "
-        "(SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND f.tDesc = s.tDesc) FROM "
-        "\"6tblSaleTemp\" AS s WHERE s.tuser = :u)"));
+        "UPDATE \"4tblPurchase\" SET t1 = 'X' WHERE t1 = '-' AND (tItemCode, LOWER(TRIM(tDesc)), tMemo) IN (SELECT s.tItemCode, "
+        "LOWER(TRIM(s.tDesc)), (SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND "
+        "LOWER(TRIM(f.tDesc)) = LOWER(TRIM(s.tDesc))) FROM \"6tblSaleTemp\" AS s WHERE s.tuser = :u)"));
     top.prepare(db::DocumentNumber::lookupSql(db::series::SaleMemo));
     lines.prepare(QStringLiteral(
         "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
@@ -776,10 +776,10 @@ void EditAndStoreSaleMemoBareSql(benchmark::State& state)
         "SELECT 1 FROM tblChartOfAccount WHERE tCustcode = :c AND nLevel = 1 AND (nCustType = 7 OR nCustType = 9)"));
     QSqlQuery* staged = prepared(QStringLiteral("SELECT 1 FROM \"6tblSaleTemp\" WHERE tuser = :u"));
     QSqlQuery* release = prepared(QStringLiteral(
-        "UPDATE \"4tblPurchase\" SET t1 = '-' WHERE t1 = 'X' AND (tItemCode, tDesc, tMemo) IN (SELECT s.tItemCode, s.tDesc, "
-        "(SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND f.tDesc = s.tDesc) FROM "
-        "\"7tblSale\" AS s WHERE s.tMemo = :m AND NOT EXISTS (SELECT 1 FROM \"7tblSale\" AS o WHERE o.tItemCode = s.tItemCode "
-        "AND o.tDesc = s.tDesc AND o.tMemo <> :m))"));
+        "UPDATE \"4tblPurchase\" SET t1 = '-' WHERE t1 = 'X' AND (tItemCode, LOWER(TRIM(tDesc)), tMemo) IN (SELECT s.tItemCode, "
+        "LOWER(TRIM(s.tDesc)), (SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND "
+        "LOWER(TRIM(f.tDesc)) = LOWER(TRIM(s.tDesc))) FROM \"7tblSale\" AS s WHERE s.tMemo = :m AND NOT EXISTS (SELECT 1 FROM "
+        "\"7tblSale\" AS o WHERE o.tItemCode = s.tItemCode AND LOWER(TRIM(o.tDesc)) = LOWER(TRIM(s.tDesc)) AND o.tMemo <> :m))"));
     QSqlQuery* deleteLines = prepared(QStringLiteral("DELETE FROM \"7tblSale\" WHERE tMemo = :m"));
     QSqlQuery* deleteHeader = prepared(QStringLiteral("DELETE FROM \"8Salemst\" WHERE tMemo = :m"));
     QSqlQuery* lines = prepared(QStringLiteral(
@@ -787,9 +787,9 @@ void EditAndStoreSaleMemoBareSql(benchmark::State& state)
         "nAmount, n1, nVouPost, tuser) SELECT :d, :m, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
         "nAmount, n1, nVouPost, :u FROM \"6tblSaleTemp\" WHERE tuser = :u ORDER BY extNUM1"));
     QSqlQuery* mark = prepared(QStringLiteral(
-        "UPDATE \"4tblPurchase\" SET t1 = 'X' WHERE t1 = '-' AND (tItemCode, tDesc, tMemo) IN (SELECT s.tItemCode, s.tDesc, "
-        "(SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND f.tDesc = s.tDesc) FROM "
-        "\"6tblSaleTemp\" AS s WHERE s.tuser = :u)"));
+        "UPDATE \"4tblPurchase\" SET t1 = 'X' WHERE t1 = '-' AND (tItemCode, LOWER(TRIM(tDesc)), tMemo) IN (SELECT s.tItemCode, "
+        "LOWER(TRIM(s.tDesc)), (SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND "
+        "LOWER(TRIM(f.tDesc)) = LOWER(TRIM(s.tDesc))) FROM \"6tblSaleTemp\" AS s WHERE s.tuser = :u)"));
     QSqlQuery* payAccount = prepared(QStringLiteral("SELECT tStatus FROM tblChartOfAccount WHERE tCustcode = :c"));
     QSqlQuery* balance = prepared(accounts::BalanceLimit::termsSql());
     const QStringList columns{"dDate",  "tMemo", "tCustcode", "nBillTotal", "nDisPer",   "nDiscount",   "nVatPer",
