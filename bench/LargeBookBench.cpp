@@ -696,9 +696,27 @@ void SerialList(benchmark::State& state)
 }
 BENCHMARK(SerialList)->Unit(benchmark::kMicrosecond);
 
+// The same count of each piece of the item by hand: lines bought, sold, taken back by customers
+// and sent back to suppliers, and the first sale and purchase dates.
 void SerialListBareSql(benchmark::State& state)
 {
-    bareRead(state, QStringLiteral("SELECT tDesc FROM \"4tblPurchase\" WHERE tItemCode = :i AND tDesc <> 'N/A' AND t1 = '-'"),
+    const QString piece = QStringLiteral("l.tItemCode = p.tItemCode AND LOWER(TRIM(l.tDesc)) = LOWER(TRIM(p.tDesc))");
+    const QString back = QStringLiteral(
+        "EXISTS (SELECT 1 FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = l.tItemCode) AND (EXISTS "
+        "(SELECT 1 FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = l.tItemCode AND LOWER(TRIM(r.tDesc)) = "
+        "LOWER(TRIM(l.tDesc))) OR (SELECT SUM(r.tQuantity) FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = "
+        "l.tItemCode) >= (SELECT SUM(q.tQuantity) FROM %1 AS q WHERE q.tMemo = l.tMemo AND q.tItemCode = l.tItemCode) "
+        "- 0.00005)");
+    const QString sale = QStringLiteral("\"7tblSale\""), purchase = QStringLiteral("\"4tblPurchase\"");
+    bareRead(state,
+             QStringLiteral("SELECT p.tDesc, (SELECT COUNT(*) FROM %1 AS l WHERE %3), (SELECT COUNT(*) FROM %2 AS l WHERE %3), "
+                            "(SELECT COUNT(*) FROM %2 AS l WHERE %3 AND %4), (SELECT COUNT(*) FROM %1 AS l WHERE %3 AND %5), "
+                            "(SELECT MIN(l.dDate) FROM %2 AS l WHERE %3), (SELECT MIN(l.dDate) FROM %1 AS l WHERE %3) "
+                            "FROM (SELECT f.tItemCode, MIN(f.tDesc) AS tDesc, MIN(f.tMemo) AS first FROM %1 AS f WHERE "
+                            "f.tItemCode = :i AND LOWER(TRIM(f.tDesc)) NOT IN ('-', 'n/a', '') GROUP BY f.tItemCode, "
+                            "LOWER(TRIM(f.tDesc))) AS p ORDER BY p.first, p.tDesc")
+                 .arg(purchase, sale, piece, back.arg(sale, QStringLiteral("\"7tblSaleRet\"")),
+                      back.arg(purchase, QStringLiteral("\"4tblPurRet\""))),
              {{QStringLiteral(":i"), code(SerialItem)}});
 }
 BENCHMARK(SerialListBareSql)->Unit(benchmark::kMicrosecond);
@@ -883,8 +901,8 @@ void removeReturn(const QString& memo)
 void ReturnLimitCheck(benchmark::State& state)
 {
     const QString memo = returnedMemo();
-    trade::ReturnLine line = returnLines(memo).at(0);
-    line.quantity = core::Money();  // always within the limit
+    // The memo line's whole quantity: within the limit, as the staging is emptied before each call.
+    const trade::ReturnLine line = returnLines(memo).at(0);
     trade::ReturnStaging staging(*book(), trade::ReturnKind::sale(), QStringLiteral("SALES"));
     timeIterations(
         state, [&] { staging.clear(); }, [&] { benchmark::DoNotOptimize(staging.stage(line, false)); });
@@ -896,13 +914,15 @@ void ReturnLimitCheckBareSql(benchmark::State& state)
 {
     const QString memo = returnedMemo();
     const trade::ReturnLine line = returnLines(memo).at(0);
-    QSqlQuery tx(book()->handle()), limit(book()->handle()), insert(book()->handle()), clear(book()->handle());
+    QSqlQuery tx(book()->handle()), limit(book()->handle()), insert(book()->handle()), clear(book()->handle()),
+        total(book()->handle());
     limit.prepare(QStringLiteral("SELECT (SELECT SUM(tQuantity) FROM \"7tblSale\" WHERE tMemo = :m AND tItemCode = :i), "
                                  "(SELECT SUM(tQuantity) FROM \"6tblsaleRetTMP\" WHERE tMemo = :m AND tItemCode = :i), "
                                  "(SELECT SUM(tQuantity) FROM \"7tblSaleRet\" WHERE tMemo = :m AND tItemCode = :i), "
                                  "(SELECT COUNT(*) FROM \"8SaleRetMST\" WHERE tMemo = :m)"));
     insert.prepare(QStringLiteral("INSERT INTO \"6tblsaleRetTMP\" (tMemo, tCustcode, dDate, tItemCode, tQuantity, tuser) "
-                                  "VALUES (:m, :c, :d, :i, 0, 'SALES')"));
+                                  "VALUES (:m, :c, :d, :i, :q, 'SALES')"));
+    total.prepare(QStringLiteral("SELECT SUM(nAmount) FROM \"6tblsaleRetTMP\" WHERE tuser = 'SALES'"));
     clear.prepare(QStringLiteral("DELETE FROM \"6tblsaleRetTMP\" WHERE tuser = 'SALES'"));
     timeIterations(
         state, [&] { clear.exec(); },
@@ -918,7 +938,12 @@ void ReturnLimitCheckBareSql(benchmark::State& state)
             insert.bindValue(QStringLiteral(":c"), line.party);
             insert.bindValue(QStringLiteral(":d"), line.date);
             insert.bindValue(QStringLiteral(":i"), line.itemCode);
+            insert.bindValue(QStringLiteral(":q"), line.quantity.toVariant());
             if (!insert.exec()) state.SkipWithError("insert failed");
+            total.exec();
+            total.next();
+            benchmark::DoNotOptimize(total.value(0));
+            total.finish();
             tx.exec(QStringLiteral("COMMIT"));
         });
     removeReturn(memo);

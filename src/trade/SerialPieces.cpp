@@ -82,12 +82,14 @@ constexpr std::size_t GroupSize = 200;
 
 QString SerialPieces::takenBack(const char* lines, const char* returns)
 {
+    // Most lines have no return: one seek says so before the return's lines are looked at.
     // Quantities are compared with a margin far below a unit: sums of stored numbers need not be
     // exact.
     return QStringLiteral(
-               "(EXISTS (SELECT 1 FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = l.tItemCode AND %3 = %4) "
+               "(EXISTS (SELECT 1 FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = l.tItemCode) "
+               "AND (EXISTS (SELECT 1 FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = l.tItemCode AND %3 = %4) "
                "OR (SELECT SUM(r.tQuantity) FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = l.tItemCode) >= "
-               "(SELECT SUM(q.tQuantity) FROM %1 AS q WHERE q.tMemo = l.tMemo AND q.tItemCode = l.tItemCode) - 0.00005)")
+               "(SELECT SUM(q.tQuantity) FROM %1 AS q WHERE q.tMemo = l.tMemo AND q.tItemCode = l.tItemCode) - 0.00005))")
         .arg(table(lines), table(returns), key("r.tDesc"), key("l.tDesc"));
 }
 
