@@ -101,13 +101,30 @@ std::optional<__int128> parseRaw(QStringView text)
     return negative ? -raw : raw;
 }
 
+// The value of a well-formed number text within the amount limit, its fifth and later decimals
+// rounded half-even; none otherwise.
+std::optional<Money> roundedValue(QStringView text)
+{
+    const auto raw = parseRaw(text);
+    if (!raw || *raw > Money::MaxRaw || *raw < -Money::MaxRaw) return std::nullopt;
+    return Money::fromRaw(static_cast<int64_t>(*raw));
+}
+
 }  // namespace
 
 std::optional<Money> Money::parse(QStringView text)
 {
-    const auto raw = parseRaw(text);
-    if (!raw || *raw > MaxRaw || *raw < -MaxRaw) return std::nullopt;
-    return fromRaw(static_cast<int64_t>(*raw));
+    if (hasMoreDecimals(text)) return std::nullopt;
+    return roundedValue(text);
+}
+
+bool Money::hasMoreDecimals(QStringView text)
+{
+    const qsizetype dot = text.indexOf(u'.');
+    if (dot < 0) return false;
+    qsizetype digits = 0;
+    for (qsizetype i = dot + 1; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) ++digits;
+    return digits > Places;
 }
 
 bool Money::isTooLarge(QStringView text)
@@ -142,8 +159,9 @@ Money Money::leadingValue(QStringView text)
         }
     }
     if (digits == 0) return Money();
-    // Sign, digits and at most one "." with a digit somewhere: parse() fails only beyond the limit.
-    auto m = parse(text.mid(start, i - start));
+    // Sign, digits and at most one "." with a digit somewhere: only a value beyond the limit
+    // has none.
+    auto m = roundedValue(text.mid(start, i - start));
     if (!m) overflow();
     return *m;
 }
@@ -171,7 +189,7 @@ Money Money::fromVariant(const QVariant& v)
         const double scaled = d * Scale;
         const double units = std::nearbyint(scaled);
         if (std::fabs(units) <= MaxRaw && std::fabs(scaled - units) < 0.25) return fromRaw(static_cast<int64_t>(units));
-        const auto m = parse(QString::number(d, 'f', QLocale::FloatingPointShortest));
+        const auto m = roundedValue(QString::number(d, 'f', QLocale::FloatingPointShortest));
         if (!m) overflow();
         return *m;
     }
@@ -179,7 +197,7 @@ Money Money::fromVariant(const QVariant& v)
         QString s = v.toString();
         if (s.trimmed().isEmpty()) return Money();
         if (isTooLarge(s)) overflow();
-        auto m = parse(s);
+        auto m = roundedValue(s);
         if (!m) {
             // Exponent forms a database may hand back ("1e-05").
             bool ok = false;

@@ -5,10 +5,12 @@
 #include "core/Error.h"
 #include "db/Connection.h"
 #include "db/DocumentNumber.h"
+#include "db/SqlText.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "db/ValueSets.h"
 #include "trade/MemoStaging.h"
+#include "trade/ReturnStore.h"
 #include "trade/SerialPieces.h"
 #include "trade/StoreChecks.h"
 #include "trade/StoredAmount.h"
@@ -28,6 +30,10 @@ MemoStore::MemoStore(db::Connection& db, const MemoKind& kind, db::StagingOwner 
 namespace {
 
 QString table(const char* name) { return QString::fromLatin1(name); }
+
+// A serial as pieces are compared (SerialPieces).
+QString serialKey(const QString& column) { return db::sql::nameKey(column); }
+QString serialKey(const char* column) { return serialKey(QString::fromLatin1(column)); }
 
 }  // namespace
 
@@ -270,6 +276,8 @@ void MemoStore::saveEdited(const QString& number, const MemoHeader& h)
         }
     }
     const accounts::BalanceLimit limit(db_, accountsChanged);
+    // The memo's stored return stays within the memo: what it takes back stays on the memo.
+    const ReturnedGoods returned(db_, kind_, number);
     if (kind_.sellsPieces) releaseSerials(number);
     deleteStored(number);
     moveLines(number, date);
@@ -280,6 +288,7 @@ void MemoStore::saveEdited(const QString& number, const MemoHeader& h)
     writeHeader(number, date, h, previousDue);
     db_.exec(staged("DELETE FROM %1 WHERE %2"), owner_.binds());
     pieces.check();
+    returned.check();
     if (changes) limit.check(*changes);
     else limit.check();
     if (beforeCommit) beforeCommit();
@@ -317,12 +326,11 @@ void MemoStore::keepSoldMarks(const QString& number)
     // Rewritten purchase lines start in stock; a piece that a stored sale line carries stays sold
     // on its first purchase line.
     const QString p = table(t::Purchase);
-    db_.exec(
-        QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tMemo = :m AND t1 = '-' "
-                       "AND tMemo = (SELECT MIN(f.tMemo) FROM %1 AS f WHERE f.tItemCode = %1.tItemCode AND f.tDesc = %1.tDesc) "
-                       "AND EXISTS (SELECT 1 FROM %2 AS s WHERE s.tItemCode = %1.tItemCode AND s.tDesc = %1.tDesc)")
-            .arg(p, table(t::Sale)),
-        {{":m", number}});
+    db_.exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tMemo = :m AND t1 = '-' "
+                            "AND tMemo = (SELECT MIN(f.tMemo) FROM %1 AS f WHERE f.tItemCode = %1.tItemCode AND %3 = %4) "
+                            "AND EXISTS (SELECT 1 FROM %2 AS s WHERE s.tItemCode = %1.tItemCode AND %5 = %4)")
+                 .arg(p, table(t::Sale), serialKey("f.tDesc"), serialKey(p + QStringLiteral(".tDesc")), serialKey("s.tDesc")),
+             {{":m", number}});
 }
 
 void MemoStore::releaseSerials(const QString& number)
@@ -330,12 +338,13 @@ void MemoStore::releaseSerials(const QString& number)
     // The pieces of the memo's lines go back in stock: the first purchase line of each item and
     // serial, unless another stored memo still sells that item and serial.
     const QString p = table(t::Purchase);
-    db_.exec(QStringLiteral("UPDATE %1 SET t1 = '-' WHERE t1 = 'X' AND (tItemCode, tDesc, tMemo) IN "
-                            "(SELECT s.tItemCode, s.tDesc, (SELECT MIN(f.tMemo) FROM %1 AS f WHERE f.tItemCode = s.tItemCode "
-                            "AND f.tDesc = s.tDesc) FROM %2 AS s WHERE s.tMemo = :m AND NOT EXISTS (SELECT 1 FROM %2 AS o "
-                            "WHERE o.tItemCode = s.tItemCode AND o.tDesc = s.tDesc AND o.tMemo <> :m))")
-                 .arg(p, table(kind_.lines)),
-             {{":m", number}});
+    db_.exec(
+        QStringLiteral("UPDATE %1 SET t1 = '-' WHERE t1 = 'X' AND (tItemCode, %3, tMemo) IN "
+                       "(SELECT s.tItemCode, %4, (SELECT MIN(f.tMemo) FROM %1 AS f WHERE f.tItemCode = s.tItemCode "
+                       "AND %5 = %4) FROM %2 AS s WHERE s.tMemo = :m AND NOT EXISTS (SELECT 1 FROM %2 AS o "
+                       "WHERE o.tItemCode = s.tItemCode AND %6 = %4 AND o.tMemo <> :m))")
+            .arg(p, table(kind_.lines), serialKey("tDesc"), serialKey("s.tDesc"), serialKey("f.tDesc"), serialKey("o.tDesc")),
+        {{":m", number}});
 }
 
 void MemoStore::moveLines(const QString& number, const QString& date)
@@ -359,9 +368,10 @@ void MemoStore::markSoldSerials()
     // The lowest memo is looked up once per staged line, not once per candidate purchase line:
     // an item bought thousands of times without a serial would otherwise cost thousands squared.
     db_.exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE t1 = '-' "
-                            "AND (tItemCode, tDesc, tMemo) IN (SELECT s.tItemCode, s.tDesc, (SELECT MIN(f.tMemo) FROM %1 AS f "
-                            "WHERE f.tItemCode = s.tItemCode AND f.tDesc = s.tDesc) FROM %2 AS s WHERE %3)")
-                 .arg(p, QString::fromLatin1(kind_.staging), owner_.where(QStringLiteral("s"))),
+                            "AND (tItemCode, %4, tMemo) IN (SELECT s.tItemCode, %5, (SELECT MIN(f.tMemo) FROM %1 AS f "
+                            "WHERE f.tItemCode = s.tItemCode AND %6 = %5) FROM %2 AS s WHERE %3)")
+                 .arg(p, QString::fromLatin1(kind_.staging), owner_.where(QStringLiteral("s")), serialKey("tDesc"),
+                      serialKey("s.tDesc"), serialKey("f.tDesc")),
              owner_.binds());
 }
 

@@ -105,7 +105,10 @@ public:
     // deleted meanwhile, and with changedMeanwhile() when `header.version` (when given) is no
     // longer the stored version: another session saved the memo since it was loaded, and its
     // changes are not overwritten unseen. The balances checked are those of the party and paying
-    // account of the memo as stored and as saved. A refusal or failure changes nothing.
+    // account of the memo as stored and as saved. A memo with a stored return keeps what the
+    // return takes back (ReturnedGoods): refused, in the return's own wording, when the edit
+    // leaves less of an item than the return holds or drops a piece it gave back. A refusal or
+    // failure changes nothing.
     void saveEdited(const QString& number, const MemoHeader& header);
 
     // True when a return is stored against the memo (then it cannot be deleted).

@@ -7,6 +7,7 @@
 #include "core/MessageService.h"
 #include "core/TextHelpers.h"
 #include "db/Connection.h"
+#include "db/SqlText.h"
 #include "db/Tables.h"
 #include "db/ValueSets.h"
 #include "reports/engine/Formula.h"
@@ -314,8 +315,10 @@ void MemoWindow::wireControls()
                                                {txtVat, F::Vat},
                                                {txtPaidAmount, F::Received}};
     for (const auto& [box, field] : footer) {
+        // The box's text as it stands: a number box's key filter has already put back its last
+        // good text when it refused a paste.
         connect(box, &QLineEdit::textEdited, this,
-                [this, field = field](const QString& text) { guarded([&] { footerEdited(field, text); }); });
+                [this, box = box, field = field] { guarded([&] { footerEdited(field, box->text()); }); });
     }
     keys().chain({cboacc, txtPageNo, txtnote, txtF1, txtDisPer, txtDiscount, txtVatPer, txtVat});
     keys().enterMovesTo(txtVat, txtPaidAmount);
@@ -847,6 +850,12 @@ void MemoWindow::refreshBillTotal()
 void MemoWindow::footerEdited(MemoTotals::Field field, const QString& text)
 {
     if (syncing_) return;
+    // More decimals than a figure holds: refused with the numeric notice, the box keeps its figure.
+    if (Money::hasMoreDecimals(text)) {
+        messages().notify(QString::fromLatin1(NumericRefusal), core::Style::Notice);
+        showTotals();
+        return;
+    }
     totals_.set(field, text);
     showTotals();
 }
@@ -1089,9 +1098,10 @@ void MemoWindow::printChosenMemo()
 
 QVariant MemoWindow::memoOfSerial(const QString& serial)
 {
-    return state().db().scalar(
-        QStringLiteral("SELECT MAX(tMemo) FROM %1 WHERE tDesc = :s").arg(QString::fromLatin1(traits_.kind.lines)),
-        {{":s", serial}});
+    return state().db().scalar(QStringLiteral("SELECT MAX(tMemo) FROM %1 WHERE %2 = %3")
+                                   .arg(QString::fromLatin1(traits_.kind.lines), db::sql::nameKey(QStringLiteral("tDesc")),
+                                        db::sql::nameKey(QStringLiteral(":s"))),
+                               {{":s", serial}});
 }
 
 void MemoWindow::searchSerial()

@@ -29,10 +29,13 @@ TEST(Money, ParsesBoxTexts)
         {"5.", 50000},
         {"1,234.56", 12345600},
         {"1,234,567", 12345670000},
-        {"0.00005", 0},
-        {"0.00015", 2},
-        {"0.00025", 2},
-        {"-0.00015", -2},
+        {"12.3456", 123456},
+        {"0.0001", 1},
+        // More than four decimals is no amount: never stored as another number.
+        {"12.34567", std::nullopt},
+        {"0.00005", std::nullopt},
+        {"-0.00015", std::nullopt},
+        {"1,234.56780", std::nullopt},
         {"", std::nullopt},
         {"  ", std::nullopt},
         {"-", std::nullopt},
@@ -153,6 +156,8 @@ TEST(Money, ReadsDatabaseValues)
     EXPECT_EQ(Money::fromVariant(QVariant(0.1 + 0.2)), m("0.3"));
     EXPECT_EQ(Money::fromVariant(QVariant(QStringLiteral("1234.5678"))), m("1234.5678"));
     EXPECT_EQ(Money::fromVariant(QVariant(QStringLiteral("1e-04"))), m("0.0001"));
+    // A stored or summed figure is read to four places, rounded half-even (a box refuses more).
+    EXPECT_EQ(Money::fromVariant(QVariant(QStringLiteral("0.00015"))), Money::fromRaw(2));
     EXPECT_THROW(Money::fromVariant(QVariant(QStringLiteral("abc"))), core::Error);
     // Every decimal of at most four places stored as a double reads back as written, across the
     // whole range (spread steps, the limits, the smallest units), also a few steps of the

@@ -73,7 +73,6 @@ TEST(ReturnRules, QuantityLimitCountsTheStoredReturnAndTheSessionsOwnLines)
          },
          "A", 3, true, Outcome::OverLimit, 6},
         {"a typed item the memo does not hold", {}, "C", 1, false, Outcome::OverLimit, 1},
-        {"nothing of an item the memo does not hold", {}, "C", 0, false, Outcome::Added, 0},
     };
     for (const ReturnKind* kind : Kinds) {
         for (const Case& c : cases) {
@@ -258,8 +257,12 @@ TEST(ReturnRules, StoreRefusesWhatNoWindowCouldHaveEntered)
         // Line entry: a quantity below zero would move the stock the wrong way; an item that is
         // not in the catalogue.
         const auto before = snapshot();
-        for (const auto& [item, quantity, refusal] : std::vector<std::tuple<const char*, double, QString>>{
-                 {"A", -2, numeric}, {"Z", 0, QStringLiteral(" 'Z' is not valid Item Code")}}) {
+        // A line of no quantity returns nothing, and its stored return would block the memo's real one.
+        for (const auto& [item, quantity, refusal] :
+             std::vector<std::tuple<const char*, double, QString>>{{"A", -2, numeric},
+                                                                   {"Z", 1, QStringLiteral(" 'Z' is not valid Item Code")},
+                                                                   {"A", 0, QString::fromLatin1(returns::NoQuantity)},
+                                                                   {"C", 0, QString::fromLatin1(returns::NoQuantity)}}) {
             try {
                 f.stage(*k, item, quantity);
                 ADD_FAILURE() << "staged";
@@ -268,6 +271,27 @@ TEST(ReturnRules, StoreRefusesWhatNoWindowCouldHaveEntered)
             }
         }
         EXPECT_EQ(snapshot(), before);
+
+        // Two lines whose amounts add up past what a company file holds: the second is refused and
+        // the session's total stays that of the first.
+        ReturnStaging staging(f.db(), *k, QStringLiteral("ANNA"));
+        ReturnLine big;
+        big.memo = ReturnFixture::memoOf(*k);
+        big.party = ReturnFixture::partyOf(*k);
+        big.itemCode = QStringLiteral("A");
+        big.quantity = Money::fromUnits(1);
+        big.rate = big.amount = Money::fromUnits(60000000000);
+        ASSERT_EQ(staging.stage(big, false).outcome, Outcome::Added);
+        const auto oneBig = snapshot();
+        try {
+            staging.stage(big, false);
+            ADD_FAILURE() << "staged";
+        } catch (const core::Error& e) {
+            EXPECT_EQ(e.text(), QString::fromLatin1(Money::TooLargeMessage));
+        }
+        EXPECT_EQ(snapshot(), oneBig);
+        EXPECT_EQ(staging.total(), Money::fromUnits(60000000000));
+        staging.clear();
 
         // Save, after a line of 2 of item A was staged.
         struct Case {
@@ -296,6 +320,11 @@ TEST(ReturnRules, StoreRefusesWhatNoWindowCouldHaveEntered)
                                  .arg(QString::fromLatin1(k->memo.lines)));
              },
              ReturnStore::overLimit(Money::fromUnits(2), QStringLiteral(""), QStringLiteral("Apple Juice"))},
+            {"a staged line of no quantity (from a program that allowed it)",
+             [&](ReturnHeader&) {
+                 f.db().exec(QStringLiteral("UPDATE %1 SET tQuantity = 0").arg(QString::fromLatin1(k->staging)));
+             },
+             QString::fromLatin1(returns::NoQuantity)},
         };
         ASSERT_EQ(f.stage(*k, "A", 2).outcome, Outcome::Added);
         for (const Case& c : cases) {

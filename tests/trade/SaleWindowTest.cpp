@@ -7,6 +7,7 @@
 #include "trade/MemoStaging.h"
 #include "trade/PurchaseMemoWindow.h"
 #include "trade/SaleMemoWindow.h"
+#include "trade/SerialPieces.h"
 #include "ui/PickList.h"
 
 #include <QApplication>
@@ -213,6 +214,34 @@ TEST(SaleWindow, RefusedLinesStageNothing)
     w->cmdSave->click();
     EXPECT_TRUE(f.messages.lastText().contains("too large")) << f.messages.lastText().toStdString();
     EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
+}
+
+// A piece sold already is not offered in the serial list, and typed by hand (in any letters) it
+// is refused where the line is added; a footer figure of more than four decimals is refused with
+// the numeric notice and its box keeps the figure.
+TEST(SaleWindow, ASoldSerialIsNeitherOfferedNorTakenAtAdd)
+{
+    SaleWindowFixture f;
+    f.addLine(t::Sale, QStringLiteral("S240102001"), QStringLiteral("00100001"), QStringLiteral("SN-1"), QStringLiteral("1"),
+              QStringLiteral("240102"));
+    auto w = f.open();
+    w->cmdAdd->click();
+    typeInto(w->txtCode, QStringLiteral("00100001"));
+    QStringList offered;
+    for (int i = 0; i < w->txtdes->count(); ++i) offered << w->txtdes->itemText(i);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("SN-2")});
+    w->txtdes->setEditText(QStringLiteral(" sn-1"));
+    w->cmdSave->click();
+    EXPECT_EQ(f.messages.lastText(), SerialPieces::alreadySold(QStringLiteral("sn-1"), QStringLiteral("Phone")));
+    EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
+    EXPECT_EQ(w->txtCode->text(), "00100001");  // the line stays to be corrected
+
+    // The VAT percentage box takes any key, but no fifth decimal.
+    w->txtVatPer->setFocus();
+    w->txtVatPer->selectAll();
+    QTest::keyClicks(w->txtVatPer, QStringLiteral("12.34567"));
+    EXPECT_EQ(w->txtVatPer->text(), "12.3456");
+    EXPECT_EQ(f.messages.lastText(), "Invalid Input, Numeric data required");
 }
 
 // At the window's own size the line grid shows its headings, each line's warranty and an amount

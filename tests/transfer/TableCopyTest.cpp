@@ -544,7 +544,7 @@ TEST_F(TableCopyTest, AnOlderSourceThatCannotBeUpgradedIsRefused)
 {
     const TemporaryFolderHere temp(app.dir.path());
     makeOlderSource(db::Schema::CurrentVersion - 1);
-    sourceExec({"DROP INDEX ix_SaleTemp_user"});
+    sourceExec({"DROP INDEX ix_Sale_serial"});
     const QByteArray bytes = sourceBytes();
     try {
         openSource();
