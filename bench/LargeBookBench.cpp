@@ -16,6 +16,7 @@
 #include "core/AppState.h"
 #include "core/Error.h"
 #include "core/MessageService.h"
+#include "core/PasswordHash.h"
 #include "core/Settings.h"
 #include "db/CompanyInfo.h"
 #include "db/Connection.h"
@@ -60,6 +61,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -74,8 +76,15 @@ std::shared_ptr<db::Connection>& book()
 
 QString code(const char* text) { return QString::fromLatin1(text); }
 
+// What the bare SQL of a read does with the rows it reads.
+enum class Rows {
+    Dropped,  // each row read and let go: a list the program turns into its own entries as it reads
+    Held,     // every row kept as the driver gives it, then each value read back once: the rows of a
+              // report, which the program holds in memory for its preview to lay out and draw
+};
+
 // The bare SQL of a read: prepared once, then run and read to the last row per iteration.
-void bareRead(benchmark::State& state, const QString& sql, const db::Binds& binds = {})
+void bareRead(benchmark::State& state, const QString& sql, const db::Binds& binds = {}, Rows rows = Rows::Dropped)
 {
     QSqlQuery q(book()->handle());
     q.setForwardOnly(true);
@@ -84,13 +93,28 @@ void bareRead(benchmark::State& state, const QString& sql, const db::Binds& bind
         return;
     }
     for (const auto& [name, value] : db::valueSetBinds(sql)) q.bindValue(name, value);
+    std::vector<QVariantList> held;
     timeIterations(state, [&] {
         for (const auto& [name, value] : binds) q.bindValue(name, value);
         q.exec();
         const int columns = q.record().count();
-        while (q.next())
-            for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(q.value(i));
+        while (q.next()) {
+            if (rows == Rows::Dropped) {
+                for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(q.value(i));
+                continue;
+            }
+            QVariantList row;
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i) row.append(q.value(i));
+            held.push_back(std::move(row));
+        }
         q.finish();
+        for (const QVariantList& row : held)
+            for (const QVariant& value : row) {
+                QVariant copy = value;
+                benchmark::DoNotOptimize(copy);
+            }
+        held.clear();
     });
 }
 
@@ -126,6 +150,21 @@ void OpenCompanyBareSql(benchmark::State& state)
     });
 }
 BENCHMARK(OpenCompanyBareSql)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The check of the file's password hash alone, the deliberate cost of opening (a memory-hard
+// hash); no twin: it is the part of OpenCompany that its bare SQL leaves out.
+void CompanyPasswordCheck(benchmark::State& state)
+{
+    const QString stored = book()
+                               ->scalar(QStringLiteral("SELECT \"value\" FROM meta WHERE \"key\" = :k"),
+                                        {{QStringLiteral(":k"), QStringLiteral("db_password_hash")}})
+                               .toString();
+    const QString password = core::Settings().CompanyDbPassword;
+    timeIterations(state, [&] {
+        if (!core::PasswordHash::verify(password, stored)) state.SkipWithError("the password check fails");
+    });
+}
+BENCHMARK(CompanyPasswordCheck)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void ReadCompanyName(benchmark::State& state)
 {
@@ -278,17 +317,26 @@ void ChartReport(benchmark::State& state, reports::coa::Choice choice)
 BENCHMARK_CAPTURE(ChartReport, All, reports::coa::Choice::All)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ChartReport, Active, reports::coa::Choice::Active)->Unit(benchmark::kMillisecond);
 
-// The chart with each account's head name, in the report's order.
-void ChartReportBareSql(benchmark::State& state, const char* where)
+// The chart with each account's head name, in the report's order. The program holds the rows in
+// memory (its preview lays them out and draws from there) and ChartReport reads each back: the
+// twin holds the rows it reads and reads each value back once too.
+QString chartReportSql(const char* where)
 {
-    bareRead(state, QStringLiteral(
-                        "SELECT s.tCustcode, s.tName, s.tType, s.tStatus, s.tActive, s.nLevel, s.nParCode, s.nOpnBal, h.tName "
-                        "FROM tblChartOfAccount AS s LEFT JOIN tblChartOfAccount AS h ON h.tCustcode = s.nParCode %1 "
-                        "ORDER BY s.nParCode, s.nLevel, s.tCustcode")
-                        .arg(QLatin1String(where)));
+    return QStringLiteral("SELECT s.tCustcode, s.tName, s.tType, s.tStatus, s.tActive, s.nLevel, s.nParCode, s.nOpnBal, h.tName "
+                          "FROM tblChartOfAccount AS s LEFT JOIN tblChartOfAccount AS h ON h.tCustcode = s.nParCode %1 "
+                          "ORDER BY s.nParCode, s.nLevel, s.tCustcode")
+        .arg(QLatin1String(where));
 }
+
+void ChartReportBareSql(benchmark::State& state, const char* where) { bareRead(state, chartReportSql(where), {}, Rows::Held); }
 BENCHMARK_CAPTURE(ChartReportBareSql, All, "")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ChartReportBareSql, Active, "WHERE s.tActive = 0")->Unit(benchmark::kMillisecond);
+
+// The same statement with each row let go as it is read: what holding the rows adds is the
+// difference (no twin: a read that does less than the program).
+void ChartReportRead(benchmark::State& state, const char* where) { bareRead(state, chartReportSql(where)); }
+BENCHMARK_CAPTURE(ChartReportRead, All, "")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ChartReportRead, Active, "WHERE s.tActive = 0")->Unit(benchmark::kMillisecond);
 
 // --- voucher windows ------------------------------------------------------------------------------
 // The busy day holds 900 receipts: its list and total, the next number on it and stores of
@@ -585,9 +633,9 @@ void StoreSaleMemoBareSql(benchmark::State& state)
     QSqlQuery top(book()->handle()), lines(book()->handle()), marks(book()->handle()), header(book()->handle()),
         clear(book()->handle()), tx(book()->handle());
     marks.prepare(QStringLiteral(
-        "UPDATE \"4tblPurchase\" SET t1 = 'X' WHERE t1 = '-' AND (tItemCode, tDesc, tMemo) IN (SELECT s.tItemCode, s.tDesc, "
-        "(SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND f.tDesc = s.tDesc) FROM "
-        "\"6tblSaleTemp\" AS s WHERE s.tuser = :u)"));
+        "UPDATE \"4tblPurchase\" SET t1 = 'X' WHERE t1 = '-' AND (tItemCode, LOWER(TRIM(tDesc)), tMemo) IN (SELECT s.tItemCode, "
+        "LOWER(TRIM(s.tDesc)), (SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND "
+        "LOWER(TRIM(f.tDesc)) = LOWER(TRIM(s.tDesc))) FROM \"6tblSaleTemp\" AS s WHERE s.tuser = :u)"));
     top.prepare(db::DocumentNumber::lookupSql(db::series::SaleMemo));
     lines.prepare(QStringLiteral(
         "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
@@ -696,9 +744,27 @@ void SerialList(benchmark::State& state)
 }
 BENCHMARK(SerialList)->Unit(benchmark::kMicrosecond);
 
+// The same count of each piece of the item by hand: lines bought, sold, taken back by customers
+// and sent back to suppliers, and the first sale and purchase dates.
 void SerialListBareSql(benchmark::State& state)
 {
-    bareRead(state, QStringLiteral("SELECT tDesc FROM \"4tblPurchase\" WHERE tItemCode = :i AND tDesc <> 'N/A' AND t1 = '-'"),
+    const QString piece = QStringLiteral("l.tItemCode = p.tItemCode AND LOWER(TRIM(l.tDesc)) = LOWER(TRIM(p.tDesc))");
+    const QString back = QStringLiteral(
+        "EXISTS (SELECT 1 FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = l.tItemCode) AND (EXISTS "
+        "(SELECT 1 FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = l.tItemCode AND LOWER(TRIM(r.tDesc)) = "
+        "LOWER(TRIM(l.tDesc))) OR (SELECT SUM(r.tQuantity) FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = "
+        "l.tItemCode) >= (SELECT SUM(q.tQuantity) FROM %1 AS q WHERE q.tMemo = l.tMemo AND q.tItemCode = l.tItemCode) "
+        "- 0.00005)");
+    const QString sale = QStringLiteral("\"7tblSale\""), purchase = QStringLiteral("\"4tblPurchase\"");
+    bareRead(state,
+             QStringLiteral("SELECT p.tDesc, (SELECT COUNT(*) FROM %1 AS l WHERE %3), (SELECT COUNT(*) FROM %2 AS l WHERE %3), "
+                            "(SELECT COUNT(*) FROM %2 AS l WHERE %3 AND %4), (SELECT COUNT(*) FROM %1 AS l WHERE %3 AND %5), "
+                            "(SELECT MIN(l.dDate) FROM %2 AS l WHERE %3), (SELECT MIN(l.dDate) FROM %1 AS l WHERE %3) "
+                            "FROM (SELECT f.tItemCode, MIN(f.tDesc) AS tDesc, MIN(f.tMemo) AS first FROM %1 AS f WHERE "
+                            "f.tItemCode = :i AND LOWER(TRIM(f.tDesc)) NOT IN ('-', 'n/a', '') GROUP BY f.tItemCode, "
+                            "LOWER(TRIM(f.tDesc))) AS p ORDER BY p.first, p.tDesc")
+                 .arg(purchase, sale, piece, back.arg(sale, QStringLiteral("\"7tblSaleRet\"")),
+                      back.arg(purchase, QStringLiteral("\"4tblPurRet\""))),
              {{QStringLiteral(":i"), code(SerialItem)}});
 }
 BENCHMARK(SerialListBareSql)->Unit(benchmark::kMicrosecond);
@@ -776,10 +842,10 @@ void EditAndStoreSaleMemoBareSql(benchmark::State& state)
         "SELECT 1 FROM tblChartOfAccount WHERE tCustcode = :c AND nLevel = 1 AND (nCustType = 7 OR nCustType = 9)"));
     QSqlQuery* staged = prepared(QStringLiteral("SELECT 1 FROM \"6tblSaleTemp\" WHERE tuser = :u"));
     QSqlQuery* release = prepared(QStringLiteral(
-        "UPDATE \"4tblPurchase\" SET t1 = '-' WHERE t1 = 'X' AND (tItemCode, tDesc, tMemo) IN (SELECT s.tItemCode, s.tDesc, "
-        "(SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND f.tDesc = s.tDesc) FROM "
-        "\"7tblSale\" AS s WHERE s.tMemo = :m AND NOT EXISTS (SELECT 1 FROM \"7tblSale\" AS o WHERE o.tItemCode = s.tItemCode "
-        "AND o.tDesc = s.tDesc AND o.tMemo <> :m))"));
+        "UPDATE \"4tblPurchase\" SET t1 = '-' WHERE t1 = 'X' AND (tItemCode, LOWER(TRIM(tDesc)), tMemo) IN (SELECT s.tItemCode, "
+        "LOWER(TRIM(s.tDesc)), (SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND "
+        "LOWER(TRIM(f.tDesc)) = LOWER(TRIM(s.tDesc))) FROM \"7tblSale\" AS s WHERE s.tMemo = :m AND NOT EXISTS (SELECT 1 FROM "
+        "\"7tblSale\" AS o WHERE o.tItemCode = s.tItemCode AND LOWER(TRIM(o.tDesc)) = LOWER(TRIM(s.tDesc)) AND o.tMemo <> :m))"));
     QSqlQuery* deleteLines = prepared(QStringLiteral("DELETE FROM \"7tblSale\" WHERE tMemo = :m"));
     QSqlQuery* deleteHeader = prepared(QStringLiteral("DELETE FROM \"8Salemst\" WHERE tMemo = :m"));
     QSqlQuery* lines = prepared(QStringLiteral(
@@ -787,9 +853,9 @@ void EditAndStoreSaleMemoBareSql(benchmark::State& state)
         "nAmount, n1, nVouPost, tuser) SELECT :d, :m, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
         "nAmount, n1, nVouPost, :u FROM \"6tblSaleTemp\" WHERE tuser = :u ORDER BY extNUM1"));
     QSqlQuery* mark = prepared(QStringLiteral(
-        "UPDATE \"4tblPurchase\" SET t1 = 'X' WHERE t1 = '-' AND (tItemCode, tDesc, tMemo) IN (SELECT s.tItemCode, s.tDesc, "
-        "(SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND f.tDesc = s.tDesc) FROM "
-        "\"6tblSaleTemp\" AS s WHERE s.tuser = :u)"));
+        "UPDATE \"4tblPurchase\" SET t1 = 'X' WHERE t1 = '-' AND (tItemCode, LOWER(TRIM(tDesc)), tMemo) IN (SELECT s.tItemCode, "
+        "LOWER(TRIM(s.tDesc)), (SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND "
+        "LOWER(TRIM(f.tDesc)) = LOWER(TRIM(s.tDesc))) FROM \"6tblSaleTemp\" AS s WHERE s.tuser = :u)"));
     QSqlQuery* payAccount = prepared(QStringLiteral("SELECT tStatus FROM tblChartOfAccount WHERE tCustcode = :c"));
     QSqlQuery* balance = prepared(accounts::BalanceLimit::termsSql());
     const QStringList columns{"dDate",  "tMemo", "tCustcode", "nBillTotal", "nDisPer",   "nDiscount",   "nVatPer",
@@ -883,8 +949,8 @@ void removeReturn(const QString& memo)
 void ReturnLimitCheck(benchmark::State& state)
 {
     const QString memo = returnedMemo();
-    trade::ReturnLine line = returnLines(memo).at(0);
-    line.quantity = core::Money();  // always within the limit
+    // The memo line's whole quantity: within the limit, as the staging is emptied before each call.
+    const trade::ReturnLine line = returnLines(memo).at(0);
     trade::ReturnStaging staging(*book(), trade::ReturnKind::sale(), QStringLiteral("SALES"));
     timeIterations(
         state, [&] { staging.clear(); }, [&] { benchmark::DoNotOptimize(staging.stage(line, false)); });
@@ -896,13 +962,15 @@ void ReturnLimitCheckBareSql(benchmark::State& state)
 {
     const QString memo = returnedMemo();
     const trade::ReturnLine line = returnLines(memo).at(0);
-    QSqlQuery tx(book()->handle()), limit(book()->handle()), insert(book()->handle()), clear(book()->handle());
+    QSqlQuery tx(book()->handle()), limit(book()->handle()), insert(book()->handle()), clear(book()->handle()),
+        total(book()->handle());
     limit.prepare(QStringLiteral("SELECT (SELECT SUM(tQuantity) FROM \"7tblSale\" WHERE tMemo = :m AND tItemCode = :i), "
                                  "(SELECT SUM(tQuantity) FROM \"6tblsaleRetTMP\" WHERE tMemo = :m AND tItemCode = :i), "
                                  "(SELECT SUM(tQuantity) FROM \"7tblSaleRet\" WHERE tMemo = :m AND tItemCode = :i), "
                                  "(SELECT COUNT(*) FROM \"8SaleRetMST\" WHERE tMemo = :m)"));
     insert.prepare(QStringLiteral("INSERT INTO \"6tblsaleRetTMP\" (tMemo, tCustcode, dDate, tItemCode, tQuantity, tuser) "
-                                  "VALUES (:m, :c, :d, :i, 0, 'SALES')"));
+                                  "VALUES (:m, :c, :d, :i, :q, 'SALES')"));
+    total.prepare(QStringLiteral("SELECT SUM(nAmount) FROM \"6tblsaleRetTMP\" WHERE tuser = 'SALES'"));
     clear.prepare(QStringLiteral("DELETE FROM \"6tblsaleRetTMP\" WHERE tuser = 'SALES'"));
     timeIterations(
         state, [&] { clear.exec(); },
@@ -918,7 +986,12 @@ void ReturnLimitCheckBareSql(benchmark::State& state)
             insert.bindValue(QStringLiteral(":c"), line.party);
             insert.bindValue(QStringLiteral(":d"), line.date);
             insert.bindValue(QStringLiteral(":i"), line.itemCode);
+            insert.bindValue(QStringLiteral(":q"), line.quantity.toVariant());
             if (!insert.exec()) state.SkipWithError("insert failed");
+            total.exec();
+            total.next();
+            benchmark::DoNotOptimize(total.value(0));
+            total.finish();
             tx.exec(QStringLiteral("COMMIT"));
         });
     removeReturn(memo);

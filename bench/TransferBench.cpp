@@ -4,7 +4,8 @@
 // driver: the source's rows counted and its keys grouped (a key held twice is refused), the
 // target's plain indexes set aside when it is empty, every row read and written with the copy's
 // statement, the indexes made again, one transaction. The program adds its checks of every
-// value and its progress reports; it should stay within 1.5 times the twin.
+// value (each account a row names looked up in the chart once) and its progress reports; it
+// should stay within 1.5 times the twin.
 #include "LargeBook.h"
 
 #include "core/PasswordHash.h"
@@ -42,13 +43,19 @@ QString& sourcePath()
     return path;
 }
 
-// A fresh empty company: the template, copied from one made once.
+// A fresh company without vouchers: the template with the book's chart of accounts (a voucher
+// is copied only into a chart that holds its accounts), copied from one made once.
 QString emptyCompany()
 {
     const QString templatePath = work().filePath(QStringLiteral("template.sqlite"));
     if (!QFile::exists(templatePath)) {
-        auto c = db::Connection::openRaw(templatePath);
-        db::Schema::createCompany(*c, core::Settings().CompanyDbPassword, core::PasswordHash::Strength::Fast);
+        {
+            auto c = db::Connection::openRaw(templatePath);
+            db::Schema::createCompany(*c, core::Settings().CompanyDbPassword, core::PasswordHash::Strength::Fast);
+        }
+        auto c = db::Connection::open(templatePath, core::Settings().CompanyDbPassword);
+        auto source = transfer::TransferSource::open(sourcePath(), core::Settings().CompanyDbPassword, *c);
+        transfer::TableCopy(*source.db, *c, source.order).run(transfer::command(2));
     }
     const QString path = work().filePath(QStringLiteral("target.sqlite"));
     QFile::remove(path);

@@ -3,7 +3,10 @@
 #include "core/Error.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 
 namespace core {
@@ -98,13 +101,30 @@ std::optional<__int128> parseRaw(QStringView text)
     return negative ? -raw : raw;
 }
 
+// The value of a well-formed number text within the amount limit, its fifth and later decimals
+// rounded half-even; none otherwise.
+std::optional<Money> roundedValue(QStringView text)
+{
+    const auto raw = parseRaw(text);
+    if (!raw || *raw > Money::MaxRaw || *raw < -Money::MaxRaw) return std::nullopt;
+    return Money::fromRaw(static_cast<int64_t>(*raw));
+}
+
 }  // namespace
 
 std::optional<Money> Money::parse(QStringView text)
 {
-    const auto raw = parseRaw(text);
-    if (!raw || *raw > MaxRaw || *raw < -MaxRaw) return std::nullopt;
-    return fromRaw(static_cast<int64_t>(*raw));
+    if (hasMoreDecimals(text)) return std::nullopt;
+    return roundedValue(text);
+}
+
+bool Money::hasMoreDecimals(QStringView text)
+{
+    const qsizetype dot = text.indexOf(u'.');
+    if (dot < 0) return false;
+    qsizetype digits = 0;
+    for (qsizetype i = dot + 1; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) ++digits;
+    return digits > Places;
 }
 
 bool Money::isTooLarge(QStringView text)
@@ -139,8 +159,9 @@ Money Money::leadingValue(QStringView text)
         }
     }
     if (digits == 0) return Money();
-    // Sign, digits and at most one "." with a digit somewhere: parse() fails only beyond the limit.
-    auto m = parse(text.mid(start, i - start));
+    // Sign, digits and at most one "." with a digit somewhere: only a value beyond the limit
+    // has none.
+    auto m = roundedValue(text.mid(start, i - start));
     if (!m) overflow();
     return *m;
 }
@@ -168,7 +189,7 @@ Money Money::fromVariant(const QVariant& v)
         const double scaled = d * Scale;
         const double units = std::nearbyint(scaled);
         if (std::fabs(units) <= MaxRaw && std::fabs(scaled - units) < 0.25) return fromRaw(static_cast<int64_t>(units));
-        const auto m = parse(QString::number(d, 'f', QLocale::FloatingPointShortest));
+        const auto m = roundedValue(QString::number(d, 'f', QLocale::FloatingPointShortest));
         if (!m) overflow();
         return *m;
     }
@@ -176,7 +197,7 @@ Money Money::fromVariant(const QVariant& v)
         QString s = v.toString();
         if (s.trimmed().isEmpty()) return Money();
         if (isTooLarge(s)) overflow();
-        auto m = parse(s);
+        auto m = roundedValue(s);
         if (!m) {
             // Exponent forms a database may hand back ("1e-05").
             bool ok = false;
@@ -188,6 +209,43 @@ Money Money::fromVariant(const QVariant& v)
     }
     }
 }
+
+namespace {
+
+// The decimal text of a raw figure rounded half-even to `places` (0 to 4), thousands grouped
+// with "," when asked, trailing zeros of the decimals (and then the point) left out when asked;
+// written into one buffer, so that a list of hundreds of amounts costs one string each.
+QString decimalText(int64_t raw, int places, bool group, bool trimZeros)
+{
+    static constexpr std::uint64_t Pow10[] = {1, 10, 100, 1000, 10000};
+    const bool negative = raw < 0;
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+    const std::uint64_t divisor = Pow10[Money::Places - places];
+    std::uint64_t scaled = magnitude / divisor;
+    const std::uint64_t rest = magnitude % divisor;
+    if (rest * 2 > divisor || (rest * 2 == divisor && scaled % 2 != 0)) ++scaled;
+    std::uint64_t whole = scaled / Pow10[places];
+    std::uint64_t fraction = scaled % Pow10[places];
+    int shown = places;
+    if (trimZeros)
+        while (shown > 0 && fraction % 10 == 0) {
+            fraction /= 10;
+            --shown;
+        }
+    char16_t buffer[40];  // sign, 20 digits, 6 separators, point, 4 decimals
+    char16_t* const end = buffer + std::size(buffer);
+    char16_t* at = end;
+    for (int i = 0; i < shown; ++i, fraction /= 10) *--at = char16_t(u'0' + fraction % 10);
+    if (shown > 0) *--at = u'.';
+    for (int digits = 0; digits == 0 || whole != 0; ++digits, whole /= 10) {
+        if (group && digits > 0 && digits % 3 == 0) *--at = u',';
+        *--at = char16_t(u'0' + whole % 10);
+    }
+    if (negative && scaled != 0) *--at = u'-';
+    return QString(reinterpret_cast<const QChar*>(at), end - at);
+}
+
+}  // namespace
 
 QString Money::format(QStringView pattern) const
 {
@@ -201,23 +259,7 @@ QString Money::format(QStringView pattern) const
     int places = 0;
     if (dot >= 0)
         for (qsizetype i = dot + 1; i < pattern.size() && (pattern[i] == u'0' || pattern[i] == u'#'); ++i) ++places;
-    places = std::min(places, Places);
-
-    __int128 scaled = divHalfEven(raw_, pow10(Places - places));
-    bool negative = scaled < 0;
-    if (negative) scaled = -scaled;
-    __int128 unit = pow10(places);
-    auto whole = static_cast<unsigned long long>(scaled / unit);
-    auto frac = static_cast<unsigned long long>(scaled % unit);
-
-    QString wholeText = QString::number(whole);
-    if (group) {
-        for (qsizetype i = wholeText.size() - 3; i > 0; i -= 3) wholeText.insert(i, u',');
-    }
-    QString out = negative && scaled != 0 ? QStringLiteral("-") : QString();
-    out += wholeText;
-    if (places > 0) out += u'.' + QString::number(frac).rightJustified(places, u'0');
-    return out;
+    return decimalText(raw_, std::min(places, Places), group, false);
 }
 
 QVariant Money::toVariant() const
@@ -226,15 +268,7 @@ QVariant Money::toVariant() const
     return toPlainString().toDouble();
 }
 
-QString Money::toPlainString() const
-{
-    QString s = format(u"0.0000");
-    if (s.contains(u'.')) {
-        while (s.endsWith(u'0')) s.chop(1);
-        if (s.endsWith(u'.')) s.chop(1);
-    }
-    return s;
-}
+QString Money::toPlainString() const { return decimalText(raw_, Places, false, true); }
 
 Money Money::operator-() const { return fromRaw(checked(-static_cast<__int128>(raw_))); }
 

@@ -34,9 +34,14 @@ public:
     static Money fromUnits(int64_t units);
 
     // Text typed in a box: optional blanks, optional "-", digits with an optional "." and
-    // "," thousands separators between digit groups. More than four decimals round half-even.
-    // Empty or malformed text, and a number beyond the amount limit, give no value.
+    // "," thousands separators between digit groups, at most four decimals. Empty or malformed
+    // text, a number with more than four decimals (hasMoreDecimals) and a number beyond the
+    // amount limit give no value: what was typed is never stored as another number.
     static std::optional<Money> parse(QStringView text);
+    // True when more than four digits follow the text's first ".": a figure no amount or
+    // quantity holds ("12.34567", "0.00005"). The number boxes refuse it with their numeric
+    // notice.
+    static bool hasMoreDecimals(QStringView text);
     // True when the text is a well-formed number (as parse() reads it) beyond the amount limit:
     // the box is refused with TooLargeMessage rather than as "not a number".
     static bool isTooLarge(QStringView text);
@@ -46,7 +51,8 @@ public:
     // the text begins with (leading blanks, an optional sign, digits, one "." and digits), read up
     // to the first character that cannot continue it; zero when the text does not begin with a
     // number ("12.50x" gives 12.5, "." and "abc" give 0). More than four decimals round
-    // half-even; a number beyond the amount limit raises core::Error.
+    // half-even (the number boxes keep them out: hasMoreDecimals); a number beyond the amount
+    // limit raises core::Error.
     static Money leadingValue(QStringView text);
     // A value read from the database (number, text or null); null reads as zero. A floating-point
     // value is read through its shortest decimal text and rounded half-even to four places, so

@@ -14,6 +14,9 @@ Settings Settings::load()
     s.PrivilegedUser = file.value(QStringLiteral("PrivilegedUser"), s.PrivilegedUser).toString();
     s.DataDir = file.value(QStringLiteral("DataDir"), s.DataDir).toString();
     s.TutorialUrl = file.value(QStringLiteral("TutorialUrl"), s.TutorialUrl).toString();
+    bool ok = false;
+    const int wait = file.value(QStringLiteral("WriterWaitSeconds"), s.WriterWaitSeconds).toInt(&ok);
+    if (ok && wait > 0) s.WriterWaitSeconds = wait;
     return s;
 }
 

@@ -15,6 +15,10 @@ struct Settings {
     QString PrivilegedUser = QStringLiteral("QWTELS");
     // The data folder, which holds the company files, pictures and reports; empty means the default location.
     QString DataDir;
+    // How long a save or a report fill waits for the company file while other users work on it
+    // (seconds): the wait shows with Cancel after a second, and past this the work is refused
+    // with the busy notice.
+    int WriterWaitSeconds = 60;
     // The address "Watch Video Tutorial" opens.
     QString TutorialUrl = QStringLiteral("https://korvana.example/tutorial");
 

@@ -5,6 +5,7 @@
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "db/ValueSets.h"
+#include "db/WriterTurn.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -29,6 +30,14 @@ std::function<void(bool)>& lockWaitHook()
     return hook;
 }
 
+std::function<bool(qint64)>& waitPoll()
+{
+    static std::function<bool(qint64)> poll;
+    return poll;
+}
+
+QAtomicInt waitCeiling = Connection::DefaultWaitCeilingMs;
+
 }  // namespace
 
 DbError DbError::from(const QSqlError& e)
@@ -41,17 +50,12 @@ DbError DbError::from(const QSqlError& e)
     return DbError(t.isEmpty() ? QStringLiteral("Unknown database error.") : t, ok ? code : 0);
 }
 
-// The busy handler: waits in short steps while another program holds the lock, up to
-// LockWaitMs, telling the hook when the wait begins.
+// The busy handler: waits in short steps while another program holds the lock, for as long as
+// the connection keeps waiting.
 int lockWait(void* connection, int attempt)
 {
     auto* c = static_cast<Connection*>(connection);
-    if (attempt == 0) {
-        c->lockWait_.start();
-        if (!c->waiting_ && lockWaitHook()) lockWaitHook()(true);
-        c->waiting_ = true;
-    }
-    if (c->lockWait_.elapsed() >= Connection::LockWaitMs) return 0;
+    if (!c->keepWaiting()) return 0;
     sqlite3_sleep(attempt < 10 ? 5 : 25);
     return 1;
 }
@@ -76,11 +80,73 @@ std::function<void(bool)> Connection::setLockWaitHook(std::function<void(bool)> 
     return std::exchange(lockWaitHook(), std::move(hook));
 }
 
+std::function<bool(qint64)> Connection::setWaitPoll(std::function<bool(qint64)> poll)
+{
+    return std::exchange(waitPoll(), std::move(poll));
+}
+
+void Connection::setWaitCeilingMs(int ms) { waitCeiling.storeRelaxed(std::max(0, ms)); }
+
+int Connection::waitCeilingMs() { return waitCeiling.loadRelaxed(); }
+
+bool Connection::keepWaiting()
+{
+    if (!waiting_) {
+        waiting_ = true;
+        waitCancelled_ = false;
+        lockWait_.start();
+        if (lockWaitHook()) lockWaitHook()(true);
+    }
+    if (waitCancelled_) return false;
+    const qint64 waited = lockWait_.elapsed();
+    if (waited >= waitCeilingMs()) return false;
+    if (waitPoll()) {
+        // The poll may let events run (the wait window); nothing they do may use this connection
+        // while it waits.
+        inWait_ = true;
+        bool go = true;
+        try {
+            go = waitPoll()(waited);
+        } catch (...) {}
+        inWait_ = false;
+        if (!go) {
+            waitCancelled_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
 void Connection::lockWaitOver()
 {
     if (!waiting_) return;
     waiting_ = false;
     if (lockWaitHook()) lockWaitHook()(false);
+}
+
+void Connection::failed(const QSqlError& error) const
+{
+    if (waitCancelled_) throw core::Cancelled();
+    throw DbError::from(error);
+}
+
+void Connection::takeTurn()
+{
+    if (!turn_) return;
+    if (inTick_ || inWait_)
+        throw DbError(QStringLiteral("The company file is busy with another piece of work. Try again in a moment."));
+    struct WaitEnd {
+        Connection* c;
+        ~WaitEnd() { c->lockWaitOver(); }
+    } waitEnd{this};
+    if (turn_->take([this] { return keepWaiting(); })) return;
+    if (waitCancelled_) throw core::Cancelled();
+    throw DbError(QString::fromLatin1(InUseText), 5);
+}
+
+void Connection::releaseTurn()
+{
+    if (turn_) turn_->release();
 }
 
 namespace {
@@ -203,20 +269,20 @@ void distrust(sqlite3* h)
 
 }  // namespace
 
-void Connection::openDatabase(bool readOnly)
+void Connection::openDatabase(Access access)
 {
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(path_);
-    if (readOnly) db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (access == Access::ForeignRead) db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db_.open()) throw DbError::from(db_.lastError());
     sqlite3* h = sqliteHandle(db_);
     if (!h) throw DbError(QStringLiteral("The database driver is not SQLite."));
     // Our own busy handler in place of a plain timeout: it waits just as long, and lets the
     // windows show that they wait.
     sqlite3_busy_handler(h, &lockWait, this);
-    // A reader changes nothing, not even the journal mode.
-    if (readOnly) distrust(h);
-    else applyPragmas();
+    // A reader changes nothing, not even the journal mode; a private copy needs no pragma.
+    if (access == Access::Company) applyPragmas();
+    else distrust(h);
 }
 
 void Connection::setProgressTick(std::function<bool()> tick)
@@ -237,7 +303,7 @@ void Connection::applyPragmas()
 std::shared_ptr<Connection> Connection::openRaw(const QString& path)
 {
     std::shared_ptr<Connection> c(new Connection(path));
-    c->openDatabase();
+    c->openDatabase(Access::Company);
     return c;
 }
 
@@ -267,10 +333,10 @@ void Connection::refuseOpening(const DbError& e, const QString& path)
     throw DbError(QStringLiteral("'%1' is not a company file.").arg(shown));
 }
 
-void Connection::openChecked(bool readOnly)
+void Connection::openChecked(Access access)
 {
     try {
-        openDatabase(readOnly);
+        openDatabase(access);
     } catch (const DbError& e) {
         refuseOpening(e, path_);
     }
@@ -302,17 +368,18 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
         throw DbError(QStringLiteral("The company file '%1' or its folder is read-only.").arg(QDir::toNativeSeparators(path)));
 
     std::shared_ptr<Connection> c(new Connection(path));
-    c->openChecked(false);
+    c->openChecked(Access::Company);
     checkCompany(*c, dbPassword);
+    c->turn_ = std::make_unique<WriterTurn>(path);
     Schema::upgrade(*c);
     return c;
 }
 
-std::shared_ptr<Connection> Connection::openReadOnly(const QString& path, const QString& dbPassword)
+std::shared_ptr<Connection> Connection::openForeign(const QString& path, const QString& dbPassword, int& version)
 {
     checkFile(path);
     std::shared_ptr<Connection> c(new Connection(path));
-    c->openChecked(true);
+    c->openChecked(Access::ForeignRead);
     // The one table read before the file is known to be a company file: it must be a plain
     // table of stored columns (a view over an endless query would never return).
     Schema::TableShape meta;
@@ -323,14 +390,58 @@ std::shared_ptr<Connection> Connection::openReadOnly(const QString& path, const 
     }
     if (meta.kind != Schema::TableShape::Kind::Table || !meta.computed.isEmpty())
         throw DbError(QStringLiteral("'%1' is not a company file.").arg(QDir::toNativeSeparators(path)));
-    const int version = checkCompany(*c, dbPassword);
+    version = checkCompany(*c, dbPassword);
     Schema::refuseNewer(version);
-    // An older file would need an upgrade, which a read-only connection cannot run.
-    if (version != Schema::CurrentVersion)
-        throw DbError(QStringLiteral("'%1' has schema version %2; this program reads version %3.")
-                          .arg(QDir::toNativeSeparators(path))
-                          .arg(version)
-                          .arg(Schema::CurrentVersion));
+    Schema::refuseStoredCode(*c);
+    return c;
+}
+
+std::shared_ptr<Connection> Connection::openReadOnly(const QString& path, const QString& dbPassword)
+{
+    int version = 0;
+    std::shared_ptr<Connection> c = openForeign(path, dbPassword, version);
+    if (version == Schema::CurrentVersion) return c;
+    return openUpgradedCopy(std::move(c), version, dbPassword);
+}
+
+std::shared_ptr<Connection> Connection::openUpgradedCopy(std::shared_ptr<Connection> source, int version,
+                                                         const QString& dbPassword)
+{
+    const QString shown = QDir::toNativeSeparators(source->path());
+    const auto refuse = [&](const QString& why) {
+        return DbError(QStringLiteral("'%1' has schema version %2 and cannot be read as version %3: %4")
+                           .arg(shown)
+                           .arg(version)
+                           .arg(Schema::CurrentVersion)
+                           .arg(why));
+    };
+    // The folder is its owner's only; the copy is made empty and owner-only first, then filled.
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid()) throw refuse(QStringLiteral("no temporary folder can be made (%1).").arg(folder->errorString()));
+    const QString copyPath = folder->filePath(QStringLiteral("source.korvana"));
+    {
+        QFile made(copyPath);
+        if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw refuse(QStringLiteral("the temporary copy cannot be made (%1).").arg(made.errorString()));
+    }
+    try {
+        // One consistent snapshot of the file, written by the database into the empty copy; the
+        // source connection stays read-only and distrusted throughout.
+        source->exec(QStringLiteral("VACUUM INTO :copy"), {{QStringLiteral(":copy"), copyPath}});
+        source.reset();
+        {
+            std::shared_ptr<Connection> writer(new Connection(copyPath));
+            writer->openDatabase(Access::ForeignCopy);
+            Schema::upgrade(*writer);
+        }
+    } catch (const DbError& e) {
+        throw refuse(e.text());
+    }
+    // The upgraded copy is opened as any source is, with every check of a file from elsewhere.
+    int upgraded = 0;
+    std::shared_ptr<Connection> c = openForeign(copyPath, dbPassword, upgraded);
+    if (upgraded != Schema::CurrentVersion) throw refuse(QStringLiteral("the upgrade did not finish."));
+    c->copyFolder_ = std::move(folder);
     return c;
 }
 
@@ -390,7 +501,7 @@ std::shared_ptr<detail::Statement> Connection::prepared(const QString& sql)
     auto s = std::make_shared<detail::Statement>();
     s->q = QSqlQuery(db_);
     s->q.setForwardOnly(true);
-    if (!s->q.prepare(sql)) throw DbError::from(s->q.lastError());
+    if (!s->q.prepare(sql)) failed(s->q.lastError());
     // The value sets a statement names keep their values for the statement's whole life.
     for (const auto& [name, value] : valueSetBinds(sql)) s->q.bindValue(name, value);
     if (!schema && found == statements_.cend()) {
@@ -404,7 +515,8 @@ std::shared_ptr<detail::Statement> Connection::prepared(const QString& sql)
 Query Connection::query(const QString& sql, const Binds& binds)
 {
     if (!db_.isOpen()) throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
-    if (inTick_) throw DbError(QStringLiteral("The company file is busy with another piece of work. Try again in a moment."));
+    if (inTick_ || inWait_)
+        throw DbError(QStringLiteral("The company file is busy with another piece of work. Try again in a moment."));
     if (observer_) observer_(sql, binds);
     // Preparing may wait for a lock too (the schema is read then); either wait ends here.
     struct WaitEnd {
@@ -426,7 +538,7 @@ Query Connection::query(const QString& sql, const Binds& binds)
         for (const auto& b : binds) s.boundNames.append(b.first);
     }
     for (const auto& [name, value] : binds) s.q.bindValue(name, value);
-    if (!s.q.exec()) throw DbError::from(s.q.lastError());
+    if (!s.q.exec()) failed(s.q.lastError());
     return result;
 }
 

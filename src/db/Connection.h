@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
@@ -20,8 +21,10 @@
 
 namespace db {
 
-// What the user reads when another user or program kept the company file locked past the wait
-// (LockWaitMs): the statement, or the transaction it began, wrote nothing.
+class WriterTurn;
+
+// What the user reads when another user or program kept the company file locked past the wait's
+// ceiling (Connection::waitCeilingMs): the statement, or the transaction it began, wrote nothing.
 inline constexpr const char* InUseText =
     "The company file is busy with another user or program. Nothing was changed; try again in a moment.";
 
@@ -102,11 +105,15 @@ public:
     // Opens a company file; raises DbError with a text for the user on any failure.
     static std::shared_ptr<Connection> open(const QString& path, const QString& dbPassword);
     // Opens a company file only for reading (a source to copy from): the checks of open() but
-    // the one that the file be writable, and no upgrade; a file of another schema version is
-    // refused. Nothing can write through the connection. The file may come from elsewhere, so
-    // nothing stored in it runs: views and triggers are switched off for the connection, the
-    // functions its schema may call are the harmless ones, values are capped at a megabyte, and
-    // the meta table must be a plain table before it is read.
+    // the one that the file be writable. Nothing can write through the connection, and the file
+    // itself never changes. The file may come from elsewhere, so nothing stored in it runs:
+    // views and triggers are switched off for the connection, the functions its schema may call
+    // are the harmless ones, values are capped at a megabyte, the meta table must be a plain
+    // table before it is read, and a file holding a trigger, a virtual table or a computed
+    // column is refused before any other table is read. A file of an older schema version is
+    // read through an upgraded copy (owner-only, in a temporary folder of its own that goes with
+    // the connection), made and upgraded under the same restrictions; a file of a newer version
+    // is refused.
     static std::shared_ptr<Connection> openReadOnly(const QString& path, const QString& dbPassword);
     // Opens or creates an SQLite file without the company checks (building the template).
     static std::shared_ptr<Connection> openRaw(const QString& path);
@@ -152,12 +159,26 @@ public:
     static constexpr int StatementCacheSize = 256;
     int cachedStatements() const { return static_cast<int>(statements_.size()); }
 
-    // Called with true when a statement starts to wait for a lock that another program holds on
-    // the file (for up to LockWaitMs), and with false when that wait is over; the windows show
-    // the wait cursor meanwhile. One hook for the program, set at start-up; returns the hook it
-    // replaces.
+    // Waiting for the file. A writer waits for its turn (WriterTurn: in order of arrival among
+    // every program writing the file) before it begins its transaction; any statement may wait
+    // for a lock that another program holds for a moment (a reader while a writer commits, a
+    // commit while readers finish). A wait lasts until the file is free, until the user gives up
+    // (the statement or transaction raises core::Cancelled, nothing written) or until the ceiling
+    // (then DbError with InUseText, nothing written).
+    //
+    // Called with true when a wait begins and with false when it is over; the windows show the
+    // wait cursor meanwhile. One hook for the program, set at start-up; returns the hook it
+    // replaces. Called on the waiting connection's thread.
     static std::function<void(bool waiting)> setLockWaitHook(std::function<void(bool waiting)> hook);
-    static constexpr int LockWaitMs = 5000;
+    // Asked every few hundredths of a second while a wait lasts, with the milliseconds waited so
+    // far; false gives up the wait (the user cancelled). The windows show that they wait, with
+    // Cancel, after a second. Nothing may use the waiting connection meanwhile: a statement
+    // started from the hook is refused. Returns the hook it replaces.
+    static std::function<bool(qint64 waitedMs)> setWaitPoll(std::function<bool(qint64 waitedMs)> poll);
+    // The longest wait, in milliseconds (a setting of the program).
+    static constexpr int DefaultWaitCeilingMs = 60000;
+    static void setWaitCeilingMs(int ms);
+    static int waitCeilingMs();
 
     // Called with every statement and its binds just before it runs (the query-plan guard
     // records what a piece of program work runs); empty by default.
@@ -171,21 +192,39 @@ public:
 
 private:
     friend class DbTransaction;
+    // How a file is opened: a company file of this program (written, its pragmas set), a file
+    // from elsewhere that is only read, or the private copy of such a file that is upgraded
+    // before it is read (written, but as distrusted as the file it came from).
+    enum class Access { Company, ForeignRead, ForeignCopy };
     explicit Connection(QString path);
-    void openDatabase(bool readOnly = false);
+    void openDatabase(Access access = Access::Company);
     void applyPragmas();
     // The checks of a company file before the driver opens it (present, an SQLite header).
     static void checkFile(const QString& path);
     // The checks of an opened company file; returns its schema version.
     static int checkCompany(Connection& c, const QString& dbPassword);
     // Opens the driver connection of a company file; a failure says what is true of the file.
-    void openChecked(bool readOnly);
+    void openChecked(Access access);
+    // The checks of openReadOnly up to the schema version, which it returns.
+    static std::shared_ptr<Connection> openForeign(const QString& path, const QString& dbPassword, int& version);
+    // Reads an older file through an upgraded copy of it (openReadOnly).
+    static std::shared_ptr<Connection> openUpgradedCopy(std::shared_ptr<Connection> source, int version,
+                                                        const QString& dbPassword);
     // Raises the refusal of an opening that failed with `e`: in use, damaged or not a company file.
     [[noreturn]] static void refuseOpening(const DbError& e, const QString& path);
 
     friend int lockWait(void* connection, int attempt);
-    // Ends a lock wait that the last statement began.
+    // One poll of a wait (begun at the first): false when it is to end, at the ceiling or because
+    // the user gave up (waitCancelled_).
+    bool keepWaiting();
+    // Ends a wait that the last statement or turn began.
     void lockWaitOver();
+    // The failure of a statement: core::Cancelled when the user gave up its wait.
+    [[noreturn]] void failed(const QSqlError& error) const;
+    // The writers' turn, taken by a transaction before it begins and given back when it ends
+    // (DbTransaction). Connections that are not to a company file have none.
+    void takeTurn();
+    void releaseTurn();
 
     QString path_;
     QString name_;
@@ -193,10 +232,16 @@ private:
     int depth_ = 0;
     QElapsedTimer lockWait_;
     bool waiting_ = false;
+    bool waitCancelled_ = false;
+    bool inWait_ = false;
+    std::unique_ptr<WriterTurn> turn_;
     std::function<bool()> progressTick_;
     bool inTick_ = false;
     friend int progressTick(void* connection);
     StatementObserver observer_;
+    // The temporary folder of an upgraded copy that this connection reads; removed, with the
+    // copy, after the connection has closed it.
+    std::unique_ptr<QTemporaryDir> copyFolder_;
     // Prepared statements by their text.
     QHash<QString, std::shared_ptr<detail::Statement>> statements_;
     // The cached statement of this text, prepared now when there is none or it is in use.

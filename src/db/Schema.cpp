@@ -140,4 +140,23 @@ QStringList triggersOf(Connection& c)
     return names;
 }
 
+void refuseStoredCode(Connection& c)
+{
+    const QStringList triggers = triggersOf(c);
+    if (!triggers.isEmpty())
+        throw DbError(QStringLiteral("it holds the trigger %1; a company file holds none.").arg(triggers.first()));
+    QStringList tables;
+    Query q =
+        c.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!' "
+                               "ORDER BY name"));
+    while (q.next()) tables << q.text(QStringLiteral("name"));
+    for (const QString& table : tables) {
+        const TableShape shape = shapeOf(c, table);
+        if (shape.kind == TableShape::Kind::Virtual)
+            throw DbError(QStringLiteral("%1 is a virtual table, not a table.").arg(table));
+        if (!shape.computed.isEmpty())
+            throw DbError(QStringLiteral("the column %1 of %2 is computed.").arg(shape.computed.first(), table));
+    }
+}
+
 }  // namespace db::Schema

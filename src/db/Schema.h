@@ -13,7 +13,7 @@ class Connection;
 // and the schema version a company file carries in its meta table.
 namespace Schema {
 
-inline constexpr int CurrentVersion = 5;
+inline constexpr int CurrentVersion = 6;
 
 // Splits a script into statements: each ends with ";" at the end of a line; whole lines
 // starting with "--" are comments.
@@ -48,6 +48,11 @@ TableShape shapeOf(Connection& c, const QString& table);
 
 // The names of the triggers a file holds (the template holds none).
 QStringList triggersOf(Connection& c);
+
+// Refuses, with a DbError naming it, a file that holds code of its own that reading or copying
+// its tables would run: a trigger, a virtual table or a computed column (a company file holds
+// none). Reads the file's schema only.
+void refuseStoredCode(Connection& c);
 
 }  // namespace Schema
 }  // namespace db

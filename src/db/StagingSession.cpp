@@ -1,5 +1,7 @@
 #include "db/StagingSession.h"
 
+#include "db/FilesBeside.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,15 +35,6 @@ bool wellFormed(const QString& key)
     return shape.match(key).hasMatch();
 }
 
-// The company file as the file system names it, links resolved: every program copy finds the
-// same lock files, whichever path it opened the company by.
-QString companyName(const QString& companyPath)
-{
-    const QFileInfo info(companyPath);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
-}
-
 enum class Lock { Taken, Held, Unknown };
 
 // Opens a lock file (never creating it) and takes its write lock without waiting. Taken hands
@@ -72,10 +65,7 @@ void removeTaken(const QString& path, sqlite3* held)
 
 }  // namespace
 
-QString StagingSession::lockPath(const QString& companyPath, const QString& key)
-{
-    return companyName(companyPath) + Marker + key;
-}
+QString StagingSession::lockPath(const QString& companyPath, const QString& key) { return fileBeside(companyPath, Marker + key); }
 
 StagingSession::StagingSession(const QString& companyPath) : company_(companyPath)
 {
@@ -90,7 +80,7 @@ StagingSession::StagingSession(const QString& companyPath) : company_(companyPat
                 QStringLiteral("The window cannot mark its session beside the company file: %1").arg(file.errorString()));
         file.close();
         // Whoever can open the company file can tell whether the session is alive.
-        QFile::setPermissions(path, QFileInfo(companyName(company_)).permissions());
+        QFile::setPermissions(path, QFileInfo(companyFileName(company_)).permissions());
         sqlite3* held = nullptr;
         if (takeLock(path, held) != Lock::Taken) continue;
         // Held, and still in place: from now on nobody else can remove it.
@@ -133,7 +123,7 @@ int StagingSession::removeEnded(Connection& c, const char* stagingTable, const S
     // staged, or whose lines another user's clean-up never looks at) go as well: a lock nobody
     // holds is taken, and its file removed. A session that is just being made keeps its file:
     // it checks, once it holds its lock, that the file is still there.
-    const QFileInfo company(companyName(c.path()));
+    const QFileInfo company(companyFileName(c.path()));
     const QString prefix = company.fileName() + Marker;
     const QStringList files = company.dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : files) {

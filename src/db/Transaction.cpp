@@ -4,8 +4,18 @@ namespace db {
 
 DbTransaction::DbTransaction(Connection& c, Mode) : c_(c), level_(c.depth_)
 {
-    if (level_ == 0) c_.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    else c_.exec(QStringLiteral("SAVEPOINT sp%1").arg(level_));
+    if (level_ == 0) {
+        // The writer's turn first, then the file's write lock: in order of arrival.
+        c_.takeTurn();
+        try {
+            c_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        } catch (...) {
+            c_.releaseTurn();
+            throw;
+        }
+    } else {
+        c_.exec(QStringLiteral("SAVEPOINT sp%1").arg(level_));
+    }
     ++c_.depth_;
 }
 
@@ -22,10 +32,13 @@ DbTransaction::~DbTransaction()
 void DbTransaction::commit()
 {
     if (!open_) return;
+    // A commit that fails (it waited for readers past the ceiling, or the user gave up) leaves the
+    // transaction open, and the guard rolls it back.
     if (level_ == 0) c_.exec(QStringLiteral("COMMIT"));
     else c_.exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(level_));
     open_ = false;
     --c_.depth_;
+    if (level_ == 0) c_.releaseTurn();
 }
 
 void DbTransaction::rollback()
@@ -34,6 +47,10 @@ void DbTransaction::rollback()
     open_ = false;
     --c_.depth_;
     if (level_ == 0) {
+        struct TurnEnd {
+            Connection& c;
+            ~TurnEnd() { c.releaseTurn(); }
+        } turnEnd{c_};
         c_.exec(QStringLiteral("ROLLBACK"));
     } else {
         c_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(level_));

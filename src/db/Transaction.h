@@ -8,10 +8,12 @@ namespace db {
 //
 // Every transaction begins as a writer (BEGIN IMMEDIATE), also one that reads before it writes
 // or that only fills work rows and rolls back: it takes the file's write lock before its first
-// read, waiting within the connection's lock wait (Connection::LockWaitMs, the wait cursor
-// showing) while another user or program commits. A transaction that began as a reader and
-// then wrote could not wait for that commit and would fail at once. When the wait runs out the
-// begin raises DbError with InUseText and nothing has been written.
+// read. A transaction that began as a reader and then wrote could not wait for another writer's
+// commit and would fail at once. Before it begins, the writer waits for its turn among the
+// writers of the file, in order of arrival (WriterTurn), and keeps the turn until it commits or
+// rolls back; the windows show the wait after a second, with Cancel. When the user cancels the
+// begin raises core::Cancelled, past the ceiling (Connection::waitCeilingMs) DbError with
+// InUseText; nothing has been written either way.
 class DbTransaction {
 public:
     // Both names begin a writer. Deferred is kept as another name for Immediate so that calls

@@ -5,6 +5,7 @@
 #include "core/StaleFiles.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
+#include "db/WriterTurn.h"
 #include "shell/PracticeCompany.h"
 
 #include <QDir>
@@ -139,7 +140,7 @@ void DataFolder::makeFolders()
 
 void DataFolder::removeLeftovers() const
 {
-    static const QRegularExpression leftover(QStringLiteral("^\\..+\\.korvana-tmp-[A-Za-z0-9]{6}(-journal)?$"));
+    static const QRegularExpression leftover(QStringLiteral("^\\..+\\.korvana-tmp-[A-Za-z0-9]{6}(-journal|-turn)?$"));
     for (const QString& folder : {dtDir(), QFileInfo(templatePath()).absolutePath(), pictureDir()})
         core::removeStaleTemporaries(folder, leftover);
 }
@@ -217,7 +218,9 @@ void DataFolder::buildPractice()
         auto c = db::Connection::open(tmp->fileName(), options_.dbPassword);
         PracticeCompany::fill(*c, options_.strength);
     }
+    // Nobody else knows the temporary file: its journal and its writers' turn file go with it.
     QFile::remove(tmp->fileName() + QStringLiteral("-journal"));
+    QFile::remove(db::WriterTurn::turnPath(tmp->fileName()));
     // A file the user owns: renamed into place only while the name is free.
     if (!QFile::rename(tmp->fileName(), target)) {
         if (QFileInfo::exists(target)) return;

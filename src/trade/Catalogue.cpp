@@ -1,6 +1,7 @@
 #include "trade/Catalogue.h"
 
 #include "core/Error.h"
+#include "db/SqlText.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "trade/StoredAmount.h"
@@ -60,17 +61,19 @@ QString orderBy(SortOrder order)
     return {};
 }
 
-// The stored texts of `column` in `table` equal to `text` without regard to letter case, each
-// with the row's `key` (the column itself when the rows have no key of their own).
+// The stored texts of `column` in `table` equal to `text` as names are compared (without the
+// blanks around them and without regard to letter case), each with the row's `key` (the column
+// itself when the rows have no key of their own).
 QList<QPair<QString, QString>> matchingAnyCase(db::Connection& c, const char* table, const QString& key, const QString& column,
                                                const QString& text)
 {
     QList<QPair<QString, QString>> found;
-    if (plainAscii(text)) {
+    const QString typed = text.trimmed();
+    if (plainAscii(typed)) {
         // The database folds the case of English letters.
-        db::Query q =
-            c.query(QStringLiteral("SELECT DISTINCT %2, %3 FROM %1 WHERE LOWER(%3) = LOWER(:t)").arg(s(table), key, column),
-                    {{s(":t"), text}});
+        db::Query q = c.query(QStringLiteral("SELECT DISTINCT %2, %3 FROM %1 WHERE %4 = %5")
+                                  .arg(s(table), key, column, db::sql::nameKey(column), db::sql::nameKey(s(":t"))),
+                              {{s(":t"), typed}});
         while (q.next()) found.append({q.value(0).toString(), q.value(1).toString()});
         return found;
     }
@@ -78,7 +81,7 @@ QList<QPair<QString, QString>> matchingAnyCase(db::Connection& c, const char* ta
     db::Query q = c.query(QStringLiteral("SELECT DISTINCT %2, %3 FROM %1").arg(s(table), key, column));
     while (q.next()) {
         const QString stored = q.value(1).toString();
-        if (stored.compare(text, Qt::CaseInsensitive) == 0) found.append({q.value(0).toString(), stored});
+        if (stored.trimmed().compare(typed, Qt::CaseInsensitive) == 0) found.append({q.value(0).toString(), stored});
     }
     return found;
 }
@@ -123,8 +126,9 @@ std::optional<QString> UnitStore::find(const QString& unit)
     return found.first();
 }
 
-void UnitStore::save(const QString& unit)
+void UnitStore::save(const QString& typed)
 {
+    const QString unit = typed.trimmed();
     if (unit.isEmpty()) throw core::Error(s(Msg::UnitEmpty));
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     const QStringList stored = matching(db::tables::Unit, s("tuNit"), unit);
@@ -183,8 +187,9 @@ QString CategoryStore::nextCode()
     throw core::Error(s(Msg::NoCategoryCodeLeft));
 }
 
-QString CategoryStore::add(const QString& code, const QString& name, bool redrawTakenCode)
+QString CategoryStore::add(const QString& code, const QString& typedName, bool redrawTakenCode)
 {
+    const QString name = typedName.trimmed();
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     refuseTakenName(name, QString());
     QString stored = code;
@@ -197,15 +202,18 @@ QString CategoryStore::add(const QString& code, const QString& name, bool redraw
     return stored;
 }
 
-void CategoryStore::rename(const QString& code, const QString& newName)
+void CategoryStore::rename(const QString& code, const QString& typedName)
 {
+    const QString newName = typedName.trimmed();
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     const std::optional<Category> old = find(code);
     if (!old) throw core::Error(s(Msg::CategoryGone).arg(code));
     refuseTakenName(newName, code);
+    const QStringList moving = itemSpellings(*old);
     c_.update(db::tables::ItemGroup, {{s("tGroupCode"), code}}, {{s("tGroupName"), bound(newName)}, {s("tuNit"), s("pp")}});
-    c_.exec(QStringLiteral("UPDATE %1 SET tGroupName = :new WHERE tGroupName = :old").arg(ItemTable),
-            {{s(":new"), bound(newName)}, {s(":old"), old->name}});
+    for (const QString& spelling : moving)
+        c_.exec(QStringLiteral("UPDATE %1 SET tGroupName = :new WHERE tGroupName = :old").arg(ItemTable),
+                {{s(":new"), bound(newName)}, {s(":old"), spelling}});
     t.commit();
 }
 
@@ -215,9 +223,26 @@ void CategoryStore::refuseTakenName(const QString& name, const QString& ownCode)
         if (code != ownCode) throw core::Error(s(Msg::CategoryNameExists).arg(name, code));
 }
 
-bool CategoryStore::inUse(const QString& name)
+QStringList CategoryStore::itemSpellings(const Category& row)
 {
-    return c_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tGroupName = :name").arg(ItemTable), {{s(":name"), name}});
+    // A book may hold two categories of one name in other letters or blanks (stored before names
+    // were compared so): then each keeps the items of its own spelling.
+    for (const auto& other : matchingAnyCase(c_, db::tables::ItemGroup, s("tGroupCode"), s("tGroupName"), row.name))
+        if (other.first != row.code) {
+            if (c_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tGroupName = :name").arg(ItemTable), {{s(":name"), row.name}}))
+                return {row.name};
+            return {};
+        }
+    QStringList spellings;
+    for (const auto& found : matchingAnyCase(c_, db::tables::Item, s("tGroupName"), s("tGroupName"), row.name))
+        spellings << found.second;
+    return spellings;
+}
+
+bool CategoryStore::inUse(const QString& code)
+{
+    const std::optional<Category> row = find(code);
+    return row && !itemSpellings(*row).isEmpty();
 }
 
 CategoryStore::Delete CategoryStore::remove(const QString& code)
@@ -225,7 +250,7 @@ CategoryStore::Delete CategoryStore::remove(const QString& code)
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     const std::optional<Category> row = find(code);
     if (!row) return Delete::Gone;
-    if (inUse(row->name)) return Delete::InUse;
+    if (!itemSpellings(*row).isEmpty()) return Delete::InUse;
     c_.deleteWhere(db::tables::ItemGroup, {{s("tGroupCode"), code}});
     t.commit();
     return Delete::Deleted;
@@ -258,11 +283,19 @@ std::optional<Item> ItemStore::find(const QString& code)
 
 QList<ItemListRow> ItemStore::listOf(const QString& groupName, SortOrder order)
 {
-    db::Query q = c_.query(
-        QStringLiteral("SELECT tItemCode, tItemName, tuNit, nSalePrice FROM %1 WHERE tGroupName = :name").arg(ItemTable) +
-            orderBy(order),
-        {{s(":name"), groupName}});
+    // The items of every stored spelling of the name (as names are compared).
+    QStringList marks;
+    db::Binds binds;
+    for (const auto& found : matchingAnyCase(c_, db::tables::Item, s("tGroupName"), s("tGroupName"), groupName)) {
+        marks << QStringLiteral(":g%1").arg(marks.size());
+        binds.append({marks.last(), found.second});
+    }
     QList<ItemListRow> rows;
+    if (marks.isEmpty()) return rows;
+    db::Query q = c_.query(QStringLiteral("SELECT tItemCode, tItemName, tuNit, nSalePrice FROM %1 WHERE tGroupName IN (%2)")
+                                   .arg(ItemTable, marks.join(QStringLiteral(", "))) +
+                               orderBy(order),
+                           binds);
     while (q.next()) rows.append({q.text(s("tItemCode")), q.text(s("tItemName")), q.text(s("tuNit")), q.money(s("nSalePrice"))});
     return rows;
 }

@@ -41,8 +41,9 @@ using SortOrder = db::SortOrder;
 
 // --- units ----------------------------------------------------------------------------------------
 
-// Units are one unit whatever their letter case: "Pcs" and "PCS" are the same unit everywhere
-// (save, delete and the in-use check).
+// Units are one unit whatever their letter case and the blanks around them: "Pcs", "PCS" and
+// " Pcs " are the same unit everywhere (save, delete and the in-use check). A unit is stored
+// without those blanks.
 class UnitStore {
 public:
     explicit UnitStore(db::Connection& c) : c_(c) {}
@@ -87,18 +88,19 @@ public:
     // The highest three-digit code plus one ("001" on an empty table), skipping codes in use;
     // past "999" raises core::Error(NoCategoryCodeLeft). Never returns a code that exists.
     QString nextCode();
-    // A new category: one INSERT (unit "pp"). A code taken meanwhile by another user is redrawn
-    // inside the write transaction when `redrawTakenCode`, else refused. A name that another
-    // category holds, in any letter case (as units are compared), is refused with
+    // A new category: one INSERT (unit "pp"), its name stored without the blanks around it. A
+    // code taken meanwhile by another user is redrawn inside the write transaction when
+    // `redrawTakenCode`, else refused. A name that another category holds, in any letter case
+    // and with any blanks around it (as units are compared), is refused with
     // CategoryNameExists, also when another user stored it meanwhile. Returns the code stored.
     QString add(const QString& code, const QString& name, bool redrawTakenCode = true);
-    // An edited category: in one transaction, the category row takes the new name and every item
-    // of its stored name moves to the new name. Raises core::Error(CategoryGone) when the code is
-    // no longer stored, and CategoryNameExists when another category holds the new name (the
-    // category's own name in another case is fine).
+    // An edited category: in one transaction, the category row takes the new name (without the
+    // blanks around it) and every item of its stored name (itemSpellings) moves to the new name.
+    // Raises core::Error(CategoryGone) when the code is no longer stored, and CategoryNameExists
+    // when another category holds the new name (the category's own name in another case is fine).
     void rename(const QString& code, const QString& newName);
-    // True when an item names the category.
-    bool inUse(const QString& name);
+    // True when an item names the category with this code (itemSpellings).
+    bool inUse(const QString& code);
     enum class Delete { Deleted, InUse, Gone };
     // Deletes the category with this code (not others of the same name), refused while an item
     // names it; check and delete in one transaction.
@@ -107,6 +109,10 @@ public:
 private:
     // Refuses `name` when a category other than `ownCode` holds it in any letter case.
     void refuseTakenName(const QString& name, const QString& ownCode);
+    // The category names of the items that belong to the category: its name as compared (in
+    // any letter case, with any blanks around it); where another category holds the same name
+    // so (two spellings stored before names were compared as read), its own spelling only.
+    QStringList itemSpellings(const Category& row);
 
     db::Connection& c_;
 };
@@ -137,7 +143,7 @@ public:
     explicit ItemStore(db::Connection& c) : c_(c) {}
 
     std::optional<Item> find(const QString& code);
-    // The items of one category (by name) in the chosen order.
+    // The items of one category (by name, as names are compared) in the chosen order.
     QList<ItemListRow> listOf(const QString& groupName, SortOrder order);
 
     // The next free code of the category: its code followed by the highest five-digit serial

@@ -108,7 +108,8 @@ void c01frmGroup::editCurrentRow()
 
 void c01frmGroup::save()
 {
-    if (!categories_ || txtCode->text().isEmpty() || txtGroupName->text().isEmpty()) return;
+    // A name is taken without the blanks around it: blanks alone are no name.
+    if (!categories_ || txtCode->text().isEmpty() || txtGroupName->text().trimmed().isEmpty()) return;
     // A new category is added (its code drawn again if another user took it meanwhile); an
     // edited one is renamed with its items in one transaction.
     const bool failed = refused([&] {
@@ -127,7 +128,7 @@ void c01frmGroup::deleteRecord()
     const std::optional<Category> row = categories_->find(loadedCode_);
     const QString name = row ? row->name : StoredGroupName;
     const QString refusal = QStringLiteral("You cannot Delete '%1' because it is declared as a Unit.").arg(name);
-    if (!deleteUnlessInUse(row && categories_->inUse(name), refusal,
+    if (!deleteUnlessInUse(row && categories_->inUse(loadedCode_), refusal,
                            QStringLiteral("Are you Sure, You want to Delete '%1' Category ?").arg(name),
                            [&] { return categories_->remove(loadedCode_) != CategoryStore::Delete::InUse; }))
         return;

@@ -1,11 +1,21 @@
 #include "trade/ItemLookup.h"
 
 #include "db/Connection.h"
+#include "db/SqlText.h"
 #include "db/Tables.h"
+#include "trade/SerialPieces.h"
+
+#include <algorithm>
 
 namespace trade {
 
 namespace t = db::tables;
+
+namespace {
+
+QString key(const char* column) { return db::sql::nameKey(QString::fromLatin1(column)); }
+
+}  // namespace
 
 std::optional<LineItem> ItemLookup::item(const QString& code) const
 {
@@ -50,18 +60,23 @@ core::Money ItemLookup::stockOnHand(const QString& code) const
 
 QStringList ItemLookup::unsoldSerials(const QString& code, const QString& editedMemo) const
 {
-    auto q = db_.query(QStringLiteral("SELECT tDesc FROM %1 WHERE tItemCode = :c AND tDesc <> 'N/A' AND t1 = '-'")
+    // A "-" for each line bought without serial that is still in stock, then the pieces a sale
+    // may take, counted as the memo store counts them.
+    auto q = db_.query(QStringLiteral("SELECT tDesc FROM %1 WHERE tItemCode = :c AND tDesc = '-' AND t1 = '-'")
                            .arg(QString::fromLatin1(t::Purchase)),
                        {{":c", code}});
     QStringList out;
     while (q.next()) out << q.text("tDesc");
+    out << SerialPieces::serialsInStock(db_, code);
     if (editedMemo.isEmpty()) return out;
-    auto own = db_.query(QStringLiteral("SELECT tDesc FROM %1 WHERE tMemo = :m AND tItemCode = :c AND tDesc <> '-' "
-                                        "AND tDesc <> 'N/A' ORDER BY tDesc")
-                             .arg(QString::fromLatin1(t::Sale)),
+    auto own = db_.query(QStringLiteral("SELECT tDesc FROM %1 WHERE tMemo = :m AND tItemCode = :c AND %2 ORDER BY tDesc")
+                             .arg(QString::fromLatin1(t::Sale), SerialPieces::namesAPiece(QStringLiteral("tDesc"))),
                          {{":m", editedMemo}, {":c", code}});
-    while (own.next())
-        if (!out.contains(own.text("tDesc"))) out << own.text("tDesc");
+    while (own.next()) {
+        const QString serial = own.text("tDesc");
+        const bool listed = std::any_of(out.begin(), out.end(), [&](const QString& s) { return sameSerial(s, serial); });
+        if (!listed) out << serial;
+    }
     return out;
 }
 
@@ -75,13 +90,12 @@ int ItemLookup::markSoldSerials(const QString& code) const
     const QString p = QString::fromLatin1(t::Purchase);
     // Each serial's first memo comes from one pass over the item's entries of the serial index;
     // whether the serial was sold is one seek per serial on the sale lines.
-    return db_.exec(
-        QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tItemCode = :c AND t1 = '-' "
-                       "AND (tDesc, tMemo) IN (SELECT g.tDesc, g.first FROM (SELECT f.tDesc, MIN(f.tMemo) AS first FROM %1 AS f "
-                       "WHERE f.tItemCode = :c GROUP BY f.tDesc) AS g "
-                       "WHERE EXISTS (SELECT 1 FROM %2 AS s WHERE s.tItemCode = :c AND s.tDesc = g.tDesc))")
-            .arg(p, QString::fromLatin1(t::Sale)),
-        {{":c", code}});
+    return db_.exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tItemCode = :c AND t1 = '-' "
+                                   "AND (%3, tMemo) IN (SELECT g.piece, g.first FROM (SELECT %4 AS piece, MIN(f.tMemo) AS first "
+                                   "FROM %1 AS f WHERE f.tItemCode = :c GROUP BY %4) AS g "
+                                   "WHERE EXISTS (SELECT 1 FROM %2 AS s WHERE s.tItemCode = :c AND %5 = g.piece))")
+                        .arg(p, QString::fromLatin1(t::Sale), key("tDesc"), key("f.tDesc"), key("s.tDesc")),
+                    {{":c", code}});
 }
 
 QVariant ItemLookup::memoOfSerial(const QString& serial) const
@@ -90,15 +104,18 @@ QVariant ItemLookup::memoOfSerial(const QString& serial) const
     // index, and the sale lines are read by item. A serial typed at a sale that no purchase
     // line carries is looked for among all sale lines.
     // "-" stands on every line sold without a serial; it names no piece.
-    if (serial.isEmpty() || serial == QLatin1String("-")) return QVariant();
+    if (serial.trimmed().isEmpty() || serial.trimmed() == QLatin1String("-")) return QVariant();
     const QString s = QString::fromLatin1(t::Sale), p = QString::fromLatin1(t::Purchase);
-    const QVariant bought = db_.scalar(QStringLiteral("SELECT MIN(s.tMemo) FROM %1 AS s WHERE s.tDesc = :d AND s.tItemCode IN "
-                                                      "(SELECT tItemCode FROM %2 WHERE tDesc = :d)")
-                                           .arg(s, p),
+    const QVariant bought = db_.scalar(QStringLiteral("SELECT MIN(s.tMemo) FROM %1 AS s WHERE %3 = %5 AND s.tItemCode IN "
+                                                      "(SELECT tItemCode FROM %2 WHERE %4 = %5)")
+                                           .arg(s, p, key("s.tDesc"), key("tDesc"), key(":d")),
                                        {{":d", serial}});
     if (!bought.isNull()) return bought;
-    return db_.scalar(QStringLiteral("SELECT MIN(tMemo) FROM %1 WHERE tDesc = :d").arg(s), {{":d", serial}});
+    return db_.scalar(QStringLiteral("SELECT MIN(tMemo) FROM %1 WHERE %2 = %3").arg(s, key("tDesc"), key(":d")),
+                      {{":d", serial}});
 }
+
+bool sameSerial(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
 ItemLookup::StockFigures ItemLookup::stockFigures(const QString& code) const
 {

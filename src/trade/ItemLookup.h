@@ -43,15 +43,17 @@ public:
     // Opening stock + purchased - sold - returned to suppliers + returned by customers, over
     // every stored line of the item (staged lines do not count).
     core::Money stockOnHand(const QString& code) const;
-    // The serials of the item's purchase lines still in stock ("-" for each such line bought
-    // without one; never "N/A"), then the serials of the item that the stored memo being edited
-    // sells, which are offered back to it.
+    // The serials a sale line of the item may take, as the memo store counts its pieces
+    // (SerialPieces): "-" for each purchase line bought without one still in stock, then each
+    // piece in stock once (never "N/A"), then the serials of the item that the stored memo being
+    // edited sells, which are offered back to it.
     QStringList unsoldSerials(const QString& code, const QString& editedMemo = QString()) const;
     // Every serial that stands on a stored sale line of the item counts as sold: the first
     // purchase line of the item with that serial is marked, once. Returns the lines marked.
     int markSoldSerials(const QString& code) const;
-    // The lowest number of the stored sale memos with a line carrying the serial, whatever their
-    // date, user or lock; null when none does.
+    // The lowest number of the stored sale memos with a line carrying the serial (as compared:
+    // without blanks around it or regard to letter case), whatever their date, user or lock;
+    // null when none does.
     QVariant memoOfSerial(const QString& serial) const;
 
     // The item's re-order size and level and its stored stock figure (zeros for no such item).
@@ -65,5 +67,9 @@ public:
 private:
     db::Connection& db_;
 };
+
+// True when two serials name one piece: equal without the blanks around them and without regard
+// to letter case.
+bool sameSerial(const QString& a, const QString& b);
 
 }  // namespace trade

@@ -1,7 +1,9 @@
 #include "trade/MemoStaging.h"
 
 #include "db/Connection.h"
+#include "db/SqlText.h"
 #include "db/Transaction.h"
+#include "trade/SerialPieces.h"
 #include "trade/StoreChecks.h"
 #include "trade/StoredAmount.h"
 
@@ -52,7 +54,9 @@ qint64 MemoStaging::stage(StagedLine line, const QString& serialAsTyped)
     checkStorable(line.rate, QStringLiteral("The rate"));
     checkStorable(line.amount, QStringLiteral("The amount"));
     checkStorable(line.cost, QStringLiteral("The purchase price"));
-    line.serial = serialAsTyped.isEmpty() ? QStringLiteral("-") : serialAsTyped;
+    // A serial is kept without the blanks around it, in the letters typed.
+    const QString serial = serialAsTyped.trimmed();
+    line.serial = serial.isEmpty() ? QStringLiteral("-") : serial;
     if (line.warranty.isEmpty()) line.warranty = QStringLiteral("-");
 
     db::Row values{{"tMemo", line.memo},
@@ -72,9 +76,17 @@ qint64 MemoStaging::stage(StagedLine line, const QString& serialAsTyped)
 
     db::DbTransaction t(db_, db::DbTransaction::Mode::Immediate);
     checkLineToStage(db_, line.itemCode, line.quantity, line.rate, line.amount);
+    // The piece the line takes or brings must be one the memo could store.
+    SerialPieces::checkLineToStage(db_, kind_, line.itemCode, line.serial, line.date,
+                                   line.memo == QLatin1String("NIL") ? QString() : line.memo);
     db::Binds binds = owner_.binds();
-    binds += db::Binds{{":i", line.itemCode}, {":d", serialAsTyped}};
-    const QVariant found = db_.scalar(sql("SELECT MIN(extNUM1) FROM %1 WHERE %2 AND tItemCode = :i AND tDesc = :d"), binds);
+    binds += db::Binds{{":i", line.itemCode}, {":d", serial}};
+    // An empty serial never matches: each line without one is a line of its own.
+    const QVariant found =
+        serial.isEmpty() ? QVariant()
+                         : db_.scalar(sql("SELECT MIN(extNUM1) FROM %1 WHERE %2 AND tItemCode = :i AND %3 = %4")
+                                          .arg(db::sql::nameKey(QStringLiteral("tDesc")), db::sql::nameKey(QStringLiteral(":d"))),
+                                      binds);
     qint64 id = 0;
     if (found.isNull()) {
         db_.insert(kind_.staging, values);
@@ -94,7 +106,9 @@ int MemoStaging::remove(const QString& itemCode, const QString& serialText)
 {
     db::Binds binds = owner_.binds();
     binds += db::Binds{{":i", itemCode}, {":d", serialText}};
-    return db_.exec(sql("DELETE FROM %1 WHERE %2 AND tItemCode = :i AND tDesc = :d"), binds);
+    return db_.exec(sql("DELETE FROM %1 WHERE %2 AND tItemCode = :i AND %3 = %4")
+                        .arg(db::sql::nameKey(QStringLiteral("tDesc")), db::sql::nameKey(QStringLiteral(":d"))),
+                    binds);
 }
 
 int MemoStaging::clear() { return db_.exec(sql("DELETE FROM %1 WHERE %2"), owner_.binds()); }

@@ -40,13 +40,17 @@ public:
 
     // The session's lines, newest first.
     std::vector<StagedLine> lines() const;
-    // Stages a line. `serialAsTyped` is the serial box's text: the line overwrites the session's
-    // first staged line of the same item with exactly that serial, else it is added. An empty
-    // serial is stored as "-" but never matches, so each line without a serial is a new line.
-    // Returns the id of the row written. Refused (core::Error) for an item that the catalogue
-    // does not hold and for a quantity, rate or amount below zero.
+    // Stages a line. `serialAsTyped` is the serial box's text, kept without the blanks around it:
+    // the line overwrites the session's first staged line of the same item with that serial (as
+    // serials are compared: in any letters), else it is added. An empty serial is stored as "-"
+    // but never matches, so each line without a serial is a new line. Returns the id of the row
+    // written. Refused (core::Error) for an item that the catalogue does not hold, for a
+    // quantity, rate or amount below zero, and for a serial piece that the memo, once stored,
+    // could not take (a sale) or bring (a purchase): SerialPieces::checkLineToStage, the store's
+    // own rule, with `line.memo` the stored memo being edited ("NIL" for a new one).
     qint64 stage(StagedLine line, const QString& serialAsTyped);
-    // Removes the session's lines of the item with exactly this serial text; returns how many went.
+    // Removes the session's lines of the item with this serial text (as serials are compared);
+    // returns how many went.
     int remove(const QString& itemCode, const QString& serialText);
     // Removes every line of the session.
     int clear();

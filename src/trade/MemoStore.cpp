@@ -5,10 +5,12 @@
 #include "core/Error.h"
 #include "db/Connection.h"
 #include "db/DocumentNumber.h"
+#include "db/SqlText.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "db/ValueSets.h"
 #include "trade/MemoStaging.h"
+#include "trade/ReturnStore.h"
 #include "trade/SerialPieces.h"
 #include "trade/StoreChecks.h"
 #include "trade/StoredAmount.h"
@@ -28,6 +30,10 @@ MemoStore::MemoStore(db::Connection& db, const MemoKind& kind, db::StagingOwner 
 namespace {
 
 QString table(const char* name) { return QString::fromLatin1(name); }
+
+// A serial as pieces are compared (SerialPieces).
+QString serialKey(const QString& column) { return db::sql::nameKey(column); }
+QString serialKey(const char* column) { return serialKey(QString::fromLatin1(column)); }
 
 }  // namespace
 
@@ -75,7 +81,6 @@ void MemoStore::checkFigures(const MemoHeader& h) const
         {h.total, "The total"},
         {h.received, "The received amount"},
         {h.balance, "The bill balance"},
-        {h.previousDue, "The party balance"},
     };
     for (const auto& [value, what] : figures) checkStorable(value, QString::fromLatin1(what));
 }
@@ -125,13 +130,16 @@ QString MemoStore::saveNew(const MemoHeader& h)
     checkParty(h.party);
     checkStaged();
     const SerialPieces pieces = checkContents(h, QString());
+    // The party's balance before this memo, as the books hold it now, is stored with it; one
+    // beyond the amount limit cannot be stored and refuses the memo with the too-large message.
+    const core::Money previousDue = accounts::AccountBalances(db_).partyBalance(h.party);
     // The balances the memo changes: its party's and the paying account's.
     const accounts::BalanceLimit limit(db_, {h.party, h.payAccount});
     const QString number = db::DocumentNumber::next(db_, kind_.numbers, QString(kind_.letter), date);
     moveLines(number, date);
     if (kind_.sellsPieces) markSoldSerials();
     if (kind_.setsPurchasePrice) setPurchasePrices();
-    writeHeader(number, date, h);
+    writeHeader(number, date, h, previousDue.toVariant());
     db_.exec(staged("DELETE FROM %1 WHERE %2"), owner_.binds());
     pieces.check();
     limit.check({written(h)});
@@ -247,14 +255,17 @@ void MemoStore::saveEdited(const QString& number, const MemoHeader& h)
     checkStaged();
     const SerialPieces pieces = checkContents(h, number);
     // The balances the edit changes: those of the party and paying account it had and has.
-    auto was = db_.query(
-        QStringLiteral("SELECT tCustcode, tAccCode, nAtp, nPaidAmount FROM %1 WHERE tMemo = :m").arg(table(kind_.header)),
-        {{":m", number}});
+    auto was = db_.query(QStringLiteral("SELECT tCustcode, tAccCode, nAtp, nPaidAmount, nPreDue FROM %1 WHERE tMemo = :m")
+                             .arg(table(kind_.header)),
+                         {{":m", number}});
     QStringList accountsChanged{h.party, h.payAccount};
+    // The memo keeps the party balance stored with it, as stored.
+    QVariant previousDue;
     // The header rows the edit removes and writes, when the stored one's figures are readable
     // (else the balances are read again after the write).
     std::optional<QList<accounts::MemoChange>> changes;
     if (was.next()) {
+        previousDue = was.value(QStringLiteral("nPreDue"));
         accountsChanged << was.text("tCustcode") << was.text("tAccCode");
         try {
             changes = QList<accounts::MemoChange>{
@@ -265,6 +276,8 @@ void MemoStore::saveEdited(const QString& number, const MemoHeader& h)
         }
     }
     const accounts::BalanceLimit limit(db_, accountsChanged);
+    // The memo's stored return stays within the memo: what it takes back stays on the memo.
+    const ReturnedGoods returned(db_, kind_, number);
     if (kind_.sellsPieces) releaseSerials(number);
     deleteStored(number);
     moveLines(number, date);
@@ -272,9 +285,10 @@ void MemoStore::saveEdited(const QString& number, const MemoHeader& h)
     // Table names are compared as texts: two copies of one name need not share an address.
     if (std::string_view(kind_.lines) == t::Purchase) keepSoldMarks(number);
     if (kind_.setsPurchasePrice) setPurchasePrices();
-    writeHeader(number, date, h);
+    writeHeader(number, date, h, previousDue);
     db_.exec(staged("DELETE FROM %1 WHERE %2"), owner_.binds());
     pieces.check();
+    returned.check();
     if (changes) limit.check(*changes);
     else limit.check();
     if (beforeCommit) beforeCommit();
@@ -312,12 +326,11 @@ void MemoStore::keepSoldMarks(const QString& number)
     // Rewritten purchase lines start in stock; a piece that a stored sale line carries stays sold
     // on its first purchase line.
     const QString p = table(t::Purchase);
-    db_.exec(
-        QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tMemo = :m AND t1 = '-' "
-                       "AND tMemo = (SELECT MIN(f.tMemo) FROM %1 AS f WHERE f.tItemCode = %1.tItemCode AND f.tDesc = %1.tDesc) "
-                       "AND EXISTS (SELECT 1 FROM %2 AS s WHERE s.tItemCode = %1.tItemCode AND s.tDesc = %1.tDesc)")
-            .arg(p, table(t::Sale)),
-        {{":m", number}});
+    db_.exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tMemo = :m AND t1 = '-' "
+                            "AND tMemo = (SELECT MIN(f.tMemo) FROM %1 AS f WHERE f.tItemCode = %1.tItemCode AND %3 = %4) "
+                            "AND EXISTS (SELECT 1 FROM %2 AS s WHERE s.tItemCode = %1.tItemCode AND %5 = %4)")
+                 .arg(p, table(t::Sale), serialKey("f.tDesc"), serialKey(p + QStringLiteral(".tDesc")), serialKey("s.tDesc")),
+             {{":m", number}});
 }
 
 void MemoStore::releaseSerials(const QString& number)
@@ -325,12 +338,13 @@ void MemoStore::releaseSerials(const QString& number)
     // The pieces of the memo's lines go back in stock: the first purchase line of each item and
     // serial, unless another stored memo still sells that item and serial.
     const QString p = table(t::Purchase);
-    db_.exec(QStringLiteral("UPDATE %1 SET t1 = '-' WHERE t1 = 'X' AND (tItemCode, tDesc, tMemo) IN "
-                            "(SELECT s.tItemCode, s.tDesc, (SELECT MIN(f.tMemo) FROM %1 AS f WHERE f.tItemCode = s.tItemCode "
-                            "AND f.tDesc = s.tDesc) FROM %2 AS s WHERE s.tMemo = :m AND NOT EXISTS (SELECT 1 FROM %2 AS o "
-                            "WHERE o.tItemCode = s.tItemCode AND o.tDesc = s.tDesc AND o.tMemo <> :m))")
-                 .arg(p, table(kind_.lines)),
-             {{":m", number}});
+    db_.exec(
+        QStringLiteral("UPDATE %1 SET t1 = '-' WHERE t1 = 'X' AND (tItemCode, %3, tMemo) IN "
+                       "(SELECT s.tItemCode, %4, (SELECT MIN(f.tMemo) FROM %1 AS f WHERE f.tItemCode = s.tItemCode "
+                       "AND %5 = %4) FROM %2 AS s WHERE s.tMemo = :m AND NOT EXISTS (SELECT 1 FROM %2 AS o "
+                       "WHERE o.tItemCode = s.tItemCode AND %6 = %4 AND o.tMemo <> :m))")
+            .arg(p, table(kind_.lines), serialKey("tDesc"), serialKey("s.tDesc"), serialKey("f.tDesc"), serialKey("o.tDesc")),
+        {{":m", number}});
 }
 
 void MemoStore::moveLines(const QString& number, const QString& date)
@@ -354,9 +368,10 @@ void MemoStore::markSoldSerials()
     // The lowest memo is looked up once per staged line, not once per candidate purchase line:
     // an item bought thousands of times without a serial would otherwise cost thousands squared.
     db_.exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE t1 = '-' "
-                            "AND (tItemCode, tDesc, tMemo) IN (SELECT s.tItemCode, s.tDesc, (SELECT MIN(f.tMemo) FROM %1 AS f "
-                            "WHERE f.tItemCode = s.tItemCode AND f.tDesc = s.tDesc) FROM %2 AS s WHERE %3)")
-                 .arg(p, QString::fromLatin1(kind_.staging), owner_.where(QStringLiteral("s"))),
+                            "AND (tItemCode, %4, tMemo) IN (SELECT s.tItemCode, %5, (SELECT MIN(f.tMemo) FROM %1 AS f "
+                            "WHERE f.tItemCode = s.tItemCode AND %6 = %5) FROM %2 AS s WHERE %3)")
+                 .arg(p, QString::fromLatin1(kind_.staging), owner_.where(QStringLiteral("s")), serialKey("tDesc"),
+                      serialKey("s.tDesc"), serialKey("f.tDesc")),
              owner_.binds());
 }
 
@@ -376,7 +391,7 @@ accounts::MemoChange MemoStore::written(const MemoHeader& h) const
     return {kind_.header, h.party, h.payAccount, h.total, h.received, true};
 }
 
-void MemoStore::writeHeader(const QString& number, const QString& date, const MemoHeader& h)
+void MemoStore::writeHeader(const QString& number, const QString& date, const MemoHeader& h, const QVariant& previousDue)
 {
     const auto status = payAccountStatus(db_, h.payAccount);
     db_.insert(kind_.header, {{"dDate", date},
@@ -396,7 +411,7 @@ void MemoStore::writeHeader(const QString& number, const QString& date, const Me
                               {"tProID", h.project},
                               {"tPgNo", h.challan},
                               {"tNote", h.reference},
-                              {"nPreDue", h.previousDue.toVariant()},
+                              {"nPreDue", previousDue},
                               {"tuser", owner_.user},
                               {"tComCustName", h.walkInName}});
 }

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -27,16 +28,19 @@ struct MemoHeader {
     core::Money commission;
     core::Money vatPercent;
     core::Money vat;
-    core::Money total;        // nAtp
-    QString note;             // tf1: the line at the bottom of the invoice
-    QString payAccount;       // tAccCode: the cash, bank or card account that took the payment
-    core::Money received;     // nPaidAmount
-    core::Money balance;      // nDueAdv
-    QString project;          // tProID
-    QString challan;          // tPgNo
-    QString reference;        // tNote: the party's own memo or bill number
-    core::Money previousDue;  // nPreDue: the party's balance shown before saving
-    QString walkInName;       // tComCustName
+    core::Money total;     // nAtp
+    QString note;          // tf1: the line at the bottom of the invoice
+    QString payAccount;    // tAccCode: the cash, bank or card account that took the payment
+    core::Money received;  // nPaidAmount
+    core::Money balance;   // nDueAdv
+    QString project;       // tProID
+    QString challan;       // tPgNo
+    QString reference;     // tNote: the party's own memo or bill number
+    // nPreDue: the party's balance before the memo, as loadForEdit read it. A save does not take
+    // it from here: a new memo stores the balance the store reads inside its transaction, an
+    // edited memo keeps the one stored with it.
+    core::Money previousDue;
+    QString walkInName;  // tComCustName
     // False when loadForEdit met a stored figure beyond the amount limit: it reads as 0, and the
     // memo can be deleted or corrected but not saved as it stands.
     bool figuresReadable = true;
@@ -80,7 +84,9 @@ public:
     // received, or with a received amount below zero; a payment account or project that does
     // not exist; a serial piece that a sale line cannot take or a purchase line cannot bring
     // (SerialPieces); and, with the too-large message, when the balance of the party or of the
-    // paying account would pass the amount limit (accounts::BalanceLimit).
+    // paying account would pass the amount limit (accounts::BalanceLimit). The party's balance
+    // before the memo is read inside the transaction and stored with it (nPreDue); one beyond the
+    // amount limit refuses the memo with the too-large message.
     QString saveNew(const MemoHeader& header);
 
     // The open memos of a day: the user's own, or every user's; highest number first. One index
@@ -99,7 +105,10 @@ public:
     // deleted meanwhile, and with changedMeanwhile() when `header.version` (when given) is no
     // longer the stored version: another session saved the memo since it was loaded, and its
     // changes are not overwritten unseen. The balances checked are those of the party and paying
-    // account of the memo as stored and as saved. A refusal or failure changes nothing.
+    // account of the memo as stored and as saved. A memo with a stored return keeps what the
+    // return takes back (ReturnedGoods): refused, in the return's own wording, when the edit
+    // leaves less of an item than the return holds or drops a piece it gave back. A refusal or
+    // failure changes nothing.
     void saveEdited(const QString& number, const MemoHeader& header);
 
     // True when a return is stored against the memo (then it cannot be deleted).
@@ -132,7 +141,7 @@ private:
     // left out, as sales change them without changing the memo).
     QByteArray version(const QString& number) const;
     void checkVersion(const QString& number, const QByteArray& loaded) const;
-    void writeHeader(const QString& number, const QString& date, const MemoHeader& h);
+    void writeHeader(const QString& number, const QString& date, const MemoHeader& h, const QVariant& previousDue);
     // The header row writeHeader() adds, as the balances count it.
     accounts::MemoChange written(const MemoHeader& h) const;
     void moveLines(const QString& number, const QString& date);

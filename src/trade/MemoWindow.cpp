@@ -7,6 +7,7 @@
 #include "core/MessageService.h"
 #include "core/TextHelpers.h"
 #include "db/Connection.h"
+#include "db/SqlText.h"
 #include "db/Tables.h"
 #include "db/ValueSets.h"
 #include "reports/engine/Formula.h"
@@ -30,6 +31,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -313,8 +315,10 @@ void MemoWindow::wireControls()
                                                {txtVat, F::Vat},
                                                {txtPaidAmount, F::Received}};
     for (const auto& [box, field] : footer) {
+        // The box's text as it stands: a number box's key filter has already put back its last
+        // good text when it refused a paste.
         connect(box, &QLineEdit::textEdited, this,
-                [this, field = field](const QString& text) { guarded([&] { footerEdited(field, text); }); });
+                [this, box = box, field = field] { guarded([&] { footerEdited(field, box->text()); }); });
     }
     keys().chain({cboacc, txtPageNo, txtnote, txtF1, txtDisPer, txtDiscount, txtVatPer, txtVat});
     keys().enterMovesTo(txtVat, txtPaidAmount);
@@ -389,6 +393,14 @@ void MemoWindow::showHint(QWidget* control)
     if (const auto hint = hintOf(control->objectName())) lblHelp->setText(ui::labelText(*hint));
 }
 
+void MemoWindow::noticeShown(const QString& text)
+{
+    // A notice never leaves the hint line empty: where the control holding the focus writes no
+    // hint (Save empties the line), the line keeps what was said until the next control writes
+    // its hint.
+    if (lblHelp->text().isEmpty()) lblHelp->setText(text);
+}
+
 void MemoWindow::focusOn(QWidget* control)
 {
     control->setFocus();
@@ -401,7 +413,10 @@ bool MemoWindow::eventFilter(QObject* watched, QEvent* event)
 {
     auto* w = qobject_cast<QWidget*>(watched);
     if (event->type() == QEvent::FocusIn && w) {
-        showHint(w);
+        // The window becoming active again (a notice has closed) moves no focus: a control without
+        // a hint text of its own (Save) leaves what the line says, the notice's reason among it.
+        const bool reactivated = static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason;
+        if (!reactivated || !hintOf(w->objectName()).value_or(QString()).isEmpty()) showHint(w);
     } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (w == txtCode && key->key() == Qt::Key_Space) {
@@ -496,7 +511,16 @@ void MemoWindow::fillMemoList()
     for (const MemoListEntry& e : memoStore().dayList(DTPicker1->date())) cboMemo->addItem(e.text(), e.number);
     if (cboMemo->count() > 0) cboMemo->setCurrentIndex(0);
     memoListClicked();
-    for (QPushButton* b : std::as_const(memoListPrints_)) b->setEnabled(cboMemo->count() > 0);
+    enableListPrints();
+}
+
+void MemoWindow::enableListPrints()
+{
+    // The print buttons print the memo the list names: usable while the list holds one, but not
+    // while a new memo is being entered (the list is out of use then); an edit prints the stored
+    // memo it reopened.
+    const bool enabled = cboMemo->count() > 0 && (MemoEditMode || !billing_);
+    for (QPushButton* b : std::as_const(memoListPrints_)) b->setEnabled(enabled);
 }
 
 void MemoWindow::memoListClicked() { cmdEdit->setEnabled(!cboMemo->currentText().isEmpty()); }
@@ -601,6 +625,8 @@ void MemoWindow::startBilling()
 
 void MemoWindow::setBillingState(bool billing)
 {
+    billing_ = billing;
+    enableListPrints();
     ui::setEnabledAll({DTPicker1, cboCust, cmdAdd, cmdExit, cmdCOA, cboMemo, cmdEdit}, !billing);
     if (!billing) memoListClicked();
     txtComCustName->setEnabled(!billing && partyCode() == traits_.walkInCode);
@@ -778,9 +804,9 @@ void MemoWindow::clearLineFields()
 void MemoWindow::deleteStagedLine()
 {
     staging().remove(txtCode->text(), serialText());
-    const bool addState = cmdSave->isEnabled();
     clearLineFields();
-    cmdSave->setEnabled(addState);
+    // No item is shown any more: "Add >" waits for the next item, as after a line was added.
+    cmdSave->setEnabled(false);
     fillLineGrid();
     refreshBillTotal();
     totals_.settleAfterDelete();
@@ -824,6 +850,12 @@ void MemoWindow::refreshBillTotal()
 void MemoWindow::footerEdited(MemoTotals::Field field, const QString& text)
 {
     if (syncing_) return;
+    // More decimals than a figure holds: refused with the numeric notice, the box keeps its figure.
+    if (Money::hasMoreDecimals(text)) {
+        messages().notify(QString::fromLatin1(NumericRefusal), core::Style::Notice);
+        showTotals();
+        return;
+    }
     totals_.set(field, text);
     showTotals();
 }
@@ -877,7 +909,6 @@ void MemoWindow::save()
     h.project = ui::pickedCode(cboProject);
     h.challan = txtPageNo->text();
     h.reference = txtnote->text();
-    h.previousDue = Money::leadingValue(lblTotBal->text());
     h.walkInName = txtComCustName->text();
     if (MemoEditMode) h.version = editedVersion_;
 
@@ -893,17 +924,13 @@ void MemoWindow::save()
 
 bool MemoWindow::whileMemoOpen(const std::function<void()>& step)
 {
-    try {
+    // A memo locked by posting or deleted meanwhile: nothing of the edit can be stored, so it
+    // ends as Cancel ends it.
+    if (!MemoEditMode) {
         step();
         return true;
-    } catch (const core::Error& e) {
-        if (!MemoEditMode || e.text() != MemoStore::lockedOrGone()) throw;
-        // The memo was locked by posting or deleted meanwhile: nothing of the edit can be stored,
-        // so it ends as Cancel ends it.
-        messages().errorNotice(e);
-        cancel();
-        return false;
     }
+    return whileStillStored(step, MemoStore::lockedOrGone(), [this] { cancel(); });
 }
 
 void MemoWindow::afterStored()
@@ -925,6 +952,8 @@ void MemoWindow::afterStored()
 
 void MemoWindow::clearMemoForm()
 {
+    billing_ = false;
+    enableListPrints();
     ui::setEnabledAll({DTPicker1, cboCust, cmdAdd, cmdExit, cmdCOA, cboMemo}, true);
     ui::setEnabledAll(
         {cboProject, txtCode, txtItem, serialBox, txtWar, txtQuantity, txtUnit, txtRate, txtamount, cmdSave, cmdlist, cmdCancel},
@@ -1069,9 +1098,10 @@ void MemoWindow::printChosenMemo()
 
 QVariant MemoWindow::memoOfSerial(const QString& serial)
 {
-    return state().db().scalar(
-        QStringLiteral("SELECT MAX(tMemo) FROM %1 WHERE tDesc = :s").arg(QString::fromLatin1(traits_.kind.lines)),
-        {{":s", serial}});
+    return state().db().scalar(QStringLiteral("SELECT MAX(tMemo) FROM %1 WHERE %2 = %3")
+                                   .arg(QString::fromLatin1(traits_.kind.lines), db::sql::nameKey(QStringLiteral("tDesc")),
+                                        db::sql::nameKey(QStringLiteral(":s"))),
+                               {{":s", serial}});
 }
 
 void MemoWindow::searchSerial()

@@ -240,6 +240,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void noticeShown(const QString& text) override;
     // Builds the window's state from the database: the subclass's constructor calls it last.
     void init();
 
@@ -282,6 +283,8 @@ private:
     void fillProjects();
     void fillMemoList();
     void setBillingState(bool billing);
+    // The memo list's print buttons follow the list and the window's state.
+    void enableListPrints();
     void setFooterEnabled(bool enabled);
     void clearLineFields();
     void showTotals();
@@ -302,6 +305,7 @@ private:
     bool syncing_ = false;
     bool lookingUp_ = false;
     bool footerUnknown_ = false;  // a footer figure is unknown (beyond the amount limit)
+    bool billing_ = false;        // a memo is being entered or edited (start billing to reset)
     QString shownItem_;           // the code of the item whose fields the line entry shows
     QByteArray editedVersion_;    // the stored version Edit loaded: Save and Delete refuse another
     // The window's session, drawn when it loads: its staging rows are its own.

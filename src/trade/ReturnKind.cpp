@@ -2,6 +2,8 @@
 
 #include "db/Tables.h"
 
+#include <string_view>
+
 namespace trade {
 
 namespace t = db::tables;
@@ -44,6 +46,12 @@ const ReturnKind& ReturnKind::purchase()
                               -1,
                               false};
     return k;
+}
+
+const ReturnKind& ReturnKind::of(const MemoKind& memo)
+{
+    // Table names are compared as texts: two copies of one name need not share an address.
+    return std::string_view(memo.header) == sale().memo.header ? sale() : purchase();
 }
 
 }  // namespace trade

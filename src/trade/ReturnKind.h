@@ -26,6 +26,8 @@ struct ReturnKind {
 
     static const ReturnKind& sale();
     static const ReturnKind& purchase();
+    // The return taken against memos of `memo`'s kind.
+    static const ReturnKind& of(const MemoKind& memo);
 };
 
 }  // namespace trade

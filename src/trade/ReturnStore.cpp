@@ -4,6 +4,7 @@
 #include "core/DateText.h"
 #include "core/Error.h"
 #include "db/Connection.h"
+#include "db/SqlText.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "db/ValueSets.h"
@@ -22,6 +23,25 @@ namespace {
 
 QString name(const char* table) { return QString::fromLatin1(table); }
 
+// Refuses (ReturnStore::overLimit) return lines of `returnLines` (alias `s`, those `where`
+// selects, of the memo bound as :m) that take back more of an item than the memo's lines in
+// `memoLines` hold of it.
+void returnWithinMemo(db::Connection& db, const char* returnLines, const char* memoLines, const QString& where,
+                      const db::Binds& binds)
+{
+    auto q =
+        db.query(QStringLiteral("SELECT s.tItemCode, MIN(s.tItemName) AS itemName, MIN(s.tuNit) AS unit, "
+                                "SUM(s.tQuantity) AS returned, "
+                                "(SELECT SUM(l.tQuantity) FROM %2 AS l WHERE l.tMemo = :m AND l.tItemCode = s.tItemCode) AS held "
+                                "FROM %1 AS s WHERE %3 AND s.tMemo = :m GROUP BY s.tItemCode")
+                     .arg(name(returnLines), name(memoLines), where),
+                 binds);
+    while (q.next()) {
+        const Money returned = q.money("returned");
+        if (q.money("held") < returned) throw core::Error(ReturnStore::overLimit(returned, q.text("unit"), q.text("itemName")));
+    }
+}
+
 // The columns a return line carries from staging to the line table and back; sale returns add
 // the profit per unit.
 QString lineColumns(const ReturnKind& kind)
@@ -34,11 +54,17 @@ QString lineColumns(const ReturnKind& kind)
 
 // --- the returned memo ----------------------------------------------------------------------------
 
-QList<QPair<QString, QString>> ReturnMemos::parties(const QString& date) const
+QList<QPair<QString, QString>> ReturnMemos::parties(const QString& date, const QString& user, bool everyUser) const
 {
-    auto q =
-        db_.query(QStringLiteral("SELECT tCustcode, tName FROM %1 WHERE dDate = :d ORDER BY tName ASC").arg(name(kind_.parties)),
-                  {{":d", date}});
+    // The parties of the memos that memos() offers: a party whose memos of the date are all
+    // another user's has nothing this user can return.
+    db::Binds binds{{":d", date}};
+    if (!everyUser) binds.append({":u", user});
+    auto q = db_.query(
+        QStringLiteral("SELECT DISTINCT m.tCustcode, c.tName FROM %1 AS m JOIN %2 AS c ON c.tCustcode = m.tCustcode "
+                       "WHERE m.dDate = :d%3 ORDER BY c.tName ASC")
+            .arg(name(kind_.memo.header), name(t::ChartOfAccount), everyUser ? QString() : QStringLiteral(" AND m.tuser = :u")),
+        binds);
     QList<QPair<QString, QString>> out;
     while (q.next()) out.append({q.text("tName"), q.text("tCustcode")});
     return out;
@@ -105,8 +131,10 @@ Money ReturnMemos::lineProfit(const QString& memo, const QString& item) const
 QString ReturnMemos::categoryUnit(const QString& category) const
 {
     return db_
-        .scalar(QStringLiteral("SELECT tuNit FROM %1 WHERE tGroupName = :n ORDER BY tGroupCode LIMIT 1").arg(name(t::ItemGroup)),
-                {{":n", category}})
+        .scalar(
+            QStringLiteral("SELECT tuNit FROM %1 WHERE %2 = %3 ORDER BY tGroupCode LIMIT 1")
+                .arg(name(t::ItemGroup), db::sql::nameKey(QStringLiteral("tGroupName")), db::sql::nameKey(QStringLiteral(":n"))),
+            {{":n", category}})
         .toString();
 }
 
@@ -122,6 +150,7 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
     checkStorable(line.rate, QStringLiteral("The rate"));
     checkStorable(line.amount, QStringLiteral("The amount"));
     checkStorable(line.profit, QStringLiteral("The profit per unit"));
+    if (line.quantity.isZero()) throw core::Error(QString::fromLatin1(returns::NoQuantity));
 
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     checkLineToStage(db_, line.itemCode, line.quantity, line.rate, line.amount);
@@ -147,7 +176,7 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
                 {"dDate", line.date},
                 {"tItemCode", line.itemCode},
                 {"tItemName", line.itemName},
-                {"tDesc", line.description.isEmpty() ? QStringLiteral("N/A") : line.description},
+                {"tDesc", line.description.trimmed().isEmpty() ? QStringLiteral("N/A") : line.description.trimmed()},
                 {"tuNit", line.unit},
                 {"tQuantity", line.quantity.toVariant()},
                 {"tProID", line.project},
@@ -157,6 +186,9 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
     row.append({"tuser", owner_.user});
     row.append({"tSession", owner_.session});
     db_.insert(kind_.staging, row);
+    // The return's total is the sum of its lines: a line that takes it past what a company file
+    // holds is refused with the rest.
+    checkStorable(total(), QStringLiteral("The return total"));
     tx.commit();
     return {Outcome::Added, used};
 }
@@ -209,6 +241,36 @@ int ReturnStaging::clear()
 }
 
 int ReturnStaging::removeEnded() { return db::StagingSession::removeEnded(db_, kind_.staging, owner_); }
+
+// --- what an edited memo keeps of its return ----------------------------------------------------
+
+ReturnedGoods::ReturnedGoods(db::Connection& db, const MemoKind& kind, const QString& memo)
+    : db_(db), kind_(ReturnKind::of(kind)), memo_(memo)
+{
+    const QString lines = name(kind.lines);
+    auto q = db_.query(QStringLiteral("SELECT l.tItemCode, MIN(l.tDesc) AS tDesc, COALESCE((SELECT i.tItemName FROM %5 AS i "
+                                      "WHERE i.tItemCode = l.tItemCode), MIN(l.tItemName)) AS itemName, MIN(l.tuNit) AS unit "
+                                      "FROM %1 AS l WHERE l.tMemo = :m AND %2 AND %3 GROUP BY l.tItemCode, %4")
+                           .arg(lines, SerialPieces::namesAPiece(QStringLiteral("l.tDesc")),
+                                SerialPieces::takenBack(kind.lines, kind_.lines), db::sql::nameKey(QStringLiteral("l.tDesc")),
+                                name(t::Item)),
+                       {{":m", memo}});
+    while (q.next()) pieces_.push_back({q.text("tItemCode"), q.text("tDesc"), q.text("itemName"), q.text("unit")});
+}
+
+void ReturnedGoods::check() const
+{
+    returnWithinMemo(db_, kind_.lines, kind_.memo.lines, QStringLiteral("1 = 1"), {{":m", memo_}});
+    for (const Piece& p : pieces_) {
+        const bool kept =
+            db_.exists(QStringLiteral("SELECT 1 FROM %1 AS l WHERE l.tMemo = :m AND l.tItemCode = :i AND %2 = %3 AND %4")
+                           .arg(name(kind_.memo.lines), db::sql::nameKey(QStringLiteral("l.tDesc")),
+                                db::sql::nameKey(QStringLiteral(":d")), SerialPieces::takenBack(kind_.memo.lines, kind_.lines)),
+                       {{":m", memo_}, {":i", p.item}, {":d", p.serial}});
+        if (!kept)
+            throw core::Error(ReturnStore::overLimit(Money::fromUnits(1), p.unit, p.name + QStringLiteral(" ") + p.serial));
+    }
+}
 
 // --- stored returns -------------------------------------------------------------------------------
 
@@ -279,17 +341,7 @@ void ReturnStore::checkWithinTheMemo(const QString& memo) const
     // one return).
     db::Binds binds = owner_.binds();
     binds.append({":m", memo});
-    auto q = db_.query(
-        QStringLiteral("SELECT s.tItemCode, MIN(s.tItemName) AS itemName, MIN(s.tuNit) AS unit, "
-                       "SUM(s.tQuantity) AS returned, "
-                       "(SELECT SUM(l.tQuantity) FROM %2 AS l WHERE l.tMemo = :m AND l.tItemCode = s.tItemCode) AS held "
-                       "FROM %1 AS s WHERE %3 AND s.tMemo = :m GROUP BY s.tItemCode")
-            .arg(name(kind_.staging), name(kind_.memo.lines), owner_.where(QStringLiteral("s"))),
-        binds);
-    while (q.next()) {
-        const Money returned = q.money("returned");
-        if (q.money("held") < returned) throw core::Error(overLimit(returned, q.text("unit"), q.text("itemName")));
-    }
+    returnWithinMemo(db_, kind_.staging, kind_.memo.lines, owner_.where(QStringLiteral("s")), binds);
 }
 
 QString ReturnStore::overLimit(Money quantity, const QString& unit, const QString& itemName)
@@ -321,6 +373,8 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
     const QString staged = QStringLiteral("FROM %1 WHERE %2 AND tMemo = :m").arg(name(kind_.staging), owner_.where());
     if (!db_.exists(QStringLiteral("SELECT 1 ") + staged, mine)) throw core::Error(QString::fromLatin1(returns::NoLines));
     checkStagedLines(db_, kind_.staging, owner_.where(QStringLiteral("s")) + QStringLiteral(" AND s.tMemo = :m"), mine);
+    if (db_.exists(QStringLiteral("SELECT 1 ") + staged + QStringLiteral(" AND tQuantity = 0"), mine))
+        throw core::Error(QString::fromLatin1(returns::NoQuantity));
     checkWithinTheMemo(h.memo);
     checkPayAccount(db_, h.payAccount);
     checkProject(db_, h.project);

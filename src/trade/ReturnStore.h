@@ -26,6 +26,9 @@ inline constexpr const char* MemoGone = "The memo of this return is no longer st
 inline constexpr const char* NoLines = "A return needs at least one line before it can be saved.";
 inline constexpr const char* OtherParty = "The memo %1 is not a memo of this party.";
 inline constexpr const char* ChangedMeanwhile = "This return was changed meanwhile by another user. Cancel and edit it again.";
+// A return line of no quantity: it returns nothing, and its stored return would block the memo's
+// real return.
+inline constexpr const char* NoQuantity = "Minimum quantity is required.";
 }  // namespace returns
 
 // One line of a memo as a return window lists it. `profit` is the profit per unit of a sale
@@ -84,10 +87,11 @@ class ReturnMemos {
 public:
     ReturnMemos(db::Connection& db, const ReturnKind& kind) : db_(db), kind_(kind) {}
 
-    // (name, code) of the parties with a stored memo of the date, once per memo date, by name.
-    QList<QPair<QString, QString>> parties(const QString& date) const;
+    // (name, code) of the parties of the memos of the date that memos() offers (`user`'s own
+    // unless `everyUser`), once each, by name.
+    QList<QPair<QString, QString>> parties(const QString& date, const QString& user, bool everyUser) const;
     // The party's memo numbers of the date: only `user`'s own unless `everyUser`. Locked memos
-    // are listed too.
+    // are listed too: a return is a document of its own, and the store takes it.
     QStringList memos(const QString& party, const QString& date, const QString& user, bool everyUser) const;
     // The lines of a memo, whoever stored it.
     std::vector<MemoLine> lines(const QString& memo) const;
@@ -116,7 +120,9 @@ public:
         Outcome outcome;
         core::Money used;  // returned so far (stored, staged in this session) with this line
     };
-    // Stages a line, or refuses it: EditFirst while the memo has a stored return that this
+    // Stages a line, or refuses it: a line of no quantity (core::Error, returns::NoQuantity), one
+    // that takes the session's total past what a company file holds (core::Error, the too-large
+    // message), EditFirst while the memo has a stored return that this
     // session is not editing; OverLimit when the memo's quantity of the item is smaller than what
     // this session has staged for it, plus what is stored (outside an edit, whose staged lines
     // are the stored ones), plus this line. Lines other sessions have staged are not counted:
@@ -138,6 +144,30 @@ private:
     db::Connection& db_;
     const ReturnKind& kind_;
     db::StagingOwner owner_;
+};
+
+// What the stored return of a memo takes (or sends) back, which an edit of the memo must keep on
+// it: of each item the quantity the return holds, and each serial piece the return takes back (a
+// return line of the item names its serial, or the return holds the memo's whole quantity of the
+// item). Read inside the edit's transaction before it writes; check() after the edited memo is
+// written, before the commit.
+class ReturnedGoods {
+public:
+    ReturnedGoods(db::Connection& db, const MemoKind& kind, const QString& memo);
+
+    // Raises core::Error with the wording of ReturnStore::overLimit when the edited memo holds
+    // less of an item than its return takes back, or no longer gives back a piece the return
+    // took back.
+    void check() const;
+
+private:
+    struct Piece {
+        QString item, serial, name, unit;
+    };
+    db::Connection& db_;
+    const ReturnKind& kind_;
+    QString memo_;
+    std::vector<Piece> pieces_;
 };
 
 // Stored returns: one per memo, under the memo's number. Save, edit and delete each write in one

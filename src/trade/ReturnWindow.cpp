@@ -46,6 +46,11 @@ using ui::placed;
 
 namespace {
 
+// The pickers' date format, which the return-lines grid shows its dates in too.
+const QString ReturnDateFormat = QStringLiteral("dd-MMM-yy");
+// The return-lines grid's date column.
+constexpr int ReturnDateColumn = 7;
+
 QTableWidget* grid(QWidget* parent, const char* name, const QRect& where)
 {
     auto* g = placed<QTableWidget>(parent, name, where);
@@ -102,7 +107,7 @@ void ReturnWindow::buildControls()
 
     Label1 = ui::label(this, "Label1", QString::fromLatin1(kind_.dateLabel), QRect(10, 54, 70, 28));
     DTPicker2 = placed<QDateEdit>(this, "DTPicker2", QRect(80, 54, 120, 28));
-    ui::setupDatePicker(DTPicker2, QStringLiteral("dd-MMM-yy"));
+    ui::setupDatePicker(DTPicker2, ReturnDateFormat);
     Label2 = ui::label(this, "Label2", QString::fromLatin1(kind_.partyLabel), QRect(215, 54, 65, 28));
     cboCust = placed<QComboBox>(this, "cboCust", QRect(280, 54, 340, 28));
     Label3 = ui::label(this, "Label3", QStringLiteral("Memo No."), QRect(635, 54, 70, 28));
@@ -145,7 +150,7 @@ void ReturnWindow::buildControls()
     txtUnit = panel(ItemFram, "txtUnit", QRect(fx + 160, 126, 140, 26));
     Label10 = ui::label(ItemFram, "Label10", QStringLiteral("Return Date"), QRect(cx, 160, 90, 26));
     DTPicker1 = placed<QDateEdit>(ItemFram, "DTPicker1", QRect(fx, 160, 150, 28));
-    ui::setupDatePicker(DTPicker1, QStringLiteral("dd-MMM-yy"));
+    ui::setupDatePicker(DTPicker1, ReturnDateFormat);
     Label11 = ui::label(ItemFram, "Label11", QStringLiteral("Rate"), QRect(cx, 194, 90, 26));
     txtRate = placed<QLineEdit>(ItemFram, "txtRate", QRect(fx, 194, 150, 28));
     Label12 = ui::label(ItemFram, "Label12", QStringLiteral("Amount"), QRect(cx, 228, 90, 26));
@@ -340,7 +345,8 @@ void ReturnWindow::fillParties()
 {
     const QSignalBlocker block(cboCust);
     cboCust->clear();
-    for (const auto& [name, code] : ReturnMemos(state().db(), kind_).parties(memoDate()))
+    for (const auto& [name, code] :
+         ReturnMemos(state().db(), kind_).parties(memoDate(), state().CurrentUser, state().isPrivilegedUser()))
         cboCust->addItem(name + QStringLiteral(", ") + code, code);
     if (cboCust->count() > 0) cboCust->setCurrentIndex(0);
 }
@@ -455,7 +461,7 @@ void ReturnWindow::returnLineClicked(int row)
     txtItem->setText(g.text(row, 2));
     txtQuantity->setText(g.text(row, 3));
     txtUnit->setText(g.text(row, 4));
-    const QDate date = core::DateText::fromStored(g.text(row, 7));
+    const QDate date = core::DateText::fromStored(MSFlexGrid1->item(row - 1, ReturnDateColumn)->data(Qt::UserRole).toString());
     if (date.isValid()) DTPicker1->setDate(date);
 }
 
@@ -619,11 +625,15 @@ void ReturnWindow::clearEntry()
 
 void ReturnWindow::fillReturnLineGrid()
 {
+    // The date shows as the window's date pickers show it; its stored text stays in the cell's
+    // data, for a click on the line.
+    const auto lines = staging().lines();
     QList<QStringList> rows;
-    for (const ReturnLine& l : staging().lines())
+    for (const ReturnLine& l : lines)
         rows.append({l.itemCode, l.itemName, l.quantity.toPlainString(), l.unit, l.rate.toPlainString(), l.amount.toPlainString(),
-                     l.date});
+                     core::DateText::storedToShown(l.date, ReturnDateFormat)});
     ui::Grid(MSFlexGrid1).setNumberedRows(rows);
+    for (int i = 0; i < int(lines.size()); ++i) MSFlexGrid1->item(i, ReturnDateColumn)->setData(Qt::UserRole, lines[i].date);
 }
 
 void ReturnWindow::refreshTotal()

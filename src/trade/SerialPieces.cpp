@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "db/Connection.h"
+#include "db/SqlText.h"
 #include "db/Tables.h"
 
 namespace trade {
@@ -12,26 +13,26 @@ namespace {
 
 QString table(const char* name) { return QString::fromLatin1(name); }
 
+// A serial as it is compared: "SN-1", "sn-1" and " SN-1 " name one piece.
+QString key(const char* column) { return db::sql::nameKey(QString::fromLatin1(column)); }
+
+// The serial of a line names a piece: it is none of the marks of a line without one ("-" on
+// memo lines, "N/A" on return lines, or nothing).
+QString namesPiece(const char* column) { return SerialPieces::namesAPiece(QString::fromLatin1(column)); }
+
 // Of the stored lines of `lines` with the piece's item and serial (alias `p`), those whose memo's
-// stored return gave the piece back: a return line of the item names the serial, or the return
-// holds the memo's whole quantity of the item (quantities are compared with a margin far below a
-// unit: sums of stored numbers need not be exact).
+// stored return gave the piece back.
 QString givenBack(const char* lines, const char* returns)
 {
-    return QStringLiteral(
-               "(SELECT COUNT(*) FROM %1 AS l WHERE l.tItemCode = p.tItemCode AND l.tDesc = p.tDesc "
-               "AND (EXISTS (SELECT 1 FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = l.tItemCode "
-               "AND r.tDesc = l.tDesc) "
-               "OR (SELECT SUM(r.tQuantity) FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = l.tItemCode) >= "
-               "(SELECT SUM(q.tQuantity) FROM %1 AS q WHERE q.tMemo = l.tMemo AND q.tItemCode = l.tItemCode) - 0.00005))")
-        .arg(table(lines), table(returns));
+    return QStringLiteral("(SELECT COUNT(*) FROM %1 AS l WHERE l.tItemCode = p.tItemCode AND %2 = %3 AND %4)")
+        .arg(table(lines), key("l.tDesc"), key("p.tDesc"), SerialPieces::takenBack(lines, returns));
 }
 
 // An aggregate of the stored lines of `lines` with the piece's item and serial (alias `p`).
 QString ofThePiece(const char* aggregate, const char* lines)
 {
-    return QStringLiteral("(SELECT %1 FROM %2 AS l WHERE l.tItemCode = p.tItemCode AND l.tDesc = p.tDesc)")
-        .arg(QLatin1String(aggregate), table(lines));
+    return QStringLiteral("(SELECT %1 FROM %2 AS l WHERE l.tItemCode = p.tItemCode AND %3 = %4)")
+        .arg(QLatin1String(aggregate), table(lines), key("l.tDesc"), key("p.tDesc"));
 }
 
 // The columns that count the piece `p` (each a seek on the lines of its item).
@@ -42,20 +43,60 @@ QString counts()
              givenBack(t::Purchase, t::PurRet), ofThePiece("MIN(l.dDate)", t::Sale), ofThePiece("MIN(l.dDate)", t::Purchase));
 }
 
-// The pieces in stock, from the columns of counts().
-int inStock(const db::Query& q)
-{
-    const int bought = q.integer("bought"), sold = q.integer("sold");
-    // A serial sold before any purchase named it came with the opening stock: one piece more.
-    // Stored dates ("yymmdd" of 2000-2099) compare as texts.
-    const bool opening = sold > 0 && (bought == 0 || q.text("firstSale") < q.text("firstPurchase"));
-    return (opening ? 1 : 0) + bought + q.integer("takenBack") - sold - q.integer("sentBack");
-}
+// What counts() reads of a piece.
+struct Counts {
+    explicit Counts(const db::Query& q)
+        : bought(q.integer("bought")), sold(q.integer("sold")), takenBack(q.integer("takenBack")),
+          sentBack(q.integer("sentBack")), firstSale(q.text("firstSale")), firstPurchase(q.text("firstPurchase"))
+    {}
+
+    // The pieces in stock.
+    int inStock() const
+    {
+        // A serial sold before any purchase named it came with the opening stock: one piece more.
+        // Stored dates ("yymmdd" of 2000-2099) compare as texts.
+        const bool opening = sold > 0 && (bought == 0 || firstSale < firstPurchase);
+        return (opening ? 1 : 0) + bought + takenBack - sold - sentBack;
+    }
+
+    // The counts with one more sale line (or purchase line) of the piece dated `date`; a line
+    // without a date is taken as later than every stored line.
+    Counts withLine(bool sale, const QString& date) const
+    {
+        Counts c = *this;
+        const QString day = date.isEmpty() ? QStringLiteral("999999") : date;
+        QString& first = sale ? c.firstSale : c.firstPurchase;
+        if (first.isEmpty() || day < first) first = day;
+        ++(sale ? c.sold : c.bought);
+        return c;
+    }
+
+    int bought, sold, takenBack, sentBack;
+    QString firstSale, firstPurchase;  // "yymmdd", empty without such a line
+};
 
 // A compound SELECT holds at most a few hundred parts: the pieces are counted again in groups.
 constexpr std::size_t GroupSize = 200;
 
 }  // namespace
+
+QString SerialPieces::takenBack(const char* lines, const char* returns)
+{
+    // Most lines have no return: one seek says so before the return's lines are looked at.
+    // Quantities are compared with a margin far below a unit: sums of stored numbers need not be
+    // exact.
+    return QStringLiteral(
+               "(EXISTS (SELECT 1 FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = l.tItemCode) "
+               "AND (EXISTS (SELECT 1 FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = l.tItemCode AND %3 = %4) "
+               "OR (SELECT SUM(r.tQuantity) FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = l.tItemCode) >= "
+               "(SELECT SUM(q.tQuantity) FROM %1 AS q WHERE q.tMemo = l.tMemo AND q.tItemCode = l.tItemCode) - 0.00005))")
+        .arg(table(lines), table(returns), key("r.tDesc"), key("l.tDesc"));
+}
+
+QString SerialPieces::namesAPiece(const QString& column)
+{
+    return QStringLiteral("%1 NOT IN ('-', 'n/a', '')").arg(db::sql::nameKey(column));
+}
 
 QString SerialPieces::alreadySold(const QString& serial, const QString& itemName)
 {
@@ -85,13 +126,14 @@ QString SerialPieces::inStockTwice(const QString& serial, const QString& itemNam
 SerialPieces::SerialPieces(db::Connection& db, Change change, const QString& lines, const db::Binds& binds)
     : db_(db), change_(change)
 {
+    // One piece per item and serial as compared; its name is the serial as one of the lines spells it.
     auto q = db_.query(
         QStringLiteral("SELECT p.tItemCode, p.tDesc, COALESCE((SELECT i.tItemName FROM %1 AS i WHERE i.tItemCode = p.tItemCode), "
-                       "p.tItemName) AS name, %2 FROM (SELECT x.tItemCode, x.tDesc, MIN(x.tItemName) AS tItemName FROM (%3) AS x "
-                       "WHERE x.tDesc <> '-' AND x.tDesc <> 'N/A' GROUP BY x.tItemCode, x.tDesc) AS p")
-            .arg(table(t::Item), counts(), lines),
+                       "p.tItemName) AS name, %2 FROM (SELECT x.tItemCode, MIN(x.tDesc) AS tDesc, MIN(x.tItemName) AS tItemName "
+                       "FROM (%3) AS x WHERE %4 GROUP BY x.tItemCode, %5) AS p")
+            .arg(table(t::Item), counts(), lines, namesPiece("x.tDesc"), key("x.tDesc")),
         binds);
-    while (q.next()) pieces_.push_back({q.text("tItemCode"), q.text("tDesc"), q.text("name"), inStock(q)});
+    while (q.next()) pieces_.push_back({q.text("tItemCode"), q.text("tDesc"), q.text("name"), Counts(q).inStock()});
 }
 
 SerialPieces SerialPieces::ofMemoSave(db::Connection& db, const MemoKind& kind, const db::StagingOwner& owner,
@@ -99,20 +141,26 @@ SerialPieces SerialPieces::ofMemoSave(db::Connection& db, const MemoKind& kind, 
 {
     const QString staging = table(kind.staging), items = table(t::Item);
     const QString ownLines = owner.where(QStringLiteral("s"));
-    // One piece, one line: the same serial of an item twice in the memo takes (or brings) it twice.
-    auto twice = db.query(QStringLiteral("SELECT s.tDesc, COALESCE((SELECT i.tItemName FROM %1 AS i WHERE i.tItemCode = "
-                                         "s.tItemCode), MIN(s.tItemName)) AS name FROM %2 AS s WHERE %3 AND s.tDesc <> '-' "
-                                         "GROUP BY s.tItemCode, s.tDesc HAVING COUNT(*) > 1")
-                              .arg(items, staging, ownLines),
-                          owner.binds());
+    db::Binds binds = owner.binds();
+    const db::Binds edited{{":edited", editedMemo.isNull() ? QStringLiteral("") : editedMemo}};
+    // One piece, one line: the same serial of an item twice in the memo takes (or brings) it
+    // twice. A stored memo that already holds a piece on two lines (two spellings stored before
+    // serials were compared as read) may keep them, not add a third.
+    auto twice = db.query(
+        QStringLiteral("SELECT g.tDesc, COALESCE((SELECT i.tItemName FROM %1 AS i WHERE i.tItemCode = g.tItemCode), g.tItemName) "
+                       "AS name FROM (SELECT s.tItemCode, MIN(s.tDesc) AS tDesc, MIN(s.tItemName) AS tItemName, COUNT(*) AS n "
+                       "FROM %2 AS s WHERE %3 AND %4 GROUP BY s.tItemCode, %5) AS g WHERE g.n > 1 AND g.n > (SELECT COUNT(*) "
+                       "FROM %6 AS e WHERE e.tMemo = :edited AND e.tItemCode = g.tItemCode AND %7 = %8)")
+            .arg(items, staging, ownLines, namesPiece("s.tDesc"), key("s.tDesc"), table(kind.lines), key("e.tDesc"),
+                 key("g.tDesc")),
+        binds + edited);
     if (twice.next()) throw core::Error(twoLines(twice.text("tDesc"), twice.text("name")));
 
     QString lines = QStringLiteral("SELECT s.tItemCode, s.tDesc, s.tItemName FROM %1 AS s WHERE %2").arg(staging, ownLines);
-    db::Binds binds = owner.binds();
     if (!editedMemo.isEmpty()) {
         lines +=
             QStringLiteral(" UNION ALL SELECT tItemCode, tDesc, tItemName FROM %1 WHERE tMemo = :edited").arg(table(kind.lines));
-        binds.append({":edited", editedMemo});
+        binds += edited;
     }
     return SerialPieces(db, kind.sellsPieces ? Change::SaleMemo : Change::PurchaseMemo, lines, binds);
 }
@@ -122,6 +170,54 @@ SerialPieces SerialPieces::ofStoredMemo(db::Connection& db, const MemoKind& kind
     return SerialPieces(db, Change::Other,
                         QStringLiteral("SELECT tItemCode, tDesc, tItemName FROM %1 WHERE tMemo = :memo").arg(table(kind.lines)),
                         {{":memo", memo}});
+}
+
+void SerialPieces::checkLineToStage(db::Connection& db, const MemoKind& kind, const QString& itemCode, const QString& serial,
+                                    const QString& date, const QString& editedMemo)
+{
+    const db::Binds binds{{":stageItem", itemCode}, {":stageSerial", serial}};
+    auto q = db.query(QStringLiteral("SELECT %1, COALESCE((SELECT i.tItemName FROM %2 AS i WHERE i.tItemCode = p.tItemCode), "
+                                     "p.tItemCode) AS name FROM (SELECT :stageItem AS tItemCode, :stageSerial AS tDesc) AS p "
+                                     "WHERE %3")
+                          .arg(counts(), table(t::Item), namesPiece("p.tDesc")),
+                      binds);
+    if (!q.next()) return;  // no piece: a line without serial
+    // The memo being edited already takes (or brings) the piece: storing it again changes nothing.
+    if (!editedMemo.isEmpty() &&
+        db.exists(QStringLiteral("SELECT 1 FROM %1 AS e WHERE e.tMemo = :m AND e.tItemCode = :stageItem AND %2 = %3")
+                      .arg(table(kind.lines), key("e.tDesc"), key(":stageSerial")),
+                  db::Binds{{":m", editedMemo}} + binds))
+        return;
+    const Counts now(q);
+    refuse(kind.sellsPieces ? Change::SaleMemo : Change::PurchaseMemo, serial, q.text("name"), now.inStock(),
+           now.withLine(kind.sellsPieces, date).inStock());
+}
+
+QStringList SerialPieces::serialsInStock(db::Connection& db, const QString& itemCode)
+{
+    // The item's pieces named on its purchase lines, each counted once, in the order of their
+    // first purchase; a piece is offered when a sale of it now would be stored.
+    auto q = db.query(QStringLiteral("SELECT p.tDesc, %1 FROM (SELECT f.tItemCode, MIN(f.tDesc) AS tDesc, MIN(f.tMemo) AS first "
+                                     "FROM %2 AS f WHERE f.tItemCode = :c AND %3 GROUP BY f.tItemCode, %4) AS p "
+                                     "ORDER BY p.first, p.tDesc")
+                          .arg(counts(), table(t::Purchase), namesPiece("f.tDesc"), key("f.tDesc")),
+                      {{":c", itemCode}});
+    QStringList out;
+    while (q.next()) {
+        const Counts now(q);
+        const int after = now.withLine(true, QString()).inStock();
+        // Refused below none only when the sale takes the count further down (see refuse()).
+        if (after >= 0 || after >= now.inStock()) out << q.text("tDesc");
+    }
+    return out;
+}
+
+void SerialPieces::refuse(Change change, const QString& serial, const QString& name, int before, int now)
+{
+    if (now < 0 && now < before)
+        throw core::Error(change == Change::SaleMemo ? alreadySold(serial, name) : soldTwice(serial, name));
+    if (now > 1 && now > before)
+        throw core::Error(change == Change::PurchaseMemo ? alreadyInStock(serial, name) : inStockTwice(serial, name));
 }
 
 void SerialPieces::check() const
@@ -141,13 +237,7 @@ void SerialPieces::check() const
             QStringLiteral("SELECT p.n, %1 FROM (%2) AS p").arg(counts(), parts.join(QStringLiteral(" UNION ALL "))), binds);
         while (q.next()) {
             const Piece& piece = pieces_.at(static_cast<std::size_t>(q.value(QStringLiteral("n")).toLongLong()));
-            const int now = inStock(q);
-            if (now < 0 && now < piece.before)
-                throw core::Error(change_ == Change::SaleMemo ? alreadySold(piece.serial, piece.name)
-                                                              : soldTwice(piece.serial, piece.name));
-            if (now > 1 && now > piece.before)
-                throw core::Error(change_ == Change::PurchaseMemo ? alreadyInStock(piece.serial, piece.name)
-                                                                  : inStockTwice(piece.serial, piece.name));
+            refuse(change_, piece.serial, piece.name, piece.before, Counts(q).inStock());
         }
     }
 }

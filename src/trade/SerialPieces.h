@@ -4,13 +4,15 @@
 #include "trade/MemoKind.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace trade {
 
 // The serial pieces of the stored books, counted from the stored memos and returns. A line whose
 // serial is "-" or "N/A" names no piece and is not counted: quantities without serials are never
-// checked against the stock.
+// checked against the stock. Serials are compared as a person reads them (db::sql::nameKey):
+// "SN-1", "sn-1" and " SN-1 " on lines of one item name one piece.
 //
 // The pieces of an item's serial in stock: the purchase lines that bought it, plus the lines of
 // stored sale memos whose return took the piece back, less the lines of stored sale memos that
@@ -44,6 +46,25 @@ public:
     // of them sold twice or in stock twice.
     void check() const;
 
+    // The rule of check() for one line about to be staged in a memo of `kind` (a sale takes the
+    // piece, a purchase brings it), on the stored books: refused with alreadySold() or
+    // alreadyInStock() when storing the memo would be refused for this line. A line without
+    // serial passes, as does a piece that `editedMemo` (the stored memo the staging edits, empty
+    // for a new one) already holds: storing it again changes nothing.
+    // `date` is the memo's ("yymmdd"; empty: later than every stored line).
+    static void checkLineToStage(db::Connection& db, const MemoKind& kind, const QString& itemCode, const QString& serial,
+                                 const QString& date, const QString& editedMemo);
+    // The serials of the item's purchase lines whose piece is in stock, so that a sale line may
+    // take it: each piece once, in the order of its first purchase.
+    static QStringList serialsInStock(db::Connection& db, const QString& itemCode);
+
+    // SQL: the stored line `l` of `lines` (a memo's line of a serial piece) is taken (or sent)
+    // back by its memo's stored return in `returns`: a return line of the item names its serial,
+    // or the return holds the memo's whole quantity of the item.
+    static QString takenBack(const char* lines, const char* returns);
+    // SQL: the serial `column` names a piece (it is not "-", "N/A" or empty, as compared).
+    static QString namesAPiece(const QString& column);
+
     static QString alreadySold(const QString& serial, const QString& itemName);
     static QString alreadyInStock(const QString& serial, const QString& itemName);
     static QString twoLines(const QString& serial, const QString& itemName);
@@ -59,6 +80,9 @@ private:
     };
     // `lines`: a SELECT of tItemCode, tDesc and tItemName of the lines whose pieces the change touches.
     SerialPieces(db::Connection& db, Change change, const QString& lines, const db::Binds& binds);
+    // Raises the change's refusal when the piece, counted `before` the change, is counted `now`
+    // out of range (below none or above one) and further out than before.
+    static void refuse(Change change, const QString& serial, const QString& name, int before, int now);
 
     db::Connection& db_;
     Change change_;

@@ -137,8 +137,8 @@ std::vector<Command> makeCommands()
          "VoucherNo",
          KeyRule::Key,
          {{"TrnDate", Value::Date},
-          {"TrnAccount", Value::Text},
-          {"CtrlAccount", Value::Text},
+          {"TrnAccount", Value::Account},
+          {"CtrlAccount", Value::Account},
           {"tProID", Value::Text},
           {"VoucherNo", Value::Text},
           {"Payee", Value::Text},
@@ -161,8 +161,8 @@ std::vector<Command> makeCommands()
 
 bool readsSource(Value v)
 {
-    return v == Value::Text || v == Value::Amount || v == Value::Flag || v == Value::Date || v == Value::Password ||
-           v == Value::Role;
+    return v == Value::Text || v == Value::Amount || v == Value::Flag || v == Value::Date || v == Value::Account ||
+           v == Value::Password || v == Value::Role;
 }
 
 QString quoted(const char* column) { return QLatin1Char('"') + QLatin1String(column) + QLatin1Char('"'); }
@@ -314,12 +314,15 @@ bool TableCopy::tick()
 
 namespace {
 
+// Whether an account code names a row of the target's chart.
+using AccountKnown = std::function<bool(const QString& code)>;
+
 // Reads a command's source columns and turns each source row into the values to write.
 class RowReader {
 public:
     RowReader(db::Connection& source, const Command& c, DateOrder order, core::PasswordHash::Strength strength,
-              const QString& tail = {})
-        : c_(c), order_(order), strength_(strength)
+              AccountKnown accountKnown = {}, const QString& tail = {})
+        : c_(c), order_(order), strength_(strength), accountKnown_(std::move(accountKnown))
     {
         QStringList read;
         for (const Column& col : c.columns) {
@@ -372,6 +375,13 @@ private:
                 throw Fault{QStringLiteral("%1 is not a date.").arg(shownValue(v))};
             return stored;
         }
+        case Value::Account: {
+            // A row that names an account nowhere in the books would leave them unbalanced.
+            const QString code = v.toString();
+            if (!accountKnown_ || !accountKnown_(code))
+                throw Fault{QStringLiteral("%1 is not in the chart of accounts.").arg(shownValue(v))};
+            return code;
+        }
         case Value::Password: {
             const QString text = v.toString();
             if (text.isEmpty() || text.startsWith(QLatin1String("$argon2id$"))) return text;
@@ -392,6 +402,7 @@ private:
     const Command& c_;
     DateOrder order_;
     core::PasswordHash::Strength strength_;
+    AccountKnown accountKnown_;
     std::optional<db::Query> query_;
     int keyIndex_ = -1;
 };
@@ -480,7 +491,7 @@ int TableCopy::copyCompanyInfo(const Command& c)
 {
     db::DbTransaction t(target_);
     if (target_.exists(QStringLiteral("SELECT 1 FROM %1").arg(QLatin1String(c.table)))) return 0;
-    RowReader reader(source_, c, order_, strength_, QStringLiteral(" LIMIT 1"));
+    RowReader reader(source_, c, order_, strength_, {}, QStringLiteral(" LIMIT 1"));
     if (!reader.next()) return 0;
     Repeated insert(
         target_,
@@ -543,8 +554,21 @@ int TableCopy::copyRows(const Command& c)
     // Line tables: whether the lines of each memo number are copied, decided on its first line
     // from the target as it stood before this copy.
     QHash<QString, bool> memoCopied;
+    // The accounts a row names, each looked up in the target's chart once.
+    Repeated inChart(target_,
+                     QStringLiteral("SELECT 1 FROM %1 WHERE tCustcode = :k0").arg(QLatin1String(db::tables::ChartOfAccount)));
+    QHash<QString, bool> accounts;
+    const AccountKnown accountKnown = [&](const QString& code) {
+        auto it = accounts.constFind(code);
+        if (it == accounts.constEnd()) {
+            QSqlQuery& found = inChart.exec({code}, "k");
+            it = accounts.insert(code, found.next());
+            found.finish();
+        }
+        return it.value();
+    };
 
-    RowReader reader(source_, c, order_, strength_);
+    RowReader reader(source_, c, order_, strength_, accountKnown);
     qint64 read = 0;
     int written = 0;
     step(CopyStep::Copying, 0, total);

@@ -24,6 +24,7 @@ enum class Value {
     Amount,    // the source column, an amount or quantity within the money limit
     Flag,      // the source column, a whole number
     Date,      // the source column, a date of 2000-2099 (swapped from day-first where the source is)
+    Account,   // the source column, the code of a row of the target's chart of accounts
     Password,  // the source column: a stored hash as it is, a plain text hashed, empty stays empty
     Role,      // the source column, one of the five roles
     Dash,      // the text "-"

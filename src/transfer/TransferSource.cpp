@@ -23,11 +23,10 @@ void checkTable(db::Connection& source, db::Connection& company, const QString& 
     switch (found.kind) {
     case TableShape::Kind::Missing: throw core::Error(QStringLiteral("it has no table %1.").arg(table));
     case TableShape::Kind::View: throw core::Error(QStringLiteral("%1 is a view, not a table.").arg(table));
-    case TableShape::Kind::Virtual: throw core::Error(QStringLiteral("%1 is a virtual table, not a table.").arg(table));
+    // A virtual table or a computed column was refused as the file was opened.
+    case TableShape::Kind::Virtual:
     case TableShape::Kind::Table: break;
     }
-    if (!found.computed.isEmpty())
-        throw core::Error(QStringLiteral("the column %1 of %2 is computed.").arg(found.computed.first(), table));
     const TableShape expected = db::Schema::shapeOf(company, table);
     for (const auto& [name, type] : expected.columns) {
         const auto* c = column(found, name);
@@ -45,11 +44,8 @@ void checkTable(db::Connection& source, db::Connection& company, const QString& 
 TransferSource TransferSource::open(const QString& path, const QString& password, db::Connection& company)
 {
     TransferSource s;
+    // Refuses a file that holds a trigger, a virtual table or a computed column.
     s.db = db::Connection::openReadOnly(path, password);
-    // A trigger cannot run in a file that is only read, but a company file holds none.
-    const QStringList triggers = db::Schema::triggersOf(*s.db);
-    if (!triggers.isEmpty())
-        throw core::Error(QStringLiteral("it holds the trigger %1; a company file holds none.").arg(triggers.first()));
     for (const Command& c : commands()) checkTable(*s.db, company, plainName(c.table));
     s.order = dateOrderOf(*s.db);
     return s;

@@ -32,9 +32,15 @@ bool Form::guarded(const std::function<void()>& handler)
         handler();
         return true;
     } catch (const std::exception& e) {
-        messages().errorNotice(e);
+        errorNotice(e);
         return false;
     }
+}
+
+void Form::errorNotice(const std::exception& e)
+{
+    messages().errorNotice(e);
+    if (!dynamic_cast<const core::Cancelled*>(&e)) noticeShown(QString::fromUtf8(e.what()));
 }
 
 bool Form::shownWithinLimit(const std::function<void()>& show)
@@ -43,6 +49,8 @@ bool Form::shownWithinLimit(const std::function<void()>& show)
         show();
         return true;
     } catch (const db::DbError&) {
+        throw;
+    } catch (const core::Cancelled&) {
         throw;
     } catch (const core::Error&) {
         return false;
@@ -95,12 +103,15 @@ Form::Outcome Form::attempt(const std::function<void()>& rule, int refusalStyle)
         rule();
         return Outcome::Done;
     } catch (const db::DbError& e) {
-        messages().errorNotice(e);
+        errorNotice(e);
+    } catch (const core::Cancelled&) {
+        // The user gave up waiting for the company file: nothing was written, nothing to say.
     } catch (const core::Error& e) {
         messages().notify(e.text(), refusalStyle);
+        noticeShown(e.text());
         return Outcome::Refused;
     } catch (const std::exception& e) {
-        messages().errorNotice(e);
+        errorNotice(e);
     }
     return Outcome::Failed;
 }
@@ -117,6 +128,21 @@ bool Form::deleteUnlessInUse(bool inUse, const QString& refusal, const QString& 
         return false;
     }
     return true;
+}
+
+bool Form::whileStillStored(const std::function<void()>& step, const QString& goneText, const std::function<void()>& endEdit)
+{
+    try {
+        step();
+        return true;
+    } catch (const db::DbError&) {
+        throw;
+    } catch (const core::Error& e) {
+        if (e.text() != goneText) throw;
+        errorNotice(e);
+        endEdit();
+        return false;
+    }
 }
 
 void Form::closeEvent(QCloseEvent* event)

@@ -64,6 +64,12 @@ public:
     // the delete's transaction, found the record taken meanwhile (then refused as well). True
     // when the record was deleted.
     bool deleteUnlessInUse(bool inUse, const QString& refusal, const QString& question, const std::function<bool()>& remove);
+    // Runs a store step of a stored document open for editing (Save, Delete). When the store
+    // refuses it with `goneText` (the document was locked or removed meanwhile), nothing of the
+    // edit can be stored: the refusal is shown as the error notice, `endEdit` leaves the window
+    // as Cancel leaves it, and the result is false. Any other refusal or failure propagates, and
+    // the edit stays open to be corrected.
+    bool whileStillStored(const std::function<void()>& step, const QString& goneText, const std::function<void()>& endEdit);
 
     // Shows the open company's name in a label: empty when none is open; a database error
     // leaves it empty and shows the error notice.
@@ -81,10 +87,17 @@ public:
     bool amountsFit(std::initializer_list<QLineEdit*> boxes);
 
 protected:
+    // Called after guarded() or attempt() showed a notice (a refusal or the error notice), with
+    // its text; a window with a hint line keeps it in view there.
+    virtual void noticeShown(const QString&) {}
+
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The error notice of a failure, then noticeShown() (a cancelled wait shows nothing).
+    void errorNotice(const std::exception& e);
+
     Env& env_;
     KeyRules* keys_;
     QPointer<QWidget> exitControl_;

@@ -1,6 +1,7 @@
 #include "ui/KeyRules.h"
 
 #include "core/MessageService.h"
+#include "core/Money.h"
 
 #include <QAbstractButton>
 #include <QFocusEvent>
@@ -97,6 +98,7 @@ bool KeyRules::acceptsText(const Numeric& rule, const QString& text) const
         if (c == u'-' && rule.allowMinus) continue;
         return false;
     }
+    if (core::Money::hasMoreDecimals(text)) return false;
     return dots <= 1 || rule.secondDot == SecondDot::Accept;
 }
 
@@ -170,6 +172,15 @@ bool KeyRules::eventFilter(QObject* watched, QEvent* event)
         if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete || t.isEmpty() || t[0].unicode() < 0x20 ||
             t[0].unicode() == 0x7f)
             return false;
+        // A key that would give the number more than four decimals is refused: no amount or
+        // quantity holds them, and none is stored as another number.
+        QString after = box->text();
+        if (box->hasSelectedText()) after.replace(box->selectionStart(), box->selectedText().size(), t);
+        else after.insert(box->cursorPosition(), t);
+        if (core::Money::hasMoreDecimals(after) && !core::Money::hasMoreDecimals(box->text())) {
+            messages_.notify(rule.message, rule.style);
+            return true;
+        }
         if (t == u"." && !rule.dotKey) {
             messages_.notify(rule.message, rule.style);
             return true;

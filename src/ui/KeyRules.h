@@ -46,7 +46,8 @@ public:
 
     enum class SecondDot { Drop, Refuse, Accept };
     struct Numeric {
-        // message: shown when a key other than a digit, ".", Backspace or Enter is typed.
+        // message: shown when a key other than a digit, ".", Backspace or Enter is typed, and when a
+        // key or pasted text would give the number more than four decimals.
         Numeric(QString refusal = {}, int refusalStyle = 64, SecondDot onSecondDot = SecondDot::Drop, bool minus = false,
                 QString secondDotRefusal = {})
             : message(std::move(refusal)), style(refusalStyle), secondDot(onSecondDot),

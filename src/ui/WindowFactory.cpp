@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "db/Connection.h"
+#include "ui/FileWait.h"
 #include "ui/Theme.h"
 
 #include <QDialog>
@@ -14,11 +15,11 @@ namespace ui {
 
 Env::Env(core::AppState& state) : state_(state)
 {
-    db::Connection::setLockWaitHook([](bool waiting) {
-        if (waiting) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        else QGuiApplication::restoreOverrideCursor();
-    });
+    db::Connection::setWaitCeilingMs(state.settings().WriterWaitSeconds * 1000);
+    FileWait::install(this);
 }
+
+Env::~Env() { FileWait::forget(this); }
 
 void WindowFactory::add(const QString& name, Maker maker) { makers_.insert(name, std::move(maker)); }
 

@@ -40,9 +40,13 @@ private:
 // What windows are given: the application state and the factory to open other windows.
 class Env {
 public:
-    // The windows of this environment show the wait cursor while a statement waits for a lock
-    // that another program holds on the company file.
+    // The windows of this environment show that they wait while a writer waits for its turn or
+    // a statement for a lock that another program holds on the company file (FileWait), for at
+    // most the setting WriterWaitSeconds.
     explicit Env(core::AppState& state);
+    ~Env();
+    Env(const Env&) = delete;
+    Env& operator=(const Env&) = delete;
 
     core::AppState& state() const { return state_; }
     core::MessageService& messages() const;

@@ -18,7 +18,8 @@ int barValue(qint64 v) { return static_cast<int>(std::clamp<qint64>(v, 0, INT_MA
 
 }  // namespace
 
-WorkProgress::WorkProgress(Env* env, QWidget* parent, int showAfterMs) : env_(env), parent_(parent), showAfterMs_(showAfterMs)
+WorkProgress::WorkProgress(Env* env, QWidget* parent, int showAfterMs, const char* windowName)
+    : env_(env), parent_(parent), windowName_(windowName), showAfterMs_(showAfterMs)
 {
     started_.start();
 }
@@ -42,7 +43,7 @@ bool WorkProgress::step(int stage, qint64 done, qint64 total, const std::functio
     dialog_->setLabelText(text());
     if (first) {
         dialog_->show();
-        if (env_ && env_->onShow) env_->onShow(QString::fromLatin1(WindowName), dialog_.get());
+        if (env_ && env_->onShow) env_->onShow(QString::fromLatin1(windowName_), dialog_.get());
     }
     drawn_.start();
     QCoreApplication::processEvents();
@@ -52,7 +53,7 @@ bool WorkProgress::step(int stage, qint64 done, qint64 total, const std::functio
 void WorkProgress::show()
 {
     dialog_ = std::make_unique<QProgressDialog>(parent_);
-    dialog_->setObjectName(QString::fromLatin1(WindowName));
+    dialog_->setObjectName(QString::fromLatin1(windowName_));
     if (parent_) dialog_->setWindowTitle(parent_->window()->windowTitle());
     dialog_->setWindowModality(Qt::ApplicationModal);
     dialog_->setAutoClose(false);

@@ -25,7 +25,8 @@ public:
 
     WorkProgress(Env& env, QWidget* parent, int showAfterMs = 1000) : WorkProgress(&env, parent, showAfterMs) {}
     // `env` null (a window that has none): the progress window is announced to no Env::onShow.
-    WorkProgress(Env* env, QWidget* parent, int showAfterMs = 1000);
+    // `windowName`: the object name the window is made and announced with.
+    WorkProgress(Env* env, QWidget* parent, int showAfterMs = 1000, const char* windowName = WindowName);
     ~WorkProgress();
     WorkProgress(const WorkProgress&) = delete;
     WorkProgress& operator=(const WorkProgress&) = delete;
@@ -40,6 +41,7 @@ private:
 
     Env* env_;
     QWidget* parent_;
+    const char* windowName_;
     int showAfterMs_;
     QElapsedTimer started_;
     QElapsedTimer drawn_;

@@ -1,5 +1,6 @@
 #include "vouchers/PostingRules.h"
 
+#include "accounts/AccountBalances.h"
 #include "core/DateText.h"
 #include "core/Money.h"
 #include "core/TextHelpers.h"
@@ -110,6 +111,9 @@ FlagChange chequeMove(ChequeState from, ChequeState to)
                  QStringLiteral("PostFlag = 0 AND nBankPost = :from"),
                  {{QStringLiteral(":from"), static_cast<int>(from)}}};
     if (from == ChequeState::Honoured) c.condition += QStringLiteral(" AND ") + ChequeCode;
+    // The balances count honoured cheques only: a move into that state adds the vouchers to
+    // them, a move out of it takes them away.
+    c.balances = to == ChequeState::Honoured ? +1 : from == ChequeState::Honoured ? -1 : 0;
     return c;
 }
 
@@ -126,6 +130,8 @@ void setDocumentFlag(db::Connection& c, const FlagChange& change, const QStringL
     const QStringList unique = QSet<QString>(numbers.begin(), numbers.end()).values();
     db::DbTransaction tx(c, db::DbTransaction::Mode::Immediate);
     int matched = 0;
+    // The journal rows the change adds to the balances or takes from them, as they were.
+    QList<accounts::JournalChange> moved;
     for (qsizetype at = 0; at < unique.size(); at += FlagChunk) {
         const QStringList chunk = unique.mid(at, FlagChunk);
         db::Binds binds = change.binds;
@@ -135,14 +141,24 @@ void setDocumentFlag(db::Connection& c, const FlagChange& change, const QStringL
             marks << mark;
             binds.append({mark, chunk[i]});
         }
+        const QString chosen = QStringLiteral("%1 IN (%2) AND %3")
+                                   .arg(QLatin1String(change.key), marks.join(QStringLiteral(", ")), change.condition);
+        if (change.balances != 0) {
+            db::Query rows = c.query(QStringLiteral("SELECT CtrlAccount, TrnAccount, Amount FROM %1 WHERE %2")
+                                         .arg(QLatin1String(change.table), chosen),
+                                     binds);
+            while (rows.next())
+                moved.append({rows.text("CtrlAccount"), rows.text("TrnAccount"), rows.money("Amount"), change.balances > 0});
+        }
         binds.append({QStringLiteral(":value"), change.value});
-        matched += c.exec(QStringLiteral("UPDATE %1 SET %2 = :value WHERE %3 IN (%4) AND %5")
-                              .arg(QLatin1String(change.table), QLatin1String(change.column), QLatin1String(change.key),
-                                   marks.join(QStringLiteral(", ")), change.condition),
+        matched += c.exec(QStringLiteral("UPDATE %1 SET %2 = :value WHERE %3")
+                              .arg(QLatin1String(change.table), QLatin1String(change.column), chosen),
                           binds);
     }
     // Each number is the key of one row: fewer rows than numbers means another user got there first.
     if (matched != unique.size()) throw StaleSelection();
+    // No balance the program shows may pass the amount limit.
+    if (!moved.isEmpty()) accounts::BalanceLimit::checkJournalWrite(c, moved);
     if (beforeCommit) beforeCommit();
     tx.commit();
 }

@@ -63,6 +63,8 @@ private:
 
 // One flag to set on chosen documents: the table and its key, the column and its new value, and
 // the state a document must still be in (constant SQL over the table's own columns, with binds).
+// `balances`: for journal rows, +1 when the change makes the balances count them, -1 when it makes
+// them stop counting them, 0 when it leaves the balances alone.
 struct FlagChange {
     const char* table;
     const char* key;
@@ -70,6 +72,7 @@ struct FlagChange {
     int value;
     QString condition;
     db::Binds binds;
+    int balances = 0;
 };
 
 // Moving cheque vouchers out of one list into a state: only open vouchers still in the list's
@@ -81,7 +84,9 @@ FlagChange postingLock(PostingEntry entry, bool lock);
 
 // Sets the flag on every document of `numbers` in one transaction, with one UPDATE per chunk of
 // numbers below the driver's parameter limit. Raises StaleSelection when fewer documents are in
-// the expected state than were chosen, and any database error; nothing is written then.
+// the expected state than were chosen, core::Error with the too-large message when the change
+// takes the balance of an account the moved vouchers name past the amount limit
+// (accounts::BalanceLimit), and any database error; nothing is written then.
 // `beforeCommit` runs after the updates (tests force a failure there).
 void setDocumentFlag(db::Connection& c, const FlagChange& change, const QStringList& numbers,
                      const std::function<void()>& beforeCommit = {});

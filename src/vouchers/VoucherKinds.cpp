@@ -34,7 +34,6 @@ const QString CashTip = QStringLiteral("Click to select a Cash Account");
 const QString TransactionTip = QStringLiteral("Select a Transaction Account");
 const QString DebitBalance = QStringLiteral("Debit  Balance");
 const QString CreditBalance = QStringLiteral("Credit Balance");
-const QString Receive = QStringLiteral("Receive");
 
 VoucherSide side(const char* caption, const QString& balanceCaption, const QString& tip, const QString& accounts,
                  BalanceRule rule, const char* callerContext)
@@ -66,7 +65,7 @@ VoucherKind cashBook(const char* className, const char* letter, const QString& c
 }
 
 // A journal kind: one fixed reference code (its letter), the journal voucher print, the master's
-// caption "Receive" and list tool tips.
+// list tool tips, and its title as the window's caption.
 VoucherKind journal(const char* className, const char* letter, const char* title, VoucherSide debit, VoucherSide credit,
                     const char* creditHeading, const char* debitHeading, const char* totalPrefix, bool buttonsRefillBoth = false)
 {
@@ -75,7 +74,7 @@ VoucherKind journal(const char* className, const char* letter, const char* title
     const QString code = QString::fromUtf8(letter);
     return {QString::fromUtf8(className),
             code,
-            Receive,
+            QString::fromUtf8(title),
             QString::fromUtf8(title),
             debit,
             credit,
@@ -94,11 +93,11 @@ QList<VoucherKind> makeKinds()
 {
     using R = BalanceRule;
     return {
-        cashBook("D01frmRecVouR", "R", Receive, "Receive / Collection",
+        cashBook("D01frmRecVouR", "R", QStringLiteral("Receive"), "Receive / Collection",
                  side("Cash-Bank", DebitBalance, CashTip, CashBankAccounts, R::CashBank, "Receive Cash"),
                  side("Received from", CreditBalance, TransactionTip, ReceiptSources, R::Party, "Receive Account"),
                  "Received From", "Cash-Bank", "Total Received Amount :-  ", "R", "vouCherRec", "Receive Voucher"),
-        cashBook("D02frmPayVouP", "D", Receive, "Payment",
+        cashBook("D02frmPayVouP", "D", QStringLiteral("Payment"), "Payment",
                  side("Paid To", DebitBalance, TransactionTip, PaymentTargets, R::Party, "Paid Account"),
                  side("Cash-Bank", CreditBalance, CashTip, CashBankAccounts, R::CashBank, "Paid Cash"), "Cash-Bank", "Paid To",
                  "Total Paid Amount :-  ", "D", "vouCherPay", "Payment Voucher"),

@@ -428,13 +428,15 @@ VoucherEntry VoucherWindow::entry() const
 
 void VoucherWindow::save()
 {
-    {
+    // A refusal or failure leaves the journal, the entry on screen and the window's state as they
+    // were, but for a voucher being edited that was locked or removed meanwhile: nothing of that
+    // edit can be stored, so it ends as Cancel ends it.
+    const QString replacing = editMode_ ? VoucherNo->text() : QString();
+    const auto storeIt = [&] {
         ui::WaitCursor wait;
-        // A refusal or failure leaves the journal, the entry on screen and the window's state as
-        // they were.
-        const QString replacing = editMode_ ? VoucherNo->text() : QString();
         store().store(kind_, entry(), replacing);
-    }
+    };
+    if (!whileStillStored(storeIt, QString::fromLatin1(msg::VoucherGone), [this] { cancel(); })) return;
     // Stored: the window is idle before anything else runs, so that a refresh that fails cannot
     // leave Save usable for a second copy of the voucher.
     returnToIdle();

@@ -29,10 +29,13 @@ TEST(Money, ParsesBoxTexts)
         {"5.", 50000},
         {"1,234.56", 12345600},
         {"1,234,567", 12345670000},
-        {"0.00005", 0},
-        {"0.00015", 2},
-        {"0.00025", 2},
-        {"-0.00015", -2},
+        {"12.3456", 123456},
+        {"0.0001", 1},
+        // More than four decimals is no amount: never stored as another number.
+        {"12.34567", std::nullopt},
+        {"0.00005", std::nullopt},
+        {"-0.00015", std::nullopt},
+        {"1,234.56780", std::nullopt},
         {"", std::nullopt},
         {"  ", std::nullopt},
         {"-", std::nullopt},
@@ -97,12 +100,24 @@ TEST(Money, FormatsWithPatterns)
         {"-0.5", "Standard", "-0.50"},
         {"7", "Fixed", "7.00"},
         {"1250.50", "General Number", "1250.5"},
+        {"99999999999.9999", "#,##0.00", "100,000,000,000.00"},
+        {"-99999999999.9999", "#,##0.0000", "-99,999,999,999.9999"},
+        {"-12345.6785", "#,##0.000", "-12,345.678"},
+        {"-12345.6795", "0.000", "-12345.680"},
+        {"-0.5", "0", "0"},
+        {"-1.5", "#,##0", "-2"},
+        {"999", "#,##0", "999"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(m(c.value).format(QString::fromLatin1(c.pattern)), QString::fromLatin1(c.shown)) << c.value << " " << c.pattern;
     EXPECT_EQ(m("12.50").toPlainString(), "12.5");
     EXPECT_EQ(m("-3").toPlainString(), "-3");
     EXPECT_EQ(m("0.0001").toPlainString(), "0.0001");
+    EXPECT_EQ(m("0").toPlainString(), "0");
+    EXPECT_EQ(m("-1000.1200").toPlainString(), "-1000.12");
+    // Figures beyond the amount limit (read from a damaged file) still have their text.
+    EXPECT_EQ(Money::fromRaw(std::numeric_limits<int64_t>::min()).toPlainString(), "-922337203685477.5808");
+    EXPECT_EQ(Money::fromRaw(std::numeric_limits<int64_t>::max()).format(u"#,##0.00"), "922,337,203,685,477.58");
 }
 
 TEST(Money, ArithmeticIsExactAndRoundsHalfEven)
@@ -141,6 +156,8 @@ TEST(Money, ReadsDatabaseValues)
     EXPECT_EQ(Money::fromVariant(QVariant(0.1 + 0.2)), m("0.3"));
     EXPECT_EQ(Money::fromVariant(QVariant(QStringLiteral("1234.5678"))), m("1234.5678"));
     EXPECT_EQ(Money::fromVariant(QVariant(QStringLiteral("1e-04"))), m("0.0001"));
+    // A stored or summed figure is read to four places, rounded half-even (a box refuses more).
+    EXPECT_EQ(Money::fromVariant(QVariant(QStringLiteral("0.00015"))), Money::fromRaw(2));
     EXPECT_THROW(Money::fromVariant(QVariant(QStringLiteral("abc"))), core::Error);
     // Every decimal of at most four places stored as a double reads back as written, across the
     // whole range (spread steps, the limits, the smallest units), also a few steps of the

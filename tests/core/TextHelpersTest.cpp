@@ -47,3 +47,10 @@ TEST(TextHelpers, MissingSeparatorAndNullRaiseThePlatformErrors)
                    +[] { TextAfterComma(QVariant()); }, +[] { CommaPosition(QVariant()); }})
         EXPECT_EQ(errorOf(f), InvalidNullText);
 }
+
+// A failed comparison of texts names the texts (tests/support/QtPrinters.h).
+TEST(TextHelpers, TestsPrintATextAsItsLetters)
+{
+    EXPECT_EQ(testing::PrintToString(QStringLiteral("Tk 5")), "\"Tk 5\"");
+    EXPECT_EQ(testing::PrintToString(QStringList{QStringLiteral("a"), QStringLiteral("b")}), "{ \"a\", \"b\" }");
+}

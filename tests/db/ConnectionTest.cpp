@@ -119,6 +119,8 @@ TEST(Connection, AFileHeldByAnotherProgramIsInUseAfterTheWait)
     auto mine = Connection::open(path, Password);
     QList<bool> waits;
     Connection::setLockWaitHook([&waits](bool waiting) { waits << waiting; });
+    const int ceiling = Connection::waitCeilingMs();
+    Connection::setWaitCeilingMs(500);
 
     auto other = Connection::openRaw(path);
     other->exec(QStringLiteral("BEGIN EXCLUSIVE"));
@@ -142,6 +144,7 @@ TEST(Connection, AFileHeldByAnotherProgramIsInUseAfterTheWait)
     mine->exec(QStringLiteral("INSERT INTO tblComInfo (tName) VALUES ('x')"));  // free again: no wait
     EXPECT_TRUE(waits.isEmpty());
     Connection::setLockWaitHook({});
+    Connection::setWaitCeilingMs(ceiling);
 }
 
 // Two copies of the program open a file of an older schema at once: the one that waited for the

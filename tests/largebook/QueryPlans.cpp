@@ -270,7 +270,8 @@ void returnsOfBothKinds(db::Connection& c)
                      {{QStringLiteral(":c"), party}})
                 .toString();
         const trade::ReturnMemos memos(c, *kind);
-        memos.parties(date);
+        memos.parties(date, QStringLiteral("CLERK"), false);
+        memos.parties(date, QString(), true);
         memos.partyBalance(party);
         memos.memos(party, date, QStringLiteral("CLERK"), false);
         const QString first = memos.memos(party, date, QString(), true).value(0);

@@ -1,12 +1,15 @@
 // The cash and bank statement and the transaction report: the movement rows each choice writes
 // on one fixture book, the opening balance against the account's balance, per-user rows, a
-// failed fill, and the rendered statement.
+// failed fill, and the rendered statement; the documents of no amount in it and the ledgers.
 #include "CashBookFixture.h"
 #include "OtherUser.h"
 #include "WindowDriver.h"
+#include "db/ValueSets.h"
 #include "reports/MovementRows.h"
 #include "reports/r11frmdailyTransaction.h"
 #include "reports/r12frmCashBankState.h"
+#include "reports/r21frmLedger.h"
+#include "reports/r22frmLedgerDet.h"
 #include "ui/PickList.h"
 #include "ui/WorkProgress.h"
 
@@ -22,6 +25,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <functional>
+#include <memory>
 
 using namespace reports;
 using testing_support::CashBookFixture;
@@ -335,4 +340,53 @@ TEST(CashReports, TransactionReportPdf)
     EXPECT_TRUE(text.contains(QStringLiteral("004-0001VISACARD")));
     EXPECT_TRUE(text.contains(QStringLiteral("ANNA")));
     EXPECT_EQ(f.transactionRows(QStringLiteral("ZOE")).size(), 11);
+}
+
+// Every document the user stored prints, whatever its amount: a voucher of 0, and in the cash
+// statement the purchase paid 0 through the cash account (its row of 0.00). The ledgers leave
+// out only a memo's own rows of 0: its payment, discount and VAT.
+TEST(CashReports, DocumentsOfNoAmountPrint)
+{
+    CashBookFixture f;
+    f.installDefinitions({"21RPTLEDGER", "22rptLedgerDet"});
+    f.voucher("250312", "006-001", "S-0001", "D250312009", "0");
+    // The supplier as a party of the ledger details' list.
+    f.db().exec(QStringLiteral("UPDATE tblChartOfAccount SET nCustType = :supplier WHERE tCustcode = 'S-0001'"),
+                {{QStringLiteral(":supplier"), db::CustType::Supplier}});
+    f.state->CurrentUser = QStringLiteral("ANNA");
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<ReportFrame>()> window;
+        const char* code;
+        QStringList shown;
+        QStringList absent;
+    };
+    const Case cases[] = {
+        {"statement",
+         [&] { return std::make_unique<r12frmCashBankState>(*f.env); },
+         "006-001",
+         {"PurchaseP250302001MILLSUPPLY", "VoucherD250312009MILLSUPPLY"},
+         {}},
+        {"ledger summary",
+         [&] { return std::make_unique<r21frmLedger>(*f.env); },
+         "S-0001",
+         {"PurchaseP250302001PURCHASE", "PaymentD250312009CASHINHAND", "PaymentP250331001CITYBANK"},
+         {"PaymentP250302001"}},
+        {"ledger details",
+         [&] { return std::make_unique<r22frmLedgerDet>(*f.env); },
+         "S-0001",
+         {"D250312009CASHINHAND", "P250331001CITYBANK"},
+         {"P250302001", "DISCOUNT", "VAT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<ReportFrame> w = c.window();
+        ASSERT_TRUE(ui::selectCode(w->cboAccCodeFirst, QLatin1String(c.code)));
+        const QString pdf = f.renderTo(w->CrystalReport1);
+        w->preview();
+        w->launcher->tick();
+        const QString text = squeezedPdf(pdf);
+        for (const QString& s : c.shown) EXPECT_TRUE(text.contains(s)) << s.toStdString() << " in " << text.toStdString();
+        for (const QString& s : c.absent) EXPECT_FALSE(text.contains(s)) << s.toStdString() << " in " << text.toStdString();
+    }
 }

@@ -119,3 +119,37 @@ TEST(ReportEngineExtensions, LookupFallback)
         EXPECT_EQ(shown, fallback ? QStringList({"CASH IN HAND", "PURCHASE"}) : QStringList({"CASH IN HAND", ""}));
     }
 }
+
+// A lookup on its table's primary key and one on a key that many rows share (the head code of
+// every account under it): each row of the report comes once, with a name of a matching row.
+TEST(ReportEngineExtensions, LookupOnASharedKeyRepeatsNoRow)
+{
+    testing_support::AppFixture f;
+    for (const char* other : {"002", "006-001", "PURCHASE"})
+        f.db().exec(QStringLiteral("INSERT INTO tbl03LedgerS (CtrtID, Description, tuser) VALUES (:o, :o, 'ANNA')"),
+                    {{":o", other}});
+    QStringList underHead002;
+    for (auto q = f.db().query(QStringLiteral("SELECT tName FROM tblChartOfAccount WHERE nParCode = '002'")); q.next();)
+        underHead002 << q.value(0).toString();
+    ASSERT_GT(underHead002.size(), 1);
+    ReportContext ctx;
+    ctx.user = QStringLiteral("ANNA");
+    const QByteArray json = R"({"format": 1, "source": {"table": "tbl03LedgerS", "userColumn": "tuser",
+        "orderBy": ["Description"], "lookups": [
+          {"name": "Account", "table": "tblChartOfAccount", "column": "tName", "key": "tCustcode", "matches": "CtrtID"},
+          {"name": "UnderHead", "table": "tblChartOfAccount", "column": "tName", "key": "nParCode", "matches": "CtrtID"}]},
+        "columns": [{"field": "Description"}, {"field": "Account"}, {"field": "UnderHead"}]})";
+    const auto report = prepareReport(f.state->CompanyDb, ReportDefinition::fromJson(json, QStringLiteral("test")), {}, {}, ctx);
+    const QStringList& columns = report->rows().columns();
+    QList<QStringList> shown;
+    report->rows().forEach([&](const QVariantList& row) {
+        QStringList texts;
+        for (const char* c : {"Description", "Account", "UnderHead"}) texts << row[columns.indexOf(QLatin1String(c))].toString();
+        shown.append(texts);
+    });
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0].mid(0, 2), QStringList({"002", "EXPENSES"}));
+    EXPECT_TRUE(underHead002.contains(shown[0][2])) << shown[0][2].toStdString();
+    EXPECT_EQ(shown[1], QStringList({"006-001", "CASH IN HAND", ""}));
+    EXPECT_EQ(shown[2], QStringList({"PURCHASE", "", ""}));
+}

@@ -1,7 +1,8 @@
 // The reports of the practice company agree with each other and with the balances: a date-wise
 // statement or ledger closes where the "All Transaction" one does, whatever its first day and
 // cheque choice; the top sheet counts the practice company's expense vouchers. Its printed
-// ledgers name each row by what it is, leave out rows of no amount and print long names whole.
+// ledgers name each row by what it is, leave out a memo's own rows of no amount and print long
+// names whole.
 #include "CashBookFixture.h"
 #include "accounts/AccountBalances.h"
 #include "core/DateText.h"
@@ -165,7 +166,7 @@ TEST(PracticeFigures, TopSheetCountsTheExpenseVouchers)
 
 // The ledger summary names each row by what it is (a voucher by its kind, a memo's payment or
 // receipt by its memo), the ledgers print the opening row's name once, among the particulars,
-// and leave out rows of no amount (a memo paid nothing, a memo without discount or VAT); the
+// and leave out a memo's own rows of no amount (paid nothing, without discount or VAT); the
 // period lines show single blanks; the detail purchase report shows each line's serial number.
 TEST(PracticeFigures, PrintedLedgersNameTheirRows)
 {

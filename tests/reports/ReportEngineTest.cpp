@@ -21,7 +21,10 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -183,6 +186,50 @@ TEST(ReportEngine, PreviewIsMaximisedTitledAndPagedByItsKeys)
     EXPECT_EQ(visited, (QList<int>{1, 2, pages, pages, 1, 1, 3, 1, pages}));
     EXPECT_GT(held, 0);
     EXPECT_LE(held, 6);
+    EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
+}
+
+// The preview fits a screen 1,366 pixels wide, also while a long report's count of rows read
+// shows, with its Close button and its scroll bar on the screen and the page as wide as the
+// view; narrowed as far as it goes, every button of its bar still shows its whole caption.
+TEST(ReportEngine, PreviewFitsANarrowScreenWithEveryCaptionWhole)
+{
+    testing_support::AppFixture f;
+    longChart(f, 100);
+    reports::ReportControl control(*f.state);
+    control.setPresenter([&](const reports::PreparedReport& r) {
+        reports::ReportPreview preview(r, nullptr, f.messages, f.env.get());
+        preview.prepare();
+        preview.findChild<QLabel*>(QStringLiteral("status"))
+            ->setText(QStringLiteral("Laying out the pages: 1,234,567 rows read..."));
+        preview.resize(1366, 768);
+        preview.show();
+        QCoreApplication::processEvents();
+        const auto within = [&](QWidget* w) {
+            const QRect area(w->mapTo(&preview, QPoint(0, 0)), w->size());
+            return w->isVisible() && preview.rect().contains(area);
+        };
+        EXPECT_EQ(preview.width(), 1366);
+        EXPECT_TRUE(within(preview.findChild<QPushButton*>(QStringLiteral("cmdClose"))));
+        EXPECT_TRUE(within(preview.view()->verticalScrollBar()));
+        EXPECT_EQ(preview.view()->horizontalScrollBar()->maximum(), 0);  // at Fit Width
+
+        preview.resize(preview.minimumSizeHint().width(), 600);
+        QCoreApplication::processEvents();
+        EXPECT_LE(preview.width(), 1024);
+        for (QPushButton* b : preview.findChildren<QPushButton*>()) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            EXPECT_TRUE(within(b));
+            QStyleOptionButton option;
+            option.initFrom(b);
+            option.text = b->text();
+            const QRect contents = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+            EXPECT_GE(contents.width(), b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')));
+        }
+        preview.reject();
+    });
+    ASSERT_TRUE(reports::LaunchReport(control, QStringLiteral("Chart of Accounts"), QStringLiteral("01rptCOA"),
+                                      {QStringLiteral("Call ='1'"), QStringLiteral("Pad='1'")}));
     EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
 }
 

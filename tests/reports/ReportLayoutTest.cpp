@@ -193,6 +193,56 @@ TEST(ReportLayout, ReportWithoutRowsHasOnePage)
     EXPECT_EQ(pagesDrawnOnTheirOwn(*report, QDir(f.dir.path()).filePath(QStringLiteral("own.pdf"))), whole);
 }
 
+// A right-aligned total under a table narrower than the page ends where the figures of the
+// table's last column end, not at the page's edge: the bank reconciliation's state total, the
+// gross profit's footer lines and the transaction report's net of an account.
+TEST(ReportLayout, RightAlignedTotalsEndUnderTheLastColumnsFigures)
+{
+    testing_support::AppFixture f;
+    f.db().exec(QStringLiteral("INSERT INTO tblCashBankFlow (tdate, Description, TrnDesc, nOpenningBal, Amount, tuser) VALUES "
+                               "('261214', 'D261214002', 'Sunrise Paper Mills', 1, 260, 'ANNA'), "
+                               "('261214', 'R261214002', 'Greenfield School', 1, 350, 'ANNA')"));
+    f.db().exec(QStringLiteral("INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tPRate, "
+                               "nAmount, n1) VALUES ('260106', 'S260106001', 'I1', 'Pen', 'C-0001', 2, 10, 20, 4)"));
+    f.db().exec(QStringLiteral("INSERT INTO tbl01Transaction (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, "
+                               "VoucherNo, tuser, tRptUser) VALUES "
+                               "('250301', 'C-0001', 'C', 100, 'R250301001', '006-001', 'in', '-', 'ANNA', 'ANNA'), "
+                               "('250302', 'C-0001', 'C', -40, 'D250302001', '006-001', 'out', '-', 'ANNA', 'ANNA')"));
+    struct Case {
+        const char* base;
+        QStringList formulas;
+        const char* figure;  // in the last column
+        QStringList totals;
+    };
+    const Case cases[] = {
+        {"RptBankRec", {}, "350.00", {"Withheld total (2 cheque(s)): 610.00"}},
+        {"07rptProfit", {"numDIS='3.50'"}, "12.00", {"Less discount on sale memos: 3.50", "Gross Profit: 8.50"}},
+        {"11rptDailyTransaction", {}, "40.00", {"Net of CASH IN HAND: 60.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        ReportContext ctx;
+        ctx.user = QStringLiteral("ANNA");
+        ctx.title = QStringLiteral("Looks");
+        const auto report = prepareReport(f.state->CompanyDb,
+                                          ReportDefinition::load(QStringLiteral(":/reports/%1.rpt").arg(QLatin1String(c.base))),
+                                          c.formulas, {}, ctx);
+        const QString path = QDir(f.dir.path()).filePath(QStringLiteral("looks.pdf"));
+        report->writePdf(path);
+        QPdfDocument doc;
+        ASSERT_EQ(doc.load(path), QPdfDocument::Error::None);
+        const QRectF figure = reports_test::pdfTextBounds(doc, 0, QLatin1String(c.figure));
+        ASSERT_FALSE(figure.isEmpty());
+        for (const QString& total : c.totals) {
+            SCOPED_TRACE(total.toStdString());
+            const QRectF shown = reports_test::pdfTextBounds(doc, 0, total);
+            ASSERT_FALSE(shown.isEmpty()) << doc.getAllText(0).text().toStdString();
+            EXPECT_NEAR(shown.right(), figure.right(), 1.0);
+            EXPECT_GT(shown.top(), figure.top());
+        }
+    }
+}
+
 TEST(RowSet, ValuesReadBackAsAddedAndRepeatedValuesAreHeldOnce)
 {
     RowSet rows({QStringLiteral("Text"), QStringLiteral("Number")});
@@ -239,6 +289,14 @@ TEST(RowSet, ValuesReadBackAsAddedAndRepeatedValuesAreHeldOnce)
     many.finish();
     EXPECT_LT(many.memoryBytes(), 100000u * 3 * 5);
     EXPECT_EQ(many.value(99999, 1), QStringLiteral("ACCOUNT 49"));
+    // Rows added after finish() still find the values held (same() tells one value from two).
+    many.append({QStringLiteral("250301"), QStringLiteral("ACCOUNT 7"), 1.0});
+    many.append({QStringLiteral("250399"), QStringLiteral("ACCOUNT 7"), 1.0});
+    EXPECT_TRUE(many.same(0, 100000, 0));
+    EXPECT_TRUE(many.same(7, 100001, 1));
+    EXPECT_TRUE(many.same(4, 100000, 2));
+    EXPECT_FALSE(many.same(100000, 100001, 0));
+    EXPECT_EQ(many.value(100001, 0), QStringLiteral("250399"));
 
     // A column of nearly all different values keeps them as they come: equal values in it are
     // still the same, in order as before, whatever their kind.

@@ -95,7 +95,8 @@ TEST_F(DataFolderTest, FirstStartFillsAnEmptyFolder)
 
     EXPECT_EQ(bytesOf(f.markerPath()).trimmed(), QByteArray("1.0.0"));
     // Nothing half-written is left beside the files.
-    for (const QString& p : snapshot(dir.path()).keys()) EXPECT_FALSE(p.contains(QStringLiteral(".XXXXXX"))) << p.toStdString();
+    for (const QString& p : snapshot(dir.path()).keys())
+        EXPECT_FALSE(p.contains(QStringLiteral(".XXXXXX")) || p.contains(QStringLiteral("korvana-tmp"))) << p.toStdString();
     EXPECT_EQ(QDir(path(QStringLiteral("dt/DTP"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Accountant.sqlite")});
 }

@@ -54,6 +54,12 @@ QStringList rows(db::Connection& c, const QString& sql)
     return out;
 }
 
+// Each item's code and category name, by code: "00100001|Pens".
+QStringList itemCategories(db::Connection& c)
+{
+    return rows(c, QStringLiteral("SELECT tItemCode, tGroupName FROM %1 ORDER BY tItemCode").arg(s(db::tables::Item)));
+}
+
 }  // namespace
 
 TEST(CatalogueRules, CodeGeneratorsNeverReturnACodeInUse)
@@ -184,23 +190,22 @@ TEST(CatalogueRules, RenameMovesTheItemsInOneTransaction)
     addItem(f.db(), "00100001", "Pens");
     addItem(f.db(), "00100002", "Pens");
     addItem(f.db(), "00200001", "Paper");
-    const QString byGroup = QStringLiteral("SELECT tItemCode, tGroupName FROM %1 ORDER BY tItemCode").arg(s(db::tables::Item));
     const QString groups =
         QStringLiteral("SELECT tGroupCode, tGroupName, tuNit FROM %1 ORDER BY tGroupCode").arg(s(db::tables::ItemGroup));
 
     // A failure while the items move leaves categories and items as they were.
-    const QStringList itemsBefore = rows(f.db(), byGroup);
+    const QStringList itemsBefore = itemCategories(f.db());
     const QStringList groupsBefore = rows(f.db(), groups);
     f.db().exec(
         QStringLiteral("CREATE TEMP TRIGGER fail_item_update BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'forced'); END")
             .arg(s(db::tables::Item)));
     EXPECT_THROW(categories.rename(s("001"), s("Writing")), db::DbError);
-    EXPECT_EQ(rows(f.db(), byGroup), itemsBefore);
+    EXPECT_EQ(itemCategories(f.db()), itemsBefore);
     EXPECT_EQ(rows(f.db(), groups), groupsBefore);
     f.db().exec(s("DROP TRIGGER fail_item_update"));
 
     categories.rename(s("001"), s("Writing"));
-    EXPECT_EQ(rows(f.db(), byGroup), QStringList({s("00100001|Writing"), s("00100002|Writing"), s("00200001|Paper")}));
+    EXPECT_EQ(itemCategories(f.db()), QStringList({s("00100001|Writing"), s("00100002|Writing"), s("00200001|Paper")}));
     EXPECT_EQ(rows(f.db(), groups), QStringList({s("001|Writing|pp"), s("002|Paper|pp")}));
     EXPECT_THROW(categories.rename(s("009"), s("Gone")), core::Error);
 }
@@ -225,6 +230,11 @@ TEST(CatalogueRules, ACategoryNameBelongsToOneCategory)
         {"rename to another's name", "002", "furniture", "001"},
         {"rename in other letters of its own name", "001", "FURNITURE", ""},
         {"rename to its own name", "002", "Möbel", ""},
+        {"add it with blanks around", "", " Furniture ", "001"},
+        {"add it in other letters with a blank", "", "furniture ", "001"},
+        {"letters beyond English with a blank", "", " möbel", "002"},
+        {"a new name is stored without its blanks", "", "  Garden ", ""},
+        {"rename to its own name with a blank", "001", "Furniture ", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -246,14 +256,14 @@ TEST(CatalogueRules, ACategoryNameBelongsToOneCategory)
                 save();
                 ADD_FAILURE() << "stored";
             } catch (const core::Error& e) {
-                EXPECT_EQ(e.text(), s(Msg::CategoryNameExists).arg(s(c.name), s(c.takenBy)));
+                EXPECT_EQ(e.text(), s(Msg::CategoryNameExists).arg(QString::fromUtf8(c.name).trimmed(), s(c.takenBy)));
             }
             EXPECT_EQ(rows(f.db(), groups), groupsBefore);
             EXPECT_EQ(rows(f.db(), items), itemsBefore);
         } else {
             EXPECT_NO_THROW(save());
             EXPECT_EQ(column(f.db(), db::tables::ItemGroup, "tGroupCode", s(*c.renamed ? c.renamed : "003"), "tGroupName"),
-                      s(c.name));
+                      QString::fromUtf8(c.name).trimmed());
         }
         EXPECT_EQ(f.db().transactionDepth(), 0);
     }
@@ -304,6 +314,30 @@ TEST(CatalogueRules, DeletesTakeTheLoadedRowAndRefuseWhileInUse)
     EXPECT_TRUE(items.find(s("00100001")));
 }
 
+// A book that holds one category name in two spellings (stored before names were compared as
+// read) stays editable: each category keeps the items of its own spelling, is renamed with them
+// and is deleted once they are gone. A name held once takes its items in any spelling.
+TEST(CatalogueRules, ABookWithANameInTwoSpellingsStaysEditable)
+{
+    AppFixture f;
+    CategoryStore categories(f.db());
+    addCategory(f.db(), "001", "Furniture");
+    addCategory(f.db(), "002", "furniture ");
+    addItem(f.db(), "00100001", "Furniture");
+    addItem(f.db(), "00200001", "furniture ");
+
+    EXPECT_EQ(categories.remove(s("002")), CategoryStore::Delete::InUse);
+    categories.rename(s("002"), s("Chairs"));
+    EXPECT_EQ(itemCategories(f.db()), QStringList({s("00100001|Furniture"), s("00200001|Chairs")}));
+
+    f.db().exec(QStringLiteral("UPDATE %1 SET tGroupName = ' FURNITURE' WHERE tItemCode = '00100001'").arg(s(db::tables::Item)));
+    EXPECT_TRUE(categories.inUse(s("001")));
+    EXPECT_EQ(categories.remove(s("001")), CategoryStore::Delete::InUse);
+    EXPECT_EQ(ItemStore(f.db()).listOf(s("Furniture"), SortOrder::CodeAsc).size(), 1);
+    categories.rename(s("001"), s("Tables"));
+    EXPECT_EQ(itemCategories(f.db()), QStringList({s("00100001|Tables"), s("00200001|Chairs")}));
+}
+
 TEST(CatalogueRules, UnitsAreOneUnitWhateverTheirCase)
 {
     struct Case {
@@ -324,6 +358,8 @@ TEST(CatalogueRules, UnitsAreOneUnitWhateverTheirCase)
         {"delete in another case", {"PCS", "BOX"}, {"BOX"}, "pcs", false, D::Deleted, {"BOX"}},
         {"delete of an unknown unit", {"PCS"}, {}, "KG", false, D::Gone, {"PCS"}},
         {"quotes are plain text", {"PCS"}, {}, "1' OR '1'='1", true, D::Deleted, {"1' OR '1'='1", "PCS"}},
+        {"saved without the blanks around it", {"PCS ", "BOX"}, {}, " Pcs ", true, D::Deleted, {"BOX", "Pcs"}},
+        {"delete refused while an item names it with a blank", {"PCS"}, {" pcs"}, "Pcs", false, D::InUse, {"PCS"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -343,6 +379,7 @@ TEST(CatalogueRules, UnitsAreOneUnitWhateverTheirCase)
     }
     AppFixture f;
     EXPECT_THROW(UnitStore(f.db()).save(QString()), core::Error);
+    EXPECT_THROW(UnitStore(f.db()).save(s("  ")), core::Error);
 }
 
 TEST(CatalogueRules, NumberBoxesReadPlainNumbersOnly)
@@ -356,7 +393,9 @@ TEST(CatalogueRules, NumberBoxesReadPlainNumbersOnly)
         {"  ", "0"},
         {"12", "12"},
         {"12.5", "12.5"},
-        {"0.00015", "0.0002"},
+        {"12.3456", "12.3456"},
+        {"12.34567", ""},
+        {"0.00005", ""},
         {"99999999999.9999", "99999999999.9999"},
         {"100000000000", ""},
         {"1.2.3", ""},

@@ -55,6 +55,11 @@ TEST(MemoStaging, SameSerialOverwritesLinesWithoutSerialAddAndUsersStayApart)
     EXPECT_EQ(rows[2].serial, "-");
     EXPECT_EQ(anna.billTotal(), m("45"));
     EXPECT_EQ(ben.billTotal(), m("70"));
+    // The same piece spelt in other letters or with blanks around it overwrites the line too,
+    // which keeps the letters typed.
+    anna.stage(line("A", "2", "20"), QStringLiteral(" sn-1 "));
+    EXPECT_EQ(anna.count(), 4);
+    EXPECT_EQ(summary(anna)[3].serial, "sn-1");
 
     // A line shown back with its stored serial "-" overwrites one of the lines without serial.
     anna.stage(line("A", "3", "30"), QStringLiteral("-"));
@@ -84,6 +89,16 @@ TEST(MemoStaging, FiguresBeyondTheStorableRangeAreRefused)
     EXPECT_EQ(numberFromBox(QString(), QStringLiteral("no")), Money());
     EXPECT_EQ(numberFromBox(QStringLiteral("99999999999.9999"), QStringLiteral("no")), Money::fromRaw(LargestStoredRaw));
     EXPECT_THROW(numberFromBox(QStringLiteral("100000000000"), QStringLiteral("no")), core::Error);
+    // More than four decimals is refused with the box's own notice, never stored rounded.
+    EXPECT_EQ(numberFromBox(QStringLiteral("12.3456"), QStringLiteral("no")), m("12.3456"));
+    for (const char* text : {"12.34567", "0.00005"}) {
+        try {
+            numberFromBox(QString::fromLatin1(text), QStringLiteral("no"));
+            ADD_FAILURE() << text;
+        } catch (const core::Error& e) {
+            EXPECT_EQ(e.text(), "no") << text;
+        }
+    }
 
     // Lines at the limit are staged; one that takes the memo's bill past it is refused and
     // leaves the staged lines as they were (also when it would overwrite a line).
@@ -138,7 +153,8 @@ TEST(ItemLookup, SerialsOfStoredSaleLinesAreMarkedSoldOnTheirFirstPurchaseLine)
     f.addLine(t::Sale, "S240105002", "00100001", "X9", "1");  // no purchase line: nothing to mark
 
     ItemLookup items(f.db());
-    EXPECT_EQ(items.unsoldSerials(QStringLiteral("00100001")).size(), 5);
+    // Each piece once: X1, bought twice and sold once, is one piece in stock; "-" once per line.
+    EXPECT_EQ(items.unsoldSerials(QStringLiteral("00100001")).size(), 4);
     EXPECT_EQ(items.markSoldSerials(QStringLiteral("00100001")), 2);
     EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "X1"), "X");
     EXPECT_EQ(f.purchaseMark("P240102001", "00100001", "X1"), "-");
@@ -447,8 +463,9 @@ TEST(StoredMemos, DeleteIsRefusedWithAReturnElseRemovesTheMemoAndReleasesItsSeri
 
     f.db().exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t::SaleRetMst)));
     // A second memo selling the cable keeps its "-" piece sold.
-    f.stageMemo(QStringLiteral("CARL"));
-    f.db().exec(QStringLiteral("DELETE FROM %1 WHERE tuser = 'CARL' AND tDesc = 'SN-1'").arg(QString::fromLatin1(t::SaleTemp)));
+    f.stageMemo(QStringLiteral("CARL"), QString());
+    f.db().exec(
+        QStringLiteral("DELETE FROM %1 WHERE tuser = 'CARL' AND tItemCode = '00100001'").arg(QString::fromLatin1(t::SaleTemp)));
     MemoStore(f.db(), MemoKind::sale(), QStringLiteral("CARL"))
         .saveNew(trade_test::memoHeader("C0001", QDate(2024, 3, 15), "5", "0"));
     f.store().remove(f.number);

@@ -1,6 +1,8 @@
+#include "OtherUser.h"
 #include "TradeFixture.h"
 #include "core/Error.h"
 #include "db/Tables.h"
+#include "trade/ItemLookup.h"
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
 #include "trade/ReturnKind.h"
@@ -27,6 +29,7 @@ namespace t = db::tables;
 namespace {
 
 const QString Phone = QStringLiteral("00100001");  // the phone of the sale book
+const QString Cable = QStringLiteral("00100002");  // the cable, sold without serial
 
 // The sale book (phones SN-1 and SN-2 bought on P240101001, ten cables) with that purchase's
 // header, so that a purchase return can be taken against it.
@@ -109,6 +112,70 @@ struct PieceBook : SaleBook {
         h.party = line.party;
         h.payAccount = QStringLiteral("07-0001");
         returns.save(h, editing);
+    }
+
+    // A memo line of the book: the phone (with a serial) or the cable (serial "").
+    struct Line {
+        QString item;
+        QString serial;
+        const char* quantity;
+    };
+    static QString party(const MemoKind& kind) { return kind.sellsPieces ? QStringLiteral("C0001") : QStringLiteral("S0001"); }
+
+    // Stores a memo of the lines (10 a unit) as BEN: a new one, or the edit of the stored `number`.
+    QString storeLines(const MemoKind& kind, const std::vector<Line>& lines, const QString& number = QString())
+    {
+        MemoStore memos(db(), kind, QStringLiteral("BEN"));
+        MemoHeader h =
+            number.isEmpty() ? trade_test::memoHeader(party(kind), QDate(2024, 3, 15), "0", "0") : memos.loadForEdit(number);
+        stageLines(kind, lines, number);
+        h.bill = h.total = h.received = MemoStaging(db(), kind, QStringLiteral("BEN")).billTotal();
+        h.balance = Money();
+        if (number.isEmpty()) return memos.saveNew(h);
+        memos.saveEdited(number, h);
+        return number;
+    }
+    // BEN's staged lines become `lines` (of the stored memo `number` when given).
+    void stageLines(const MemoKind& kind, const std::vector<Line>& lines, const QString& number = QString())
+    {
+        MemoStaging staging(db(), kind, QStringLiteral("BEN"));
+        staging.clear();
+        for (const Line& l : lines) {
+            StagedLine s = trade_test::line(l.item.toLatin1().constData(), l.quantity, "0", party(kind).toLatin1().constData());
+            s.amount = m("10").times(s.quantity);
+            s.unit = QStringLiteral("pcs");
+            if (!number.isEmpty()) s.memo = number;
+            staging.stage(s, l.serial);
+        }
+    }
+    // Stores the return of the lines against a stored memo (a serial in the line's description).
+    void storeReturn(const ReturnKind& kind, const QString& memo, const std::vector<Line>& lines,
+                     const db::StagingOwner& owner = QStringLiteral("BEN"))
+    {
+        stageReturn(kind, memo, lines, owner);
+        ReturnHeader h;
+        h.date = QDate(2024, 3, 20);
+        h.memo = memo;
+        h.party = party(kind.memo);
+        h.payAccount = QStringLiteral("07-0001");
+        ReturnStore(db(), kind, owner).save(h, false);
+    }
+    void stageReturn(const ReturnKind& kind, const QString& memo, const std::vector<Line>& lines,
+                     const db::StagingOwner& owner = QStringLiteral("BEN"))
+    {
+        for (const Line& l : lines) {
+            ReturnLine line;
+            line.memo = memo;
+            line.party = party(kind.memo);
+            line.date = QStringLiteral("240320");
+            line.itemCode = l.item;
+            line.itemName = l.item == Phone ? QStringLiteral("Phone") : QStringLiteral("Cable");
+            line.unit = QStringLiteral("pcs");
+            if (!l.serial.isEmpty()) line.description = l.serial;
+            line.quantity = m(l.quantity);
+            line.rate = line.amount = m("10").times(line.quantity);
+            ASSERT_EQ(ReturnStaging(db(), kind, owner).stage(line, false).outcome, ReturnStaging::Outcome::Added);
+        }
     }
 
     // The stored books: memos, returns, their lines and the items' stock.
@@ -209,15 +276,15 @@ TEST(SerialPieces, EachSerialLineTakesAPieceInStockAndEachPurchaseLineBringsOneT
         SCOPED_TRACE(c.what);
         PieceBook f;
         c.before(f);
-        f.stage(c.kind, c.serials, QStringLiteral("ANNA"));
-        const QStringList before = f.memoBook() + f.rows(t::PurchaseMst) + f.rows(t::PurchaseTemp);
+        const QStringList before = f.stored();
+        // The line is refused where it is added, by the store's own rule.
         try {
+            f.stage(c.kind, c.serials, QStringLiteral("ANNA"));
             f.saveStaged(c.kind, QStringLiteral("ANNA"));
             EXPECT_STREQ(c.refusal, "") << "stored";
         } catch (const core::Error& e) {
             EXPECT_EQ(e.text(), QString::fromLatin1(c.refusal));
-            // Nothing written: the user's staged lines wait for a correction.
-            EXPECT_EQ(f.memoBook() + f.rows(t::PurchaseMst) + f.rows(t::PurchaseTemp), before);
+            EXPECT_EQ(f.stored(), before);
         }
         EXPECT_EQ(f.db().transactionDepth(), 0);
     }
@@ -229,14 +296,17 @@ TEST(SerialPieces, AnEditedMemoKeepsItsOwnPiecesAndTakesNoOtherMemos)
         SCOPED_TRACE(kind->letter.toLatin1());
         PieceBook f;
         const QString own = f.store(*kind, {kind->sellsPieces ? "SN-1" : "SN-7"});
-        const QString other = f.store(*kind, {kind->sellsPieces ? "SN-2" : "SN-8"});
         MemoStore store(f.db(), *kind, QStringLiteral("BEN"));
         // Saved back as loaded: its own piece is its own.
         store.saveEdited(own, store.loadForEdit(own));
-        // The other memo's piece is not to be had.
+        // The other memo's piece is not to be had: staged while it was, it is refused at the save
+        // once another memo has it.
         MemoHeader h = store.loadForEdit(own);
-        MemoStaging(f.db(), *kind, QStringLiteral("BEN"))
-            .stage(trade_test::line("00100001", "1", "0"), kind->sellsPieces ? "SN-2" : "SN-8");
+        StagedLine added = trade_test::line("00100001", "1", "0");
+        added.memo = own;
+        MemoStaging(f.db(), *kind, QStringLiteral("BEN")).stage(added, kind->sellsPieces ? "SN-2" : "SN-8");
+        f.stage(*kind, {kind->sellsPieces ? "SN-2" : "SN-8"}, QStringLiteral("ANNA"));
+        const QString other = f.saveStaged(*kind, QStringLiteral("ANNA"));
         const QStringList before = f.memoBook() + f.rows(t::PurchaseMst);
         try {
             store.saveEdited(own, h);
@@ -580,4 +650,202 @@ TEST(MemoStore, RefusesWhatNoWindowCouldHaveEnteredAndAHeaderThatDoesNotFollowIt
         }
     }
     EXPECT_EQ(staging.count(), 0);
+}
+
+// A memo with a stored return keeps what the return takes back: the quantity of each item and
+// each serial piece the return gives back (here by naming it). An edit that leaves less is refused
+// in the return rule's own words, and nothing is written.
+TEST(MemoStore, AnEditKeepsWhatItsStoredReturnTakesBack)
+{
+    enum class Refused { No, Cables, Phones, Piece };
+    struct Case {
+        const char* what;
+        // The memo's lines after the edit; the phone's serial "#" is the piece the return took
+        // back, "#lower" that piece in other letters, "#other" another piece.
+        std::vector<PieceBook::Line> edited;
+        Refused refused;
+    };
+    const std::vector<Case> cases{
+        {"kept as stored", {{Phone, "#", "1"}, {Cable, "", "3"}}, Refused::No},
+        {"lowered to the return", {{Phone, "#", "1"}, {Cable, "", "2"}}, Refused::No},
+        {"below the return", {{Phone, "#", "1"}, {Cable, "", "1"}}, Refused::Cables},
+        {"the returned phone dropped", {{Cable, "", "3"}}, Refused::Phones},
+        {"the returned piece exchanged for another", {{Phone, "#other", "1"}, {Cable, "", "3"}}, Refused::Piece},
+        {"the returned piece spelt in other letters", {{Phone, "#lower", "1"}, {Cable, "", "3"}}, Refused::No},
+    };
+    for (const ReturnKind* kind : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
+        // A sale takes pieces in stock; a purchase brings new ones.
+        const QString piece = kind->profit ? QStringLiteral("SN-1") : QStringLiteral("SN-7");
+        const QString other = kind->profit ? QStringLiteral("SN-2") : QStringLiteral("SN-8");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind->windowName) + ": " + c.what);
+            PieceBook f;
+            const QString memo = f.storeLines(kind->memo, {{Phone, piece, "1"}, {Cable, "", "3"}});
+            f.storeReturn(*kind, memo, {{Cable, "", "2"}, {Phone, piece, "1"}});
+            std::vector<PieceBook::Line> edited = c.edited;
+            for (PieceBook::Line& l : edited) {
+                if (l.serial == u"#") l.serial = piece;
+                else if (l.serial == u"#lower") l.serial = u' ' + piece.toLower();
+                else if (l.serial == u"#other") l.serial = other;
+            }
+            const QString pcs = QStringLiteral("pcs");
+            const QString refusal = c.refused == Refused::Cables   ? ReturnStore::overLimit(m("2"), pcs, QStringLiteral("Cable"))
+                                    : c.refused == Refused::Phones ? ReturnStore::overLimit(m("1"), pcs, QStringLiteral("Phone"))
+                                    : c.refused == Refused::Piece
+                                        ? ReturnStore::overLimit(m("1"), pcs, QStringLiteral("Phone ") + piece)
+                                        : QString();
+            const QStringList before = f.stored();
+            try {
+                f.storeLines(kind->memo, edited, memo);
+                EXPECT_TRUE(refusal.isEmpty()) << "stored";
+            } catch (const core::Error& e) {
+                EXPECT_EQ(e.text(), refusal);
+                EXPECT_EQ(f.stored(), before);
+            }
+            EXPECT_EQ(f.db().transactionDepth(), 0);
+        }
+    }
+}
+
+// Two programs change one memo at the same moment: one edits it below what the other returns.
+// Whichever commits first stands; the other waits for it, then finds the memo or the return as
+// it now is and writes nothing.
+TEST(MemoStore, AnEditRacingAReturnOfTheSameMemoLeavesOneOfThem)
+{
+    const QString refusal = ReturnStore::overLimit(m("1"), QStringLiteral("pcs"), QStringLiteral("Cable"));
+    for (const bool editFirst : {true, false}) {
+        SCOPED_TRACE(editFirst ? "the edit first" : "the return first");
+        PieceBook f;
+        const QString memo = f.storeLines(MemoKind::sale(), {{Phone, "SN-1", "1"}, {Cable, "", "1"}});
+        // RITA stages the return of the cable; BEN reloads the memo and drops the cable.
+        f.stageReturn(ReturnKind::sale(), memo, {{Cable, "", "1"}}, QStringLiteral("RITA"));
+        MemoStore memos(f.db(), MemoKind::sale(), QStringLiteral("BEN"));
+        MemoHeader edit = memos.loadForEdit(memo);
+        f.stageLines(MemoKind::sale(), {{Phone, "SN-1", "1"}}, memo);
+        edit.bill = edit.total = edit.received = m("10");
+        ReturnHeader ret;
+        ret.date = QDate(2024, 3, 20);
+        ret.memo = memo;
+        ret.party = QStringLiteral("C0001");
+        ret.payAccount = QStringLiteral("07-0001");
+
+        ReturnStore returns(f.db(), ReturnKind::sale(), QStringLiteral("RITA"));
+        testing_support::OtherUser second(f.companyPath, f.state->settings().CompanyDbPassword, [&](db::Connection& c) {
+            if (editFirst) ReturnStore(c, ReturnKind::sale(), QStringLiteral("RITA")).save(ret, false);
+            else MemoStore(c, MemoKind::sale(), QStringLiteral("BEN")).saveEdited(memo, edit);
+        });
+        const auto holdForTheSecond = [&] { ASSERT_TRUE(second.startAndAwaitLockWait()); };
+        if (editFirst) {
+            memos.beforeCommit = holdForTheSecond;
+            memos.saveEdited(memo, edit);
+        } else {
+            returns.beforeCommit = holdForTheSecond;
+            returns.save(ret, false);
+        }
+        EXPECT_EQ(second.finish(), refusal);
+        const auto cables = [&](const char* lines) {
+            return Money::fromVariant(f.db().scalar(QStringLiteral("SELECT SUM(tQuantity) FROM %1 WHERE tMemo = :m AND "
+                                                                   "tItemCode = :i")
+                                                        .arg(QString::fromLatin1(lines)),
+                                                    {{":m", memo}, {":i", Cable}}));
+        };
+        EXPECT_EQ(cables(t::Sale), editFirst ? m("0") : m("1"));
+        EXPECT_EQ(cables(t::SaleRet), editFirst ? m("0") : m("1"));
+        EXPECT_EQ(returns.stored(memo), !editFirst);
+    }
+}
+
+// A serial is one piece however it is spelt: in other letters or with blanks around it, a piece
+// sold (or bought) as "SN-9" is refused where the line is added and, when it was added before
+// the other memo was stored, when its memo is stored. The line keeps the letters typed.
+TEST(SerialPieces, ASerialIsOnePieceHoweverItIsSpelt)
+{
+    for (const MemoKind* kind : {&MemoKind::sale(), &MemoKind::purchase()}) {
+        for (const char* spelling : {"sn-9", "SN-9 ", " SN-9", " Sn-9 "}) {
+            SCOPED_TRACE(std::string(1, kind->letter.toLatin1()) + " '" + spelling + "'");
+            const QString typed = QString::fromLatin1(spelling);
+            const QString refusal = kind->sellsPieces ? SerialPieces::alreadySold(typed.trimmed(), QStringLiteral("Phone"))
+                                                      : SerialPieces::alreadyInStock(typed.trimmed(), QStringLiteral("Phone"));
+            {
+                PieceBook f;
+                f.store(*kind, {"SN-9"});
+                try {
+                    f.stage(*kind, {typed});
+                    ADD_FAILURE() << "staged";
+                } catch (const core::Error& e) {
+                    EXPECT_EQ(e.text(), refusal);
+                }
+                EXPECT_EQ(MemoStaging(f.db(), *kind, QStringLiteral("BEN")).count(), 0);
+            }
+            {
+                PieceBook f;
+                f.stage(*kind, {typed}, QStringLiteral("ANNA"));
+                EXPECT_EQ(MemoStaging(f.db(), *kind, QStringLiteral("ANNA")).lines().front().serial, typed.trimmed());
+                f.store(*kind, {"SN-9"});
+                const QStringList before = f.stored();
+                try {
+                    f.saveStaged(*kind, QStringLiteral("ANNA"));
+                    ADD_FAILURE() << "stored";
+                } catch (const core::Error& e) {
+                    EXPECT_EQ(e.text(), refusal);
+                }
+                EXPECT_EQ(f.stored(), before);
+            }
+        }
+    }
+}
+
+// The sale window's serial list offers the pieces a sale line may take, counted as the store
+// counts them, each once; a memo being edited is offered its own pieces again.
+TEST(SerialPieces, TheSerialListOffersOnlyPiecesASaleMayTake)
+{
+    const ReturnKind& saleReturn = ReturnKind::sale();
+    struct Case {
+        const char* what;
+        std::function<QString(PieceBook&)> history;  // returns the memo edited, if any
+        QStringList offered;
+    };
+    const std::vector<Case> cases{
+        {"both bought", [](PieceBook&) { return QString(); }, {"SN-1", "SN-2"}},
+        {"one sold",
+         [](PieceBook& f) {
+             f.sell({"SN-1"});
+             return QString();
+         },
+         {"SN-2"}},
+        {"sold in other letters",
+         [](PieceBook& f) {
+             f.sell({"sn-1 "});
+             return QString();
+         },
+         {"SN-2"}},
+        {"sold and bought back",
+         [](PieceBook& f) {
+             f.sell({"SN-1"});
+             f.buy({"SN-1"});
+             return QString();
+         },
+         {"SN-1", "SN-2"}},
+        {"sold, bought back and sold again",
+         [](PieceBook& f) {
+             f.sell({"SN-1"});
+             f.buy({"SN-1"});
+             f.sell({"SN-1"}, QDate(2024, 3, 16));
+             return QString();
+         },
+         {"SN-2"}},
+        {"sold and returned by the customer",
+         [&](PieceBook& f) {
+             f.giveBack(saleReturn, f.sell({"SN-1"}), "SN-1");
+             return QString();
+         },
+         {"SN-1", "SN-2"}},
+        {"sold on the memo being edited", [](PieceBook& f) { return f.sell({"SN-1"}); }, {"SN-2", "SN-1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PieceBook f;
+        const QString edited = c.history(f);
+        EXPECT_EQ(ItemLookup(f.db()).unsoldSerials(Phone, edited), c.offered);
+    }
 }

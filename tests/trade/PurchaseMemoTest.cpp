@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -434,7 +435,6 @@ struct StoredPurchases : PurchaseBook {
     {
         stageMemo(db(), QStringLiteral("ANNA"), secondPhone);
         MemoHeader h = header(QDate::currentDate());
-        h.previousDue = m("-1000");
         return MemoStore(db(), MemoKind::purchase(), QStringLiteral("ANNA")).saveNew(h);
     }
     void edit(c03frmPurchase& w, const QString& number)
@@ -531,6 +531,13 @@ TEST(PurchaseMemoWindow, ItsOwnListCaptionsAndMemoPrintDuringAnEditPrintsTheStor
     w->cmdPrint2->setEnabled(true);
     w->cmdPrint2->click();
     EXPECT_TRUE(launched.isEmpty());
+
+    // While a new memo is entered Memo Print is out of use with the list; Cancel gives it back.
+    ASSERT_TRUE(w->cmdprint->isEnabled());
+    w->cmdAdd->click();
+    EXPECT_FALSE(w->cmdprint->isEnabled());
+    w->cmdCancel->click();
+    EXPECT_TRUE(w->cmdprint->isEnabled());
 
     // During an edit Memo Print prints the stored memo the list names, not the lines on screen,
     // and leaves the edit as it was.
@@ -851,11 +858,21 @@ TEST(PurchaseMemoLimit, ABalancePastTheLimitIsRefusedAndAStoredMemoIsNeverCalled
     w->stageLine();
     typeFooter(w->txtPaidAmount, QStringLiteral("0"));
     const QStringList before = f.memoBook() + f.rows(t::PurchaseMst);
+    // Save takes the focus, which empties the hint line; after the refusal the line says why,
+    // also once the window is active again with the focus still on Save.
+    w->cmdSSAve->setFocus();
+    ASSERT_TRUE(w->lblHelp->text().isEmpty());
     w->cmdSSAve->click();
     EXPECT_EQ(f.messages.lastText(), "The amount is too large.");
     EXPECT_EQ(f.memoBook() + f.rows(t::PurchaseMst), before);
     EXPECT_TRUE(w->cmdSSAve->isEnabled());
     EXPECT_EQ(w->lblTotalSell->text(), "1");
+    QFocusEvent reactivated(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(w->cmdSSAve, &reactivated);
+    EXPECT_EQ(w->lblHelp->text(), "The amount is too large.");
+    // A move of the focus writes the next control's hint as ever.
+    w->txtPaidAmount->setFocus();
+    EXPECT_EQ(w->lblHelp->text(), "Type the amount you Pay to Supplier, you must write here even it is '0'. and Press Enter");
 
     // Paid in full the balance stays where it is: stored. The memo list's refresh fails after
     // the commit; the notice says so, and the window is in its state after Save all the same.

@@ -73,7 +73,6 @@ TEST(ReturnRules, QuantityLimitCountsTheStoredReturnAndTheSessionsOwnLines)
          },
          "A", 3, true, Outcome::OverLimit, 6},
         {"a typed item the memo does not hold", {}, "C", 1, false, Outcome::OverLimit, 1},
-        {"nothing of an item the memo does not hold", {}, "C", 0, false, Outcome::Added, 0},
     };
     for (const ReturnKind* kind : Kinds) {
         for (const Case& c : cases) {
@@ -221,10 +220,14 @@ TEST(ReturnRules, MemoReadsOfThePickChain)
     const ReturnKind& k = ReturnKind::sale();
     f.addMemo(k, QStringLiteral("S240305002"), QStringLiteral("C0001"), QStringLiteral("240305"), QStringLiteral("BEN"));
     f.addMemoLine(k, QStringLiteral("S240305002"), QStringLiteral("C"), 1, 25, 0);
+    // A party whose memos of the date are all BEN's offers ANNA nothing to return.
+    f.addMemo(k, QStringLiteral("S240305003"), QStringLiteral("S0001"), QStringLiteral("240305"), QStringLiteral("BEN"));
     ReturnMemos memos(f.db(), k);
-    const QList<QPair<QString, QString>> parties{{"Beta Traders", "C0001"}};
-    EXPECT_EQ(memos.parties(QStringLiteral("240305")), parties);  // once, though it has two memos
-    EXPECT_TRUE(memos.parties(QStringLiteral("240306")).isEmpty());
+    const QList<QPair<QString, QString>> anna{{"Beta Traders", "C0001"}};
+    const QList<QPair<QString, QString>> everyone{{"Acme Supply", "S0001"}, {"Beta Traders", "C0001"}};
+    EXPECT_EQ(memos.parties(QStringLiteral("240305"), "ANNA", false), anna);
+    EXPECT_EQ(memos.parties(QStringLiteral("240305"), "ANNA", true), everyone);  // once each, though C0001 has two memos
+    EXPECT_TRUE(memos.parties(QStringLiteral("240306"), "ANNA", true).isEmpty());
     EXPECT_EQ(memos.memos("C0001", "240305", "ANNA", false), QStringList{"S240305001"});
     EXPECT_EQ(memos.memos("C0001", "240305", "ANNA", true), (QStringList{"S240305001", "S240305002"}));
 
@@ -254,8 +257,12 @@ TEST(ReturnRules, StoreRefusesWhatNoWindowCouldHaveEntered)
         // Line entry: a quantity below zero would move the stock the wrong way; an item that is
         // not in the catalogue.
         const auto before = snapshot();
-        for (const auto& [item, quantity, refusal] : std::vector<std::tuple<const char*, double, QString>>{
-                 {"A", -2, numeric}, {"Z", 0, QStringLiteral(" 'Z' is not valid Item Code")}}) {
+        // A line of no quantity returns nothing, and its stored return would block the memo's real one.
+        for (const auto& [item, quantity, refusal] :
+             std::vector<std::tuple<const char*, double, QString>>{{"A", -2, numeric},
+                                                                   {"Z", 1, QStringLiteral(" 'Z' is not valid Item Code")},
+                                                                   {"A", 0, QString::fromLatin1(returns::NoQuantity)},
+                                                                   {"C", 0, QString::fromLatin1(returns::NoQuantity)}}) {
             try {
                 f.stage(*k, item, quantity);
                 ADD_FAILURE() << "staged";
@@ -264,6 +271,27 @@ TEST(ReturnRules, StoreRefusesWhatNoWindowCouldHaveEntered)
             }
         }
         EXPECT_EQ(snapshot(), before);
+
+        // Two lines whose amounts add up past what a company file holds: the second is refused and
+        // the session's total stays that of the first.
+        ReturnStaging staging(f.db(), *k, QStringLiteral("ANNA"));
+        ReturnLine big;
+        big.memo = ReturnFixture::memoOf(*k);
+        big.party = ReturnFixture::partyOf(*k);
+        big.itemCode = QStringLiteral("A");
+        big.quantity = Money::fromUnits(1);
+        big.rate = big.amount = Money::fromUnits(60000000000);
+        ASSERT_EQ(staging.stage(big, false).outcome, Outcome::Added);
+        const auto oneBig = snapshot();
+        try {
+            staging.stage(big, false);
+            ADD_FAILURE() << "staged";
+        } catch (const core::Error& e) {
+            EXPECT_EQ(e.text(), QString::fromLatin1(Money::TooLargeMessage));
+        }
+        EXPECT_EQ(snapshot(), oneBig);
+        EXPECT_EQ(staging.total(), Money::fromUnits(60000000000));
+        staging.clear();
 
         // Save, after a line of 2 of item A was staged.
         struct Case {
@@ -292,6 +320,11 @@ TEST(ReturnRules, StoreRefusesWhatNoWindowCouldHaveEntered)
                                  .arg(QString::fromLatin1(k->memo.lines)));
              },
              ReturnStore::overLimit(Money::fromUnits(2), QStringLiteral(""), QStringLiteral("Apple Juice"))},
+            {"a staged line of no quantity (from a program that allowed it)",
+             [&](ReturnHeader&) {
+                 f.db().exec(QStringLiteral("UPDATE %1 SET tQuantity = 0").arg(QString::fromLatin1(k->staging)));
+             },
+             QString::fromLatin1(returns::NoQuantity)},
         };
         ASSERT_EQ(f.stage(*k, "A", 2).outcome, Outcome::Added);
         for (const Case& c : cases) {

@@ -105,6 +105,35 @@ TEST(ReturnWindow, PickChainLeadsFromTheMemoDateToTheMemoLines)
     EXPECT_EQ(p->Label1->text(), "Pur. Date");
 }
 
+// Each return window offers what its store takes: a memo locked by posting is listed and its
+// return is stored (a return is a document of its own); a party whose memos of the date are all
+// another user's is not offered at all.
+TEST(ReturnWindow, OffersOnlyWhatItsStoreTakes)
+{
+    for (const ReturnKind* k : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
+        SCOPED_TRACE(k->windowName);
+        WindowFixture f;
+        const QString otherParty = k->profit ? QStringLiteral("S0001") : QStringLiteral("C0001");
+        f.addMemo(*k, QString(k->memo.letter) + QStringLiteral("240305002"), otherParty, QStringLiteral("240305"),
+                  QStringLiteral("BEN"));
+        f.db().exec(QStringLiteral("UPDATE %1 SET PostFlag = 1").arg(QString::fromLatin1(k->memo.header)));
+        auto w = f.open(*k);
+        ASSERT_EQ(w->cboCust->count(), 1);
+        EXPECT_EQ(w->cboCust->currentData().toString(), ReturnFixture::partyOf(*k));
+        EXPECT_EQ(w->cboBillNo->currentText(), ReturnFixture::memoOf(*k));
+        w->memoLineClicked(0);
+        pressEnter(w->txtQuantity);
+        pressEnter(w->DTPicker1);
+        pressEnter(w->txtRate);
+        pressEnter(w->txtamount);
+        w->txtPaidAmount->setText(QStringLiteral("0"));
+        f.messages.clear();
+        w->cmdSSAve->click();
+        EXPECT_TRUE(f.messages.texts().isEmpty()) << f.messages.lastText().toStdString();
+        EXPECT_EQ(f.count(k->header), 1);
+    }
+}
+
 TEST(ReturnWindow, AnUnknownItemCodeIsRefusedAndEmptiesTheLine)
 {
     WindowFixture f;
@@ -144,7 +173,13 @@ TEST(ReturnWindow, KeyboardLinesWithinTheMemoQuantityAreStagedAndStored)
     EXPECT_EQ(w->txtamount->text(), "240");
     pressEnter(w->txtamount);
     EXPECT_EQ(focused(), w->txtCode);
-    EXPECT_EQ(row(w->MSFlexGrid1, 1), (QStringList{"1", "A", "Apple Juice", "2", "pcs", "120", "240", "240306"}));
+    // The line's date as the pickers show dates; a click on the line gives it back to its picker.
+    EXPECT_EQ(row(w->MSFlexGrid1, 1), (QStringList{"1", "A", "Apple Juice", "2", "pcs", "120", "240", "06-Mar-24"}));
+    w->DTPicker1->setDate(QDate(2024, 3, 9));
+    w->returnLineClicked(0);
+    EXPECT_EQ(w->DTPicker1->date(), QDate(2024, 3, 6));
+    w->clearEntry();
+    w->txtCode->setFocus();
     EXPECT_EQ(w->lblTotalSell->text(), "240");
     EXPECT_FALSE(w->cboCust->isEnabled() || w->cboBillNo->isEnabled() || w->DTPicker2->isEnabled());
     EXPECT_TRUE(w->cmdSSAve->isEnabled());

@@ -53,12 +53,11 @@ struct StoredMemoWindow : trade_test::SaleBook {
         storeMemo("BEN", QString());
     }
     // A memo of today: a phone (with the serial, when given) and a cable; 85 billed, 50 received,
-    // the customer's balance stored with it 100.
+    // stored with the customer's balance before it (0 for the first memo).
     QString storeMemo(const char* user, const QString& serial)
     {
         stageMemo(QString::fromLatin1(user), serial);
         MemoHeader h = header("C0001", QDate::currentDate());
-        h.previousDue = m("100");
         h.note = QStringLiteral("Thank you");
         return MemoStore(db(), MemoKind::sale(), QString::fromLatin1(user)).saveNew(h);
     }
@@ -125,7 +124,7 @@ TEST(SaleMemoEdit, EditShowsTheStoredMemoAndCancelLeavesTheBookAsItWas)
     EXPECT_EQ(w->txtF1->text(), "Thank you");
     EXPECT_EQ(w->cboacc->currentData().toString(), "07-0001");
     EXPECT_EQ(w->Label27->text(), "Previous Balance");
-    EXPECT_EQ(w->lblTotBal->text(), "100");
+    EXPECT_EQ(w->lblTotBal->text(), "0");  // the balance stored with the memo, not today's 105
     EXPECT_FALSE(w->DTPicker1->isEnabled());
     EXPECT_FALSE(w->cboMemo->isEnabled());
     EXPECT_FALSE(w->cmdExit->isEnabled());
@@ -175,7 +174,7 @@ TEST(SaleMemoEdit, SaveOfAnEditedMemoKeepsItsNumberWithTheNewLinesAndAmountRecei
     EXPECT_EQ(q.money("nBillTotal"), m("95"));
     EXPECT_EQ(q.money("nPaidAmount"), m("95"));
     EXPECT_EQ(q.money("nDueAdv"), m("0"));
-    EXPECT_EQ(q.money("nPreDue"), m("100"));  // the balance stored with the memo
+    EXPECT_EQ(q.money("nPreDue"), m("0"));  // the balance stored with the memo, kept
     EXPECT_EQ(f.rows(t::SaleMst).size(), 3);
     EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-1"), "-");
     EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-2"), "X");

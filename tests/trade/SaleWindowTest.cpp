@@ -7,6 +7,8 @@
 #include "trade/MemoStaging.h"
 #include "trade/PurchaseMemoWindow.h"
 #include "trade/SaleMemoWindow.h"
+#include "trade/SerialPieces.h"
+#include "ui/PickList.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -214,6 +216,34 @@ TEST(SaleWindow, RefusedLinesStageNothing)
     EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
 }
 
+// A piece sold already is not offered in the serial list, and typed by hand (in any letters) it
+// is refused where the line is added; a footer figure of more than four decimals is refused with
+// the numeric notice and its box keeps the figure.
+TEST(SaleWindow, ASoldSerialIsNeitherOfferedNorTakenAtAdd)
+{
+    SaleWindowFixture f;
+    f.addLine(t::Sale, QStringLiteral("S240102001"), QStringLiteral("00100001"), QStringLiteral("SN-1"), QStringLiteral("1"),
+              QStringLiteral("240102"));
+    auto w = f.open();
+    w->cmdAdd->click();
+    typeInto(w->txtCode, QStringLiteral("00100001"));
+    QStringList offered;
+    for (int i = 0; i < w->txtdes->count(); ++i) offered << w->txtdes->itemText(i);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("SN-2")});
+    w->txtdes->setEditText(QStringLiteral(" sn-1"));
+    w->cmdSave->click();
+    EXPECT_EQ(f.messages.lastText(), SerialPieces::alreadySold(QStringLiteral("sn-1"), QStringLiteral("Phone")));
+    EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
+    EXPECT_EQ(w->txtCode->text(), "00100001");  // the line stays to be corrected
+
+    // The VAT percentage box takes any key, but no fifth decimal.
+    w->txtVatPer->setFocus();
+    w->txtVatPer->selectAll();
+    QTest::keyClicks(w->txtVatPer, QStringLiteral("12.34567"));
+    EXPECT_EQ(w->txtVatPer->text(), "12.3456");
+    EXPECT_EQ(f.messages.lastText(), "Invalid Input, Numeric data required");
+}
+
 // At the window's own size the line grid shows its headings, each line's warranty and an amount
 // at the limit whole, side by side without a horizontal scroll bar; code and serial stay hidden.
 TEST(SaleWindow, LineGridShowsItsColumnsWholeAtTheWindowsOwnSize)
@@ -273,11 +303,67 @@ TEST(SaleWindow, StagedLinesMergeByItemAndSerialAndDeleteFromTheGrid)
     w->cmdDelete->click();  // both cable lines carry "-"
     EXPECT_EQ(w->MSFlexGrid1->rowCount(), 1);
     EXPECT_EQ(w->lblTotalSell->text(), "800");
+    // No item is shown after a delete: "Add >" waits for the next one, also once the only line
+    // is gone, instead of asking for a purchase price.
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+    w->gridRowClicked(1);
+    w->cmdDelete->click();
+    EXPECT_EQ(w->MSFlexGrid1->rowCount(), 0);
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+    w->cmdSave->click();
+    EXPECT_TRUE(f.messages.texts().isEmpty()) << f.messages.lastText().toStdString();
+    w->txtCode->setText(QStringLiteral("00100002"));
+    EXPECT_TRUE(w->cmdSave->isEnabled());
 
     w->cmdCancel->click();
     EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
     EXPECT_TRUE(w->cmdAdd->isEnabled());
     EXPECT_TRUE(w->lblTotalSell->text().isEmpty());
+}
+
+// The party balance stored with a new memo is the one the books hold when it is saved, read by the
+// store: not a label shown earlier (another user's memo came between), and never a 0 put in the
+// place of a balance beyond the amount limit, which refuses the memo with a word.
+TEST(SaleWindow, TheMemoStoresThePartyBalanceTheStoreReads)
+{
+    SaleWindowFixture f;
+    f.addParty("C0300", "Huge Account", 7, "99999999999");
+    f.addHeader(t::SaleMst, QStringLiteral("S240101001"), QStringLiteral("C0300"), QStringLiteral("10"), QStringLiteral("0"));
+    const struct {
+        const char* party;
+        const char* shown;   // the balance label when the memo is begun
+        const char* stored;  // nPreDue, or none: refused
+    } cases[] = {{"C0012", "100", "150"}, {"C0300", "", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.party);
+        auto w = f.open();
+        ui::selectCode(w->cboCust, QString::fromLatin1(c.party));
+        EXPECT_EQ(w->lblTotBal->text(), c.shown);
+        w->cmdAdd->click();
+        w->txtCode->setText(QStringLiteral("00100002"));
+        w->cmdSave->click();
+        // Paid in full: the memo leaves the party's balance where it is.
+        w->txtPaidAmount->setText(w->txtATP->text());
+        emit w->txtPaidAmount->textEdited(w->txtPaidAmount->text());
+        // Another user's unpaid memo of 50 for the first party, stored meanwhile.
+        if (c.stored)
+            f.addHeader(t::SaleMst, QStringLiteral("S240101002"), QStringLiteral("C0012"), QStringLiteral("50"),
+                        QStringLiteral("0"));
+        f.messages.clear();
+        const QStringList before = f.rows(t::SaleMst);
+        w->cmdSSAve->click();
+        if (!c.stored) {
+            EXPECT_EQ(f.messages.texts(), QStringList{"The amount is too large."});
+            EXPECT_EQ(f.rows(t::SaleMst), before);
+            EXPECT_TRUE(w->cmdSSAve->isEnabled());
+            continue;
+        }
+        EXPECT_TRUE(f.messages.texts().isEmpty()) << f.messages.lastText().toStdString();
+        const QVariant stored =
+            f.db().scalar(QStringLiteral("SELECT nPreDue FROM %1 WHERE tCustcode = 'C0012' AND tMemo <> 'S240101002'")
+                              .arg(QString::fromLatin1(t::SaleMst)));
+        EXPECT_EQ(core::Money::fromVariant(stored).toPlainString(), c.stored);
+    }
 }
 
 TEST(SaleWindow, ItemListHandsThePickedItemToTheItemCodeBox)

@@ -152,6 +152,97 @@ TEST(StagingSession, TwoSessionsOfOneUserStageAndStoreTheirOwnLines)
     EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
 }
 
+// Each action of one window session (stage, remove a line, read the lines and the total, save,
+// delete, Cancel or Exit) reads none of the lines another session of the same user has staged and
+// leaves them as they are: for memo and return staging alike.
+TEST(StagingSession, EachActionOfASessionLeavesAnotherSessionsLinesAlone)
+{
+    const db::StagingOwner mine(QStringLiteral("ANNA"), QStringLiteral("one"));
+    const db::StagingOwner theirs(QStringLiteral("ANNA"), QStringLiteral("two"));
+    // The other session's rows, every column.
+    const auto theirRows = [&](trade_test::TradeFixture& f, const char* staging) {
+        QStringList out;
+        db::Query q = f.db().query(
+            QStringLiteral("SELECT * FROM %1 WHERE tSession = :s ORDER BY 1, 2, 3, 4, 5, 6").arg(QString::fromLatin1(staging)),
+            {{":s", theirs.session}});
+        while (q.next()) {
+            QStringList columns;
+            for (int i = 0; i < q.columnCount(); ++i) columns << q.value(i).toString();
+            out << columns.join(u'|');
+        }
+        return out;
+    };
+    const auto storedLines = [](trade_test::TradeFixture& f, const char* lines, const QString& memo) {
+        return f.db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tMemo = :m").arg(QString::fromLatin1(lines)), {{":m", memo}})
+            .toInt();
+    };
+
+    {
+        SCOPED_TRACE("memo");
+        trade_test::SaleBook f;
+        const MemoKind& kind = MemoKind::sale();
+        MemoStaging other(f.db(), kind, theirs);
+        other.stage(line("00100002", "2", "10"), QString());
+        other.stage(line("00100001", "1", "80"), QStringLiteral("SN-2"));
+        const QStringList kept = theirRows(f, kind.staging);
+        ASSERT_EQ(kept.size(), 2);
+        MemoStaging staging(f.db(), kind, mine);
+        MemoStore store(f.db(), kind, mine);
+
+        staging.stage(line("00100002", "1", "5"), QString());
+        EXPECT_EQ(theirRows(f, kind.staging), kept) << "stage";
+        EXPECT_EQ(staging.lines().size(), 1u);
+        EXPECT_EQ(staging.count(), 1);
+        EXPECT_EQ(staging.billTotal(), trade_test::m("5"));
+        staging.remove(QStringLiteral("00100002"), QStringLiteral("-"));
+        EXPECT_EQ(theirRows(f, kind.staging), kept) << "remove a line";
+        EXPECT_EQ(staging.count(), 0);
+
+        staging.stage(line("00100002", "1", "5"), QString());
+        const QString memo = store.saveNew(trade_test::memoHeader(QStringLiteral("C0001"), QDate(2024, 3, 15), "5", "0"));
+        EXPECT_EQ(theirRows(f, kind.staging), kept) << "save";
+        EXPECT_EQ(storedLines(f, kind.lines, memo), 1);
+        store.loadForEdit(memo);
+        store.remove(memo);
+        EXPECT_EQ(theirRows(f, kind.staging), kept) << "delete";
+
+        staging.stage(line("00100002", "1", "5"), QString());
+        staging.clear();
+        EXPECT_EQ(theirRows(f, kind.staging), kept) << "Cancel or Exit";
+    }
+    {
+        SCOPED_TRACE("return");
+        trade_test::ReturnFixture f;
+        const ReturnKind& kind = ReturnKind::sale();
+        const QString memo = trade_test::ReturnFixture::memoOf(kind);
+        f.stage(kind, QStringLiteral("A"), 1, theirs);
+        f.stage(kind, QStringLiteral("B"), 2, theirs);
+        const QStringList kept = theirRows(f, kind.staging);
+        ASSERT_EQ(kept.size(), 2);
+        ReturnStaging staging(f.db(), kind, mine);
+
+        f.stage(kind, QStringLiteral("A"), 1, mine);
+        EXPECT_EQ(theirRows(f, kind.staging), kept) << "stage";
+        EXPECT_EQ(staging.lines().size(), 1u);
+        EXPECT_EQ(staging.total(), trade_test::m("10"));
+        staging.remove(trade_test::ReturnFixture::partyOf(kind), QStringLiteral("A"));
+        EXPECT_EQ(theirRows(f, kind.staging), kept) << "remove a line";
+        EXPECT_TRUE(staging.lines().empty());
+
+        f.stage(kind, QStringLiteral("A"), 1, mine);
+        EXPECT_EQ(f.store(kind, false, mine), trade_test::m("10"));
+        EXPECT_EQ(theirRows(f, kind.staging), kept) << "save";
+        EXPECT_EQ(storedLines(f, kind.lines, memo), 1);
+        ReturnStore(f.db(), kind, mine).remove(memo);
+        EXPECT_EQ(theirRows(f, kind.staging), kept) << "delete";
+
+        f.stage(kind, QStringLiteral("A"), 1, mine);
+        staging.clear();
+        EXPECT_EQ(theirRows(f, kind.staging), kept) << "Cancel or Exit";
+    }
+}
+
 TEST(StagingSession, OpeningTheWindowRemovesOnlyTheUsersLinesOfSessionsThatEnded)
 {
     trade_test::SaleBook f;

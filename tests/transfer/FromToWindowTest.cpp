@@ -36,7 +36,7 @@ protected:
 TEST_F(FromToWindowTest, EachButtonCopiesItsTableOncePerOpening)
 {
     sourceExec(
-        {"INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV1', 5)"});
+        {"INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', '006-001', 'C-0001', 'JV1', 5)"});
     auto w = openWindow();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("From - To"));
     EXPECT_EQ(w->Label23->text(), QStringLiteral("From - To"));
@@ -87,8 +87,8 @@ TEST_F(FromToWindowTest, ASourceThatCannotBeOpenedDisablesTheButtonsWithOneNotic
 TEST_F(FromToWindowTest, AFailedCopyShowsOneNoticeAndKeepsItsButton)
 {
     sourceExec(
-        {"INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV1', 5)",
-         "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV2', 'n/a')"});
+        {"INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', '006-001', 'C-0001', 'JV1', 5)",
+         "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', '006-001', 'C-0001', 'JV2', 'n/a')"});
     auto w = openWindow();
     w->button(13)->click();
     ASSERT_EQ(app.messages.shown().size(), 1);
@@ -163,24 +163,31 @@ const HostileSource HostileSources[] = {
      "tblPassword is a virtual table, not a table."},
 };
 
+// A file of an older version is read through an upgraded copy of it: what it holds is refused
+// all the same, and the copy leaves nothing behind.
 TEST_F(FromToWindowTest, AHostileSourceIsRefusedAtLoadAndNothingIsWritten)
 {
-    for (const HostileSource& h : HostileSources) {
-        SCOPED_TRACE(h.name);
-        resetFiles();
-        sourceExec({"INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('Ayla', '', 'Sale')"});
-        h.spoil(*this);
-        const QString before = tableCounts();
-        app.messages.clear();
-        auto w = openWindow();
-        ASSERT_EQ(app.messages.shown().size(), 1);
-        EXPECT_TRUE(app.messages.lastText().contains(QString::fromLatin1(h.notice))) << app.messages.lastText().toStdString();
-        EXPECT_EQ(enabledButtons(*w), 0);
-        EXPECT_FALSE(w->sourceDb());
-        w->runCommand(13);
-        w->runCommand(14);
-        EXPECT_EQ(tableCounts(), before);
-        EXPECT_EQ(app.messages.shown().size(), 1);
+    const TemporaryFolderHere temp(app.dir.path());
+    for (const int version : {db::Schema::CurrentVersion, db::Schema::CurrentVersion - 1}) {
+        for (const HostileSource& h : HostileSources) {
+            SCOPED_TRACE(QStringLiteral("%1, version %2").arg(QLatin1String(h.name)).arg(version).toStdString());
+            resetFiles();
+            if (version != db::Schema::CurrentVersion) makeOlderSource(version);
+            sourceExec({"INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('Ayla', '', 'Sale')"});
+            h.spoil(*this);
+            const QString before = tableCounts();
+            app.messages.clear();
+            auto w = openWindow();
+            ASSERT_EQ(app.messages.shown().size(), 1);
+            EXPECT_TRUE(app.messages.lastText().contains(QString::fromLatin1(h.notice))) << app.messages.lastText().toStdString();
+            EXPECT_EQ(enabledButtons(*w), 0);
+            EXPECT_FALSE(w->sourceDb());
+            w->runCommand(13);
+            w->runCommand(14);
+            EXPECT_EQ(tableCounts(), before);
+            EXPECT_EQ(app.messages.shown().size(), 1);
+            EXPECT_EQ(temp.entries(), QStringList());
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 
 using transfer::TableCopy;
 using transfer::TransferSource;
@@ -213,8 +214,8 @@ TEST_F(TableCopyTest, DatesAreSwappedOnlyFromADayFirstSourceAndMustNameARealDay)
             resetFiles();
             // A good voucher first: a refused date takes it back out.
             sourceExec(
-                {"INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('010124', 'A', 'B', 'JV1', 1)",
-                 "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES (:d, 'A', 'B', 'JV2', 1)"},
+                {"INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('010124', '006-001', 'C-0001', 'JV1', 1)",
+                 "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES (:d, '006-001', 'C-0001', 'JV2', 1)"},
                 {{QStringLiteral(":d"), QString::fromLatin1(d.source)}});
             if (dayFirst) sourceExec({"INSERT INTO meta (\"key\", \"value\") VALUES ('date_order', 'dmy')"});
             TransferSource source = openSource();
@@ -250,9 +251,9 @@ struct NumberCase {
 };
 
 const char* const JournalRow =
-    "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV9', :v)";
+    "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', '006-001', 'C-0001', 'JV9', :v)";
 const char* const JournalFlagRow =
-    "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, nBankPost) VALUES ('240101', 'A', 'B', 'JV9', :v)";
+    "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, nBankPost) VALUES ('240101', '006-001', 'C-0001', 'JV9', :v)";
 const char* const UserRow = "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('Zed', '', :v)";
 const char* const JournalAmount = "SELECT Amount FROM JournalMisc WHERE VoucherNo = 'JV9'";
 
@@ -277,7 +278,7 @@ TEST_F(TableCopyTest, NumbersFollowTheMoneyRuleOrRefuseTheWholeCommand)
         // A good row first, and a source that ignores its own checks, as a hand-made file may.
         sourceExec(
             {"PRAGMA ignore_check_constraints = 1",
-             "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', 'A', 'B', 'JV1', 5)",
+             "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES ('240101', '006-001', 'C-0001', 'JV1', 5)",
              "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('Abe', '', 'Sale')", n.sql},
             {{QStringLiteral(":v"), n.value}});
         const QString before = tableCounts();
@@ -328,6 +329,40 @@ TEST_F(TableCopyTest, AnEmptySourceWritesNothing)
     EXPECT_EQ(rows(target(), "SELECT COUNT(*) FROM tblComInfo"), "0");
 }
 
+// A journal row names two accounts of the target's chart, or the command is refused naming the
+// row and the account: one that is nowhere, or only in the source's chart until that is copied.
+TEST_F(TableCopyTest, JournalRowsNameAccountsOfTheChart)
+{
+    sourceExec(
+        {"INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel) VALUES ('C-0009', 'Acme', 'ASSETS', 'C', 1)",
+         "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES "
+         "('240101', '006-001', 'C-0001', 'JV1', 5), ('240102', '006-001', 'C-0009', 'JV2', 6)"});
+    const auto refused = [&](TableCopy& copy, const QString& notice) {
+        try {
+            copy.run(13);
+            ADD_FAILURE() << "copied";
+        } catch (const transfer::CopyError& e) {
+            EXPECT_EQ(e.text(), notice);
+        }
+        EXPECT_EQ(rows(target(), "SELECT COUNT(*) FROM JournalMisc"), "0");
+    };
+    {
+        TransferSource source = openSource();
+        TableCopy copy(*source.db, target(), source.order);
+        refused(copy, QStringLiteral("Nothing was copied to JournalMisc. Row \"JV2\", column CtrlAccount: \"C-0009\" is not "
+                                     "in the chart of accounts."));
+        EXPECT_EQ(copy.run(2), 1);
+        EXPECT_EQ(copy.run(13), 2);
+    }
+    resetFiles();
+    sourceExec({"INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES "
+                "('240101', '006-001', 'C-0001', 'JV1', 5), ('240102', 'NOWHERE', 'C-0001', 'JV2', 6)"});
+    TransferSource source = openSource();
+    TableCopy copy(*source.db, target(), source.order);
+    refused(copy, QStringLiteral("Nothing was copied to JournalMisc. Row \"JV2\", column TrnAccount: \"NOWHERE\" is not in "
+                                 "the chart of accounts."));
+}
+
 // A source whose table lost its key may hold one key twice: the command is refused, naming the
 // key, and writes nothing, whether the target is empty, holds rows already, or compares the key
 // without regard to letter case.
@@ -341,7 +376,7 @@ struct DuplicateCase {
 const DuplicateCase Duplicates[] = {
     {"JournalMisc", 13,
      "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) VALUES "
-     "('240101', 'A', 'B', 'J240101001', 5), ('240101', 'A', 'B', 'J240101002', 6), ('240102', 'C', 'D', 'J240101001', 7)",
+     "('240101', '006-001', 'C-0001', 'J240101001', 5), ('240101', '006-001', 'C-0001', 'J240101002', 6), ('240102', 'C', 'D', 'J240101001', 7)",
      "J240101001"},
     {"tblChartOfAccount", 2,
      "INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel) VALUES "
@@ -459,6 +494,69 @@ TEST_F(TableCopyTest, TheSourceIsOnlyRead)
     }
     EXPECT_EQ(sourceBytes(), bytes);
     EXPECT_FALSE(QFile::exists(sourcePath + QStringLiteral("-journal")));
+}
+
+bool ownerOnly(const QFileInfo& info)
+{
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    return (info.permissions() & others) == 0 && info.permissions().testFlag(QFile::ReadOwner);
+}
+
+// A source written by an earlier version of the program is read through an upgraded copy: the
+// copy is its owner's only and goes, with its folder, when the source is closed; the file
+// itself is never changed, even when it is read-only.
+TEST_F(TableCopyTest, AnOlderSourceIsReadThroughAnUpgradedCopyOfIt)
+{
+    const TemporaryFolderHere temp(app.dir.path());
+    for (int version = 1; version < db::Schema::CurrentVersion; ++version) {
+        SCOPED_TRACE(version);
+        resetFiles();
+        makeOlderSource(version);
+        fillFullSource();
+        QFile::setPermissions(sourcePath, QFile::ReadOwner);
+        const QByteArray bytes = sourceBytes();
+        {
+            TransferSource source = openSource();
+            const QFileInfo copied(source.db->path());
+            EXPECT_NE(copied.absoluteFilePath(), QFileInfo(sourcePath).absoluteFilePath());
+            EXPECT_TRUE(ownerOnly(copied));
+            EXPECT_TRUE(ownerOnly(QFileInfo(copied.absolutePath())));
+            EXPECT_EQ(db::Schema::versionOf(*source.db), db::Schema::CurrentVersion);
+            EXPECT_THROW(source.db->exec(QStringLiteral("DELETE FROM JournalMisc")), db::DbError);
+            TableCopy copy(*source.db, target(), source.order, core::PasswordHash::Strength::Fast);
+            for (const MappingCase& m : Mappings) {
+                SCOPED_TRACE(m.command);
+                EXPECT_EQ(copy.run(m.command), m.written);
+                EXPECT_EQ(rows(target(), m.check), QString::fromLatin1(m.expected));
+            }
+        }
+        EXPECT_EQ(temp.entries(), QStringList());
+        EXPECT_EQ(sourceBytes(), bytes);
+        EXPECT_FALSE(QFile::exists(sourcePath + QStringLiteral("-journal")));
+    }
+}
+
+// An older source that its upgrade cannot bring up to date is refused, and leaves nothing
+// behind; the source's own faults are refused as in a source of this version (the window's
+// test of hostile sources runs them on an older file too).
+TEST_F(TableCopyTest, AnOlderSourceThatCannotBeUpgradedIsRefused)
+{
+    const TemporaryFolderHere temp(app.dir.path());
+    makeOlderSource(db::Schema::CurrentVersion - 1);
+    sourceExec({"DROP INDEX ix_Sale_serial"});
+    const QByteArray bytes = sourceBytes();
+    try {
+        openSource();
+        ADD_FAILURE() << "opened";
+    } catch (const core::Error& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("has schema version %1 and cannot be read as version %2: ")
+                                          .arg(db::Schema::CurrentVersion - 1)
+                                          .arg(db::Schema::CurrentVersion)))
+            << e.text().toStdString();
+    }
+    EXPECT_EQ(temp.entries(), QStringList());
+    EXPECT_EQ(sourceBytes(), bytes);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "Fixtures.h"
 
 #include "db/Connection.h"
+#include "db/Schema.h"
 #include "db/Tables.h"
 #include "transfer/TableCopy.h"
 #include "transfer/TransferSource.h"
@@ -12,6 +13,33 @@
 #include <QFile>
 #include <QStringList>
 #include <functional>
+
+// Points the program's temporary folder (TMPDIR) at an empty folder of the test while it lives,
+// so that what the program leaves there can be seen.
+class TemporaryFolderHere {
+public:
+    explicit TemporaryFolderHere(const QString& parent)
+        : folder_(QDir(parent).filePath(QStringLiteral("tmp"))), was_(qgetenv("TMPDIR")),
+          had_(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        QDir().mkpath(folder_);
+        qputenv("TMPDIR", QFile::encodeName(folder_));
+    }
+    ~TemporaryFolderHere()
+    {
+        if (had_) qputenv("TMPDIR", was_);
+        else qunsetenv("TMPDIR");
+    }
+    TemporaryFolderHere(const TemporaryFolderHere&) = delete;
+    TemporaryFolderHere& operator=(const TemporaryFolderHere&) = delete;
+
+    QStringList entries() const { return QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+
+private:
+    QString folder_;
+    QByteArray was_;
+    bool had_;
+};
 
 // An open target company and a source company file at dt/from/from.korvana of the data folder,
 // both fresh from the template.
@@ -35,6 +63,14 @@ public:
         QDir().mkpath(folder);
         sourcePath = testing_support::makeCompanyFile(folder, QStringLiteral("from"), QStringLiteral(".korvana"));
         app.state->TransferSourcePath = sourcePath;
+    }
+
+    // Makes the source again as a program of an older schema version made it.
+    void makeOlderSource(int version)
+    {
+        QFile::remove(sourcePath);
+        auto c = db::Connection::openRaw(sourcePath);
+        db::Schema::createCompany(*c, core::Settings().CompanyDbPassword, core::PasswordHash::Strength::Fast, version);
     }
 
     // Runs statements on the source through a writing connection of its own, closed after.
@@ -77,7 +113,7 @@ public:
     {
         sourceExec({QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                    "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, VoucherNo, Amount) "
-                                   "SELECT '240101', 'A', 'B', 'JV' || substr('00000' || i, -6, 6), i FROM n")
+                                   "SELECT '240101', '006-001', 'C-0001', 'JV' || substr('00000' || i, -6, 6), i FROM n")
                         .arg(count)});
     }
 

@@ -106,6 +106,32 @@ TEST(KeyRules, PastedTextGoesThroughTheSameRule)
     EXPECT_EQ(w.messages.lastText(), "Decimal point already exists");
 }
 
+// No number box takes more than four decimals, typed or pasted: the key is refused with the
+// box's notice, as a letter is.
+TEST(KeyRules, NumericBoxRefusesAFifthDecimal)
+{
+    Window w;
+    w.amount->setFocus();
+    QTest::keyClicks(w.amount, QStringLiteral("12.3456"));
+    EXPECT_TRUE(w.messages.shown().isEmpty());
+    QTest::keyClicks(w.amount, QStringLiteral("7"));
+    EXPECT_EQ(w.amount->text(), "12.3456");
+    ASSERT_EQ(w.messages.shown().size(), 1);
+    EXPECT_EQ(w.messages.lastText(), "Numeric Value Only");
+    // A point typed in front of five digits.
+    w.amount->setText(QStringLiteral("123456"));
+    w.amount->setCursorPosition(1);
+    QTest::keyClicks(w.amount, QStringLiteral("."));
+    EXPECT_EQ(w.amount->text(), "123456");
+    EXPECT_EQ(w.messages.shown().size(), 2);
+    // Pasted.
+    w.amount->clear();
+    QApplication::clipboard()->setText(QStringLiteral("0.00005"));
+    w.amount->paste();
+    EXPECT_TRUE(w.amount->text().isEmpty());
+    EXPECT_EQ(w.messages.shown().size(), 3);
+}
+
 TEST(KeyRules, NumericBoxLetsTabAndEscDoTheirWork)
 {
     Window w;

@@ -23,6 +23,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace vouchers;
 using namespace vouchers_test;
 
@@ -170,6 +173,50 @@ TEST(ChequeClearing, MovesBetweenStates)
         // A receipt debits the bank, a payment credits it.
         const core::Money sign = QString(c.voucher).startsWith('R') ? moved : core::Money() - moved;
         EXPECT_EQ(bankNow - bank, counts == wasCounted ? core::Money() : counts ? sign : core::Money() - sign);
+    }
+}
+
+// A move that takes a balance past the amount limit is refused before anything is written; a move
+// between two states the balances do not count is not checked.
+TEST(ChequeClearing, AMoveTakingABalancePastTheLimitWritesNothing)
+{
+    const auto opening = [](ClearingFixture& f, const char* account, const char* amount) {
+        f.db().exec(QStringLiteral("UPDATE tblChartOfAccount SET nOpnBal = %1 WHERE tCustcode = '%2'").arg(amount, account));
+    };
+    struct Case {
+        const char* what;
+        const char* voucher;
+        ChequeState from, to;
+        std::function<void(ClearingFixture&)> book;
+        bool refused;
+    };
+    const std::vector<Case> cases{
+        {"honoured: the bank's balance passes the limit", "R261201001", ChequeState::Withheld, ChequeState::Honoured,
+         [&](ClearingFixture& f) { opening(f, "02-001", "99999999000"); }, true},
+        {"back to withheld: the customer's balance passes it", "R261205002", ChequeState::Honoured, ChequeState::Withheld,
+         [&](ClearingFixture& f) {
+             opening(f, "C-001", "99999999999.99");
+             f.journal("J261210001", "04-001", "C-001", "70");  // a debit that brings it to the edge
+         },
+         true},
+        {"dishonoured: no balance counts either state", "R261231001", ChequeState::Withheld, ChequeState::Dishonoured,
+         [&](ClearingFixture& f) { opening(f, "02-001", "99999999999.9999"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearingFixture f;
+        c.book(f);
+        const QStringList before = f.rows(db::tables::Journal);
+        try {
+            setDocumentFlag(f.db(), chequeMove(c.from, c.to), {QString::fromLatin1(c.voucher)});
+            EXPECT_FALSE(c.refused) << "moved";
+            EXPECT_EQ(f.journalColumn(c.voucher, "nBankPost").toInt(), static_cast<int>(c.to));
+        } catch (const core::Error& e) {
+            EXPECT_TRUE(c.refused) << e.text().toStdString();
+            EXPECT_EQ(e.text(), QString::fromLatin1(core::Money::TooLargeMessage));
+            EXPECT_EQ(f.rows(db::tables::Journal), before);
+        }
+        EXPECT_EQ(f.db().transactionDepth(), 0);
     }
 }
 

@@ -97,7 +97,7 @@ TEST(JournalKinds, ListsCaptionsRowsBalancesAndNumbers)
         JournalFixture f;
         auto w = f.open(c.className);
         w->dtpTrnDate->setDate(QDate(2025, 3, 5));
-        EXPECT_EQ(w->windowTitle(), "Receive");
+        EXPECT_EQ(w->windowTitle(), c.title);  // the window names its own kind
         EXPECT_EQ(w->Label5->text(), c.title);
         EXPECT_EQ(w->Label3->text(), c.upper);
         EXPECT_EQ(w->Label2->text(), c.lower);

@@ -2,6 +2,7 @@
 #include "WindowDriver.h"
 #include "WindowFixture.h"
 #include "core/AppState.h"
+#include "db/Tables.h"
 #include "ui/PickList.h"
 #include "vouchers/Windows.h"
 
@@ -47,7 +48,7 @@ TEST(VoucherWindow, KindsCaptionsListsAndBalanceRules)
          {"02-001", "02-002", "01-001"},
          {"02-001", "02-002", "C-001", "03-001", "04-001", "S-001"}},
         {"D02frmPayVouP",
-         "Receive",
+         "Payment",
          "Payment",
          "Paid To",
          "Cash-Bank",
@@ -185,9 +186,8 @@ TEST(VoucherWindow, ChequeModeStoresAWithheldCheque)
     EXPECT_EQ(w->Label1_4->text(), "Description");
 }
 
-// Editing: the cells and the cheque state load; Save replaces the row; a voucher locked
-// meanwhile is refused with the entry kept.
-TEST(VoucherWindow, EditLoadsReplacesAndRefusesALockedVoucher)
+// Editing: the cells and the cheque state load; Save replaces the row.
+TEST(VoucherWindow, EditLoadsAndSaveReplacesTheVoucher)
 {
     WindowFixture f;
     f.journal("R240105001", "C-001", "01-001", "10", "ANNA", 0, 0, "BR", "03-Jan-24");  // a cleared cheque
@@ -207,19 +207,55 @@ TEST(VoucherWindow, EditLoadsReplacesAndRefusesALockedVoucher)
     EXPECT_EQ(f.journalColumn("R240105003", "nBankPost"), "1");
     EXPECT_EQ(f.journalCount(), 2);
     EXPECT_FALSE(w->editMode());
+}
 
-    ASSERT_TRUE(edit(f, *w, "R240105002"));
-    EXPECT_EQ(ui::pickedCode(w->cboDebit), "02-001");
-    EXPECT_FALSE(w->chkCheque->isChecked());
-    f.db().exec("UPDATE JournalMisc SET PostFlag = 1 WHERE VoucherNo = 'R240105002'");
-    w->totAmount->setText("99");
-    f.messages.clear();
-    EXPECT_FALSE(w->guarded([&] { w->save(); }));
-    EXPECT_EQ(f.messages.lastText(), msg::VoucherGone);
-    EXPECT_EQ(w->totAmount->text(), "99");  // the entry stays on screen
-    EXPECT_TRUE(w->editMode());
-    EXPECT_EQ(f.journalColumn("R240105002", "Amount"), "20");
-    EXPECT_EQ(f.journalCount(), 2);
+// A voucher open for editing that another user locked or deleted meanwhile: Save says so once and
+// the window is where Cancel leaves it (idle, the entry gone, the list without the voucher), in
+// the cash-book kinds and the journal kinds alike. Nothing is written.
+TEST(VoucherWindow, SaveOfAVoucherLockedOrDeletedMeanwhileEndsTheEditAsCancelDoes)
+{
+    const struct {
+        const char* className;
+        const char* number;
+        const char* credited;
+        const char* debited;
+        const char* refNo;
+    } kinds[] = {{"D01frmRecVouR", "R240105001", "C-001", "01-001", "R"},
+                 {"D02frmPayVouP", "D240105001", "01-001", "C-001", "D"},
+                 {"D03frmTrans", "T240105001", "02-001", "01-001", "T"}};
+    const struct {
+        const char* how;
+        const char* sql;
+    } meanwhile[] = {{"locked", "UPDATE JournalMisc SET PostFlag = 1 WHERE VoucherNo = :v"},
+                     {"deleted", "DELETE FROM JournalMisc WHERE VoucherNo = :v"}};
+    for (const auto& k : kinds) {
+        for (const auto& m : meanwhile) {
+            SCOPED_TRACE(std::string(k.className) + " / " + m.how);
+            WindowFixture f;
+            f.journal(k.number, k.credited, k.debited, "20", "ANNA", 0, 0, k.refNo);
+            auto w = f.open(k.className);
+            ASSERT_TRUE(edit(f, *w, k.number));
+            f.db().exec(QString::fromLatin1(m.sql), {{":v", QString::fromLatin1(k.number)}});
+            const QStringList book = f.rows(db::tables::Journal);
+            w->totAmount->setText("99");
+            f.messages.clear();
+            w->cmdSave->click();
+            EXPECT_EQ(f.messages.texts(), QStringList{msg::VoucherGone});
+            EXPECT_EQ(f.rows(db::tables::Journal), book);
+            EXPECT_FALSE(w->editMode());
+            EXPECT_TRUE(w->totAmount->text().isEmpty());
+            EXPECT_FALSE(w->totAmount->isEnabled());
+            EXPECT_FALSE(w->cmdSave->isEnabled());
+            EXPECT_FALSE(w->cmdMemoDelete->isEnabled());
+            EXPECT_FALSE(w->cmdCancel->isEnabled());
+            EXPECT_TRUE(w->cmdNew->isEnabled());
+            EXPECT_TRUE(w->MSFlexGrid1->isEnabled());
+            EXPECT_EQ(w->MSFlexGrid1->rowCount(), 0);
+            // Idle again: Esc closes the window.
+            QTest::keyClick(w.get(), Qt::Key_Escape);
+            EXPECT_FALSE(w->isVisible());
+        }
+    }
 }
 
 // Delete returns to a cash voucher; Cancel drops the entry.

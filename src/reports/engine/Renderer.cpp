@@ -84,6 +84,7 @@ public:
             colW << mm(c.width) * scale;
             x += mm(c.width) * scale;
         }
+        figuresEnd = def.columns.isEmpty() ? width : x - mm(CellPad);
         for (const Group& g : def.groups) groupCol.push_back(colIndex(g.by));
 
         // The sums kept: every money, integer or total column (by the side it shows), and the
@@ -200,6 +201,8 @@ public:
     double dpi = 96;
     double width = 0;
     double height = 0;
+    // Where the figures of the last column end: a right-aligned band line ends there too.
+    double figuresEnd = 0;
     bool pad = false;
     QFont base;
     QHash<QString, int> index;
@@ -549,11 +552,14 @@ private:
             const QFont font = f_.font(l.size, l.bold);
             const double h = f_.lineHeight(font);
             const QString text = expand(l.text, row, level);
+            // A right-aligned line (a total, a net, a closing balance) ends under the figures of
+            // the last column, not at the page's edge beyond a narrower table.
+            const double w = l.align.testFlag(Qt::AlignRight) ? f_.figuresEnd : f_.width;
             // A wrapped text may continue on the next page, line by line.
-            for (const QString& piece : l.wrap ? f_.wrapped(text, font, f_.width) : QStringList{text}) {
+            for (const QString& piece : l.wrap ? f_.wrapped(text, font, w) : QStringList{text}) {
                 ensure(h);
                 if (p_) p_->setPen(Qt::black);
-                drawText(0, f_.width, h, font, l.align, piece);
+                drawText(0, w, h, font, l.align, piece);
                 s_.y += h;
             }
         }

@@ -8,7 +8,9 @@
 
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -46,6 +48,14 @@ QStringList columnsOf(db::Connection& db, const QString& source)
     QStringList out;
     for (int i = 0; i < q.columnCount(); ++i) out << q.columnName(i);
     return out;
+}
+
+// The column of a table's primary key when it is a single column, else empty (a view, a table
+// keyed on several columns or on none).
+QString primaryKeyOf(db::Connection& db, const QString& table)
+{
+    const QSqlIndex key = db.handle().driver()->primaryIndex(table);
+    return key.count() == 1 ? key.fieldName(0) : QString();
 }
 
 QString canonical(const QStringList& columns, const QString& name, const QString& where)
@@ -309,6 +319,8 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
         select << QStringLiteral("s.") + quoted(col);
     }
     int li = 0;
+    QString joins;
+    QHash<QString, QString> primaryKeys;
     for (const Lookup& l : def.source.lookups) {
         const QString table = knownSource(l.table);
         const QStringList lcols = columnsOf(db, table);
@@ -319,11 +331,22 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
         if (!columnNameRx().match(l.name).hasMatch())
             throw core::Error(QStringLiteral("The report's lookup name \"%1\" is not valid.").arg(l.name));
         const QString matches = quoted(canonical(all, l.matches, where));
-        const QString value = QStringLiteral("(SELECT %1.%2 FROM %3 AS %1 WHERE %1.%4 = s.%5)")
-                                  .arg(alias, quoted(canonical(lcols, l.column, lwhere)), quoted(table),
-                                       quoted(canonical(lcols, l.key, lwhere)), matches);
-        // With fallback, a value without a matching row is the source column's own text.
+        const QString column = quoted(canonical(lcols, l.column, lwhere));
+        const QString key = canonical(lcols, l.key, lwhere);
         if (!wantedComputed(l.name)) continue;
+        // A key that is its table's primary key matches at most one row: the lookup is a join,
+        // which the database steps through at less cost than a subquery per row. Any other key
+        // keeps the subquery, which takes the first match and never repeats a row.
+        if (!primaryKeys.contains(table)) primaryKeys.insert(table, primaryKeyOf(db, table));
+        QString value;
+        if (primaryKeys.value(table).compare(key, Qt::CaseInsensitive) == 0) {
+            joins += QStringLiteral(" LEFT JOIN %1 AS %2 ON %2.%3 = s.%4").arg(quoted(table), alias, quoted(key), matches);
+            value = QStringLiteral("%1.%2").arg(alias, column);
+        } else {
+            value = QStringLiteral("(SELECT %1.%2 FROM %3 AS %1 WHERE %1.%4 = s.%5)")
+                        .arg(alias, column, quoted(table), quoted(key), matches);
+        }
+        // With fallback, a value without a matching row is the source column's own text.
         select << (l.fallback ? QStringLiteral("COALESCE(%1, s.%2)").arg(value, matches) : value) + QStringLiteral(" AS ") +
                       quoted(l.name);
         plan.columns << l.name;
@@ -382,7 +405,7 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
     if (!order.isEmpty() && isTable(source)) order << QStringLiteral("s.rowid");
 
     plan.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoted(source) +
-               QStringLiteral(" AS s");
+               QStringLiteral(" AS s") + joins;
     if (!conditions.isEmpty()) plan.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     plan.probeSql = plan.sql + QStringLiteral(" LIMIT 1");
     if (!order.isEmpty()) plan.sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));

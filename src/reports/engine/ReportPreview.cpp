@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -259,6 +260,9 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent, core
     bar->addSpacing(16);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status"));
+    // The count of rows read takes the room left over and asks for none: the bar fits a narrow
+    // screen however long the count grows.
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(status_, 1);
     bar->addWidget(button("cmdPrint", QStringLiteral("&Print..."), QStringLiteral("Print the report")));
     bar->addWidget(button("cmdPdf", QStringLiteral("P&DF..."), QStringLiteral("Save the report as a PDF file")));
@@ -308,6 +312,14 @@ QPushButton* ReportPreview::button(const char* name, const QString& text, const 
     auto* b = new QPushButton(text, this);
     b->setObjectName(QLatin1String(name));
     b->setToolTip(tip);
+    // Narrowed, a button keeps room for its whole caption but not the style's wider minimum of a
+    // push button, so that the bar fits a narrow window (a 1,366-pixel screen with room to spare).
+    QString caption = text;
+    caption.remove(QLatin1Char('&'));
+    const int margins = 2 * (b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
+                             b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 2);
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(caption) + margins);
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::TabFocus);
     return b;

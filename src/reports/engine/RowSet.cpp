@@ -23,28 +23,23 @@ std::size_t mix(std::uint64_t h)
     return std::size_t(h);
 }
 
-// A text's hash over its UTF-16 code units, however it is stored.
+constexpr std::uint64_t FnvBasis = 1469598103934665603ULL;
+constexpr std::uint64_t FnvPrime = 1099511628211ULL;
+
+// A text's hash over its UTF-16 code units, however it is stored (intern() works it out in the
+// same way as it reads a text).
 template <class Unit>
 std::size_t hashText(const Unit* units, size_t n)
 {
-    std::uint64_t h = 1469598103934665603ULL;
-    for (size_t i = 0; i < n; ++i) h = (h ^ std::uint64_t(units[i])) * 1099511628211ULL;
+    std::uint64_t h = FnvBasis;
+    for (size_t i = 0; i < n; ++i) h = (h ^ std::uint64_t(units[i])) * FnvPrime;
     return mix(h);
 }
 
 std::size_t hashNumber(std::uint8_t kind, std::uint64_t data) { return mix(data * 31 + kind); }
 
-// A look-up entry: the top byte of the value's hash, and its index + 1 in the other three.
-constexpr std::uint32_t IdBits = 24;
-std::uint32_t entry(std::uint64_t hash, std::uint32_t id) { return std::uint32_t(hash >> 56) << IdBits | (id + 1); }
-bool tagDiffers(std::uint32_t entry, std::uint64_t hash) { return (entry >> IdBits) != std::uint32_t(hash >> 56); }
 // The rows after which a column whose values hardly repeat stops looking them up.
 constexpr size_t DistinctCheckRows = 4096;
-
-bool isLatin1(const QString& s)
-{
-    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 256; });
-}
 
 }  // namespace
 
@@ -123,102 +118,127 @@ void RowSet::rehash(Column& c)
     size_t n = 64;
     while (n < c.kinds.size() * 2 + 2) n *= 2;
     c.lookup.assign(n, 0);
+    // The hashes of the values held are kept while rows are added; after finish() they are
+    // worked out again once.
+    if (c.hashes.size() != c.kinds.size()) {
+        c.hashes.resize(c.kinds.size());
+        for (std::uint32_t id = 0; id < c.kinds.size(); ++id)
+            c.hashes[id] = c.kinds[id] == Other ? 0 : std::uint32_t(hashAt(c, id));
+    }
     for (std::uint32_t id = 0; id < c.kinds.size(); ++id) {
         if (c.kinds[id] == Other) continue;
-        const std::uint64_t h = hashAt(c, id);
-        size_t at = h & (n - 1);
+        size_t at = c.hashes[id] & (n - 1);
         while (c.lookup[at] != 0) at = (at + 1) & (n - 1);
-        c.lookup[at] = entry(h, id);
+        c.lookup[at] = id + 1;
     }
+}
+
+bool RowSet::holdsText(const Column& c, std::uint32_t id, const QChar* chars, qsizetype length)
+{
+    const Kind kind = Kind(c.kinds[id]);
+    if (kind != Latin1 && kind != Utf16) return false;
+    const std::uint64_t known = c.data[id];
+    if (qsizetype(known & MaxText) != length) return false;
+    const char* stored = c.text.data() + (known >> 24);
+    if (kind == Utf16) return std::memcmp(stored, chars, size_t(length) * 2) == 0;
+    return std::equal(chars, chars + length, reinterpret_cast<const unsigned char*>(stored),
+                      [](QChar a, unsigned char b) { return a.unicode() == b; });
 }
 
 std::uint32_t RowSet::intern(Column& c, const QVariant& v)
 {
+    // A report reads every cell through here: the value is looked at in place (no copy of a
+    // text, no conversion call), and a text's hash and whether it fits one byte a character
+    // come from one pass over it.
     Kind kind = Other;
     std::uint64_t data = 0;
-    QString text;
-    if (!v.isValid()) {
+    const QChar* chars = nullptr;
+    qsizetype length = 0;
+    std::size_t h = 0;
+    const int type = v.typeId();
+    if (type == QMetaType::UnknownType) {
         kind = Invalid;
     } else if (v.isNull()) {
         kind = Null;
-        data = std::uint64_t(v.typeId());
+        data = std::uint64_t(type);
     } else {
-        switch (v.typeId()) {
+        switch (type) {
         case QMetaType::Int:
             kind = Int;
-            data = std::uint64_t(qint64(v.toInt()));
+            data = std::uint64_t(qint64(*static_cast<const int*>(v.constData())));
             break;
         case QMetaType::LongLong:
             kind = LongLong;
-            data = std::uint64_t(v.toLongLong());
+            data = std::uint64_t(*static_cast<const qlonglong*>(v.constData()));
             break;
-        case QMetaType::Double: {
+        case QMetaType::Double:
             kind = Double;
-            const double d = v.toDouble();
-            std::memcpy(&data, &d, sizeof data);
+            std::memcpy(&data, v.constData(), sizeof data);
+            break;
+        case QMetaType::QString: {
+            const QString& text = *static_cast<const QString*>(v.constData());
+            length = text.size();
+            if (length > MaxText) break;
+            chars = text.constData();
+            if (c.last != NoValue && holdsText(c, c.last, chars, length)) return c.last;
+            const char16_t* units = reinterpret_cast<const char16_t*>(chars);
+            std::uint64_t fnv = FnvBasis;
+            char16_t all = 0;
+            for (qsizetype i = 0; i < length; ++i) {
+                fnv = (fnv ^ std::uint64_t(units[i])) * FnvPrime;
+                all |= units[i];
+            }
+            h = mix(fnv);
+            kind = all < 256 ? Latin1 : Utf16;
             break;
         }
-        case QMetaType::QString:
-            text = v.toString();
-            if (text.size() <= MaxText) kind = isLatin1(text) ? Latin1 : Utf16;
-            break;
         default: break;
         }
     }
+    const bool hashesKept = c.hashes.size() == c.kinds.size();
     if (kind == Other) {
         // Values of other types are rare (a window's own columns): kept as given, each on its own.
         c.kinds.push_back(Other);
         c.data.push_back(c.others.size());
         c.others.push_back(v);
+        if (hashesKept) c.hashes.push_back(0);
         return std::uint32_t(c.kinds.size() - 1);
     }
     const bool isText = kind == Latin1 || kind == Utf16;
-    // Past the values an entry can name, a column keeps its values as they come too.
-    if (c.distinct && c.kinds.size() + 1 >= (size_t(1) << IdBits)) {
-        c.distinct = false;
-        std::vector<std::uint32_t>().swap(c.lookup);
+    if (!isText) {
+        if (c.last != NoValue && c.kinds[c.last] == kind && c.data[c.last] == data) return c.last;
+        h = hashNumber(kind, data);
     }
-    if (!c.distinct) return store(c, kind, data, text);
+    if (!c.distinct) return c.last = store(c, kind, data, chars, length);
+    const std::uint32_t hash = std::uint32_t(h);
     if (c.lookup.empty() || (c.kinds.size() + 1) * 2 > c.lookup.size()) rehash(c);
     const size_t mask = c.lookup.size() - 1;
-    const std::size_t h =
-        isText ? hashText(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())) : hashNumber(kind, data);
-    size_t at = h & mask;
+    size_t at = hash & mask;
     for (; c.lookup[at] != 0; at = (at + 1) & mask) {
-        if (tagDiffers(c.lookup[at], h)) continue;
-        const std::uint32_t id = (c.lookup[at] & ((1u << IdBits) - 1)) - 1;
-        if (c.kinds[id] != kind) continue;
-        const std::uint64_t known = c.data[id];
-        if (!isText) {
-            if (known == data) return id;
-            continue;
-        }
-        if (qsizetype(known & MaxText) != text.size()) continue;
-        const char* stored = c.text.data() + (known >> 24);
-        const bool equal = kind == Latin1 ? std::equal(text.begin(), text.end(), reinterpret_cast<const unsigned char*>(stored),
-                                                       [](QChar a, unsigned char b) { return a.unicode() == b; })
-                                          : std::memcmp(stored, text.utf16(), size_t(text.size()) * 2) == 0;
-        if (equal) return id;
+        const std::uint32_t id = c.lookup[at] - 1;
+        if (c.hashes[id] != hash || c.kinds[id] != kind) continue;
+        if (isText ? holdsText(c, id, chars, length) : c.data[id] == data) return c.last = id;
     }
-    const std::uint32_t id = store(c, kind, data, text);
-    c.lookup[at] = entry(h, id);
-    return id;
+    const std::uint32_t id = store(c, kind, data, chars, length);
+    c.hashes.push_back(hash);
+    c.lookup[at] = id + 1;
+    return c.last = id;
 }
 
-std::uint32_t RowSet::store(Column& c, Kind kind, std::uint64_t data, const QString& text)
+std::uint32_t RowSet::store(Column& c, Kind kind, std::uint64_t data, const QChar* chars, qsizetype length)
 {
     if (kind == Latin1 || kind == Utf16) {
         if (kind == Utf16 && c.text.size() % 2) c.text.push_back(0);
         const std::uint64_t offset = c.text.size();
         if (kind == Latin1) {
-            c.text.resize(c.text.size() + size_t(text.size()));
+            c.text.resize(c.text.size() + size_t(length));
             char* out = c.text.data() + offset;
-            for (QChar ch : text) *out++ = char(ch.unicode());
+            for (qsizetype i = 0; i < length; ++i) out[i] = char(chars[i].unicode());
         } else {
-            const char* bytes = reinterpret_cast<const char*>(text.utf16());
-            c.text.insert(c.text.end(), bytes, bytes + text.size() * 2);
+            const char* bytes = reinterpret_cast<const char*>(chars);
+            c.text.insert(c.text.end(), bytes, bytes + length * 2);
         }
-        data = (offset << 24) | std::uint64_t(text.size());
+        data = (offset << 24) | std::uint64_t(length);
     }
     c.kinds.push_back(kind);
     c.data.push_back(data);
@@ -227,8 +247,9 @@ std::uint32_t RowSet::store(Column& c, Kind kind, std::uint64_t data, const QStr
 
 void RowSet::append(const QVariantList& values)
 {
+    static const QVariant missing;
     for (size_t i = 0; i < columns_.size(); ++i)
-        columns_[i].push(intern(columns_[i], qsizetype(i) < values.size() ? values[qsizetype(i)] : QVariant()));
+        columns_[i].push(intern(columns_[i], qsizetype(i) < values.size() ? values[qsizetype(i)] : missing));
     ++rows_;
     // A column whose first rows hold hardly a value twice keeps its values as they come: looking
     // each one up costs more than the few it would hold once.
@@ -237,6 +258,7 @@ void RowSet::append(const QVariantList& values)
             if (c.kinds.size() > DistinctCheckRows * 9 / 10) {
                 c.distinct = false;
                 std::vector<std::uint32_t>().swap(c.lookup);
+                std::vector<std::uint32_t>().swap(c.hashes);
             }
 }
 
@@ -391,7 +413,9 @@ void RowSet::reorder(const std::vector<size_t>& order)
 void RowSet::finish()
 {
     for (Column& c : columns_) {
-        std::vector<std::uint32_t>().swap(c.lookup);  // made again if rows are added after all
+        // Made again if rows are added after all (for a column that holds each value once).
+        std::vector<std::uint32_t>().swap(c.lookup);
+        std::vector<std::uint32_t>().swap(c.hashes);
         if (!c.narrow.empty()) c.narrow.back().shrink_to_fit();
         if (!c.wide.empty()) c.wide.back().shrink_to_fit();
         c.kinds.shrink_to_fit();
@@ -407,7 +431,7 @@ size_t RowSet::memoryBytes() const
         for (const auto& b : c.narrow) n += b.capacity() * sizeof(std::uint16_t);
         for (const auto& b : c.wide) n += b.capacity() * sizeof(std::uint32_t);
         n += c.kinds.capacity() + c.data.capacity() * sizeof(std::uint64_t) + c.text.capacity() +
-             c.others.capacity() * sizeof(QVariant) + c.lookup.capacity() * sizeof(std::uint32_t) +
+             c.others.capacity() * sizeof(QVariant) + (c.lookup.capacity() + c.hashes.capacity()) * sizeof(std::uint32_t) +
              c.money.capacity() * sizeof(std::int64_t);
     }
     return n;

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace reports {
@@ -16,9 +17,9 @@ namespace reports {
 // at most 65,536 of them, a 32-bit one after; rows are kept in blocks, so that adding rows never
 // copies those already held. A column whose first rows hold hardly a value twice (a voucher
 // number, a description) keeps each row's value as it comes, without looking it up among those
-// it holds. A million rows of a report take tens of megabytes instead of a QVariant
-// per cell. A value reads back exactly as it was added (its type too: a whole number stays a
-// whole number, a null stays a null of its type).
+// it holds. A million rows of a report take tens of megabytes instead of a QVariant per cell. A
+// value reads back exactly as it was added (its type too: a whole number stays a whole number,
+// a null stays a null of its type).
 class RowSet {
 public:
     RowSet() = default;
@@ -62,6 +63,7 @@ public:
 
 private:
     static constexpr size_t BlockRows = 65536;
+    static constexpr std::uint32_t NoValue = std::numeric_limits<std::uint32_t>::max();
 
     // What a distinct value is; its 8 bytes of data hold the number, the null's type, the text's
     // place and length, or the index of a value of another type.
@@ -73,13 +75,13 @@ private:
         bool isWide = false;
         std::vector<std::uint8_t> kinds;  // per distinct value
         std::vector<std::uint64_t> data;
-        std::vector<char> text;        // the texts' characters: one byte each, or two (aligned)
-        std::vector<QVariant> others;  // values of other types, kept as given
-        // Open-addressed, while adding: the value's index + 1, and the top byte of its hash (so that
-        // a probe reads the value itself only when that matches).
-        std::vector<std::uint32_t> lookup;
-        bool distinct = true;                     // each value held once (looked up as rows are added)
+        std::vector<char> text;                   // the texts' characters: one byte each, or two (aligned)
+        std::vector<QVariant> others;             // values of other types, kept as given
+        std::vector<std::uint32_t> lookup;        // open-addressed: value index + 1, while adding
+        std::vector<std::uint32_t> hashes;        // per value: its hash, while adding
         mutable std::vector<std::int64_t> money;  // per value: its amount's raw figure, once worked out
+        std::uint32_t last = NoValue;             // the value last added (rows in report order repeat it)
+        bool distinct = true;                     // each value held once (looked up as rows are added)
 
         std::uint32_t cell(size_t row) const
         {
@@ -90,11 +92,12 @@ private:
     };
 
     static QVariant toVariant(const Column& c, std::uint32_t id);
+    static std::uint32_t intern(Column& c, const QVariant& v);
+    static bool holdsText(const Column& c, std::uint32_t id, const QChar* chars, qsizetype length);
+    // Adds a value to the column's values, without looking for it among them.
+    static std::uint32_t store(Column& c, Kind kind, std::uint64_t data, const QChar* chars, qsizetype length);
     // True when two held values of a column are the same text (or whole number) of one kind.
     static bool sameStored(const Column& c, std::uint32_t x, std::uint32_t y);
-    static std::uint32_t intern(Column& c, const QVariant& v);
-    // Adds a value to the column's values, without looking for it among them.
-    static std::uint32_t store(Column& c, Kind kind, std::uint64_t data, const QString& text);
     static std::size_t hashAt(const Column& c, std::uint32_t id);
     static void rehash(Column& c);
 

@@ -1,0 +1,3 @@
+#include "QtPrinters.h"
+
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

@@ -1,0 +1,64 @@
+// Another program on a company file for the writers' turn tests.
+//   vouchers_writer store <company file> <user> <count>
+//       stores <count> receipt vouchers of 1.00 (Cash from the Customer, 5 January 2024) back to
+//       back and prints how many were refused, then the first refusal's text.
+//   vouchers_writer hold <company file>
+//       begins a write transaction, writes the company name "held", prints "held" and waits
+//       until it is killed (or its input closes; it then rolls back).
+#include "core/Settings.h"
+#include "db/Connection.h"
+#include "db/Tables.h"
+#include "db/Transaction.h"
+#include "vouchers/VoucherKinds.h"
+#include "vouchers/VoucherStore.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QStringList>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: vouchers_writer store <company> <user> <count> | hold <company>\n");
+        return 2;
+    }
+    try {
+        auto company = db::Connection::open(args[2], core::Settings().CompanyDbPassword);
+        if (args[1] == QLatin1String("hold")) {
+            db::DbTransaction t(*company);
+            company->exec(QStringLiteral("UPDATE %1 SET tName = 'held'").arg(QLatin1String(db::tables::ComInfo)));
+            std::printf("held\n");
+            std::fflush(stdout);
+            std::string rest;
+            std::getline(std::cin, rest);
+            return 0;
+        }
+        if (args.size() != 5) return 2;
+        vouchers::VoucherStore store(*company, args[3], false);
+        vouchers::VoucherEntry e;
+        e.date = QDate(2024, 1, 5);
+        e.debitCode = QStringLiteral("01-001");
+        e.creditCode = QStringLiteral("C-001");
+        e.projectCode = QStringLiteral("00001");
+        e.amountText = QStringLiteral("1");
+        int refused = 0;
+        QString first;
+        for (int i = 0, n = args[4].toInt(); i < n; ++i) {
+            try {
+                store.store(*vouchers::kindByClass(QStringLiteral("D01frmRecVouR")), e);
+            } catch (const std::exception& x) {
+                if (refused++ == 0) first = QString::fromUtf8(x.what());
+            }
+        }
+        std::printf("%d\n%s\n", refused, first.toUtf8().constData());
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
