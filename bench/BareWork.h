@@ -3,9 +3,10 @@
 // prepared once on the driver and stepped with no program code around them. Per run: the
 // reads (an opening balance, a check), the fill statements in one write transaction (the
 // emptying of a user's rows chooses the whole table when no other user has rows, as the
-// program does), and the report's rows read. A report that reads its rows inside the fill and
-// rolls back (the rolled-back fills of the statements and the stock report) reads them before
-// the rollback; the others commit and then read their first page.
+// program does), and the report's rows read. A report window reads its rows inside its fill's
+// transaction and then rolls back (the statements and the stock report: shared master rows) or
+// commits (its own work rows); the fill of the cash reports' table commits and then reads a
+// first page, as the fill's share of the wait.
 #include "core/Error.h"
 #include "db/Connection.h"
 #include "reports/MovementRows.h"
@@ -40,7 +41,7 @@ inline reports::FillStatement reportRows(db::Connection& db, const char* definit
 
 class BareWork {
 public:
-    enum class End { CommitThenRead, ReadThenRollBack };
+    enum class End { CommitThenRead, ReadThenCommit, ReadThenRollBack };
 
     BareWork(db::Connection& db, const std::vector<reports::FillStatement>& fill,
              const std::vector<reports::FillStatement>& reads, const reports::FillStatement& rows, End end = End::CommitThenRead)
@@ -77,9 +78,9 @@ public:
             if (!s.q.exec()) throw core::Error(QStringLiteral("The bare SQL failed: ") + s.q.lastQuery());
         }
         for (Step& r : afterFill_) readAll(r);
-        if (end_ == End::ReadThenRollBack) {
+        if (end_ != End::CommitThenRead) {
             rowsRead_ = readAll(rows_);
-            tx.exec(QStringLiteral("ROLLBACK"));
+            tx.exec(end_ == End::ReadThenCommit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
             return;
         }
         tx.exec(QStringLiteral("COMMIT"));

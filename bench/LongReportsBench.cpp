@@ -1,10 +1,12 @@
 // The long reports on the generated book, as the user waits for them: the report window's
-// Preview with the user's choices set (its fill, the launch, the preview), timed to the first page
-// drawn and, through the preview's PDF button, to the whole PDF; beside the bare SQL
-// of the same fill with the report's rows read (one page of them, or every page's), in the same
-// run (BenchTable.h). The memory of each report is measured in a process of its own (peak memory
-// is per process): before the Preview, its peak while the preview is open and its level once the
-// preview is closed, and the peak of the whole PDF.
+// Preview with the user's choices set (its fill and the reading of every row of the report, the
+// launch, the preview), timed to the first page drawn and, through the preview's PDF button, to
+// the whole PDF; beside the bare SQL of the same fill with every row of the report read, in the
+// same run (BenchTable.h). Another user's store (a receipt saved through a connection of its
+// own, as a second program copy saves it) is timed while the preview of "All Transaction" is
+// open, beside its quiet time. The memory of each report is measured in a process of its own
+// (peak memory is per process): before the Preview, its peak while the preview is open and its
+// level once the preview is closed, and the peak of the whole PDF.
 //
 //   build/bench/bench_long_reports [--size=small|full] [--no-memory] [--memory-rows=<regex>]
 //                                  [Google Benchmark options]
@@ -30,6 +32,8 @@
 #include "ui/PickList.h"
 #include "ui/WindowFactory.h"
 #include "ui/WorkProgress.h"
+#include "vouchers/VoucherKinds.h"
+#include "vouchers/VoucherStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,7 +98,7 @@ Program*& program()
 }
 
 // One long report: its window, the choices the user makes in it, and the bare twin of its fill
-// with `rows` of the report's rows read (0: every row).
+// with the report's rows read as `rows` says (ReportTwins.h).
 struct LongReport {
     const char* row;
     const char* window;
@@ -326,10 +330,77 @@ void twinRow(benchmark::State& state, const LongReport* report, int rows)
     }
 }
 
-// The fill's bare SQL and the first page of rows read (60).
-void FirstPageBareSql(benchmark::State& state, const LongReport* report) { twinRow(state, report, 60); }
-// The fill's bare SQL and every row read.
-void WholePdfBareSql(benchmark::State& state, const LongReport* report) { twinRow(state, report, 0); }
+// The fill's bare SQL and every row of the report read in its transaction, as the window reads
+// them before its preview shows anything: the twin of the first page and of the whole PDF.
+void FirstPageBareSql(benchmark::State& state, const LongReport* report) { twinRow(state, report, bench::twins::EveryRowInFill); }
+void WholePdfBareSql(benchmark::State& state, const LongReport* report) { twinRow(state, report, bench::twins::EveryRowInFill); }
+
+// --- another user's save while a long preview is open ---------------------------------------------
+
+// Another user of the file, with a connection of its own (as a second program copy has): receipts
+// stored on the busy day through the program's voucher store, each one write transaction with its
+// commit; removed again when it goes.
+class OtherUsersReceipts {
+public:
+    OtherUsersReceipts()
+        : db_(db::Connection::open(program()->state->CompanyDbPath, program()->state->settings().CompanyDbPassword)),
+          store_(*db_, QStringLiteral("CLERK"), false)
+    {
+        entry_.date = busyDate();
+        entry_.debitCode = QString::fromLatin1(BusyAccount);
+        entry_.creditCode = QString::fromLatin1(BusyCustomer);
+        entry_.projectCode = QString::fromLatin1(Project);
+        entry_.amountText = QStringLiteral("125.50");
+    }
+    ~OtherUsersReceipts()
+    {
+        const QString day = QStringLiteral("R") + QLatin1String(BusyDay);
+        db_->exec(QStringLiteral("DELETE FROM JournalMisc WHERE VoucherNo BETWEEN :lo AND :hi"),
+                  {{QStringLiteral(":lo"), day + QStringLiteral("901")}, {QStringLiteral(":hi"), day + QStringLiteral("999")}});
+    }
+    void store() { benchmark::DoNotOptimize(store_.store(*vouchers::kindByClass(QStringLiteral("D01frmRecVouR")), entry_)); }
+
+private:
+    std::shared_ptr<db::Connection> db_;
+    vouchers::VoucherStore store_;
+    vouchers::VoucherEntry entry_;
+};
+
+// The other user's stores with nobody else at work.
+void OtherUsersStoreQuiet(benchmark::State& state)
+{
+    try {
+        OtherUsersReceipts other;
+        bench::timeIterations(state, [&] { other.store(); });
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// The same while the report's preview is open: Preview pressed in its window (fill, launch), the
+// preview shown with its first page drawn, then the other user's stores, the preview's own events
+// (its layout going on in the background) run between them.
+void OtherUsersStoreWhilePreviewOpen(benchmark::State& state, const LongReport* report)
+{
+    try {
+        OtherUsersReceipts other;
+        auto w = openWindow(*report);
+        bool timed = false;
+        w->CrystalReport1.setPresenter([&](const reports::PreparedReport& r) {
+            reports::ReportPreview shown(r, w.get(), program()->messages, program()->env.get());
+            shown.prepare();
+            shown.show();
+            benchmark::DoNotOptimize(shown.grab());
+            bench::timeIterations(
+                state, [] { QApplication::processEvents(); }, [&] { other.store(); });
+            timed = true;
+        });
+        preview(*w);
+        if (!timed) throw core::Error(QStringLiteral("No preview opened"));
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
 
 void registerRows()
 {
@@ -342,6 +413,11 @@ void registerRows()
                  {"WholePdfBareSql/", WholePdfBareSql}})
             benchmark::RegisterBenchmark((name + row).c_str(), fn, &r)->Unit(benchmark::kMillisecond)->Iterations(r.iterations);
     }
+    benchmark::RegisterBenchmark("OtherUsersStore/Quiet", OtherUsersStoreQuiet)->Unit(benchmark::kMillisecond)->Iterations(30);
+    benchmark::RegisterBenchmark("OtherUsersStore/AllTransactionPreviewOpen", OtherUsersStoreWhilePreviewOpen,
+                                 &longReports().front())
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(30);
 }
 
 // --- memory, one process per report --------------------------------------------------------------

@@ -1,8 +1,10 @@
 #pragma once
 // The bare twins of the report fills the benchmarks time (BareWork.h): for each report the
 // program's own fill statements and the reads around them, with the report's rows read after
-// them (`rows` of them, or every row when it is 0). The report benchmarks of the cash reports,
-// the statements and the long reports build their twins here, so each twin is written once.
+// them (`rows` of them once the fill has committed, every row when it is 0; EveryRowInFill:
+// every row inside the fill's transaction, as the report windows read them). The report
+// benchmarks of the cash reports, the statements and the long reports build their twins here, so
+// each twin is written once.
 #include "BareWork.h"
 
 #include "accounts/AccountBalances.h"
@@ -20,6 +22,20 @@
 #include <vector>
 
 namespace bench::twins {
+
+// The report's rows read as a report window reads them: every row of the definition's source for
+// the user (all its columns, no selection or filter, in the report's order), inside the fill's
+// transaction, which then commits (reports::ReportFill).
+inline constexpr int EveryRowInFill = -1;
+
+// A fill that writes work rows, with the report's rows read as `rows` says.
+inline BareWork workRows(db::Connection& db, const std::vector<reports::FillStatement>& fill,
+                         const std::vector<reports::FillStatement>& reads, const char* definition, const QString& user, int rows)
+{
+    if (rows == EveryRowInFill)
+        return BareWork(db, fill, reads, reportRows(db, definition, QString(), user, 0, false), BareWork::End::ReadThenCommit);
+    return BareWork(db, fill, reads, reportRows(db, definition, QString(), user, rows));
+}
 
 // The opening balance as bare SQL reads it: nOpnBal, and for a range the balance rule's terms
 // before its start (the cash rule for a cash or bank account, the party rule for a ledger).
@@ -41,8 +57,7 @@ inline std::vector<reports::FillStatement> openingReads(const QString& code, con
 // The transaction report without opening rows (as its window fills it).
 inline BareWork transactions(db::Connection& db, const reports::ReportPeriod& period, const QString& user, int rows)
 {
-    return BareWork(db, reports::movement::transactionPasses(period, user), {},
-                    reportRows(db, "11rptDailyTransaction", QString(), user, rows));
+    return workRows(db, reports::movement::transactionPasses(period, user), {}, "11rptDailyTransaction", user, rows);
 }
 
 // A movement report's passes with its opening row put second (after the emptying), as its fill
@@ -52,7 +67,7 @@ inline BareWork withOpening(db::Connection& db, std::vector<reports::FillStateme
                             int rows)
 {
     fill.insert(fill.begin() + 1, opening);
-    return BareWork(db, fill, reads, reportRows(db, definition, QString(), user, rows));
+    return workRows(db, fill, reads, definition, user, rows);
 }
 
 // The statement of a cash or bank account with its opening row.
@@ -89,8 +104,8 @@ inline BareWork ledgerDetails(db::Connection& db, const QString& code, const rep
 // The top sheet of the days from `from` to `to`.
 inline BareWork topSheet(db::Connection& db, const QDate& from, const QDate& to, const QString& user, int rows)
 {
-    return BareWork(db, reports::topsheet::statements(reports::topsheet::dayTexts(from, to), user), {},
-                    reportRows(db, "23rptTopSHEET", QString(), user, rows));
+    return workRows(db, reports::topsheet::statements(reports::topsheet::dayTexts(from, to), user), {}, "23rptTopSHEET", user,
+                    rows);
 }
 
 // A financial statement: the reserved accounts looked up, the passes in one transaction

@@ -4,7 +4,6 @@
 #include "core/Error.h"
 #include "core/MessageService.h"
 #include "db/Tables.h"
-#include "db/Transaction.h"
 #include "reports/engine/LongWork.h"
 #include "ui/DatePicker.h"
 #include "ui/PickList.h"
@@ -24,17 +23,6 @@
 #include <QTimer>
 
 namespace reports {
-
-std::shared_ptr<RowSet> ReportFill::run(db::Connection& db, const ReportDefinition& def, const QString& user,
-                                        const std::function<void()>& fill, const std::function<void(RowSet&)>& addColumns)
-{
-    db::DbTransaction t(db);
-    if (fill) fill();
-    std::shared_ptr<RowSet> rows = fetchRows(db, def, user);
-    if (addColumns) addColumns(*rows);
-    t.rollback();
-    return rows;
-}
 
 namespace {
 constexpr int Width = 480;
@@ -242,27 +230,21 @@ void ReportFrame::runFill()
     db::Connection& db = state().db();
     memoryRows_.reset();
     // A long fill shows its progress; Cancel stops the statement running and rolls the fill
-    // back, as a failure does.
+    // back, as a failure does: the user's previous rows stay all the same.
     LongWork work(&env(), this, &db, QStringLiteral("Preparing the report..."), progressDelayMs_);
     std::shared_ptr<const RowSet> rows;
     work.run([&] {
-        switch (row_.fill) {
-        case ReportFrameRow::Fill::WorkTable: {
-            db::DbTransaction t(db);
+        if (row_.fill == ReportFrameRow::Fill::None) {
             fill();
-            // Cancelled after the last statement: the previous rows stay all the same.
-            if (work.cancelled()) throw core::Cancelled();
-            t.commit();
-            break;
+            return;
         }
-        case ReportFrameRow::Fill::RolledBack: {
-            const ReportDefinition def = ReportDefinition::load(reportFilePath(state(), launchValues().baseName));
-            rows = ReportFill::run(
-                db, def, state().CurrentUser, [this] { fill(); }, [this](RowSet& r) { addColumns(r); });
-            break;
-        }
-        case ReportFrameRow::Fill::None: fill(); break;
-        }
+        // The fill and the reading of the report's rows are one writer transaction: nobody (not
+        // even this user in another window or program copy) can change the rows in between.
+        // Work rows of the user's own are kept (committed); shared master rows are rolled back.
+        const ReportDefinition def = ReportDefinition::load(reportFilePath(state(), launchValues().baseName));
+        rows = ReportFill::run(
+            db, def, state().CurrentUser, [this] { fill(); }, [this](RowSet& r) { addColumns(r); },
+            row_.fill == ReportFrameRow::Fill::WorkTable ? ReportFill::End::Commit : ReportFill::End::RollBack, &work);
     });
     memoryRows_ = std::move(rows);
 }
@@ -290,7 +272,8 @@ void ReportFrame::preview()
 bool ReportFrame::launchNow()
 {
     const LaunchValues v = launchValues();
-    CrystalReport1.Rows = memoryRows_;
+    // The rows belong to this launch alone: the window keeps none once its report is shown.
+    CrystalReport1.Rows = std::move(memoryRows_);
     return LaunchReport(CrystalReport1, v.title, v.baseName, v.formulas, v.selection);
 }
 

@@ -30,24 +30,14 @@ struct LaunchValues {
     std::optional<QString> selection;  // none: every row the report reads
 };
 
-// Runs a fill that writes shared master rows (work columns of the chart or the item table):
-// one transaction, the report's rows read into memory, everything rolled back before it
-// returns. The report then renders from those rows, and nothing of the fill stays in the file.
-class ReportFill {
-public:
-    // `fill` writes; `addColumns` may add computed columns to the rows read; the definition is
-    // the report's (its source and user column say what is read).
-    static std::shared_ptr<RowSet> run(db::Connection& db, const ReportDefinition& def, const QString& user,
-                                       const std::function<void()>& fill, const std::function<void(RowSet&)>& addColumns = {});
-};
-
 // The frame of the report windows: title band, "REPORT", the title, the company name, shapes
 // and picture, the period options and pickers, the opening options, the cheque box, the account
 // box, and Preview / Exit / "Auto Pad" in their frame, with the report control and the one-shot
 // timer. A window derives from it, adds its own controls, and supplies its fill and its launch.
 //
-// Preview: the hourglass (where the row wants it), the fill (committed, or rolled back after the
-// rows were read: ReportFrameRow::Fill), then the timer is armed; its first tick launches with
+// Preview: the hourglass (where the row wants it), the fill and the reading of the report's rows
+// into memory in one writer transaction (committed, or rolled back: ReportFrameRow::Fill), then
+// the timer is armed; its first tick launches with
 // the values read then. A second Preview while armed fills again and re-arms: one report. A
 // failed fill shows the error notice once, restores the pointer and leaves the timer disarmed;
 // the user's previous rows stay. A fill that runs past a second shows its progress; its Cancel
@@ -123,7 +113,7 @@ protected:
     virtual void fill() {}
     // The launch values, read at the tick.
     virtual LaunchValues launchValues() const = 0;
-    // Computed columns a rolled-back fill adds to the rows read.
+    // Computed columns a fill adds to the rows read.
     virtual void addColumns(RowSet& rows) const { Q_UNUSED(rows); }
     // Exit's clean-up before the window closes.
     virtual void exitCleanup() {}

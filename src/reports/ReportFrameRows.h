@@ -27,7 +27,7 @@ struct ReportFrameRow {
     enum class AccountBox { None, List, TypedCombo };
     // How Preview writes the report's data.
     enum class Fill {
-        WorkTable,   // the user's rows of a report work table, committed
+        WorkTable,   // the user's rows of a report work table written and read into memory, committed
         RolledBack,  // shared master rows written, the report's rows read into memory, rolled back
         None,        // the report reads the company file as it is
     };

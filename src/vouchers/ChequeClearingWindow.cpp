@@ -172,12 +172,23 @@ void D08frmPreChe::preview()
     // The month of the rows is the month of the title, whatever the picker shows at the tick.
     const QDate month = fromDate->date();
     previewMonth_ = month;
-    launcher->preview(3000, [this, month] { BankReconciliation::fill(state().db(), state().CurrentUser, month); });
+    previewRows_.reset();
+    launcher->preview(3000, [this, month] {
+        // The user's rows are written and read in one transaction: another window or program copy
+        // of the same user refilling them meanwhile cannot change this report's rows.
+        const auto def =
+            reports::ReportDefinition::load(reports::reportFilePath(state(), QString::fromLatin1(BankReconciliation::BaseName)));
+        previewRows_ = reports::ReportFill::run(
+            state().db(), def, state().CurrentUser,
+            [this, month] { BankReconciliation::fill(state().db(), state().CurrentUser, month); }, {},
+            reports::ReportFill::End::Commit);
+    });
 }
 
 void D08frmPreChe::launchReport()
 {
     const QDate month = previewMonth_.isValid() ? previewMonth_ : fromDate->date();
+    CrystalReport1.Rows = std::move(previewRows_);
     reports::LaunchReport(CrystalReport1, BankReconciliation::title(month), QString::fromLatin1(BankReconciliation::BaseName),
                           {BankReconciliation::formula(month)}, QString());
 }

@@ -66,6 +66,8 @@ private:
 
     ui::Chrome chrome_{this};
     QDate previewMonth_;
+    // The report's rows, read in the fill's own transaction; handed to the next launch.
+    std::shared_ptr<const reports::RowSet> previewRows_;
 };
 
 }  // namespace vouchers

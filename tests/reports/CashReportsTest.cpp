@@ -2,6 +2,7 @@
 // on one fixture book, the opening balance against the account's balance, per-user rows, a
 // failed fill, and the rendered statement; the documents of no amount in it and the ledgers.
 #include "CashBookFixture.h"
+#include "OtherUser.h"
 #include "WindowDriver.h"
 #include "db/ValueSets.h"
 #include "reports/MovementRows.h"
@@ -169,7 +170,8 @@ TEST(CashReports, OpeningPlusPeriodIsTheBalanceAtTheEnd)
 }
 
 // Two users keep their rows apart; each report shows only its own; a second preview replaces
-// only its user's rows.
+// only its user's rows; a report shows the rows of its own Preview whatever another session of
+// its user fills before the tick.
 TEST(CashReports, UsersKeepTheirRowsApart)
 {
     CashBookFixture f;
@@ -197,6 +199,20 @@ TEST(CashReports, UsersKeepTheirRowsApart)
     EXPECT_TRUE(text.contains(QStringLiteral("StatementofCITYBANK")));
     EXPECT_TRUE(text.contains(QStringLiteral("P250331001")));
     EXPECT_FALSE(text.contains(QStringLiteral("S250305001"))) << text.toStdString();
+
+    // Another session of the same user (a second program copy on the file) refills the user's
+    // rows for the cash account between the Preview and its tick: the report still shows the
+    // rows of its own Preview.
+    w.preview();
+    ASSERT_TRUE(w.armed());
+    testing_support::OtherUser copy(f.companyPath, f.state->settings().CompanyDbPassword, [](db::Connection& c) {
+        movement::fillStatement(c, QStringLiteral("006-001"), march(true, false), true, QStringLiteral("BOB"));
+    });
+    copy.start();
+    ASSERT_EQ(copy.finish().toStdString(), "");
+    ASSERT_TRUE(f.statementRows(QStringLiteral("BOB")).value(0).contains(QStringLiteral("|006-001|")));
+    w.launcher->tick();
+    EXPECT_EQ(squeezedPdf(pdf).toStdString(), text.toStdString());
 }
 
 // The statement's rows of ANNA's first Preview ("All Transaction"), the launch disarmed.

@@ -144,7 +144,7 @@ TEST(ReportFrame, LaunchTextsOfTheCashWindows)
         EXPECT_EQ(calls[0].file, c.want.file);
         EXPECT_EQ(calls[0].formulas, c.want.formulas);
         EXPECT_EQ(calls[0].selection, c.want.selection);
-        EXPECT_EQ(calls[0].rows, -1);  // read from the work table
+        EXPECT_GE(calls[0].rows, 0);  // the work rows, read in the fill's own transaction
     }
     EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
 }

@@ -297,4 +297,20 @@ TEST(RowSet, ValuesReadBackAsAddedAndRepeatedValuesAreHeldOnce)
     EXPECT_TRUE(many.same(4, 100000, 2));
     EXPECT_FALSE(many.same(100000, 100001, 0));
     EXPECT_EQ(many.value(100001, 0), QStringLiteral("250399"));
+
+    // A column of nearly all different values keeps them as they come: equal values in it are
+    // still the same, in order as before, whatever their kind.
+    RowSet unique({QStringLiteral("Number"), QStringLiteral("Text")});
+    const auto text = [](int i) { return QStringLiteral("V%1").arg(i) + (i % 2 ? QString(QChar(0x160)) : QString()); };
+    for (int i = 0; i < 70000; ++i) unique.append({qlonglong(i), text(i)});
+    unique.append({qlonglong(7), text(7)});
+    unique.append({qlonglong(8), text(8)});
+    const size_t last = unique.size() - 1;
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_TRUE(unique.same(7, last - 1, c));
+        EXPECT_TRUE(unique.same(8, last, c));
+        EXPECT_FALSE(unique.same(7, last, c));
+        EXPECT_EQ(unique.compare(8, last, c), 0);
+        EXPECT_LT(unique.compare(7, last, c), 0);
+    }
 }

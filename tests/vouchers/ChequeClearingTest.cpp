@@ -47,6 +47,10 @@ struct ClearingFixture : WindowFixture {
         cheque("T261207001", "T", 1, 0, "60");       // another kind in state 1
         cheque("X261208001", "BE", 1, 1, "70");      // locked
         cheque("Z261209001", "Z", 2, 0, "80");       // another kind in state 2
+        // The report's definition: Preview reads the report's rows in its fill's transaction.
+        const QDir dt(QDir(dir.path()).filePath("dt"));
+        dt.mkpath(".");
+        QFile::copy(":/reports/RptBankRec.rpt", dt.filePath("RptBankRec.rpt"));
     }
     void cheque(const QString& no, const QString& code, int chequeState, int locked, const QString& amount)
     {
@@ -351,52 +355,52 @@ TEST(ChequeClearing, FailedPreviewKeepsEarlierRows)
     EXPECT_EQ(f.reportRows("ANNA"), before);
 }
 
-// Two users preview different months of one company: each report shows only its user's rows.
-TEST(ChequeClearing, TwoUsersPreviewTheirOwnMonths)
+// Two users, or one user in two windows, preview different months of one company, both previews
+// before either tick: each report shows the rows of its own preview only.
+TEST(ChequeClearing, TwoPreviewsAtOnceShowTheirOwnMonths)
 {
-    ClearingFixture f;
-    const QDir dt(QDir(f.dir.path()).filePath("dt"));
-    dt.mkpath(".");
-    QFile::copy(":/reports/RptBankRec.rpt", dt.filePath("RptBankRec.rpt"));
+    for (const char* second : {"BEN", "ANNA"}) {
+        SCOPED_TRACE(second);
+        ClearingFixture f;
+        auto render = [&](const QString& user, const QDate& month, const QString& name) {
+            f.state->CurrentUser = user;
+            auto w = f.open(month);
+            const QString pdf = QDir(f.dir.path()).filePath(name + ".pdf");
+            w->CrystalReport1.setPresenter([pdf](const reports::PreparedReport& r) { r.writePdf(pdf); });
+            w->cmdPRint->click();
+            return std::make_pair(std::move(w), pdf);
+        };
+        auto [anna, annaPdf] = render("ANNA", December, "first");
+        auto [ben, benPdf] = render(second, QDate(2027, 1, 2), "second");
+        f.state->CurrentUser = "ANNA";
+        anna->launcher->tick();
+        f.state->CurrentUser = second;
+        ben->launcher->tick();
 
-    auto render = [&](const QString& user, const QDate& month) {
-        f.state->CurrentUser = user;
-        auto w = f.open(month);
-        const QString pdf = QDir(f.dir.path()).filePath(user + ".pdf");
-        w->CrystalReport1.setPresenter([pdf](const reports::PreparedReport& r) { r.writePdf(pdf); });
-        w->cmdPRint->click();
-        return std::make_pair(std::move(w), pdf);
-    };
-    auto [anna, annaPdf] = render("ANNA", December);
-    auto [ben, benPdf] = render("BEN", QDate(2027, 1, 2));
-    // Both ticks come after both previews.
-    f.state->CurrentUser = "ANNA";
-    anna->launcher->tick();
-    f.state->CurrentUser = "BEN";
-    ben->launcher->tick();
-
-    auto text = [](const QString& path) {
-        QPdfDocument doc;
-        if (doc.load(path) != QPdfDocument::Error::None) return QString();
-        QString all;
-        for (int i = 0; i < doc.pageCount(); ++i) all += doc.getAllText(i).text();
-        return all;
-    };
-    const QString a = text(annaPdf);
-    const QString b = text(benPdf);
-    EXPECT_TRUE(QString(a).remove(' ').contains("BankReconciliationreportofDecember-2026")) << qPrintable(a);
-    for (const char* s :
-         {"R261201001", "R261231001", "R261205002", "D261206001", "Honoured", "Withheld", "Dishonoured", "1,250.50"})
-        EXPECT_TRUE(a.contains(s)) << s;
-    // Each state has its own total; the states are never added together (2,840.50).
-    const QString squeezed = QString(a).remove(' ');
-    for (const char* s :
-         {"Honouredtotal(1cheque(s)):40.00", "Withheldtotal(2cheque(s)):2,750.50", "Dishonouredtotal(1cheque(s)):50.00"})
-        EXPECT_TRUE(squeezed.contains(s)) << s << " in " << qPrintable(a);
-    EXPECT_FALSE(a.contains("2,840.50"));
-    EXPECT_FALSE(a.contains("Grand"));
-    for (const char* s : {"R270101001", "T261207001", "X261208001", "Z261209001", "R261205001"}) EXPECT_FALSE(a.contains(s)) << s;
-    EXPECT_TRUE(b.contains("January-2027"));
-    EXPECT_TRUE(b.contains("R270101001"));
-    EXPECT_FALSE(b.contains("R261201001"));
+        auto text = [](const QString& path) {
+            QPdfDocument doc;
+            if (doc.load(path) != QPdfDocument::Error::None) return QString();
+            QString all;
+            for (int i = 0; i < doc.pageCount(); ++i) all += doc.getAllText(i).text();
+            return all;
+        };
+        const QString a = text(annaPdf);
+        const QString b = text(benPdf);
+        EXPECT_TRUE(QString(a).remove(' ').contains("BankReconciliationreportofDecember-2026")) << qPrintable(a);
+        for (const char* s :
+             {"R261201001", "R261231001", "R261205002", "D261206001", "Honoured", "Withheld", "Dishonoured", "1,250.50"})
+            EXPECT_TRUE(a.contains(s)) << s;
+        // Each state has its own total; the states are never added together (2,840.50).
+        const QString squeezed = QString(a).remove(' ');
+        for (const char* s :
+             {"Honouredtotal(1cheque(s)):40.00", "Withheldtotal(2cheque(s)):2,750.50", "Dishonouredtotal(1cheque(s)):50.00"})
+            EXPECT_TRUE(squeezed.contains(s)) << s << " in " << qPrintable(a);
+        EXPECT_FALSE(a.contains("2,840.50"));
+        EXPECT_FALSE(a.contains("Grand"));
+        for (const char* s : {"R270101001", "T261207001", "X261208001", "Z261209001", "R261205001"})
+            EXPECT_FALSE(a.contains(s)) << s;
+        EXPECT_TRUE(b.contains("January-2027"));
+        EXPECT_TRUE(b.contains("R270101001"));
+        EXPECT_FALSE(b.contains("R261201001"));
+    }
 }

@@ -22,6 +22,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTextLayout>
@@ -862,7 +863,7 @@ QImage ReportLayout::pageImage(int n, double dpi) const
     return image;
 }
 
-void ReportLayout::drawAll(QPainter& painter, core::Progress* progress) const
+void ReportLayout::drawAll(QPainter& painter, QPagedPaintDevice& device, core::Progress* progress) const
 {
     if (!pass_->done) throw core::Error(QStringLiteral("The report's pages are not all laid out."));
     const int total = static_cast<int>(pass_->pages.size());
@@ -870,10 +871,16 @@ void ReportLayout::drawAll(QPainter& painter, core::Progress* progress) const
     r.setPainter(&painter, 1.0);
     const QString what = QStringLiteral("Drawing the pages...");
     r.onPageStart = [&](int page) {
-        if (page > 1) device_.newPage();
+        if (page > 1) device.newPage();
         if (progress) progress->step(what, page - 1, total);
     };
     for (size_t k = 0; k <= rows_->size(); ++k) r.step(k);
+}
+
+bool ReportLayout::fits(const QPagedPaintDevice& device) const
+{
+    return device.logicalDpiX() == device_.logicalDpiX() && device.logicalDpiY() == device_.logicalDpiY() &&
+           device.pageLayout().isEquivalentTo(device_.pageLayout());
 }
 
 QSizeF ReportLayout::paperPoints() const { return device_.pageLayout().fullRect(QPageLayout::Point).size(); }
@@ -910,35 +917,93 @@ int PreparedReport::pageCount(QPagedPaintDevice& device, core::Progress* progres
     return layout.pagesKnown();
 }
 
-void PreparedReport::render(QPagedPaintDevice& device, core::Progress* progress, std::shared_ptr<RowCursor> rows) const
+namespace {
+
+// Draws every page of a complete layout on the device with one painter. A drawing cancelled or
+// failed halfway on a printer aborts the printer's job. A printer that cannot withdraw a job once
+// it has begun (its abort() refused, as Qt's PDF and CUPS print engines refuse it) is given the
+// rest of the pages after a Cancel instead: it prints the whole report, never a part of it.
+void drawAllOn(const ReportLayout& layout, QPagedPaintDevice& device, core::Progress* progress)
 {
-    // One pass lays the pages out and counts them (nothing drawn), the second draws them.
-    ReportLayout layout(*this, device, std::move(rows));
-    layout.advance(std::numeric_limits<int>::max(), -1, progress);
     QPainter painter;
     if (!painter.begin(&device)) throw core::Error(QStringLiteral("The report could not be drawn on the printer."));
+    auto* printer = dynamic_cast<QPrinter*>(&device);
+    // The work's progress, and the page it was last told of (begun on the device, nothing on it).
+    struct Pages : core::Progress {
+        core::Progress* work = nullptr;
+        int page = 1;
+        void step(const QString& what, qint64 done, qint64 total) override
+        {
+            page = int(done) + 1;
+            if (work) work->step(what, done, total);
+        }
+    } pages;
+    pages.work = progress;
     try {
-        layout.drawAll(painter, progress);
+        layout.drawAll(painter, device, &pages);
+    } catch (const core::Cancelled&) {
+        if (printer && printer->outputFormat() == QPrinter::NativeFormat && !printer->abort()) {
+            for (int n = pages.page; n <= layout.pagesKnown(); ++n) {
+                if (n > pages.page) device.newPage();
+                layout.drawPage(n, painter);
+            }
+        }
+        painter.end();
+        throw;
     } catch (...) {
+        if (printer) printer->abort();
         painter.end();
         throw;
     }
     painter.end();
 }
 
-void PreparedReport::writePdf(const QString& path, core::Progress* progress, std::shared_ptr<RowCursor> rows) const
+// A PDF file written by `render` on a writer set up as every report's PDF is, under a name of its
+// own beside the chosen one until complete (FileBeside).
+void pdfFile(const PreparedReport& report, const QString& path, const std::function<void(QPdfWriter&)>& render)
 {
     FileBeside target(path);
     {
         QPdfWriter writer(&target.file());
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setResolution(PageDpi);
-        writer.setTitle(ctx_.title);
+        writer.setTitle(report.context().title);
         writer.setCreator(QStringLiteral("korvana"));
-        setUpPage(writer);
-        render(writer, progress, std::move(rows));
+        report.setUpPage(writer);
+        render(writer);
     }
     target.complete();
+}
+
+}  // namespace
+
+void PreparedReport::render(QPagedPaintDevice& device, core::Progress* progress, std::shared_ptr<RowCursor> rows) const
+{
+    // One pass lays the pages out and counts them (nothing drawn), the second draws them.
+    ReportLayout layout(*this, device, std::move(rows));
+    layout.advance(std::numeric_limits<int>::max(), -1, progress);
+    drawAllOn(layout, device, progress);
+}
+
+void PreparedReport::render(QPagedPaintDevice& device, const ReportLayout& laidOut, core::Progress* progress) const
+{
+    if (!laidOut.complete()) throw core::Error(QStringLiteral("The report's pages are not all laid out."));
+    // Another paper (or orientation, margins, resolution) breaks the pages elsewhere.
+    if (!laidOut.fits(device)) {
+        render(device, progress, laidOut.rows());
+        return;
+    }
+    drawAllOn(laidOut, device, progress);
+}
+
+void PreparedReport::writePdf(const QString& path, core::Progress* progress, std::shared_ptr<RowCursor> rows) const
+{
+    pdfFile(*this, path, [&](QPdfWriter& writer) { render(writer, progress, std::move(rows)); });
+}
+
+void PreparedReport::writePdf(const QString& path, const ReportLayout& laidOut, core::Progress* progress) const
+{
+    pdfFile(*this, path, [&](QPdfWriter& writer) { render(writer, laidOut, progress); });
 }
 
 FileBeside::FileBeside(const QString& path) : path_(path)

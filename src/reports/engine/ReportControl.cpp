@@ -11,8 +11,13 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace reports {
 
@@ -42,6 +47,16 @@ void ReportControl::runEngine()
         if (state_.hasCompany()) ctx.company = db::ReadCompanyName(state_.db());
         report = prepareReport(state_.CompanyDb, def, Formulas, SelectionFormula, ctx, Rows);
     }
+    // Whatever the presenter does, the report and its rows go when it returns (they serve this
+    // launch only), and the memory they took is handed back to the system: the rows and pages
+    // of a long report were many small blocks, which the allocator would otherwise keep.
+    const auto release = qScopeGuard([&] {
+        report.reset();
+        Rows.reset();
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    });
     if (presenter_) presenter_(*report);
     else {
         // The window's environment is told of the progress windows (tests drive them).

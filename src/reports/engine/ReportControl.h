@@ -30,8 +30,8 @@ public:
     QString ReportFileName;    // full path of the definition, set by each launch
     QStringList Formulas;      // one to four formula texts
     QString SelectionFormula;  // the record selection; empty selects every row
-    // Rows a window read into memory at Preview (its fill was rolled back); null: read the
-    // company file at the launch. Each launch clears them when it ends.
+    // Rows a window read into memory at Preview, in its fill's transaction (ReportFill); null:
+    // read the company file at the launch. Each launch clears them when it ends.
     std::shared_ptr<const RowSet> Rows;
 
     // Shows a prepared report; the default is the maximised print preview (ReportPreview.h).

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/Money.h"
 #include "db/Tables.h"
+#include "db/Transaction.h"
 #include "reports/engine/Formula.h"
 
 #include <QRegularExpression>
@@ -64,37 +65,52 @@ QString canonical(const QStringList& columns, const QString& name, const QString
     throw core::Error(QStringLiteral("The report names the field \"%1\", which %2 does not have.").arg(name, where));
 }
 
-// Reads the report's statement as far as the pages need it, into rows held compactly. The
-// statement stays open between fetches (SQLite steps through the sorted rows); it is reset when
-// the last row has been read or the cursor goes.
+// Reads the report's statement as far as asked, into rows held compactly. The statement stays
+// open between fetches (SQLite steps through the sorted rows); it is reset when the last row has
+// been read, when a reading fails, or when the cursor goes. A reading that fails (stopped by its
+// progress, or a fault of the file) is never the end of the rows: it raises, and so does every
+// later reading of the cursor, so that no report is ever laid out on part of its rows.
 class QueryCursor : public RowCursor {
 public:
     QueryCursor(std::shared_ptr<db::Connection> db, const FetchPlan& plan) : db_(std::move(db)), plan_(plan), rows_(plan.columns)
     {}
     bool fetch(size_t count) override
     {
+        if (failed_) throw core::Error(QStringLiteral("The rows of the report could not all be read."));
         if (done_) return false;
         // A reading asked for while another is halfway through a step of the statement (from an
-        // event its progress let run: the preview's layout in the background, say) reads nothing
-        // this time: stepping the statement from within its own step loses and mixes up rows.
+        // event its progress let run) reads nothing this time: stepping the statement from
+        // within its own step loses and mixes up rows.
         if (fetching_) return true;
         fetching_ = true;
         const auto ended = qScopeGuard([this] { fetching_ = false; });
-        if (!query_) query_.emplace(db_->query(plan_.sql, plan_.binds));
-        const int n = static_cast<int>(plan_.columns.size());
-        QVariantList row;
-        row.resize(n);
-        for (size_t k = 0; k < count; ++k) {
-            if (!query_->next()) {
-                const QSqlError error = query_->raw().lastError();
-                query_.reset();
-                done_ = true;
-                rows_.finish();
-                if (error.isValid()) throw db::DbError::from(error);
-                return false;
+        try {
+            if (!query_) query_.emplace(db_->query(plan_.sql, plan_.binds));
+            const int n = static_cast<int>(plan_.columns.size());
+            QVariantList row;
+            row.resize(n);
+            for (size_t k = 0; k < count; ++k) {
+                if (!query_->next()) {
+                    const QSqlError error = query_->raw().lastError();
+                    if (error.isValid()) throw db::DbError::from(error);
+                    query_.reset();
+                    done_ = true;
+                    rows_.finish();
+                    return false;
+                }
+                for (int i = 0; i < n; ++i) row[i] = query_->value(i);
+                rows_.append(row);
             }
-            for (int i = 0; i < n; ++i) row[i] = query_->value(i);
-            rows_.append(row);
+        } catch (const db::DbError& e) {
+            query_.reset();
+            failed_ = true;
+            // Only a Cancel stops a statement halfway (the progress tick of its work).
+            if (e.isInterrupt()) throw core::Cancelled();
+            throw;
+        } catch (...) {
+            query_.reset();
+            failed_ = true;
+            throw;
         }
         return true;
     }
@@ -111,6 +127,7 @@ private:
     std::optional<db::Query> query_;
     RowSet rows_;
     bool done_ = false;
+    bool failed_ = false;
     bool fetching_ = false;
 };
 
@@ -125,29 +142,6 @@ private:
     std::shared_ptr<db::Connection> db_;
     FetchPlan plan_;
 };
-
-// Orders two values as the database does: nulls first, numbers by value, texts by their
-// characters' codes.
-int compareValues(const QVariant& a, const QVariant& b)
-{
-    if (a.isNull() || b.isNull()) return (a.isNull() ? 0 : 1) - (b.isNull() ? 0 : 1);
-    const auto numeric = [](const QVariant& v) {
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float: return true;
-        default: return false;
-        }
-    };
-    if (numeric(a) && numeric(b)) {
-        const core::Money x = core::Money::fromVariant(a), y = core::Money::fromVariant(b);
-        return x < y ? -1 : y < x ? 1 : 0;
-    }
-    return a.toString().compare(b.toString());
-}
 
 // Rows a window read into memory, in the definition's order, without the rows the selections
 // leave out: row i of a reading is row order[i] of the window's rows.
@@ -186,24 +180,34 @@ public:
                 throw core::Error(QStringLiteral("The report is ordered by \"%1\", which its rows do not have.").arg(k.column));
             keys.push_back({c, k.descending, k.first, k.equals});
         }
+        // The columns the selections name, found once.
+        QHash<QString, int> named;
+        const auto valueOf = [&](size_t row) {
+            return [&, row](const QString& column) {
+                auto it = named.constFind(column);
+                if (it == named.cend()) it = named.insert(column, rows.columnIndex(column));
+                return rows.value(row, *it);
+            };
+        };
+        order_.reserve(rows.size());
         for (size_t i = 0; i < rows.size(); ++i) {
             bool keep = true;
-            for (const Selection& s : selections)
-                keep = keep && s.matches([&](const QString& c) { return rows.value(i, rows.columnIndex(c)); });
+            for (const Selection& s : selections) keep = keep && s.matches(valueOf(i));
             if (keep) order_.push_back(i);
         }
         if (keys.empty()) return;
-        std::stable_sort(order_.begin(), order_.end(), [&](size_t x, size_t y) {
+        const auto isFirst = [&](const Key& k, size_t row) { return rows.value(row, k.column).toString() == k.equals ? 0 : 1; };
+        const auto before = [&](size_t x, size_t y) {
             for (const Key& k : keys) {
-                int d;
-                if (k.first)
-                    d = (rows.value(x, k.column).toString() == k.equals ? 0 : 1) -
-                        (rows.value(y, k.column).toString() == k.equals ? 0 : 1);
-                else d = compareValues(rows.value(x, k.column), rows.value(y, k.column)) * (k.descending ? -1 : 1);
+                const int d = k.first ? (rows.same(x, y, k.column) ? 0 : isFirst(k, x) - isFirst(k, y))
+                                      : rows.compare(x, y, k.column) * (k.descending ? -1 : 1);
                 if (d != 0) return d < 0;
             }
             return false;
-        });
+        };
+        // Rows read from the file come in the definition's order already (its statement sorts
+        // them): checked in one pass, and sorted only when they are not.
+        if (!std::is_sorted(order_.begin(), order_.end(), before)) std::stable_sort(order_.begin(), order_.end(), before);
     }
     const QStringList& columns() const override { return set_->columns(); }
     std::shared_ptr<RowCursor> open() const override
@@ -422,20 +426,52 @@ void RowSource::forEach(const std::function<void(const QVariantList&)>& visit) c
     }
 }
 
-std::shared_ptr<RowSet> fetchRows(db::Connection& db, const ReportDefinition& def, const QString& user)
+void RowCursor::readAll(core::Progress* progress)
+{
+    const QString what = QStringLiteral("Reading the rows of the report...");
+    while (!atEnd()) {
+        const size_t had = size();
+        if (fetch(RowBatch) && size() == had)
+            throw core::Error(QStringLiteral("The rows of the report are being read by other work."));
+        if (progress) progress->step(what, qint64(size()), 0);
+    }
+}
+
+std::shared_ptr<RowSet> fetchRows(db::Connection& db, const ReportDefinition& def, const QString& user, core::Progress* progress)
 {
     const FetchPlan plan = planFetch(db, def, QString(), user);
     auto set = std::make_shared<RowSet>(plan.columns);
     db::Query q = db.query(plan.sql, plan.binds);
+    const QString what = QStringLiteral("Reading the rows of the report...");
     QVariantList row;
     row.resize(plan.columns.size());
     while (q.next()) {
         for (int i = 0; i < plan.columns.size(); ++i) row[i] = q.value(i);
         set->append(row);
+        if (progress && set->size() % RowBatch == 0) progress->step(what, qint64(set->size()), 0);
     }
     if (q.raw().lastError().isValid()) throw db::DbError::from(q.raw().lastError());
     set->finish();
     return set;
+}
+
+std::shared_ptr<RowSet> ReportFill::run(db::Connection& db, const ReportDefinition& def, const QString& user,
+                                        const std::function<void()>& fill, const std::function<void(RowSet&)>& addColumns,
+                                        End end, core::Progress* progress)
+{
+    db::DbTransaction t(db);
+    if (fill) fill();
+    std::shared_ptr<RowSet> rows = fetchRows(db, def, user, progress);
+    if (addColumns) addColumns(*rows);
+    if (end == End::RollBack) {
+        t.rollback();
+        return rows;
+    }
+    // Cancelled after the last statement: nothing of the fill is kept, the user's previous rows
+    // stay as they were.
+    if (progress) progress->step(QString(), qint64(rows->size()), qint64(rows->size()));
+    t.commit();
+    return rows;
 }
 
 // Builds prepared reports; a friend of PreparedReport.

@@ -20,14 +20,19 @@ class QTemporaryFile;
 class QPagedPaintDevice;
 
 // The report engine: a definition, the formula texts and the selection become a prepared
-// report whose rows come from the open company (read as far as the pages need them, held
-// compactly) or from rows a window read into memory beforehand; the layout pass finds the pages
-// and the renderer draws them on any paged device (printer, PDF writer) or as images of the
-// preview (ReportLayout).
+// report whose rows come from the open company (read into memory, held compactly) or from rows a
+// window read into memory beforehand; the layout pass finds the pages and the renderer draws them
+// on any paged device (printer, PDF writer) or as images of the preview (ReportLayout).
 namespace reports {
 
-// The rows of one rendering, read as far as asked: rows read stay until the cursor goes, so that
-// any page can be drawn again. Row numbers count in report order from 0.
+class ReportLayout;
+
+// The rows read from the file in one go between two reports of the progress.
+constexpr size_t RowBatch = 4096;
+
+// The rows of one rendering, read as far as asked (a preview reads them all before it shows):
+// rows read stay until the cursor goes, so that any page can be drawn again. Row numbers count
+// in report order from 0.
 class RowCursor {
 public:
     virtual ~RowCursor() = default;
@@ -45,10 +50,14 @@ public:
     virtual bool same(size_t a, size_t b, int column) const = 0;
     // The memory the rows read take (bytes), roughly.
     virtual size_t memoryBytes() const = 0;
+    // Reads every row not read yet, telling `progress` how many are read (its Cancel raises
+    // core::Cancelled). Raises as fetch() does. Afterwards atEnd(), and a reading of the company
+    // file has let go of it: its statement is reset.
+    void readAll(core::Progress* progress = nullptr);
 };
 
-// Where a prepared report reads its rows: the company file (the report's statement, stepped
-// through as far as the pages need it) or rows a window read into memory.
+// Where a prepared report reads its rows: the company file (the report's statement) or rows a
+// window read into memory.
 class RowSource {
 public:
     virtual ~RowSource() = default;
@@ -102,12 +111,19 @@ public:
     int pageCount(QPagedPaintDevice& device, core::Progress* progress = nullptr) const;
     // Draws every page on the device, page after page, with the rows read once (`rows`: rows
     // another rendering of this report read already). Raises core::Error when the rows cannot
-    // be read, core::Cancelled when the progress says so.
+    // be read, core::Cancelled when the progress says so. A printer's job is aborted when the
+    // drawing fails or is cancelled; a printer that cannot withdraw a job once begun is given the
+    // rest of the pages after a Cancel, so that no part of a report is ever printed alone.
     void render(QPagedPaintDevice& device, core::Progress* progress = nullptr, std::shared_ptr<RowCursor> rows = nullptr) const;
+    // The same from the pages of a complete layout of this report (a preview's): drawn from its
+    // page records where the device breaks the pages as the layout's device does (the same
+    // paper, orientation, margins and resolution), laid out again from its rows where not.
+    void render(QPagedPaintDevice& device, const ReportLayout& laidOut, core::Progress* progress = nullptr) const;
     // Renders into a PDF file. The pages go to a file of the owner's only (0600) beside it,
     // which takes the name when the last page is written: a failed or cancelled rendering
     // leaves no file under the name, and an earlier file of that name as it was.
     void writePdf(const QString& path, core::Progress* progress = nullptr, std::shared_ptr<RowCursor> rows = nullptr) const;
+    void writePdf(const QString& path, const ReportLayout& laidOut, core::Progress* progress = nullptr) const;
 
 private:
     friend class ReportBuilder;
@@ -169,9 +185,26 @@ std::vector<CalcTerm> parseCalc(const QString& text);
 bool formulaTestHolds(const ReportDefinition& def, const Condition& c, const QHash<QString, QString>& values);
 
 // Reads every row of a definition's source into memory (with the per-user filter and no
-// selection), for a window that fills its rows in a transaction it then rolls back. The rows are
-// held compactly (RowSet).
-std::shared_ptr<RowSet> fetchRows(db::Connection& db, const ReportDefinition& def, const QString& user);
+// selection), in the definition's order, for a window that fills its rows in the transaction it
+// reads them in. The rows are held compactly (RowSet). Steps `progress` as the rows come.
+std::shared_ptr<RowSet> fetchRows(db::Connection& db, const ReportDefinition& def, const QString& user,
+                                  core::Progress* progress = nullptr);
+
+// A report's fill and the reading of its rows into memory, as one writer transaction, so that no
+// other session (another user, or the same user in another window or program copy) changes the
+// report's rows between the two: `fill` writes, the rows of the definition's source are read
+// (fetchRows), `addColumns` may add computed columns to them, and the transaction then commits
+// (the user's own work rows, kept as the last report left them) or rolls back (shared master rows
+// the fill changed for this report alone). The report renders from the rows returned, with the
+// formula and selection texts of its launch. Raises what the fill or the reading raised (the
+// progress's Cancel too); nothing of the fill is kept then.
+class ReportFill {
+public:
+    enum class End { Commit, RollBack };
+    static std::shared_ptr<RowSet> run(db::Connection& db, const ReportDefinition& def, const QString& user,
+                                       const std::function<void()>& fill, const std::function<void(RowSet&)>& addColumns = {},
+                                       End end = End::RollBack, core::Progress* progress = nullptr);
+};
 
 // Prepares a report: applies the formula texts (each "name = 'literal' + ..."; an unknown name
 // is an error), parses the selection against the source, and checks that the fetch runs.

@@ -45,9 +45,13 @@ public:
     void drawPage(int n, QPainter& painter) const;
     // Page n on white paper, at `dpi` dots per inch.
     QImage pageImage(int n, double dpi) const;
-    // Draws every page in order on the layout's device (the layout complete), a new page of the
-    // device before each page after the first; progress per page.
-    void drawAll(QPainter& painter, core::Progress* progress = nullptr) const;
+    // Draws every page in order (the layout complete) with a painter on `device`, a new page of
+    // the device before each page after the first; progress per page. The device breaks the
+    // pages as the layout's own does (fits()).
+    void drawAll(QPainter& painter, QPagedPaintDevice& device, core::Progress* progress = nullptr) const;
+    // True when pages laid out on `device` break where this layout's do: the same paper,
+    // orientation, margins and resolution.
+    bool fits(const QPagedPaintDevice& device) const;
 
     // The paper in points (1/72 inch) and the memory the rows and page records take (bytes).
     QSizeF paperPoints() const;

@@ -23,9 +23,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace reports {
 
@@ -333,6 +330,10 @@ void ReportPreview::prepare()
     LongWork progress(env_, parentWidget(), report_.rows().connection(), QStringLiteral("Reading the rows of the report..."),
                       progressDelayMs_);
     progress.run([&] {
+        // Every row is read before anything shows, and the statement reset: the open preview
+        // lays out and draws from memory and holds nothing of the company file, so it keeps no
+        // other user waiting.
+        layout_->rows()->readAll(&progress);
         layout_->advance(1, -1, &progress);
         // A short report is laid out whole before it shows: its faults (a total out of range)
         // come before the preview opens.
@@ -359,24 +360,39 @@ void ReportPreview::layOutMore()
     if (complete) pump_.stop();
 }
 
-bool ReportPreview::finishLayout()
+void ReportPreview::finishLayout(core::Progress& progress)
 {
-    if (layout_->complete()) return true;
+    if (layout_->complete()) return;
+    layout_->advance(std::numeric_limits<int>::max(), -1, &progress);
+    pump_.stop();
+    updateCount();
+    view_->pagesChanged(true);
+}
+
+bool ReportPreview::longWork(const QString& what, const std::function<void(core::Progress&)>& work)
+{
+    // The rows are in memory: the work reads nothing of the company file.
     try {
-        LongWork progress(env_, this, report_.rows().connection(), QStringLiteral("Laying out the pages..."), progressDelayMs_);
-        progress.run([&] { layout_->advance(std::numeric_limits<int>::max(), -1, &progress); });
+        LongWork progress(env_, this, nullptr, what, progressDelayMs_);
+        progress.run([&] { work(progress); });
+        return true;
     } catch (const core::Cancelled&) {
+        // The preview stays as it was, its pages shown; the layout goes on where it stopped.
+        updateCount();
+        view_->pagesChanged(layout_->complete());
         return false;
     } catch (const std::exception& e) {
+        if (layout_->complete()) {
+            // A printer or a file that failed: the preview stays.
+            messages_.errorNotice(e);
+            return false;
+        }
+        // The layout itself failed (a total out of range): the preview closes with the notice.
         pump_.stop();
         failure_ = QString::fromUtf8(e.what());
         reject();
         return false;
     }
-    pump_.stop();
-    updateCount();
-    view_->pagesChanged(true);
-    return true;
 }
 
 void ReportPreview::updateCount()
@@ -393,7 +409,7 @@ void ReportPreview::goTo(int page)
 {
     // The last page: once every page is laid out.
     if (page < 0) {
-        if (!finishLayout()) return;
+        if (!longWork(QStringLiteral("Laying out the pages..."), [this](core::Progress& p) { finishLayout(p); })) return;
         page = layout_->pagesKnown();
     }
     view_->showPage(page);
@@ -423,8 +439,15 @@ void ReportPreview::print()
     report_.setUpPage(printer);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    try {
-        LongWork progress(env_, this, report_.rows().connection(), QStringLiteral("Printing..."), progressDelayMs_);
+    printOn(printer);
+}
+
+bool ReportPreview::printOn(QPrinter& printer)
+{
+    return longWork(QStringLiteral("Printing..."), [&](core::Progress& progress) {
+        // The preview's own pages are laid out to the end first (its count then shows) and
+        // printed from their records; only another paper or orientation lays them out again.
+        finishLayout(progress);
         // Printing to a PDF file: the pages go to a file beside it, which takes the name at the
         // end, so that a cancelled print leaves no half file.
         std::unique_ptr<FileBeside> file;
@@ -432,14 +455,12 @@ void ReportPreview::print()
             file = std::make_unique<FileBeside>(printer.outputFileName());
             printer.setOutputFileName(file->writtenName());
         }
-        progress.run([&] { report_.render(printer, &progress, layout_->rows()); });
+        report_.render(printer, *layout_, &progress);
         if (file) file->complete();
-    } catch (const std::exception& e) {
-        messages_.errorNotice(e);
-    }
+    });
 }
 
-void ReportPreview::savePdf(const QString& path)
+bool ReportPreview::savePdf(const QString& path)
 {
     QString target = path;
     if (target.isEmpty()) {
@@ -450,14 +471,12 @@ void ReportPreview::savePdf(const QString& path)
             this, QStringLiteral("Save as PDF"),
             QDir(folder).filePath((name.isEmpty() ? QStringLiteral("report") : name) + QStringLiteral(".pdf")),
             QStringLiteral("PDF files (*.pdf)"));
-        if (target.isEmpty()) return;
+        if (target.isEmpty()) return false;
     }
-    try {
-        LongWork progress(env_, this, report_.rows().connection(), QStringLiteral("Writing the PDF..."), progressDelayMs_);
-        progress.run([&] { report_.writePdf(target, &progress, layout_->rows()); });
-    } catch (const std::exception& e) {
-        messages_.errorNotice(e);
-    }
+    return longWork(QStringLiteral("Writing the PDF..."), [&](core::Progress& progress) {
+        finishLayout(progress);
+        report_.writePdf(target, *layout_, &progress);
+    });
 }
 
 void showPrintPreview(const PreparedReport& report, QWidget* parent, core::MessageService& messages, ui::Env* env)
@@ -473,11 +492,6 @@ void showPrintPreview(const PreparedReport& report, QWidget* parent, core::Messa
         preview.exec();
         failure = preview.failure();
     }
-#if defined(__GLIBC__)
-    // The rows and pages of a long report were many small blocks too: hand the freed memory
-    // back to the system now that the preview is closed.
-    malloc_trim(0);
-#endif
     if (!failure.isEmpty()) messages.errorNotice(failure);
 }
 

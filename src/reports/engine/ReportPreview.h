@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPrinter>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -74,8 +75,9 @@ private:
 // The print preview of a report: its pages drawn on demand, shown maximised with the report's
 // title; page keys and buttons (first, previous, the page box, next, last), zoom (fit width, fit
 // page, steps), the page count (growing while the pages are laid out), Print and PDF; Esc or
-// the close box closes it. The first page shows as soon as the rows for it are read and laid
-// out; the layout of the rest goes on while the preview is open.
+// the close box closes it. Every row of the report is read into memory before it shows (the
+// company file let go); the first page shows once it is laid out, and the layout of the rest
+// goes on from memory while the preview is open.
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
@@ -83,9 +85,9 @@ public:
     ReportPreview(const PreparedReport& report, QWidget* parent, core::MessageService& messages, ui::Env* env = nullptr);
     ~ReportPreview() override;
 
-    // Reads and lays out the first page (the whole report when that is quick), with progress
-    // and Cancel after a second. Raises what the layout raises (core::Cancelled too); then the
-    // preview is not to be shown.
+    // Reads every row of the report and lays out the first page (the whole report when that is
+    // quick), with progress and Cancel after a second. Raises what the reading or the layout
+    // raises (core::Cancelled too); then the preview is not to be shown.
     void prepare();
     // How long reading, layout, printing or a PDF runs before its progress shows (milliseconds).
     void setProgressDelay(int ms) { progressDelayMs_ = ms; }
@@ -96,8 +98,12 @@ public:
     PageView* view() const { return view_; }
     int currentPage() const { return view_->currentPage(); }
     // Prints through the print dialog; writes a PDF (asks for the name when none is given).
+    // Either draws the preview's own pages, laid out to the end first, with progress; Cancel
+    // leaves the preview as it was and writes or prints nothing. True when the report was
+    // printed or written whole.
     void print();
-    void savePdf(const QString& path = {});
+    bool printOn(QPrinter& printer);
+    bool savePdf(const QString& path = {});
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -108,8 +114,12 @@ private:
     void goTo(int page);
     QPushButton* button(const char* name, const QString& text, const QString& tip);
 
-    // Lays out the rest of the pages at once, with progress; false when cancelled or failed.
-    bool finishLayout();
+    // Lays out the rest of the pages at once (the count and the view follow).
+    void finishLayout(core::Progress& progress);
+    // Runs long work of the open preview with its progress (after the delay). Cancel leaves the
+    // preview as it was; a failure of the layout closes it with the notice, any other shows the
+    // notice. True when the work ran to its end.
+    bool longWork(const QString& what, const std::function<void(core::Progress&)>& work);
 
     const PreparedReport& report_;
     core::MessageService& messages_;

@@ -38,6 +38,9 @@ std::size_t hashText(const Unit* units, size_t n)
 
 std::size_t hashNumber(std::uint8_t kind, std::uint64_t data) { return mix(data * 31 + kind); }
 
+// The rows after which a column whose values hardly repeat stops looking them up.
+constexpr size_t DistinctCheckRows = 4096;
+
 }  // namespace
 
 RowSet::RowSet(QStringList columns) : names_(std::move(columns)), columns_(names_.size()) {}
@@ -206,6 +209,7 @@ std::uint32_t RowSet::intern(Column& c, const QVariant& v)
         if (c.last != NoValue && c.kinds[c.last] == kind && c.data[c.last] == data) return c.last;
         h = hashNumber(kind, data);
     }
+    if (!c.distinct) return c.last = store(c, kind, data, chars, length);
     const std::uint32_t hash = std::uint32_t(h);
     if (c.lookup.empty() || (c.kinds.size() + 1) * 2 > c.lookup.size()) rehash(c);
     const size_t mask = c.lookup.size() - 1;
@@ -215,7 +219,15 @@ std::uint32_t RowSet::intern(Column& c, const QVariant& v)
         if (c.hashes[id] != hash || c.kinds[id] != kind) continue;
         if (isText ? holdsText(c, id, chars, length) : c.data[id] == data) return c.last = id;
     }
-    if (isText) {
+    const std::uint32_t id = store(c, kind, data, chars, length);
+    c.hashes.push_back(hash);
+    c.lookup[at] = id + 1;
+    return c.last = id;
+}
+
+std::uint32_t RowSet::store(Column& c, Kind kind, std::uint64_t data, const QChar* chars, qsizetype length)
+{
+    if (kind == Latin1 || kind == Utf16) {
         if (kind == Utf16 && c.text.size() % 2) c.text.push_back(0);
         const std::uint64_t offset = c.text.size();
         if (kind == Latin1) {
@@ -230,10 +242,7 @@ std::uint32_t RowSet::intern(Column& c, const QVariant& v)
     }
     c.kinds.push_back(kind);
     c.data.push_back(data);
-    c.hashes.push_back(hash);
-    const std::uint32_t id = std::uint32_t(c.kinds.size() - 1);
-    c.lookup[at] = id + 1;
-    return c.last = id;
+    return std::uint32_t(c.kinds.size() - 1);
 }
 
 void RowSet::append(const QVariantList& values)
@@ -242,6 +251,15 @@ void RowSet::append(const QVariantList& values)
     for (size_t i = 0; i < columns_.size(); ++i)
         columns_[i].push(intern(columns_[i], qsizetype(i) < values.size() ? values[qsizetype(i)] : missing));
     ++rows_;
+    // A column whose first rows hold hardly a value twice keeps its values as they come: looking
+    // each one up costs more than the few it would hold once.
+    if (rows_ == DistinctCheckRows)
+        for (Column& c : columns_)
+            if (c.kinds.size() > DistinctCheckRows * 9 / 10) {
+                c.distinct = false;
+                std::vector<std::uint32_t>().swap(c.lookup);
+                std::vector<std::uint32_t>().swap(c.hashes);
+            }
 }
 
 QVariant RowSet::value(size_t row, int column) const
@@ -271,18 +289,105 @@ core::Money RowSet::money(size_t row, int column) const
     return m;
 }
 
+bool RowSet::sameStored(const Column& c, std::uint32_t x, std::uint32_t y)
+{
+    if (c.kinds[x] != c.kinds[y]) return false;
+    const std::uint64_t dx = c.data[x], dy = c.data[y];
+    if (c.kinds[x] == Int || c.kinds[x] == LongLong) return dx == dy;
+    const size_t n = size_t(dx & MaxText);
+    if (n != size_t(dy & MaxText)) return false;
+    return std::memcmp(c.text.data() + (dx >> 24), c.text.data() + (dy >> 24), n * (c.kinds[x] == Utf16 ? 2 : 1)) == 0;
+}
+
 bool RowSet::same(size_t a, size_t b, int column) const
 {
     if (column < 0 || size_t(column) >= columns_.size()) return true;
     const Column& c = columns_[size_t(column)];
     const std::uint32_t x = c.cell(a), y = c.cell(b);
     if (x == y) return true;
-    // Distinct texts, or distinct whole numbers of one type, differ; anything else compares as
-    // QVariant does (a whole number and a double of equal value, a null and an empty text).
+    // Texts, or whole numbers of one type: in a column that holds each value once, two values
+    // differ; in one that keeps its values as they come, they are compared. Anything else
+    // compares as QVariant does (a whole number and a double of equal value, a null and an
+    // empty text).
     const Kind u = Kind(c.kinds[x]), v = Kind(c.kinds[y]);
-    if ((u == Latin1 || u == Utf16) && (v == Latin1 || v == Utf16)) return false;
-    if (u == v && (u == Int || u == LongLong)) return false;
+    if ((u == Latin1 || u == Utf16) && (v == Latin1 || v == Utf16)) return !c.distinct && sameStored(c, x, y);
+    if (u == v && (u == Int || u == LongLong)) return !c.distinct && sameStored(c, x, y);
     return toVariant(c, x) == toVariant(c, y);
+}
+
+namespace {
+
+// A UTF-16 code unit moved so that units compare in the order of the code points they are part
+// of: the surrogates (a character beyond U+FFFF) after every other unit.
+char32_t inCodePointOrder(char32_t unit) { return unit < 0xD800 ? unit : unit < 0xE000 ? unit + 0x2000 : unit - 0x800; }
+
+template <class A, class B>
+int compareUnits(const A* a, size_t n, const B* b, size_t m)
+{
+    for (size_t i = 0, k = std::min(n, m); i < k; ++i) {
+        const char32_t x = char32_t(a[i]), y = char32_t(b[i]);
+        if (x != y) return inCodePointOrder(x) < inCodePointOrder(y) ? -1 : 1;
+    }
+    return n < m ? -1 : n > m ? 1 : 0;
+}
+
+}  // namespace
+
+int RowSet::compare(size_t a, size_t b, int column) const
+{
+    if (column < 0 || size_t(column) >= columns_.size()) return 0;
+    const Column& c = columns_[size_t(column)];
+    const std::uint32_t x = c.cell(a), y = c.cell(b);
+    if (x == y) return 0;
+    // The database's order of kinds: nothing, numbers, texts, the rest.
+    const auto rank = [](Kind k) {
+        switch (k) {
+        case Invalid:
+        case Null: return 0;
+        case Int:
+        case LongLong:
+        case Double: return 1;
+        case Latin1:
+        case Utf16: return 2;
+        case Other: break;
+        }
+        return 3;
+    };
+    const Kind u = Kind(c.kinds[x]), v = Kind(c.kinds[y]);
+    if (rank(u) != rank(v)) return rank(u) < rank(v) ? -1 : 1;
+    const std::uint64_t dx = c.data[x], dy = c.data[y];
+    switch (rank(u)) {
+    case 0: return 0;
+    case 1: {
+        // Whole numbers exactly; a double against anything as a long double.
+        if (u != Double && v != Double) {
+            const qint64 p = qint64(dx), q = qint64(dy);
+            return p < q ? -1 : p > q ? 1 : 0;
+        }
+        const auto number = [](Kind k, std::uint64_t d) -> long double {
+            if (k != Double) return static_cast<long double>(qint64(d));
+            double value;
+            std::memcpy(&value, &d, sizeof value);
+            return value;
+        };
+        const long double p = number(u, dx), q = number(v, dy);
+        return p < q ? -1 : p > q ? 1 : 0;
+    }
+    case 2: {
+        const char* tx = c.text.data() + (dx >> 24);
+        const char* ty = c.text.data() + (dy >> 24);
+        const size_t nx = size_t(dx & MaxText), ny = size_t(dy & MaxText);
+        const auto* lx = reinterpret_cast<const unsigned char*>(tx);
+        const auto* ly = reinterpret_cast<const unsigned char*>(ty);
+        const auto* wx = reinterpret_cast<const char16_t*>(tx);
+        const auto* wy = reinterpret_cast<const char16_t*>(ty);
+        if (u == Latin1) return v == Latin1 ? compareUnits(lx, nx, ly, ny) : compareUnits(lx, nx, wy, ny);
+        return v == Latin1 ? compareUnits(wx, nx, ly, ny) : compareUnits(wx, nx, wy, ny);
+    }
+    default: break;
+    }
+    const QString p = toVariant(c, x).toString(), q = toVariant(c, y).toString();
+    return compareUnits(p.utf16(), size_t(p.size()), q.utf16(), size_t(q.size()));
 }
 
 void RowSet::addColumn(const QString& name, const std::function<QVariant(size_t row)>& valueOf)
@@ -308,6 +413,7 @@ void RowSet::reorder(const std::vector<size_t>& order)
 void RowSet::finish()
 {
     for (Column& c : columns_) {
+        // Made again if rows are added after all (for a column that holds each value once).
         std::vector<std::uint32_t>().swap(c.lookup);
         std::vector<std::uint32_t>().swap(c.hashes);
         if (!c.narrow.empty()) c.narrow.back().shrink_to_fit();

@@ -15,9 +15,11 @@ namespace reports {
 // Rows held in memory, in order, column by column. Each column keeps each of its distinct values
 // once (a text in one byte a character where it can) and a 16-bit number per row while it has
 // at most 65,536 of them, a 32-bit one after; rows are kept in blocks, so that adding rows never
-// copies those already held. A million rows of a report take tens of megabytes instead of a
-// QVariant per cell. A value reads back exactly as it was added (its type too: a whole number
-// stays a whole number, a null stays a null of its type).
+// copies those already held. A column whose first rows hold hardly a value twice (a voucher
+// number, a description) keeps each row's value as it comes, without looking it up among those
+// it holds. A million rows of a report take tens of megabytes instead of a QVariant per cell. A
+// value reads back exactly as it was added (its type too: a whole number stays a whole number,
+// a null stays a null of its type).
 class RowSet {
 public:
     RowSet() = default;
@@ -40,6 +42,10 @@ public:
     core::Money money(size_t row, int column) const;
     // True when two rows hold equal values in the column (as QVariant compares them).
     bool same(size_t a, size_t b, int column) const;
+    // Orders two rows by their values in the column as the database orders them: nulls first,
+    // then numbers by value, then texts by their characters (code points), then other values;
+    // negative, 0 or positive.
+    int compare(size_t a, size_t b, int column) const;
     // A row's values, one per column.
     QVariantList row(size_t r) const;
 
@@ -75,6 +81,7 @@ private:
         std::vector<std::uint32_t> hashes;        // per value: its hash, while adding
         mutable std::vector<std::int64_t> money;  // per value: its amount's raw figure, once worked out
         std::uint32_t last = NoValue;             // the value last added (rows in report order repeat it)
+        bool distinct = true;                     // each value held once (looked up as rows are added)
 
         std::uint32_t cell(size_t row) const
         {
@@ -87,6 +94,10 @@ private:
     static QVariant toVariant(const Column& c, std::uint32_t id);
     static std::uint32_t intern(Column& c, const QVariant& v);
     static bool holdsText(const Column& c, std::uint32_t id, const QChar* chars, qsizetype length);
+    // Adds a value to the column's values, without looking for it among them.
+    static std::uint32_t store(Column& c, Kind kind, std::uint64_t data, const QChar* chars, qsizetype length);
+    // True when two held values of a column are the same text (or whole number) of one kind.
+    static bool sameStored(const Column& c, std::uint32_t x, std::uint32_t y);
     static std::size_t hashAt(const Column& c, std::uint32_t id);
     static void rehash(Column& c);
 
