@@ -7,11 +7,13 @@
 #include "db/Schema.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
+#include "db/WriterTurn.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -755,6 +757,8 @@ QString largeBookPath(const LargeBookSize& size)
         throw core::Error(QStringLiteral("Could not copy the company template to %1").arg(part));
     QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner);
     std::fprintf(stderr, "Making the %s book (once; kept as %s)\n", qPrintable(size.name), qPrintable(path));
+    // Nobody else knows the private name: the writers' turn file its filling made goes with it.
+    const auto removeTurnFile = qScopeGuard([&] { QFile::remove(db::WriterTurn::turnPath(part)); });
     try {
         fillLargeBook(part, size, consoleProgress());
     } catch (...) {
