@@ -201,7 +201,7 @@ TEST(ReportEngine, PreviewFitsANarrowScreenWithEveryCaptionWhole)
         reports::ReportPreview preview(r, nullptr, f.messages, f.env.get());
         preview.prepare();
         preview.findChild<QLabel*>(QStringLiteral("status"))
-            ->setText(QStringLiteral("Laying out the pages: 1,234,567 rows read..."));
+            ->setText(QStringLiteral("Laying out: 1,234,000 / 1,234,567 rows"));
         preview.resize(1366, 768);
         preview.show();
         QCoreApplication::processEvents();

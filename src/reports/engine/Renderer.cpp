@@ -824,6 +824,8 @@ int ReportLayout::pagesKnown() const
 
 size_t ReportLayout::rowsRead() const { return rows_->size(); }
 
+size_t ReportLayout::rowsLaidOut() const { return std::min(pass_->nextStep, rows_->size()); }
+
 void ReportLayout::drawPage(int n, QPainter& painter) const
 {
     if (n < 1 || n > pagesKnown()) throw core::Error(QStringLiteral("The report has no page %1 yet.").arg(n));

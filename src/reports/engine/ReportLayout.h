@@ -36,6 +36,8 @@ public:
     // Pages laid out to their end so far; all of them once complete().
     int pagesKnown() const;
     size_t rowsRead() const;
+    // Rows the pass has laid out so far (all of them once complete()).
+    size_t rowsLaidOut() const;
     const std::shared_ptr<RowCursor>& rows() const { return rows_; }
 
     // Draws page n (1-based, at most pagesKnown()) with a painter whose origin is the top left

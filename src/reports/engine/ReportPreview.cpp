@@ -37,6 +37,21 @@ constexpr int Ahead = 2;
 
 QString number(qint64 n) { return QLocale(QLocale::English, QLocale::UnitedStates).toString(n); }
 
+// A label that shows as much of its text as fits, ending in "…" where it is cut.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QRect r = contentsRect();
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    }
+};
+
 }  // namespace
 
 PageView::PageView(const ReportLayout& layout, QWidget* parent) : QAbstractScrollArea(parent), layout_(layout)
@@ -258,10 +273,10 @@ ReportPreview::ReportPreview(const PreparedReport& report, QWidget* parent, core
     bar->addWidget(button("cmdZoomOut", QStringLiteral("-"), QStringLiteral("Zoom out (-)")));
     bar->addWidget(button("cmdZoomIn", QStringLiteral("+"), QStringLiteral("Zoom in (+)")));
     bar->addSpacing(16);
-    status_ = new QLabel(this);
+    status_ = new ElidedLabel(this);
     status_->setObjectName(QStringLiteral("status"));
-    // The count of rows read takes the room left over and asks for none: the bar fits a narrow
-    // screen however long the count grows.
+    // The count of rows laid out takes the room left over and asks for none, cut short with "…"
+    // where it does not fit: the bar fits a narrow screen however long the count grows.
     status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(status_, 1);
     bar->addWidget(button("cmdPrint", QStringLiteral("&Print..."), QStringLiteral("Print the report")));
@@ -402,7 +417,8 @@ void ReportPreview::updateCount()
     pageBox_->setMaximum(std::max(1, n));
     pageCount_->setText(QStringLiteral("of %1%2").arg(number(n), complete ? QString() : QStringLiteral("…")));
     status_->setText(complete ? QString()
-                              : QStringLiteral("Laying out the pages: %1 rows read...").arg(number(qint64(layout_->rowsRead()))));
+                              : QStringLiteral("Laying out: %1 / %2 rows")
+                                    .arg(number(qint64(layout_->rowsLaidOut())), number(qint64(layout_->rowsRead()))));
 }
 
 void ReportPreview::goTo(int page)
