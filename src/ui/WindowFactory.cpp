@@ -11,11 +11,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+
 namespace ui {
 
 Env::Env(core::AppState& state) : state_(state)
 {
-    db::Connection::setWaitCeilingMs(state.settings().WriterWaitSeconds * 1000);
+    // The setting's seconds as milliseconds, counted wide: a number of seconds past what an int of
+    // milliseconds holds waits as long as one can, never wraps round to no wait at all.
+    const qint64 ceilingMs = qint64(state.settings().WriterWaitSeconds) * 1000;
+    db::Connection::setWaitCeilingMs(int(std::min<qint64>(ceilingMs, std::numeric_limits<int>::max())));
     FileWait::install(this);
 }
 

@@ -2,6 +2,7 @@
 // waits for it however long it runs (up to the ceiling), several programs storing back to back
 // are never refused, a writer that gives up or runs past the ceiling writes nothing, a killed
 // writer lets the file go, and reads never wait for a turn.
+#include "Fixtures.h"
 #include "OtherUser.h"
 #include "VoucherFixture.h"
 #include "WindowDriver.h"
@@ -10,6 +11,7 @@
 #include "db/Transaction.h"
 #include "db/WriterTurn.h"
 #include "ui/FileWait.h"
+#include "ui/WindowFactory.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -166,6 +169,22 @@ TEST(WritersTurn, AWaitGivenUpOrPastTheCeilingWritesNothing)
         // The turn was given up: the next writer goes at once.
         EXPECT_EQ(storeReceipt(*other, QStringLiteral("BEN"), QStringLiteral("6")), "R240105001") << c.name;
     }
+}
+
+// The ceiling is the setting in seconds, however large a number the settings file holds: a day
+// waits a day, and a number past what milliseconds of the wait can count waits as long as they
+// can, never not at all.
+TEST(WritersTurn, TheCeilingFollowsTheSettingOfAnySize)
+{
+    const int was = db::Connection::waitCeilingMs();
+    for (const auto& [seconds, ceilingMs] :
+         {std::pair{60, 60'000}, std::pair{86'400, 86'400'000}, std::pair{3'000'000, std::numeric_limits<int>::max()}}) {
+        testing_support::AppFixture f;
+        f.state->settings().WriterWaitSeconds = seconds;
+        ui::Env env(*f.state);
+        EXPECT_EQ(db::Connection::waitCeilingMs(), ceilingMs) << seconds;
+    }
+    db::Connection::setWaitCeilingMs(was);
 }
 
 // A program killed in the middle of its transaction lets the file and its turn go: the writer
