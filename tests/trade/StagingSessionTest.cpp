@@ -216,7 +216,9 @@ TEST(StagingSession, EachActionOfASessionLeavesAnotherSessionsLinesAlone)
         trade_test::ReturnFixture f;
         const ReturnKind& kind = ReturnKind::sale();
         const QString memo = trade_test::ReturnFixture::memoOf(kind);
-        f.stage(kind, QStringLiteral("A"), 1, theirs);
+        // All five of the memo's A: with this session's own A the two sessions stage more than the
+        // memo holds, and each session's check counts its own lines only.
+        f.stage(kind, QStringLiteral("A"), 5, theirs);
         f.stage(kind, QStringLiteral("B"), 2, theirs);
         const QStringList kept = theirRows(f, kind.staging);
         ASSERT_EQ(kept.size(), 2);
