@@ -1,7 +1,8 @@
 // Another program on a company file for the writers' turn tests.
-//   vouchers_writer store <company file> <user> <count>
-//       stores <count> receipt vouchers of 1.00 (Cash from the Customer, 5 January 2024) back to
-//       back and prints how many were refused, then the first refusal's text.
+//   vouchers_writer store <company file> <user> <count> [<cash> <customer> <project>]
+//       stores <count> receipt vouchers of 1.00 (Cash from the Customer, 5 January 2024; by
+//       default the test book's accounts 01-001 and C-001 and project 00001) back to back and
+//       prints how many were refused, then the first refusal's text.
 //   vouchers_writer hold <company file>
 //       begins a write transaction, writes the company name "held", prints "held" and waits
 //       until it is killed (or its input closes; it then rolls back).
@@ -24,7 +25,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: vouchers_writer store <company> <user> <count> | hold <company>\n");
+        std::fprintf(stderr, "usage: vouchers_writer store <company> <user> <count> [<cash> <customer> <project>] | hold <company>\n");
         return 2;
     }
     try {
@@ -38,13 +39,14 @@ int main(int argc, char** argv)
             std::getline(std::cin, rest);
             return 0;
         }
-        if (args.size() != 5) return 2;
+        if (args.size() != 5 && args.size() != 8) return 2;
         vouchers::VoucherStore store(*company, args[3], false);
         vouchers::VoucherEntry e;
         e.date = QDate(2024, 1, 5);
-        e.debitCode = QStringLiteral("01-001");
-        e.creditCode = QStringLiteral("C-001");
-        e.projectCode = QStringLiteral("00001");
+        const bool named = args.size() == 8;
+        e.debitCode = named ? args[5] : QStringLiteral("01-001");
+        e.creditCode = named ? args[6] : QStringLiteral("C-001");
+        e.projectCode = named ? args[7] : QStringLiteral("00001");
         e.amountText = QStringLiteral("1");
         int refused = 0;
         QString first;
