@@ -89,12 +89,14 @@ int ItemLookup::markSoldSerials(const QString& code) const
     // thousands of times over).
     const QString p = QString::fromLatin1(t::Purchase);
     // Each serial's first memo comes from one pass over the item's entries of the serial index;
-    // whether the serial was sold is one seek per serial on the sale lines.
-    return db_.exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tItemCode = :c AND t1 = '-' "
-                                   "AND (%3, tMemo) IN (SELECT g.piece, g.first FROM (SELECT %4 AS piece, MIN(f.tMemo) AS first "
-                                   "FROM %1 AS f WHERE f.tItemCode = :c GROUP BY %4) AS g "
+    // whether the serial was sold is one seek per serial on the sale lines, and the lines to mark
+    // are one seek per sold serial on the same index (a row-value IN over the serial's key would
+    // step through every line of the item instead).
+    return db_.exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE rowid IN (SELECT p.rowid FROM (SELECT %4 AS piece, "
+                                   "MIN(f.tMemo) AS first FROM %1 AS f WHERE f.tItemCode = :c GROUP BY %4) AS g "
+                                   "JOIN %1 AS p ON p.tItemCode = :c AND %3 = g.piece AND p.tMemo = g.first AND p.t1 = '-' "
                                    "WHERE EXISTS (SELECT 1 FROM %2 AS s WHERE s.tItemCode = :c AND %5 = g.piece))")
-                        .arg(p, QString::fromLatin1(t::Sale), key("tDesc"), key("f.tDesc"), key("s.tDesc")),
+                        .arg(p, QString::fromLatin1(t::Sale), key("p.tDesc"), key("f.tDesc"), key("s.tDesc")),
                     {{":c", code}});
 }
 
