@@ -593,12 +593,15 @@ BENCHMARK(StoreSaleMemo)->Iterations(90)->Unit(benchmark::kMillisecond);
 
 // The checks every store makes (the party is one of the kind's, lines are staged), the pay
 // account's status read for the header and the amount limit's one read of each balance the
-// store changes, as bare SQL.
+// store changes, as bare SQL; and the party's balance before a new memo, which the memo keeps
+// (the party rule's own statement, its columns added up).
 struct StoreChecks {
     StoreChecks(const char* staging, int partyType)
-        : party(book()->handle()), staged(book()->handle()), payAccount(book()->handle()), balance(book()->handle())
+        : party(book()->handle()), staged(book()->handle()), payAccount(book()->handle()), balance(book()->handle()),
+          partyBalance(book()->handle())
     {
         balance.prepare(accounts::BalanceLimit::termsSql());
+        partyBalance.prepare(accounts::AccountBalances::partyBalanceSql());
         party.prepare(QStringLiteral("SELECT 1 FROM tblChartOfAccount WHERE tCustcode = :c AND nLevel = 1 AND (nCustType = :k "
                                      "OR nCustType = 9)"));
         party.bindValue(QStringLiteral(":k"), partyType);
@@ -615,6 +618,16 @@ struct StoreChecks {
     {
         for (const QString& account : accounts) read(balance, QStringLiteral(":code"), account);
     }
+    double previousDue(const QString& partyCode)
+    {
+        for (const auto& [name, value] : accounts::AccountBalances::binds(partyCode)) partyBalance.bindValue(name, value);
+        partyBalance.exec();
+        if (!partyBalance.next()) throw core::Error(QStringLiteral("the party balance found nothing"));
+        double due = 0;
+        for (int i = 0; i < partyBalance.record().count(); ++i) due += partyBalance.value(i).toDouble();
+        partyBalance.finish();
+        return due;
+    }
     static void read(QSqlQuery& q, const QString& name, const QString& value)
     {
         q.bindValue(name, value);
@@ -622,11 +635,12 @@ struct StoreChecks {
         if (!q.next()) throw core::Error(QStringLiteral("a store check found nothing"));
         q.finish();
     }
-    QSqlQuery party, staged, payAccount, balance;
+    QSqlQuery party, staged, payAccount, balance, partyBalance;
 };
 
-// The same work by hand: checks, the balances read once for the amount limit, number, lines from
-// staging, serial marks, the pay account read, header, staging emptied.
+// The same work by hand: checks, the party's balance before the memo, the balances read once for
+// the amount limit, number, lines from staging, serial marks, the pay account read, header,
+// staging emptied.
 void StoreSaleMemoBareSql(benchmark::State& state)
 {
     StoreChecks checks("\"6tblSaleTemp\"", 7);
@@ -642,14 +656,16 @@ void StoreSaleMemoBareSql(benchmark::State& state)
         "nAmount, n1, nVouPost, tuser) SELECT :d, :m, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
         "tPRate, nAmount, n1, nVouPost, :u FROM \"6tblSaleTemp\" WHERE tuser = :u ORDER BY extNUM1"));
     header.prepare(QStringLiteral(
-        "INSERT INTO \"8Salemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nPaidAmount, tProID, tuser) "
-        "SELECT :d, :m, :c, SUM(nAmount), SUM(nAmount), :a, SUM(nAmount), '00001', :u FROM \"6tblSaleTemp\" WHERE tuser = :u"));
+        "INSERT INTO \"8Salemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nPaidAmount, nPreDue, tProID, tuser) "
+        "SELECT :d, :m, :c, SUM(nAmount), SUM(nAmount), :a, SUM(nAmount), :due, '00001', :u FROM \"6tblSaleTemp\" "
+        "WHERE tuser = :u"));
     clear.prepare(QStringLiteral("DELETE FROM \"6tblSaleTemp\" WHERE tuser = :u"));
     timeIterations(
         state, [&] { stageTenLines(*book()); },
         [&] {
             tx.exec(QStringLiteral("BEGIN IMMEDIATE"));
             checks.partyAndLines(code(BusyCustomer), QStringLiteral("SALES"));
+            header.bindValue(QStringLiteral(":due"), checks.previousDue(code(BusyCustomer)));
             checks.balances({code(BusyCustomer), code(BusyAccount)});
             top.bindValue(QStringLiteral(":lo"), busyDayMemo("000"));
             top.bindValue(QStringLiteral(":hi"), busyDayMemo("999"));
@@ -1104,8 +1120,9 @@ void StorePurchaseMemo(benchmark::State& state)
 }
 BENCHMARK(StorePurchaseMemo)->Iterations(90)->Unit(benchmark::kMillisecond);
 
-// The same work by hand: checks, the balances read once for the amount limit, number, lines from
-// staging, the items' purchase prices, the pay account read, header, staging emptied.
+// The same work by hand: checks, the party's balance before the memo, the balances read once for
+// the amount limit, number, lines from staging, the items' purchase prices, the pay account read,
+// header, staging emptied.
 void StorePurchaseMemoBareSql(benchmark::State& state)
 {
     StoreChecks checks("\"3tblPurchaseTEMP\"", 8);
@@ -1121,9 +1138,9 @@ void StorePurchaseMemoBareSql(benchmark::State& state)
         "(SELECT MAX(l.extNUM1) FROM \"3tblPurchaseTEMP\" AS l WHERE l.tuser = :u AND l.tItemCode = "
         "\"2tblItem\".tItemCode)) WHERE tItemCode IN (SELECT tItemCode FROM \"3tblPurchaseTEMP\" WHERE tuser = :u)"));
     header.prepare(QStringLiteral(
-        "INSERT INTO \"5Purchasemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nPaidAmount, tProID, tuser) "
-        "SELECT :d, :m, :c, SUM(nAmount), SUM(nAmount), :a, SUM(nAmount), '00001', :u FROM \"3tblPurchaseTEMP\" "
-        "WHERE tuser = :u"));
+        "INSERT INTO \"5Purchasemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nPaidAmount, nPreDue, tProID, "
+        "tuser) SELECT :d, :m, :c, SUM(nAmount), SUM(nAmount), :a, SUM(nAmount), :due, '00001', :u FROM "
+        "\"3tblPurchaseTEMP\" WHERE tuser = :u"));
     clear.prepare(QStringLiteral("DELETE FROM \"3tblPurchaseTEMP\" WHERE tuser = :u"));
     const QString day = QStringLiteral("P") + code(BusyDay);
     timeIterations(
@@ -1131,6 +1148,7 @@ void StorePurchaseMemoBareSql(benchmark::State& state)
         [&] {
             tx.exec(QStringLiteral("BEGIN IMMEDIATE"));
             checks.partyAndLines(code(BusySupplier), QStringLiteral("PURCHASES"));
+            header.bindValue(QStringLiteral(":due"), checks.previousDue(code(BusySupplier)));
             checks.balances({code(BusySupplier), code(BusyAccount)});
             top.bindValue(QStringLiteral(":lo"), day + QStringLiteral("000"));
             top.bindValue(QStringLiteral(":hi"), day + QStringLiteral("999"));
