@@ -11,11 +11,7 @@ namespace trade {
 
 namespace t = db::tables;
 
-namespace {
-
-QString key(const char* column) { return db::sql::nameKey(QString::fromLatin1(column)); }
-
-}  // namespace
+using db::sql::nameKey;
 
 std::optional<LineItem> ItemLookup::item(const QString& code) const
 {
@@ -96,7 +92,7 @@ int ItemLookup::markSoldSerials(const QString& code) const
                                    "MIN(f.tMemo) AS first FROM %1 AS f WHERE f.tItemCode = :c GROUP BY %4) AS g "
                                    "JOIN %1 AS p ON p.tItemCode = :c AND %3 = g.piece AND p.tMemo = g.first AND p.t1 = '-' "
                                    "WHERE EXISTS (SELECT 1 FROM %2 AS s WHERE s.tItemCode = :c AND %5 = g.piece))")
-                        .arg(p, QString::fromLatin1(t::Sale), key("p.tDesc"), key("f.tDesc"), key("s.tDesc")),
+                        .arg(p, QString::fromLatin1(t::Sale), nameKey("p.tDesc"), nameKey("f.tDesc"), nameKey("s.tDesc")),
                     {{":c", code}});
 }
 
@@ -110,10 +106,10 @@ QVariant ItemLookup::memoOfSerial(const QString& serial) const
     const QString s = QString::fromLatin1(t::Sale), p = QString::fromLatin1(t::Purchase);
     const QVariant bought = db_.scalar(QStringLiteral("SELECT MIN(s.tMemo) FROM %1 AS s WHERE %3 = %5 AND s.tItemCode IN "
                                                       "(SELECT tItemCode FROM %2 WHERE %4 = %5)")
-                                           .arg(s, p, key("s.tDesc"), key("tDesc"), key(":d")),
+                                           .arg(s, p, nameKey("s.tDesc"), nameKey("tDesc"), nameKey(":d")),
                                        {{":d", serial}});
     if (!bought.isNull()) return bought;
-    return db_.scalar(QStringLiteral("SELECT MIN(tMemo) FROM %1 WHERE %2 = %3").arg(s, key("tDesc"), key(":d")),
+    return db_.scalar(QStringLiteral("SELECT MIN(tMemo) FROM %1 WHERE %2 = %3").arg(s, nameKey("tDesc"), nameKey(":d")),
                       {{":d", serial}});
 }
 

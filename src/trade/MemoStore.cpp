@@ -32,8 +32,7 @@ namespace {
 QString table(const char* name) { return QString::fromLatin1(name); }
 
 // A serial as pieces are compared (SerialPieces).
-QString serialKey(const QString& column) { return db::sql::nameKey(column); }
-QString serialKey(const char* column) { return serialKey(QString::fromLatin1(column)); }
+using db::sql::nameKey;
 
 }  // namespace
 
@@ -329,7 +328,7 @@ void MemoStore::keepSoldMarks(const QString& number)
     db_.exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tMemo = :m AND t1 = '-' "
                             "AND tMemo = (SELECT MIN(f.tMemo) FROM %1 AS f WHERE f.tItemCode = %1.tItemCode AND %3 = %4) "
                             "AND EXISTS (SELECT 1 FROM %2 AS s WHERE s.tItemCode = %1.tItemCode AND %5 = %4)")
-                 .arg(p, table(t::Sale), serialKey("f.tDesc"), serialKey(p + QStringLiteral(".tDesc")), serialKey("s.tDesc")),
+                 .arg(p, table(t::Sale), nameKey("f.tDesc"), nameKey(p + QStringLiteral(".tDesc")), nameKey("s.tDesc")),
              {{":m", number}});
 }
 
@@ -338,13 +337,12 @@ void MemoStore::releaseSerials(const QString& number)
     // The pieces of the memo's lines go back in stock: the first purchase line of each item and
     // serial, unless another stored memo still sells that item and serial.
     const QString p = table(t::Purchase);
-    db_.exec(
-        QStringLiteral("UPDATE %1 SET t1 = '-' WHERE t1 = 'X' AND (tItemCode, %3, tMemo) IN "
-                       "(SELECT s.tItemCode, %4, (SELECT MIN(f.tMemo) FROM %1 AS f WHERE f.tItemCode = s.tItemCode "
-                       "AND %5 = %4) FROM %2 AS s WHERE s.tMemo = :m AND NOT EXISTS (SELECT 1 FROM %2 AS o "
-                       "WHERE o.tItemCode = s.tItemCode AND %6 = %4 AND o.tMemo <> :m))")
-            .arg(p, table(kind_.lines), serialKey("tDesc"), serialKey("s.tDesc"), serialKey("f.tDesc"), serialKey("o.tDesc")),
-        {{":m", number}});
+    db_.exec(QStringLiteral("UPDATE %1 SET t1 = '-' WHERE t1 = 'X' AND (tItemCode, %3, tMemo) IN "
+                            "(SELECT s.tItemCode, %4, (SELECT MIN(f.tMemo) FROM %1 AS f WHERE f.tItemCode = s.tItemCode "
+                            "AND %5 = %4) FROM %2 AS s WHERE s.tMemo = :m AND NOT EXISTS (SELECT 1 FROM %2 AS o "
+                            "WHERE o.tItemCode = s.tItemCode AND %6 = %4 AND o.tMemo <> :m))")
+                 .arg(p, table(kind_.lines), nameKey("tDesc"), nameKey("s.tDesc"), nameKey("f.tDesc"), nameKey("o.tDesc")),
+             {{":m", number}});
 }
 
 void MemoStore::moveLines(const QString& number, const QString& date)
@@ -370,8 +368,8 @@ void MemoStore::markSoldSerials()
     db_.exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE t1 = '-' "
                             "AND (tItemCode, %4, tMemo) IN (SELECT s.tItemCode, %5, (SELECT MIN(f.tMemo) FROM %1 AS f "
                             "WHERE f.tItemCode = s.tItemCode AND %6 = %5) FROM %2 AS s WHERE %3)")
-                 .arg(p, QString::fromLatin1(kind_.staging), owner_.where(QStringLiteral("s")), serialKey("tDesc"),
-                      serialKey("s.tDesc"), serialKey("f.tDesc")),
+                 .arg(p, QString::fromLatin1(kind_.staging), owner_.where(QStringLiteral("s")), nameKey("tDesc"),
+                      nameKey("s.tDesc"), nameKey("f.tDesc")),
              owner_.binds());
 }
 

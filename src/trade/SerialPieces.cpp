@@ -14,7 +14,7 @@ namespace {
 QString table(const char* name) { return QString::fromLatin1(name); }
 
 // A serial as it is compared: "SN-1", "sn-1" and " SN-1 " name one piece.
-QString key(const char* column) { return db::sql::nameKey(QString::fromLatin1(column)); }
+using db::sql::nameKey;
 
 // The serial of a line names a piece: it is none of the marks of a line without one ("-" on
 // memo lines, "N/A" on return lines, or nothing).
@@ -25,14 +25,14 @@ QString namesPiece(const char* column) { return SerialPieces::namesAPiece(QStrin
 QString givenBack(const char* lines, const char* returns)
 {
     return QStringLiteral("(SELECT COUNT(*) FROM %1 AS l WHERE l.tItemCode = p.tItemCode AND %2 = %3 AND %4)")
-        .arg(table(lines), key("l.tDesc"), key("p.tDesc"), SerialPieces::takenBack(lines, returns));
+        .arg(table(lines), nameKey("l.tDesc"), nameKey("p.tDesc"), SerialPieces::takenBack(lines, returns));
 }
 
 // An aggregate of the stored lines of `lines` with the piece's item and serial (alias `p`).
 QString ofThePiece(const char* aggregate, const char* lines)
 {
     return QStringLiteral("(SELECT %1 FROM %2 AS l WHERE l.tItemCode = p.tItemCode AND %3 = %4)")
-        .arg(QLatin1String(aggregate), table(lines), key("l.tDesc"), key("p.tDesc"));
+        .arg(QLatin1String(aggregate), table(lines), nameKey("l.tDesc"), nameKey("p.tDesc"));
 }
 
 // The columns that count the piece `p` (each a seek on the lines of its item).
@@ -90,7 +90,7 @@ QString SerialPieces::takenBack(const char* lines, const char* returns)
                "AND (EXISTS (SELECT 1 FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = l.tItemCode AND %3 = %4) "
                "OR (SELECT SUM(r.tQuantity) FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = l.tItemCode) >= "
                "(SELECT SUM(q.tQuantity) FROM %1 AS q WHERE q.tMemo = l.tMemo AND q.tItemCode = l.tItemCode) - 0.00005))")
-        .arg(table(lines), table(returns), key("r.tDesc"), key("l.tDesc"));
+        .arg(table(lines), table(returns), nameKey("r.tDesc"), nameKey("l.tDesc"));
 }
 
 QString SerialPieces::namesAPiece(const QString& column)
@@ -131,7 +131,7 @@ SerialPieces::SerialPieces(db::Connection& db, Change change, const QString& lin
         QStringLiteral("SELECT p.tItemCode, p.tDesc, COALESCE((SELECT i.tItemName FROM %1 AS i WHERE i.tItemCode = p.tItemCode), "
                        "p.tItemName) AS name, %2 FROM (SELECT x.tItemCode, MIN(x.tDesc) AS tDesc, MIN(x.tItemName) AS tItemName "
                        "FROM (%3) AS x WHERE %4 GROUP BY x.tItemCode, %5) AS p")
-            .arg(table(t::Item), counts(), lines, namesPiece("x.tDesc"), key("x.tDesc")),
+            .arg(table(t::Item), counts(), lines, namesPiece("x.tDesc"), nameKey("x.tDesc")),
         binds);
     while (q.next()) pieces_.push_back({q.text("tItemCode"), q.text("tDesc"), q.text("name"), Counts(q).inStock()});
 }
@@ -151,8 +151,8 @@ SerialPieces SerialPieces::ofMemoSave(db::Connection& db, const MemoKind& kind, 
                        "AS name FROM (SELECT s.tItemCode, MIN(s.tDesc) AS tDesc, MIN(s.tItemName) AS tItemName, COUNT(*) AS n "
                        "FROM %2 AS s WHERE %3 AND %4 GROUP BY s.tItemCode, %5) AS g WHERE g.n > 1 AND g.n > (SELECT COUNT(*) "
                        "FROM %6 AS e WHERE e.tMemo = :edited AND e.tItemCode = g.tItemCode AND %7 = %8)")
-            .arg(items, staging, ownLines, namesPiece("s.tDesc"), key("s.tDesc"), table(kind.lines), key("e.tDesc"),
-                 key("g.tDesc")),
+            .arg(items, staging, ownLines, namesPiece("s.tDesc"), nameKey("s.tDesc"), table(kind.lines), nameKey("e.tDesc"),
+                 nameKey("g.tDesc")),
         binds + edited);
     if (twice.next()) throw core::Error(twoLines(twice.text("tDesc"), twice.text("name")));
 
@@ -185,7 +185,7 @@ void SerialPieces::checkLineToStage(db::Connection& db, const MemoKind& kind, co
     // The memo being edited already takes (or brings) the piece: storing it again changes nothing.
     if (!editedMemo.isEmpty() &&
         db.exists(QStringLiteral("SELECT 1 FROM %1 AS e WHERE e.tMemo = :m AND e.tItemCode = :stageItem AND %2 = %3")
-                      .arg(table(kind.lines), key("e.tDesc"), key(":stageSerial")),
+                      .arg(table(kind.lines), nameKey("e.tDesc"), nameKey(":stageSerial")),
                   db::Binds{{":m", editedMemo}} + binds))
         return;
     const Counts now(q);
@@ -200,7 +200,7 @@ QStringList SerialPieces::serialsInStock(db::Connection& db, const QString& item
     auto q = db.query(QStringLiteral("SELECT p.tDesc, %1 FROM (SELECT f.tItemCode, MIN(f.tDesc) AS tDesc, MIN(f.tMemo) AS first "
                                      "FROM %2 AS f WHERE f.tItemCode = :c AND %3 GROUP BY f.tItemCode, %4) AS p "
                                      "ORDER BY p.first, p.tDesc")
-                          .arg(counts(), table(t::Purchase), namesPiece("f.tDesc"), key("f.tDesc")),
+                          .arg(counts(), table(t::Purchase), namesPiece("f.tDesc"), nameKey("f.tDesc")),
                       {{":c", itemCode}});
     QStringList out;
     while (q.next()) {

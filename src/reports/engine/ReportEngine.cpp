@@ -428,7 +428,7 @@ void RowSource::forEach(const std::function<void(const QVariantList&)>& visit) c
 
 void RowCursor::readAll(core::Progress* progress)
 {
-    const QString what = QStringLiteral("Reading the rows of the report...");
+    const QString what = QString::fromLatin1(ReadingRowsText);
     while (!atEnd()) {
         const size_t had = size();
         if (fetch(RowBatch) && size() == had)
@@ -442,7 +442,7 @@ std::shared_ptr<RowSet> fetchRows(db::Connection& db, const ReportDefinition& de
     const FetchPlan plan = planFetch(db, def, QString(), user);
     auto set = std::make_shared<RowSet>(plan.columns);
     db::Query q = db.query(plan.sql, plan.binds);
-    const QString what = QStringLiteral("Reading the rows of the report...");
+    const QString what = QString::fromLatin1(ReadingRowsText);
     QVariantList row;
     row.resize(plan.columns.size());
     while (q.next()) {

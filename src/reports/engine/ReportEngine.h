@@ -29,6 +29,8 @@ class ReportLayout;
 
 // The rows read from the file in one go between two reports of the progress.
 constexpr size_t RowBatch = 4096;
+// What the progress of a reading of a report's rows says.
+inline constexpr const char* ReadingRowsText = "Reading the rows of the report...";
 
 // The rows of one rendering, read as far as asked (a preview reads them all before it shows):
 // rows read stay until the cursor goes, so that any page can be drawn again. Row numbers count

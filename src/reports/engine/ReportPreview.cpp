@@ -342,8 +342,7 @@ QPushButton* ReportPreview::button(const char* name, const QString& text, const 
 
 void ReportPreview::prepare()
 {
-    LongWork progress(env_, parentWidget(), report_.rows().connection(), QStringLiteral("Reading the rows of the report..."),
-                      progressDelayMs_);
+    LongWork progress(env_, parentWidget(), report_.rows().connection(), QString::fromLatin1(ReadingRowsText), progressDelayMs_);
     progress.run([&] {
         // Every row is read before anything shows, and the statement reset: the open preview
         // lays out and draws from memory and holds nothing of the company file, so it keeps no
