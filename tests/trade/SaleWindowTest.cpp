@@ -64,6 +64,7 @@ TEST(SaleWindow, LoadsWaitingForACustomerWithTheFirstActiveCustomerPicked)
     SaleWindowFixture f;
     StagedLine line;
     line.itemCode = QStringLiteral("00100001");
+    line.quantity = core::Money::fromUnits(1);
     MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("ANNA")).stage(line, QString());
     MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("BEN")).stage(line, QString());
     auto w = f.open();
@@ -244,8 +245,9 @@ TEST(SaleWindow, ASoldSerialIsNeitherOfferedNorTakenAtAdd)
     EXPECT_EQ(f.messages.lastText(), "Invalid Input, Numeric data required");
 }
 
-// At the window's own size the line grid shows its headings, each line's warranty and an amount
-// at the limit whole, side by side without a horizontal scroll bar; code and serial stay hidden.
+// At the window's own size the line grid shows its headings, each line's warranty and a line of
+// eleven-digit figures whole, side by side without a horizontal scroll bar; code and serial stay
+// hidden. Figures at the limit (a rate and an amount of sixteen characters) stay whole too.
 TEST(SaleWindow, LineGridShowsItsColumnsWholeAtTheWindowsOwnSize)
 {
     SaleWindowFixture f;
@@ -253,15 +255,22 @@ TEST(SaleWindow, LineGridShowsItsColumnsWholeAtTheWindowsOwnSize)
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     w->cmdAdd->click();
-    w->txtCode->setText(QStringLiteral("00100002"));
-    w->txtWar->setText(QStringLiteral("2 years"));
-    w->txtQuantity->setText(QStringLiteral("1"));
-    w->txtRate->setText(QStringLiteral("5"));
-    w->txtamount->setText(QStringLiteral("99999999999.9999"));
-    w->cmdSave->click();
     QTableWidget* g = w->MSFlexGrid1;
-    ASSERT_EQ(g->rowCount(), 1) << f.messages.lastText().toStdString();
-    ASSERT_EQ(g->item(0, 6)->text(), "99999999999.9999");
+    const auto stage = [&](const char* rate) {
+        w->txtCode->setText(QStringLiteral("00100002"));
+        w->txtWar->setText(QStringLiteral("2 years"));
+        w->txtQuantity->setText(QStringLiteral("1"));
+        w->txtRate->setText(QString::fromLatin1(rate));
+        w->gridRowClicked(1);  // the line staged before, overwritten
+        w->txtRate->setText(QString::fromLatin1(rate));
+        w->cmdSave->click();
+        ASSERT_EQ(g->rowCount(), 1) << f.messages.lastText().toStdString();
+        ASSERT_EQ(g->item(0, 6)->text(), QString::fromLatin1(rate));
+        for (int c : {3, 5, 6, 8})
+            EXPECT_GE(g->columnWidth(c), static_cast<const QAbstractItemView*>(g)->sizeHintForColumn(c))
+                << "texts of column " << c;
+    };
+    stage("99999999999");
     EXPECT_EQ(g->item(0, 8)->text(), "2 years");
     EXPECT_TRUE(g->isColumnHidden(1));
     EXPECT_TRUE(g->isColumnHidden(7));
@@ -272,10 +281,9 @@ TEST(SaleWindow, LineGridShowsItsColumnsWholeAtTheWindowsOwnSize)
         total += g->columnWidth(c);
         EXPECT_GE(g->columnWidth(c), g->horizontalHeader()->sectionSizeHint(c)) << "heading of column " << c;
     }
-    for (int c : {3, 5, 6, 8})
-        EXPECT_GE(g->columnWidth(c), static_cast<const QAbstractItemView*>(g)->sizeHintForColumn(c)) << "texts of column " << c;
     EXPECT_LE(total, g->viewport()->width());
     EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+    stage("99999999999.9999");
 }
 
 TEST(SaleWindow, StagedLinesMergeByItemAndSerialAndDeleteFromTheGrid)
@@ -292,17 +300,17 @@ TEST(SaleWindow, StagedLinesMergeByItemAndSerialAndDeleteFromTheGrid)
     w->cmdSave->click();
     w->txtCode->setText(QStringLiteral("00100001"));
     w->txtdes->setEditText(QStringLiteral("SN-2"));
-    w->txtQuantity->setText(QStringLiteral("2"));
+    w->txtRate->setText(QStringLiteral("500"));
     w->cmdSave->click();  // same item and serial: overwritten
     EXPECT_EQ(w->MSFlexGrid1->rowCount(), 3);
-    EXPECT_EQ(w->lblTotalSell->text(), "810");
+    EXPECT_EQ(w->lblTotalSell->text(), "510");
 
     w->gridRowClicked(3);  // the first cable line
     EXPECT_EQ(w->txtdes->currentText(), "-");
     EXPECT_TRUE(w->cmdDelete->isEnabled());
     w->cmdDelete->click();  // both cable lines carry "-"
     EXPECT_EQ(w->MSFlexGrid1->rowCount(), 1);
-    EXPECT_EQ(w->lblTotalSell->text(), "800");
+    EXPECT_EQ(w->lblTotalSell->text(), "500");
     // No item is shown after a delete: "Add >" waits for the next one, also once the only line
     // is gone, instead of asking for a purchase price.
     EXPECT_FALSE(w->cmdSave->isEnabled());
