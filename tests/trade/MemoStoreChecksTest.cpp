@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 // What the memo store checks inside its transaction before it writes: the serial pieces the lines
@@ -1121,5 +1124,41 @@ TEST(ReturnStore, AReturnLineNamesOnlyAPieceItsMemoHolds)
             }
             EXPECT_EQ(f.db().transactionDepth(), 0);
         }
+    }
+}
+
+// Two programs at once on one file: one edits a memo so that it no longer holds a piece, the
+// other stores a return of that piece, both made ready before either stores. Whichever stores
+// first stands; the other finds the memo or the return as it now is and is refused, in every
+// round and in either order.
+TEST(ReturnStore, AnEditDroppingAPieceAndAReturnOfItFromTwoProgramsLeaveOneOfThem)
+{
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        PieceBook f;
+        const QString memo = f.storeLines(MemoKind::sale(), {{Phone, "SN-1", "1"}, {Phone, "SN-2", "1"}});
+        std::vector<std::unique_ptr<QProcess>> writers;
+        // Started in turns, so that either may come first to the file.
+        const QStringList modes = round % 2 ? QStringList{"edit", "return"} : QStringList{"return", "edit"};
+        for (const QString& mode : modes) {
+            auto p = std::make_unique<QProcess>();
+            p->start(QStringLiteral(RACE_WRITER), {f.companyPath, mode, memo, Phone, QStringLiteral("SN-1")});
+            ASSERT_TRUE(p->waitForReadyRead(30000)) << mode.toStdString();
+            ASSERT_EQ(p->readLine().trimmed(), "ready") << p->readAllStandardError().toStdString();
+            writers.push_back(std::move(p));
+        }
+        for (auto& p : writers) p->write("go\n");
+        QStringList outcomes;
+        for (auto& p : writers) {
+            ASSERT_TRUE(p->waitForFinished(60000));
+            outcomes << QString::fromUtf8(p->readAllStandardOutput().trimmed());
+        }
+        EXPECT_EQ(outcomes.count(QStringLiteral("stored")), 1) << outcomes.join(u'|').toStdString();
+        const bool returned = ReturnStore(f.db(), ReturnKind::sale(), QStringLiteral("RITA")).stored(memo);
+        const bool held = f.db().exists(
+            QStringLiteral("SELECT 1 FROM %1 WHERE tMemo = :m AND tDesc = 'SN-1'").arg(QString::fromLatin1(t::Sale)),
+            {{":m", memo}});
+        // The return stands on a memo that still holds its piece, or the memo without it stands alone.
+        EXPECT_EQ(returned, held);
     }
 }
