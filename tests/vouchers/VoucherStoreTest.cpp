@@ -102,15 +102,15 @@ TEST(VoucherStore, EditReplacesTheOpenRow)
     f.journal("R240105001", "C-001", "01-001", "10");
     f.journal("R240105002", "C-001", "01-001", "20");
 
-    EXPECT_EQ(f.store().store(r, cashEntry("01-001", "C-001", "11"), "R240105001"), "R240105003");
+    EXPECT_EQ(f.store().store(r, cashEntry("01-001", "C-001", "11"), f.store().load("R240105001")), "R240105003");
     EXPECT_EQ(f.journalColumn("R240105001", "Amount"), "");
-    EXPECT_EQ(f.store().store(r, cashEntry("01-001", "C-001", "33"), "R240105003"), "R240105003");
+    EXPECT_EQ(f.store().store(r, cashEntry("01-001", "C-001", "33"), f.store().load("R240105003")), "R240105003");
     EXPECT_EQ(f.journalCount(), 2);
 
     // Another user's voucher: the privileged user replaces it and the new row is his.
     f.journal("R240105004", "C-001", "01-001", "40", "BOB");
-    EXPECT_THROW(f.store().store(r, cashEntry("01-001", "C-001", "41"), "R240105004"), core::Error);
-    EXPECT_EQ(f.store("QWTELS", true).store(r, cashEntry("01-001", "C-001", "41"), "R240105004"), "R240105004");
+    EXPECT_THROW(f.store().store(r, cashEntry("01-001", "C-001", "41"), f.store().load("R240105004")), core::Error);
+    EXPECT_EQ(f.store("QWTELS", true).store(r, cashEntry("01-001", "C-001", "41"), f.store().load("R240105004")), "R240105004");
     EXPECT_EQ(f.journalColumn("R240105004", "\"User\""), "QWTELS");
 }
 
@@ -134,8 +134,8 @@ TEST(VoucherStore, RefusedOrFailedStoreChangesNothing)
         QString message;
     };
     const QList<Case> cases{
-        {"the locked voucher", "D01frmRecVouR", cashEntry("01-001", "C-001", "21"), "R240105002", msg::VoucherGone},
-        {"a vanished voucher", "D01frmRecVouR", cashEntry("01-001", "C-001", "21"), "R240105077", msg::VoucherGone},
+        {"the locked voucher", "D01frmRecVouR", cashEntry("01-001", "C-001", "21"), "R240105002", msg::VoucherChanged},
+        {"a vanished voucher", "D01frmRecVouR", cashEntry("01-001", "C-001", "21"), "R240105077", msg::VoucherChanged},
         {"a failure after the delete", "D01frmRecVouR", cashEntry("01-001", "C-001", "13"), "R240105001", "disk refused"},
         {"the day's numbers used up", "D06frmExp", cashEntry("05-001", "01-001", "1"), "", "X240105999"},
         {"an empty account list", "D06frmExp", cashEntry("", "01-001", "1"), "", "\"Paid To\""},
@@ -147,7 +147,12 @@ TEST(VoucherStore, RefusedOrFailedStoreChangesNothing)
     };
     for (const Case& c : cases) {
         try {
-            f.store().store(f.kind(c.kind), c.e, c.replacing);
+            std::optional<JournalRow> replacing;
+            if (!c.replacing.isEmpty()) {
+                replacing = f.store().load(c.replacing).value_or(JournalRow{});
+                replacing->VoucherNo = c.replacing;
+            }
+            f.store().store(f.kind(c.kind), c.e, replacing);
             ADD_FAILURE() << c.what << " was stored";
         } catch (const core::Error& e) {
             EXPECT_TRUE(e.text().contains(c.message)) << c.what << ": " << e.text().toStdString();
@@ -264,9 +269,9 @@ TEST(VoucherStore, EveryKindKeepsItsFiguresWithinTheLimit)
         const QString first = f.store().store(kind, cashEntry(debit, credit, "99999999999.9999"));
         EXPECT_THROW(f.store().store(kind, cashEntry(debit, credit, "0.0001")), core::Error);
         EXPECT_EQ(f.journalCount(), 1);
-        const QString edited = f.store().store(kind, cashEntry(debit, credit, "99999999999.9998"), first);
+        const QString edited = f.store().store(kind, cashEntry(debit, credit, "99999999999.9998"), f.store().load(first));
         EXPECT_EQ(f.journalColumn(edited, "Amount"), "99999999999.9998");
-        EXPECT_TRUE(f.store().remove(edited));
+        f.store().remove(*f.store().load(edited));
         EXPECT_EQ(f.journalCount(), 0);
     }
 }
@@ -303,7 +308,7 @@ TEST(VoucherStore, EveryKindStoresWithoutAProject)
             EXPECT_TRUE(
                 f.db().exists(QStringLiteral("SELECT 1 FROM JournalMisc WHERE VoucherNo = :n AND tProID = ''"), {{":n", no}}));
             e.amountText = QStringLiteral("16");
-            ASSERT_NO_THROW(no = f.store().store(kind, e, no)) << "edit, cheque " << cheque;
+            ASSERT_NO_THROW(no = f.store().store(kind, e, f.store().load(no))) << "edit, cheque " << cheque;
             EXPECT_EQ(f.journalColumn(no, "Amount"), "16");
             EXPECT_EQ(f.store().load(no)->tProID, "");
         }
@@ -339,7 +344,7 @@ TEST(VoucherStore, AnEditKeepsADishonouredCheque)
         VoucherEntry e = cashEntry("01-001", "02-001", "60");
         e.cheque = c.cheque;
         e.issueDate = QDate(2024, 1, 10);
-        const QString no = f.store().store(f.kind(c.kind), e, c.number);
+        const QString no = f.store().store(f.kind(c.kind), e, f.store().load(c.number));
         EXPECT_EQ(f.journalColumn(no, "nBankPost").toInt(), c.stored) << c.what;
         EXPECT_EQ(f.journalCount(), 1) << c.what;
     }

@@ -240,7 +240,7 @@ TEST(VoucherWindow, SaveOfAVoucherLockedOrDeletedMeanwhileEndsTheEditAsCancelDoe
             w->totAmount->setText("99");
             f.messages.clear();
             w->cmdSave->click();
-            EXPECT_EQ(f.messages.texts(), QStringList{msg::VoucherGone});
+            EXPECT_EQ(f.messages.texts(), QStringList{msg::VoucherChanged});
             EXPECT_EQ(f.rows(db::tables::Journal), book);
             EXPECT_FALSE(w->editMode());
             EXPECT_TRUE(w->totAmount->text().isEmpty());
