@@ -4,6 +4,7 @@
 #include "core/Error.h"
 #include "core/Settings.h"
 #include "db/Tables.h"
+#include "vouchers/PostingRules.h"
 
 #include <functional>
 
@@ -347,6 +348,70 @@ TEST(VoucherStore, AnEditKeepsADishonouredCheque)
         const QString no = f.store().store(f.kind(c.kind), e, f.store().load(c.number));
         EXPECT_EQ(f.journalColumn(no, "nBankPost").toInt(), c.stored) << c.what;
         EXPECT_EQ(f.journalCount(), 1) << c.what;
+    }
+}
+
+// A stored voucher is edited or deleted only as the very row that was read: any stored column
+// changed meanwhile (an edit, a cheque clearing, a lock), a delete, and a delete whose number went
+// to a new voucher refuse both, with nothing written, in every kind; read and left alone, both go
+// ahead.
+TEST(VoucherStore, AnEditOrDeleteGoesAheadOnlyOverTheRowAsRead)
+{
+    using Change = std::function<void(VoucherFixture&, const VoucherKind&, const QString& number)>;
+    const auto sql = [](const char* text) -> Change {
+        return [text](VoucherFixture& f, const VoucherKind&, const QString& no) { f.db().exec(text, {{":v", no}}); };
+    };
+    const auto flag = [](FlagChange change) -> Change {
+        return [change](VoucherFixture& f, const VoucherKind&, const QString& no) { setDocumentFlag(f.db(), change, {no}); };
+    };
+    const struct {
+        const char* what;
+        Change change;
+    } meanwhile[] = {
+        {"nothing", {}},
+        {"the amount edited", sql("UPDATE JournalMisc SET Amount = 20 WHERE VoucherNo = :v")},
+        {"the description edited", sql("UPDATE JournalMisc SET TrnDesc = 'edit by copy1' WHERE VoucherNo = :v")},
+        {"honoured", flag(chequeMove(ChequeState::Withheld, ChequeState::Honoured))},
+        {"dishonoured", flag(chequeMove(ChequeState::Withheld, ChequeState::Dishonoured))},
+        {"locked", flag(postingLock(PostingEntry::Transactions, true))},
+        {"deleted", sql("DELETE FROM JournalMisc WHERE VoucherNo = :v")},
+        {"deleted and its number given to a new voucher",
+         [](VoucherFixture& f, const VoucherKind& kind, const QString& no) {
+             f.db().exec("DELETE FROM JournalMisc WHERE VoucherNo = :v", {{":v", no}});
+             const auto [debit, credit] = firstAccounts(f, kind);
+             ASSERT_EQ(f.store().store(kind, cashEntry(debit, credit, "77")), no);
+         }},
+    };
+    // One book: each case's voucher is the latest of its kind and day when it is read.
+    VoucherFixture f;
+    for (const VoucherKind& kind : voucherKinds()) {
+        for (const auto& m : meanwhile) {
+            for (const bool save : {true, false}) {
+                SCOPED_TRACE(kind.className.toStdString() + ", " + m.what + (save ? ", Save" : ", Delete"));
+                const auto [debit, credit] = firstAccounts(f, kind);
+                VoucherEntry cheque = cashEntry(debit, credit, "10");
+                cheque.cheque = true;
+                cheque.issueDate = QDate(2024, 1, 10);
+                const QString no = f.store().store(kind, cheque);
+                const JournalRow loaded = *f.store().load(no);
+                if (m.change) m.change(f, kind, no);
+                const QStringList book = f.rows(db::tables::Journal);
+                QString refusal;
+                try {
+                    if (save) f.store().store(kind, cashEntry(debit, credit, "30"), loaded);
+                    else f.store().remove(loaded);
+                } catch (const core::Error& e) {
+                    refusal = e.text();
+                }
+                if (m.change) {
+                    EXPECT_EQ(refusal, msg::VoucherChanged);
+                    EXPECT_EQ(f.rows(db::tables::Journal), book);
+                } else {
+                    EXPECT_EQ(refusal, "");
+                    EXPECT_EQ(f.journalColumn(no, "Amount"), save ? "30" : "");
+                }
+            }
+        }
     }
 }
 
