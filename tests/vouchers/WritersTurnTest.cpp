@@ -196,7 +196,11 @@ TEST(WritersTurn, AWaitGivenUpOrPastTheCeilingWritesNothing)
             // The turn was given up: a third writer goes at once (it would wait for the ticket to
             // its ceiling and be refused otherwise).
             db::Connection::setWaitCeilingMs(3000);
-            EXPECT_EQ(storeReceipt(*third, QStringLiteral("CAL"), QStringLiteral("6")), "R240105001");
+            try {
+                EXPECT_EQ(storeReceipt(*third, QStringLiteral("CAL"), QStringLiteral("6")), "R240105001");
+            } catch (const core::Error& e) {
+                ADD_FAILURE() << "the third writer waited for the turn given up: " << e.text().toStdString();
+            }
             db::Connection::setWaitCeilingMs(ceiling);
         }
     }
