@@ -256,7 +256,7 @@ TEST_F(DataFolderTest, AStartRemovesTheUpgradedCopiesOfKilledReaders)
 
     QProcess killed, running;
     for (QProcess* reader : {&killed, &running}) {
-        reader->start(QStringLiteral(DB_COPY_READER), {old});
+        reader->start(QStringLiteral(VOUCHERS_WRITER), {QStringLiteral("read"), old});
         ASSERT_TRUE(reader->waitForReadyRead(30000)) << reader->readAllStandardError().toStdString();
         ASSERT_EQ(reader->readLine().trimmed(), "open");
     }
