@@ -463,15 +463,15 @@ std::shared_ptr<Connection> Connection::openUpgradedCopy(std::shared_ptr<Connect
     auto folder = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QLatin1String(CopyFolderPrefix) +
                                                                                  QStringLiteral("XXXXXX")));
     if (!folder->isValid()) throw refuse(QStringLiteral("no temporary folder can be made (%1).").arg(folder->errorString()));
+    const QString lockPath = folder->filePath(QLatin1String(CopyLockName));
+    auto lock = std::make_unique<FileBeside>(lockPath, lockPath, FileBeside::Opening::CreateNew);
+    if (!lock->isOpen() || !lock->tryLock(0)) throw refuse(QStringLiteral("the temporary copy cannot be locked."));
     const QString copyPath = folder->filePath(QStringLiteral("source.korvana"));
     {
         QFile made(copyPath);
         if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             throw refuse(QStringLiteral("the temporary copy cannot be made (%1).").arg(made.errorString()));
     }
-    auto lock = std::make_unique<FileBeside>(copyPath, folder->filePath(QLatin1String(CopyLockName)),
-                                             FileBeside::Opening::CreateNew);
-    if (!lock->isOpen() || !lock->tryLock(0)) throw refuse(QStringLiteral("the temporary copy cannot be locked."));
     try {
         // One consistent snapshot of the file, written by the database into the empty copy; the
         // source connection stays read-only and distrusted throughout.
