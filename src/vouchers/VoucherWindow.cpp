@@ -299,7 +299,7 @@ void VoucherWindow::projectCode()
                          QStringLiteral("tProName"), QStringLiteral("tProID"));
 }
 
-void VoucherWindow::showBalance(const VoucherSide& side, QComboBox* list, QLineEdit* box)
+void VoucherWindow::showBalance(QComboBox* list, QLineEdit* box)
 {
     const QString code = codeOf(list);
     if (code.isEmpty()) {
@@ -310,15 +310,11 @@ void VoucherWindow::showBalance(const VoucherSide& side, QComboBox* list, QLineE
     // and says nothing: the window stays usable, so that the vouchers behind it can be opened,
     // corrected and deleted. A store that keeps it beyond the limit is refused by the store.
     box->clear();
-    shownWithinLimit([&] {
-        const accounts::AccountBalances balances(state().db());
-        const core::Money m = side.rule == BalanceRule::Party ? balances.partyBalance(code) : balances.cashBankBalance(code);
-        box->setText(m.toPlainString());
-    });
+    shownWithinLimit([&] { box->setText(accounts::AccountBalances(state().db()).shownBalance(code).toPlainString()); });
 }
 
-void VoucherWindow::showDebitBalance() { showBalance(kind_.debit, cboDebit, txtDebitBalance); }
-void VoucherWindow::showCreditBalance() { showBalance(kind_.credit, cboCredit, txtCreditBalance); }
+void VoucherWindow::showDebitBalance() { showBalance(cboDebit, txtDebitBalance); }
+void VoucherWindow::showCreditBalance() { showBalance(cboCredit, txtCreditBalance); }
 
 void VoucherWindow::formatVoucherGrid()
 {

@@ -116,7 +116,7 @@ private:
     void fillPrintList();
     void showDebitBalance();
     void showCreditBalance();
-    void showBalance(const VoucherSide& side, QComboBox* list, QLineEdit* box);
+    void showBalance(QComboBox* list, QLineEdit* box);
     void chequeDisplay();
     void amountChanged(const QString& text);
     void descEnter();

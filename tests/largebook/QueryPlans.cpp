@@ -119,6 +119,7 @@ void balances(db::Connection& c)
         rules.partyBalance(code(BusySupplier), o);
         rules.cashBankBalance(code(BusyAccount), o);
     }
+    for (const char* account : {BusyCustomer, BusyAccount}) rules.shownBalance(code(account));
 }
 
 // --- vouchers: the cash-book voucher windows ----------------------------------------------------------

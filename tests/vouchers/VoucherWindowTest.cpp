@@ -29,7 +29,7 @@ using vouchers_test::pick;
 using vouchers_test::WindowFixture;
 
 // What each kind's window shows and offers.
-TEST(VoucherWindow, KindsCaptionsListsAndBalanceRules)
+TEST(VoucherWindow, KindsCaptionsAndLists)
 {
     struct Case {
         QString className, caption, title, upper, lower, upperBalance, col2, col3, total;
@@ -90,19 +90,39 @@ TEST(VoucherWindow, KindsCaptionsListsAndBalanceRules)
         EXPECT_TRUE(w->cmdNew->isEnabled());
         EXPECT_TRUE(w->cmdExit->isEnabled());
     }
+}
 
-    // The rule follows the side: the bank holds a sale receipt through it (cash rule) and is the
-    // party of a purchase (party rule).
+// One account, one balance: beside either list of a window an account shows the balance of its
+// kind, the one its statement or ledger and the balance sheet close on. The bank received 40 with
+// a sale to the customer (and is itself the party of a purchase, which its cash rule leaves out);
+// the card paid 25 of a purchase from the supplier.
+TEST(VoucherWindow, AnAccountShowsTheBalanceOfItsKindOnEitherSide)
+{
     WindowFixture f;
     f.db().exec("INSERT INTO \"8Salemst\" (dDate, tMemo, tCustcode, tAccCode, nAtp, nPaidAmount) "
                 "VALUES ('240101', 'S240101001', 'C-001', '02-001', 100, 40)");
     f.db().exec("INSERT INTO \"5Purchasemst\" (dDate, tMemo, tCustcode, tAccCode, nAtp, nPaidAmount) "
-                "VALUES ('240101', 'P240101001', '02-001', '01-001', 300, 0)");
-    auto w = f.open("D01frmRecVouR");
-    pick(w->cboDebit, "02-001");
-    pick(w->cboCredit, "02-001");
-    EXPECT_EQ(w->txtDebitBalance->text(), "40");     // cash rule: received with the sale
-    EXPECT_EQ(w->txtCreditBalance->text(), "-300");  // party rule: the purchase from it
+                "VALUES ('240101', 'P240101001', '02-001', '01-001', 300, 0), "
+                "('240101', 'P240101002', 'S-001', '02-002', 60, 25)");
+    const struct {
+        const char* window;
+        bool upper;  // the debit list, else the credit list
+        const char* code;
+        const char* shown;
+    } cases[] = {
+        {"D01frmRecVouR", true, "02-001", "40"},   {"D01frmRecVouR", false, "02-001", "40"},
+        {"D01frmRecVouR", false, "02-002", "-25"}, {"D01frmRecVouR", false, "C-001", "60"},
+        {"D02frmPayVouP", true, "02-002", "-25"},  {"D02frmPayVouP", true, "02-001", "40"},
+        {"D02frmPayVouP", false, "02-002", "-25"}, {"D02frmPayVouP", true, "S-001", "-35"},
+    };
+    for (const auto& c : cases) {
+        auto w = f.open(QLatin1String(c.window));
+        QComboBox* list = c.upper ? w->cboDebit : w->cboCredit;
+        ASSERT_GE(list->findData(QLatin1String(c.code)), 0) << c.window << " " << c.code;
+        pick(list, QLatin1String(c.code));
+        EXPECT_EQ((c.upper ? w->txtDebitBalance : w->txtCreditBalance)->text(), QLatin1String(c.shown))
+            << c.window << (c.upper ? " upper " : " lower ") << c.code;
+    }
 }
 
 // A receipt entered with the keyboard alone; the balances move, the list shows it, the window
