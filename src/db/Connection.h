@@ -142,6 +142,9 @@ public:
     void insert(const char* table, const Row& values);
     // Updates the row(s) with this key; returns how many changed.
     int update(const char* table, const Row& key, const Row& values);
+    // insert, update and upsert write a name (a serial, a category or unit name) with its key
+    // (db/NameKeys.h) unless the row writes that key itself. Every statement refuses a bound text
+    // that is not valid Unicode (core::isWholeText) with DbError.
     // Deletes the rows with this key; returns how many went.
     int deleteWhere(const char* table, const Row& key);
 
