@@ -100,8 +100,12 @@ QString nameKey(const QString& text)
         if (!isFormat(codePointAt(kept, i, units))) letters += QStringView(kept).mid(i, units);
         i += units;
     }
-    // Canonical caseless form: decomposed, folded, composed again.
-    return letters.normalized(QString::NormalizationForm_D).toCaseFolded().normalized(QString::NormalizationForm_C);
+    // Canonical caseless form: decomposed, folded, composed again. Qt folds one character to one
+    // ("ß" stays "ß"); upper case maps one to several ("ß" to "SS", "ﬁ" to "FI"), so a fold, the
+    // upper case of that and its fold again give the full folding ("Straße", "STRASSE" and
+    // "strasse" are one key, as are "ẞ" and "ss").
+    const QString folded = letters.normalized(QString::NormalizationForm_D).toCaseFolded();
+    return folded.toUpper().toCaseFolded().normalized(QString::NormalizationForm_C);
 }
 
 bool isWholeText(QStringView text) { return text.isValidUtf16(); }

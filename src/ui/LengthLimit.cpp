@@ -9,8 +9,9 @@
 namespace ui {
 namespace {
 
-// The limit as a validator: Qt hands it each new text of the box before the box takes it, and
-// takes the text it gives back. The part that changed is found against the box's last text.
+// The limit as a validator: Qt hands it each new text of the box, with the cursor, before the box
+// takes it, and takes the text it gives back. The part that was added is found against the box's
+// last text.
 class LengthLimit : public QValidator {
 public:
     LengthLimit(QLineEdit* box, int maxLength) : QValidator(box), maxLength_(maxLength), last_(box->text())
@@ -24,16 +25,16 @@ public:
     State validate(QString& input, int& pos) const override
     {
         if (input.size() <= maxLength_) return Acceptable;
-        // The new text is the last one with the part between their common start and end
-        // replaced; the edges never fall inside a surrogate pair.
+        // The new text is the last one with a part inserted before the cursor: after the cursor
+        // stands the last text's end, before the inserted part its start (as far as the two
+        // agree). A text the program sets has the cursor at its end. The edges never fall inside
+        // a surrogate pair.
         const QString& old = last_;
+        const qsizetype cursor = std::clamp<qsizetype>(pos, 0, input.size());
+        qsizetype end = std::min(input.size() - cursor, old.size());
         qsizetype start = 0;
-        while (start < old.size() && start < input.size() && old[start] == input[start]) ++start;
+        while (start < old.size() - end && start < cursor && old[start] == input[start]) ++start;
         if (start > 0 && start < input.size() && input[start].isLowSurrogate()) --start;
-        qsizetype end = 0;
-        while (end < old.size() - start && end < input.size() - start &&
-               old[old.size() - 1 - end] == input[input.size() - 1 - end])
-            ++end;
         if (end > 0 && end < input.size() - start && input[input.size() - end - 1].isHighSurrogate()) --end;
         const QString inserted = input.mid(start, input.size() - start - end);
         const qsizetype room = std::max<qsizetype>(0, maxLength_ - (input.size() - inserted.size()));
