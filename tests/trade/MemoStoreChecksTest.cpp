@@ -1,3 +1,4 @@
+#include "NameSpellings.h"
 #include "OtherUser.h"
 #include "TradeFixture.h"
 #include "core/Error.h"
@@ -773,19 +774,10 @@ TEST(MemoStore, AnEditRacingAReturnOfTheSameMemoLeavesOneOfThem)
 // its memo is stored. The line keeps the letters typed, without what surrounds them.
 TEST(SerialPieces, ASerialIsOnePieceHoweverItIsSpelt)
 {
-    struct Spelling {
-        const char16_t* stored;
-        const char16_t* typed;
-    };
-    const Spelling spellings[] = {
-        {u"SN-9", u"sn-9"},       {u"SN-9", u" Sn-9 "},         {u"SN-9", u"SN-9\t"},     {u"SN-9", u"\u00A0SN-9"},
-        {u"SN-9", u"SN-9\u3000"}, {u"SN-9", u"\r\nSN-9\r\n"},   {u"SN-9", u"SN-9\u200B"}, {u"SN-9", u"\uFEFFSN-9"},
-        {u"KB-9", u"\u212Ab-9"},  {u"\u00C4B-9", u"\u00E4b-9"},
-    };
     for (const MemoKind* kind : {&MemoKind::sale(), &MemoKind::purchase()}) {
-        for (const Spelling& spelling : spellings) {
-            const QString stored = QString::fromUtf16(spelling.stored), typed = QString::fromUtf16(spelling.typed);
-            SCOPED_TRACE(std::string(1, kind->letter.toLatin1()) + " '" + typed.toUtf8().toHex(' ').toStdString() + "'");
+        for (const testing_support::NameSpelling& spelling : testing_support::NameSpellings) {
+            const QString stored = spelling.first(), typed = spelling.second();
+            SCOPED_TRACE(std::string(1, kind->letter.toLatin1()) + " '" + spelling.shown() + "'");
             const QString kept = core::nameText(typed);
             const QString refusal = kind->sellsPieces ? SerialPieces::alreadySold(kept, QStringLiteral("Phone"))
                                                       : SerialPieces::alreadyInStock(kept, QStringLiteral("Phone"));

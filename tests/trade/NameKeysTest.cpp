@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "NameSpellings.h"
 #include "TradeFixture.h"
 #include "core/Settings.h"
 #include "core/TextHelpers.h"
@@ -19,18 +20,6 @@ using namespace trade;
 namespace t = db::tables;
 
 namespace {
-
-// The spellings of one name that the tests store: white space of every kind, invisible format
-// characters around it, another case (full folding, letters beyond English).
-struct Spelling {
-    const char16_t* one;
-    const char16_t* other;
-};
-const Spelling Spellings[] = {
-    {u"SN-4", u"SN-4\t"},         {u"SN-4", u"\u00A0SN-4"},       {u"SN-4", u"SN-4\u3000"}, {u"SN-4", u"\r\nSN-4\r\n"},
-    {u"SN-4", u"SN-4\u200B"},     {u"SN-4", u"\uFEFFSN-4"},       {u"KB-4", u"\u212Ab-4"},  {u"\u00C4B-4", u"\u00E4b-4"},
-    {u"Stra\u00DFe", u"STRASSE"}, {u"Tools", u" \tTools\u2060 "},
-};
 
 QString text(const char16_t* t) { return QString::fromUtf16(t); }
 
@@ -73,9 +62,9 @@ std::shared_ptr<db::Connection> upgradedBook(const QString& folder, const QStrin
 // unit that items name in another spelling are in use.
 TEST(NameKeys, AnUpgradedBookComparesTheNamesItStoredByTheirKeys)
 {
-    for (const Spelling& s : Spellings) {
+    for (const testing_support::NameSpelling& s : testing_support::NameSpellings) {
         for (const bool swapped : {false, true}) {
-            const QString one = text(swapped ? s.other : s.one), other = text(swapped ? s.one : s.other);
+            const QString one = swapped ? s.second() : s.first(), other = swapped ? s.first() : s.second();
             SCOPED_TRACE(one.toUtf8().toHex(' ').toStdString() + " / " + other.toUtf8().toHex(' ').toStdString());
             QTemporaryDir dir;
             const auto c = upgradedBook(dir.path(), one, other, one, other);
