@@ -421,13 +421,14 @@ void StoreVoucherBareSql(benchmark::State& state)
 }
 BENCHMARK(StoreVoucherBareSql)->Iterations(90)->Unit(benchmark::kMillisecond);
 
-// Both balances of a pick: the busy customer (party rule) and the busy cash account (cash rule).
+// Both balances of a pick, as the boxes show them: the busy customer (party rule) and the busy
+// cash account (cash rule), each by its kind.
 void VoucherPickBalances(benchmark::State& state)
 {
     const accounts::AccountBalances balances(*book());
     timeIterations(state, [&] {
-        benchmark::DoNotOptimize(balances.partyBalance(code(BusyCustomer)));
-        benchmark::DoNotOptimize(balances.cashBankBalance(code(BusyAccount)));
+        benchmark::DoNotOptimize(balances.shownBalance(code(BusyCustomer)));
+        benchmark::DoNotOptimize(balances.shownBalance(code(BusyAccount)));
     });
 }
 BENCHMARK(VoucherPickBalances)->Unit(benchmark::kMicrosecond);

@@ -8,7 +8,6 @@
 #include "trade/StoreChecks.h"
 #include "trade/StoredAmount.h"
 
-#include <QCryptographicHash>
 
 namespace trade {
 
@@ -120,21 +119,6 @@ core::Money MemoStaging::billTotal() const { return db_.sum(sql("SELECT SUM(nAmo
 
 int MemoStaging::count() const { return db_.scalar(sql("SELECT COUNT(*) FROM %1 WHERE %2"), owner_.binds()).toInt(); }
 
-QByteArray rowsDigest(db::Query& rows)
-{
-    QCryptographicHash digest(QCryptographicHash::Sha256);
-    while (rows.next()) {
-        for (int i = 0; i < rows.columnCount(); ++i) {
-            const QVariant v = rows.value(i);
-            // A NULL and an empty text differ; the separators keep "ab","c" apart from "a","bc".
-            digest.addData(v.isNull() ? QByteArray("\x01") : v.toString().toUtf8());
-            digest.addData(QByteArrayView("\x1f"));
-        }
-        digest.addData(QByteArrayView("\x1e"));
-    }
-    return digest.result();
-}
-
 QByteArray storedVersion(db::Connection& db, const char* header, const char* lines, const QString& lineColumns,
                          const QString& number)
 {
@@ -142,7 +126,7 @@ QByteArray storedVersion(db::Connection& db, const char* header, const char* lin
     auto l =
         db.query(QStringLiteral("SELECT %2 FROM %1 WHERE tMemo = :m ORDER BY rowid").arg(QString::fromLatin1(lines), lineColumns),
                  {{":m", number}});
-    return rowsDigest(h) + rowsDigest(l);
+    return db::rowsDigest(h) + db::rowsDigest(l);
 }
 
 }  // namespace trade

@@ -72,8 +72,6 @@ private:
     db::StagingOwner owner_;
 };
 
-// A digest of every value of every row a query yields, in its order.
-QByteArray rowsDigest(db::Query& rows);
 // The version of a stored document (a memo or a return) under `number`: a digest of its header
 // row and of the named columns of its lines, in the order they were written. An edit that loaded
 // one version is refused when another session has stored a different one since.

@@ -135,9 +135,10 @@ QString MemoStore::saveNew(const MemoHeader& h)
     checkParty(h.party);
     checkStaged();
     const SerialPieces pieces = checkContents(h, QString());
-    // The party's balance before this memo, as the books hold it now, is stored with it; one
-    // beyond the amount limit cannot be stored and refuses the memo with the too-large message.
-    const core::Money previousDue = accounts::AccountBalances(db_).partyBalance(h.party);
+    // The party's balance before this memo, as the books hold it now and the window shows it, is
+    // stored with it; one beyond the amount limit cannot be stored and refuses the memo with the
+    // too-large message.
+    const core::Money previousDue = accounts::AccountBalances(db_).shownBalance(h.party);
     // The balances the memo changes: its party's and the paying account's.
     const accounts::BalanceLimit limit(db_, {h.party, h.payAccount});
     const QString number = db::DocumentNumber::next(db_, kind_.numbers, QString(kind_.letter), date);

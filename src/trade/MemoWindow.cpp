@@ -571,7 +571,7 @@ void MemoWindow::showPartyFigures()
         },
         {lblTotalInvoice, lblTotalSale, lblTotalDis, lblTotalPaid});
     // The account's one balance, the figure the voucher windows show for it.
-    beyondLimit([&] { lblTotBal->setText(accounts::AccountBalances(state().db()).partyBalance(code).toPlainString()); },
+    beyondLimit([&] { lblTotBal->setText(accounts::AccountBalances(state().db()).shownBalance(code).toPlainString()); },
                 {lblTotBal});
 }
 

@@ -120,6 +120,7 @@ void balances(db::Connection& c)
         rules.partyBalance(code(BusySupplier), o);
         rules.cashBankBalance(code(BusyAccount), o);
     }
+    for (const char* account : {BusyCustomer, BusyAccount}) rules.shownBalance(code(account));
 }
 
 // --- vouchers: the cash-book voucher windows ----------------------------------------------------------
@@ -147,10 +148,10 @@ void voucherWindows(db::Connection& c)
     e.projectCode = code(Project);
     e.amountText = QStringLiteral("125.50");
     const QString stored = store.store(receipt, e);
-    store.load(stored);
+    const auto loaded = store.load(stored);
     e.cheque = true;
     e.issueDate = e.date;
-    store.remove(store.store(receipt, e, stored));
+    store.remove(*store.load(store.store(receipt, e, loaded)));
 }
 
 void documentNumbers(db::Connection& c)
