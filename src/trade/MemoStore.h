@@ -79,8 +79,8 @@ public:
     // account of the kind, the session has no staged line, a figure is beyond the storable range or
     // the date's serials are used up. Refused as well, checked inside the transaction on the rows
     // as they stand: a line of an item the catalogue does not hold or that no line entry makes
-    // (checkStagedLines: a quantity of 0, a figure below zero, an amount other than quantity times
-    // rate, a serial piece of a quantity other than 1); a commission or VAT below zero, a
+    // (checkStagedLines: a quantity of 0, a figure below zero, a serial piece of a quantity
+    // other than 1); a commission or VAT below zero, a
     // commission above the bill, a commission or VAT that its percentage (when set) does not give,
     // exactly or rounded to whole units; a header whose bill is not the sum of the lines, whose
     // total is not bill - commission + VAT (whole or rounded to whole units) or whose balance is

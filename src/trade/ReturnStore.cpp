@@ -3,6 +3,7 @@
 #include "accounts/AccountBalances.h"
 #include "core/DateText.h"
 #include "core/Error.h"
+#include "core/TextHelpers.h"
 #include "db/Connection.h"
 #include "db/SqlText.h"
 #include "db/Tables.h"
@@ -23,9 +24,9 @@ namespace {
 
 QString name(const char* table) { return QString::fromLatin1(table); }
 
-// SQL: the memo's rate (the memo bound as :m) for a return line of `item` described as
-// `description`.
-QString memoRate(const ReturnKind& kind, const QString& item, const QString& description)
+// SQL: the memo's rate (the memo bound as :m) for a return line of `item` whose description has
+// the key `descriptionKey` (a key column, or a key the program computed and bound).
+QString memoRate(const ReturnKind& kind, const QString& item, const QString& descriptionKey)
 {
     // The rate of the memo's line of the piece the description names; else the highest rate of
     // the memo's lines of the item.
@@ -35,7 +36,7 @@ QString memoRate(const ReturnKind& kind, const QString& item, const QString& des
         .arg(rate.arg(lines, item,
                       QStringLiteral(" AND %1 AND %2 = %3")
                           .arg(SerialPieces::namesAPiece(QStringLiteral("l.tDesc")), db::sql::nameKey(QStringLiteral("l.tDesc")),
-                               db::sql::nameKey(description))),
+                               descriptionKey)),
              rate.arg(lines, item, QString()));
 }
 
@@ -66,7 +67,7 @@ void returnWithinMemo(db::Connection& db, const ReturnKind& kind, const char* re
     auto rates =
         db.query(QStringLiteral("SELECT s.tItemName, s.tPRate, %2 AS memoRate FROM %1 AS s "
                                 "WHERE %3 AND s.tMemo = :m AND s.tPRate > %2")
-                     .arg(name(returnLines), memoRate(kind, QStringLiteral("s.tItemCode"), QStringLiteral("s.tDesc")), where),
+                     .arg(name(returnLines), memoRate(kind, QStringLiteral("s.tItemCode"), db::sql::nameKey(QStringLiteral("s.tDesc"))), where),
                  binds);
     if (rates.next())
         throw core::Error(ReturnStore::rateAbove(rates.money("tPRate"), rates.money("memoRate"), rates.text("tItemName")));
@@ -77,7 +78,8 @@ void returnWithinMemo(db::Connection& db, const ReturnKind& kind, const char* re
 // the profit per unit.
 QString lineColumns(const ReturnKind& kind)
 {
-    return QStringLiteral("dDate, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, nAmount%1, nVouPost")
+    return QStringLiteral(
+               "dDate, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tDescKey, tPRate, nAmount%1, nVouPost")
         .arg(kind.profit ? QStringLiteral(", extNUM1") : QString());
 }
 
@@ -162,10 +164,9 @@ Money ReturnMemos::lineProfit(const QString& memo, const QString& item) const
 QString ReturnMemos::categoryUnit(const QString& category) const
 {
     return db_
-        .scalar(
-            QStringLiteral("SELECT tuNit FROM %1 WHERE %2 = %3 ORDER BY tGroupCode LIMIT 1")
-                .arg(name(t::ItemGroup), db::sql::nameKey(QStringLiteral("tGroupName")), db::sql::nameKey(QStringLiteral(":n"))),
-            {{":n", category}})
+        .scalar(QStringLiteral("SELECT tuNit FROM %1 WHERE %2 = :n ORDER BY tGroupCode LIMIT 1")
+                    .arg(name(t::ItemGroup), db::sql::nameKey(QStringLiteral("tGroupName"))),
+                {{":n", core::nameKey(category)}})
         .toString();
 }
 
@@ -182,14 +183,17 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
     checkStorable(line.amount, QStringLiteral("The amount"));
     checkStorable(line.profit, QStringLiteral("The profit per unit"));
     if (line.quantity.isZero()) throw core::Error(QString::fromLatin1(returns::NoQuantity));
+    core::checkWholeText(line.description, QStringLiteral("Description"));
 
-    const QString description = line.description.trimmed().isEmpty() ? QStringLiteral("N/A") : line.description.trimmed();
+    // The description names a piece when it holds a serial: kept as names are.
+    const QString typed = core::nameText(line.description);
+    const QString description = typed.isEmpty() ? QStringLiteral("N/A") : typed;
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     checkLineToStage(db_, {line.itemCode, description, line.quantity, line.rate, line.amount}, SerialRule::Description);
     const QString sum = QStringLiteral("(SELECT SUM(%3) FROM %1 WHERE tMemo = :m AND tItemCode = :i%2)");
     const QString mine = QStringLiteral(" AND ") + owner_.where();
     db::Binds binds = owner_.binds();
-    binds += db::Binds{{":m", line.memo}, {":i", line.itemCode}, {":d", description}};
+    binds += db::Binds{{":m", line.memo}, {":i", line.itemCode}, {":d", description}, {":dk", core::nameKey(description)}};
     auto q =
         db_.query(QStringLiteral("SELECT %1 AS sold, %2 AS staged, %3 AS returned, %4 AS charged, %5 AS credited, "
                                  "%6 AS creditedBefore, %7 AS memoRate, (SELECT COUNT(*) FROM %8 WHERE tMemo = :m) AS returns")
@@ -199,7 +203,7 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
                            sum.arg(name(kind_.memo.lines), QString(), QStringLiteral("nAmount")),
                            sum.arg(name(kind_.staging), mine, QStringLiteral("nAmount")),
                            sum.arg(name(kind_.lines), QString(), QStringLiteral("nAmount")),
-                           memoRate(kind_, QStringLiteral(":i"), QStringLiteral(":d")), name(kind_.header)),
+                           memoRate(kind_, QStringLiteral(":i"), QStringLiteral(":dk")), name(kind_.header)),
                   binds);
     q.next();
     const bool storedReturn = q.integer("returns") > 0;
@@ -217,8 +221,9 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
     if (q.money("charged") < credited) throw core::Error(ReturnStore::creditAbove(credited, q.money("charged"), line.itemName));
     // A piece the line names is one the memo holds, named once.
     SerialPieces::checkReturnedPieces(db_, kind_.memo, line.memo,
-                                      QStringLiteral("SELECT tItemCode, tDesc, tQuantity FROM %1 WHERE tMemo = :m%2 "
-                                                     "UNION ALL SELECT :i AS tItemCode, :d AS tDesc, :q AS tQuantity")
+                                      QStringLiteral("SELECT tItemCode, tDesc, tDescKey, tQuantity FROM %1 WHERE tMemo = :m%2 "
+                                                     "UNION ALL SELECT :i AS tItemCode, :d AS tDesc, :dk AS tDescKey, "
+                                                     ":q AS tQuantity")
                                           .arg(name(kind_.staging), mine),
                                       binds + db::Binds{{":q", line.quantity.toVariant()}});
 
@@ -299,14 +304,15 @@ ReturnedGoods::ReturnedGoods(db::Connection& db, const MemoKind& kind, const QSt
     : db_(db), kind_(ReturnKind::of(kind)), memo_(memo)
 {
     const QString lines = name(kind.lines);
-    auto q = db_.query(QStringLiteral("SELECT l.tItemCode, MIN(l.tDesc) AS tDesc, COALESCE((SELECT i.tItemName FROM %5 AS i "
-                                      "WHERE i.tItemCode = l.tItemCode), MIN(l.tItemName)) AS itemName, MIN(l.tuNit) AS unit "
-                                      "FROM %1 AS l WHERE l.tMemo = :m AND %2 AND %3 GROUP BY l.tItemCode, %4")
-                           .arg(lines, SerialPieces::namesAPiece(QStringLiteral("l.tDesc")),
-                                SerialPieces::takenBack(kind.lines, kind_.lines), db::sql::nameKey(QStringLiteral("l.tDesc")),
-                                name(t::Item)),
-                       {{":m", memo}});
-    while (q.next()) pieces_.push_back({q.text("tItemCode"), q.text("tDesc"), q.text("itemName"), q.text("unit")});
+    auto q = db_.query(
+        QStringLiteral("SELECT l.tItemCode, %4 AS tDescKey, MIN(l.tDesc) AS tDesc, COALESCE((SELECT i.tItemName "
+                       "FROM %5 AS i WHERE i.tItemCode = l.tItemCode), MIN(l.tItemName)) AS itemName, "
+                       "MIN(l.tuNit) AS unit FROM %1 AS l WHERE l.tMemo = :m AND %2 AND %3 GROUP BY l.tItemCode, %4")
+            .arg(lines, SerialPieces::namesAPiece(QStringLiteral("l.tDesc")), SerialPieces::takenBack(kind.lines, kind_.lines),
+                 db::sql::nameKey(QStringLiteral("l.tDesc")), name(t::Item)),
+        {{":m", memo}});
+    while (q.next())
+        pieces_.push_back({q.text("tItemCode"), q.text("tDesc"), q.text("tDescKey"), q.text("itemName"), q.text("unit")});
 }
 
 void ReturnedGoods::check() const
@@ -314,10 +320,10 @@ void ReturnedGoods::check() const
     returnWithinMemo(db_, kind_, kind_.lines, QStringLiteral("1 = 1"), {{":m", memo_}});
     for (const Piece& p : pieces_) {
         const bool kept =
-            db_.exists(QStringLiteral("SELECT 1 FROM %1 AS l WHERE l.tMemo = :m AND l.tItemCode = :i AND %2 = %3 AND %4")
+            db_.exists(QStringLiteral("SELECT 1 FROM %1 AS l WHERE l.tMemo = :m AND l.tItemCode = :i AND %2 = :d AND %3")
                            .arg(name(kind_.memo.lines), db::sql::nameKey(QStringLiteral("l.tDesc")),
-                                db::sql::nameKey(QStringLiteral(":d")), SerialPieces::takenBack(kind_.memo.lines, kind_.lines)),
-                       {{":m", memo_}, {":i", p.item}, {":d", p.serial}});
+                                SerialPieces::takenBack(kind_.memo.lines, kind_.lines)),
+                       {{":m", memo_}, {":i", p.item}, {":d", p.key}});
         if (!kept)
             throw core::Error(ReturnStore::overLimit(Money::fromUnits(1), p.unit, p.name + QStringLiteral(" ") + p.serial));
     }
@@ -394,7 +400,7 @@ void ReturnStore::checkWithinTheMemo(const QString& memo) const
     binds.append({":m", memo});
     returnWithinMemo(db_, kind_, kind_.staging, owner_.where(QStringLiteral("s")), binds);
     SerialPieces::checkReturnedPieces(db_, kind_.memo, memo,
-                                      QStringLiteral("SELECT tItemCode, tDesc, tQuantity FROM %1 WHERE %2 AND tMemo = :m")
+                                      QStringLiteral("SELECT tItemCode, tDesc, tDescKey, tQuantity FROM %1 WHERE %2 AND tMemo = :m")
                                           .arg(name(kind_.staging), owner_.where()),
                                       owner_.binds());
 }
@@ -423,6 +429,8 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
     checkStorable(h.received, QStringLiteral("The received amount"));
     // The discount and received boxes take no minus sign.
     if (h.discount.isNegative() || h.received.isNegative()) throw core::Error(QString::fromLatin1(NumericRefusal));
+    core::checkWholeTexts(
+        {{QStringLiteral("Page Number"), h.pageNo}, {QStringLiteral("Note"), h.note}, {QStringLiteral("Mobile"), h.walkInName}});
 
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     const bool exists = stored(h.memo);

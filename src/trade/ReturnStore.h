@@ -123,8 +123,7 @@ public:
     };
     // Stages a line, or refuses it: a line of no quantity (core::Error, returns::NoQuantity), one
     // that takes the session's total past what a company file holds (core::Error, the too-large
-    // message), one that no line entry makes (checkLineFigures: an amount other than quantity times
-    // rate, a figure below zero), one at a rate above the memo's for it or that, with what the
+    // message), one that no line entry makes (checkLineFigures: a figure below zero), one at a rate above the memo's for it or that, with what the
     // return already credits for the item, credits more than the memo charged for it (core::Error,
     // ReturnStore::rateAbove, ReturnStore::creditAbove), one naming a piece the memo does not hold,
     // or holds on another line of the return, or of a quantity other than 1 (core::Error,
@@ -169,7 +168,7 @@ public:
 
 private:
     struct Piece {
-        QString item, serial, name, unit;
+        QString item, serial, key, name, unit;
     };
     db::Connection& db_;
     const ReturnKind& kind_;

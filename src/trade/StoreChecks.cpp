@@ -1,6 +1,7 @@
 #include "trade/StoreChecks.h"
 
 #include "core/Error.h"
+#include "core/TextHelpers.h"
 #include "db/Tables.h"
 #include "db/ValueSets.h"
 #include "trade/SerialPieces.h"
@@ -34,25 +35,19 @@ void checkLine(const db::Query& q, const LineFigures& l, SerialRule rule)
 
 QString notValidItemCode(const QString& code) { return QStringLiteral(" '") + code + QStringLiteral("' is not valid Item Code"); }
 
-QString amountNotComputed(Money amount, Money quantity, Money rate)
-{
-    return QStringLiteral("The amount %1 is not the quantity %2 times the rate %3 (%4).")
-        .arg(amount.toPlainString(), quantity.toPlainString(), rate.toPlainString(), quantity.times(rate).toPlainString());
-}
-
 void checkLineFigures(Money quantity, Money rate, Money amount)
 {
     for (const Money& figure : {quantity, rate, amount})
         if (figure.isNegative()) throw core::Error(QString::fromLatin1(NumericRefusal));
     if (quantity.isZero()) throw core::Error(QString::fromLatin1(MinimumQuantity));
-    if (amount != quantity.times(rate)) throw core::Error(amountNotComputed(amount, quantity, rate));
 }
 
 void checkLineToStage(db::Connection& db, const LineFigures& line, SerialRule rule)
 {
-    auto q = db.query(QStringLiteral("SELECT %1 FROM (SELECT :stageItem AS tItemCode, :stageSerial AS tDesc) AS typed")
+    auto q = db.query(QStringLiteral("SELECT %1 FROM (SELECT :stageItem AS tItemCode, :stageSerial AS tDesc, "
+                                     ":stageSerialKey AS tDescKey) AS typed")
                           .arg(lineColumns(QStringLiteral("typed"))),
-                      {{":stageItem", line.itemCode}, {":stageSerial", line.serial}});
+                      {{":stageItem", line.itemCode}, {":stageSerial", line.serial}, {":stageSerialKey", core::nameKey(line.serial)}});
     q.next();
     checkLine(q, line, rule);
 }

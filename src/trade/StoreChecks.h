@@ -13,8 +13,6 @@ inline constexpr const char* NumericRefusal = "Invalid Input, Numeric data requi
 inline constexpr const char* MinimumQuantity = "Minimum quantity is required.";
 // The refusal of a code that no item has: " '<code>' is not valid Item Code".
 QString notValidItemCode(const QString& code);
-// The refusal of a line whose amount is not its quantity times its rate.
-QString amountNotComputed(core::Money amount, core::Money quantity, core::Money rate);
 
 // What the memo and return stores check inside their transaction before they write, on the
 // rows as they stand at that moment. Each raises core::Error with the user's text.
@@ -40,9 +38,9 @@ enum class SerialRule { OnePiece, Description };
 void checkLineToStage(db::Connection& db, const LineFigures& line, SerialRule rule);
 // The same for the staged lines of `staging` that `where` selects (on the alias `s`).
 void checkStagedLines(db::Connection& db, const char* staging, const QString& where, const db::Binds& binds, SerialRule rule);
-// The figures of a line as the line entry computes them: quantity, rate and amount not below
-// zero (NumericRefusal), a quantity above zero (MinimumQuantity), and the amount the quantity
-// times the rate (amountNotComputed).
+// The figures of a line as the line entry takes them: quantity, rate and amount not below zero
+// (NumericRefusal) and a quantity above zero (MinimumQuantity). The amount is the user's: the
+// entry proposes the quantity times the rate, and the user may type another over it.
 void checkLineFigures(core::Money quantity, core::Money rate, core::Money amount);
 // A payment account is a cash, bank or card account of the chart (the accounts the windows'
 // payment lists offer). An empty code names none and passes: a list without accounts gives one.

@@ -214,12 +214,6 @@ TEST(SaleWindow, RefusedLinesStageNothing)
     w->txtamount->setText(QStringLiteral("100000000000"));
     w->cmdSave->click();
     EXPECT_TRUE(f.messages.lastText().contains("too large")) << f.messages.lastText().toStdString();
-    // An amount typed over the one the quantity and rate give.
-    w->txtQuantity->setText(QStringLiteral("5"));
-    w->txtRate->setText(QStringLiteral("80"));
-    w->txtamount->setText(QStringLiteral("0"));
-    w->cmdSave->click();
-    EXPECT_EQ(f.messages.lastText(), "The amount 0 is not the quantity 5 times the rate 80 (400).");
     // A serial names one piece: two of them under one serial are refused.
     typeInto(w->txtCode, QStringLiteral("00100001"));
     w->txtdes->setEditText(QStringLiteral("SN-2"));
@@ -228,6 +222,17 @@ TEST(SaleWindow, RefusedLinesStageNothing)
     EXPECT_EQ(f.messages.lastText(), SerialPieces::onePiece(QStringLiteral("SN-2"), QStringLiteral("Phone")));
     EXPECT_EQ(w->txtQuantity->text(), "2");  // the line stays to be corrected
     EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
+    // An amount typed over the one the quantity and rate propose is the line's amount.
+    w->txtCode->setText(QStringLiteral("00100002"));
+    w->txtdes->setEditText(QString());
+    w->txtQuantity->setText(QStringLiteral("5"));
+    w->txtRate->setText(QStringLiteral("80"));
+    EXPECT_EQ(w->txtamount->text(), "400");
+    w->txtamount->setText(QStringLiteral("350"));
+    w->cmdSave->click();
+    EXPECT_EQ(f.db().sum(QStringLiteral("SELECT SUM(nAmount) FROM %1 WHERE tuser = 'ANNA'").arg(QString::fromLatin1(t::SaleTemp))),
+              core::Money::fromUnits(350))
+        << f.messages.lastText().toStdString();
 }
 
 // Every footer box that holds a figure takes digits and one "." only: a refused key says so and
