@@ -39,7 +39,8 @@ public:
     // focus left.
     void onLeave(QWidget* box, std::function<void(Qt::FocusReason)> action, Leaving when = Leaving::ByUser);
     void onLeave(QWidget* box, std::function<void()> action, Leaving when = Leaving::ByUser);
-    // True when a focus-out of this reason is the user leaving a box (see onLeave).
+    // True when a focus change of this reason is the user's own move, leaving a box (see onLeave)
+    // or entering one: not the focus going away or coming back with the window.
     static bool userLeft(Qt::FocusReason reason);
     // Runs an action whenever `box` receives the focus, whatever brought it there.
     void onFocus(QWidget* box, std::function<void()> action);

@@ -1,9 +1,11 @@
 #include "ui/Widgets.h"
 
+#include "ui/KeyRules.h"
 #include "ui/LengthLimit.h"
 #include "ui/Theme.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -130,6 +132,9 @@ bool FocusHighlight::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn) {
         if (look_.frameOnFocus) b->setFrame(true);
         if (look_.border) b->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid %1; }").arg(look_.border().name()));
+        // The focus coming back with the window (after a notice, another window or a popup) is not
+        // the user entering the box: the typing goes on where it stood, nothing is selected.
+        if (!KeyRules::userLeft(static_cast<QFocusEvent*>(event)->reason())) return QObject::eventFilter(watched, event);
         if (look_.select == FocusLook::Select::AtOnce) b->selectAll();
         else if (look_.select == FocusLook::Select::AfterClick) QTimer::singleShot(0, b, [b] { b->selectAll(); });
     } else if (event->type() == QEvent::FocusOut) {

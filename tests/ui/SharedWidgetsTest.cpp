@@ -252,6 +252,37 @@ TEST(FocusHighlight, EachLookMarksTheFocusedBoxAndUnmarksItOnLeaving)
     }
 }
 
+// A notice over the window (a refused key's) takes the focus away and gives it back with the
+// window: that is not the user entering the box again, so its text is not selected, and the key
+// typed after the notice goes on from where the typing stood instead of replacing the figure.
+TEST(FocusHighlight, TheFocusComingBackWithTheWindowKeepsTheTypingWhereItWas)
+{
+    ui::FocusLook atOnce;
+    atOnce.select = ui::FocusLook::Select::AtOnce;
+    for (const ui::FocusLook& look : {ui::FocusLook{}, atOnce}) {
+        for (const Qt::FocusReason back : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+            SCOPED_TRACE(int(back));
+            testing_support::AppFixture f(false);
+            ui::Form form(*f.env);
+            auto* box = new QLineEdit(&form);
+            new ui::FocusHighlight(&form, {box}, look);
+            form.show();
+            QApplication::setActiveWindow(&form);
+            box->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            QTest::keyClicks(box, QStringLiteral("1"));
+            QFocusEvent out(QEvent::FocusOut, back);
+            QApplication::sendEvent(box, &out);
+            QFocusEvent in(QEvent::FocusIn, back);
+            QApplication::sendEvent(box, &in);
+            QApplication::processEvents();
+            EXPECT_FALSE(box->hasSelectedText());
+            QTest::keyClicks(box, QStringLiteral("3"));
+            EXPECT_EQ(box->text(), "13");
+        }
+    }
+}
+
 // A box's length limit never takes part of a character: a character (an emoji, a letter with its
 // accent, a flag) that does not fit whole is not taken, typed or pasted, at the end or inside the
 // text; what fits whole is.
