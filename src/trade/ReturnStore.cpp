@@ -140,14 +140,16 @@ std::optional<Money> ReturnMemos::partyBalance(const QString& party) const
     return q.money("nBalance");
 }
 
-std::optional<Money> ReturnMemos::earlierRate(const QString& item, const QString& party) const
+std::optional<Money> ReturnMemos::earlierRate(const QString& item, const QString& party, const QString& memo) const
 {
-    auto q =
-        db_.query(QStringLiteral("SELECT tPRate FROM %1 WHERE tItemCode = :i AND tCustcode = :c ORDER BY dDate, tMemo LIMIT 1")
-                      .arg(name(kind_.memo.lines)),
-                  {{":i", item}, {":c", party}});
-    if (!q.next()) return std::nullopt;
-    return q.money("tPRate");
+    // Another memo of the party may have sold the item dearer: its rate would be refused.
+    const QVariant rate = db_.scalar(
+        QStringLiteral("SELECT COALESCE((SELECT MAX(tPRate) FROM %1 WHERE tMemo = :m AND tItemCode = :i), "
+                       "(SELECT tPRate FROM %1 WHERE tItemCode = :i AND tCustcode = :c ORDER BY dDate, tMemo LIMIT 1))")
+            .arg(name(kind_.memo.lines)),
+        {{":m", memo}, {":i", item}, {":c", party}});
+    if (!rate.isValid() || rate.isNull()) return std::nullopt;
+    return Money::fromVariant(rate);
 }
 
 Money ReturnMemos::lineProfit(const QString& memo, const QString& item) const

@@ -98,8 +98,11 @@ public:
     std::vector<MemoLine> lines(const QString& memo) const;
     // nBalance of the party's account row; none when the party has no row.
     std::optional<core::Money> partyBalance(const QString& party) const;
-    // The rate of the earliest stored memo line of the item with the party; none without one.
-    std::optional<core::Money> earlierRate(const QString& item, const QString& party) const;
+    // The rate a return line of the item proposes: the returned memo's rate for it (its highest,
+    // the most a line that names no piece may credit), so that the proposal is one the return
+    // takes; for an item the memo does not hold, the rate of the earliest stored memo line of the
+    // item with the party. None without either.
+    std::optional<core::Money> earlierRate(const QString& item, const QString& party, const QString& memo) const;
     // The profit per unit of the memo's first line of the item (0 when the memo has none).
     core::Money lineProfit(const QString& memo, const QString& item) const;
     // The unit of the category with this name; empty when there is none.

@@ -502,7 +502,7 @@ void ReturnWindow::codeChanged()
         return;
     }
     txtItem->setText(item->name);
-    const auto rate = ReturnMemos(state().db(), kind_).earlierRate(code, partyCode());
+    const auto rate = ReturnMemos(state().db(), kind_).earlierRate(code, partyCode(), txtBillNo->text());
     txtRate->setText(rate ? rate->toPlainString() : QString());
     txtQuantity->setText(QStringLiteral("1"));
     txtReordersize->setText(item->reorderSize.toPlainString());

@@ -292,7 +292,8 @@ void returnsOfBothKinds(db::Connection& c)
         const QString first = memos.memos(party, date, QString(), true).value(0);
         const auto lines = memos.lines(first);
         if (lines.empty()) throw core::Error(QStringLiteral("no memo of the busy party to return"));
-        memos.earlierRate(lines.front().itemCode, party);
+        memos.earlierRate(lines.front().itemCode, party, first);
+        memos.earlierRate(QStringLiteral("NO SUCH ITEM"), party, first);
         memos.lineProfit(first, lines.front().itemCode);
         memos.categoryUnit(QStringLiteral("CATEGORY 001"));
         trade::ReturnLine line;

@@ -239,8 +239,10 @@ TEST(ReturnRules, MemoReadsOfThePickChain)
     EXPECT_EQ(memos.lines(QStringLiteral("S240305002"))[0].profit, Money());  // no cost: 0
     EXPECT_EQ(memos.lineProfit(QStringLiteral("S240305001"), QStringLiteral("B")), Money::fromUnits(30));
     EXPECT_EQ(memos.lineProfit(QStringLiteral("S240305001"), QStringLiteral("C")), Money());
-    EXPECT_EQ(memos.earlierRate(QStringLiteral("B"), QStringLiteral("C0001")), Money::fromUnits(80));
-    EXPECT_FALSE(memos.earlierRate(QStringLiteral("B"), QStringLiteral("S0001")));
+    EXPECT_EQ(memos.earlierRate(QStringLiteral("B"), QStringLiteral("C0001"), QStringLiteral("S240305001")), Money::fromUnits(80));
+    // An item the memo does not hold: the party's earliest line of it.
+    EXPECT_EQ(memos.earlierRate(QStringLiteral("B"), QStringLiteral("C0001"), QStringLiteral("S240305002")), Money::fromUnits(80));
+    EXPECT_FALSE(memos.earlierRate(QStringLiteral("B"), QStringLiteral("S0001"), QStringLiteral("S240305003")));
     EXPECT_EQ(memos.categoryUnit(QStringLiteral("GENERAL")), QStringLiteral("box"));
     EXPECT_FALSE(memos.partyBalance(QStringLiteral("X' OR '1'='1")));
 }

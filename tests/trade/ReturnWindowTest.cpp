@@ -561,3 +561,24 @@ TEST(ReturnWindow, AfterARefusalTheMemoLinesShowTheMemoAsItNowIs)
         EXPECT_EQ(f.count(kind->lines), 0);
     }
 }
+
+// A picked memo line proposes the memo's own rate: an earlier memo of the party that sold (or
+// bought) the item dearer gives no rate that the return would then refuse.
+TEST(ReturnWindow, APickedLineProposesTheRateOfItsMemo)
+{
+    for (const ReturnKind* kind : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
+        SCOPED_TRACE(kind->windowName);
+        WindowFixture f;
+        const QString earlier = QString(kind->memo.letter) + QStringLiteral("240301001");
+        f.addMemo(*kind, earlier, ReturnFixture::partyOf(*kind), QStringLiteral("240301"));
+        f.addMemoLine(*kind, earlier, QStringLiteral("B"), 1, 95);
+        auto w = f.open(*kind);
+        w->memoLineClicked(2);  // the memo's bread, at 80
+        EXPECT_EQ(w->txtRate->text(), "80");
+        pressEnter(w->txtQuantity);
+        pressEnter(w->DTPicker1);
+        pressEnter(w->txtRate);
+        pressEnter(w->txtamount);
+        EXPECT_EQ(row(w->MSFlexGrid1, 1).value(5), "80") << f.messages.lastText().toStdString();
+    }
+}
