@@ -614,8 +614,13 @@ bool ReturnWindow::addLine()
 void ReturnWindow::showMemoAsStored()
 {
     // Another user may have changed the memo since its lines were listed: a refusal is read
-    // against the memo as it is now, and a line picked next takes what it now holds.
-    guarded([this] { fillMemoLineGrid(); });
+    // against the memo as it is now, and a line picked next takes what it now holds. A return of
+    // the memo stored meanwhile stands beside Edit ("First you have to edit this Job."); an open
+    // edit keeps the return it edits there.
+    guarded([this] {
+        fillMemoLineGrid();
+        if (!ReturnEditMode) findStoredReturn();
+    });
 }
 
 void ReturnWindow::deleteLines()

@@ -582,3 +582,32 @@ TEST(ReturnWindow, APickedLineProposesTheRateOfItsMemo)
         EXPECT_EQ(row(w->MSFlexGrid1, 1).value(5), "80") << f.messages.lastText().toStdString();
     }
 }
+
+// Another user stores a return of the memo while this window builds one: the refused Save shows
+// the memo as it now is, its stored return in the box beside Edit, and Edit takes this window's
+// lines into that return.
+TEST(ReturnWindow, AReturnStoredMeanwhileIsShownForEditAfterTheRefusal)
+{
+    WindowFixture f;
+    const ReturnKind& k = ReturnKind::sale();
+    auto w = f.open(k);
+    ASSERT_EQ(w->cboMemo->count(), 0);
+    w->memoLineClicked(2);
+    w->txtQuantity->setText(QStringLiteral("1"));
+    pressEnter(w->txtamount);
+    ASSERT_EQ(f.count(k.staging), 1);
+    f.stage(k, "B", 2, QStringLiteral("BEN"));
+    f.store(k, false, QStringLiteral("BEN"));
+
+    w->txtPaidAmount->setText(QStringLiteral("0"));
+    w->cmdSSAve->click();
+    EXPECT_EQ(f.messages.lastText(), returns::EditFirst);
+    EXPECT_EQ(w->cboMemo->currentText(), ReturnFixture::memoOf(k));
+    ASSERT_TRUE(w->cmdEdit->isEnabled());
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdEdit->click();
+    w->cmdSSAve->click();
+    EXPECT_FALSE(w->ReturnEditMode) << f.messages.lastText().toStdString();
+    EXPECT_EQ(f.db().sum(QStringLiteral("SELECT SUM(tQuantity) FROM %1").arg(QString::fromLatin1(k.lines))),
+              Money::fromUnits(3));
+}
