@@ -60,9 +60,12 @@ FileBeside::FileBeside(const QString& companyPath, const QString& path, Opening 
     }
 
     struct stat own;
-    if (::fstat(fd_, &own) != 0 || !S_ISREG(own.st_mode)) {
+    if (::fstat(fd_, &own) != 0 || !S_ISREG(own.st_mode) || own.st_nlink > 1) {
         error_ = errno;
-        refusal_ = Refusal::NotRegular;
+        // A plain file with a second name is a hard link: what is written here would change the
+        // file of that other name (the company file itself, perhaps). A file removed since it was
+        // opened has no name left; the callers that care ask stillInPlace().
+        refusal_ = S_ISREG(own.st_mode) && own.st_nlink > 1 ? Refusal::Link : Refusal::NotRegular;
         ::close(fd_);
         fd_ = -1;
         return;

@@ -241,11 +241,16 @@ TEST(WritersTurn, AWriterStoppedWhileTakingItsTicketHoldsNobodyPastTheCeiling)
 // alive; and the file a link points at keeps its bytes.
 TEST(WritersTurn, FilesBesideTheCompanyFileAreUsedOnlyWhenPlain)
 {
-    enum class Kind { LinkToText, LinkToCompany, Folder, Pipe };
+    enum class Kind { LinkToText, LinkToCompany, HardLinkToText, HardLinkToCompany, Folder, Pipe };
     const std::pair<Kind, const char*> kinds[] = {{Kind::LinkToText, "a link to a text file"},
                                                   {Kind::LinkToCompany, "a link to the company file"},
+                                                  {Kind::HardLinkToText, "a second name of a text file"},
+                                                  {Kind::HardLinkToCompany, "a second name of the company file"},
                                                   {Kind::Folder, "a folder"},
                                                   {Kind::Pipe, "a pipe"}};
+    const auto hardLink = [](const QString& target, const QString& path) {
+        return ::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+    };
     const auto bytes = [](const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -265,6 +270,8 @@ TEST(WritersTurn, FilesBesideTheCompanyFileAreUsedOnlyWhenPlain)
             switch (kind) {
             case Kind::LinkToText: ASSERT_TRUE(QFile::link(text, path)); break;
             case Kind::LinkToCompany: ASSERT_TRUE(QFile::link(f.companyPath, path)); break;
+            case Kind::HardLinkToText: ASSERT_TRUE(hardLink(text, path)); break;
+            case Kind::HardLinkToCompany: ASSERT_TRUE(hardLink(f.companyPath, path)); break;
             case Kind::Folder: ASSERT_TRUE(QDir().mkdir(path)); break;
             case Kind::Pipe: ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
             }
