@@ -234,6 +234,37 @@ TEST(WritersTurn, AWriterStoppedWhileTakingItsTicketHoldsNobodyPastTheCeiling)
     }
 }
 
+// A turn file removed while programs run (a clean-up of the shared folder) is not kept open
+// by those that used it: each writer takes its next ticket in the file that the name names now,
+// behind a writer that made it anew, and one that finds something else there is refused as any
+// writer is.
+TEST(WritersTurn, ATurnFileRemovedMeanwhileIsLeftForTheOneItsNameNames)
+{
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "a pipe in its place" : "made anew by another writer");
+        VoucherFixture f;
+        const QString path = db::WriterTurn::turnPath(f.companyPath);
+        db::WriterTurn mine(f.companyPath);
+        ASSERT_TRUE(mine.take([] { return true; }));
+        mine.release();
+        ASSERT_TRUE(QFile::remove(path));
+        db::WriterTurn other(f.companyPath);
+        if (pipe) ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else ASSERT_TRUE(other.take([] { return true; }));
+
+        int polls = 0;
+        try {
+            EXPECT_FALSE(mine.take([&] { return ++polls < 5; })) << "the ticket was taken in the removed file";
+            EXPECT_FALSE(pipe);
+            EXPECT_EQ(polls, 5);
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(pipe) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(path)) << e.text().toStdString();
+        }
+        EXPECT_FALSE(mine.held());
+    }
+}
+
 // Whatever else bears the name of a file the program keeps beside the company file (a link to a
 // text file or to the company file itself, a folder, a pipe) is never followed, read or written:
 // every writer, a report fill's transaction that writes nothing included, is refused with a
