@@ -2,7 +2,9 @@
 
 #include "core/PasswordHash.h"
 #include "core/StaleFiles.h"
+#include "core/TextHelpers.h"
 #include "db/FilesBeside.h"
+#include "db/NameKeys.h"
 #include "db/Schema.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
@@ -584,6 +586,12 @@ Query Connection::query(const QString& sql, const Binds& binds)
     if (!db_.isOpen()) throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
     if (inTick_ || inWait_)
         throw DbError(QStringLiteral("The company file is busy with another piece of work. Try again in a moment."));
+    // A text that is not valid Unicode would be written as bytes that are not UTF-8, which other
+    // programs cannot read and this one reads back as another text: no statement takes one. The
+    // stores refuse such a text first, naming its box (core::checkWholeText).
+    for (const auto& [name, value] : binds)
+        if (value.typeId() == QMetaType::QString && !core::isWholeText(value.toString()))
+            throw DbError(QStringLiteral("A text holds half of a character and cannot be used. Nothing was changed."));
     if (observer_) observer_(sql, binds);
     // A wait left over by the stepping of an earlier statement is over.
     lockWaitOver();
@@ -638,8 +646,10 @@ void Connection::upsert(const char* table, const Row& key, const Row& values)
     t.commit();
 }
 
-void Connection::insert(const char* table, const Row& values)
+void Connection::insert(const char* table, const Row& row)
 {
+    // A name is written with its key.
+    const Row values = NameKeys::withKeys(table, row);
     QStringList columns, marks;
     Binds binds;
     for (int i = 0; i < values.size(); ++i) {
@@ -652,8 +662,9 @@ void Connection::insert(const char* table, const Row& values)
     exec(sql, binds);
 }
 
-int Connection::update(const char* table, const Row& key, const Row& values)
+int Connection::update(const char* table, const Row& key, const Row& row)
 {
+    const Row values = NameKeys::withKeys(table, row);
     Binds binds;
     QStringList sets;
     for (int i = 0; i < values.size(); ++i) {

@@ -150,6 +150,10 @@ public:
     // True when the statement yields at least one row.
     bool exists(const QString& sql, const Binds& binds = {});
 
+    // insert, update and upsert write a name (a serial, a category or unit name) with its key
+    // (db/NameKeys.h) unless the row writes that key itself. Every statement refuses a bound text
+    // that is not valid Unicode (core::isWholeText) with DbError.
+    //
     // The look-up-add-or-overwrite save: updates the row with this key, or adds it when there is
     // none. Columns not named keep their stored value (or the table's default on a new row).
     void upsert(const char* table, const Row& key, const Row& values);

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "shell/CompanySettings.h"
 #include "shell/MenuTree.h"
+#include "ui/LengthLimit.h"
 #include "ui/Theme.h"
 #include "ui/Widgets.h"
 
@@ -183,7 +184,7 @@ void b00frmInformation::CompanyLoad()
     QString vat = row->nVat.toPlainString();
     if (vat.startsWith(QStringLiteral("0."))) vat.remove(0, 1);
     else if (vat.startsWith(QStringLiteral("-0."))) vat.remove(1, 1);
-    txtVat->setMaxLength(std::max(2, static_cast<int>(vat.size())));
+    ui::limitLength(txtVat, std::max(2, static_cast<int>(vat.size())));
     txtVat->setText(vat);
     txtVATreg->setText(row->tVatReg);
     txtPOSft->setText(row->tPOSft);

@@ -1,6 +1,7 @@
 #include "shell/CompanySettings.h"
 
 #include "core/Error.h"
+#include "core/TextHelpers.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
@@ -37,6 +38,17 @@ std::optional<CompanyRow> CompanySettings::load()
 
 bool CompanySettings::save(const CompanyRow& row)
 {
+    // The texts typed, each named by its box's caption in the company details window.
+    core::checkWholeTexts({{QStringLiteral("Company Name"), row.tName},
+                           {QStringLiteral("Office Address"), row.Address1},
+                           {QStringLiteral("Website"), row.Address2},
+                           {QStringLiteral("Contact Person"), row.tref},
+                           {QStringLiteral("Telephone"), row.tTel},
+                           {QStringLiteral("Fax"), row.tFax},
+                           {QStringLiteral("E-mail No."), row.tEmail},
+                           {QStringLiteral("Business Slogan"), row.tcomm},
+                           {QStringLiteral("VAT reg. No."), row.tVatReg},
+                           {QStringLiteral("POS Printer Note"), row.tPOSft}});
     // Text columns never hold an empty text: an empty box is stored as "-".
     CompanyRow r = row;
     r.tName = row.tName.isNull() ? QStringLiteral("") : row.tName;

@@ -1,5 +1,6 @@
 #include "trade/MemoStaging.h"
 
+#include "core/TextHelpers.h"
 #include "db/Connection.h"
 #include "db/SqlText.h"
 #include "db/Transaction.h"
@@ -53,8 +54,9 @@ qint64 MemoStaging::stage(StagedLine line, const QString& serialAsTyped)
     checkStorable(line.rate, QStringLiteral("The rate"));
     checkStorable(line.amount, QStringLiteral("The amount"));
     checkStorable(line.cost, QStringLiteral("The purchase price"));
-    // A serial is kept without the blanks around it, in the letters typed.
-    const QString serial = serialAsTyped.trimmed();
+    core::checkWholeTexts({{QStringLiteral("Serial No"), serialAsTyped}, {QStringLiteral("Description"), line.warranty}});
+    // A serial is kept without the blanks and invisible characters around it, in the letters typed.
+    const QString serial = core::nameText(serialAsTyped);
     line.serial = serial.isEmpty() ? QStringLiteral("-") : serial;
     if (line.warranty.isEmpty()) line.warranty = QStringLiteral("-");
 
@@ -79,13 +81,13 @@ qint64 MemoStaging::stage(StagedLine line, const QString& serialAsTyped)
     SerialPieces::checkLineToStage(db_, kind_, line.itemCode, line.serial, line.date,
                                    line.memo == QLatin1String("NIL") ? QString() : line.memo);
     db::Binds binds = owner_.binds();
-    binds += db::Binds{{":i", line.itemCode}, {":d", serial}};
+    binds += db::Binds{{":i", line.itemCode}, {":d", core::nameKey(serial)}};
     // An empty serial never matches: each line without one is a line of its own.
-    const QVariant found =
-        serial.isEmpty() ? QVariant()
-                         : db_.scalar(sql("SELECT MIN(extNUM1) FROM %1 WHERE %2 AND tItemCode = :i AND %3 = %4")
-                                          .arg(db::sql::nameKey(QStringLiteral("tDesc")), db::sql::nameKey(QStringLiteral(":d"))),
-                                      binds);
+    const QVariant found = serial.isEmpty()
+                               ? QVariant()
+                               : db_.scalar(sql("SELECT MIN(extNUM1) FROM %1 WHERE %2 AND tItemCode = :i AND %3 = :d")
+                                                .arg(db::sql::nameKey(QStringLiteral("tDesc"))),
+                                            binds);
     qint64 id = 0;
     if (found.isNull()) {
         db_.insert(kind_.staging, values);
@@ -104,9 +106,8 @@ qint64 MemoStaging::stage(StagedLine line, const QString& serialAsTyped)
 int MemoStaging::remove(const QString& itemCode, const QString& serialText)
 {
     db::Binds binds = owner_.binds();
-    binds += db::Binds{{":i", itemCode}, {":d", serialText}};
-    return db_.exec(sql("DELETE FROM %1 WHERE %2 AND tItemCode = :i AND %3 = %4")
-                        .arg(db::sql::nameKey(QStringLiteral("tDesc")), db::sql::nameKey(QStringLiteral(":d"))),
+    binds += db::Binds{{":i", itemCode}, {":d", core::nameKey(serialText)}};
+    return db_.exec(sql("DELETE FROM %1 WHERE %2 AND tItemCode = :i AND %3 = :d").arg(db::sql::nameKey(QStringLiteral("tDesc"))),
                     binds);
 }
 

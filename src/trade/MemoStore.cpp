@@ -3,6 +3,7 @@
 #include "accounts/AccountBalances.h"
 #include "core/DateText.h"
 #include "core/Error.h"
+#include "core/TextHelpers.h"
 #include "db/Connection.h"
 #include "db/DocumentNumber.h"
 #include "db/SqlText.h"
@@ -31,7 +32,7 @@ namespace {
 
 QString table(const char* name) { return QString::fromLatin1(name); }
 
-// A serial as pieces are compared (SerialPieces).
+// A serial's key, as pieces are compared (SerialPieces).
 using db::sql::nameKey;
 
 }  // namespace
@@ -82,6 +83,11 @@ void MemoStore::checkFigures(const MemoHeader& h) const
         {h.balance, "The bill balance"},
     };
     for (const auto& [value, what] : figures) checkStorable(value, QString::fromLatin1(what));
+    // The texts typed, each named by its box's caption in the memo windows.
+    core::checkWholeTexts({{QStringLiteral("Note"), h.note},
+                           {QStringLiteral("Chalan"), h.challan},
+                           {QStringLiteral("Memo No"), h.reference},
+                           {QStringLiteral("Mobile"), h.walkInName}});
 }
 
 QString MemoStore::staged(const char* text) const { return QString::fromLatin1(text).arg(table(kind_.staging), owner_.where()); }
@@ -195,9 +201,9 @@ MemoHeader MemoStore::loadForEdit(const QString& number)
     db::Binds binds = owner_.binds();
     binds.append({":m", number});
     db_.exec(QStringLiteral("INSERT INTO %1 (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
-                            "tPRate, nAmount%3, nVouPost, tuser, tSession) "
-                            "SELECT dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
-                            "nAmount%3, nVouPost, :stagingUser, :stagingSession FROM %2 WHERE tMemo = :m")
+                            "tDescKey, tPRate, nAmount%3, nVouPost, tuser, tSession) "
+                            "SELECT dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tDescKey, "
+                            "tPRate, nAmount%3, nVouPost, :stagingUser, :stagingSession FROM %2 WHERE tMemo = :m")
                  .arg(table(kind_.staging), table(kind_.lines), cost),
              binds);
 
@@ -352,8 +358,8 @@ void MemoStore::moveLines(const QString& number, const QString& date)
     db::Binds binds = owner_.binds();
     binds += db::Binds{{":d", date}, {":m", number}};
     db_.exec(QStringLiteral("INSERT INTO %1 (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, "
-                            "tDesc, tPRate, nAmount%3, nVouPost, tuser) "
-                            "SELECT :d, :m, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
+                            "tDesc, tDescKey, tPRate, nAmount%3, nVouPost, tuser) "
+                            "SELECT :d, :m, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tDescKey, tPRate, "
                             "nAmount%3, nVouPost, tuser FROM %2 WHERE %4 ORDER BY extNUM1")
                  .arg(QString::fromLatin1(kind_.lines), QString::fromLatin1(kind_.staging), cost, owner_.where()),
              binds);

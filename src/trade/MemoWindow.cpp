@@ -1098,10 +1098,9 @@ void MemoWindow::printChosenMemo()
 
 QVariant MemoWindow::memoOfSerial(const QString& serial)
 {
-    return state().db().scalar(QStringLiteral("SELECT MAX(tMemo) FROM %1 WHERE %2 = %3")
-                                   .arg(QString::fromLatin1(traits_.kind.lines), db::sql::nameKey(QStringLiteral("tDesc")),
-                                        db::sql::nameKey(QStringLiteral(":s"))),
-                               {{":s", serial}});
+    return state().db().scalar(QStringLiteral("SELECT MAX(tMemo) FROM %1 WHERE %2 = :s")
+                                   .arg(QString::fromLatin1(traits_.kind.lines), db::sql::nameKey(QStringLiteral("tDesc"))),
+                               {{":s", core::nameKey(serial)}});
 }
 
 void MemoWindow::searchSerial()

@@ -3,6 +3,7 @@
 #include "accounts/AccountBalances.h"
 #include "core/DateText.h"
 #include "core/Error.h"
+#include "core/TextHelpers.h"
 #include "db/Connection.h"
 #include "db/SqlText.h"
 #include "db/Tables.h"
@@ -46,7 +47,8 @@ void returnWithinMemo(db::Connection& db, const char* returnLines, const char* m
 // the profit per unit.
 QString lineColumns(const ReturnKind& kind)
 {
-    return QStringLiteral("dDate, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, nAmount%1, nVouPost")
+    return QStringLiteral(
+               "dDate, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tDescKey, tPRate, nAmount%1, nVouPost")
         .arg(kind.profit ? QStringLiteral(", extNUM1") : QString());
 }
 
@@ -131,10 +133,9 @@ Money ReturnMemos::lineProfit(const QString& memo, const QString& item) const
 QString ReturnMemos::categoryUnit(const QString& category) const
 {
     return db_
-        .scalar(
-            QStringLiteral("SELECT tuNit FROM %1 WHERE %2 = %3 ORDER BY tGroupCode LIMIT 1")
-                .arg(name(t::ItemGroup), db::sql::nameKey(QStringLiteral("tGroupName")), db::sql::nameKey(QStringLiteral(":n"))),
-            {{":n", category}})
+        .scalar(QStringLiteral("SELECT tuNit FROM %1 WHERE %2 = :n ORDER BY tGroupCode LIMIT 1")
+                    .arg(name(t::ItemGroup), db::sql::nameKey(QStringLiteral("tGroupName"))),
+                {{":n", core::nameKey(category)}})
         .toString();
 }
 
@@ -151,6 +152,7 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
     checkStorable(line.amount, QStringLiteral("The amount"));
     checkStorable(line.profit, QStringLiteral("The profit per unit"));
     if (line.quantity.isZero()) throw core::Error(QString::fromLatin1(returns::NoQuantity));
+    core::checkWholeText(line.description, QStringLiteral("Description"));
 
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     checkLineToStage(db_, line.itemCode, line.quantity, line.rate, line.amount);
@@ -171,12 +173,14 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
     if (!editing) used += q.money("returned");
     if (q.money("sold") < used) return {Outcome::OverLimit, used};
 
+    // The description names a piece when it holds a serial: kept as names are.
+    const QString description = core::nameText(line.description);
     db::Row row{{"tMemo", line.memo},
                 {"tCustcode", line.party},
                 {"dDate", line.date},
                 {"tItemCode", line.itemCode},
                 {"tItemName", line.itemName},
-                {"tDesc", line.description.trimmed().isEmpty() ? QStringLiteral("N/A") : line.description.trimmed()},
+                {"tDesc", description.isEmpty() ? QStringLiteral("N/A") : description},
                 {"tuNit", line.unit},
                 {"tQuantity", line.quantity.toVariant()},
                 {"tProID", line.project},
@@ -248,14 +252,15 @@ ReturnedGoods::ReturnedGoods(db::Connection& db, const MemoKind& kind, const QSt
     : db_(db), kind_(ReturnKind::of(kind)), memo_(memo)
 {
     const QString lines = name(kind.lines);
-    auto q = db_.query(QStringLiteral("SELECT l.tItemCode, MIN(l.tDesc) AS tDesc, COALESCE((SELECT i.tItemName FROM %5 AS i "
-                                      "WHERE i.tItemCode = l.tItemCode), MIN(l.tItemName)) AS itemName, MIN(l.tuNit) AS unit "
-                                      "FROM %1 AS l WHERE l.tMemo = :m AND %2 AND %3 GROUP BY l.tItemCode, %4")
-                           .arg(lines, SerialPieces::namesAPiece(QStringLiteral("l.tDesc")),
-                                SerialPieces::takenBack(kind.lines, kind_.lines), db::sql::nameKey(QStringLiteral("l.tDesc")),
-                                name(t::Item)),
-                       {{":m", memo}});
-    while (q.next()) pieces_.push_back({q.text("tItemCode"), q.text("tDesc"), q.text("itemName"), q.text("unit")});
+    auto q = db_.query(
+        QStringLiteral("SELECT l.tItemCode, %4 AS tDescKey, MIN(l.tDesc) AS tDesc, COALESCE((SELECT i.tItemName "
+                       "FROM %5 AS i WHERE i.tItemCode = l.tItemCode), MIN(l.tItemName)) AS itemName, "
+                       "MIN(l.tuNit) AS unit FROM %1 AS l WHERE l.tMemo = :m AND %2 AND %3 GROUP BY l.tItemCode, %4")
+            .arg(lines, SerialPieces::namesAPiece(QStringLiteral("l.tDesc")), SerialPieces::takenBack(kind.lines, kind_.lines),
+                 db::sql::nameKey(QStringLiteral("l.tDesc")), name(t::Item)),
+        {{":m", memo}});
+    while (q.next())
+        pieces_.push_back({q.text("tItemCode"), q.text("tDesc"), q.text("tDescKey"), q.text("itemName"), q.text("unit")});
 }
 
 void ReturnedGoods::check() const
@@ -263,10 +268,10 @@ void ReturnedGoods::check() const
     returnWithinMemo(db_, kind_.lines, kind_.memo.lines, QStringLiteral("1 = 1"), {{":m", memo_}});
     for (const Piece& p : pieces_) {
         const bool kept =
-            db_.exists(QStringLiteral("SELECT 1 FROM %1 AS l WHERE l.tMemo = :m AND l.tItemCode = :i AND %2 = %3 AND %4")
+            db_.exists(QStringLiteral("SELECT 1 FROM %1 AS l WHERE l.tMemo = :m AND l.tItemCode = :i AND %2 = :d AND %3")
                            .arg(name(kind_.memo.lines), db::sql::nameKey(QStringLiteral("l.tDesc")),
-                                db::sql::nameKey(QStringLiteral(":d")), SerialPieces::takenBack(kind_.memo.lines, kind_.lines)),
-                       {{":m", memo_}, {":i", p.item}, {":d", p.serial}});
+                                SerialPieces::takenBack(kind_.memo.lines, kind_.lines)),
+                       {{":m", memo_}, {":i", p.item}, {":d", p.key}});
         if (!kept)
             throw core::Error(ReturnStore::overLimit(Money::fromUnits(1), p.unit, p.name + QStringLiteral(" ") + p.serial));
     }
@@ -356,6 +361,8 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
     checkStorable(h.received, QStringLiteral("The received amount"));
     // The discount and received boxes take no minus sign.
     if (h.discount.isNegative() || h.received.isNegative()) throw core::Error(QString::fromLatin1(NumericRefusal));
+    core::checkWholeTexts(
+        {{QStringLiteral("Page Number"), h.pageNo}, {QStringLiteral("Note"), h.note}, {QStringLiteral("Mobile"), h.walkInName}});
 
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     const bool exists = stored(h.memo);

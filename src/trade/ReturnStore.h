@@ -162,7 +162,7 @@ public:
 
 private:
     struct Piece {
-        QString item, serial, name, unit;
+        QString item, serial, key, name, unit;
     };
     db::Connection& db_;
     const ReturnKind& kind_;

@@ -11,8 +11,8 @@ namespace trade {
 
 // The serial pieces of the stored books, counted from the stored memos and returns. A line whose
 // serial is "-" or "N/A" names no piece and is not counted: quantities without serials are never
-// checked against the stock. Serials are compared as a person reads them (db::sql::nameKey):
-// "SN-1", "sn-1" and " SN-1 " on lines of one item name one piece.
+// checked against the stock. Serials are compared by their keys (db/NameKeys.h): "SN-1", "sn-1",
+// " SN-1 " and "SN-1" with a zero-width space after it on lines of one item name one piece.
 //
 // The pieces of an item's serial in stock: the purchase lines that bought it, plus the lines of
 // stored sale memos whose return took the piece back, less the lines of stored sale memos that
@@ -75,10 +75,12 @@ private:
     struct Piece {
         QString item;
         QString serial;
+        QString key;   // the serial's key (core::nameKey)
         QString name;  // the item's name, for the refusal
         int before = 0;
     };
-    // `lines`: a SELECT of tItemCode, tDesc and tItemName of the lines whose pieces the change touches.
+    // `lines`: a SELECT of tItemCode, tDesc, tDescKey and tItemName of the lines whose pieces the
+    // change touches.
     SerialPieces(db::Connection& db, Change change, const QString& lines, const db::Binds& binds);
     // Raises the change's refusal when the piece, counted `before` the change, is counted `now`
     // out of range (below none or above one) and further out than before.

@@ -3,6 +3,7 @@
 #include "accounts/AccountBalances.h"
 #include "core/DateText.h"
 #include "core/Error.h"
+#include "core/TextHelpers.h"
 #include "db/DocumentNumber.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
@@ -96,6 +97,10 @@ QString VoucherStore::store(const VoucherKind& kind, const VoucherEntry& e, cons
     if (kind.behaviour.projectRequired && e.projectCode.isEmpty()) throw core::Error(QString::fromLatin1(msg::NoProject));
     const Money amount = amountOf(e);
     if (e.cheque && !e.issueDate.isValid()) throw core::Error(QStringLiteral("The cheque's issue date is not valid."));
+    // The texts typed, each named by its box's caption in the voucher windows.
+    core::checkWholeTexts({{QStringLiteral("Chq./Receipt No."), e.chequeNo},
+                           {QStringLiteral("Carrier"), e.payee},
+                           {QStringLiteral("Description"), e.description}});
 
     db::DbTransaction tx(c_, db::DbTransaction::Mode::Immediate);
     requireRow(c_, t::ChartOfAccount, "tCustcode", e.debitCode, msg::NoSuchAccount);

@@ -2,6 +2,7 @@
 #include "Fixtures.h"
 #include "WindowDriver.h"
 
+#include "core/TextHelpers.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
 #include "shell/CompanyDetailsWindow.h"
@@ -112,6 +113,14 @@ TEST_F(CompanyWindow, StoredVatComesBackWholeThroughTheTwoCharacterBox)
 
 TEST_F(CompanyWindow, TheTableNeverHoldsASecondRow)
 {
+    // A name with half of a character is refused, naming its box, and nothing is stored.
+    try {
+        CompanySettings(fx.db()).save(namedRow(QStringLiteral("One ") + QString::fromUtf16(u"\U0001F600").left(1)));
+        ADD_FAILURE() << "stored";
+    } catch (const core::Error& e) {
+        EXPECT_EQ(e.text(), core::brokenTextRefusal(QStringLiteral("Company Name")));
+    }
+    EXPECT_EQ(rows(), 0);
     CompanySettings(fx.db()).save(namedRow("One"));
     EXPECT_THROW(fx.db().exec(QStringLiteral("INSERT INTO %1 (tName) VALUES ('Two')").arg(db::tables::ComInfo)), db::DbError);
     EXPECT_EQ(rows(), 1);

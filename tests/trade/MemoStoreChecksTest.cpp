@@ -1,6 +1,8 @@
+#include "NameSpellings.h"
 #include "OtherUser.h"
 #include "TradeFixture.h"
 #include "core/Error.h"
+#include "core/TextHelpers.h"
 #include "db/Tables.h"
 #include "trade/ItemLookup.h"
 #include "trade/MemoStaging.h"
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 // What the memo store checks inside its transaction before it writes: the serial pieces the lines
 // take or bring, the items, accounts and project the memo names, the signs of its figures and a
@@ -566,6 +569,8 @@ TEST(SerialPieces, TwoSalesOfTheLastPieceAtOnceStoreOne)
 
 TEST(MemoStore, RefusesWhatNoWindowCouldHaveEnteredAndAHeaderThatDoesNotFollowItsLines)
 {
+    // The first half of an emoji: what a box that cut a character in two gave.
+    const QString halfEmoji = QString::fromUtf16(u"\U0001F600").left(1);
     struct Case {
         const char* what;
         std::function<void(SaleBook&, MemoHeader&)> change;
@@ -618,6 +623,8 @@ TEST(MemoStore, RefusesWhatNoWindowCouldHaveEnteredAndAHeaderThatDoesNotFollowIt
         {"a staged quantity below zero",
          [&](SaleBook& f, MemoHeader&) { exec(f, "UPDATE %1 SET tQuantity = -2 WHERE tItemCode = '00100002'", t::SaleTemp); },
          numeric},
+        {"a note with half of a character", [&](SaleBook&, MemoHeader& h) { h.note = QStringLiteral("Gift ") + halfEmoji; },
+         core::brokenTextRefusal(QStringLiteral("Note"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -640,10 +647,16 @@ TEST(MemoStore, RefusesWhatNoWindowCouldHaveEnteredAndAHeaderThatDoesNotFollowIt
     MemoStaging staging(f.db(), MemoKind::sale(), QStringLiteral("ANNA"));
     StagedLine negative = trade_test::line("00100002", "1", "5");
     negative.quantity = m("-2");
-    for (const auto& [l, refusal] : std::vector<std::pair<StagedLine, QString>>{
-             {trade_test::line("NOPE", "1", "5"), QStringLiteral(" 'NOPE' is not valid Item Code")}, {negative, numeric}}) {
+    StagedLine brokenWarranty = trade_test::line("00100002", "1", "5");
+    brokenWarranty.warranty = QStringLiteral("1 year ") + halfEmoji;
+    for (const auto& [l, serial, refusal] : std::vector<std::tuple<StagedLine, QString, QString>>{
+             {trade_test::line("NOPE", "1", "5"), QString(), QStringLiteral(" 'NOPE' is not valid Item Code")},
+             {negative, QString(), numeric},
+             {trade_test::line("00100001", "1", "80"), QStringLiteral("SN-") + halfEmoji,
+              core::brokenTextRefusal(QStringLiteral("Serial No"))},
+             {brokenWarranty, QString(), core::brokenTextRefusal(QStringLiteral("Description"))}}) {
         try {
-            staging.stage(l, QString());
+            staging.stage(l, serial);
             ADD_FAILURE() << "staged";
         } catch (const core::Error& e) {
             EXPECT_EQ(e.text(), refusal);
@@ -755,20 +768,22 @@ TEST(MemoStore, AnEditRacingAReturnOfTheSameMemoLeavesOneOfThem)
     }
 }
 
-// A serial is one piece however it is spelt: in other letters or with blanks around it, a piece
-// sold (or bought) as "SN-9" is refused where the line is added and, when it was added before
-// the other memo was stored, when its memo is stored. The line keeps the letters typed.
+// A serial is one piece however it is spelt: in other letters (full case folding) or with white
+// space or invisible characters around it, a piece sold (or bought) as one spelling is refused in
+// another where the line is added and, when it was added before the other memo was stored, when
+// its memo is stored. The line keeps the letters typed, without what surrounds them.
 TEST(SerialPieces, ASerialIsOnePieceHoweverItIsSpelt)
 {
     for (const MemoKind* kind : {&MemoKind::sale(), &MemoKind::purchase()}) {
-        for (const char* spelling : {"sn-9", "SN-9 ", " SN-9", " Sn-9 "}) {
-            SCOPED_TRACE(std::string(1, kind->letter.toLatin1()) + " '" + spelling + "'");
-            const QString typed = QString::fromLatin1(spelling);
-            const QString refusal = kind->sellsPieces ? SerialPieces::alreadySold(typed.trimmed(), QStringLiteral("Phone"))
-                                                      : SerialPieces::alreadyInStock(typed.trimmed(), QStringLiteral("Phone"));
+        for (const testing_support::NameSpelling& spelling : testing_support::NameSpellings) {
+            const QString stored = spelling.first(), typed = spelling.second();
+            SCOPED_TRACE(std::string(1, kind->letter.toLatin1()) + " '" + spelling.shown() + "'");
+            const QString kept = core::nameText(typed);
+            const QString refusal = kind->sellsPieces ? SerialPieces::alreadySold(kept, QStringLiteral("Phone"))
+                                                      : SerialPieces::alreadyInStock(kept, QStringLiteral("Phone"));
             {
                 PieceBook f;
-                f.store(*kind, {"SN-9"});
+                f.store(*kind, {stored});
                 try {
                     f.stage(*kind, {typed});
                     ADD_FAILURE() << "staged";
@@ -780,8 +795,8 @@ TEST(SerialPieces, ASerialIsOnePieceHoweverItIsSpelt)
             {
                 PieceBook f;
                 f.stage(*kind, {typed}, QStringLiteral("ANNA"));
-                EXPECT_EQ(MemoStaging(f.db(), *kind, QStringLiteral("ANNA")).lines().front().serial, typed.trimmed());
-                f.store(*kind, {"SN-9"});
+                EXPECT_EQ(MemoStaging(f.db(), *kind, QStringLiteral("ANNA")).lines().front().serial, kept);
+                f.store(*kind, {stored});
                 const QStringList before = f.stored();
                 try {
                     f.saveStaged(*kind, QStringLiteral("ANNA"));
@@ -841,6 +856,19 @@ TEST(SerialPieces, TheSerialListOffersOnlyPiecesASaleMayTake)
          },
          {"SN-1", "SN-2"}},
         {"sold on the memo being edited", [](PieceBook& f) { return f.sell({"SN-1"}); }, {"SN-2", "SN-1"}},
+        {"bought in capitals beyond English, sold in small letters on the memo being edited",
+         [](PieceBook& f) {
+             f.buy({QString::fromUtf16(u"\u00C4B-1")});
+             return f.sell({QString::fromUtf16(u"\u00E4b-1")});
+         },
+         {"SN-1", "SN-2", QString::fromUtf16(u"\u00E4b-1")}},
+        {"bought with the Kelvin sign, sold with K",
+         [](PieceBook& f) {
+             f.buy({QString::fromUtf16(u"\u212AB-1")});
+             f.sell({"kb-1"});
+             return QString();
+         },
+         {"SN-1", "SN-2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
 #include "ReturnFixture.h"
 #include "core/Error.h"
+#include "core/TextHelpers.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
 #include "trade/StoreChecks.h"
@@ -320,6 +321,9 @@ TEST(ReturnRules, StoreRefusesWhatNoWindowCouldHaveEntered)
                                  .arg(QString::fromLatin1(k->memo.lines)));
              },
              ReturnStore::overLimit(Money::fromUnits(2), QStringLiteral(""), QStringLiteral("Apple Juice"))},
+            {"a note with half of a character",
+             [](ReturnHeader& h) { h.note = QStringLiteral("Damaged ") + QString::fromUtf16(u"\U0001F600").left(1); },
+             core::brokenTextRefusal(QStringLiteral("Note"))},
             {"a staged line of no quantity (from a program that allowed it)",
              [&](ReturnHeader&) {
                  f.db().exec(QStringLiteral("UPDATE %1 SET tQuantity = 0").arg(QString::fromLatin1(k->staging)));

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Error.h"
 #include "core/Settings.h"
+#include "core/TextHelpers.h"
 #include "db/Tables.h"
 #include "vouchers/PostingRules.h"
 
@@ -19,6 +20,14 @@ namespace {
 VoucherEntry withProject(VoucherEntry e, const QString& project)
 {
     e.projectCode = project;
+    return e;
+}
+
+// An entry whose cheque number, carrier or description ends in the first half of an emoji, as a
+// box that cut a character in two would have given it.
+VoucherEntry withHalfACharacter(VoucherEntry e, QString VoucherEntry::*text)
+{
+    e.*text = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWX") + QString::fromUtf16(u"\U0001F600").left(1);
     return e;
 }
 
@@ -145,6 +154,15 @@ TEST(VoucherStore, RefusedOrFailedStoreChangesNothing)
         {"a debited account that does not exist", "D01frmRecVouR", cashEntry("01-404", "C-001", "1"), "", "01-404"},
         {"a credited account that does not exist", "D01frmRecVouR", cashEntry("01-001", "x' OR '1'='1", "1"), "", "x' OR '1'='1"},
         {"a project that does not exist", "D01frmRecVouR", withProject(cashEntry("01-001", "C-001", "1"), "99999"), "", "99999"},
+        {"a cheque number with half of a character", "D01frmRecVouR",
+         withHalfACharacter(cashEntry("01-001", "C-001", "1"), &VoucherEntry::chequeNo), "",
+         core::brokenTextRefusal(QStringLiteral("Chq./Receipt No."))},
+        {"a carrier with half of a character", "D01frmRecVouR",
+         withHalfACharacter(cashEntry("01-001", "C-001", "1"), &VoucherEntry::payee), "",
+         core::brokenTextRefusal(QStringLiteral("Carrier"))},
+        {"a description with half of a character", "D06frmExp",
+         withHalfACharacter(cashEntry("05-001", "01-001", "1"), &VoucherEntry::description), "",
+         core::brokenTextRefusal(QStringLiteral("Description"))},
     };
     for (const Case& c : cases) {
         try {
