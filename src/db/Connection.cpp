@@ -38,6 +38,22 @@ std::function<bool(qint64)>& waitPoll()
 
 QAtomicInt waitCeiling = Connection::DefaultWaitCeilingMs;
 
+// SQLite's temporary files (temporary tables, sorts too large for memory, statement journals)
+// go to the system's temporary folder. Left to itself SQLite would take its own environment
+// variables, or at last the current folder, which may be a company file's. Set once, before the
+// first connection opens; the files are deleted as soon as they are open, so nothing is left
+// behind.
+const QString& sqliteTemporaryFolder()
+{
+    static const QString folder = [] {
+        const QDir temp(QDir::tempPath());
+        const QString path = temp.canonicalPath().isEmpty() ? temp.absolutePath() : temp.canonicalPath();
+        sqlite3_temp_directory = sqlite3_mprintf("%s", QFile::encodeName(path).constData());
+        return path;
+    }();
+    return folder;
+}
+
 }  // namespace
 
 DbError DbError::from(const QSqlError& e)
@@ -130,11 +146,16 @@ void Connection::failed(const QSqlError& error) const
     throw DbError::from(error);
 }
 
+bool Connection::occupied() const
+{
+    const auto busy = [](const Connection* c) { return c && (c->inTick_ || c->inWait_); };
+    return busy(this) || busy(owner_) || busy(reader_.get());
+}
+
 void Connection::takeTurn()
 {
     if (!turn_) return;
-    if (inTick_ || inWait_)
-        throw DbError(QStringLiteral("The company file is busy with another piece of work. Try again in a moment."));
+    if (occupied()) throw DbError(QStringLiteral("The company file is busy with another piece of work. Try again in a moment."));
     struct WaitEnd {
         Connection* c;
         ~WaitEnd() { c->lockWaitOver(); }
@@ -235,6 +256,7 @@ Connection::Connection(QString path)
 
 Connection::~Connection()
 {
+    reader_.reset();
     // A Query still held keeps its own statement; the driver finalizes it when it closes.
     statements_.clear();
     if (db_.isValid()) {
@@ -271,18 +293,41 @@ void distrust(sqlite3* h)
 
 void Connection::openDatabase(Access access)
 {
+    sqliteTemporaryFolder();
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(path_);
-    if (access == Access::ForeignRead) db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (access == Access::ForeignRead || access == Access::ReportReader)
+        db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db_.open()) throw DbError::from(db_.lastError());
     sqlite3* h = sqliteHandle(db_);
     if (!h) throw DbError(QStringLiteral("The database driver is not SQLite."));
     // Our own busy handler in place of a plain timeout: it waits just as long, and lets the
     // windows show that they wait.
     sqlite3_busy_handler(h, &lockWait, this);
-    // A reader changes nothing, not even the journal mode; a private copy needs no pragma.
+    // A reader changes nothing, not even the journal mode; a private copy needs no pragma. A
+    // report reader reads the company file as the program's own connection does, and keeps its
+    // temporary tables in a file.
     if (access == Access::Company) applyPragmas();
+    else if (access == Access::ReportReader) exec(QStringLiteral("PRAGMA temp_store = FILE"));
     else distrust(h);
+}
+
+QString Connection::temporaryFolder() { return sqliteTemporaryFolder(); }
+
+Connection& Connection::reportReader()
+{
+    if (owner_) return *this;
+    if (!reader_) {
+        std::unique_ptr<Connection> reader(new Connection(path_));
+        reader->owner_ = this;
+        reader->openChecked(Access::ReportReader);
+        // The file this connection checked when it opened, at this connection's version.
+        if (Schema::versionOf(*reader) != Schema::versionOf(*this))
+            throw DbError(QStringLiteral("The company file '%1' was changed by another program; open it again.")
+                              .arg(QDir::toNativeSeparators(path_)));
+        reader_ = std::move(reader);
+    }
+    return *reader_;
 }
 
 void Connection::setProgressTick(std::function<bool()> tick)
@@ -298,6 +343,8 @@ void Connection::applyPragmas()
     exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     exec(QStringLiteral("PRAGMA synchronous = FULL"));
     query(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    // Temporary tables and large sorts in a file of the system's temporary folder, not in memory.
+    exec(QStringLiteral("PRAGMA temp_store = FILE"));
 }
 
 std::shared_ptr<Connection> Connection::openRaw(const QString& path)
@@ -515,8 +562,7 @@ std::shared_ptr<detail::Statement> Connection::prepared(const QString& sql)
 Query Connection::query(const QString& sql, const Binds& binds)
 {
     if (!db_.isOpen()) throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
-    if (inTick_ || inWait_)
-        throw DbError(QStringLiteral("The company file is busy with another piece of work. Try again in a moment."));
+    if (occupied()) throw DbError(QStringLiteral("The company file is busy with another piece of work. Try again in a moment."));
     if (observer_) observer_(sql, binds);
     // Preparing may wait for a lock too (the schema is read then); either wait ends here.
     struct WaitEnd {

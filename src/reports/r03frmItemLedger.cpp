@@ -138,11 +138,11 @@ r03frmItemLedger::Item r03frmItemLedger::item() const
 
 void r03frmItemLedger::updatePreview() { CmdPrev->setEnabled(!item().code.isEmpty()); }
 
-void r03frmItemLedger::fill()
+void r03frmItemLedger::fill(db::Connection& db)
 {
     const Item it = item();
     if (it.code.isEmpty()) throw core::Error(QStringLiteral("Pick an item."));
-    stock::fillItemHistory(state().db(), it.code, core::DateText::toStored(ToDate->date()), state().CurrentUser);
+    stock::fillItemHistory(db, it.code, core::DateText::toStored(ToDate->date()), state().CurrentUser);
     filled_ = it;
     filledTill_ = ToDate->date();
 }

@@ -35,7 +35,8 @@ signals:
 
 // The item history (caption "Item History Report"): one item's opening stock and every
 // purchase, sale and return line up to the "Till" day, with a running stock, through
-// "03rptItemLedger". Preview replaces the previewing user's rows of tbl00ItemLedger.
+// "03rptItemLedger". Preview fills the previewing user's rows of tbl00ItemLedger in its temporary
+// stand-in (ReportFill).
 class r03frmItemLedger : public ReportFrame {
     Q_OBJECT
 public:
@@ -59,7 +60,7 @@ public:
     void pickCategory();
 
 protected:
-    void fill() override;
+    void fill(db::Connection& db) override;
     LaunchValues launchValues() const override;
 
 private:

@@ -58,11 +58,11 @@ LedgerAccount r21frmLedger::account() const
                            i >= 0 ? cboAccCodeFirst->itemData(i).toString() : QString());
 }
 
-void r21frmLedger::fill()
+void r21frmLedger::fill(db::Connection& db)
 {
     const LedgerAccount a = account();
     if (a.code.isEmpty()) throw core::Error(QStringLiteral("Type or pick an account."));
-    movement::fillLedger(state().db(), a.code, period(), withOpening(), state().CurrentUser);
+    movement::fillLedger(db, a.code, period(), withOpening(), state().CurrentUser);
 }
 
 LaunchValues r21frmLedger::launchValues() const
