@@ -149,7 +149,10 @@ void Connection::failed(const QSqlError& error) const
 bool Connection::occupied() const
 {
     const auto busy = [](const Connection* c) { return c && (c->inTick_ || c->inWait_); };
-    return busy(this) || busy(owner_) || busy(reader_.get());
+    // While its report reader holds a read transaction, the company connection starts nothing:
+    // another user's commit waiting for that reading would keep a read of this connection
+    // waiting too, and a write of this connection could never commit before the reading ends.
+    return busy(this) || busy(owner_) || busy(reader_.get()) || (reader_ && reader_->depth_ > 0);
 }
 
 void Connection::takeTurn()

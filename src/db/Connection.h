@@ -223,7 +223,8 @@ private:
     static std::shared_ptr<Connection> openUpgradedCopy(std::shared_ptr<Connection> source, int version,
                                                         const QString& dbPassword);
     // True while this connection or its partner (its report reader, or the connection it reads
-    // for) runs a progress tick or a wait poll: no statement may start on either then.
+    // for) runs a progress tick or a wait poll, and for a company connection while its report
+    // reader is inside a transaction: no statement may start then.
     bool occupied() const;
     // Raises the refusal of an opening that failed with `e`: in use, damaged or not a company file.
     [[noreturn]] static void refuseOpening(const DbError& e, const QString& path);

@@ -48,12 +48,13 @@ public:
     SimpleCombo* cboAccCodeFirst;  // the item
 
     // The item the box names: a listed entry's code, or a typed text equal to an item code;
-    // empty otherwise. The name comes from the item table.
+    // empty otherwise. The name comes from the item table, read through `db` (the company
+    // connection when none is given).
     struct Item {
         QString code;
         QString name;
     };
-    Item item() const;
+    Item item(db::Connection* db = nullptr) const;
 
     // Every item by name, then the items of the picked category.
     void ListAllItems();

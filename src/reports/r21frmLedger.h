@@ -25,8 +25,9 @@ public:
 
     QCheckBox* chkPro;
 
-    // The account the box names now.
-    LedgerAccount account() const;
+    // The account the box names now, its name read through `db` (the company connection when
+    // none is given).
+    LedgerAccount account(db::Connection* db = nullptr) const;
 
 protected:
     void fillAccountList() override;
