@@ -79,13 +79,16 @@ accounts::BalanceOptions yearOptions()
 }
 
 // The same work in bare SQL (ReportTwins.h): the reserved accounts looked up, the passes in one
-// transaction, the limit check, every row of the report read, rolled back.
+// read transaction on the chart's stand-in (and the items' with `withItems`), the limit check,
+// every row of the report read, rolled back.
 void bareStatement(benchmark::State& state, const char* definition, const QStringList& required,
                    std::vector<FillStatement> passes, const std::vector<FillStatement>& before = {},
-                   const std::vector<FillStatement>& checks = {})
+                   const std::vector<FillStatement>& checks = {}, bool withItems = false)
 {
+    QStringList standIns{QStringLiteral("tblChartOfAccount")};
+    if (withItems) standIns << QStringLiteral("2tblItem");
     bench::BareWork work = bench::twins::financialStatement(*book(), definition, required, std::move(passes),
-                                                            QStringLiteral("BENCH"), before, checks);
+                                                            QStringLiteral("BENCH"), before, checks, standIns);
     bench::timeIterations(state, [&] { work.run(); });
 }
 
@@ -176,7 +179,7 @@ void BalanceSheetBareSql(benchmark::State& state)
     }
     bareStatement(state, "33rptBalSheetFinal", {statement_account::ClosingStock},
                   StatementCalculator::balanceSheetPasses(LastDay, closing), {stock::stockAsOfDateStatement(LastDay.end)},
-                  {{QString(), QStringLiteral("SELECT tStock, npp, nSalePrice FROM \"2tblItem\""), {}}});
+                  {{QString(), QStringLiteral("SELECT tStock, npp, nSalePrice FROM \"2tblItem\""), {}}}, true);
 }
 BENCHMARK(BalanceSheetBareSql)->Unit(benchmark::kMillisecond);
 

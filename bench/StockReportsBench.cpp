@@ -141,7 +141,7 @@ void SummarySaleBareSql(benchmark::State& state)
 {
     bench::BareWork work(*book(), {stock::summarySaleStatement(YearFrom, YearTo)}, {},
                          bench::reportRows(*book(), "05rptSummSaleAmo", QString(), User, 0, false),
-                         bench::BareWork::End::ReadThenRollBack);
+                         bench::BareWork::End::ReadThenRollBack, {QStringLiteral("2tblItem")});
     bench::timeIterations(state, [&] { work.run(); });
 }
 BENCHMARK(SummarySaleBareSql)->Unit(benchmark::kMillisecond);

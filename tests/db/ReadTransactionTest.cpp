@@ -9,7 +9,6 @@
 #include "db/StandIn.h"
 #include "db/Transaction.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,18 +21,12 @@
 #include <unistd.h>
 
 using namespace db;
+using testing_support::fileHash;
 using testing_support::makeCompanyFile;
 
 namespace {
 
 const QString Password = core::Settings().CompanyDbPassword;
-
-QByteArray fileHash(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 struct Company {
     Company() : path(makeCompanyFile(dir.path())), c(Connection::open(path, Password)) {}

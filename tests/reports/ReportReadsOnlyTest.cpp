@@ -24,7 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDateEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -35,16 +34,10 @@
 #include <QSqlQuery>
 
 using namespace reports;
+using testing_support::fileHash;
 using testing_support::WorkedExample;
 
 namespace {
-
-QByteArray fileHash(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 // Every value of every row, a line per row.
 std::string rowsOf(const RowSet& set)
@@ -93,7 +86,6 @@ struct Window {
 // Every window whose Preview fills rows, with the choices that print the worked example's March.
 const std::vector<Window>& fillingWindows()
 {
-    using testing_support::WorkedExample;
     static const std::vector<Window> windows{
         // Cash in hand: in 320.00 + 300.00, out 300.00 + 150.00 + 400.00 + 1,000.00.
         {"transaction report", [](ui::Env& e) { return frame<r11frmdailyTransaction>(e, march); }, "NetofCASHINHAND:-1,230.00"},
@@ -180,6 +172,22 @@ struct ReadsOnlyBook : testing_support::AppFixture {
         return rows;
     }
 
+    // Preview pressed and its launch: the report shown in the print preview, which `use` works
+    // with while it is open. False when the Preview failed.
+    bool inPreview(Opened& w, const std::function<void(ReportPreview&)>& use)
+    {
+        w.control->setPresenter([&](const PreparedReport& r) {
+            ReportPreview preview(r, nullptr, messages, env.get());
+            preview.prepare();
+            preview.show();
+            use(preview);
+        });
+        w.preview();
+        if (!w.launcher->armed()) return false;
+        w.launcher->tick();
+        return true;
+    }
+
     // Runs `atStatement` before every statement of the report's fill and reading (and of the
     // window's other reads), whichever of the program's connections runs it.
     void watchFill(const std::function<void(const QString& sql)>& atStatement)
@@ -251,10 +259,7 @@ TEST(ReportReadsOnly, PreviewPdfAndPrintLeaveTheFileAsItWas)
         QFile::remove(pdf);
         QFile::remove(printed);
         bool shown = false, pdfWritten = false, print = false;
-        w.control->setPresenter([&](const PreparedReport& r) {
-            ReportPreview preview(r, nullptr, f.messages, f.env.get());
-            preview.prepare();
-            preview.show();
+        const bool launched = f.inPreview(w, [&](ReportPreview& preview) {
             shown = preview.isVisible();
             pdfWritten = preview.savePdf(pdf);
             QPrinter printer(QPrinter::HighResolution);
@@ -262,10 +267,8 @@ TEST(ReportReadsOnly, PreviewPdfAndPrintLeaveTheFileAsItWas)
             printer.setOutputFileName(printed);
             print = preview.printOn(printer);
         });
-        w.preview();
-        ASSERT_TRUE(w.launcher->armed()) << f.messages.lastText().toStdString();
-        w.launcher->tick();
         f.stopWatching();
+        ASSERT_TRUE(launched) << f.messages.lastText().toStdString();
 
         EXPECT_TRUE(shown && pdfWritten && print);
         EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
@@ -386,17 +389,11 @@ TEST(ReportReadsOnly, APrintOrPdfThatFailsLeavesThePreviewOpenWithOneNotice)
         SCOPED_TRACE(c.what);
         f.messages.clear();
         bool done = true, open = false;
-        int page = 0;
-        w.control->setPresenter([&](const PreparedReport& r) {
-            ReportPreview preview(r, nullptr, f.messages, f.env.get());
-            preview.prepare();
-            preview.show();
-            page = preview.currentPage();
+        ASSERT_TRUE(f.inPreview(w, [&](ReportPreview& preview) {
+            const int page = preview.currentPage();
             done = c.run(preview);
             open = preview.isVisible() && preview.currentPage() == page && preview.failure().isEmpty();
-        });
-        w.preview();
-        w.launcher->tick();
+        }));
         EXPECT_FALSE(done);
         EXPECT_TRUE(open);
         EXPECT_EQ(f.messages.shown().size(), 1) << f.messages.lastText().toStdString();
