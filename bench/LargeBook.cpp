@@ -4,6 +4,7 @@
 #include "core/PasswordHash.h"
 #include "core/Settings.h"
 #include "db/Connection.h"
+#include "db/NameKeys.h"
 #include "db/Schema.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
@@ -62,7 +63,7 @@ namespace {
 
 // Raise this whenever the generated rows change, so that cached books of the old shape are
 // rebuilt.
-constexpr int GeneratorVersion = 5;
+constexpr int GeneratorVersion = 6;
 
 namespace t = db::tables;
 using namespace LargeBookCodes;
@@ -151,6 +152,10 @@ public:
         addReturns(false);
         step(QStringLiteral("previous balances of memos"));
         addPreviousDue();
+        step(QStringLiteral("name keys"));
+        // The rows are written here by SQL alone: their names get their keys as an upgraded
+        // book's do.
+        inTransaction([&] { db::NameKeys::fill(c_); });
         step(QStringLiteral("indexes"));
         restoreIndexes();
         if (progress_) progress_(Steps, Steps, QStringLiteral("done"));
@@ -158,7 +163,7 @@ public:
 
 private:
     static constexpr int JournalChunks = 10;
-    static constexpr int Steps = 11 + JournalChunks;
+    static constexpr int Steps = 12 + JournalChunks;
 
     void step(const QString& what)
     {

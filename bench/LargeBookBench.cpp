@@ -421,13 +421,14 @@ void StoreVoucherBareSql(benchmark::State& state)
 }
 BENCHMARK(StoreVoucherBareSql)->Iterations(90)->Unit(benchmark::kMillisecond);
 
-// Both balances of a pick: the busy customer (party rule) and the busy cash account (cash rule).
+// Both balances of a pick, as the boxes show them: the busy customer (party rule) and the busy
+// cash account (cash rule), each by its kind.
 void VoucherPickBalances(benchmark::State& state)
 {
     const accounts::AccountBalances balances(*book());
     timeIterations(state, [&] {
-        benchmark::DoNotOptimize(balances.partyBalance(code(BusyCustomer)));
-        benchmark::DoNotOptimize(balances.cashBankBalance(code(BusyAccount)));
+        benchmark::DoNotOptimize(balances.shownBalance(code(BusyCustomer)));
+        benchmark::DoNotOptimize(balances.shownBalance(code(BusyAccount)));
     });
 }
 BENCHMARK(VoucherPickBalances)->Unit(benchmark::kMicrosecond);
@@ -647,13 +648,13 @@ void StoreSaleMemoBareSql(benchmark::State& state)
     QSqlQuery top(book()->handle()), lines(book()->handle()), marks(book()->handle()), header(book()->handle()),
         clear(book()->handle()), tx(book()->handle());
     marks.prepare(QStringLiteral(
-        "UPDATE \"4tblPurchase\" SET t1 = 'X' WHERE t1 = '-' AND (tItemCode, LOWER(TRIM(tDesc)), tMemo) IN (SELECT s.tItemCode, "
-        "LOWER(TRIM(s.tDesc)), (SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND "
-        "LOWER(TRIM(f.tDesc)) = LOWER(TRIM(s.tDesc))) FROM \"6tblSaleTemp\" AS s WHERE s.tuser = :u)"));
+        "UPDATE \"4tblPurchase\" SET t1 = 'X' WHERE t1 = '-' AND (tItemCode, tDescKey, tMemo) IN (SELECT s.tItemCode, "
+        "s.tDescKey, (SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND "
+        "f.tDescKey = s.tDescKey) FROM \"6tblSaleTemp\" AS s WHERE s.tuser = :u)"));
     top.prepare(db::DocumentNumber::lookupSql(db::series::SaleMemo));
     lines.prepare(QStringLiteral(
-        "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
-        "nAmount, n1, nVouPost, tuser) SELECT :d, :m, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
+        "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tDescKey, tPRate, "
+        "nAmount, n1, nVouPost, tuser) SELECT :d, :m, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tDescKey, "
         "tPRate, nAmount, n1, nVouPost, :u FROM \"6tblSaleTemp\" WHERE tuser = :u ORDER BY extNUM1"));
     header.prepare(QStringLiteral(
         "INSERT INTO \"8Salemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nPaidAmount, nPreDue, tProID, tuser) "
@@ -764,24 +765,26 @@ BENCHMARK(SerialList)->Unit(benchmark::kMicrosecond);
 // and sent back to suppliers, and the first sale and purchase dates.
 void SerialListBareSql(benchmark::State& state)
 {
-    const QString piece = QStringLiteral("l.tItemCode = p.tItemCode AND LOWER(TRIM(l.tDesc)) = LOWER(TRIM(p.tDesc))");
+    const QString piece = QStringLiteral("l.tItemCode = p.tItemCode AND l.tDescKey = p.tDescKey");
     const QString back = QStringLiteral(
         "EXISTS (SELECT 1 FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = l.tItemCode) AND (EXISTS "
-        "(SELECT 1 FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = l.tItemCode AND LOWER(TRIM(r.tDesc)) = "
-        "LOWER(TRIM(l.tDesc))) OR (SELECT SUM(r.tQuantity) FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = "
+        "(SELECT 1 FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = l.tItemCode AND r.tDescKey = "
+        "l.tDescKey) OR (SELECT SUM(r.tQuantity) FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = "
         "l.tItemCode) >= (SELECT SUM(q.tQuantity) FROM %1 AS q WHERE q.tMemo = l.tMemo AND q.tItemCode = l.tItemCode) "
         "- 0.00005)");
     const QString sale = QStringLiteral("\"7tblSale\""), purchase = QStringLiteral("\"4tblPurchase\"");
-    bareRead(state,
-             QStringLiteral("SELECT p.tDesc, (SELECT COUNT(*) FROM %1 AS l WHERE %3), (SELECT COUNT(*) FROM %2 AS l WHERE %3), "
-                            "(SELECT COUNT(*) FROM %2 AS l WHERE %3 AND %4), (SELECT COUNT(*) FROM %1 AS l WHERE %3 AND %5), "
-                            "(SELECT MIN(l.dDate) FROM %2 AS l WHERE %3), (SELECT MIN(l.dDate) FROM %1 AS l WHERE %3) "
-                            "FROM (SELECT f.tItemCode, MIN(f.tDesc) AS tDesc, MIN(f.tMemo) AS first FROM %1 AS f WHERE "
-                            "f.tItemCode = :i AND LOWER(TRIM(f.tDesc)) NOT IN ('-', 'n/a', '') GROUP BY f.tItemCode, "
-                            "LOWER(TRIM(f.tDesc))) AS p ORDER BY p.first, p.tDesc")
-                 .arg(purchase, sale, piece, back.arg(sale, QStringLiteral("\"7tblSaleRet\"")),
-                      back.arg(purchase, QStringLiteral("\"4tblPurRet\""))),
-             {{QStringLiteral(":i"), code(SerialItem)}});
+    bareRead(
+        state,
+        QStringLiteral(
+            "SELECT p.tDesc, (SELECT COUNT(*) FROM %1 AS l WHERE %3), (SELECT COUNT(*) FROM %2 AS l WHERE %3), "
+            "(SELECT COUNT(*) FROM %2 AS l WHERE %3 AND %4), (SELECT COUNT(*) FROM %1 AS l WHERE %3 AND %5), "
+            "(SELECT MIN(l.dDate) FROM %2 AS l WHERE %3), (SELECT MIN(l.dDate) FROM %1 AS l WHERE %3) "
+            "FROM (SELECT f.tItemCode, f.tDescKey AS tDescKey, MIN(f.tDesc) AS tDesc, MIN(f.tMemo) AS first FROM %1 AS f WHERE "
+            "f.tItemCode = :i AND f.tDescKey NOT IN ('-', 'n/a', '') GROUP BY f.tItemCode, "
+            "f.tDescKey) AS p ORDER BY p.first, p.tDesc")
+            .arg(purchase, sale, piece, back.arg(sale, QStringLiteral("\"7tblSaleRet\"")),
+                 back.arg(purchase, QStringLiteral("\"4tblPurRet\""))),
+        {{QStringLiteral(":i"), code(SerialItem)}});
 }
 BENCHMARK(SerialListBareSql)->Unit(benchmark::kMicrosecond);
 
@@ -850,28 +853,28 @@ void EditAndStoreSaleMemoBareSql(benchmark::State& state)
     QSqlQuery* open = prepared(QStringLiteral("SELECT dDate FROM \"8Salemst\" WHERE tMemo = :m AND PostFlag = 0 AND tuser = :u"));
     QSqlQuery* emptyStaging = prepared(QStringLiteral("DELETE FROM \"6tblSaleTemp\" WHERE tuser = :u"));
     QSqlQuery* stage = prepared(QStringLiteral(
-        "INSERT INTO \"6tblSaleTemp\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
-        "nAmount, n1, nVouPost, tuser) SELECT dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
+        "INSERT INTO \"6tblSaleTemp\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tDescKey, tPRate, "
+        "nAmount, n1, nVouPost, tuser) SELECT dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tDescKey, "
         "tPRate, nAmount, n1, nVouPost, :u FROM \"7tblSale\" WHERE tMemo = :m"));
     QSqlQuery* header = prepared(QStringLiteral("SELECT * FROM \"8Salemst\" WHERE tMemo = :m"));
     QSqlQuery* party = prepared(QStringLiteral(
         "SELECT 1 FROM tblChartOfAccount WHERE tCustcode = :c AND nLevel = 1 AND (nCustType = 7 OR nCustType = 9)"));
     QSqlQuery* staged = prepared(QStringLiteral("SELECT 1 FROM \"6tblSaleTemp\" WHERE tuser = :u"));
     QSqlQuery* release = prepared(QStringLiteral(
-        "UPDATE \"4tblPurchase\" SET t1 = '-' WHERE t1 = 'X' AND (tItemCode, LOWER(TRIM(tDesc)), tMemo) IN (SELECT s.tItemCode, "
-        "LOWER(TRIM(s.tDesc)), (SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND "
-        "LOWER(TRIM(f.tDesc)) = LOWER(TRIM(s.tDesc))) FROM \"7tblSale\" AS s WHERE s.tMemo = :m AND NOT EXISTS (SELECT 1 FROM "
-        "\"7tblSale\" AS o WHERE o.tItemCode = s.tItemCode AND LOWER(TRIM(o.tDesc)) = LOWER(TRIM(s.tDesc)) AND o.tMemo <> :m))"));
+        "UPDATE \"4tblPurchase\" SET t1 = '-' WHERE t1 = 'X' AND (tItemCode, tDescKey, tMemo) IN (SELECT s.tItemCode, "
+        "s.tDescKey, (SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND "
+        "f.tDescKey = s.tDescKey) FROM \"7tblSale\" AS s WHERE s.tMemo = :m AND NOT EXISTS (SELECT 1 FROM "
+        "\"7tblSale\" AS o WHERE o.tItemCode = s.tItemCode AND o.tDescKey = s.tDescKey AND o.tMemo <> :m))"));
     QSqlQuery* deleteLines = prepared(QStringLiteral("DELETE FROM \"7tblSale\" WHERE tMemo = :m"));
     QSqlQuery* deleteHeader = prepared(QStringLiteral("DELETE FROM \"8Salemst\" WHERE tMemo = :m"));
     QSqlQuery* lines = prepared(QStringLiteral(
-        "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
-        "nAmount, n1, nVouPost, tuser) SELECT :d, :m, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
+        "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tDescKey, tPRate, "
+        "nAmount, n1, nVouPost, tuser) SELECT :d, :m, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tDescKey, tPRate, "
         "nAmount, n1, nVouPost, :u FROM \"6tblSaleTemp\" WHERE tuser = :u ORDER BY extNUM1"));
     QSqlQuery* mark = prepared(QStringLiteral(
-        "UPDATE \"4tblPurchase\" SET t1 = 'X' WHERE t1 = '-' AND (tItemCode, LOWER(TRIM(tDesc)), tMemo) IN (SELECT s.tItemCode, "
-        "LOWER(TRIM(s.tDesc)), (SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND "
-        "LOWER(TRIM(f.tDesc)) = LOWER(TRIM(s.tDesc))) FROM \"6tblSaleTemp\" AS s WHERE s.tuser = :u)"));
+        "UPDATE \"4tblPurchase\" SET t1 = 'X' WHERE t1 = '-' AND (tItemCode, tDescKey, tMemo) IN (SELECT s.tItemCode, "
+        "s.tDescKey, (SELECT MIN(f.tMemo) FROM \"4tblPurchase\" AS f WHERE f.tItemCode = s.tItemCode AND "
+        "f.tDescKey = s.tDescKey) FROM \"6tblSaleTemp\" AS s WHERE s.tuser = :u)"));
     QSqlQuery* payAccount = prepared(QStringLiteral("SELECT tStatus FROM tblChartOfAccount WHERE tCustcode = :c"));
     QSqlQuery* balance = prepared(accounts::BalanceLimit::termsSql());
     const QStringList columns{"dDate",  "tMemo", "tCustcode", "nBillTotal", "nDisPer",   "nDiscount",   "nVatPer",
@@ -1051,9 +1054,9 @@ void StoreReturnBareSql(benchmark::State& state)
         "SELECT (SELECT COUNT(*) FROM \"8SaleRetMST\" WHERE tMemo = :m), (SELECT COUNT(*) FROM \"8Salemst\" WHERE tMemo = :m), "
         "(SELECT SUM(nAmount) FROM \"6tblsaleRetTMP\" WHERE tuser = 'SALES' AND tMemo = :m)"));
     move.prepare(QStringLiteral(
-        "INSERT INTO \"7tblSaleRet\" (tMemo, tuser, dDate, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
+        "INSERT INTO \"7tblSaleRet\" (tMemo, tuser, dDate, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tDescKey, "
         "tPRate, nAmount, extNUM1, nVouPost) SELECT :m, 'SALES', dDate, tItemCode, tItemName, tCustcode, tQuantity, tProID, "
-        "tuNit, tDesc, tPRate, nAmount, extNUM1, nVouPost FROM \"6tblsaleRetTMP\" WHERE tuser = 'SALES' AND tMemo = :m"));
+        "tuNit, tDesc, tDescKey, tPRate, nAmount, extNUM1, nVouPost FROM \"6tblsaleRetTMP\" WHERE tuser = 'SALES' AND tMemo = :m"));
     stock.prepare(QStringLiteral(
         "UPDATE \"2tblItem\" SET tStock = tStock + (SELECT SUM(r.tQuantity) FROM \"7tblSaleRet\" AS r WHERE r.tMemo = :m "
         "AND r.tItemCode = \"2tblItem\".tItemCode) WHERE tItemCode IN (SELECT tItemCode FROM \"7tblSaleRet\" WHERE tMemo = :m)"));
@@ -1130,9 +1133,9 @@ void StorePurchaseMemoBareSql(benchmark::State& state)
         clear(book()->handle()), tx(book()->handle());
     top.prepare(db::DocumentNumber::lookupSql(db::series::PurchaseMemo));
     lines.prepare(QStringLiteral(
-        "INSERT INTO \"4tblPurchase\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
+        "INSERT INTO \"4tblPurchase\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tDescKey, "
         "tPRate, nAmount, nVouPost, tuser) SELECT :d, :m, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, "
-        "tDesc, tPRate, nAmount, nVouPost, :u FROM \"3tblPurchaseTEMP\" WHERE tuser = :u ORDER BY extNUM1"));
+        "tDesc, tDescKey, tPRate, nAmount, nVouPost, :u FROM \"3tblPurchaseTEMP\" WHERE tuser = :u ORDER BY extNUM1"));
     prices.prepare(QStringLiteral(
         "UPDATE \"2tblItem\" SET npp = (SELECT s.tPRate FROM \"3tblPurchaseTEMP\" AS s WHERE s.extNUM1 = "
         "(SELECT MAX(l.extNUM1) FROM \"3tblPurchaseTEMP\" AS l WHERE l.tuser = :u AND l.tItemCode = "

@@ -60,23 +60,46 @@ QString dateLimits(const Term& t, const BalanceOptions& o)
     return where;
 }
 
-// One statement, one row: the opening balance and each term as a column of its own (scalar
-// subqueries, each a seek on its index), added up exactly in Money.
+QString openingColumn(const BalanceOptions& o)
+{
+    return o.includeOpening
+               ? QStringLiteral("(SELECT nOpnBal FROM %1 WHERE tCustcode = :code)").arg(QLatin1String(db::tables::ChartOfAccount))
+               : QStringLiteral("0");
+}
+
+// One term of the account :code as a scalar subquery, a seek on its index.
+QString termColumn(const Term& t, const BalanceOptions& o)
+{
+    QString where = QStringLiteral("%1 = :code").arg(QLatin1String(t.match));
+    if (t.journal) where += QStringLiteral(" AND ") + chequeCondition(o);
+    where += dateLimits(t, o);
+    return QStringLiteral("(SELECT SUM(%1) FROM %2 WHERE %3)").arg(QLatin1String(t.summed), QLatin1String(t.table), where);
+}
+
+// One statement, one row: the opening balance and each term as a column of its own, added up
+// exactly in Money.
 template <std::size_t N>
 QString balanceSql(const std::array<Term, N>& terms, const BalanceOptions& o)
 {
-    QStringList columns;
-    columns << (o.includeOpening ? QStringLiteral("(SELECT nOpnBal FROM %1 WHERE tCustcode = :code)")
-                                       .arg(QLatin1String(db::tables::ChartOfAccount))
-                                 : QStringLiteral("0"));
-    for (const Term& t : terms) {
-        QString where = QStringLiteral("%1 = :code").arg(QLatin1String(t.match));
-        if (t.journal) where += QStringLiteral(" AND ") + chequeCondition(o);
-        where += dateLimits(t, o);
-        columns
-            << QStringLiteral("(SELECT SUM(%1) FROM %2 WHERE %3)").arg(QLatin1String(t.summed), QLatin1String(t.table), where);
-    }
+    QStringList columns{openingColumn(o)};
+    for (const Term& t : terms) columns << termColumn(t, o);
     return QStringLiteral("SELECT ") + columns.join(QStringLiteral(",\n       "));
+}
+
+// The accounts whose balance is CashBankBalance wherever it is shown: cash, bank and card
+// accounts. Every other account, and a code without a chart row, shows PartyBalance.
+bool showsCashBankBalance(int status)
+{
+    return status == db::Status::Cash || status == db::Status::OwnBank || status == db::Status::Card;
+}
+
+// The same test in SQL on the account :code: one seek on the chart's key, which the database
+// makes once per place it stands in a statement.
+QString cashBankKind()
+{
+    return QStringLiteral("(SELECT tStatus FROM %1 WHERE tCustcode = :code) IN (%2, %3, %4)")
+        .arg(QLatin1String(db::tables::ChartOfAccount), QLatin1String(db::param::StatusCash),
+             QLatin1String(db::param::StatusOwnBank), QLatin1String(db::param::StatusCard));
 }
 
 // The grouped form: each term summed per matching code, then the terms added per code on
@@ -214,8 +237,8 @@ static_assert(std::string_view(PartyTerms[CreditTerm].match) == "TrnAccount" && 
 static_assert(std::string_view(PartyTerms[DebitTerm].match) == "CtrlAccount" && PartyTerms[DebitTerm].journal);
 static_assert(CashBankTerms.size() == 4 && CashBankTerms[2].journal && CashBankTerms[3].journal);
 
-// Everything the limit reads of one account, in one statement: the opening balance, the class
-// (which rules the windows show it with), the terms of PartyBalance and the two memo terms of
+// Everything the limit reads of one account, in one statement: its status (which rule the windows
+// show it with), the opening balance, the terms of PartyBalance and the two memo terms of
 // CashBankBalance.
 struct AccountTerms {
     bool party = true;  // a code without a chart row: both rules
@@ -227,17 +250,22 @@ struct AccountTerms {
 
 QString limitSql()
 {
-    const QString chart = QLatin1String(db::tables::ChartOfAccount);
-    QString sql = balanceSql(PartyTerms, {});
-    sql.insert(QStringLiteral("SELECT ").size(), QStringLiteral("(SELECT tType FROM %1 WHERE tCustcode = :code), "
-                                                                "(SELECT tStatus FROM %1 WHERE tCustcode = :code), ")
-                                                     .arg(chart));
-    for (std::size_t i = 0; i < 2; ++i) {
-        const Term& t = CashBankTerms[i];
-        sql += QStringLiteral(",\n       (SELECT SUM(%1) FROM %2 WHERE %3 = :code)")
-                   .arg(QLatin1String(t.summed), QLatin1String(t.table), QLatin1String(t.match));
-    }
-    return sql;
+    const BalanceOptions all;
+    QStringList columns{
+        QStringLiteral("(SELECT tStatus FROM %1 WHERE tCustcode = :code)").arg(QLatin1String(db::tables::ChartOfAccount)),
+        openingColumn(all)};
+    for (const Term& t : PartyTerms) columns << termColumn(t, all);
+    for (std::size_t i = 0; i < AccountTerms{}.cashMemos.size(); ++i) columns << termColumn(CashBankTerms[i], all);
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(",\n       "));
+}
+
+// The opening balance, the PartyBalance terms and the two memo terms of CashBankBalance, in the
+// columns of a statement from `col` on.
+void readValues(const db::Query& q, int col, AccountTerms& a)
+{
+    a.opening = valueOf(q.value(col++));
+    for (Value& v : a.partyTerms) v = valueOf(q.value(col++));
+    for (Value& v : a.cashMemos) v = valueOf(q.value(col++));
 }
 
 AccountTerms readTerms(db::Connection& c, const QString& code)
@@ -246,18 +274,27 @@ AccountTerms readTerms(db::Connection& c, const QString& code)
     db::Query q = c.query(limitSql(), AccountBalances::binds(code, {}));
     if (!q.next()) return a;
     if (!q.value(0).isNull()) {
-        const QString type = q.value(0).toString();
-        const int status = q.value(1).toInt();
-        const bool expense = type == QLatin1String(db::AccountType::Expenses);
-        // No window offers a cash account (but a revenue one) with the party rule.
-        a.party = !expense && (status != db::Status::Cash || type == QLatin1String(db::AccountType::Revenue));
-        a.cashBank = expense || status != db::Status::Transaction;
+        // Every window shows an account with the rule of its kind (AccountBalances::shownBalance).
+        a.cashBank = showsCashBankBalance(q.value(0).toInt());
+        a.party = !a.cashBank;
     }
-    int col = 2;
-    a.opening = valueOf(q.value(col++));
-    for (Value& v : a.partyTerms) v = valueOf(q.value(col++));
-    for (Value& v : a.cashMemos) v = valueOf(q.value(col++));
+    readValues(q, 1, a);
     return a;
+}
+
+// The shown balance's statement: whether :code is a cash, bank or card account, then the columns
+// of readValues. The memo terms of the rule the account does not show stay NULL, unsummed.
+QString shownSql()
+{
+    const QString kind = cashBankKind();
+    const BalanceOptions all;
+    QStringList columns{QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(kind), openingColumn(all)};
+    for (const Term& t : PartyTerms)
+        columns << (t.journal ? termColumn(t, all)
+                              : QStringLiteral("CASE WHEN %1 THEN NULL ELSE %2 END").arg(kind, termColumn(t, all)));
+    for (std::size_t i = 0; i < AccountTerms{}.cashMemos.size(); ++i)
+        columns << QStringLiteral("CASE WHEN %1 THEN %2 END").arg(kind, termColumn(CashBankTerms[i], all));
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(",\n       "));
 }
 
 // The balances the account is shown with: [0] PartyBalance, [1] CashBankBalance.
@@ -341,6 +378,19 @@ void BalanceLimit::check() const
 }
 
 QString BalanceLimit::termsSql() { return limitSql(); }
+
+Money AccountBalances::shownBalance(const QString& code) const
+{
+    db::Query q = c_.query(shownSql(), binds(code));
+    if (!q.next()) return Money();
+    AccountTerms a;
+    a.cashBank = q.value(0).toInt() == 1;
+    a.party = !a.cashBank;
+    readValues(q, 1, a);
+    const std::optional<Figure> f = readings(a)[a.cashBank ? 1 : 0];
+    if (!f || !f->exact) tooLarge();
+    return *f->exact;
+}
 
 void BalanceLimit::check(const QList<MemoChange>& changes) const
 {

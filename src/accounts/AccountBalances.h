@@ -61,6 +61,14 @@ public:
     core::Money partyBalance(const QString& code, const BalanceOptions& options = {}) const;
     core::Money cashBankBalance(const QString& code, const BalanceOptions& options = {}) const;
 
+    // The balance shown beside an account wherever it is picked (the voucher windows' balance
+    // boxes on either side, the memo windows' party balance): the rule of the account's kind,
+    // CashBankBalance for a cash, bank or card account (tStatus 6, 7, 8), PartyBalance for every
+    // other account and for a code without a chart row. So one account shows one balance in
+    // every window, the one its statement or ledger and the balance sheet close on. One
+    // statement that sums only the terms of that rule.
+    core::Money shownBalance(const QString& code) const;
+
     // PartyBalance terms strictly before the period start, without nOpnBal: the ledgers' opening
     // movement. Cleared journal rows only, or withheld cheques too when the period's rows count
     // them ("Including All Cheque"), so that the opening and the period add up to the balance.
@@ -128,10 +136,10 @@ struct MemoChange {
 //
 // Name every account whose balance the write changes: the accounts of the new version and, for an
 // edit, those of the version it replaces (empty and repeated codes are skipped). Each account is
-// read by every rule a window shows it with: PartyBalance for every account but expense accounts
-// and cash accounts (a revenue account of cash status included), CashBankBalance for cash, bank
-// and card accounts and for expense accounts, both for a code without a chart row; one aggregate statement per account for both rules, before the write
-// and again in check(), on the indexes the balance boxes use.
+// read by the rule the windows show it with (AccountBalances::shownBalance): CashBankBalance for
+// cash, bank and card accounts, PartyBalance for the others, both for a code without a chart
+// row; one aggregate statement per account, before the write and again in check(), on the
+// indexes the balance boxes use.
 //
 // A store that knows the amounts it adds and removes reads each account only once: a store of
 // memo or return headers passes them to check(changes), which adds them to the balances read

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/MessageService.h"
 #include "db/Connection.h"
+#include "ui/LengthLimit.h"
 #include "ui/PickList.h"
 #include "ui/Widgets.h"
 
@@ -306,7 +307,7 @@ void AccountWindow::lookUpCode(bool leaving)
     // The box takes two typed characters, but a stored value is shown whole (0.5 needs three),
     // so that Save writes it back unchanged.
     const QString discount = row->discount.toPlainString();
-    txtDisPer->setMaxLength(std::max(percentMaxLength(), int(discount.size())));
+    ui::limitLength(txtDisPer, std::max(percentMaxLength(), int(discount.size())));
     txtDisPer->setText(discount);
     builtInAccount_ = row->builtIn;
 }
@@ -318,7 +319,7 @@ void AccountWindow::setActiveFlag(const QString& flag) { ActiveFlag{lblCon, optA
 void AccountWindow::clearAccountFields()
 {
     for (QLineEdit* b : {txtname, txtAdd, txtOpBal, txtBuAm, txttel, txtemail, txtDisPer}) b->clear();
-    txtDisPer->setMaxLength(percentMaxLength());
+    ui::limitLength(txtDisPer, percentMaxLength());
     setActiveFlag(QStringLiteral("0"));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 #include <QVariant>
+#include <initializer_list>
+#include <utility>
 
 // The shared text helpers of list items ("name, code") and file names. Positions count from 1
 // and comparisons are exact. A null value raises core::Error with the invalid-use-of-null text;
@@ -13,5 +15,29 @@ QString DecimalPointIn(const QVariant& value);   // "." when the text holds one,
 QString TextAfterComma(const QVariant& value);   // "Cash, 001" -> "001"; see the .cpp for odd inputs
 QString ShortDateText(const QString& stored);    // "250131" -> "25-01-31"; blank -> ""
 QString CommaPosition(const QVariant& value);    // "Cash, 001" -> "5"; none -> "0"
+
+// Texts that name one thing: a serial number, a category or a unit name. Two texts name one thing
+// when their keys are equal; every check, look-up, list and search of such names compares keys,
+// which the company file holds beside each name (db/NameKeys.h), written by the program alone.
+//
+// The text as it is stored: white space of every kind (tab, line breaks, no-break and ideographic
+// spaces, ...) and invisible format characters (Unicode category Cf: zero-width space, byte order
+// mark, ...) taken off at both ends; everything between, and the letters as typed, kept.
+QString nameText(const QString& typed);
+// The key of a name: nameText without the format characters inside it either, in one case
+// (Unicode full case folding: "SN-1", "sn-1" and "Sn-1" are one key, as are "Kabel" spelt with the
+// Kelvin sign and with K, and "ä" and "Ä") and one composed form (an "ä" typed as "a" and a
+// combining diaeresis is the "ä" typed as one character). Equal keys, one name.
+QString nameKey(const QString& text);
+
+// True when the text is valid Unicode: it holds no half of a character (a surrogate without its
+// pair), so that it is written to the company file as valid UTF-8.
+bool isWholeText(QStringView text);
+// Raises core::Error naming the box (by its caption) when its text is not whole.
+void checkWholeText(const QString& text, const QString& boxCaption);
+// checkWholeText for each box (caption, text) a store writes, in the order given.
+void checkWholeTexts(std::initializer_list<std::pair<QString, QString>> boxes);
+// The refusal of checkWholeText.
+QString brokenTextRefusal(const QString& boxCaption);
 
 }  // namespace core

@@ -1,6 +1,10 @@
 #include "db/Connection.h"
 
 #include "core/PasswordHash.h"
+#include "core/StaleFiles.h"
+#include "core/TextHelpers.h"
+#include "db/FilesBeside.h"
+#include "db/NameKeys.h"
 #include "db/Schema.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
@@ -8,6 +12,7 @@
 #include "db/WriterTurn.h"
 
 #include <QAtomicInt>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +22,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <utility>
 
 namespace db {
@@ -53,6 +59,11 @@ const QString& sqliteTemporaryFolder()
     }();
     return folder;
 }
+
+// The temporary folder of an upgraded copy ("korvana-upgraded-" and six letters or digits) and
+// its lock file.
+constexpr const char* CopyFolderPrefix = "korvana-upgraded-";
+constexpr const char* CopyLockName = "in-use";
 
 }  // namespace
 
@@ -135,6 +146,9 @@ bool Connection::keepWaiting()
 
 void Connection::lockWaitOver()
 {
+    // A Cancel ends the one wait it was given in: the statement or turn that waited has raised
+    // core::Cancelled by now, and whatever fails next fails for its own reason.
+    waitCancelled_ = false;
     if (!waiting_) return;
     waiting_ = false;
     if (lockWaitHook()) lockWaitHook()(false);
@@ -159,6 +173,8 @@ void Connection::takeTurn()
 {
     if (!turn_) return;
     if (occupied()) throw DbError(QStringLiteral("The company file is busy with another piece of work. Try again in a moment."));
+    // A wait left over by the stepping of an earlier statement is over.
+    lockWaitOver();
     struct WaitEnd {
         Connection* c;
         ~WaitEnd() { c->lockWaitOver(); }
@@ -236,6 +252,35 @@ int Query::indexOf(const QString& column) const
 }
 
 int Query::columnCount() const { return record().count(); }
+
+namespace {
+
+void addRow(QCryptographicHash& digest, const Query& row, int first)
+{
+    for (int i = first; i < row.columnCount(); ++i) {
+        const QVariant v = row.value(i);
+        digest.addData(v.isNull() ? QByteArray("\x01") : v.toString().toUtf8());
+        digest.addData(QByteArrayView("\x1f"));
+    }
+    digest.addData(QByteArrayView("\x1e"));
+}
+
+}  // namespace
+
+QByteArray rowDigest(const Query& row, int first)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    addRow(digest, row, first);
+    return digest.result();
+}
+
+QByteArray rowsDigest(Query& rows)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    while (rows.next()) addRow(digest, rows, 0);
+    return digest.result();
+}
+
 
 QString Query::columnName(int index) const { return record().fieldName(index); }
 
@@ -466,8 +511,13 @@ std::shared_ptr<Connection> Connection::openUpgradedCopy(std::shared_ptr<Connect
                            .arg(why));
     };
     // The folder is its owner's only; the copy is made empty and owner-only first, then filled.
-    auto folder = std::make_unique<QTemporaryDir>();
+    // The folder's lock file is locked first: a program starting meanwhile leaves the folder be.
+    auto folder = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QLatin1String(CopyFolderPrefix) +
+                                                                                 QStringLiteral("XXXXXX")));
     if (!folder->isValid()) throw refuse(QStringLiteral("no temporary folder can be made (%1).").arg(folder->errorString()));
+    const QString lockPath = folder->filePath(QLatin1String(CopyLockName));
+    auto lock = std::make_unique<FileBeside>(lockPath, lockPath, FileBeside::Opening::CreateNew);
+    if (!lock->isOpen() || !lock->tryLock(0)) throw refuse(QStringLiteral("the temporary copy cannot be locked."));
     const QString copyPath = folder->filePath(QStringLiteral("source.korvana"));
     {
         QFile made(copyPath);
@@ -491,8 +541,27 @@ std::shared_ptr<Connection> Connection::openUpgradedCopy(std::shared_ptr<Connect
     int upgraded = 0;
     std::shared_ptr<Connection> c = openForeign(copyPath, dbPassword, upgraded);
     if (upgraded != Schema::CurrentVersion) throw refuse(QStringLiteral("the upgrade did not finish."));
+    c->copyLock_ = std::move(lock);
     c->copyFolder_ = std::move(folder);
     return c;
+}
+
+void Connection::removeLeftoverCopies()
+{
+    const QDir temp(QDir::tempPath());
+    const QFileInfoList folders = temp.entryInfoList({QLatin1String(CopyFolderPrefix) + QStringLiteral("??????")},
+                                                     QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QFileInfo& folder : folders) {
+        if (folder.ownerId() != ::geteuid()) continue;
+        const QString lockPath = QDir(folder.filePath()).filePath(QLatin1String(CopyLockName));
+        const FileBeside lock(lockPath, lockPath, FileBeside::Opening::Existing);
+        // A folder whose lock nobody holds belongs to a program that ended; one without a lock
+        // file yet is being made now, unless it was made before this program started.
+        const bool ended = lock.isOpen() ? lock.tryLock(0)
+                                         : lock.refusal() == FileBeside::Refusal::Missing &&
+                                               folder.lastModified().toUTC() < core::programStart();
+        if (ended) QDir(folder.filePath()).removeRecursively();
+    }
 }
 
 Binds valueSetBinds(const QString& sql)
@@ -566,7 +635,15 @@ Query Connection::query(const QString& sql, const Binds& binds)
 {
     if (!db_.isOpen()) throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
     if (occupied()) throw DbError(QStringLiteral("The company file is busy with another piece of work. Try again in a moment."));
+    // A text that is not valid Unicode would be written as bytes that are not UTF-8, which other
+    // programs cannot read and this one reads back as another text: no statement takes one. The
+    // stores refuse such a text first, naming its box (core::checkWholeText).
+    for (const auto& [name, value] : binds)
+        if (value.typeId() == QMetaType::QString && !core::isWholeText(value.toString()))
+            throw DbError(QStringLiteral("A text holds half of a character and cannot be used. Nothing was changed."));
     if (observer_) observer_(sql, binds);
+    // A wait left over by the stepping of an earlier statement is over.
+    lockWaitOver();
     // Preparing may wait for a lock too (the schema is read then); either wait ends here.
     struct WaitEnd {
         Connection* c;
@@ -618,8 +695,10 @@ void Connection::upsert(const char* table, const Row& key, const Row& values)
     t.commit();
 }
 
-void Connection::insert(const char* table, const Row& values)
+void Connection::insert(const char* table, const Row& row)
 {
+    // A name is written with its key.
+    const Row values = NameKeys::withKeys(table, row);
     QStringList columns, marks;
     Binds binds;
     for (int i = 0; i < values.size(); ++i) {
@@ -632,8 +711,9 @@ void Connection::insert(const char* table, const Row& values)
     exec(sql, binds);
 }
 
-int Connection::update(const char* table, const Row& key, const Row& values)
+int Connection::update(const char* table, const Row& key, const Row& row)
 {
+    const Row values = NameKeys::withKeys(table, row);
     Binds binds;
     QStringList sets;
     for (int i = 0; i < values.size(); ++i) {

@@ -21,6 +21,7 @@
 
 namespace db {
 
+class FileBeside;
 class WriterTurn;
 
 // What the user reads when another user or program kept the company file locked past the wait's
@@ -97,6 +98,15 @@ private:
     std::shared_ptr<void> lease_;
 };
 
+// The version of stored rows: a digest of every value as read, so that two reads give the same
+// digest exactly when every value is the same (NULL and the empty text differ, and so do "ab","c"
+// and "a","bc"). A store compares the version a window read with the rows as they stand inside
+// its own transaction, and refuses to overwrite a change made meanwhile.
+// The current row of `row`, from column `first` to the last.
+QByteArray rowDigest(const Query& row, int first = 0);
+// Every row the query still yields, in its order.
+QByteArray rowsDigest(Query& rows);
+
 // The connection to one company file. Opening checks that the file exists, is a company
 // database of a schema this program knows and carries the expected password hash; nothing on
 // disk changes when a check fails.
@@ -115,6 +125,11 @@ public:
     // the connection), made and upgraded under the same restrictions; a file of a newer version
     // is refused.
     static std::shared_ptr<Connection> openReadOnly(const QString& path, const QString& dbPassword);
+    // Removes the upgraded copies (and their folders) that openReadOnly made in the system's
+    // temporary folder for programs of this user that ended without removing them (killed in the
+    // middle of a data transfer): each copy's folder holds a lock file locked while its
+    // connection is open, so a copy still being read, by any program, stays. Called at start.
+    static void removeLeftoverCopies();
     // Opens or creates an SQLite file without the company checks (building the template).
     static std::shared_ptr<Connection> openRaw(const QString& path);
     ~Connection();
@@ -135,6 +150,10 @@ public:
     // True when the statement yields at least one row.
     bool exists(const QString& sql, const Binds& binds = {});
 
+    // insert, update and upsert write a name (a serial, a category or unit name) with its key
+    // (db/NameKeys.h) unless the row writes that key itself. Every statement refuses a bound text
+    // that is not valid Unicode (core::isWholeText) with DbError.
+    //
     // The look-up-add-or-overwrite save: updates the row with this key, or adds it when there is
     // none. Columns not named keep their stored value (or the table's default on a new row).
     void upsert(const char* table, const Row& key, const Row& values);
@@ -255,8 +274,10 @@ private:
     bool inTick_ = false;
     friend int progressTick(void* connection);
     StatementObserver observer_;
-    // The temporary folder of an upgraded copy that this connection reads; removed, with the
-    // copy, after the connection has closed it.
+    // The lock file of an upgraded copy that this connection reads, locked while it is open
+    // (removeLeftoverCopies), and its temporary folder, removed with the copy after the
+    // connection has closed it.
+    std::unique_ptr<FileBeside> copyLock_;
     std::unique_ptr<QTemporaryDir> copyFolder_;
     // The report reader of this connection (reportReader), and the connection a reader reads for.
     std::unique_ptr<Connection> reader_;

@@ -1,6 +1,7 @@
 #include "db/Schema.h"
 
 #include "db/Connection.h"
+#include "db/NameKeys.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
 
@@ -30,7 +31,11 @@ void setMeta(Connection& c, const QString& key, const QString& value)
 // Runs the upgrade scripts after `from` up to `to`, in the caller's transaction.
 void runUpgrades(Connection& c, int from, int to = CurrentVersion)
 {
-    for (int v = from + 1; v <= to; ++v) runScript(c, QStringLiteral(":/schema/upgrade/to%1.sql").arg(v));
+    for (int v = from + 1; v <= to; ++v) {
+        runScript(c, QStringLiteral(":/schema/upgrade/to%1.sql").arg(v));
+        // The keys of the names stored before version 7 are the program's to compute.
+        if (v == 7) NameKeys::fill(c);
+    }
 }
 
 }  // namespace

@@ -11,12 +11,12 @@ namespace db::sql {
 // that keeps the column's four decimals must trim the trailing zeros instead.
 inline QString plainNumberText(const QString& column) { return QStringLiteral("CAST(%1 AS TEXT)").arg(column); }
 
-// A text that names one thing (a serial number, a category or unit name) as the program compares
-// it: without the blanks around it and without regard to letter case, so that "SN-1", "sn-1" and
-// " SN-1 " name one piece. Both sides of a comparison take this form, and the indexes that serve
-// such comparisons are built on exactly this expression (resources/schema/upgrade/to6.sql). The
-// database folds the case of English letters.
-inline QString nameKey(const QString& expression) { return QStringLiteral("LOWER(TRIM(%1))").arg(expression); }
-inline QString nameKey(const char* expression) { return nameKey(QString::fromLatin1(expression)); }
+// The key column of a name column (a serial number, a category or unit name; db/NameKeys.h),
+// qualified as the column is: "l.tDesc" -> "l.tDescKey". Names are compared by their keys: a
+// statement compares the key columns of two rows, or a key column with a key the program computed
+// (core::nameKey) and bound. The database never computes a key. Anything but a name column (a
+// bound value, an expression) is a mistake of the program and raises std::logic_error.
+QString nameKey(const QString& column);
+inline QString nameKey(const char* column) { return nameKey(QString::fromLatin1(column)); }
 
 }  // namespace db::sql

@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUuid>
-#include <sqlite3.h>
 
 namespace db {
 
@@ -35,32 +34,15 @@ bool wellFormed(const QString& key)
     return shape.match(key).hasMatch();
 }
 
-enum class Lock { Taken, Held, Unknown };
-
-// Opens a lock file (never creating it) and takes its write lock without waiting. Taken hands
-// the open connection, which holds the lock until it is closed, to `held`.
-Lock takeLock(const QString& path, sqlite3*& held)
-{
-    sqlite3* h = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-    // The lock file stays empty: the write transaction that holds the lock would begin an empty
-    // database in memory, and no journal file is made for it (nothing is ever committed).
-    if (rc == SQLITE_OK) rc = sqlite3_exec(h, "PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) {
-        held = h;
-        return Lock::Taken;
-    }
-    sqlite3_close_v2(h);
-    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? Lock::Held : Lock::Unknown;
-}
+// The byte of a lock file that its session holds locked.
+constexpr qint64 SessionByte = 0;
 
 // Removes the lock file of a session that has ended, while its lock is held here (nobody else
-// removes a lock file without holding its lock), then lets the lock go.
-void removeTaken(const QString& path, sqlite3* held)
+// removes a lock file without holding its lock) and it is still the file its name names; the
+// lock goes with the file object.
+void removeTaken(const FileBeside& held)
 {
-    QFile::remove(path);
-    sqlite3_close_v2(held);
+    if (held.stillInPlace()) QFile::remove(held.path());
 }
 
 }  // namespace
@@ -73,33 +55,24 @@ StagingSession::StagingSession(const QString& companyPath) : company_(companyPat
     // is given up for a fresh key.
     for (int attempt = 0; attempt < 5 && !lock_; ++attempt) {
         key_ = QUuid::createUuid().toString(QUuid::Id128);
-        const QString path = lockPath(company_, key_);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw DbError(
-                QStringLiteral("The window cannot mark its session beside the company file: %1").arg(file.errorString()));
-        file.close();
-        // Whoever can open the company file can tell whether the session is alive.
-        QFile::setPermissions(path, QFileInfo(companyFileName(company_)).permissions());
-        sqlite3* held = nullptr;
-        if (takeLock(path, held) != Lock::Taken) continue;
+        auto file = std::make_unique<FileBeside>(company_, lockPath(company_, key_), FileBeside::Opening::CreateNew);
+        if (!file->isOpen())
+            throw DbError(QStringLiteral("The window cannot mark its session beside the company file: %1").arg(file->refusalText()));
         // Held, and still in place: from now on nobody else can remove it.
-        if (QFileInfo::exists(path)) lock_ = held;
-        else sqlite3_close_v2(held);
+        if (file->tryLock(SessionByte) && file->stillInPlace()) lock_ = std::move(file);
     }
     if (!lock_) throw DbError(QStringLiteral("The window cannot lock its session beside the company file."));
 }
 
-StagingSession::~StagingSession() { removeTaken(lockPath(company_, key_), lock_); }
+StagingSession::~StagingSession() { removeTaken(*lock_); }
 
 bool StagingSession::ended(const QString& companyPath, const QString& key)
 {
     if (!wellFormed(key)) return true;
-    const QString path = lockPath(companyPath, key);
-    if (!QFileInfo::exists(path)) return true;
-    sqlite3* held = nullptr;
-    if (takeLock(path, held) != Lock::Taken) return false;
-    removeTaken(path, held);
+    const FileBeside file(companyPath, lockPath(companyPath, key), FileBeside::Opening::Existing);
+    if (!file.isOpen()) return file.refusal() == FileBeside::Refusal::Missing;
+    if (!file.tryLock(SessionByte)) return false;
+    removeTaken(file);
     return true;
 }
 

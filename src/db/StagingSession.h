@@ -2,10 +2,11 @@
 #include "db/Connection.h"
 
 #include <QString>
-
-struct sqlite3;
+#include <memory>
 
 namespace db {
+
+class FileBeside;
 
 // Whose staging rows: the user who staged them and the window session they belong to. Every
 // read, write and delete of staging rows names both, so two windows or program copies of one
@@ -31,13 +32,16 @@ struct StagingOwner {
 // The session of one window that stages lines: a key drawn when the window opens and a lock
 // that says the session is alive for as long as the window is open.
 //
-// The lock is a small lock file beside the company file ("<company file>-session-<key>") that
-// the session holds locked with SQLite's own write lock (an open write transaction that never
-// writes). The operating system drops that lock when the program ends in any way, killed
-// included, so a session whose lock can be taken by another program has ended; a session whose
-// lock is held is alive, in this program or any other, on this machine or another one sharing
-// the folder: the lock is the kind the company file itself relies on there. No clock and no
-// process number is compared.
+// The lock is a small empty lock file beside the company file ("<company file>-session-<key>")
+// that the session holds locked (a record lock of its open file description, the kind of lock
+// the writers' turn file and the company file itself rely on, also in a shared folder). The
+// operating system drops that lock when the program ends in any way, killed included, so a
+// session whose lock can be taken by another program has ended; a session whose lock is held is
+// alive, in this program or any other, on this machine or another one sharing the folder. No
+// clock and no process number is compared. Lock files are opened as every file beside the
+// company file is (FileBeside): never through a link and only when regular, and made with the
+// company file's group and permission bits, so every user of the company file can tell whether
+// a session is alive.
 class StagingSession {
 public:
     // Draws a new key and takes the session's lock; raises DbError when the lock file cannot be
@@ -54,7 +58,8 @@ public:
     // True when the session of `key` has ended: its lock file is gone, or nobody holds its lock
     // (the lock file is removed then). The empty key, which no window holds, has always ended,
     // as has a key of another shape (never looked for on disk). False while any program holds
-    // the lock, and when the lock file cannot be read: an unknown session is kept.
+    // the lock, and when the lock file cannot be opened or is no regular file (a link, a folder,
+    // a pipe named so is left alone): an unknown session is kept.
     static bool ended(const QString& companyPath, const QString& key);
 
     // Removes the rows of `owner.user` in a staging table that belong to sessions of that user
@@ -68,7 +73,8 @@ public:
 private:
     QString company_;
     QString key_;
-    sqlite3* lock_ = nullptr;
+    // The open lock file, locked.
+    std::unique_ptr<FileBeside> lock_;
 };
 
 }  // namespace db

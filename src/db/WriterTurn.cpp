@@ -3,8 +3,6 @@
 #include "db/Connection.h"
 #include "db/FilesBeside.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QThread>
 #include <cerrno>
 #include <cstring>
@@ -42,28 +40,28 @@ struct flock lockOf(short type, off_t start, off_t length)
 
 }  // namespace
 
+std::function<void()> WriterTurn::insideCounterLock;
+
 WriterTurn::WriterTurn(QString companyPath) : company_(std::move(companyPath)) {}
 
-WriterTurn::~WriterTurn()
-{
-    if (fd_ >= 0) ::close(fd_);  // closing lets any ticket go
-}
+// Closing the file lets any ticket go.
+WriterTurn::~WriterTurn() = default;
 
 QString WriterTurn::turnPath(const QString& companyPath) { return fileBeside(companyPath, QStringLiteral("-turn")); }
 
-void WriterTurn::openFile()
+bool WriterTurn::openFile()
 {
-    if (fd_ >= 0) return;
-    const QByteArray path = QFile::encodeName(turnPath(company_));
-    // A new turn file is readable by whoever may open the company file, as the company file is;
-    // an existing one keeps its permissions.
-    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd_ >= 0) {
-        QFile::setPermissions(QFile::decodeName(path), QFileInfo(companyFileName(company_)).permissions());
-    } else if (errno == EEXIST) {
-        fd_ = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    if (fd_ >= 0) return true;
+    auto file = std::make_unique<FileBeside>(company_, turnPath(company_), FileBeside::Opening::ExistingOrNew);
+    if (!file->isOpen()) {
+        // A turn file this user may not write keeps nobody from the company file: the writer goes
+        // without a ticket (and asks again next time).
+        if (file->refusal() == FileBeside::Refusal::NoAccess) return false;
+        throw DbError(QStringLiteral("The company file's turn file cannot be used. ") + file->refusalText());
     }
-    if (fd_ < 0) fail(QStringLiteral("opened"));
+    file_ = std::move(file);
+    fd_ = file_->fd();
+    return true;
 }
 
 bool WriterTurn::earlierHeld(qint64 ticket) const
@@ -74,35 +72,49 @@ bool WriterTurn::earlierHeld(qint64 ticket) const
     return l.l_type != F_UNLCK;
 }
 
+qint64 WriterTurn::drawTicket()
+{
+    qint64 next = 0;
+    if (::pread(fd_, &next, sizeof next, 0) != ssize_t(sizeof next)) next = 0;
+    if (next < 0 || next > MostTickets || !earlierHeld(next)) next = 0;
+    // The ticket is free unless the file was damaged: then the next free one is taken.
+    struct flock mine = lockOf(F_WRLCK, TicketBase + off_t(next), 1);
+    for (int tries = 0; ::fcntl(fd_, F_OFD_SETLK, &mine) != 0; ++tries) {
+        if ((errno != EAGAIN && errno != EACCES) || tries > 1000) fail(QStringLiteral("locked"));
+        mine.l_start = TicketBase + off_t(++next);
+    }
+    const qint64 ticket = next;
+    ++next;
+    if (::pwrite(fd_, &next, sizeof next, 0) != ssize_t(sizeof next)) {
+        const int error = errno;
+        mine.l_type = F_UNLCK;
+        ::fcntl(fd_, F_OFD_SETLK, &mine);
+        errno = error;
+        fail(QStringLiteral("written"));
+    }
+    return ticket;
+}
+
 bool WriterTurn::take(const std::function<bool()>& keepWaiting)
 {
     if (held()) return true;
-    openFile();
+    if (!openFile()) return true;
 
-    // The next ticket, under the counter's lock (held for a moment: a read and a write).
+    // The counter's lock is held by a writer for a moment (a read and a write), but a writer
+    // stopped there (a debugger, a suspended machine, a slow share) must not stop the others
+    // for longer than they wait for anything: the lock is asked for without blocking, and the
+    // wait ends at the ceiling or on Cancel as every wait for the turn does.
     struct flock counterLock = lockOf(F_WRLCK, CounterLock, 1);
-    while (::fcntl(fd_, F_OFD_SETLKW, &counterLock) != 0)
-        if (errno != EINTR) fail(QStringLiteral("locked"));
+    for (int attempt = 0; ::fcntl(fd_, F_OFD_SETLK, &counterLock) != 0; ++attempt) {
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EACCES) fail(QStringLiteral("locked"));
+        if (!keepWaiting()) return false;
+        QThread::msleep(attempt < 10 ? 1 : 5);
+    }
     qint64 ticket = -1;
     try {
-        qint64 next = 0;
-        if (::pread(fd_, &next, sizeof next, 0) != ssize_t(sizeof next)) next = 0;
-        if (next < 0 || next > MostTickets || !earlierHeld(next)) next = 0;
-        // The ticket is free unless the file was damaged: then the next free one is taken.
-        struct flock mine = lockOf(F_WRLCK, TicketBase + off_t(next), 1);
-        for (int tries = 0; ::fcntl(fd_, F_OFD_SETLK, &mine) != 0; ++tries) {
-            if ((errno != EAGAIN && errno != EACCES) || tries > 1000) fail(QStringLiteral("locked"));
-            mine.l_start = TicketBase + off_t(++next);
-        }
-        ticket = next;
-        ++next;
-        if (::pwrite(fd_, &next, sizeof next, 0) != ssize_t(sizeof next)) {
-            const int error = errno;
-            mine.l_type = F_UNLCK;
-            ::fcntl(fd_, F_OFD_SETLK, &mine);
-            errno = error;
-            fail(QStringLiteral("written"));
-        }
+        if (insideCounterLock) insideCounterLock();
+        ticket = drawTicket();
     } catch (...) {
         counterLock.l_type = F_UNLCK;
         ::fcntl(fd_, F_OFD_SETLK, &counterLock);

@@ -2,8 +2,11 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 
 namespace db {
+
+class FileBeside;
 
 // The turn of the writers of one company file, in order of arrival, among every connection and
 // program copy that writes the file. SQLite lets waiting writers poll for its write lock, and the
@@ -18,6 +21,12 @@ namespace db {
 // turns as two programs do, and the system lets a ticket go when its program ends, however it
 // ends: a killed writer never blocks the others. A writer whose ticket is t has its turn when no
 // ticket below t is held. The numbers start again from 0 whenever nobody holds a ticket.
+//
+// The turn file is opened as every file beside the company file is (FileBeside): never through a
+// link, only when it is a regular file, and made with the company file's group and permission
+// bits, so whoever may write the company file may take a turn. A user who may not open an
+// existing turn file for writing still writes: without a ticket, waiting on the database's own
+// lock as any writer does, so only that user's place in the order is lost.
 class WriterTurn {
 public:
     explicit WriterTurn(QString companyPath);
@@ -25,9 +34,11 @@ public:
     WriterTurn(const WriterTurn&) = delete;
     WriterTurn& operator=(const WriterTurn&) = delete;
 
-    // Takes a ticket and waits for the turn. While earlier writers work, `keepWaiting` is asked
-    // every few hundredths of a second; when it says false the ticket is given up and take()
-    // returns false. Raises DbError when the turn file cannot be made or locked.
+    // Takes a ticket and waits for the turn. While another writer takes its ticket or earlier
+    // writers work, `keepWaiting` is asked every few hundredths of a second; when it says false
+    // the ticket (or the wait for one) is given up and take() returns false. True without a
+    // ticket when this user may not open the turn file. Raises DbError, nothing written, when
+    // the turn file is a link or not a regular file, or cannot be made, read or locked.
     bool take(const std::function<bool()>& keepWaiting);
     // Ends the turn, or gives up a ticket still waiting. Nothing when none is held.
     void release();
@@ -36,12 +47,20 @@ public:
     // The turn file of a company file.
     static QString turnPath(const QString& companyPath);
 
+    // Runs while a writer of this program holds the counter's lock, before it draws its ticket
+    // (tests stop a writer there); empty otherwise.
+    static std::function<void()> insideCounterLock;
+
 private:
-    void openFile();
+    // False when this user may not open the turn file.
+    bool openFile();
     // True while a ticket below `ticket` is held by anyone else.
     bool earlierHeld(qint64 ticket) const;
+    // Draws the next ticket and holds it; the counter's lock is held.
+    qint64 drawTicket();
 
     QString company_;
+    std::unique_ptr<FileBeside> file_;
     int fd_ = -1;
     qint64 ticket_ = -1;
 };

@@ -43,8 +43,8 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
                  .arg(LedgerDetails, sign, lineText(), QLatin1String(table), when),
              b});
     };
-    // One row per memo header of the party with nAtp <> 0: `amount`, the other side and the text
-    // are expressions (a bound ":other" is a fixed account).
+    // One row per listed memo header of the party (listedMemos): `amount`, the other side and the
+    // text are expressions (a bound ":other" is a fixed account).
     const auto headerPass = [&](const QString& name, const char* table, const QString& amount, const QString& other,
                                 const QString& text) {
         db::Binds b{{QStringLiteral(":user"), user},
@@ -61,8 +61,8 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
             {Report + name,
              QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, tuser) "
                             "SELECT dDate, tCustcode, :status, %2, tMemo, %3, %4, :noProject, :user FROM %5 "
-                            "WHERE tCustcode = :code AND nAtp <> 0%6")
-                 .arg(LedgerDetails, amount, otherSql, text, QLatin1String(table), when),
+                            "WHERE tCustcode = :code AND %6%7")
+                 .arg(LedgerDetails, amount, otherSql, text, QLatin1String(table), listedMemos(), when),
              b});
     };
     using namespace db::tables;

@@ -28,6 +28,8 @@ QString cashBankCardStatuses()
         .arg(QLatin1String(db::param::StatusCash), QLatin1String(db::param::StatusOwnBank), QLatin1String(db::param::StatusCard));
 }
 
+QString listedMemos() { return QStringLiteral("(nAtp <> 0 OR nPaidAmount <> 0)"); }
+
 QString periodCondition(const ReportPeriod& period, const QString& column, db::Binds& binds)
 {
     if (period.all) return {};
@@ -41,7 +43,7 @@ std::vector<FillStatement> statementPasses(const QString& code, const ReportPeri
     std::vector<FillStatement> out;
     out.push_back(emptyUserRows(QStringLiteral("statement: empty the user's rows"), CashBankStatement, "tuser", user));
 
-    // Memos paid or received through the account; a memo without an amount gives no row.
+    // Memos paid or received through the account.
     const auto memoPass = [&](const char* table, const QString& status, const QString& sign, const QString& name) {
         db::Binds b{{QStringLiteral(":user"), user},
                     {QStringLiteral(":code"), code},
@@ -50,8 +52,8 @@ std::vector<FillStatement> statementPasses(const QString& code, const ReportPeri
         const QString when = periodCondition(period, QStringLiteral("dDate"), b);
         out.push_back({name,
                        QStringLiteral("INSERT INTO %1 %2) SELECT dDate, tCustcode, :status, :noProject, %3nPaidAmount, tMemo, "
-                                      "tAccCode, tNote, tPgNo, :user FROM %4 WHERE tAccCode = :code AND nAtp <> 0%5")
-                           .arg(CashBankStatement, MovementColumns, sign, QLatin1String(table), when),
+                                      "tAccCode, tNote, tPgNo, :user FROM %4 WHERE tAccCode = :code AND %5%6")
+                           .arg(CashBankStatement, MovementColumns, sign, QLatin1String(table), listedMemos(), when),
                        b});
     };
     memoPass(PurchaseMst, KindPurchase, QStringLiteral("-"), QStringLiteral("statement: purchase payments"));
@@ -125,15 +127,15 @@ std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const Q
     std::vector<FillStatement> out;
     out.push_back(emptyUserRows(QStringLiteral("transactions: empty the user's rows"), TransactionReport, "tRptUser", user));
 
-    // Every memo with money paid or received with it, whatever its account, lock or amount.
+    // The memos the statements list, whatever their account or lock.
     const auto memoPass = [&](const char* table, const QString& status, const QString& sign, const QString& name) {
         db::Binds b{
             {QStringLiteral(":user"), user}, {QStringLiteral(":status"), status}, {QStringLiteral(":noProject"), NoProject}};
         const QString when = periodCondition(period, QStringLiteral("dDate"), b);
         out.push_back({name,
                        QStringLiteral("INSERT INTO %1 %2, tRptUser) SELECT dDate, tCustcode, :status, :noProject, %3nPaidAmount, "
-                                      "tMemo, tAccCode, tNote, tPgNo, tuser, :user FROM %4 WHERE nPaidAmount <> 0%5")
-                           .arg(TransactionReport, MovementColumns, sign, QLatin1String(table), when),
+                                      "tMemo, tAccCode, tNote, tPgNo, tuser, :user FROM %4 WHERE %5%6")
+                           .arg(TransactionReport, MovementColumns, sign, QLatin1String(table), listedMemos(), when),
                        b});
     };
     memoPass(PurchaseMst, KindPurchase, QStringLiteral("-"), QStringLiteral("transactions: purchase payments"));
@@ -225,7 +227,7 @@ std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod&
                             "SELECT dDate, tCustcode, :status, %2, tMemo, %3, %4, %5, :user FROM %6 "
                             "WHERE tCustcode = :code%7%8")
                  .arg(LedgerSummary, amount, other, text, project, QLatin1String(table),
-                      memo ? QStringLiteral(" AND nAtp <> 0") : QString(), when),
+                      memo ? QStringLiteral(" AND ") + listedMemos() : QString(), when),
              b});
     };
     headerPass(QStringLiteral("ledger: purchases"), PurchaseMst, KindPurchase, QStringLiteral("-nAtp"),

@@ -42,6 +42,13 @@ inline const QString KindLedgerMovement = QStringLiteral("T");
 
 // The tStatus values of the cash, bank and card accounts as an SQL list ("6, 7, 8").
 QString cashBankCardStatuses();
+
+// The memos every report of an account's movements lists (the cash and bank statement, the
+// transaction report, the ledgers), as a condition on the memo header: each memo with a total or
+// with money paid with it. So each of these reports lists the same documents: a memo paid 0
+// through an account prints its row of 0.00, and one of total 0 whose payment went through the
+// account prints that payment.
+QString listedMemos();
 inline const QString KindPurchaseReturn = QStringLiteral("Y");
 inline const QString KindSaleReturn = QStringLiteral("Z");
 
@@ -50,7 +57,7 @@ inline const QString OpeningDate = QStringLiteral("010101");
 inline const QString NoProject = QStringLiteral("00000");
 
 // Cash and bank statement of one account (tbl02Statement, rows of `user`): the user's rows
-// emptied, then purchase payments and sale receipts through the account (memos with nAtp <> 0),
+// emptied, then purchase payments and sale receipts through the account (listedMemos),
 // then the journal rows that credit it and those that debit it, with the period's cheque filter.
 // The opening row is written by statementOpening.
 std::vector<FillStatement> statementPasses(const QString& code, const ReportPeriod& period, const QString& user);
@@ -71,7 +78,7 @@ void fillStatement(db::Connection& db, const QString& code, const ReportPeriod& 
 
 // Transaction report (tbl01Transaction, rows of the previewing `user` in tRptUser; tuser keeps
 // whoever saved the voucher or memo): the user's rows emptied, purchase payments and sale
-// receipts of every memo with nPaidAmount <> 0, then journal rows that credit a cash, bank or
+// receipts of every memo listedMemos takes, then journal rows that credit a cash, bank or
 // card account (money out) and those that debit one (money in).
 std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const QString& user);
 
@@ -84,7 +91,7 @@ void fillTransactions(db::Connection& db, const ReportPeriod& period, bool withO
 
 // Ledger book summary of one account (tbl03LedgerS, rows of `user`; AcctId the ledger's account,
 // CtrtID the other side or a label): the user's rows emptied, then purchases and their payments,
-// sales and their receipts (memos with nAtp <> 0; the payment row also when nothing was paid),
+// sales and their receipts (listedMemos; the payment row also when nothing was paid),
 // purchase returns, sale returns (any nAtp), the journal rows crediting and those debiting the
 // account with the period's cheque filter. Memo rows take the project of their memo header;
 // journal descriptions are cut to 200 characters. The opening row is written by ledgerOpening.

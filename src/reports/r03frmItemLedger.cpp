@@ -3,6 +3,8 @@
 #include "core/AppState.h"
 #include "core/DateText.h"
 #include "core/Error.h"
+#include "core/TextHelpers.h"
+#include "db/SqlText.h"
 #include "db/Tables.h"
 #include "reports/StockFigures.h"
 #include "reports/engine/Formula.h"
@@ -113,9 +115,10 @@ void r03frmItemLedger::ListAllItems()
 
 void r03frmItemLedger::pickCategory()
 {
-    fillItems(QStringLiteral("SELECT tItemName, tItemCode FROM %1 WHERE tGroupName = :g ORDER BY tItemName, tItemCode")
-                  .arg(db::tables::Item),
-              {{QStringLiteral(":g"), cboItem->currentText()}});
+    // The items of the category's name in any spelling (as names are compared: by key).
+    fillItems(QStringLiteral("SELECT tItemName, tItemCode FROM %1 WHERE %2 = :g ORDER BY tItemName, tItemCode")
+                  .arg(db::tables::Item, db::sql::nameKey("tGroupName")),
+              {{QStringLiteral(":g"), core::nameKey(cboItem->currentText())}});
     updatePreview();
 }
 

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "shell/CompanySettings.h"
 #include "shell/MenuTree.h"
+#include "ui/LengthLimit.h"
 #include "ui/Theme.h"
 #include "ui/Widgets.h"
 
@@ -150,8 +151,10 @@ b00frmInformation::b00frmInformation(ui::Env& env, QWidget* parent) : ui::Form(e
     Text6->setText(QString::number(QDate::currentDate().year()));
     guarded([this] { CompanyLoad(); });
     // The VAT key filter starts from the loaded text: a refused paste goes back to it.
-    ui::KeyRules::Numeric vat(QStringLiteral("Numeric Data Required"), 64, ui::KeyRules::SecondDot::Accept, true);
-    keys().numeric(txtVat, vat);  // no second-dot check: the two-character limit bounds the box
+    // Digits and "." only: a VAT percentage below zero is no percentage a sale may take. A second
+    // "." is not checked here (the two-character limit bounds the box); Save refuses "..".
+    ui::KeyRules::Numeric vat(QString::fromLatin1(CompanySettings::VatRefusal), 64, ui::KeyRules::SecondDot::Accept);
+    keys().numeric(txtVat, vat);
     txtname->setFocus(Qt::OtherFocusReason);
 }
 
@@ -183,7 +186,7 @@ void b00frmInformation::CompanyLoad()
     QString vat = row->nVat.toPlainString();
     if (vat.startsWith(QStringLiteral("0."))) vat.remove(0, 1);
     else if (vat.startsWith(QStringLiteral("-0."))) vat.remove(1, 1);
-    txtVat->setMaxLength(std::max(2, static_cast<int>(vat.size())));
+    ui::limitLength(txtVat, std::max(2, static_cast<int>(vat.size())));
     txtVat->setText(vat);
     txtVATreg->setText(row->tVatReg);
     txtPOSft->setText(row->tPOSft);

@@ -1,6 +1,7 @@
 #include "shell/CompanySettings.h"
 
 #include "core/Error.h"
+#include "core/TextHelpers.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
@@ -37,6 +38,17 @@ std::optional<CompanyRow> CompanySettings::load()
 
 bool CompanySettings::save(const CompanyRow& row)
 {
+    // The texts typed, each named by its box's caption in the company details window.
+    core::checkWholeTexts({{QStringLiteral("Company Name"), row.tName},
+                           {QStringLiteral("Office Address"), row.Address1},
+                           {QStringLiteral("Website"), row.Address2},
+                           {QStringLiteral("Contact Person"), row.tref},
+                           {QStringLiteral("Telephone"), row.tTel},
+                           {QStringLiteral("Fax"), row.tFax},
+                           {QStringLiteral("E-mail No."), row.tEmail},
+                           {QStringLiteral("Business Slogan"), row.tcomm},
+                           {QStringLiteral("VAT reg. No."), row.tVatReg},
+                           {QStringLiteral("POS Printer Note"), row.tPOSft}});
     // Text columns never hold an empty text: an empty box is stored as "-".
     CompanyRow r = row;
     r.tName = row.tName.isNull() ? QStringLiteral("") : row.tName;
@@ -78,22 +90,15 @@ QString CompanySettings::storedText(const QString& boxText) { return boxText.isE
 
 core::Money CompanySettings::vatFromText(const QString& text)
 {
-    int i = 0;
-    const bool negative = i < text.size() && text[i] == u'-';
-    if (negative) ++i;
-    QString whole;
-    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) whole += text[i++];
-    QString fraction;
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) fraction += text[i++];
-    }
-    if (whole.isEmpty() && fraction.isEmpty()) return {};
-    const QString number = (negative ? QStringLiteral("-") : QString()) + (whole.isEmpty() ? QStringLiteral("0") : whole) +
-                           (fraction.isEmpty() ? QString() : QStringLiteral(".") + fraction);
-    // The number is well formed: parse() fails only beyond the amount limit.
-    if (const auto vat = core::Money::parse(number)) return *vat;
-    throw core::Error(QString::fromLatin1(core::Money::TooLargeMessage));
+    // Digits and one "." only, no sign: every sale proposes this percentage, and the memo store
+    // takes no VAT below zero. Text that is no such number is refused, never read as the number
+    // it begins with.
+    const QString refusal = QString::fromLatin1(VatRefusal);
+    for (const QChar c : text)
+        if (!(c >= u'0' && c <= u'9') && c != u'.') throw core::Error(refusal);
+    if (core::Money::isTooLarge(text)) throw core::Error(QString::fromLatin1(core::Money::TooLargeMessage));
+    if (const auto vat = core::Money::parseOrZero(text)) return *vat;
+    throw core::Error(refusal);
 }
 
 QString CompanySettings::codeMode(const QString& listText) { return listText.isEmpty() ? QStringLiteral("AUTO") : listText; }

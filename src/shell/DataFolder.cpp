@@ -143,6 +143,9 @@ void DataFolder::removeLeftovers() const
     static const QRegularExpression leftover(QStringLiteral("^\\..+\\.korvana-tmp-[A-Za-z0-9]{6}(-journal|-turn)?$"));
     for (const QString& folder : {dtDir(), QFileInfo(templatePath()).absolutePath(), pictureDir()})
         core::removeStaleTemporaries(folder, leftover);
+    // The upgraded copies of older transfer sources that a killed program left in the system's
+    // temporary folder.
+    db::Connection::removeLeftoverCopies();
 }
 
 bool DataFolder::programIsNewer() const

@@ -1,6 +1,7 @@
 #include "shell/UserAccounts.h"
 
 #include "core/Error.h"
+#include "core/TextHelpers.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
@@ -66,6 +67,7 @@ int UserAccounts::otherUsableAdmins(const QString& exceptId)
 void UserAccounts::save(const Change& ch)
 {
     if (ch.id.isEmpty()) throw core::Error(QStringLiteral("You must Type User ID"));
+    core::checkWholeText(ch.id, QStringLiteral("User ID"));
     if (!roles().contains(ch.role)) throw core::Error(QStringLiteral("Choose a role from the list."));
     if (ch.newPassword.isEmpty()) throw core::Error(QStringLiteral("You must type password"));
     // Hashing is slow on purpose; do it before the write lock is taken.

@@ -1,13 +1,13 @@
 #include "trade/Catalogue.h"
 
 #include "core/Error.h"
+#include "core/TextHelpers.h"
 #include "db/SqlText.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "trade/StoredAmount.h"
 
 #include <QRegularExpression>
-#include <algorithm>
 
 namespace trade {
 namespace {
@@ -26,11 +26,6 @@ QString s(const char* text) { return QString::fromLatin1(text); }
 
 // A text bound as a value: never NULL, an unset text is the empty text.
 QString bound(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
-
-bool plainAscii(const QString& text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 128; });
-}
 
 QString digits(int n, int width) { return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')); }
 
@@ -61,28 +56,16 @@ QString orderBy(SortOrder order)
     return {};
 }
 
-// The stored texts of `column` in `table` equal to `text` as names are compared (without the
-// blanks around them and without regard to letter case), each with the row's `key` (the column
-// itself when the rows have no key of their own).
-QList<QPair<QString, QString>> matchingAnyCase(db::Connection& c, const char* table, const QString& key, const QString& column,
-                                               const QString& text)
+// The stored texts of the name `column` in `table` that name what `text` names (their keys are
+// equal), each with the row's `key` (the column itself when the rows have no key of their own).
+QList<QPair<QString, QString>> matchingName(db::Connection& c, const char* table, const QString& key, const QString& column,
+                                            const QString& text)
 {
     QList<QPair<QString, QString>> found;
-    const QString typed = text.trimmed();
-    if (plainAscii(typed)) {
-        // The database folds the case of English letters.
-        db::Query q = c.query(QStringLiteral("SELECT DISTINCT %2, %3 FROM %1 WHERE %4 = %5")
-                                  .arg(s(table), key, column, db::sql::nameKey(column), db::sql::nameKey(s(":t"))),
-                              {{s(":t"), typed}});
-        while (q.next()) found.append({q.value(0).toString(), q.value(1).toString()});
-        return found;
-    }
-    // Other letters are folded here, over the distinct texts (a short list read from the index).
-    db::Query q = c.query(QStringLiteral("SELECT DISTINCT %2, %3 FROM %1").arg(s(table), key, column));
-    while (q.next()) {
-        const QString stored = q.value(1).toString();
-        if (stored.trimmed().compare(typed, Qt::CaseInsensitive) == 0) found.append({q.value(0).toString(), stored});
-    }
+    db::Query q = c.query(
+        QStringLiteral("SELECT DISTINCT %2, %3 FROM %1 WHERE %4 = :t").arg(s(table), key, column, db::sql::nameKey(column)),
+        {{s(":t"), core::nameKey(text)}});
+    while (q.next()) found.append({q.value(0).toString(), q.value(1).toString()});
     return found;
 }
 
@@ -95,18 +78,13 @@ QList<Category> readCategories(db::Query q)
 
 }  // namespace
 
-core::Money readNumberBox(const QString& text)
-{
-    // The boxes take digits and "." only: no sign, no thousands separator.
-    if (text.contains(u'-') || text.contains(u',') || text.contains(u'+')) throw core::Error(s(Msg::NumericRequired));
-    return numberFromBox(text, s(Msg::NumericRequired));
-}
+core::Money readNumberBox(const QString& text) { return numberFromBox(text, s(Msg::NumericRequired)); }
 
 // --- units ----------------------------------------------------------------------------------------
 
 QStringList UnitStore::list()
 {
-    db::Query q = c_.query(QStringLiteral("SELECT tuNit FROM %1 ORDER BY LOWER(tuNit) ASC, tuNit ASC").arg(UnitTable));
+    db::Query q = c_.query(QStringLiteral("SELECT tuNit FROM %1 ORDER BY tuNitKey ASC, tuNit ASC").arg(UnitTable));
     QStringList units;
     while (q.next()) units << q.text(s("tuNit"));
     return units;
@@ -115,7 +93,7 @@ QStringList UnitStore::list()
 QStringList UnitStore::matching(const char* table, const QString& column, const QString& unit)
 {
     QStringList found;
-    for (const auto& row : matchingAnyCase(c_, table, column, column, unit)) found << row.second;
+    for (const auto& row : matchingName(c_, table, column, column, unit)) found << row.second;
     return found;
 }
 
@@ -128,8 +106,9 @@ std::optional<QString> UnitStore::find(const QString& unit)
 
 void UnitStore::save(const QString& typed)
 {
-    const QString unit = typed.trimmed();
+    const QString unit = core::nameText(typed);
     if (unit.isEmpty()) throw core::Error(s(Msg::UnitEmpty));
+    core::checkWholeText(unit, s(Msg::UnitBox));
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     const QStringList stored = matching(db::tables::Unit, s("tuNit"), unit);
     if (stored.isEmpty()) {
@@ -164,7 +143,8 @@ QList<Category> CategoryStore::list()
 QList<Category> CategoryStore::listByName()
 {
     return readCategories(c_.query(
-        QStringLiteral("SELECT tGroupCode, tGroupName FROM %1 ORDER BY tGroupName ASC, tGroupCode ASC").arg(GroupTable)));
+        QStringLiteral("SELECT tGroupCode, tGroupName FROM %1 ORDER BY tGroupNameKey ASC, tGroupName ASC, tGroupCode ASC")
+            .arg(GroupTable)));
 }
 
 std::optional<Category> CategoryStore::find(const QString& code)
@@ -189,9 +169,9 @@ QString CategoryStore::nextCode()
 
 QString CategoryStore::add(const QString& code, const QString& typedName, bool redrawTakenCode)
 {
-    const QString name = typedName.trimmed();
+    const QString name = checkedName(typedName);
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
-    refuseTakenName(name, QString());
+    refuseTakenName(name, std::nullopt);
     QString stored = code;
     if (find(stored)) {
         if (!redrawTakenCode) throw core::Error(s(Msg::CategoryCodeExists).arg(code));
@@ -204,37 +184,49 @@ QString CategoryStore::add(const QString& code, const QString& typedName, bool r
 
 void CategoryStore::rename(const QString& code, const QString& typedName)
 {
-    const QString newName = typedName.trimmed();
+    const QString newName = checkedName(typedName);
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     const std::optional<Category> old = find(code);
     if (!old) throw core::Error(s(Msg::CategoryGone).arg(code));
-    refuseTakenName(newName, code);
+    refuseTakenName(newName, *old);
     const QStringList moving = itemSpellings(*old);
     c_.update(db::tables::ItemGroup, {{s("tGroupCode"), code}}, {{s("tGroupName"), bound(newName)}, {s("tuNit"), s("pp")}});
     for (const QString& spelling : moving)
-        c_.exec(QStringLiteral("UPDATE %1 SET tGroupName = :new WHERE tGroupName = :old").arg(ItemTable),
-                {{s(":new"), bound(newName)}, {s(":old"), spelling}});
+        c_.exec(QStringLiteral("UPDATE %1 SET tGroupName = :new, %2 = :newKey WHERE tGroupName = :old")
+                    .arg(ItemTable, db::sql::nameKey("tGroupName")),
+                {{s(":new"), bound(newName)}, {s(":newKey"), core::nameKey(newName)}, {s(":old"), spelling}});
     t.commit();
 }
 
-void CategoryStore::refuseTakenName(const QString& name, const QString& ownCode)
+QString CategoryStore::checkedName(const QString& typed)
 {
-    for (const auto& [code, stored] : matchingAnyCase(c_, db::tables::ItemGroup, s("tGroupCode"), s("tGroupName"), name))
-        if (code != ownCode) throw core::Error(s(Msg::CategoryNameExists).arg(name, code));
+    const QString name = core::nameText(typed);
+    if (name.isEmpty()) throw core::Error(s(Msg::CategoryEmpty));
+    core::checkWholeText(name, s(Msg::CategoryBox));
+    return name;
+}
+
+void CategoryStore::refuseTakenName(const QString& name, const std::optional<Category>& own)
+{
+    // A book may hold two categories of one name (stored before names were compared by their
+    // keys): each may keep its name, in any spelling, but take no other category's.
+    if (own && core::nameKey(own->name) == core::nameKey(name)) return;
+    for (const auto& [code, stored] : matchingName(c_, db::tables::ItemGroup, s("tGroupCode"), s("tGroupName"), name))
+        if (!own || code != own->code) throw core::Error(s(Msg::CategoryNameExists).arg(name, code));
 }
 
 QStringList CategoryStore::itemSpellings(const Category& row)
 {
-    // A book may hold two categories of one name in other letters or blanks (stored before names
-    // were compared so): then each keeps the items of its own spelling.
-    for (const auto& other : matchingAnyCase(c_, db::tables::ItemGroup, s("tGroupCode"), s("tGroupName"), row.name))
+    // A book may hold two categories of one name (stored before names were compared by their
+    // keys): then each keeps the items of its own spelling.
+    for (const auto& other : matchingName(c_, db::tables::ItemGroup, s("tGroupCode"), s("tGroupName"), row.name))
         if (other.first != row.code) {
             if (c_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tGroupName = :name").arg(ItemTable), {{s(":name"), row.name}}))
                 return {row.name};
             return {};
         }
     QStringList spellings;
-    for (const auto& found : matchingAnyCase(c_, db::tables::Item, s("tGroupName"), s("tGroupName"), row.name))
+    for (const auto& found : matchingName(c_, db::tables::Item, s("tGroupName"), s("tGroupName"), row.name))
         spellings << found.second;
     return spellings;
 }
@@ -283,19 +275,12 @@ std::optional<Item> ItemStore::find(const QString& code)
 
 QList<ItemListRow> ItemStore::listOf(const QString& groupName, SortOrder order)
 {
-    // The items of every stored spelling of the name (as names are compared).
-    QStringList marks;
-    db::Binds binds;
-    for (const auto& found : matchingAnyCase(c_, db::tables::Item, s("tGroupName"), s("tGroupName"), groupName)) {
-        marks << QStringLiteral(":g%1").arg(marks.size());
-        binds.append({marks.last(), found.second});
-    }
+    // The items of every stored spelling of the name (as names are compared: by their keys).
     QList<ItemListRow> rows;
-    if (marks.isEmpty()) return rows;
-    db::Query q = c_.query(QStringLiteral("SELECT tItemCode, tItemName, tuNit, nSalePrice FROM %1 WHERE tGroupName IN (%2)")
-                                   .arg(ItemTable, marks.join(QStringLiteral(", "))) +
+    db::Query q = c_.query(QStringLiteral("SELECT tItemCode, tItemName, tuNit, nSalePrice FROM %1 WHERE %2 = :g")
+                                   .arg(ItemTable, db::sql::nameKey("tGroupName")) +
                                orderBy(order),
-                           binds);
+                           {{s(":g"), core::nameKey(groupName)}});
     while (q.next()) rows.append({q.text(s("tItemCode")), q.text(s("tItemName")), q.text(s("tuNit")), q.money(s("nSalePrice"))});
     return rows;
 }
@@ -314,6 +299,7 @@ QString ItemStore::nextCode(const QString& categoryCode)
 void ItemStore::checkEntry(const Item& e)
 {
     if (e.purchasePrice.isZero() && !e.openingStock.isZero()) throw core::Error(s(Msg::PriceForStock));
+    core::checkWholeText(e.name, s(Msg::ItemNameBox));
 }
 
 QString ItemStore::add(const Item& e, const QString& categoryCode)

@@ -27,6 +27,11 @@ inline constexpr const char* CategoryGone = "The category %1 is no longer in the
 inline constexpr const char* ItemGone = "The item %1 is no longer in the catalogue.";
 inline constexpr const char* NoCategory = "Choose a category first.";
 inline constexpr const char* UnitEmpty = "Enter the unit.";
+inline constexpr const char* CategoryEmpty = "Enter the category name.";
+// The captions of the boxes whose texts the catalogue stores, for the refusal of a broken text.
+inline constexpr const char* UnitBox = "Unit";
+inline constexpr const char* CategoryBox = "Category";
+inline constexpr const char* ItemNameBox = "Item";
 inline constexpr const char* NumericRequired = NumericRefusal;
 inline constexpr const char* PriceForStock = "you must enter purchase price of this product or opening stock should be '0'";
 inline constexpr const char* NoCategoryCreated = "No Category is Created. First Create Category and then Come to this Screen.";
@@ -41,28 +46,29 @@ using SortOrder = db::SortOrder;
 
 // --- units ----------------------------------------------------------------------------------------
 
-// Units are one unit whatever their letter case and the blanks around them: "Pcs", "PCS" and
-// " Pcs " are the same unit everywhere (save, delete and the in-use check). A unit is stored
-// without those blanks.
+// Units are one unit when their keys are equal (core::nameKey): "Pcs", "PCS" and " Pcs " are the
+// same unit everywhere (save, delete and the in-use check). A unit is stored without white space
+// or invisible characters around it (core::nameText).
 class UnitStore {
 public:
     explicit UnitStore(db::Connection& c) : c_(c) {}
 
-    // Every unit, in ascending order without regard to case.
+    // Every unit, in the order of their keys.
     QStringList list();
-    // The stored unit that matches `unit` without regard to case, if any.
+    // The stored unit that names what `unit` names, if any.
     std::optional<QString> find(const QString& unit);
-    // Stores the unit as typed: a unit that matches without regard to case is rewritten (its
-    // case may change), otherwise a row is added. An empty text raises core::Error(UnitEmpty).
+    // Stores the unit as typed (core::nameText): the units of its name are rewritten (its case
+    // may change), otherwise a row is added. An empty text raises core::Error(UnitEmpty), a text
+    // that is not valid Unicode core::Error naming the box.
     void save(const QString& unit);
-    // True when an item names the unit, in any letter case.
+    // True when an item names the unit, in any spelling of its name.
     bool inUse(const QString& unit);
     enum class Delete { Deleted, InUse, Gone };
     // The in-use check and the delete, in one transaction.
     Delete remove(const QString& unit);
 
 private:
-    // Stored texts of `column` in `table` equal to `unit` without regard to case.
+    // Stored texts of the name `column` in `table` that name `unit`.
     QStringList matching(const char* table, const QString& column, const QString& unit);
 
     db::Connection& c_;
@@ -80,7 +86,7 @@ public:
 
     // Every category in code order.
     QList<Category> list();
-    // Every category in name order (the item window's category list).
+    // Every category in the order of their names' keys (the item window's category list).
     QList<Category> listByName();
     std::optional<Category> find(const QString& code);
     bool any();
@@ -88,16 +94,19 @@ public:
     // The highest three-digit code plus one ("001" on an empty table), skipping codes in use;
     // past "999" raises core::Error(NoCategoryCodeLeft). Never returns a code that exists.
     QString nextCode();
-    // A new category: one INSERT (unit "pp"), its name stored without the blanks around it. A
+    // A new category: one INSERT (unit "pp"), its name stored as names are (core::nameText). A
     // code taken meanwhile by another user is redrawn inside the write transaction when
-    // `redrawTakenCode`, else refused. A name that another category holds, in any letter case
-    // and with any blanks around it (as units are compared), is refused with
-    // CategoryNameExists, also when another user stored it meanwhile. Returns the code stored.
+    // `redrawTakenCode`, else refused. A name that another category holds in any spelling (equal
+    // keys, as units are compared) is refused with CategoryNameExists, also when another user
+    // stored it meanwhile; no name (CategoryEmpty) and a text that is not valid Unicode are
+    // refused as well. Returns the code stored.
     QString add(const QString& code, const QString& name, bool redrawTakenCode = true);
-    // An edited category: in one transaction, the category row takes the new name (without the
-    // blanks around it) and every item of its stored name (itemSpellings) moves to the new name.
-    // Raises core::Error(CategoryGone) when the code is no longer stored, and CategoryNameExists
-    // when another category holds the new name (the category's own name in another case is fine).
+    // An edited category: in one transaction, the category row takes the new name (as add stores
+    // it) and every item of its stored name (itemSpellings) moves to the new name. Raises
+    // core::Error(CategoryGone) when the code is no longer stored, and CategoryNameExists when
+    // another category holds the new name. The category's own name in another spelling is fine,
+    // also where another category holds it too (two spellings stored before names were compared
+    // by their keys): the change makes nothing worse.
     void rename(const QString& code, const QString& newName);
     // True when an item names the category with this code (itemSpellings).
     bool inUse(const QString& code);
@@ -107,11 +116,14 @@ public:
     Delete remove(const QString& code);
 
 private:
-    // Refuses `name` when a category other than `ownCode` holds it in any letter case.
-    void refuseTakenName(const QString& name, const QString& ownCode);
-    // The category names of the items that belong to the category: its name as compared (in
-    // any letter case, with any blanks around it); where another category holds the same name
-    // so (two spellings stored before names were compared as read), its own spelling only.
+    // The typed name as it is stored; refused when empty or not valid Unicode.
+    static QString checkedName(const QString& typed);
+    // Refuses `name` when a category other than `own` holds it in any spelling, unless `own`
+    // holds it already.
+    void refuseTakenName(const QString& name, const std::optional<Category>& own);
+    // The category names of the items that belong to the category: its name as compared (by
+    // its key); where another category holds the same name so (two spellings stored before
+    // names were compared by their keys), its own spelling only.
     QStringList itemSpellings(const Category& row);
 
     db::Connection& c_;
@@ -143,7 +155,7 @@ public:
     explicit ItemStore(db::Connection& c) : c_(c) {}
 
     std::optional<Item> find(const QString& code);
-    // The items of one category (by name, as names are compared) in the chosen order.
+    // The items of one category (by name, as names are compared: by key) in the chosen order.
     QList<ItemListRow> listOf(const QString& groupName, SortOrder order);
 
     // The next free code of the category: its code followed by the highest five-digit serial
@@ -151,7 +163,8 @@ public:
     // raises core::Error(NoItemCodeLeft). Never returns a code that exists.
     QString nextCode(const QString& categoryCode);
 
-    // Refuses an opening stock without a purchase price (core::Error(PriceForStock)).
+    // Refuses an opening stock without a purchase price (core::Error(PriceForStock)) and a name
+    // that is not valid Unicode.
     static void checkEntry(const Item& e);
     // A new item: one INSERT of every column the window owns (stock = opening stock, stock price
     // and discount 0). A code taken meanwhile is redrawn inside the write transaction when

@@ -1,11 +1,10 @@
 #include "trade/ItemLookup.h"
 
+#include "core/TextHelpers.h"
 #include "db/Connection.h"
 #include "db/SqlText.h"
 #include "db/Tables.h"
 #include "trade/SerialPieces.h"
-
-#include <algorithm>
 
 namespace trade {
 
@@ -68,10 +67,13 @@ QStringList ItemLookup::unsoldSerials(const QString& code, const QString& edited
     auto own = db_.query(QStringLiteral("SELECT tDesc FROM %1 WHERE tMemo = :m AND tItemCode = :c AND %2 ORDER BY tDesc")
                              .arg(QString::fromLatin1(t::Sale), SerialPieces::namesAPiece(QStringLiteral("tDesc"))),
                          {{":m", editedMemo}, {":c", code}});
+    QStringList keys;
+    for (const QString& s : std::as_const(out)) keys << core::nameKey(s);
     while (own.next()) {
         const QString serial = own.text("tDesc");
-        const bool listed = std::any_of(out.begin(), out.end(), [&](const QString& s) { return sameSerial(s, serial); });
-        if (!listed) out << serial;
+        if (keys.contains(core::nameKey(serial))) continue;
+        keys << core::nameKey(serial);
+        out << serial;
     }
     return out;
 }
@@ -102,18 +104,16 @@ QVariant ItemLookup::memoOfSerial(const QString& serial) const
     // index, and the sale lines are read by item. A serial typed at a sale that no purchase
     // line carries is looked for among all sale lines.
     // "-" stands on every line sold without a serial; it names no piece.
-    if (serial.trimmed().isEmpty() || serial.trimmed() == QLatin1String("-")) return QVariant();
+    const QString key = core::nameKey(serial);
+    if (key.isEmpty() || key == QLatin1String("-")) return QVariant();
     const QString s = QString::fromLatin1(t::Sale), p = QString::fromLatin1(t::Purchase);
-    const QVariant bought = db_.scalar(QStringLiteral("SELECT MIN(s.tMemo) FROM %1 AS s WHERE %3 = %5 AND s.tItemCode IN "
-                                                      "(SELECT tItemCode FROM %2 WHERE %4 = %5)")
-                                           .arg(s, p, nameKey("s.tDesc"), nameKey("tDesc"), nameKey(":d")),
-                                       {{":d", serial}});
+    const QVariant bought = db_.scalar(QStringLiteral("SELECT MIN(s.tMemo) FROM %1 AS s WHERE %3 = :d AND s.tItemCode IN "
+                                                      "(SELECT tItemCode FROM %2 WHERE %4 = :d)")
+                                           .arg(s, p, nameKey("s.tDesc"), nameKey("tDesc")),
+                                       {{":d", key}});
     if (!bought.isNull()) return bought;
-    return db_.scalar(QStringLiteral("SELECT MIN(tMemo) FROM %1 WHERE %2 = %3").arg(s, nameKey("tDesc"), nameKey(":d")),
-                      {{":d", serial}});
+    return db_.scalar(QStringLiteral("SELECT MIN(tMemo) FROM %1 WHERE %2 = :d").arg(s, nameKey("tDesc")), {{":d", key}});
 }
-
-bool sameSerial(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
 ItemLookup::StockFigures ItemLookup::stockFigures(const QString& code) const
 {

@@ -51,9 +51,8 @@ public:
     // Every serial that stands on a stored sale line of the item counts as sold: the first
     // purchase line of the item with that serial is marked, once. Returns the lines marked.
     int markSoldSerials(const QString& code) const;
-    // The lowest number of the stored sale memos with a line carrying the serial (as compared:
-    // without blanks around it or regard to letter case), whatever their date, user or lock;
-    // null when none does.
+    // The lowest number of the stored sale memos with a line carrying the serial (as compared: by
+    // its key), whatever their date, user or lock; null when none does or the serial names no piece.
     QVariant memoOfSerial(const QString& serial) const;
 
     // The item's re-order size and level and its stored stock figure (zeros for no such item).
@@ -67,9 +66,5 @@ public:
 private:
     db::Connection& db_;
 };
-
-// True when two serials name one piece: equal without the blanks around them and without regard
-// to letter case.
-bool sameSerial(const QString& a, const QString& b);
 
 }  // namespace trade

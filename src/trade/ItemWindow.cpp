@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Error.h"
 #include "core/MessageService.h"
+#include "core/TextHelpers.h"
 #include "trade/Catalogue.h"
 #include "ui/PickList.h"
 
@@ -200,7 +201,7 @@ void c02frmNameItem::clearEntryBoxes()
 void c02frmNameItem::selectUnit(const QString& unit)
 {
     for (int i = 0; i < cboUnit->count(); ++i) {
-        if (cboUnit->itemText(i).compare(unit, Qt::CaseInsensitive) == 0) {
+        if (core::nameKey(cboUnit->itemText(i)) == core::nameKey(unit)) {
             cboUnit->setCurrentIndex(i);
             return;
         }

@@ -1,5 +1,6 @@
 #include "trade/MemoStaging.h"
 
+#include "core/TextHelpers.h"
 #include "db/Connection.h"
 #include "db/SqlText.h"
 #include "db/Transaction.h"
@@ -7,7 +8,6 @@
 #include "trade/StoreChecks.h"
 #include "trade/StoredAmount.h"
 
-#include <QCryptographicHash>
 
 namespace trade {
 
@@ -54,8 +54,9 @@ qint64 MemoStaging::stage(StagedLine line, const QString& serialAsTyped)
     checkStorable(line.rate, QStringLiteral("The rate"));
     checkStorable(line.amount, QStringLiteral("The amount"));
     checkStorable(line.cost, QStringLiteral("The purchase price"));
-    // A serial is kept without the blanks around it, in the letters typed.
-    const QString serial = serialAsTyped.trimmed();
+    core::checkWholeTexts({{QStringLiteral("Serial No"), serialAsTyped}, {QStringLiteral("Description"), line.warranty}});
+    // A serial is kept without the blanks and invisible characters around it, in the letters typed.
+    const QString serial = core::nameText(serialAsTyped);
     line.serial = serial.isEmpty() ? QStringLiteral("-") : serial;
     if (line.warranty.isEmpty()) line.warranty = QStringLiteral("-");
 
@@ -75,18 +76,18 @@ qint64 MemoStaging::stage(StagedLine line, const QString& serialAsTyped)
     values.append({"tSession", owner_.session});
 
     db::DbTransaction t(db_, db::DbTransaction::Mode::Immediate);
-    checkLineToStage(db_, line.itemCode, line.quantity, line.rate, line.amount);
+    checkLineToStage(db_, {line.itemCode, line.serial, line.quantity, line.rate, line.amount}, SerialRule::OnePiece);
     // The piece the line takes or brings must be one the memo could store.
     SerialPieces::checkLineToStage(db_, kind_, line.itemCode, line.serial, line.date,
                                    line.memo == QLatin1String("NIL") ? QString() : line.memo);
     db::Binds binds = owner_.binds();
-    binds += db::Binds{{":i", line.itemCode}, {":d", serial}};
+    binds += db::Binds{{":i", line.itemCode}, {":d", core::nameKey(serial)}};
     // An empty serial never matches: each line without one is a line of its own.
-    const QVariant found =
-        serial.isEmpty() ? QVariant()
-                         : db_.scalar(sql("SELECT MIN(extNUM1) FROM %1 WHERE %2 AND tItemCode = :i AND %3 = %4")
-                                          .arg(db::sql::nameKey(QStringLiteral("tDesc")), db::sql::nameKey(QStringLiteral(":d"))),
-                                      binds);
+    const QVariant found = serial.isEmpty()
+                               ? QVariant()
+                               : db_.scalar(sql("SELECT MIN(extNUM1) FROM %1 WHERE %2 AND tItemCode = :i AND %3 = :d")
+                                                .arg(db::sql::nameKey(QStringLiteral("tDesc"))),
+                                            binds);
     qint64 id = 0;
     if (found.isNull()) {
         db_.insert(kind_.staging, values);
@@ -105,9 +106,8 @@ qint64 MemoStaging::stage(StagedLine line, const QString& serialAsTyped)
 int MemoStaging::remove(const QString& itemCode, const QString& serialText)
 {
     db::Binds binds = owner_.binds();
-    binds += db::Binds{{":i", itemCode}, {":d", serialText}};
-    return db_.exec(sql("DELETE FROM %1 WHERE %2 AND tItemCode = :i AND %3 = %4")
-                        .arg(db::sql::nameKey(QStringLiteral("tDesc")), db::sql::nameKey(QStringLiteral(":d"))),
+    binds += db::Binds{{":i", itemCode}, {":d", core::nameKey(serialText)}};
+    return db_.exec(sql("DELETE FROM %1 WHERE %2 AND tItemCode = :i AND %3 = :d").arg(db::sql::nameKey(QStringLiteral("tDesc"))),
                     binds);
 }
 
@@ -119,21 +119,6 @@ core::Money MemoStaging::billTotal() const { return db_.sum(sql("SELECT SUM(nAmo
 
 int MemoStaging::count() const { return db_.scalar(sql("SELECT COUNT(*) FROM %1 WHERE %2"), owner_.binds()).toInt(); }
 
-QByteArray rowsDigest(db::Query& rows)
-{
-    QCryptographicHash digest(QCryptographicHash::Sha256);
-    while (rows.next()) {
-        for (int i = 0; i < rows.columnCount(); ++i) {
-            const QVariant v = rows.value(i);
-            // A NULL and an empty text differ; the separators keep "ab","c" apart from "a","bc".
-            digest.addData(v.isNull() ? QByteArray("\x01") : v.toString().toUtf8());
-            digest.addData(QByteArrayView("\x1f"));
-        }
-        digest.addData(QByteArrayView("\x1e"));
-    }
-    return digest.result();
-}
-
 QByteArray storedVersion(db::Connection& db, const char* header, const char* lines, const QString& lineColumns,
                          const QString& number)
 {
@@ -141,7 +126,7 @@ QByteArray storedVersion(db::Connection& db, const char* header, const char* lin
     auto l =
         db.query(QStringLiteral("SELECT %2 FROM %1 WHERE tMemo = :m ORDER BY rowid").arg(QString::fromLatin1(lines), lineColumns),
                  {{":m", number}});
-    return rowsDigest(h) + rowsDigest(l);
+    return db::rowsDigest(h) + db::rowsDigest(l);
 }
 
 }  // namespace trade

@@ -3,6 +3,7 @@
 #include "accounts/AccountBalances.h"
 #include "core/DateText.h"
 #include "core/Error.h"
+#include "core/TextHelpers.h"
 #include "db/Connection.h"
 #include "db/DocumentNumber.h"
 #include "db/SqlText.h"
@@ -31,7 +32,7 @@ namespace {
 
 QString table(const char* name) { return QString::fromLatin1(name); }
 
-// A serial as pieces are compared (SerialPieces).
+// A serial's key, as pieces are compared (SerialPieces).
 using db::sql::nameKey;
 
 }  // namespace
@@ -82,6 +83,11 @@ void MemoStore::checkFigures(const MemoHeader& h) const
         {h.balance, "The bill balance"},
     };
     for (const auto& [value, what] : figures) checkStorable(value, QString::fromLatin1(what));
+    // The texts typed, each named by its box's caption in the memo windows.
+    core::checkWholeTexts({{QStringLiteral("Note"), h.note},
+                           {QStringLiteral("Chalan"), h.challan},
+                           {QStringLiteral("Memo No"), h.reference},
+                           {QStringLiteral("Mobile"), h.walkInName}});
 }
 
 QString MemoStore::staged(const char* text) const { return QString::fromLatin1(text).arg(table(kind_.staging), owner_.where()); }
@@ -92,9 +98,49 @@ void MemoStore::checkStaged() const
         throw core::Error(QStringLiteral("The memo has no lines to save."));
 }
 
+namespace {
+
+// A figure the footer computes from a percentage: the exact figure, or the one rounded to whole
+// units (the footer's rules round it or not, by which box was changed last).
+bool follows(core::Money figure, core::Money exact)
+{
+    if (figure == exact) return true;
+    try {
+        return figure == exact.rounded(0);
+    } catch (const core::Error&) {
+        return false;  // rounded, it would pass the amount limit: only the exact figure follows
+    }
+}
+
+}  // namespace
+
+void MemoStore::checkCommissionAndVat(const MemoHeader& h) const
+{
+    // The percentage and amount boxes take no minus sign.
+    for (const core::Money& figure : {h.commissionPercent, h.commission, h.vatPercent, h.vat})
+        if (figure.isNegative()) throw core::Error(QString::fromLatin1(NumericRefusal));
+    if (h.commission > h.bill)
+        throw core::Error(QStringLiteral("The commission %1 is larger than the bill amount %2.")
+                              .arg(h.commission.toPlainString(), h.bill.toPlainString()));
+    // A percentage gives its amount; without one, the amount is the one typed.
+    if (!h.commissionPercent.isZero()) {
+        const core::Money exact = h.bill.percent(h.commissionPercent);
+        if (!follows(h.commission, exact))
+            throw core::Error(
+                QStringLiteral("The commission %1 does not follow from the commission percentage %2 (%3).")
+                    .arg(h.commission.toPlainString(), h.commissionPercent.toPlainString(), exact.rounded(0).toPlainString()));
+    }
+    if (!h.vatPercent.isZero()) {
+        const core::Money exact = (h.bill - h.commission).percent(h.vatPercent);
+        if (!follows(h.vat, exact))
+            throw core::Error(QStringLiteral("The VAT %1 does not follow from the VAT percentage %2 (%3).")
+                                  .arg(h.vat.toPlainString(), h.vatPercent.toPlainString(), exact.rounded(0).toPlainString()));
+    }
+}
+
 SerialPieces MemoStore::checkContents(const MemoHeader& h, const QString& editedMemo) const
 {
-    checkStagedLines(db_, kind_.staging, owner_.where(QStringLiteral("s")), owner_.binds());
+    checkStagedLines(db_, kind_.staging, owner_.where(QStringLiteral("s")), owner_.binds(), SerialRule::OnePiece);
     // The header is computed from the lines being stored: the bill is their sum, the total follows
     // from bill, commission and VAT (the footer's rules leave it whole or rounded to whole units,
     // by which figure was changed last) and the balance from total and received.
@@ -102,6 +148,7 @@ SerialPieces MemoStore::checkContents(const MemoHeader& h, const QString& edited
     if (h.bill != lines)
         throw core::Error(QStringLiteral("The bill amount %1 is not the sum of the memo's lines, %2.")
                               .arg(h.bill.toPlainString(), lines.toPlainString()));
+    checkCommissionAndVat(h);
     const core::Money total = h.bill - h.commission + h.vat;
     bool follows = h.total == total;
     try {
@@ -129,9 +176,10 @@ QString MemoStore::saveNew(const MemoHeader& h)
     checkParty(h.party);
     checkStaged();
     const SerialPieces pieces = checkContents(h, QString());
-    // The party's balance before this memo, as the books hold it now, is stored with it; one
-    // beyond the amount limit cannot be stored and refuses the memo with the too-large message.
-    const core::Money previousDue = accounts::AccountBalances(db_).partyBalance(h.party);
+    // The party's balance before this memo, as the books hold it now and the window shows it, is
+    // stored with it; one beyond the amount limit cannot be stored and refuses the memo with the
+    // too-large message.
+    const core::Money previousDue = accounts::AccountBalances(db_).shownBalance(h.party);
     // The balances the memo changes: its party's and the paying account's.
     const accounts::BalanceLimit limit(db_, {h.party, h.payAccount});
     const QString number = db::DocumentNumber::next(db_, kind_.numbers, QString(kind_.letter), date);
@@ -194,9 +242,9 @@ MemoHeader MemoStore::loadForEdit(const QString& number)
     db::Binds binds = owner_.binds();
     binds.append({":m", number});
     db_.exec(QStringLiteral("INSERT INTO %1 (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, "
-                            "tPRate, nAmount%3, nVouPost, tuser, tSession) "
-                            "SELECT dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
-                            "nAmount%3, nVouPost, :stagingUser, :stagingSession FROM %2 WHERE tMemo = :m")
+                            "tDescKey, tPRate, nAmount%3, nVouPost, tuser, tSession) "
+                            "SELECT dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tDescKey, "
+                            "tPRate, nAmount%3, nVouPost, :stagingUser, :stagingSession FROM %2 WHERE tMemo = :m")
                  .arg(table(kind_.staging), table(kind_.lines), cost),
              binds);
 
@@ -351,8 +399,8 @@ void MemoStore::moveLines(const QString& number, const QString& date)
     db::Binds binds = owner_.binds();
     binds += db::Binds{{":d", date}, {":m", number}};
     db_.exec(QStringLiteral("INSERT INTO %1 (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, "
-                            "tDesc, tPRate, nAmount%3, nVouPost, tuser) "
-                            "SELECT :d, :m, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
+                            "tDesc, tDescKey, tPRate, nAmount%3, nVouPost, tuser) "
+                            "SELECT :d, :m, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tDescKey, tPRate, "
                             "nAmount%3, nVouPost, tuser FROM %2 WHERE %4 ORDER BY extNUM1")
                  .arg(QString::fromLatin1(kind_.lines), QString::fromLatin1(kind_.staging), cost, owner_.where()),
              binds);

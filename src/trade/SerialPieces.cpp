@@ -1,6 +1,7 @@
 #include "trade/SerialPieces.h"
 
 #include "core/Error.h"
+#include "core/TextHelpers.h"
 #include "db/Connection.h"
 #include "db/SqlText.h"
 #include "db/Tables.h"
@@ -13,7 +14,7 @@ namespace {
 
 QString table(const char* name) { return QString::fromLatin1(name); }
 
-// A serial as it is compared: "SN-1", "sn-1" and " SN-1 " name one piece.
+// A serial's key: "SN-1", "sn-1" and " SN-1 " name one piece (db/NameKeys.h).
 using db::sql::nameKey;
 
 // The serial of a line names a piece: it is none of the marks of a line without one ("-" on
@@ -123,17 +124,58 @@ QString SerialPieces::inStockTwice(const QString& serial, const QString& itemNam
     return QStringLiteral("Serial %1 of %2 is already in stock: this would leave it in stock twice.").arg(serial, itemName);
 }
 
+QString SerialPieces::onePiece(const QString& serial, const QString& itemName)
+{
+    return QStringLiteral("Serial %1 of %2 is one piece: its line's quantity must be 1.").arg(serial, itemName);
+}
+
+QString SerialPieces::notOnMemo(const QString& serial, const QString& itemName, const QString& memo)
+{
+    return QStringLiteral("Memo %3 holds no serial %1 of %2.").arg(serial, itemName, memo);
+}
+
+QString SerialPieces::twoReturnLines(const QString& serial, const QString& itemName)
+{
+    return QStringLiteral("Serial %1 of %2 stands on two lines of this return.").arg(serial, itemName);
+}
+
+void SerialPieces::checkReturnedPieces(db::Connection& db, const MemoKind& memo, const QString& number, const QString& lines,
+                                       const db::Binds& binds)
+{
+    // The return lines naming something of an item that the memo holds by serials; for each, how
+    // many of the memo's lines of the item hold it and how many return lines name it.
+    const QString memoLines = table(memo.lines);
+    auto q = db.query(
+        QStringLiteral("SELECT x.tItemCode, x.tDesc, x.tQuantity, COALESCE((SELECT i.tItemName FROM %1 AS i "
+                       "WHERE i.tItemCode = x.tItemCode), x.tItemCode) AS name, "
+                       "(SELECT COUNT(*) FROM %2 AS l WHERE l.tMemo = :m AND l.tItemCode = x.tItemCode AND %3 = %4) AS held, "
+                       "(SELECT COUNT(*) FROM (%5) AS y WHERE y.tItemCode = x.tItemCode AND %6 = %4) AS named "
+                       "FROM (%5) AS x WHERE %7 AND EXISTS (SELECT 1 FROM %2 AS l WHERE l.tMemo = :m "
+                       "AND l.tItemCode = x.tItemCode AND %8)")
+            .arg(table(t::Item), memoLines, nameKey("l.tDesc"), nameKey("x.tDesc"), lines, nameKey("y.tDesc"),
+                 namesPiece("x.tDesc"), namesPiece("l.tDesc")),
+        binds + db::Binds{{":m", number}});
+    while (q.next()) {
+        const QString serial = q.text("tDesc"), name = q.text("name");
+        if (q.integer("held") == 0) throw core::Error(notOnMemo(serial, name, number));
+        if (q.money("tQuantity") != core::Money::fromUnits(1)) throw core::Error(onePiece(serial, name));
+        if (q.integer("named") > 1) throw core::Error(twoReturnLines(serial, name));
+    }
+}
+
 SerialPieces::SerialPieces(db::Connection& db, Change change, const QString& lines, const db::Binds& binds)
     : db_(db), change_(change)
 {
     // One piece per item and serial as compared; its name is the serial as one of the lines spells it.
     auto q = db_.query(
-        QStringLiteral("SELECT p.tItemCode, p.tDesc, COALESCE((SELECT i.tItemName FROM %1 AS i WHERE i.tItemCode = p.tItemCode), "
-                       "p.tItemName) AS name, %2 FROM (SELECT x.tItemCode, MIN(x.tDesc) AS tDesc, MIN(x.tItemName) AS tItemName "
-                       "FROM (%3) AS x WHERE %4 GROUP BY x.tItemCode, %5) AS p")
+        QStringLiteral(
+            "SELECT p.tItemCode, p.tDesc, p.tDescKey, COALESCE((SELECT i.tItemName FROM %1 AS i "
+            "WHERE i.tItemCode = p.tItemCode), p.tItemName) AS name, %2 FROM (SELECT x.tItemCode, %5 AS tDescKey, "
+            "MIN(x.tDesc) AS tDesc, MIN(x.tItemName) AS tItemName FROM (%3) AS x WHERE %4 GROUP BY x.tItemCode, %5) AS p")
             .arg(table(t::Item), counts(), lines, namesPiece("x.tDesc"), nameKey("x.tDesc")),
         binds);
-    while (q.next()) pieces_.push_back({q.text("tItemCode"), q.text("tDesc"), q.text("name"), Counts(q).inStock()});
+    while (q.next())
+        pieces_.push_back({q.text("tItemCode"), q.text("tDesc"), q.text("tDescKey"), q.text("name"), Counts(q).inStock()});
 }
 
 SerialPieces SerialPieces::ofMemoSave(db::Connection& db, const MemoKind& kind, const db::StagingOwner& owner,
@@ -147,19 +189,21 @@ SerialPieces SerialPieces::ofMemoSave(db::Connection& db, const MemoKind& kind, 
     // twice. A stored memo that already holds a piece on two lines (two spellings stored before
     // serials were compared as read) may keep them, not add a third.
     auto twice = db.query(
-        QStringLiteral("SELECT g.tDesc, COALESCE((SELECT i.tItemName FROM %1 AS i WHERE i.tItemCode = g.tItemCode), g.tItemName) "
-                       "AS name FROM (SELECT s.tItemCode, MIN(s.tDesc) AS tDesc, MIN(s.tItemName) AS tItemName, COUNT(*) AS n "
-                       "FROM %2 AS s WHERE %3 AND %4 GROUP BY s.tItemCode, %5) AS g WHERE g.n > 1 AND g.n > (SELECT COUNT(*) "
-                       "FROM %6 AS e WHERE e.tMemo = :edited AND e.tItemCode = g.tItemCode AND %7 = %8)")
+        QStringLiteral(
+            "SELECT g.tDesc, COALESCE((SELECT i.tItemName FROM %1 AS i WHERE i.tItemCode = g.tItemCode), g.tItemName) "
+            "AS name FROM (SELECT s.tItemCode, %5 AS tDescKey, MIN(s.tDesc) AS tDesc, MIN(s.tItemName) AS tItemName, "
+            "COUNT(*) AS n FROM %2 AS s WHERE %3 AND %4 GROUP BY s.tItemCode, %5) AS g WHERE g.n > 1 AND g.n > (SELECT COUNT(*) "
+            "FROM %6 AS e WHERE e.tMemo = :edited AND e.tItemCode = g.tItemCode AND %7 = %8)")
             .arg(items, staging, ownLines, namesPiece("s.tDesc"), nameKey("s.tDesc"), table(kind.lines), nameKey("e.tDesc"),
                  nameKey("g.tDesc")),
         binds + edited);
     if (twice.next()) throw core::Error(twoLines(twice.text("tDesc"), twice.text("name")));
 
-    QString lines = QStringLiteral("SELECT s.tItemCode, s.tDesc, s.tItemName FROM %1 AS s WHERE %2").arg(staging, ownLines);
+    QString lines =
+        QStringLiteral("SELECT s.tItemCode, s.tDesc, s.tDescKey, s.tItemName FROM %1 AS s WHERE %2").arg(staging, ownLines);
     if (!editedMemo.isEmpty()) {
-        lines +=
-            QStringLiteral(" UNION ALL SELECT tItemCode, tDesc, tItemName FROM %1 WHERE tMemo = :edited").arg(table(kind.lines));
+        lines += QStringLiteral(" UNION ALL SELECT tItemCode, tDesc, tDescKey, tItemName FROM %1 WHERE tMemo = :edited")
+                     .arg(table(kind.lines));
         binds += edited;
     }
     return SerialPieces(db, kind.sellsPieces ? Change::SaleMemo : Change::PurchaseMemo, lines, binds);
@@ -167,25 +211,26 @@ SerialPieces SerialPieces::ofMemoSave(db::Connection& db, const MemoKind& kind, 
 
 SerialPieces SerialPieces::ofStoredMemo(db::Connection& db, const MemoKind& kind, const QString& memo)
 {
-    return SerialPieces(db, Change::Other,
-                        QStringLiteral("SELECT tItemCode, tDesc, tItemName FROM %1 WHERE tMemo = :memo").arg(table(kind.lines)),
-                        {{":memo", memo}});
+    return SerialPieces(
+        db, Change::Other,
+        QStringLiteral("SELECT tItemCode, tDesc, tDescKey, tItemName FROM %1 WHERE tMemo = :memo").arg(table(kind.lines)),
+        {{":memo", memo}});
 }
 
 void SerialPieces::checkLineToStage(db::Connection& db, const MemoKind& kind, const QString& itemCode, const QString& serial,
                                     const QString& date, const QString& editedMemo)
 {
-    const db::Binds binds{{":stageItem", itemCode}, {":stageSerial", serial}};
+    const db::Binds binds{{":stageItem", itemCode}, {":stageSerial", core::nameKey(serial)}};
     auto q = db.query(QStringLiteral("SELECT %1, COALESCE((SELECT i.tItemName FROM %2 AS i WHERE i.tItemCode = p.tItemCode), "
-                                     "p.tItemCode) AS name FROM (SELECT :stageItem AS tItemCode, :stageSerial AS tDesc) AS p "
+                                     "p.tItemCode) AS name FROM (SELECT :stageItem AS tItemCode, :stageSerial AS %4) AS p "
                                      "WHERE %3")
-                          .arg(counts(), table(t::Item), namesPiece("p.tDesc")),
+                          .arg(counts(), table(t::Item), namesPiece("p.tDesc"), nameKey("tDesc")),
                       binds);
     if (!q.next()) return;  // no piece: a line without serial
     // The memo being edited already takes (or brings) the piece: storing it again changes nothing.
     if (!editedMemo.isEmpty() &&
-        db.exists(QStringLiteral("SELECT 1 FROM %1 AS e WHERE e.tMemo = :m AND e.tItemCode = :stageItem AND %2 = %3")
-                      .arg(table(kind.lines), nameKey("e.tDesc"), nameKey(":stageSerial")),
+        db.exists(QStringLiteral("SELECT 1 FROM %1 AS e WHERE e.tMemo = :m AND e.tItemCode = :stageItem AND %2 = :stageSerial")
+                      .arg(table(kind.lines), nameKey("e.tDesc")),
                   db::Binds{{":m", editedMemo}} + binds))
         return;
     const Counts now(q);
@@ -197,9 +242,9 @@ QStringList SerialPieces::serialsInStock(db::Connection& db, const QString& item
 {
     // The item's pieces named on its purchase lines, each counted once, in the order of their
     // first purchase; a piece is offered when a sale of it now would be stored.
-    auto q = db.query(QStringLiteral("SELECT p.tDesc, %1 FROM (SELECT f.tItemCode, MIN(f.tDesc) AS tDesc, MIN(f.tMemo) AS first "
-                                     "FROM %2 AS f WHERE f.tItemCode = :c AND %3 GROUP BY f.tItemCode, %4) AS p "
-                                     "ORDER BY p.first, p.tDesc")
+    auto q = db.query(QStringLiteral("SELECT p.tDesc, %1 FROM (SELECT f.tItemCode, %4 AS tDescKey, MIN(f.tDesc) AS tDesc, "
+                                     "MIN(f.tMemo) AS first FROM %2 AS f WHERE f.tItemCode = :c AND %3 GROUP BY f.tItemCode, %4) "
+                                     "AS p ORDER BY p.first, p.tDesc")
                           .arg(counts(), table(t::Purchase), namesPiece("f.tDesc"), nameKey("f.tDesc")),
                       {{":c", itemCode}});
     QStringList out;
@@ -228,10 +273,10 @@ void SerialPieces::check() const
         db::Binds binds;
         for (std::size_t i = first; i < end; ++i) {
             const QString n = QString::number(i);
-            parts << QStringLiteral("SELECT :n%1 AS n, :i%1 AS tItemCode, :d%1 AS tDesc").arg(n);
+            parts << QStringLiteral("SELECT :n%1 AS n, :i%1 AS tItemCode, :d%1 AS %2").arg(n, nameKey("tDesc"));
             binds += db::Binds{{QStringLiteral(":n") + n, static_cast<qlonglong>(i)},
                                {QStringLiteral(":i") + n, pieces_[i].item},
-                               {QStringLiteral(":d") + n, pieces_[i].serial}};
+                               {QStringLiteral(":d") + n, pieces_[i].key}};
         }
         auto q = db_.query(
             QStringLiteral("SELECT p.n, %1 FROM (%2) AS p").arg(counts(), parts.join(QStringLiteral(" UNION ALL "))), binds);

@@ -11,8 +11,8 @@ namespace trade {
 
 // The serial pieces of the stored books, counted from the stored memos and returns. A line whose
 // serial is "-" or "N/A" names no piece and is not counted: quantities without serials are never
-// checked against the stock. Serials are compared as a person reads them (db::sql::nameKey):
-// "SN-1", "sn-1" and " SN-1 " on lines of one item name one piece.
+// checked against the stock. Serials are compared by their keys (db/NameKeys.h): "SN-1", "sn-1",
+// " SN-1 " and "SN-1" with a zero-width space after it on lines of one item name one piece.
 //
 // The pieces of an item's serial in stock: the purchase lines that bought it, plus the lines of
 // stored sale memos whose return took the piece back, less the lines of stored sale memos that
@@ -58,6 +58,16 @@ public:
     // take it: each piece once, in the order of its first purchase.
     static QStringList serialsInStock(db::Connection& db, const QString& itemCode);
 
+    // The pieces that return lines against a memo of `memo`'s kind name in their description.
+    // Of an item that the memo holds by serials, a return line names no piece ("N/A", returned
+    // by quantity) or one of the memo's pieces of the item, as that one piece (quantity 1) and
+    // on one line of the return only; the description of an item that the memo holds without
+    // serials is a text of the user's. `lines`: a SELECT of tItemCode, tDesc, tDescKey and tQuantity of
+    // the return lines of the memo `number` (bound as :m beside `binds`). Raises core::Error
+    // (notOnMemo(), onePiece(), twoReturnLines()).
+    static void checkReturnedPieces(db::Connection& db, const MemoKind& memo, const QString& number, const QString& lines,
+                                    const db::Binds& binds);
+
     // SQL: the stored line `l` of `lines` (a memo's line of a serial piece) is taken (or sent)
     // back by its memo's stored return in `returns`: a return line of the item names its serial,
     // or the return holds the memo's whole quantity of the item.
@@ -70,15 +80,20 @@ public:
     static QString twoLines(const QString& serial, const QString& itemName);
     static QString soldTwice(const QString& serial, const QString& itemName);
     static QString inStockTwice(const QString& serial, const QString& itemName);
+    static QString onePiece(const QString& serial, const QString& itemName);
+    static QString notOnMemo(const QString& serial, const QString& itemName, const QString& memo);
+    static QString twoReturnLines(const QString& serial, const QString& itemName);
 
 private:
     struct Piece {
         QString item;
         QString serial;
+        QString key;   // the serial's key (core::nameKey)
         QString name;  // the item's name, for the refusal
         int before = 0;
     };
-    // `lines`: a SELECT of tItemCode, tDesc and tItemName of the lines whose pieces the change touches.
+    // `lines`: a SELECT of tItemCode, tDesc, tDescKey and tItemName of the lines whose pieces the
+    // change touches.
     SerialPieces(db::Connection& db, Change change, const QString& lines, const db::Binds& binds);
     // Raises the change's refusal when the piece, counted `before` the change, is counted `now`
     // out of range (below none or above one) and further out than before.

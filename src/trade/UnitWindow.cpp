@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/MessageService.h"
 #include "trade/Catalogue.h"
+#include "ui/LengthLimit.h"
 #include "ui/Widgets.h"
 
 #include <QGroupBox>
@@ -31,7 +32,7 @@ c00frmUnit::c00frmUnit(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
 
     Label3 = ui::named<QLabel>(Frame1, "Label3", QStringLiteral("Unit"));
     txtUnit = ui::named<QLineEdit>(Frame1, "txtUnit");
-    txtUnit->setMaxLength(UnitMaxLength);
+    ui::limitLength(txtUnit, UnitMaxLength);
     frame->addWidget(txtUnit);
     MSFlexGrid1 = ui::named<QTableWidget>(Frame1, "MSFlexGrid1");
     grid_ = std::make_unique<ui::Grid>(MSFlexGrid1);

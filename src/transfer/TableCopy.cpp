@@ -2,6 +2,7 @@
 
 #include "core/DateText.h"
 #include "core/Money.h"
+#include "core/TextHelpers.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
@@ -25,10 +26,13 @@ constexpr const char* TooLargeText = "The amount is too large.";
 std::vector<Column> lineColumns(std::initializer_list<Column> extra)
 {
     std::vector<Column> c{
-        {"dDate", Value::Date},     {"tMemo", Value::Text},       {"tItemCode", Value::Text}, {"tItemName", Value::Text},
-        {"tCustcode", Value::Text}, {"tQuantity", Value::Amount}, {"tProID", Value::Text},    {"tuNit", Value::Text},
-        {"tDesc", Value::Text},     {"tPRate", Value::Amount},    {"nAmount", Value::Amount}, {"nVouPost", Value::Flag},
-        {"tuser", Value::Text},
+        {"dDate", Value::Date},     {"tMemo", Value::Text},
+        {"tItemCode", Value::Text}, {"tItemName", Value::Text},
+        {"tCustcode", Value::Text}, {"tQuantity", Value::Amount},
+        {"tProID", Value::Text},    {"tuNit", Value::Text},
+        {"tDesc", Value::Name},     {"tPRate", Value::Amount},
+        {"nAmount", Value::Amount}, {"nVouPost", Value::Flag},
+        {"tuser", Value::Text},     {"tDescKey", Value::NameKey, "tDesc"},
     };
     c.insert(c.end(), extra);
     return c;
@@ -105,7 +109,10 @@ std::vector<Command> makeCommands()
          ItemGroup,
          "tGroupCode",
          KeyRule::Key,
-         {{"tGroupCode", Value::Text}, {"tGroupName", Value::Text}, {"tuNit", Value::Pp}}},
+         {{"tGroupCode", Value::Text},
+          {"tGroupName", Value::Name},
+          {"tuNit", Value::Pp},
+          {"tGroupNameKey", Value::NameKey, "tGroupName"}}},
         {4,
          "Item List",
          Item,
@@ -113,8 +120,8 @@ std::vector<Command> makeCommands()
          KeyRule::Key,
          {{"tItemCode", Value::Text},
           {"tItemName", Value::Text},
-          {"tGroupName", Value::Text},
-          {"tuNit", Value::Text},
+          {"tGroupName", Value::Name},
+          {"tuNit", Value::Name},
           {"npp", Value::Amount},
           {"nSalePrice", Value::Amount},
           {"nStockPrice", Value::Amount},
@@ -122,7 +129,9 @@ std::vector<Command> makeCommands()
           {"tOpnStock", Value::Amount},
           {"nReOrSize", Value::Amount},
           {"nReOrLabel", Value::Amount},
-          {"nDiscount", Value::Amount}}},
+          {"nDiscount", Value::Amount},
+          {"tGroupNameKey", Value::NameKey, "tGroupName"},
+          {"tuNitKey", Value::NameKey, "tuNit"}}},
         {5, "Purchase List", Purchase, "tMemo", KeyRule::MemoLines, lineColumns({{"t1", Value::Text}})},
         {6, "Purchase Mst", PurchaseMst, "tMemo", KeyRule::Key, memoHeaderColumns()},
         {7, "Purchase Ret List", PurRet, "tMemo", KeyRule::MemoLines, lineColumns({})},
@@ -161,8 +170,8 @@ std::vector<Command> makeCommands()
 
 bool readsSource(Value v)
 {
-    return v == Value::Text || v == Value::Amount || v == Value::Flag || v == Value::Date || v == Value::Account ||
-           v == Value::Password || v == Value::Role;
+    return v == Value::Text || v == Value::Name || v == Value::Amount || v == Value::Flag || v == Value::Date ||
+           v == Value::Account || v == Value::Password || v == Value::Role;
 }
 
 QString quoted(const char* column) { return QLatin1Char('"') + QLatin1String(column) + QLatin1Char('"'); }
@@ -350,6 +359,10 @@ public:
         int s = 0;
         for (const Column& col : c_.columns) {
             const QVariant v = readsSource(col.value) ? query_->value(s++) : QVariant();
+            if (col.value == Value::NameKey) {
+                out.append(keyOf(col, out));
+                continue;
+            }
             try {
                 out.append(convert(col.value, v));
             } catch (const Fault& f) {
@@ -361,10 +374,20 @@ public:
     }
 
 private:
+    // The key of the name converted before it (a name that is missing keeps the column's default).
+    QVariant keyOf(const Column& key, const QVariantList& converted) const
+    {
+        for (qsizetype i = 0; i < converted.size(); ++i)
+            if (QLatin1String(c_.columns[static_cast<size_t>(i)].name) == QLatin1String(key.of))
+                return converted[i].isNull() ? QVariant(QMetaType::fromType<QString>()) : core::nameKey(converted[i].toString());
+        return {};
+    }
+
     QVariant convert(Value kind, const QVariant& v) const
     {
         switch (kind) {
         case Value::Text: return textValue(v);
+        case Value::Name: return v.isNull() ? textValue(v) : QVariant(core::nameText(v.toString()));
         case Value::Amount: return amountValue(v);
         case Value::Flag: return flagValue(v);
         case Value::Date: {
@@ -395,6 +418,7 @@ private:
         case Value::Auto: return QStringLiteral("AUTO");
         case Value::Pp: return QStringLiteral("pp");
         case Value::Zero: return 0;
+        case Value::NameKey: break;  // keyOf
         }
         return {};
     }

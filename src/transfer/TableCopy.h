@@ -21,6 +21,8 @@ enum class DateOrder { YearFirst, DayFirst };
 // How one target column gets its value.
 enum class Value {
     Text,      // the source column, as it stands
+    Name,      // the source column, a name (a serial, a category or unit name) as names are stored
+    NameKey,   // the key of the name in the column `of` (db/NameKeys.h), computed here
     Amount,    // the source column, an amount or quantity within the money limit
     Flag,      // the source column, a whole number
     Date,      // the source column, a date of 2000-2099 (swapped from day-first where the source is)
@@ -36,6 +38,7 @@ enum class Value {
 struct Column {
     const char* name;
     Value value;
+    const char* of = nullptr;  // NameKey: the name column whose key this is
 };
 
 // Which source rows a command copies.

@@ -1,5 +1,6 @@
 #include "ui/PickList.h"
 
+#include "db/SqlText.h"
 #include "db/Tables.h"
 
 #include <QComboBox>
@@ -59,13 +60,13 @@ bool selectCode(QComboBox* list, const QString& code)
 
 void RefillItemUnitList(QComboBox* cboUnit, db::Connection& c)
 {
-    // Units are compared without regard to letter case, so they are listed that way too.
-    db::Query q =
-        c.query(QStringLiteral("SELECT tUnit FROM %1 ORDER BY LOWER(tUnit) ASC, tUnit ASC").arg(QLatin1String(db::tables::Unit)));
+    // Units are compared by their keys (core::nameKey), so they are listed in that order too.
+    db::Query q = c.query(QStringLiteral("SELECT tuNit FROM %1 ORDER BY %2 ASC, tuNit ASC")
+                              .arg(QLatin1String(db::tables::Unit), db::sql::nameKey("tuNit")));
     cboUnit->clear();
     cboUnit->setCurrentIndex(-1);
     while (q.next()) {
-        cboUnit->addItem(q.text(QStringLiteral("tUnit")));
+        cboUnit->addItem(q.text(QStringLiteral("tuNit")));
         cboUnit->setCurrentIndex(0);
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/Widgets.h"
 
+#include "ui/LengthLimit.h"
 #include "ui/Theme.h"
 
 #include <QEvent>
@@ -45,7 +46,7 @@ QLabel* panel(QWidget* parent, const char* name, const QRect& geometry)
 QLineEdit* box(QWidget* parent, const char* name, int maxLength)
 {
     auto* b = named<QLineEdit>(parent, name);
-    if (maxLength > 0) b->setMaxLength(maxLength);
+    limitLength(b, maxLength);
     return b;
 }
 

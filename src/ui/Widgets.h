@@ -45,7 +45,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption = {});
 QLabel* label(QWidget* parent, const char* name, const QString& caption, const QRect& geometry);
 // A sunken panel at a fixed place: a label that shows a figure or a looked-up text.
 QLabel* panel(QWidget* parent, const char* name, const QRect& geometry);
-// A text box of at most `maxLength` characters (0 = no limit).
+// A text box of at most `maxLength` characters (0 = no limit), a character never taken in part
+// (ui/LengthLimit.h).
 QLineEdit* box(QWidget* parent, const char* name, int maxLength = 0);
 
 // A shape: a plain box frame, at a fixed place or (without geometry) a band of the given height.

@@ -11,6 +11,11 @@
 
 namespace vouchers::DocumentList {
 
+namespace {
+// The item data that keeps a listed document's version.
+constexpr int VersionRole = Qt::UserRole + 1;
+}  // namespace
+
 QListWidget* make(QWidget* parent, const char* name)
 {
     auto* list = ui::named<QListWidget>(parent, name);
@@ -25,6 +30,7 @@ void fill(QListWidget* list, const QList<ListedDocument>& documents)
     for (const ListedDocument& d : documents) {
         auto* item = new QListWidgetItem(d.text, list);
         item->setData(Qt::UserRole, d.number);
+        if (!d.version.isEmpty()) item->setData(VersionRole, d.version);
     }
 }
 
@@ -34,6 +40,17 @@ QStringList selectedNumbers(const QListWidget* list)
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->isSelected()) numbers << list->item(i)->data(Qt::UserRole).toString();
     return numbers;
+}
+
+ListedVersions selectedVersions(const QListWidget* list)
+{
+    ListedVersions versions;
+    for (int i = 0; i < list->count(); ++i) {
+        const QListWidgetItem* item = list->item(i);
+        const QByteArray version = item->data(VersionRole).toByteArray();
+        if (item->isSelected() && !version.isEmpty()) versions.insert(item->data(Qt::UserRole).toString(), version);
+    }
+    return versions;
 }
 
 void selectAll(QListWidget* list, bool selected)
@@ -62,7 +79,7 @@ void run(ui::Form& form, const Action& a)
     // A selection changed meanwhile (StaleSelection) is refused with a notice; the lists are read again.
     const auto outcome = form.attempt(
         [&] {
-            setDocumentFlag(form.state().db(), a.change, numbers);
+            setDocumentFlag(form.state().db(), a.change, numbers, selectedVersions(a.source));
             for (qsizetype i = 0; i < numbers.size(); ++i)
                 if (a.beep) a.beep();
         },

@@ -23,6 +23,8 @@ QListWidget* make(QWidget* parent, const char* name);
 void fill(QListWidget* list, const QList<ListedDocument>& documents);
 // The numbers of the selected items, from the first item to the last.
 QStringList selectedNumbers(const QListWidget* list);
+// The versions the list read of its selected documents (those it read one of).
+ListedVersions selectedVersions(const QListWidget* list);
 // Selects or deselects every item.
 void selectAll(QListWidget* list, bool selected);
 
@@ -38,7 +40,8 @@ struct Action {
     std::function<void()> done;    // the window's last step ("Deselect All")
     std::function<void()> beep;    // once per document written
 };
-// Runs the action in the window. A selection another user changed meanwhile writes nothing and
+// Runs the action in the window on the selected documents as listed. A selection another user
+// changed meanwhile (moved, locked, edited or removed a document since the list was read) writes nothing and
 // shows the stale-selection notice; any other failure writes nothing and shows the error notice.
 // Either way the lists are read again. Exit is enabled again on every path.
 void run(ui::Form& form, const Action& action);

@@ -35,14 +35,18 @@ db::Binds PostingLists::monthRange(const QDate& month)
     return {{QStringLiteral(":lo"), yymm + QStringLiteral("01")}, {QStringLiteral(":hi"), yymm + QStringLiteral("31")}};
 }
 
+// The listed columns, then every stored column of the journal row for its version.
+constexpr int ChequeListColumns = 4;
+
 QString PostingLists::chequesSql(ChequeState state)
 {
-    QString sql = QStringLiteral("SELECT VoucherNo, TrnDate, sumofAmount, tName FROM %1 "
-                                 "WHERE PostFlag = 0 AND nBankPost = :state AND TrnDate BETWEEN :lo AND :hi")
-                      .arg(QLatin1String(t::JournalPost));
+    QString sql = QStringLiteral("SELECT p.VoucherNo, p.TrnDate, p.sumofAmount, p.tName, j.* FROM %1 p "
+                                 "JOIN %2 j ON j.VoucherNo = p.VoucherNo "
+                                 "WHERE p.PostFlag = 0 AND p.nBankPost = :state AND p.TrnDate BETWEEN :lo AND :hi")
+                      .arg(QLatin1String(t::JournalPost), QLatin1String(t::Journal));
     // State 0 also holds every cash voucher: the honoured list shows cheque vouchers only.
-    if (state == ChequeState::Honoured) sql += QStringLiteral(" AND ") + ChequeCode;
-    return sql + QStringLiteral(" ORDER BY VoucherNo");
+    if (state == ChequeState::Honoured) sql += QStringLiteral(" AND SUBSTR(p.cRefNo, 1, 1) = 'B'");
+    return sql + QStringLiteral(" ORDER BY p.VoucherNo");
 }
 
 db::Binds PostingLists::chequesBinds(ChequeState state, const QDate& month)
@@ -61,7 +65,7 @@ QList<ListedDocument> PostingLists::cheques(ChequeState state, const QDate& mont
         const QString text = no + QStringLiteral("  ") + core::ShortDateText(q.value(1).toString()).trimmed() +
                              QStringLiteral("   ") + Money::fromVariant(q.value(2)).format(u"General Number") +
                              QStringLiteral("   ") + q.value(3).toString();
-        rows.append({no, text});
+        rows.append({no, text, db::rowDigest(q, ChequeListColumns)});
     }
     return rows;
 }
@@ -94,8 +98,10 @@ QList<ListedDocument> PostingLists::documents(PostingEntry entry, const QDate& d
     QList<ListedDocument> rows;
     while (q.next()) {
         const QString no = q.value(0).toString();
-        rows.append({no, no + QStringLiteral("  ") + Money::fromVariant(q.value(1)).format(u"Standard") + QStringLiteral("  ") +
-                             q.value(2).toString()});
+        rows.append({no,
+                     no + QStringLiteral("  ") + Money::fromVariant(q.value(1)).format(u"Standard") + QStringLiteral("  ") +
+                         q.value(2).toString(),
+                     {}});
     }
     return rows;
 }
@@ -124,7 +130,7 @@ FlagChange postingLock(PostingEntry entry, bool lock)
     return {table, key, "PostFlag", lock ? 1 : 0, QStringLiteral("PostFlag = :from"), {{QStringLiteral(":from"), lock ? 0 : 1}}};
 }
 
-void setDocumentFlag(db::Connection& c, const FlagChange& change, const QStringList& numbers,
+void setDocumentFlag(db::Connection& c, const FlagChange& change, const QStringList& numbers, const ListedVersions& listed,
                      const std::function<void()>& beforeCommit)
 {
     const QStringList unique = QSet<QString>(numbers.begin(), numbers.end()).values();
@@ -134,15 +140,26 @@ void setDocumentFlag(db::Connection& c, const FlagChange& change, const QStringL
     QList<accounts::JournalChange> moved;
     for (qsizetype at = 0; at < unique.size(); at += FlagChunk) {
         const QStringList chunk = unique.mid(at, FlagChunk);
-        db::Binds binds = change.binds;
+        db::Binds keys;
         QStringList marks;
         for (qsizetype i = 0; i < chunk.size(); ++i) {
             const QString mark = QStringLiteral(":k%1").arg(i);
             marks << mark;
-            binds.append({mark, chunk[i]});
+            keys.append({mark, chunk[i]});
         }
+        db::Binds binds = change.binds + keys;
         const QString chosen = QStringLiteral("%1 IN (%2) AND %3")
                                    .arg(QLatin1String(change.key), marks.join(QStringLiteral(", ")), change.condition);
+        if (!listed.isEmpty()) {
+            // Each document as it was listed, or none of them.
+            db::Query rows = c.query(QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)")
+                                         .arg(QLatin1String(change.table), QLatin1String(change.key), marks.join(u", ")),
+                                     keys);
+            while (rows.next()) {
+                const auto version = listed.constFind(rows.text(QLatin1String(change.key)));
+                if (version != listed.cend() && *version != db::rowDigest(rows)) throw StaleSelection();
+            }
+        }
         if (change.balances != 0) {
             db::Query rows = c.query(QStringLiteral("SELECT CtrlAccount, TrnAccount, Amount FROM %1 WHERE %2")
                                          .arg(QLatin1String(change.table), chosen),

@@ -2,7 +2,9 @@
 #include "core/Error.h"
 #include "db/Connection.h"
 
+#include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,7 +18,13 @@ namespace vouchers {
 struct ListedDocument {
     QString number;
     QString text;
+    // The journal row as the cheque lists read it (db::rowDigest of every stored column); empty
+    // in the posting lists.
+    QByteArray version;
 };
+
+// The versions of listed documents by number: a flag change refuses a document stored otherwise.
+using ListedVersions = QHash<QString, QByteArray>;
 
 // The cheque state of a journal voucher (nBankPost).
 enum class ChequeState { Honoured = 0, Withheld = 1, Dishonoured = 2 };
@@ -84,12 +92,14 @@ FlagChange postingLock(PostingEntry entry, bool lock);
 
 // Sets the flag on every document of `numbers` in one transaction, with one UPDATE per chunk of
 // numbers below the driver's parameter limit. Raises StaleSelection when fewer documents are in
-// the expected state than were chosen, core::Error with the too-large message when the change
+// the expected state than were chosen, or when a document `listed` names is no longer stored as
+// that version (edited, or deleted and its number given to another, since it was listed; the
+// cheque clearing passes every voucher it moves), core::Error with the too-large message when the change
 // takes the balance of an account the moved vouchers name past the amount limit
 // (accounts::BalanceLimit), and any database error; nothing is written then.
 // `beforeCommit` runs after the updates (tests force a failure there).
 void setDocumentFlag(db::Connection& c, const FlagChange& change, const QStringList& numbers,
-                     const std::function<void()>& beforeCommit = {});
+                     const ListedVersions& listed = {}, const std::function<void()>& beforeCommit = {});
 
 // The numbers bound per UPDATE.
 inline constexpr int FlagChunk = 400;

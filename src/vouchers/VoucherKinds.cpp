@@ -35,10 +35,12 @@ const QString TransactionTip = QStringLiteral("Select a Transaction Account");
 const QString DebitBalance = QStringLiteral("Debit  Balance");
 const QString CreditBalance = QStringLiteral("Credit Balance");
 
+// A balance box shows the balance of the account picked beside it by the rule of that account's
+// kind (accounts::AccountBalances::shownBalance), whichever side it is picked on.
 VoucherSide side(const char* caption, const QString& balanceCaption, const QString& tip, const QString& accounts,
-                 BalanceRule rule, const char* callerContext)
+                 const char* callerContext)
 {
-    return {QString::fromUtf8(caption), balanceCaption, tip, accounts, rule, QString::fromUtf8(callerContext)};
+    return {QString::fromUtf8(caption), balanceCaption, tip, accounts, QString::fromUtf8(callerContext)};
 }
 
 // A kind whose cash and cheque reference codes are the letter and "B" with it (or the given code).
@@ -91,34 +93,30 @@ VoucherKind journal(const char* className, const char* letter, const char* title
 
 QList<VoucherKind> makeKinds()
 {
-    using R = BalanceRule;
     return {
         cashBook("D01frmRecVouR", "R", QStringLiteral("Receive"), "Receive / Collection",
-                 side("Cash-Bank", DebitBalance, CashTip, CashBankAccounts, R::CashBank, "Receive Cash"),
-                 side("Received from", CreditBalance, TransactionTip, ReceiptSources, R::Party, "Receive Account"),
-                 "Received From", "Cash-Bank", "Total Received Amount :-  ", "R", "vouCherRec", "Receive Voucher"),
+                 side("Cash-Bank", DebitBalance, CashTip, CashBankAccounts, "Receive Cash"),
+                 side("Received from", CreditBalance, TransactionTip, ReceiptSources, "Receive Account"), "Received From",
+                 "Cash-Bank", "Total Received Amount :-  ", "R", "vouCherRec", "Receive Voucher"),
         cashBook("D02frmPayVouP", "D", QStringLiteral("Payment"), "Payment",
-                 side("Paid To", DebitBalance, TransactionTip, PaymentTargets, R::Party, "Paid Account"),
-                 side("Cash-Bank", CreditBalance, CashTip, CashBankAccounts, R::CashBank, "Paid Cash"), "Cash-Bank", "Paid To",
+                 side("Paid To", DebitBalance, TransactionTip, PaymentTargets, "Paid Account"),
+                 side("Cash-Bank", CreditBalance, CashTip, CashBankAccounts, "Paid Cash"), "Cash-Bank", "Paid To",
                  "Total Paid Amount :-  ", "D", "vouCherPay", "Payment Voucher"),
         cashBook("D06frmExp", "X", QStringLiteral("Expenses"), "Expenses",
-                 side("Paid To", QStringLiteral("Total Expenses"), TransactionTip, ExpenseAccounts, R::CashBank, "Expenses"),
-                 side("Cash-Bank", CreditBalance, CashTip, CashBankAccounts, R::CashBank, "Paid Cash"), "Cash-Bank", "Paid To",
+                 side("Paid To", QStringLiteral("Total Expenses"), TransactionTip, ExpenseAccounts, "Expenses"),
+                 side("Cash-Bank", CreditBalance, CashTip, CashBankAccounts, "Paid Cash"), "Cash-Bank", "Paid To",
                  "Total Expenses Amount :-  ", "E", "vouCherPay", "Payment Voucher"),
-        journal("D03frmTrans", "T", "Amount Transfer", side("To", DebitBalance, {}, CashBankAccounts, R::CashBank, "Tra Cash"),
-                side("From", CreditBalance, {}, CashBankAccounts, R::CashBank, "Tra Cash"), "From", "To",
-                "Total Transferred Amount :-  ", true),
-        journal("D04frmRecevable", "Y", "Amount Receivable",
-                side("From Who", DebitBalance, {}, PartyAccounts, R::Party, "Rec Who"),
-                side("Why", QStringLiteral("Credit Total"), {}, RevenueAccounts, R::Party, "Rec Why"), "Why", "From Who",
+        journal("D03frmTrans", "T", "Amount Transfer", side("To", DebitBalance, {}, CashBankAccounts, "Tra Cash"),
+                side("From", CreditBalance, {}, CashBankAccounts, "Tra Cash"), "From", "To", "Total Transferred Amount :-  ",
+                true),
+        journal("D04frmRecevable", "Y", "Amount Receivable", side("From Who", DebitBalance, {}, PartyAccounts, "Rec Who"),
+                side("Why", QStringLiteral("Credit Total"), {}, RevenueAccounts, "Rec Why"), "Why", "From Who",
                 "Total Receivable Amount :-  "),
-        // The expense side shows the cash-bank rule, as the payable kind always has.
         journal("D05frmPayable", "Z", "Amount Payable",
-                side("Why", QStringLiteral("Debit  Total"), {}, AnyExpenseAccount, R::CashBank, "Pay Why"),
-                side("To Whom", CreditBalance, {}, PartyAccounts, R::Party, "Pay Whom"), "To Whom", "Why",
-                "Total Payable Amount :-  "),
-        journal("D07frmAdjustment", "J", "Adjustment", side("To Whom", DebitBalance, {}, PartyAccounts, R::Party, "Rec Who"),
-                side("From Whom", CreditBalance, {}, PartyAccounts, R::Party, "Rec Why"), "Why", "From Who",
+                side("Why", QStringLiteral("Debit  Total"), {}, AnyExpenseAccount, "Pay Why"),
+                side("To Whom", CreditBalance, {}, PartyAccounts, "Pay Whom"), "To Whom", "Why", "Total Payable Amount :-  "),
+        journal("D07frmAdjustment", "J", "Adjustment", side("To Whom", DebitBalance, {}, PartyAccounts, "Rec Who"),
+                side("From Whom", CreditBalance, {}, PartyAccounts, "Rec Why"), "Why", "From Who",
                 "Total Adjustment Amount :-  "),
     };
 }

@@ -7,9 +7,6 @@
 
 namespace vouchers {
 
-// Which balance rule a balance box shows (accounts::AccountBalances).
-enum class BalanceRule { Party, CashBank };
-
 // One side of a voucher: the upper row (the debited account, CtrlAccount) or the lower row (the
 // credited account, TrnAccount).
 struct VoucherSide {
@@ -17,8 +14,7 @@ struct VoucherSide {
     QString balanceCaption;  // the label of its balance box
     QString tip;             // the list's tool tip
     QString accounts;        // which chart rows the list offers: a condition on tblChartOfAccount
-    BalanceRule rule;
-    QString callerContext;  // what the hidden "..." button of the row hands to the account window
+    QString callerContext;   // what the hidden "..." button of the row hands to the account window
 };
 
 // How a kind's window behaves where the cash-book kinds and the journal kinds differ.

@@ -3,6 +3,7 @@
 #include "accounts/AccountBalances.h"
 #include "core/DateText.h"
 #include "core/Error.h"
+#include "core/TextHelpers.h"
 #include "db/DocumentNumber.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
@@ -89,19 +90,25 @@ JournalRow VoucherStore::rowFor(const VoucherKind& kind, const VoucherEntry& e, 
     return r;
 }
 
-QString VoucherStore::store(const VoucherKind& kind, const VoucherEntry& e, const QString& replacing)
+QString VoucherStore::store(const VoucherKind& kind, const VoucherEntry& e, const std::optional<JournalRow>& replacing)
 {
     if (e.debitCode.isEmpty()) throw core::Error(QString::fromLatin1(msg::NoAccount).arg(kind.debit.caption));
     if (e.creditCode.isEmpty()) throw core::Error(QString::fromLatin1(msg::NoAccount).arg(kind.credit.caption));
     if (kind.behaviour.projectRequired && e.projectCode.isEmpty()) throw core::Error(QString::fromLatin1(msg::NoProject));
     const Money amount = amountOf(e);
     if (e.cheque && !e.issueDate.isValid()) throw core::Error(QStringLiteral("The cheque's issue date is not valid."));
+    // The texts typed, each named by its box's caption in the voucher windows.
+    core::checkWholeTexts({{QStringLiteral("Chq./Receipt No."), e.chequeNo},
+                           {QStringLiteral("Carrier"), e.payee},
+                           {QStringLiteral("Description"), e.description}});
 
     db::DbTransaction tx(c_, db::DbTransaction::Mode::Immediate);
     requireRow(c_, t::ChartOfAccount, "tCustcode", e.debitCode, msg::NoSuchAccount);
     requireRow(c_, t::ChartOfAccount, "tCustcode", e.creditCode, msg::NoSuchAccount);
     requireRow(c_, t::Project, "tProID", e.projectCode, msg::NoSuchProject);
-    const std::optional<JournalRow> old = replacing.isEmpty() ? std::nullopt : load(replacing);
+    // The replaced row as read, which is the row as stored now.
+    if (replacing) requireUnchanged(*replacing);
+    const std::optional<JournalRow>& old = replacing;
     if (amount.isNegative() && !(old && !old->amountBeyondLimit && old->Amount == amount))
         throw core::Error(QString::fromLatin1(msg::InvalidInput));
 
@@ -114,7 +121,7 @@ QString VoucherStore::store(const VoucherKind& kind, const VoucherEntry& e, cons
                                                    : QStringList{});
     limit.watch(dayTotalSql(), dayBinds(kind.letter, core::DateText::toStored(e.date)));
 
-    if (!replacing.isEmpty() && !remove(replacing)) throw core::Error(QString::fromLatin1(msg::VoucherGone));
+    if (replacing && !removeOpen(*replacing)) throw core::Error(QString::fromLatin1(msg::VoucherChanged));
     const QString number = db::DocumentNumber::next(c_, db::series::Voucher, kind.letter, e.date);
     JournalRow r = rowFor(kind, e, number);
     // A dishonoured cheque stays out of every balance: an edit that keeps it a cheque (or a kind
@@ -146,10 +153,19 @@ QString VoucherStore::store(const VoucherKind& kind, const VoucherEntry& e, cons
     return number;
 }
 
-bool VoucherStore::remove(const QString& voucherNo)
+void VoucherStore::remove(const JournalRow& loaded)
+{
+    db::DbTransaction tx(c_, db::DbTransaction::Mode::Immediate);
+    requireUnchanged(loaded);
+    if (!removeOpen(loaded)) throw core::Error(QString::fromLatin1(msg::VoucherChanged));
+    if (beforeCommit) beforeCommit();
+    tx.commit();
+}
+
+bool VoucherStore::removeOpen(const JournalRow& loaded)
 {
     QString sql = QStringLiteral("DELETE FROM %1 WHERE VoucherNo = :no AND PostFlag = 0").arg(QLatin1String(t::Journal));
-    db::Binds binds{{QStringLiteral(":no"), voucherNo}};
+    db::Binds binds{{QStringLiteral(":no"), loaded.VoucherNo}};
     if (!privileged_) {
         sql += QStringLiteral(" AND %1 = :user").arg(JournalUser);
         binds.append({QStringLiteral(":user"), user_});
@@ -157,13 +173,16 @@ bool VoucherStore::remove(const QString& voucherNo)
     return c_.exec(sql, binds) == 1;
 }
 
+namespace {
+
+// Every stored column of one journal row, so that its version covers them all.
+QString rowSql() { return QStringLiteral("SELECT * FROM %1 WHERE VoucherNo = :no").arg(QLatin1String(t::Journal)); }
+
+}  // namespace
+
 std::optional<JournalRow> VoucherStore::load(const QString& voucherNo) const
 {
-    db::Query q = c_.query(QStringLiteral("SELECT TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, Payee, ChequeNo, "
-                                          "TrnDesc, Amount, PostFlag, vouflag, nBankPost, cRefNo, %1 AS UserName "
-                                          "FROM %2 WHERE VoucherNo = :no")
-                               .arg(JournalUser, QLatin1String(t::Journal)),
-                           {{QStringLiteral(":no"), voucherNo}});
+    db::Query q = c_.query(rowSql(), {{QStringLiteral(":no"), voucherNo}});
     if (!q.next()) return std::nullopt;
     JournalRow r;
     r.TrnDate = q.text(QStringLiteral("TrnDate"));
@@ -181,8 +200,21 @@ std::optional<JournalRow> VoucherStore::load(const QString& voucherNo) const
     r.vouflag = q.integer(QStringLiteral("vouflag"));
     r.nBankPost = q.integer(QStringLiteral("nBankPost"));
     r.cRefNo = q.text(QStringLiteral("cRefNo"));
-    r.User = q.text(QStringLiteral("UserName"));
+    r.User = q.text(QStringLiteral("User"));
+    r.version = db::rowDigest(q);
     return r;
+}
+
+bool VoucherStore::unchanged(const JournalRow& loaded) const
+{
+    if (loaded.version.isEmpty()) return false;
+    db::Query q = c_.query(rowSql(), {{QStringLiteral(":no"), loaded.VoucherNo}});
+    return q.next() && db::rowDigest(q) == loaded.version;
+}
+
+void VoucherStore::requireUnchanged(const JournalRow& loaded) const
+{
+    if (!unchanged(loaded)) throw core::Error(QString::fromLatin1(msg::VoucherChanged));
 }
 
 db::Binds VoucherStore::dayBinds(const QString& letter, const QString& dateKey)
@@ -193,14 +225,19 @@ db::Binds VoucherStore::dayBinds(const QString& letter, const QString& dateKey)
 
 // The kind and date are one range of the voucher number's unique key: letter, date, serial. The
 // number always carries the voucher's own date (TrnDate), so the range alone selects the day.
+// The listed columns, then every stored column of the journal row for its version (an edit
+// opened from the list replaces only the row the list showed).
+constexpr int DayListColumns = 11;
+
 QString VoucherStore::dayListSql(bool privileged)
 {
-    QString sql = QStringLiteral("SELECT VoucherNo, TrnAccount, CtrlAccount, Amount, ChequeNo, Payee, TrnDesc, tProID, "
-                                 "tblChartOfAccount_dr_tName, tblChartOfAccount_tName, tProName FROM %1 "
-                                 "WHERE VoucherNo BETWEEN :lo AND :hi AND PostFlag = 0")
-                      .arg(QLatin1String(t::VoucherList));
-    if (!privileged) sql += QStringLiteral(" AND %1 = :user").arg(JournalUser);
-    return sql + QStringLiteral(" ORDER BY VoucherNo");
+    QString sql = QStringLiteral("SELECT v.VoucherNo, v.TrnAccount, v.CtrlAccount, v.Amount, v.ChequeNo, v.Payee, v.TrnDesc, "
+                                 "v.tProID, v.tblChartOfAccount_dr_tName, v.tblChartOfAccount_tName, v.tProName, j.* "
+                                 "FROM %1 v JOIN %2 j ON j.VoucherNo = v.VoucherNo "
+                                 "WHERE v.VoucherNo BETWEEN :lo AND :hi AND v.PostFlag = 0")
+                      .arg(QLatin1String(t::VoucherList), QLatin1String(t::Journal));
+    if (!privileged) sql += QStringLiteral(" AND v.%1 = :user").arg(JournalUser);
+    return sql + QStringLiteral(" ORDER BY v.VoucherNo");
 }
 
 QString VoucherStore::dayTotalSql()
@@ -235,6 +272,7 @@ QList<VoucherListRow> VoucherStore::dayList(const VoucherKind& kind, const QStri
         r.creditCode = q.value(1).toString();
         r.debitCode = q.value(2).toString();
         r.projectCode = q.value(7).toString();
+        r.version = db::rowDigest(q, DayListColumns);
         rows << r;
     }
     return rows;

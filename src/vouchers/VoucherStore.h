@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "vouchers/VoucherKinds.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -43,6 +44,9 @@ struct JournalRow {
     int nBankPost = 0;
     QString cRefNo;
     QString User;
+    // The row as read (db::rowDigest of every stored column). An edit, a delete or a print of the
+    // voucher goes ahead only while the stored row is still this version.
+    QByteArray version;
 };
 
 // One row of the voucher list: name-code texts for the accounts and the project.
@@ -59,11 +63,14 @@ struct VoucherListRow {
     QString creditCode;
     QString debitCode;
     QString projectCode;
+    QByteArray version;  // the journal row as the list read it (JournalRow::version)
 };
 
 // The texts a window shows for a refusal of the store.
 namespace msg {
-inline constexpr const char* VoucherGone = "The voucher was locked or removed meanwhile.";
+// A voucher open in a window is no longer the row the window read: another user (or another
+// window) edited, locked, cleared or deleted it since, perhaps giving its number to a new voucher.
+inline constexpr const char* VoucherChanged = "The voucher was changed or removed by another user meanwhile.";
 inline constexpr const char* NoAccount =
     "The list \"%1\" offers no account, so this voucher cannot be saved. Create the account first.";
 inline constexpr const char* NoProject = "No project is defined, so this voucher cannot be saved.";
@@ -88,23 +95,30 @@ public:
     // The row a store writes for this entry under a number (no database work).
     JournalRow rowFor(const VoucherKind& kind, const VoucherEntry& e, const QString& voucherNo) const;
 
-    // Stores the voucher in one write transaction and returns its number. With `replacing`, the
-    // open row of that number (the user's own, any user's for the privileged user) is removed in
-    // the same transaction and the voucher is numbered afresh; a dishonoured cheque stays
-    // dishonoured (it is never counted again by an edit). Inside the transaction, before it
-    // commits, the store checks that the accounts and the project exist, that the amount is not
+    // Stores the voucher in one write transaction and returns its number. With `replacing` (the
+    // row as load() or the day list read it), that row is removed in the same transaction and the
+    // voucher is numbered afresh; a dishonoured cheque stays dishonoured (it is never counted
+    // again by an edit). Inside the transaction, before it commits, the store checks that the
+    // replaced row is still the very row read (its version: every stored column, so an edit, a
+    // lock, a cheque clearing or a delete meanwhile, also one whose number went to another
+    // voucher, is refused with msg::VoucherChanged) and open and the user's own (any user's for
+    // the privileged user), that the accounts and the project exist, that the amount is not
     // negative (the amount box takes no sign; an edit may keep a stored amount as it was), and
     // that the day total of the kind and the balances of the accounts the voucher changes stay
     // within the amount limit (accounts::BalanceLimit). Raises core::Error when a list is empty,
-    // the amount is refused, the replaced voucher is gone or locked, the day's numbers are used
+    // the amount is refused, the replaced voucher is changed or gone, the day's numbers are used
     // up or the database fails; nothing is written then.
-    QString store(const VoucherKind& kind, const VoucherEntry& e, const QString& replacing = {});
+    QString store(const VoucherKind& kind, const VoucherEntry& e, const std::optional<JournalRow>& replacing = std::nullopt);
 
-    // Deletes the open voucher of that number the user may change; false when there was none.
-    bool remove(const QString& voucherNo);
+    // Deletes the voucher as read (`loaded`) in one write transaction; refused with
+    // msg::VoucherChanged, nothing written, unless the stored row is still that version, open and
+    // one the user may change.
+    void remove(const JournalRow& loaded);
 
-    // The stored row of a number, whatever its user and lock.
+    // The stored row of a number, whatever its user and lock, with its version.
     std::optional<JournalRow> load(const QString& voucherNo) const;
+    // True while the stored row of the voucher is the version read (`loaded`).
+    bool unchanged(const JournalRow& loaded) const;
 
     // The open vouchers of the kind and date the user sees, by number.
     QList<VoucherListRow> dayList(const VoucherKind& kind, const QString& dateKey) const;
@@ -127,6 +141,11 @@ public:
     static db::Binds dayBinds(const QString& letter, const QString& dateKey);
 
 private:
+    // Refuses (msg::VoucherChanged) unless the stored row is `loaded` as read.
+    void requireUnchanged(const JournalRow& loaded) const;
+    // Deletes the row `loaded` names when it is open and the user may change it; false otherwise.
+    bool removeOpen(const JournalRow& loaded);
+
     db::Connection& c_;
     QString user_;
     bool privileged_;

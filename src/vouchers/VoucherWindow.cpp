@@ -3,6 +3,7 @@
 #include "accounts/WindowParts.h"
 #include "core/AppState.h"
 #include "core/DateText.h"
+#include "core/Error.h"
 #include "core/MessageService.h"
 #include "reports/engine/Formula.h"
 #include "ui/DatePicker.h"
@@ -298,7 +299,7 @@ void VoucherWindow::projectCode()
                          QStringLiteral("tProName"), QStringLiteral("tProID"));
 }
 
-void VoucherWindow::showBalance(const VoucherSide& side, QComboBox* list, QLineEdit* box)
+void VoucherWindow::showBalance(QComboBox* list, QLineEdit* box)
 {
     const QString code = codeOf(list);
     if (code.isEmpty()) {
@@ -309,15 +310,11 @@ void VoucherWindow::showBalance(const VoucherSide& side, QComboBox* list, QLineE
     // and says nothing: the window stays usable, so that the vouchers behind it can be opened,
     // corrected and deleted. A store that keeps it beyond the limit is refused by the store.
     box->clear();
-    shownWithinLimit([&] {
-        const accounts::AccountBalances balances(state().db());
-        const core::Money m = side.rule == BalanceRule::Party ? balances.partyBalance(code) : balances.cashBankBalance(code);
-        box->setText(m.toPlainString());
-    });
+    shownWithinLimit([&] { box->setText(accounts::AccountBalances(state().db()).shownBalance(code).toPlainString()); });
 }
 
-void VoucherWindow::showDebitBalance() { showBalance(kind_.debit, cboDebit, txtDebitBalance); }
-void VoucherWindow::showCreditBalance() { showBalance(kind_.credit, cboCredit, txtCreditBalance); }
+void VoucherWindow::showDebitBalance() { showBalance(cboDebit, txtDebitBalance); }
+void VoucherWindow::showCreditBalance() { showBalance(cboCredit, txtCreditBalance); }
 
 void VoucherWindow::formatVoucherGrid()
 {
@@ -353,6 +350,7 @@ void VoucherWindow::fillVoucherGrid()
         MSFlexGrid1->item(i, 2)->setData(Qt::UserRole, r.creditCode);
         MSFlexGrid1->item(i, 3)->setData(Qt::UserRole, r.debitCode);
         MSFlexGrid1->item(i, 8)->setData(Qt::UserRole, r.projectCode);
+        MSFlexGrid1->item(i, 1)->setData(Qt::UserRole, r.version);
     }
     // The number column is widened to show whole numbers.
     const int numberWidth = MSFlexGrid1->columnWidth(1);
@@ -426,17 +424,23 @@ VoucherEntry VoucherWindow::entry() const
     return e;
 }
 
+bool VoucherWindow::whileUnchanged(const std::function<void()>& step)
+{
+    return whileStillStored(step, QString::fromLatin1(msg::VoucherChanged), [this] { cancel(); });
+}
+
 void VoucherWindow::save()
 {
     // A refusal or failure leaves the journal, the entry on screen and the window's state as they
-    // were, but for a voucher being edited that was locked or removed meanwhile: nothing of that
-    // edit can be stored, so it ends as Cancel ends it.
-    const QString replacing = editMode_ ? VoucherNo->text() : QString();
+    // were, but for a voucher being edited that another user changed, locked or removed
+    // meanwhile: nothing of that edit can be stored, so it ends as Cancel ends it.
+    const std::optional<JournalRow> replacing = editMode_ ? loaded_ : std::nullopt;
+    if (editMode_ && !replacing) return;
     const auto storeIt = [&] {
         ui::WaitCursor wait;
         store().store(kind_, entry(), replacing);
     };
-    if (!whileStillStored(storeIt, QString::fromLatin1(msg::VoucherGone), [this] { cancel(); })) return;
+    if (!whileUnchanged(storeIt)) return;
     // Stored: the window is idle before anything else runs, so that a refresh that fails cannot
     // leave Save usable for a second copy of the voucher.
     returnToIdle();
@@ -456,6 +460,7 @@ void VoucherWindow::returnToIdle()
     ui::setEnabledAll({cmdSave, cmdMemoDelete, cmdCancel}, false);
     MSFlexGrid1->setEnabled(true);
     editMode_ = false;
+    loaded_.reset();
     dtpTrnDate->setEnabled(true);
     enableVoucherInputs(false);
 }
@@ -480,6 +485,16 @@ void VoucherWindow::editPickedRow()
                        core::Style::Question) != core::Answer::Yes)
         return;
 
+    // The edit is of the row the list shows: one changed since the list was read is listed again.
+    const QByteArray listed = MSFlexGrid1->item(row - 1, 1)->data(Qt::UserRole).toByteArray();
+    std::optional<JournalRow> stored;
+    if (!whileUnchanged([&] {
+            stored = store().load(number);
+            if (!stored || stored->version != listed) throw core::Error(QString::fromLatin1(msg::VoucherChanged));
+        }))
+        return;
+    loaded_ = stored;
+
     VoucherNo->setText(number);
     selectOrAdd(cboProject, grid_->text(row, 8), cellCode(MSFlexGrid1, row, 8));
     {
@@ -495,7 +510,7 @@ void VoucherWindow::editPickedRow()
     Payee->setText(grid_->text(row, 6));
     Desc->setText(grid_->text(row, 7));
 
-    if (const std::optional<JournalRow> stored = store().load(number)) {
+    {
         const bool chequeKind = stored->cRefNo.startsWith(u'B');
         if (stored->nBankPost == 1 || chequeKind) {
             // A cheque voucher, withheld or cleared: its issue date goes back into the picker.
@@ -526,13 +541,13 @@ void VoucherWindow::deleteVoucher()
 {
     if (messages().ask(QStringLiteral("Do you want to Delete this VOUCHER ?"), core::Style::Question) != core::Answer::Yes)
         return;
-    const bool removed = store().remove(VoucherNo->text());
-    // Removed (or gone meanwhile): the window is idle before the refreshes, whatever they say.
+    if (!loaded_) return;
+    if (!whileUnchanged([this] { store().remove(*loaded_); })) return;
+    // Removed: the window is idle before the refreshes, whatever they say.
     returnToIdle();
     dtpTrnDate->setFocus();
     refreshAll({[this] { fillVoucherGrid(); }, [this] { fillPrintList(); }, [this] { showCreditBalance(); },
                 [this] { showDebitBalance(); }});
-    if (!removed) messages().notify(QString::fromLatin1(msg::VoucherGone), core::Style::Notice);
 }
 
 void VoucherWindow::printVoucher()
@@ -540,7 +555,12 @@ void VoucherWindow::printVoucher()
     // The stored voucher being edited, by its own number: a date changed on screen since does
     // not change which voucher prints.
     const QString number = VoucherNo->text();
-    if (number.isEmpty()) return;
+    if (number.isEmpty() || !loaded_) return;
+    // What prints is the voucher as the window shows it, or nothing.
+    if (!whileUnchanged([this] {
+            if (!store().unchanged(*loaded_)) throw core::Error(QString::fromLatin1(msg::VoucherChanged));
+        }))
+        return;
     const std::optional<QString> title =
         kind_.behaviour.printPassesTitle ? std::optional<QString>(kind_.previewTitle) : std::nullopt;
     reports::LaunchReport(*CrystalReport1, title, kind_.reportBase,
@@ -568,6 +588,7 @@ void VoucherWindow::exitForm()
     if (!cmdExit->isEnabled()) return;
     // A voucher open for editing stays as stored; the next window starts afresh.
     editMode_ = false;
+    loaded_.reset();
     closeForm();
 }
 

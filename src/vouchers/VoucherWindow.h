@@ -6,7 +6,9 @@
 #include "vouchers/VoucherKinds.h"
 #include "vouchers/VoucherStore.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -99,6 +101,8 @@ protected:
 private:
     ui::Chrome chrome_{this};
     bool editMode_ = false;
+    // The stored row being edited, as the list read it: Save, Delete and Print refuse another.
+    std::optional<JournalRow> loaded_;
     void build();
     void wire();
     void load();
@@ -112,12 +116,15 @@ private:
     void fillPrintList();
     void showDebitBalance();
     void showCreditBalance();
-    void showBalance(const VoucherSide& side, QComboBox* list, QLineEdit* box);
+    void showBalance(QComboBox* list, QLineEdit* box);
     void chequeDisplay();
     void amountChanged(const QString& text);
     void descEnter();
     void accountButton(const VoucherSide& side, bool upper);
     void returnToIdle();
+    // Runs a step on the voucher open for editing; when it was changed or removed meanwhile,
+    // shows so and leaves the window as Cancel leaves it (false).
+    bool whileUnchanged(const std::function<void()>& step);
     VoucherEntry entry() const;
     VoucherStore store() const;
 

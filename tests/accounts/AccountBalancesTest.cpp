@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <tuple>
 
 using accounts::AccountBalances;
 using accounts::BalanceOptions;
@@ -155,7 +156,7 @@ TEST(AccountBalances, EveryTermAndVariant)
         {"party: every term, cleared journal rows only", Party, "B-001", {}, "1190"},
         // 500 - 120 + 250 + 90 - 30: memos on the paying account, returns left out
         {"cash: paying-account memos and the journal", CashBank, "01-001", {}, "690"},
-        // The rule follows the side: memos match tCustCode for the party rule ...
+        // Each rule on any account: memos match tCustCode for the party rule ...
         {"party rule of the cash account ignores its paying-account memos", Party, "01-001", {}, "560"},
         // ... and tAccCode for the cash rule.
         {"cash rule of the party ignores its party memos and returns", CashBank, "B-001", {}, "940"},
@@ -176,6 +177,34 @@ TEST(AccountBalances, EveryTermAndVariant)
     }
     EXPECT_EQ(b.ledgerOpeningSum("B-001", "240104").toPlainString(), "310");
     EXPECT_EQ(b.cashBankOpeningSum("01-001", "240105").toPlainString(), "130");
+}
+
+// The balance shown beside an account follows its kind, whichever list it is picked in: the
+// cash rule for cash, bank and card accounts, the party rule for every other and for a code
+// without a chart row. Each account here has a different figure under the other rule: a card
+// that is the party of a sale received through the bank, and a sale of a code without a chart
+// row received through that same code.
+TEST(AccountBalances, ShownBalanceFollowsTheAccountsKind)
+{
+    BalanceFixture f;
+    f.addRow("02-002", "Card", "ASSETS", "02", 8);
+    for (const auto& [memo, party, account, total, paid] :
+         {std::tuple{"S240107001", "02-002", "02-001", 80, 30}, std::tuple{"S240107002", "NOSUCH", "NOSUCH", 7, 3}})
+        f.db().exec(QStringLiteral("INSERT INTO \"8Salemst\" (dDate, tMemo, tCustcode, tAccCode, nAtp, nPaidAmount) "
+                                   "VALUES ('240107', :m, :p, :a, :t, :paid)"),
+                    {{":m", memo}, {":p", party}, {":a", account}, {":t", total}, {":paid", paid}});
+    const AccountBalances b(f.db());
+    const struct {
+        const char* code;
+        const char* shown;
+        bool cashRule;
+    } cases[] = {
+        {"B-001", "1190", false}, {"01-001", "690", true}, {"02-001", "30", true}, {"02-002", "0", true}, {"NOSUCH", "4", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(b.shownBalance(c.code).toPlainString(), c.shown) << c.code;
+        EXPECT_EQ(b.shownBalance(c.code), c.cashRule ? b.cashBankBalance(c.code) : b.partyBalance(c.code)) << c.code;
+        EXPECT_NE(b.shownBalance(c.code), c.cashRule ? b.partyBalance(c.code) : b.cashBankBalance(c.code)) << c.code;
+    }
 }
 
 // Amounts are added as exact decimals, not as floating-point sums.
@@ -231,7 +260,7 @@ TEST(AccountBalances, BalanceLimitRefusesWhatLeavesTheLimit)
         {"a bank credited up to minus the limit", "02-001", "02-002", Money::fromUnits(10), 0, false},
         {"the bank credited one unit more", "02-001", "02-002", unit, 0, true},
         {"credits that add up past the limit, the balance 0", "B-001", "ZZ-001", limit, 0, true},
-        {"an expense account up to the limit, by the cash rule", "03-001", "05-001", limit, 0, false},
+        {"an expense account up to the limit", "03-001", "05-001", limit, 0, false},
         {"the expense account one unit past it", "04-001", "05-001", unit, 0, true},
         {"a withheld cheque counts in no balance", "01-001", "05-001", limit, 1, false},
         {"a code without a chart row", "02-002", "NO-SUCH", unit, 0, false},

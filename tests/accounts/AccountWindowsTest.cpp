@@ -4,6 +4,7 @@
 #include "accounts/HeadsWindow.h"
 #include "accounts/Windows.h"
 #include "db/Tables.h"
+#include "ui/LengthLimit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -319,7 +320,7 @@ TEST(AccountWindows, PartyWindowsFollowTheirTable)
             EXPECT_EQ(w->Label1->text(), QString(kind.title).replace("&&", "&"));
             EXPECT_FALSE(w->cboParent->isVisible());
             EXPECT_EQ(w->txtDisPer->isVisible(), !kind.percentLabel.isEmpty());
-            EXPECT_EQ(w->txtname->maxLength(), kind.nameMaxLength);
+            EXPECT_EQ(ui::lengthLimit(w->txtname), kind.nameMaxLength);
 
             w->cmdAdd->click();
             EXPECT_EQ(w->txtCode->text(), code);

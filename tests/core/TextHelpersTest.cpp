@@ -54,3 +54,60 @@ TEST(TextHelpers, TestsPrintATextAsItsLetters)
     EXPECT_EQ(testing::PrintToString(QStringLiteral("Tk 5")), "\"Tk 5\"");
     EXPECT_EQ(testing::PrintToString(QStringList{QStringLiteral("a"), QStringLiteral("b")}), "{ \"a\", \"b\" }");
 }
+
+// A name's key: spellings that look alike are one key, and a name keeps its letters.
+TEST(NameKeys, SpellingsThatLookAlikeAreOneKey)
+{
+    struct Case {
+        const char16_t* typed;
+        const char16_t* stored;  // nameText
+        const char16_t* key;     // nameKey
+    };
+    const Case cases[] = {
+        {u"SN-1", u"SN-1", u"sn-1"},
+        {u"SN-1\t", u"SN-1", u"sn-1"},
+        {u"\u00A0SN-1", u"SN-1", u"sn-1"},
+        {u"SN-1\u3000", u"SN-1", u"sn-1"},
+        {u"\r\nSN-1\r\n", u"SN-1", u"sn-1"},
+        {u"SN-1\u200B", u"SN-1", u"sn-1"},
+        {u"\uFEFFSN-1", u"SN-1", u"sn-1"},
+        {u" \u200B\t SN-1 \u2060\u00A0", u"SN-1", u"sn-1"},
+        // format characters inside are kept in the text (they may join letters) but not in the key
+        {u"SN\u200B-1", u"SN\u200B-1", u"sn-1"},
+        {u"\u212Aabel", u"\u212Aabel", u"kabel"},
+        {u"KABEL", u"KABEL", u"kabel"},
+        {u"\u00C4B-1", u"\u00C4B-1", u"\u00E4b-1"},
+        {u"a\u0308b-1", u"a\u0308b-1", u"\u00E4b-1"},
+        {u"Stra\u00DFe", u"Stra\u00DFe", u"strasse"},
+        {u"STRA\u1E9EE", u"STRA\u1E9EE", u"strasse"},
+        {u"\uFB01le", u"\uFB01le", u"file"},
+        {u"\u212B", u"\u212B", u"\u00E5"},
+        {u"\U0001F600 Box", u"\U0001F600 Box", u"\U0001F600 box"},
+        {u" \t\u200B", u"", u""},
+        {u"N/A", u"N/A", u"n/a"},
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf16(c.typed);
+        SCOPED_TRACE(typed.toUtf8().toHex(' ').toStdString());
+        EXPECT_EQ(nameText(typed), QString::fromUtf16(c.stored));
+        EXPECT_EQ(nameKey(typed), QString::fromUtf16(c.key));
+        EXPECT_EQ(nameKey(nameText(typed)), nameKey(typed));
+    }
+}
+
+// A text with half of a character is refused, naming the box it was typed in.
+TEST(NameKeys, TextWithHalfACharacterIsRefusedNamingTheBox)
+{
+    const QString whole = QStringLiteral("ABC") + QString::fromUtf16(u"\U0001F600");
+    EXPECT_TRUE(isWholeText(whole));
+    for (const QString& broken : {whole.left(4), whole.right(1), QString(whole).remove(3, 1)}) {
+        EXPECT_FALSE(isWholeText(broken));
+        try {
+            checkWholeTexts({{QStringLiteral("Note"), QStringLiteral("fine")}, {QStringLiteral("Carrier"), broken}});
+            ADD_FAILURE() << "accepted";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.text(), brokenTextRefusal(QStringLiteral("Carrier")));
+            EXPECT_TRUE(e.text().contains(QStringLiteral("\"Carrier\"")));
+        }
+    }
+}

@@ -5,6 +5,7 @@
 #include "core/PasswordHash.h"
 #include "db/CompanyInfo.h"
 #include "db/Schema.h"
+#include "db/SqlText.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "db/ValueSets.h"
@@ -242,6 +243,35 @@ TEST(Connection, AnUnsetTextIsWrittenAsEmptyText)
     EXPECT_EQ(q.value(1), QVariant(QStringLiteral("")));
     EXPECT_TRUE(q.value(2).isNull());
     EXPECT_FALSE(q.next());
+}
+
+// The row writes write a name with its key (db/NameKeys.h) unless the row writes the key itself;
+// no statement takes a text with half of a character, and nothing is written then.
+TEST(Connection, NamesAreWrittenWithTheirKeysAndTextsWhole)
+{
+    Company co;
+    const auto units = [&] {
+        QStringList out;
+        Query q = co.c->query(QStringLiteral("SELECT tuNit, tuNitKey FROM tblUnit ORDER BY tuNitKey"));
+        while (q.next()) out << q.text(QStringLiteral("tuNit")) + u'|' + q.text(QStringLiteral("tuNitKey"));
+        return out;
+    };
+    co.c->insert(tables::Unit, {{QStringLiteral("tuNit"), QString::fromUtf16(u"\tSt\u00FCck\u200B")}});
+    co.c->upsert(tables::Unit, {{QStringLiteral("tuNit"), QStringLiteral("BOX")}}, {});
+    EXPECT_EQ(units(), QStringList({QStringLiteral("BOX|box"), QString::fromUtf16(u"\tSt\u00FCck\u200B|st\u00FCck")}));
+    co.c->update(tables::Unit, {{QStringLiteral("tuNit"), QStringLiteral("BOX")}}, {{QStringLiteral("tuNit"), QStringLiteral("KG")}});
+    co.c->insert(tables::Unit, {{QStringLiteral("tuNit"), QStringLiteral("PCS")}, {QStringLiteral("tuNitKey"), QStringLiteral("own")}});
+    EXPECT_EQ(units(), QStringList({QStringLiteral("KG|kg"), QStringLiteral("PCS|own"),
+                                    QString::fromUtf16(u"\tSt\u00FCck\u200B|st\u00FCck")}));
+
+    const QString half = QStringLiteral("PCS") + QString::fromUtf16(u"\U0001F600").left(1);
+    const QStringList before = units();
+    EXPECT_THROW(co.c->insert(tables::Unit, {{QStringLiteral("tuNit"), half}}), DbError);
+    EXPECT_THROW(co.c->exec(QStringLiteral("UPDATE tblUnit SET tuNit = :u"), {{QStringLiteral(":u"), half}}), DbError);
+    EXPECT_EQ(units(), before);
+    // A statement compares key columns, never a bound value turned into a key by SQL.
+    EXPECT_EQ(db::sql::nameKey("l.tDesc"), QStringLiteral("l.tDescKey"));
+    EXPECT_THROW(db::sql::nameKey(":d"), std::logic_error);
 }
 
 TEST(Connection, SumOverNoRowsIsZero)

@@ -8,6 +8,7 @@
 #include "core/Error.h"
 #include "core/Settings.h"
 #include "db/DocumentNumber.h"
+#include "db/NameKeys.h"
 #include "db/Transaction.h"
 #include "reports/ChartOfAccountsReport.h"
 #include "reports/FinancialStatements.h"
@@ -119,6 +120,7 @@ void balances(db::Connection& c)
         rules.partyBalance(code(BusySupplier), o);
         rules.cashBankBalance(code(BusyAccount), o);
     }
+    for (const char* account : {BusyCustomer, BusyAccount}) rules.shownBalance(code(account));
 }
 
 // --- vouchers: the cash-book voucher windows ----------------------------------------------------------
@@ -146,10 +148,10 @@ void voucherWindows(db::Connection& c)
     e.projectCode = code(Project);
     e.amountText = QStringLiteral("125.50");
     const QString stored = store.store(receipt, e);
-    store.load(stored);
+    const auto loaded = store.load(stored);
     e.cheque = true;
     e.issueDate = e.date;
-    store.remove(store.store(receipt, e, stored));
+    store.remove(*store.load(store.store(receipt, e, loaded)));
 }
 
 void documentNumbers(db::Connection& c)
@@ -201,6 +203,19 @@ void itemLookup(db::Connection& c)
     }
     items.search(QStringLiteral("CATEGORY 001"));
     items.anyCategory();
+    // The serial search: a piece of the serial item, and a serial no line names.
+    const QStringList serials = items.unsoldSerials(code(SerialItem));
+    items.memoOfSerial(serials.isEmpty() ? QStringLiteral("SN-1") : serials.last());
+    items.memoOfSerial(QStringLiteral("NO SUCH SERIAL"));
+}
+
+// The upgrade that brought the name keys fills them for every stored row: each table's distinct
+// names are read once, the keys set in one statement per table.
+void nameKeys(db::Connection& c)
+{
+    db::DbTransaction t(c);
+    db::NameKeys::fill(c);
+    t.commit();
 }
 
 // A memo of two lines (one a serial piece: in stock for a sale, a new one for a purchase) staged
@@ -316,6 +331,12 @@ std::vector<PlannedWork> tradeWork()
         {QStringLiteral("purchase memo"), {}, purchaseMemo},
         {QStringLiteral("stored purchase memo"), {}, [](db::Connection& c) { storedMemo(c, trade::MemoKind::purchase()); }},
         {QStringLiteral("returns"), {}, returnsOfBothKinds},
+        // Every line's name is read once and its key written: the one pass over the lines of an
+        // upgrade.
+        {QStringLiteral("name keys of the stored rows (upgrade)"),
+         {QStringLiteral("7tblSale"), QStringLiteral("4tblPurchase"), QStringLiteral("7tblSaleRet"),
+          QStringLiteral("4tblPurRet")},
+         nameKeys},
     };
 }
 

@@ -4,6 +4,7 @@
 #include "CashBookFixture.h"
 #include "OtherUser.h"
 #include "WindowDriver.h"
+#include "accounts/AccountBalances.h"
 #include "core/Error.h"
 #include "db/ValueSets.h"
 #include "reports/MovementRows.h"
@@ -77,22 +78,24 @@ TEST(CashReports, RowsOfEveryChoice)
          true,
          {"O|006-001|006-001|1191", "S|C-0002|006-001|150", "P|S-0001|006-001|0", "C|S-0001|006-001|-40",
           "C|007-0001|006-001|-500"}},
+        // Every memo paid through the account: also the memo of amount 0 on which 20 was received
+        // (before March, so the range's opening holds it).
         {"cash, all, opening",
          true,
          "006-001",
          true,
          true,
          false,
-         {"O|006-001|006-001|1000", "S|C-0002|006-001|150", "P|S-0001|006-001|0", "C|C-0002|006-001|100", "C|S-0001|006-001|-40",
-          "C|007-0001|006-001|-500", "C|C-0002|006-001|7", "C|C-0002|006-001|11"}},
+         {"O|006-001|006-001|1000", "S|C-0002|006-001|150", "S|C-0002|006-001|20", "P|S-0001|006-001|0", "C|C-0002|006-001|100",
+          "C|S-0001|006-001|-40", "C|007-0001|006-001|-500", "C|C-0002|006-001|7", "C|C-0002|006-001|11"}},
         {"cash, all, all cheques",
          true,
          "006-001",
          true,
          false,
          true,
-         {"S|C-0002|006-001|150", "P|S-0001|006-001|0", "C|C-0002|006-001|100", "C|S-0001|006-001|-40", "C|007-0001|006-001|-500",
-          "C|C-0002|006-001|7", "C|C-0002|006-001|11", "C|C-0002|006-001|60"}},
+         {"S|C-0002|006-001|150", "S|C-0002|006-001|20", "P|S-0001|006-001|0", "C|C-0002|006-001|100", "C|S-0001|006-001|-40",
+          "C|007-0001|006-001|-500", "C|C-0002|006-001|7", "C|C-0002|006-001|11", "C|C-0002|006-001|60"}},
         {"bank, range, opening, all cheques",
          true,
          "007-0001",
@@ -101,7 +104,8 @@ TEST(CashReports, RowsOfEveryChoice)
          true,
          {"O|007-0001|007-0001|5000", "P|S-0001|007-0001|-70", "C|006-001|007-0001|500", "C|C-0002|007-0001|300"}},
         {"bank, range, cleared only", true, "007-0001", false, false, false, {"P|S-0001|007-0001|-70", "C|006-001|007-0001|500"}},
-        // Every memo with a payment, whatever its nAtp and lock; both sides of the transfer; the
+        // The memos the statements list, whatever their lock: those with a payment, whatever their
+        // nAtp, and the purchase paid 0 through the cash account; both sides of the transfer; the
         // card account; no journal row between two transaction accounts.
         {"transactions, range",
          false,
@@ -109,16 +113,17 @@ TEST(CashReports, RowsOfEveryChoice)
          false,
          false,
          false,
-         {"P|S-0001|007-0001|-70|BOB", "S|C-0002|006-001|150|BOB", "S|C-0002|004-0001|30|BOB", "C|S-0001|006-001|-40|ANNA",
-          "C|007-0001|006-001|-500|ANNA", "C|006-001|007-0001|500|ANNA", "C|C-0002|004-0001|25|ANNA"}},
+         {"P|S-0001|007-0001|-70|BOB", "P|S-0001|006-001|0|BOB", "S|C-0002|006-001|150|BOB", "S|C-0002|004-0001|30|BOB",
+          "C|S-0001|006-001|-40|ANNA", "C|007-0001|006-001|-500|ANNA", "C|006-001|007-0001|500|ANNA",
+          "C|C-0002|004-0001|25|ANNA"}},
         {"transactions, range, all cheques",
          false,
          "",
          false,
          false,
          true,
-         {"P|S-0001|007-0001|-70|BOB", "S|C-0002|006-001|150|BOB", "S|C-0002|004-0001|30|BOB", "C|S-0001|006-001|-40|ANNA",
-          "C|007-0001|006-001|-500|ANNA", "C|006-001|007-0001|500|ANNA", "C|C-0002|004-0001|25|ANNA",
+         {"P|S-0001|007-0001|-70|BOB", "P|S-0001|006-001|0|BOB", "S|C-0002|006-001|150|BOB", "S|C-0002|004-0001|30|BOB",
+          "C|S-0001|006-001|-40|ANNA", "C|007-0001|006-001|-500|ANNA", "C|006-001|007-0001|500|ANNA", "C|C-0002|004-0001|25|ANNA",
           "C|C-0002|007-0001|300|ANNA"}},
         {"transactions, all",
          false,
@@ -126,9 +131,9 @@ TEST(CashReports, RowsOfEveryChoice)
          true,
          false,
          false,
-         {"P|S-0001|007-0001|-70|BOB", "S|C-0002|006-001|150|BOB", "S|C-0002|004-0001|30|BOB", "S|C-0002|006-001|20|BOB",
-          "C|S-0001|006-001|-40|ANNA", "C|007-0001|006-001|-500|ANNA", "C|C-0002|006-001|100|ANNA", "C|C-0002|006-001|7|ANNA",
-          "C|C-0002|006-001|11|ANNA", "C|006-001|007-0001|500|ANNA", "C|C-0002|004-0001|25|ANNA"}},
+         {"P|S-0001|007-0001|-70|BOB", "P|S-0001|006-001|0|BOB", "S|C-0002|006-001|150|BOB", "S|C-0002|004-0001|30|BOB",
+          "S|C-0002|006-001|20|BOB", "C|S-0001|006-001|-40|ANNA", "C|007-0001|006-001|-500|ANNA", "C|C-0002|006-001|100|ANNA",
+          "C|C-0002|006-001|7|ANNA", "C|C-0002|006-001|11|ANNA", "C|006-001|007-0001|500|ANNA", "C|C-0002|004-0001|25|ANNA"}},
         // The hidden opening option: one row per cash and bank account, none for the card.
         {"transactions, range, opening",
          false,
@@ -136,9 +141,9 @@ TEST(CashReports, RowsOfEveryChoice)
          false,
          true,
          false,
-         {"O|006-001|006-001|1131|", "O|007-0001|007-0001|5000|", "P|S-0001|007-0001|-70|BOB", "S|C-0002|006-001|150|BOB",
-          "S|C-0002|004-0001|30|BOB", "C|S-0001|006-001|-40|ANNA", "C|007-0001|006-001|-500|ANNA", "C|006-001|007-0001|500|ANNA",
-          "C|C-0002|004-0001|25|ANNA"}},
+         {"O|006-001|006-001|1131|", "O|007-0001|007-0001|5000|", "P|S-0001|007-0001|-70|BOB", "P|S-0001|006-001|0|BOB",
+          "S|C-0002|006-001|150|BOB", "S|C-0002|004-0001|30|BOB", "C|S-0001|006-001|-40|ANNA", "C|007-0001|006-001|-500|ANNA",
+          "C|006-001|007-0001|500|ANNA", "C|C-0002|004-0001|25|ANNA"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,16 +164,22 @@ TEST(CashReports, RowsOfEveryChoice)
 }
 
 // The date-wise opening plus the period's rows is the account's balance at the end of the
-// period, with the fixture's memo of amount 0 dated before the start counted in the opening.
+// period, with the fixture's memo of amount 0 dated before the start counted in the opening; the
+// "All Transaction" statement closes on the balance, that memo's 20 among its rows.
 TEST(CashReports, OpeningPlusPeriodIsTheBalanceAtTheEnd)
 {
     CashBookFixture f;
+    const auto closing = [&] { return f.db().sum(QStringLiteral("SELECT SUM(Amount) FROM tbl02Statement WHERE tuser = 'ZOE'")); };
     movement::fillStatement(f.db(), QStringLiteral("006-001"), march(false, false), true, QStringLiteral("ZOE"));
-    const core::Money total = f.db().sum(QStringLiteral("SELECT SUM(Amount) FROM tbl02Statement WHERE tuser = 'ZOE'"));
+    const core::Money total = closing();
     ReportPeriod toEnd = march(false, false);
     toEnd.from = toEnd.to.addDays(1);
     EXPECT_EQ(total, movement::cashBankOpening(f.db(), QStringLiteral("006-001"), toEnd));
     EXPECT_EQ(total.toPlainString(), QStringLiteral("741"));
+
+    movement::fillStatement(f.db(), QStringLiteral("006-001"), march(true, false), true, QStringLiteral("ZOE"));
+    EXPECT_EQ(closing(), accounts::AccountBalances(f.db()).cashBankBalance(QStringLiteral("006-001")));
+    EXPECT_EQ(closing().toPlainString(), QStringLiteral("748"));
 }
 
 // Two users keep their rows apart; each report shows only its own; a second preview replaces
@@ -181,10 +192,10 @@ TEST(CashReports, UsersKeepTheirRowsApart)
     movement::fillStatement(f.db(), QStringLiteral("007-0001"), march(true, false), true, QStringLiteral("BOB"));
     movement::fillTransactions(f.db(), march(true, false), false, QStringLiteral("ANNA"));
     movement::fillTransactions(f.db(), march(false, false), false, QStringLiteral("BOB"));
-    EXPECT_EQ(f.statementRows(QStringLiteral("ANNA")).size(), 8);
+    EXPECT_EQ(f.statementRows(QStringLiteral("ANNA")).size(), 9);
     EXPECT_EQ(f.statementRows(QStringLiteral("BOB")).size(), 3);
-    EXPECT_EQ(f.transactionRows(QStringLiteral("ANNA")).size(), 11);
-    EXPECT_EQ(f.transactionRows(QStringLiteral("BOB")).size(), 7);
+    EXPECT_EQ(f.transactionRows(QStringLiteral("ANNA")).size(), 12);
+    EXPECT_EQ(f.transactionRows(QStringLiteral("BOB")).size(), 8);
 
     movement::fillStatement(f.db(), QStringLiteral("006-001"), march(false, false), false, QStringLiteral("ANNA"));
     EXPECT_EQ(f.statementRows(QStringLiteral("ANNA")).size(), 4);
@@ -339,26 +350,32 @@ TEST(CashReports, TransactionReportPdf)
     EXPECT_TRUE(text.contains(QStringLiteral("006-001CASHINHAND")));
     EXPECT_TRUE(text.contains(QStringLiteral("004-0001VISACARD")));
     EXPECT_TRUE(text.contains(QStringLiteral("ANNA")));
-    EXPECT_EQ(previewedRows(w, {"Status"}).size(), 11);
+    EXPECT_EQ(previewedRows(w, {"Status"}).size(), 12);
     EXPECT_TRUE(f.transactionRows(QStringLiteral("ZOE")).isEmpty());  // nothing stays in the company file
 }
 
-// Every document the user stored prints, whatever its amount: a voucher of 0, and in the cash
-// statement the purchase paid 0 through the cash account (its row of 0.00). The ledgers leave
-// out only a memo's own rows of 0: its payment, discount and VAT.
+// Every document the user stored prints, whatever its amount, and in every report that lists
+// the account's movements: a voucher of 0, and the purchase paid 0 through the cash account in
+// its statement and in the transaction report, each amount of 0 as 0.00. The ledgers (by project
+// too) leave out only a memo's own rows of 0: its payment, discount and VAT.
 TEST(CashReports, DocumentsOfNoAmountPrint)
 {
     CashBookFixture f;
-    f.installDefinitions({"21RPTLEDGER", "22rptLedgerDet"});
+    f.installDefinitions({"21RPTLEDGER", "21RPTLEDGERPro", "22rptLedgerDet"});
     f.voucher("250312", "006-001", "S-0001", "D250312009", "0");
     // The supplier as a party of the ledger details' list.
     f.db().exec(QStringLiteral("UPDATE tblChartOfAccount SET nCustType = :supplier WHERE tCustcode = 'S-0001'"),
                 {{QStringLiteral(":supplier"), db::CustType::Supplier}});
     f.state->CurrentUser = QStringLiteral("ANNA");
+    const auto ledger = [&](bool byProject) {
+        auto w = std::make_unique<r21frmLedger>(*f.env);
+        w->chkPro->setChecked(byProject);
+        return w;
+    };
     struct Case {
         const char* what;
         std::function<std::unique_ptr<ReportFrame>()> window;
-        const char* code;
+        const char* code;  // the account picked, if the window lists any
         QStringList shown;
         QStringList absent;
     };
@@ -366,23 +383,35 @@ TEST(CashReports, DocumentsOfNoAmountPrint)
         {"statement",
          [&] { return std::make_unique<r12frmCashBankState>(*f.env); },
          "006-001",
-         {"PurchaseP250302001MILLSUPPLY", "VoucherD250312009MILLSUPPLY"},
+         {"PurchaseP250302001MILLSUPPLYnoteCH-10.00", "VoucherD250312009MILLSUPPLYjv-0.00"},
+         {}},
+        {"transaction report",
+         [&] { return std::make_unique<r11frmdailyTransaction>(*f.env); },
+         nullptr,
+         {"P250302001MILLSUPPLYnoteCH-1BOB0.00", "D250312009MILLSUPPLYjv-ANNA0.00"},
          {}},
         {"ledger summary",
-         [&] { return std::make_unique<r21frmLedger>(*f.env); },
+         [&] { return ledger(false); },
          "S-0001",
-         {"PurchaseP250302001PURCHASE", "PaymentD250312009CASHINHAND", "PaymentP250331001CITYBANK"},
+         {"PurchaseP250302001PURCHASE", "PaymentD250312009CASHINHANDjv0.00", "PaymentP250331001CITYBANK"},
+         {"PaymentP250302001"}},
+        {"ledger summary by project",
+         [&] { return ledger(true); },
+         "S-0001",
+         {"PurchaseP250302001PURCHASE", "PaymentD250312009CASHINHANDjv0.00", "PaymentP250331001CITYBANK"},
          {"PaymentP250302001"}},
         {"ledger details",
          [&] { return std::make_unique<r22frmLedgerDet>(*f.env); },
          "S-0001",
-         {"D250312009CASHINHAND", "P250331001CITYBANK"},
+         {"D250312009CASHINHANDjv0.00", "P250331001CITYBANK"},
          {"P250302001", "DISCOUNT", "VAT"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::unique_ptr<ReportFrame> w = c.window();
-        ASSERT_TRUE(ui::selectCode(w->cboAccCodeFirst, QLatin1String(c.code)));
+        if (c.code) {
+            ASSERT_TRUE(ui::selectCode(w->cboAccCodeFirst, QLatin1String(c.code)));
+        }
         const QString pdf = f.renderTo(w->CrystalReport1);
         w->preview();
         w->launcher->tick();

@@ -75,9 +75,10 @@ TEST(ReportEngineExtensions, FirstOrderAndPartColumnsFromTheFileAndFromMemory)
         ASSERT_EQ(doc.load(pdf), QPdfDocument::Error::None);
         QString text = doc.getAllText(0).text();
         text.remove(QRegularExpression(QStringLiteral("\\s")));
-        // Debit shows positive amounts, Credit negative ones as positive, each blank otherwise;
-        // the running balance and the totals follow, the closing line is the signed sum.
-        EXPECT_TRUE(text.contains(QStringLiteral("OPEN1,000.001,000.00Y2K11.501,011.50P10.251,011.25V21,011.25V140.00971.25"
+        // Debit shows positive amounts, Credit negative ones as positive, each blank otherwise; an
+        // amount of 0 (V2, a document of no amount) shows 0.00 once, as a debit, not two blank
+        // columns. The running balance and the totals follow, the closing line is the signed sum.
+        EXPECT_TRUE(text.contains(QStringLiteral("OPEN1,000.001,000.00Y2K11.501,011.50P10.251,011.25V20.001,011.25V140.00971.25"
                                                  "GrandTotal1,011.5040.25Closing971.25")))
             << text.toStdString();
     }

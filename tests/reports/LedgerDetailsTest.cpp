@@ -131,6 +131,9 @@ const QStringList MarchRows = {
     "T|-10|020014||00000",
     "T|12|020015||00000",
     "S|0|SLS : SAMPLE|1 PCS @ 0|00000",
+    "T|-15|006-001|free|00000",  // the memo of amount 0: its receipt, discount and VAT
+    "T|0|020014||00000",
+    "T|0|020015||00000",
     "Y|19.99|PR : WIDGET|1 PCS @ 19.9|00000",
     "P|-40|SR : OLDITEM|1 PCS @ 40|00000",
     "T|-30|006-001|" + LongText + "|00001",
@@ -177,9 +180,9 @@ TEST(LedgerDetails, RowsOfEveryChoice)
               QString(200, QChar(0x00E9)));
 }
 
-// The opening plus the period is the party's balance at the end of To but for the payment of the
-// memo of amount 0 (no row); the opening is the balance at the end of the day before From; the
-// ledger summary shows the same opening.
+// The opening plus the period is the party's balance at the end of To, the payment of the memo of
+// amount 0 included; the opening is the balance at the end of the day before From; the ledger
+// summary shows the same opening.
 TEST(LedgerDetails, OpeningAgainstTheBalance)
 {
     DetailsFixture f;
@@ -188,7 +191,7 @@ TEST(LedgerDetails, OpeningAgainstTheBalance)
     endOfMarch.through = QStringLiteral("250331");
     endOfFebruary.through = QStringLiteral("250228");
     movement::fillLedgerDetails(f.db(), Party, march(false, false), true, QStringLiteral("ZOE"));
-    EXPECT_EQ(f.total(QStringLiteral("ZOE")), balances.partyBalance(Party, endOfMarch) + core::Money::fromUnits(15));
+    EXPECT_EQ(f.total(QStringLiteral("ZOE")), balances.partyBalance(Party, endOfMarch));
     const core::Money opening =
         f.db().sum(QStringLiteral("SELECT SUM(Amount) FROM tbl04LedgerD WHERE tuser = 'ZOE' AND Status = 'O'"));
     EXPECT_EQ(opening, balances.partyBalance(Party, endOfFebruary));
@@ -304,6 +307,7 @@ TEST(LedgerDetails, Pdf)
     EXPECT_FALSE(text.contains(QStringLiteral("01-Jan-01"))) << "the opening row's stored date is not shown";
     EXPECT_TRUE(text.contains(QStringLiteral("PUR:WIDGET3PCS@19.99")));
     EXPECT_TRUE(text.contains(QStringLiteral("SR:OLDITEM1PCS@40")));
-    EXPECT_TRUE(text.contains(QStringLiteral("DISCOUNT10.00")));  // the discount account's name as the other side
-    EXPECT_TRUE(text.contains(QStringLiteral("ClosingBalance:123.52"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("DISCOUNT10.00")));                  // the discount account's name as the other side
+    EXPECT_TRUE(text.contains(QStringLiteral("S250312009CASHINHANDfree15.00")));  // received with a memo of amount 0
+    EXPECT_TRUE(text.contains(QStringLiteral("ClosingBalance:108.52"))) << text.toStdString();
 }

@@ -88,7 +88,7 @@ struct LedgerFixture : testing_support::CashBookFixture {
 
 // The rows in the range, unticked: purchase and its payment with the header's project, the sale
 // with its payment row of 0, both returns, the voucher on both sides, the long description's
-// voucher; the memo of amount 0 gives nothing.
+// voucher.
 const QStringList RangeRows = {
     "P|-400|00002|PURCHASE",   "T|100|00002|006-001", "S|300|00000|SALE",  "T|0|00000|006-001", "Y|0|00000|Item Return",
     "Z|-60|00000|Item Return", "T|-75|00001|B-0001",  "T|75|00001|B-0001", "T|10|00001|020001",
@@ -110,7 +110,10 @@ TEST(LedgerSummary, RowsOfEveryChoice)
     QStringList rangeCheques = RangeRows;
     rangeCheques << "T|-500|00001|007-0001";
     QStringList all = RangeRows;
+    // Before the range: the memo of amount 0 with its payment of 50 among them.
     all << "O|250||B-0001"
+        << "P|0|00001|PURCHASE"
+        << "T|50|00001|006-001"
         << "S|1000|00001|SALE"
         << "T|-200|00001|006-001"
         << "S|99|00001|SALE"
@@ -135,8 +138,8 @@ TEST(LedgerSummary, RowsOfEveryChoice)
 }
 
 // The date-wise opening plus the period's rows is the party's balance at the end; the date-wise
-// opening is the "All" opening plus the rows before the start plus the payment of the memo of
-// amount 0 (which has no row).
+// opening is the "All" opening plus the rows before the start, the payment of the memo of amount
+// 0 among them.
 TEST(LedgerSummary, OpeningAgainstTheBalance)
 {
     LedgerFixture f;
@@ -150,7 +153,7 @@ TEST(LedgerSummary, OpeningAgainstTheBalance)
     movement::fillLedger(f.db(), Party, march(true, false), true, QStringLiteral("ZOE"));
     const core::Money allOpening = f.db().sum(QStringLiteral("SELECT SUM(Amount) FROM tbl03LedgerS WHERE tuser = 'ZOE' "
                                                              "AND (Status = 'O' OR tdate < '250301')"));
-    EXPECT_EQ(movement::ledgerOpeningBalance(f.db(), Party, march(false, false)), allOpening + core::Money::fromUnits(50));
+    EXPECT_EQ(movement::ledgerOpeningBalance(f.db(), Party, march(false, false)), allOpening);
 }
 
 // The opening sum leaves out withheld and dishonoured cheques and the start day; the memo
@@ -211,7 +214,7 @@ TEST(LedgerSummary, UsersFailureAndExit)
     {
         r21frmLedger w(*f.env);
         w.cboAccCodeFirst->setEditText(Party);
-        EXPECT_EQ(testing_support::previewedRows(w, {"Status"}).size(), 15);
+        EXPECT_EQ(testing_support::previewedRows(w, {"Status"}).size(), 17);
         w.optRange->setChecked(true);
         w.fromDate->setDate(QDate(2025, 3, 1));
         w.ToDate->setDate(QDate(2025, 3, 31));
@@ -231,7 +234,7 @@ TEST(LedgerSummary, UsersFailureAndExit)
         EXPECT_EQ(f.messages.shown().size(), 1);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         reader.setStatementObserver({});
-        EXPECT_EQ(testing_support::previewedRows(w, {"Status"}).size(), 15);
+        EXPECT_EQ(testing_support::previewedRows(w, {"Status"}).size(), 17);
         w.BtnQuit->click();
     }
     EXPECT_TRUE(f.ledgerRows(QStringLiteral("ZOE")).isEmpty());

@@ -3,6 +3,7 @@
 // line kind on, before and after 15 Mar 2025, documents of two users, a locked memo, a sale
 // return dated in March of a memo of February, an item name with a quote.
 #include "CashBookFixture.h"
+#include "db/NameKeys.h"
 
 namespace testing_support {
 
@@ -72,6 +73,8 @@ struct StockBookFixture : CashBookFixture {
                                ":r, :q * :r, :u)")
                     .arg(QLatin1String(l.table)),
                 {{":d", l.date}, {":m", l.memo}, {":i", l.item}, {":p", l.party}, {":q", l.qty}, {":r", l.rate}, {":u", l.user}});
+        // The names written by hand get their keys as an upgraded book's do.
+        db::NameKeys::fill(c);
     }
 
     // A digest of every work figure a report might leave behind: tStock and the summary

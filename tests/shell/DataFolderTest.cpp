@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -229,6 +231,48 @@ TEST_F(DataFolderTest, AFolderThatCannotBeMadeIsReported)
     o.programVersion = QStringLiteral("1.0.0");
     shell::DataFolder f(o);
     EXPECT_THROW(f.prepare(), core::Error);
+}
+
+// A program killed while it reads an older company file for a data transfer leaves that file's
+// upgraded copy in the system's temporary folder: the next start removes it, and keeps the copies
+// that programs still running read (this one's own included), which go when they are done.
+TEST_F(DataFolderTest, AStartRemovesTheUpgradedCopiesOfKilledReaders)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QByteArray was = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const auto restore = qScopeGuard([&] {
+        if (was.isNull()) qunsetenv("TMPDIR");
+        else qputenv("TMPDIR", was);
+    });
+    const QString password = core::Settings().CompanyDbPassword;
+    const QString old = path(QStringLiteral("older.kpr"));
+    {
+        auto c = db::Connection::openRaw(old);
+        db::Schema::createCompany(*c, password, core::PasswordHash::Strength::Fast, db::Schema::CurrentVersion - 1);
+    }
+    const auto copies = [&] { return QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+
+    QProcess killed, running;
+    for (QProcess* reader : {&killed, &running}) {
+        reader->start(QStringLiteral(VOUCHERS_WRITER), {QStringLiteral("read"), old});
+        ASSERT_TRUE(reader->waitForReadyRead(30000)) << reader->readAllStandardError().toStdString();
+        ASSERT_EQ(reader->readLine().trimmed(), "open");
+    }
+    auto mine = db::Connection::openReadOnly(old, password);
+    ASSERT_EQ(copies(), 3);
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished(30000));
+    EXPECT_EQ(copies(), 3);
+
+    folder().prepare();
+    EXPECT_EQ(copies(), 2);
+    running.closeWriteChannel();
+    ASSERT_TRUE(running.waitForFinished(30000));
+    EXPECT_EQ(copies(), 1);
+    mine.reset();
+    EXPECT_EQ(copies(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "ShellTestSupport.h"
 #include "WindowDriver.h"
 #include "shell/UserAccounts.h"
+#include "ui/LengthLimit.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -200,7 +201,7 @@ TEST(LoginWindow, ShowsTheHintItIsGivenAndTheCompanyName)
     shell::a03frmGate g(*f.env);
     EXPECT_EQ(g.Abc->text(), "Practice company: user A, password 1");
     EXPECT_EQ(g.lblComName->text(), "Acme Ltd");
-    EXPECT_EQ(g.txtUser->maxLength(), 20);
+    EXPECT_EQ(ui::lengthLimit(g.txtUser), 20);
     EXPECT_EQ(g.txtPassword->echoMode(), QLineEdit::Password);
     g.txtPassword->setText("ab1");
     EXPECT_EQ(g.txtPassword->displayText(), "***");

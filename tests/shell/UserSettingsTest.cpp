@@ -5,6 +5,7 @@
 
 #include "core/Error.h"
 #include "core/PasswordHash.h"
+#include "core/TextHelpers.h"
 #include "db/Connection.h"
 #include "shell/UserAccounts.h"
 #include "shell/UserSettingsWindow.h"
@@ -124,6 +125,11 @@ TEST_F(Users, RefusalsOfTheRights)
              users.save({"clerk", "Operator", "", "clerkpw", "clerk"});
          },
          "You must type password"},
+        {"an ID with half of a character",
+         [&] {
+             users.save({QStringLiteral("new") + QString::fromUtf16(u"\U0001F600").left(1), "Sale", "pw", "", "boss"});
+         },
+         core::brokenTextRefusal(QStringLiteral("User ID"))},
     };
     for (const Case& c : cases) EXPECT_EQ(refusal(c.action), c.message) << c.what;
     // Nothing of the refused changes was stored.

@@ -110,6 +110,12 @@ bool OtherUser::startAndAwaitLockWait()
     return s_->changed.wait_for(lock, Ceiling, [this] { return s_->waited || s_->ended; });
 }
 
+bool OtherUser::endsWithin(int ms)
+{
+    std::unique_lock<std::mutex> lock(s_->m);
+    return s_->changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return s_->ended; });
+}
+
 QString OtherUser::finish()
 {
     if (s_->thread.joinable()) {

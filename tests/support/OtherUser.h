@@ -26,6 +26,8 @@ public:
     // Starts the work and returns once it waits for the file's lock or has ended; false when
     // neither happened within a generous ceiling.
     bool startAndAwaitLockWait();
+    // Waits at most `ms` for the work to end; false when it still runs.
+    bool endsWithin(int ms);
     // Waits for the work to end: the text of what it raised, empty when it succeeded.
     QString finish();
     // True once the work has waited for another connection's lock.

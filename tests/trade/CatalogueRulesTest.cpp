@@ -1,11 +1,14 @@
 #include "Fixtures.h"
 #include "OtherUser.h"
 #include "core/Error.h"
+#include "core/TextHelpers.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "trade/Catalogue.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace trade;
 using testing_support::AppFixture;
@@ -210,8 +213,8 @@ TEST(CatalogueRules, RenameMovesTheItemsInOneTransaction)
     EXPECT_THROW(categories.rename(s("009"), s("Gone")), core::Error);
 }
 
-// A category name belongs to one category, compared as units are: Add and rename refuse a name
-// that another category holds in any letter case, and write nothing then.
+// A category name belongs to one category, compared as units are (by their keys): Add and rename
+// refuse a name that another category holds in any spelling, and write nothing then.
 TEST(CatalogueRules, ACategoryNameBelongsToOneCategory)
 {
     struct Case {
@@ -235,12 +238,21 @@ TEST(CatalogueRules, ACategoryNameBelongsToOneCategory)
         {"letters beyond English with a blank", "", " möbel", "002"},
         {"a new name is stored without its blanks", "", "  Garden ", ""},
         {"rename to its own name with a blank", "001", "Furniture ", ""},
+        {"add it with a tab and a no-break space around", "", "\tFurniture\u00A0", "001"},
+        {"add it with an ideographic space and line breaks", "", "\r\nFURNITURE\u3000", "001"},
+        {"add it with a zero-width space after it", "", "Furniture\u200B", "001"},
+        {"add it with a byte order mark before it", "", "\uFEFFm\u00F6bel", "002"},
+        {"add it spelt with the Kelvin sign", "", "\u212Aabel", "004"},
+        {"add it spelt with K once the Kelvin sign is stored", "", "KABEL", "004"},
+        {"add it in another full case folding", "", "STRASSE", "005"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         AppFixture f;
         addCategory(f.db(), "001", "Furniture");
         addCategory(f.db(), "002", "Möbel");
+        addCategory(f.db(), "004", "Kabel");
+        addCategory(f.db(), "005", "Straße");
         addItem(f.db(), "00100001", "Furniture");
         const QString groups =
             QStringLiteral("SELECT tGroupCode, tGroupName FROM %1 ORDER BY tGroupCode").arg(s(db::tables::ItemGroup));
@@ -256,14 +268,14 @@ TEST(CatalogueRules, ACategoryNameBelongsToOneCategory)
                 save();
                 ADD_FAILURE() << "stored";
             } catch (const core::Error& e) {
-                EXPECT_EQ(e.text(), s(Msg::CategoryNameExists).arg(QString::fromUtf8(c.name).trimmed(), s(c.takenBy)));
+                EXPECT_EQ(e.text(), s(Msg::CategoryNameExists).arg(core::nameText(QString::fromUtf8(c.name)), s(c.takenBy)));
             }
             EXPECT_EQ(rows(f.db(), groups), groupsBefore);
             EXPECT_EQ(rows(f.db(), items), itemsBefore);
         } else {
             EXPECT_NO_THROW(save());
             EXPECT_EQ(column(f.db(), db::tables::ItemGroup, "tGroupCode", s(*c.renamed ? c.renamed : "003"), "tGroupName"),
-                      QString::fromUtf8(c.name).trimmed());
+                      core::nameText(QString::fromUtf8(c.name)));
         }
         EXPECT_EQ(f.db().transactionDepth(), 0);
     }
@@ -326,6 +338,10 @@ TEST(CatalogueRules, ABookWithANameInTwoSpellingsStaysEditable)
     addItem(f.db(), "00100001", "Furniture");
     addItem(f.db(), "00200001", "furniture ");
 
+    // Each keeps its name in any spelling: the change makes nothing worse.
+    EXPECT_NO_THROW(categories.rename(s("001"), s("FURNITURE")));
+    EXPECT_NO_THROW(categories.rename(s("001"), s("Furniture")));
+    EXPECT_THROW(categories.add(s("003"), s("furniture")), core::Error);
     EXPECT_EQ(categories.remove(s("002")), CategoryStore::Delete::InUse);
     categories.rename(s("002"), s("Chairs"));
     EXPECT_EQ(itemCategories(f.db()), QStringList({s("00100001|Furniture"), s("00200001|Chairs")}));
@@ -336,6 +352,33 @@ TEST(CatalogueRules, ABookWithANameInTwoSpellingsStaysEditable)
     EXPECT_EQ(ItemStore(f.db()).listOf(s("Furniture"), SortOrder::CodeAsc).size(), 1);
     categories.rename(s("001"), s("Tables"));
     EXPECT_EQ(itemCategories(f.db()), QStringList({s("00100001|Tables"), s("00200001|Chairs")}));
+}
+
+// A category is not deleted while an item names it, whatever white space, invisible characters
+// or case its stored name and the item's name carry (names stored before they were compared by
+// their keys, or copied by the data transfer).
+TEST(CatalogueRules, ACategoryInUseInAnySpellingIsNotDeleted)
+{
+    struct Case {
+        const char* stored;
+        const char* itemNames;
+    };
+    const Case cases[] = {
+        {"\tTools ", "\tTools "},         {" M\u00F6bel\u00A0", "M\u00D6BEL"},        {"Stra\u00DFe ", "STRASSE"},
+        {"Furniture\u200B", "furniture"}, {"\u3000K\u00E4se", "\uFEFFK\u00C4SE\r\n"}, {"\u212Aabel", "Kabel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        AppFixture f;
+        addCategory(f.db(), "001", c.stored);
+        addCategory(f.db(), "002", "Spare");
+        addItem(f.db(), "00100001", c.itemNames);
+        CategoryStore categories(f.db());
+        EXPECT_TRUE(categories.inUse(s("001")));
+        EXPECT_EQ(categories.remove(s("001")), CategoryStore::Delete::InUse);
+        EXPECT_EQ(ItemStore(f.db()).listOf(s(c.stored), SortOrder::CodeAsc).size(), 1);
+        EXPECT_EQ(categories.remove(s("002")), CategoryStore::Delete::Deleted);
+    }
 }
 
 TEST(CatalogueRules, UnitsAreOneUnitWhateverTheirCase)
@@ -360,6 +403,22 @@ TEST(CatalogueRules, UnitsAreOneUnitWhateverTheirCase)
         {"quotes are plain text", {"PCS"}, {}, "1' OR '1'='1", true, D::Deleted, {"1' OR '1'='1", "PCS"}},
         {"saved without the blanks around it", {"PCS ", "BOX"}, {}, " Pcs ", true, D::Deleted, {"BOX", "Pcs"}},
         {"delete refused while an item names it with a blank", {"PCS"}, {" pcs"}, "Pcs", false, D::InUse, {"PCS"}},
+        {"saved without white space or invisible characters around it",
+         {"PCS", "BOX"},
+         {},
+         "\tPcs\u200B\u3000",
+         true,
+         D::Deleted,
+         {"BOX", "Pcs"}},
+        {"delete refused while an item names it with a no-break space", {"PCS"}, {"pcs\u00A0"}, "Pcs", false, D::InUse, {"PCS"}},
+        {"the Kelvin sign is a K", {"\u212AG", "BOX"}, {}, "kg", false, D::Deleted, {"BOX"}},
+        {"listed in the order of their keys",
+         {"pcs", "BOX", "\u00C4RM"},
+         {},
+         "Amp",
+         true,
+         D::Deleted,
+         {"Amp", "BOX", "pcs", "\u00C4RM"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -380,6 +439,38 @@ TEST(CatalogueRules, UnitsAreOneUnitWhateverTheirCase)
     AppFixture f;
     EXPECT_THROW(UnitStore(f.db()).save(QString()), core::Error);
     EXPECT_THROW(UnitStore(f.db()).save(s("  ")), core::Error);
+}
+
+// A name with half of a character (what a box that cut one in two gave) is refused, naming its
+// box, and nothing is written.
+TEST(CatalogueRules, ANameWithHalfACharacterIsRefusedNamingItsBox)
+{
+    AppFixture f;
+    addCategory(f.db(), "001", "Pens");
+    const QString broken = s("Pens ") + QString::fromUtf16(u"\U0001F600").left(1);
+    Item item;
+    item.code = s("00100001");
+    item.name = broken;
+    item.group = s("Pens");
+    const std::vector<std::pair<std::function<void()>, const char*>> saves{
+        {[&] { UnitStore(f.db()).save(broken); }, Msg::UnitBox},
+        {[&] { CategoryStore(f.db()).add(s("002"), broken); }, Msg::CategoryBox},
+        {[&] { CategoryStore(f.db()).rename(s("001"), broken); }, Msg::CategoryBox},
+        {[&] { ItemStore(f.db()).add(item); }, Msg::ItemNameBox},
+    };
+    for (const auto& [save, box] : saves) {
+        SCOPED_TRACE(box);
+        try {
+            save();
+            ADD_FAILURE() << "stored";
+        } catch (const core::Error& e) {
+            EXPECT_EQ(e.text(), core::brokenTextRefusal(s(box)));
+        }
+    }
+    EXPECT_EQ(rows(f.db(), QStringLiteral("SELECT tGroupCode, tGroupName FROM %1").arg(s(db::tables::ItemGroup))),
+              QStringList{s("001|Pens")});
+    EXPECT_TRUE(UnitStore(f.db()).list().isEmpty());
+    EXPECT_FALSE(ItemStore(f.db()).find(item.code));
 }
 
 TEST(CatalogueRules, NumberBoxesReadPlainNumbersOnly)

@@ -149,9 +149,9 @@ TEST(PurchaseStore, SaveStoresLinesInStockAndSetsEachItemsPriceFromItsLastLine)
     // Two phones at 10 and 12: the line stored last sets the price; four cables at 7.
     EXPECT_EQ(f.itemPrice("00100001"), m("12"));
     EXPECT_EQ(f.itemPrice("00100002"), m("7"));
-    EXPECT_EQ(f.rows(t::Purchase), QStringList({"240315|P240315001|00100001|Item 00100001|S0001|1|-||SN-1|10|10|0|ANNA|-",
-                                                "240315|P240315001|00100001|Item 00100001|S0001|1|-||SN-2|12|12|0|ANNA|-",
-                                                "240315|P240315001|00100002|Item 00100002|S0001|4|-||-|7|28|0|ANNA|-"}));
+    EXPECT_EQ(f.rows(t::Purchase), QStringList({"240315|P240315001|00100001|Item 00100001|S0001|1|-||SN-1|10|10|0|ANNA|-|sn-1",
+                                                "240315|P240315001|00100001|Item 00100001|S0001|1|-||SN-2|12|12|0|ANNA|-|sn-2",
+                                                "240315|P240315001|00100002|Item 00100002|S0001|4|-||-|7|28|0|ANNA|-|-"}));
     auto q = f.db().query(QStringLiteral("SELECT nBankPost, PostFlag, tuser, nDueAdv FROM %1 WHERE tMemo = :m")
                               .arg(QString::fromLatin1(t::PurchaseMst)),
                           {{":m", number}});

@@ -94,27 +94,28 @@ const MappingCase Mappings[] = {
      "SELECT tCustcode, tName, tType, nParCode, tAddress, nOpnBal, nBalance, tTel, tEmail, tStatus, FixedMBudjet, tActive, "
      "nLevel, nDisPer, nCustType, nEmp, nBuiltIn, Debit, Credit FROM tblChartOfAccount WHERE tCustcode = 'C-0002'",
      "C-0002|Acme|ASSETS|C|Street|120.25|7|T|E|5|300|1|1|2.5|6|0|0|0|0"},
-    {3, 1, "SELECT tGroupCode, tGroupName, tuNit FROM \"1tblGroup\"", "G01|Tools|pp"},
+    {3, 1, "SELECT tGroupCode, tGroupName, tuNit, tGroupNameKey FROM \"1tblGroup\"", "G01|Tools|pp|tools"},
     {4, 1,
      "SELECT tItemCode, tItemName, tGroupName, tuNit, npp, nSalePrice, nStockPrice, tStock, tOpnStock, nReOrSize, "
-     "nReOrLabel, nDiscount, nsQny FROM \"2tblItem\"",
-     "I001|Hammer|Tools|pcs|10|14.5|12|3|4|5|6|1|0"},
+     "nReOrLabel, nDiscount, nsQny, tGroupNameKey, tuNitKey FROM \"2tblItem\"",
+     "I001|Hammer|Tools|pcs|10|14.5|12|3|4|5|6|1|0|tools|pcs"},
     {5, 1,
      "SELECT dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, nAmount, nVouPost, "
-     "tuser, t1 FROM \"4tblPurchase\"",
-     "240105|P240105001|I001|Hammer|S-0001|2|1y|pcs|SN1|10|20|1|ayla|X"},
+     "tuser, t1, tDescKey FROM \"4tblPurchase\"",
+     "240105|P240105001|I001|Hammer|S-0001|2|1y|pcs|SN1|10|20|1|ayla|X|sn1"},
     {6, 1,
      "SELECT dDate, tMemo, tCustcode, nBillTotal, nDisPer, nDiscount, nVatPer, nVat, nAtp, tf1, tAccCode, nBankPost, "
      "nPaidAmount, nDueAdv, tProID, tPgNo, tNote, nPreDue, tuser, tComCustName, PostFlag FROM \"5Purchasemst\"",
      "240105|P240105001|S-0001|20|5|1|10|1.9|20.9|memo|006-001|1|5|15.9|00001|p2|n|4|ayla|Supplier|1"},
-    {7, 1, "SELECT dDate, tMemo, tQuantity, tDesc, nAmount, tuser FROM \"4tblPurRet\"", "240106|P240105001|1|bent|10|ayla"},
+    {7, 1, "SELECT dDate, tMemo, tQuantity, tDesc, nAmount, tuser, tDescKey FROM \"4tblPurRet\"",
+     "240106|P240105001|1|bent|10|ayla|bent"},
     {8, 1,
      "SELECT dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, nPaidAmount, tNote, tuser, tComCustName FROM \"5tblPurRetMST\"",
      "240106|P240105001|S-0001|10|10|006-001|10|ret|ayla|Supplier"},
-    {9, 2, "SELECT tMemo, tQuantity, tDesc, nAmount, n1, tuser FROM \"7tblSale\" ORDER BY tQuantity",
-     "S240107001|0.5|-|7.25|10|bora\nS240107001|1|SN1|14.5|10|bora"},
+    {9, 2, "SELECT tMemo, tQuantity, tDesc, nAmount, n1, tuser, tDescKey FROM \"7tblSale\" ORDER BY tQuantity",
+     "S240107001|0.5|-|7.25|10|bora|-\nS240107001|1|SN1|14.5|10|bora|sn1"},
     {10, 1, "SELECT tMemo, nBillTotal, tf1, nAtp, PostFlag FROM \"8Salemst\"", "S240107001|21.75|x|21.75|0"},
-    {11, 1, "SELECT dDate, tMemo, tDesc, extNUM1, tuser FROM \"7tblSaleRet\"", "240108|S240107001|N/A|4.5|bora"},
+    {11, 1, "SELECT dDate, tMemo, tDesc, extNUM1, tuser, tDescKey FROM \"7tblSaleRet\"", "240108|S240107001|N/A|4.5|bora|n/a"},
     {12, 1, "SELECT tMemo, nBankPost, nAtp FROM \"8SaleRetMST\"", "S240107001|2|14.5"},
     {13, 1,
      "SELECT TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, Payee, ChequeNo, TrnDesc, Amount, PostFlag, vouflag, "
@@ -501,6 +502,48 @@ bool ownerOnly(const QFileInfo& info)
     const QFile::Permissions others =
         QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     return (info.permissions() & others) == 0 && info.permissions().testFlag(QFile::ReadOwner);
+}
+
+// Names (serials, category and unit names) arrive as the stores write them: without white space
+// of any kind or invisible characters around them, in the letters of the source, each with its key,
+// from a source of this version and from one of the version before the keys.
+TEST_F(TableCopyTest, NamesArriveAsTheStoresWriteThemWithTheirKeys)
+{
+    struct Case {
+        const char16_t* source;
+        const char16_t* stored;
+        const char16_t* key;
+    };
+    const Case cases[] = {
+        {u"SN-4\t", u"SN-4", u"sn-4"},         {u"\u00A0SN-4", u"SN-4", u"sn-4"},           {u"SN-4\u3000", u"SN-4", u"sn-4"},
+        {u"\r\nSN-4\r\n", u"SN-4", u"sn-4"},   {u"SN-4\u200B", u"SN-4", u"sn-4"},           {u"\uFEFFSN-4", u"SN-4", u"sn-4"},
+        {u"\u212AB-4", u"\u212AB-4", u"kb-4"}, {u"\u00C4B-4 ", u"\u00C4B-4", u"\u00E4b-4"},
+    };
+    for (const int version : {db::Schema::CurrentVersion - 1, db::Schema::CurrentVersion}) {
+        for (const Case& c : cases) {
+            const QString name = QString::fromUtf16(c.source);
+            SCOPED_TRACE(
+                QStringLiteral("version %1, %2").arg(version).arg(QString::fromLatin1(name.toUtf8().toHex(' '))).toStdString());
+            resetFiles();
+            makeOlderSource(version);
+            sourceExec({QStringLiteral("INSERT INTO \"1tblGroup\" (tGroupCode, tGroupName) VALUES ('G01', :n)"),
+                        QStringLiteral("INSERT INTO \"2tblItem\" (tItemCode, tItemName, tGroupName, tuNit) VALUES ('I001', "
+                                       "'Hammer', :n, :n)"),
+                        QStringLiteral("INSERT INTO \"4tblPurchase\" (dDate, tMemo, tItemCode, tDesc) VALUES ('240105', "
+                                       "'P240105001', 'I001', :n)"),
+                        QStringLiteral("INSERT INTO \"7tblSaleRet\" (dDate, tMemo, tItemCode, tDesc) VALUES ('240105', "
+                                       "'S240105001', 'I001', :n)")},
+                       {{QStringLiteral(":n"), name}});
+            TransferSource source = openSource();
+            TableCopy copy(*source.db, target(), source.order, core::PasswordHash::Strength::Fast);
+            for (int command : {3, 4, 5, 11}) copy.run(command);
+            const QString one = QString::fromUtf16(c.stored) + u'|' + QString::fromUtf16(c.key);
+            EXPECT_EQ(rows(target(), "SELECT tGroupName, tGroupNameKey FROM \"1tblGroup\""), one);
+            EXPECT_EQ(rows(target(), "SELECT tGroupName, tGroupNameKey, tuNit, tuNitKey FROM \"2tblItem\""), one + u'|' + one);
+            EXPECT_EQ(rows(target(), "SELECT tDesc, tDescKey FROM \"4tblPurchase\""), one);
+            EXPECT_EQ(rows(target(), "SELECT tDesc, tDescKey FROM \"7tblSaleRet\""), one);
+        }
+    }
 }
 
 // A source written by an earlier version of the program is read through an upgraded copy: the

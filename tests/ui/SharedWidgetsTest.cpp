@@ -4,6 +4,7 @@
 #include "ui/FileLists.h"
 #include "ui/Form.h"
 #include "ui/Grid.h"
+#include "ui/LengthLimit.h"
 #include "ui/PickList.h"
 #include "ui/Theme.h"
 #include "ui/Widgets.h"
@@ -11,6 +12,7 @@
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -248,4 +250,63 @@ TEST(FocusHighlight, EachLookMarksTheFocusedBoxAndUnmarksItOnLeaving)
         EXPECT_EQ(box->hasFrame(), c.framedBefore);
         EXPECT_TRUE(box->styleSheet().isEmpty());
     }
+}
+
+// A box's length limit never takes part of a character: a character (an emoji, a letter with its
+// accent, a flag) that does not fit whole is not taken, typed or pasted, at the end or inside the
+// text; what fits whole is.
+TEST(LengthLimit, ACharacterThatDoesNotFitWholeIsNotTaken)
+{
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWX");  // 24
+    const QString emoji = QString::fromUtf16(u"\U0001F600");             // two units
+    const QString accented = QString::fromUtf16(u"e\u0301");             // two units, one character
+    const QString flag = QString::fromUtf16(u"\U0001F1E9\U0001F1EA");    // four units, one character
+    struct Case {
+        const char* what;
+        QString before;  // the box's text, the cursor at `at`
+        int at;
+        QString added;
+        QString after;
+    };
+    const Case cases[] = {
+        {"an emoji after 24 letters", letters, 24, emoji, letters},
+        {"an emoji after 23 letters fits", letters.left(23), 23, emoji, letters.left(23) + emoji},
+        {"a letter and its accent after 24 letters", letters, 24, accented, letters},
+        {"a flag with room for half of it", letters.left(23), 23, flag, letters.left(23)},
+        {"inside the text", letters, 3, emoji, letters},
+        {"text with an emoji at the edge of the room", letters.left(20), 20, QStringLiteral("1234") + emoji,
+         letters.left(20) + "1234"},
+        {"the part that fits whole, inside", letters.left(20), 2, QStringLiteral("12") + emoji + emoji,
+         letters.left(2) + "12" + emoji + letters.mid(2, 18)},
+    };
+    QWidget window;
+    QLineEdit* box = ui::box(&window, "txtCheque", 25);
+    EXPECT_EQ(ui::lengthLimit(box), 25);
+    for (const Case& c : cases) {
+        for (const bool pasted : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (pasted ? ", pasted" : ", typed"));
+            box->setText(c.before);
+            box->setCursorPosition(c.at);
+            if (pasted) {
+                QApplication::clipboard()->setText(c.added);
+                box->paste();
+            } else {
+                // One key that types the whole character, as a keyboard or input method sends it.
+                QTest::sendKeyEvent(QTest::Press, box, Qt::Key_unknown, c.added, Qt::NoModifier);
+            }
+            EXPECT_EQ(box->text(), c.after);
+            EXPECT_TRUE(box->text().isValidUtf16());
+            EXPECT_LE(box->text().size(), 25);
+        }
+    }
+    // A text the program sets is cut as Qt's own limit cuts it, at a whole character.
+    box->setText(letters.left(23) + emoji + letters);
+    EXPECT_EQ(box->text(), letters.left(23) + emoji);
+    box->setText(letters.left(24) + emoji + letters);
+    EXPECT_EQ(box->text(), letters.left(24));
+    // The limit changes and goes.
+    ui::limitLength(box, 30);
+    EXPECT_EQ(ui::lengthLimit(box), 30);
+    ui::limitLength(box, 0);
+    EXPECT_EQ(ui::lengthLimit(box), 0);
 }

@@ -241,18 +241,27 @@ TEST(ChequeClearing, NoAnswerAndEmptySelectionWriteNothing)
     EXPECT_TRUE(w->cmdExit->isEnabled());
 }
 
-// Another user locks or moves one of the selected vouchers between the fill and the move: nothing
-// is written, the notice says so and the lists are read again.
+// Another user locks, moves, edits or deletes one of the selected vouchers between the fill and
+// the move, or deletes it and gives its number to a new withheld cheque: nothing is written, the
+// notice says so and the lists are read again, showing the vouchers as they now are.
 TEST(ChequeClearing, StaleSelectionWritesNothing)
 {
-    for (const char* change : {"UPDATE JournalMisc SET PostFlag = 1 WHERE VoucherNo = 'R261231001'",
-                               "UPDATE JournalMisc SET nBankPost = 0 WHERE VoucherNo = 'R261231001'"}) {
+    const char* const changes[] = {
+        "UPDATE JournalMisc SET PostFlag = 1 WHERE VoucherNo = 'R261231001'",
+        "UPDATE JournalMisc SET nBankPost = 0 WHERE VoucherNo = 'R261231001'",
+        "UPDATE JournalMisc SET Amount = 2500, ChequeNo = 'edit by copy2' WHERE VoucherNo = 'R261231001'",
+        "DELETE FROM JournalMisc WHERE VoucherNo = 'R261231001'",
+        "DELETE FROM JournalMisc WHERE VoucherNo = 'R261231001'; "
+        "INSERT INTO JournalMisc (VoucherNo, TrnDate, TrnAccount, CtrlAccount, Amount, nBankPost, cRefNo) "
+        "VALUES ('R261231001', '261231', 'C-001', '02-001', 77, 1, 'BR')",
+    };
+    for (const char* change : changes) {
         SCOPED_TRACE(change);
         ClearingFixture f;
         auto w = f.open();
         selectListed(w->lstVoucher, {"R261201001", "R261231001"});
         auto other = db::Connection::open(f.companyPath, f.state->settings().CompanyDbPassword);
-        other->exec(change);
+        for (const QString& statement : QString::fromLatin1(change).split(QStringLiteral("; "))) other->exec(statement);
         const QStringList before = f.rows(db::tables::Journal);
         f.messages.clear();
         f.messages.queueAnswer(core::Answer::Yes);
@@ -260,7 +269,10 @@ TEST(ChequeClearing, StaleSelectionWritesNothing)
         EXPECT_EQ(f.rows(db::tables::Journal), before);
         EXPECT_EQ(f.messages.lastText(), msg::StaleSelection);
         EXPECT_EQ(f.messages.shown().last().style, core::Style::Notice);
-        EXPECT_FALSE(listed(w->lstVoucher).contains("R261231001"));  // read again
+        QStringList texts, now;
+        for (int i = 0; i < w->lstVoucher->count(); ++i) texts << w->lstVoucher->item(i)->text();
+        for (const ListedDocument& d : PostingLists(f.db()).cheques(ChequeState::Withheld, December)) now << d.text;
+        EXPECT_EQ(texts, now);  // read again
         EXPECT_EQ(f.beeps, 0);
         EXPECT_TRUE(w->cmdExit->isEnabled());
     }

@@ -225,7 +225,7 @@ TEST(PostingLock, LockedDocumentsLeaveTheEntryWindows)
     receipts->totAmount->setText("301");
     f.messages.clear();
     receipts->guarded([&] { receipts->save(); });
-    EXPECT_EQ(f.messages.lastText(), msg::VoucherGone);
+    EXPECT_EQ(f.messages.lastText(), msg::VoucherChanged);
     EXPECT_EQ(f.journalColumn("R261205001", "Amount"), "300");
     receipts->cancel();
     EXPECT_TRUE(receipts->MSFlexGrid1->findItems("R261205001", Qt::MatchExactly).isEmpty());

@@ -3,7 +3,9 @@
 #include "core/AppState.h"
 #include "core/Error.h"
 #include "core/Settings.h"
+#include "core/TextHelpers.h"
 #include "db/Tables.h"
+#include "vouchers/PostingRules.h"
 
 #include <functional>
 
@@ -18,6 +20,14 @@ namespace {
 VoucherEntry withProject(VoucherEntry e, const QString& project)
 {
     e.projectCode = project;
+    return e;
+}
+
+// An entry whose cheque number, carrier or description ends in the first half of an emoji, as a
+// box that cut a character in two would have given it.
+VoucherEntry withHalfACharacter(VoucherEntry e, QString VoucherEntry::*text)
+{
+    e.*text = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWX") + QString::fromUtf16(u"\U0001F600").left(1);
     return e;
 }
 
@@ -102,15 +112,15 @@ TEST(VoucherStore, EditReplacesTheOpenRow)
     f.journal("R240105001", "C-001", "01-001", "10");
     f.journal("R240105002", "C-001", "01-001", "20");
 
-    EXPECT_EQ(f.store().store(r, cashEntry("01-001", "C-001", "11"), "R240105001"), "R240105003");
+    EXPECT_EQ(f.store().store(r, cashEntry("01-001", "C-001", "11"), f.store().load("R240105001")), "R240105003");
     EXPECT_EQ(f.journalColumn("R240105001", "Amount"), "");
-    EXPECT_EQ(f.store().store(r, cashEntry("01-001", "C-001", "33"), "R240105003"), "R240105003");
+    EXPECT_EQ(f.store().store(r, cashEntry("01-001", "C-001", "33"), f.store().load("R240105003")), "R240105003");
     EXPECT_EQ(f.journalCount(), 2);
 
     // Another user's voucher: the privileged user replaces it and the new row is his.
     f.journal("R240105004", "C-001", "01-001", "40", "BOB");
-    EXPECT_THROW(f.store().store(r, cashEntry("01-001", "C-001", "41"), "R240105004"), core::Error);
-    EXPECT_EQ(f.store("QWTELS", true).store(r, cashEntry("01-001", "C-001", "41"), "R240105004"), "R240105004");
+    EXPECT_THROW(f.store().store(r, cashEntry("01-001", "C-001", "41"), f.store().load("R240105004")), core::Error);
+    EXPECT_EQ(f.store("QWTELS", true).store(r, cashEntry("01-001", "C-001", "41"), f.store().load("R240105004")), "R240105004");
     EXPECT_EQ(f.journalColumn("R240105004", "\"User\""), "QWTELS");
 }
 
@@ -134,8 +144,8 @@ TEST(VoucherStore, RefusedOrFailedStoreChangesNothing)
         QString message;
     };
     const QList<Case> cases{
-        {"the locked voucher", "D01frmRecVouR", cashEntry("01-001", "C-001", "21"), "R240105002", msg::VoucherGone},
-        {"a vanished voucher", "D01frmRecVouR", cashEntry("01-001", "C-001", "21"), "R240105077", msg::VoucherGone},
+        {"the locked voucher", "D01frmRecVouR", cashEntry("01-001", "C-001", "21"), "R240105002", msg::VoucherChanged},
+        {"a vanished voucher", "D01frmRecVouR", cashEntry("01-001", "C-001", "21"), "R240105077", msg::VoucherChanged},
         {"a failure after the delete", "D01frmRecVouR", cashEntry("01-001", "C-001", "13"), "R240105001", "disk refused"},
         {"the day's numbers used up", "D06frmExp", cashEntry("05-001", "01-001", "1"), "", "X240105999"},
         {"an empty account list", "D06frmExp", cashEntry("", "01-001", "1"), "", "\"Paid To\""},
@@ -144,10 +154,24 @@ TEST(VoucherStore, RefusedOrFailedStoreChangesNothing)
         {"a debited account that does not exist", "D01frmRecVouR", cashEntry("01-404", "C-001", "1"), "", "01-404"},
         {"a credited account that does not exist", "D01frmRecVouR", cashEntry("01-001", "x' OR '1'='1", "1"), "", "x' OR '1'='1"},
         {"a project that does not exist", "D01frmRecVouR", withProject(cashEntry("01-001", "C-001", "1"), "99999"), "", "99999"},
+        {"a cheque number with half of a character", "D01frmRecVouR",
+         withHalfACharacter(cashEntry("01-001", "C-001", "1"), &VoucherEntry::chequeNo), "",
+         core::brokenTextRefusal(QStringLiteral("Chq./Receipt No."))},
+        {"a carrier with half of a character", "D01frmRecVouR",
+         withHalfACharacter(cashEntry("01-001", "C-001", "1"), &VoucherEntry::payee), "",
+         core::brokenTextRefusal(QStringLiteral("Carrier"))},
+        {"a description with half of a character", "D06frmExp",
+         withHalfACharacter(cashEntry("05-001", "01-001", "1"), &VoucherEntry::description), "",
+         core::brokenTextRefusal(QStringLiteral("Description"))},
     };
     for (const Case& c : cases) {
         try {
-            f.store().store(f.kind(c.kind), c.e, c.replacing);
+            std::optional<JournalRow> replacing;
+            if (!c.replacing.isEmpty()) {
+                replacing = f.store().load(c.replacing).value_or(JournalRow{});
+                replacing->VoucherNo = c.replacing;
+            }
+            f.store().store(f.kind(c.kind), c.e, replacing);
             ADD_FAILURE() << c.what << " was stored";
         } catch (const core::Error& e) {
             EXPECT_TRUE(e.text().contains(c.message)) << c.what << ": " << e.text().toStdString();
@@ -264,9 +288,9 @@ TEST(VoucherStore, EveryKindKeepsItsFiguresWithinTheLimit)
         const QString first = f.store().store(kind, cashEntry(debit, credit, "99999999999.9999"));
         EXPECT_THROW(f.store().store(kind, cashEntry(debit, credit, "0.0001")), core::Error);
         EXPECT_EQ(f.journalCount(), 1);
-        const QString edited = f.store().store(kind, cashEntry(debit, credit, "99999999999.9998"), first);
+        const QString edited = f.store().store(kind, cashEntry(debit, credit, "99999999999.9998"), f.store().load(first));
         EXPECT_EQ(f.journalColumn(edited, "Amount"), "99999999999.9998");
-        EXPECT_TRUE(f.store().remove(edited));
+        f.store().remove(*f.store().load(edited));
         EXPECT_EQ(f.journalCount(), 0);
     }
 }
@@ -303,7 +327,7 @@ TEST(VoucherStore, EveryKindStoresWithoutAProject)
             EXPECT_TRUE(
                 f.db().exists(QStringLiteral("SELECT 1 FROM JournalMisc WHERE VoucherNo = :n AND tProID = ''"), {{":n", no}}));
             e.amountText = QStringLiteral("16");
-            ASSERT_NO_THROW(no = f.store().store(kind, e, no)) << "edit, cheque " << cheque;
+            ASSERT_NO_THROW(no = f.store().store(kind, e, f.store().load(no))) << "edit, cheque " << cheque;
             EXPECT_EQ(f.journalColumn(no, "Amount"), "16");
             EXPECT_EQ(f.store().load(no)->tProID, "");
         }
@@ -339,9 +363,73 @@ TEST(VoucherStore, AnEditKeepsADishonouredCheque)
         VoucherEntry e = cashEntry("01-001", "02-001", "60");
         e.cheque = c.cheque;
         e.issueDate = QDate(2024, 1, 10);
-        const QString no = f.store().store(f.kind(c.kind), e, c.number);
+        const QString no = f.store().store(f.kind(c.kind), e, f.store().load(c.number));
         EXPECT_EQ(f.journalColumn(no, "nBankPost").toInt(), c.stored) << c.what;
         EXPECT_EQ(f.journalCount(), 1) << c.what;
+    }
+}
+
+// A stored voucher is edited or deleted only as the very row that was read: any stored column
+// changed meanwhile (an edit, a cheque clearing, a lock), a delete, and a delete whose number went
+// to a new voucher refuse both, with nothing written, in every kind; read and left alone, both go
+// ahead.
+TEST(VoucherStore, AnEditOrDeleteGoesAheadOnlyOverTheRowAsRead)
+{
+    using Change = std::function<void(VoucherFixture&, const VoucherKind&, const QString& number)>;
+    const auto sql = [](const char* text) -> Change {
+        return [text](VoucherFixture& f, const VoucherKind&, const QString& no) { f.db().exec(text, {{":v", no}}); };
+    };
+    const auto flag = [](FlagChange change) -> Change {
+        return [change](VoucherFixture& f, const VoucherKind&, const QString& no) { setDocumentFlag(f.db(), change, {no}); };
+    };
+    const struct {
+        const char* what;
+        Change change;
+    } meanwhile[] = {
+        {"nothing", {}},
+        {"the amount edited", sql("UPDATE JournalMisc SET Amount = 20 WHERE VoucherNo = :v")},
+        {"the description edited", sql("UPDATE JournalMisc SET TrnDesc = 'edit by copy1' WHERE VoucherNo = :v")},
+        {"honoured", flag(chequeMove(ChequeState::Withheld, ChequeState::Honoured))},
+        {"dishonoured", flag(chequeMove(ChequeState::Withheld, ChequeState::Dishonoured))},
+        {"locked", flag(postingLock(PostingEntry::Transactions, true))},
+        {"deleted", sql("DELETE FROM JournalMisc WHERE VoucherNo = :v")},
+        {"deleted and its number given to a new voucher",
+         [](VoucherFixture& f, const VoucherKind& kind, const QString& no) {
+             f.db().exec("DELETE FROM JournalMisc WHERE VoucherNo = :v", {{":v", no}});
+             const auto [debit, credit] = firstAccounts(f, kind);
+             ASSERT_EQ(f.store().store(kind, cashEntry(debit, credit, "77")), no);
+         }},
+    };
+    // One book: each case's voucher is the latest of its kind and day when it is read.
+    VoucherFixture f;
+    for (const VoucherKind& kind : voucherKinds()) {
+        for (const auto& m : meanwhile) {
+            for (const bool save : {true, false}) {
+                SCOPED_TRACE(kind.className.toStdString() + ", " + m.what + (save ? ", Save" : ", Delete"));
+                const auto [debit, credit] = firstAccounts(f, kind);
+                VoucherEntry cheque = cashEntry(debit, credit, "10");
+                cheque.cheque = true;
+                cheque.issueDate = QDate(2024, 1, 10);
+                const QString no = f.store().store(kind, cheque);
+                const JournalRow loaded = *f.store().load(no);
+                if (m.change) m.change(f, kind, no);
+                const QStringList book = f.rows(db::tables::Journal);
+                QString refusal;
+                try {
+                    if (save) f.store().store(kind, cashEntry(debit, credit, "30"), loaded);
+                    else f.store().remove(loaded);
+                } catch (const core::Error& e) {
+                    refusal = e.text();
+                }
+                if (m.change) {
+                    EXPECT_EQ(refusal, msg::VoucherChanged);
+                    EXPECT_EQ(f.rows(db::tables::Journal), book);
+                } else {
+                    EXPECT_EQ(refusal, "");
+                    EXPECT_EQ(f.journalColumn(no, "Amount"), save ? "30" : "");
+                }
+            }
+        }
     }
 }
 

@@ -29,7 +29,7 @@ using vouchers_test::pick;
 using vouchers_test::WindowFixture;
 
 // What each kind's window shows and offers.
-TEST(VoucherWindow, KindsCaptionsListsAndBalanceRules)
+TEST(VoucherWindow, KindsCaptionsAndLists)
 {
     struct Case {
         QString className, caption, title, upper, lower, upperBalance, col2, col3, total;
@@ -90,19 +90,39 @@ TEST(VoucherWindow, KindsCaptionsListsAndBalanceRules)
         EXPECT_TRUE(w->cmdNew->isEnabled());
         EXPECT_TRUE(w->cmdExit->isEnabled());
     }
+}
 
-    // The rule follows the side: the bank holds a sale receipt through it (cash rule) and is the
-    // party of a purchase (party rule).
+// One account, one balance: beside either list of a window an account shows the balance of its
+// kind, the one its statement or ledger and the balance sheet close on. The bank received 40 with
+// a sale to the customer (and is itself the party of a purchase, which its cash rule leaves out);
+// the card paid 25 of a purchase from the supplier.
+TEST(VoucherWindow, AnAccountShowsTheBalanceOfItsKindOnEitherSide)
+{
     WindowFixture f;
     f.db().exec("INSERT INTO \"8Salemst\" (dDate, tMemo, tCustcode, tAccCode, nAtp, nPaidAmount) "
                 "VALUES ('240101', 'S240101001', 'C-001', '02-001', 100, 40)");
     f.db().exec("INSERT INTO \"5Purchasemst\" (dDate, tMemo, tCustcode, tAccCode, nAtp, nPaidAmount) "
-                "VALUES ('240101', 'P240101001', '02-001', '01-001', 300, 0)");
-    auto w = f.open("D01frmRecVouR");
-    pick(w->cboDebit, "02-001");
-    pick(w->cboCredit, "02-001");
-    EXPECT_EQ(w->txtDebitBalance->text(), "40");     // cash rule: received with the sale
-    EXPECT_EQ(w->txtCreditBalance->text(), "-300");  // party rule: the purchase from it
+                "VALUES ('240101', 'P240101001', '02-001', '01-001', 300, 0), "
+                "('240101', 'P240101002', 'S-001', '02-002', 60, 25)");
+    const struct {
+        const char* window;
+        bool upper;  // the debit list, else the credit list
+        const char* code;
+        const char* shown;
+    } cases[] = {
+        {"D01frmRecVouR", true, "02-001", "40"},   {"D01frmRecVouR", false, "02-001", "40"},
+        {"D01frmRecVouR", false, "02-002", "-25"}, {"D01frmRecVouR", false, "C-001", "60"},
+        {"D02frmPayVouP", true, "02-002", "-25"},  {"D02frmPayVouP", true, "02-001", "40"},
+        {"D02frmPayVouP", false, "02-002", "-25"}, {"D02frmPayVouP", true, "S-001", "-35"},
+    };
+    for (const auto& c : cases) {
+        auto w = f.open(QLatin1String(c.window));
+        QComboBox* list = c.upper ? w->cboDebit : w->cboCredit;
+        ASSERT_GE(list->findData(QLatin1String(c.code)), 0) << c.window << " " << c.code;
+        pick(list, QLatin1String(c.code));
+        EXPECT_EQ((c.upper ? w->txtDebitBalance : w->txtCreditBalance)->text(), QLatin1String(c.shown))
+            << c.window << (c.upper ? " upper " : " lower ") << c.code;
+    }
 }
 
 // A receipt entered with the keyboard alone; the balances move, the list shows it, the window
@@ -209,10 +229,11 @@ TEST(VoucherWindow, EditLoadsAndSaveReplacesTheVoucher)
     EXPECT_FALSE(w->editMode());
 }
 
-// A voucher open for editing that another user locked or deleted meanwhile: Save says so once and
-// the window is where Cancel leaves it (idle, the entry gone, the list without the voucher), in
-// the cash-book kinds and the journal kinds alike. Nothing is written.
-TEST(VoucherWindow, SaveOfAVoucherLockedOrDeletedMeanwhileEndsTheEditAsCancelDoes)
+// A voucher that another user changed after the window read it: Edit (the list was read before
+// the change), and Save, Delete and Print of the voucher open for editing each say so once, write
+// and print nothing, and leave the window where Cancel leaves it (idle, the entry gone) with the
+// day's vouchers listed as they now are, in the cash-book kinds and the journal kinds alike.
+TEST(VoucherWindow, AVoucherChangedMeanwhileIsRefusedAndListedAsItNowIs)
 {
     const struct {
         const char* className;
@@ -220,41 +241,77 @@ TEST(VoucherWindow, SaveOfAVoucherLockedOrDeletedMeanwhileEndsTheEditAsCancelDoe
         const char* credited;
         const char* debited;
         const char* refNo;
-    } kinds[] = {{"D01frmRecVouR", "R240105001", "C-001", "01-001", "R"},
-                 {"D02frmPayVouP", "D240105001", "01-001", "C-001", "D"},
+    } kinds[] = {{"D01frmRecVouR", "R240105001", "C-001", "01-001", "BR"},
+                 {"D02frmPayVouP", "D240105001", "01-001", "C-001", "BD"},
                  {"D03frmTrans", "T240105001", "02-001", "01-001", "T"}};
     const struct {
         const char* how;
         const char* sql;
-    } meanwhile[] = {{"locked", "UPDATE JournalMisc SET PostFlag = 1 WHERE VoucherNo = :v"},
-                     {"deleted", "DELETE FROM JournalMisc WHERE VoucherNo = :v"}};
+        bool reused;  // the number is given to a new voucher of the user
+    } meanwhile[] = {{"edited", "UPDATE JournalMisc SET Amount = 25, TrnDesc = 'edit by copy2' WHERE VoucherNo = :v", false},
+                     {"honoured", "UPDATE JournalMisc SET nBankPost = 0 WHERE VoucherNo = :v", false},
+                     {"locked", "UPDATE JournalMisc SET PostFlag = 1 WHERE VoucherNo = :v", false},
+                     {"deleted", "DELETE FROM JournalMisc WHERE VoucherNo = :v", false},
+                     {"deleted, its number reused", "DELETE FROM JournalMisc WHERE VoucherNo = :v", true}};
+    enum class Action { Edit, Save, Delete, Print };
+    const std::pair<Action, const char*> actions[] = {
+        {Action::Edit, "Edit"}, {Action::Save, "Save"}, {Action::Delete, "Delete"}, {Action::Print, "Print"}};
     for (const auto& k : kinds) {
+        // One window per kind; each case has a voucher of its own, the latest of the day.
+        WindowFixture f;
+        auto w = f.open(k.className);
+        int printed = 0;
+        w->reportControl().setRunner([&](reports::ReportControl&) { ++printed; });
+        int serial = 0;
         for (const auto& m : meanwhile) {
-            SCOPED_TRACE(std::string(k.className) + " / " + m.how);
-            WindowFixture f;
-            f.journal(k.number, k.credited, k.debited, "20", "ANNA", 0, 0, k.refNo);
-            auto w = f.open(k.className);
-            ASSERT_TRUE(edit(f, *w, k.number));
-            f.db().exec(QString::fromLatin1(m.sql), {{":v", QString::fromLatin1(k.number)}});
-            const QStringList book = f.rows(db::tables::Journal);
-            w->totAmount->setText("99");
-            f.messages.clear();
-            w->cmdSave->click();
-            EXPECT_EQ(f.messages.texts(), QStringList{msg::VoucherGone});
-            EXPECT_EQ(f.rows(db::tables::Journal), book);
-            EXPECT_FALSE(w->editMode());
-            EXPECT_TRUE(w->totAmount->text().isEmpty());
-            EXPECT_FALSE(w->totAmount->isEnabled());
-            EXPECT_FALSE(w->cmdSave->isEnabled());
-            EXPECT_FALSE(w->cmdMemoDelete->isEnabled());
-            EXPECT_FALSE(w->cmdCancel->isEnabled());
-            EXPECT_TRUE(w->cmdNew->isEnabled());
-            EXPECT_TRUE(w->MSFlexGrid1->isEnabled());
-            EXPECT_EQ(w->MSFlexGrid1->rowCount(), 0);
-            // Idle again: Esc closes the window.
-            QTest::keyClick(w.get(), Qt::Key_Escape);
-            EXPECT_FALSE(w->isVisible());
+            for (const auto& [action, name] : actions) {
+                SCOPED_TRACE(std::string(k.className) + " / " + m.how + " / " + name);
+                const QString number = QString::fromLatin1(k.number).left(7) + QStringLiteral("%1").arg(++serial, 3, 10, QLatin1Char('0'));
+                f.journal(number, k.credited, k.debited, "20", "ANNA", 0, 1, k.refNo, "03-Jan-24");
+                w->cancel();  // the day's list read again, the window idle
+                if (action != Action::Edit) {
+                    ASSERT_TRUE(edit(f, *w, number));
+                }
+                f.db().exec(QString::fromLatin1(m.sql), {{":v", number}});
+                if (m.reused) f.journal(number, k.credited, k.debited, "77", "ANNA", 0, 0, k.refNo);
+                const QStringList book = f.rows(db::tables::Journal);
+                f.messages.clear();
+                switch (action) {
+                case Action::Edit: ASSERT_TRUE(edit(f, *w, number)); break;
+                case Action::Save:
+                    w->totAmount->setText("99");
+                    w->cmdSave->click();
+                    break;
+                case Action::Delete:
+                    f.messages.queueAnswer(core::Answer::Yes);
+                    w->cmdMemoDelete->click();
+                    break;
+                case Action::Print: w->cmdMR->click(); break;
+                }
+                EXPECT_EQ(f.messages.lastText(), msg::VoucherChanged);
+                EXPECT_EQ(f.rows(db::tables::Journal), book);
+                EXPECT_EQ(printed, 0);
+                EXPECT_FALSE(w->editMode());
+                EXPECT_TRUE(w->totAmount->text().isEmpty());
+                EXPECT_FALSE(w->totAmount->isEnabled());
+                EXPECT_FALSE(w->cmdSave->isEnabled());
+                EXPECT_FALSE(w->cmdMemoDelete->isEnabled());
+                EXPECT_FALSE(w->cmdCancel->isEnabled());
+                EXPECT_TRUE(w->cmdNew->isEnabled());
+                EXPECT_TRUE(w->cmdExit->isEnabled());
+                EXPECT_TRUE(w->MSFlexGrid1->isEnabled());
+                // The list as it now is: the open vouchers of the day with their stored amounts.
+                QStringList shown, stored;
+                for (int r = 0; r < w->MSFlexGrid1->rowCount(); ++r)
+                    shown << w->MSFlexGrid1->item(r, 1)->text() + u' ' + w->MSFlexGrid1->item(r, 4)->text();
+                for (const VoucherListRow& r : f.store().dayList(w->kind(), "240105"))
+                    stored << r.voucherNo + u' ' + r.amountText;
+                EXPECT_EQ(shown, stored);
+            }
         }
+        // Idle: Esc closes the window.
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
     }
 }
 

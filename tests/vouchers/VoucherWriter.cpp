@@ -1,4 +1,4 @@
-// Another program on a company file for the writers' turn tests.
+// Another program on a company file for the tests of several programs at once.
 //   vouchers_writer store <company file> <user> <count> [<cash> <customer> <project>]
 //       stores <count> receipt vouchers of 1.00 (Cash from the Customer, 5 January 2024; by
 //       default the test book's accounts 01-001 and C-001 and project 00001) back to back and
@@ -6,6 +6,10 @@
 //   vouchers_writer hold <company file>
 //       begins a write transaction, writes the company name "held", prints "held" and waits
 //       until it is killed (or its input closes; it then rolls back).
+//   vouchers_writer read <company file>
+//       opens the file read-only as a data transfer does (an older file through its upgraded
+//       copy in the temporary folder), prints "open" and waits until it is killed (or its input
+//       closes).
 #include "core/Settings.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
@@ -18,6 +22,7 @@
 #include <QStringList>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 int main(int argc, char** argv)
@@ -25,15 +30,21 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: vouchers_writer store <company> <user> <count> [<cash> <customer> <project>] | hold <company>\n");
+        std::fprintf(stderr, "usage: vouchers_writer store <company> <user> <count> [<cash> <customer> <project>] | "
+                             "hold <company> | read <company>\n");
         return 2;
     }
     try {
-        auto company = db::Connection::open(args[2], core::Settings().CompanyDbPassword);
-        if (args[1] == QLatin1String("hold")) {
-            db::DbTransaction t(*company);
-            company->exec(QStringLiteral("UPDATE %1 SET tName = 'held'").arg(QLatin1String(db::tables::ComInfo)));
-            std::printf("held\n");
+        const bool reading = args[1] == QLatin1String("read");
+        auto company = reading ? db::Connection::openReadOnly(args[2], core::Settings().CompanyDbPassword)
+                               : db::Connection::open(args[2], core::Settings().CompanyDbPassword);
+        if (reading || args[1] == QLatin1String("hold")) {
+            std::optional<db::DbTransaction> t;
+            if (!reading) {
+                t.emplace(*company);
+                company->exec(QStringLiteral("UPDATE %1 SET tName = 'held'").arg(QLatin1String(db::tables::ComInfo)));
+            }
+            std::printf(reading ? "open\n" : "held\n");
             std::fflush(stdout);
             std::string rest;
             std::getline(std::cin, rest);

@@ -7,13 +7,18 @@
 #include "VoucherFixture.h"
 #include "WindowDriver.h"
 #include "WindowFixture.h"
+#include "db/StagingSession.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "db/WriterTurn.h"
 #include "ui/FileWait.h"
 #include "ui/WindowFactory.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressDialog>
@@ -25,6 +30,10 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testing_support::OtherUser;
 using vouchers_test::cashEntry;
@@ -124,9 +133,11 @@ TEST(WritersTurn, AStoreWaitsForALongHolderAndIsStoredWhenItCommits)
     EXPECT_EQ(f.journalColumn(QStringLiteral("R240105002"), QStringLiteral("User")), "BEN");
 }
 
-// While another user holds the file: a store whose user cancels the wait, or whose wait passes
-// the ceiling, writes nothing and gives its turn up (the next writer is not kept waiting for
-// it); a read outside a transaction answers at once.
+// While another user holds the file, in a turn of its own or with the database's lock alone: a
+// store whose user cancels the wait, or whose wait passes the ceiling, writes nothing and gives
+// its turn up, so a third writer stores at once once the holder is done; the Cancel ends that one
+// wait, and the next statement that fails on the connection says why it failed; a read outside a
+// transaction answers at once.
 TEST(WritersTurn, AWaitGivenUpOrPastTheCeilingWritesNothing)
 {
     struct Case {
@@ -137,38 +148,215 @@ TEST(WritersTurn, AWaitGivenUpOrPastTheCeilingWritesNothing)
     const QList<Case> cases{{"cancelled", true, QStringLiteral("Cancelled.")},
                             {"past the ceiling", false, QString::fromLatin1(db::InUseText)}};
     for (const Case& c : cases) {
-        VoucherFixture f;
-        auto other = db::Connection::open(f.companyPath, Password);
-        const int ceiling = db::Connection::waitCeilingMs();
-        db::Connection::setWaitCeilingMs(c.cancel ? 60000 : 400);
-        int waits = 0;
-        qint64 waited = 0;
-        {
-            WaitHooks hooks([&](bool on) { waits += on ? 1 : 0; },
-                            [&](qint64 ms) {
-                                waited = ms;
-                                return !(c.cancel && ms >= 300);
-                            });
-            std::optional<db::DbTransaction> holder(std::in_place, f.db());
-            f.db().exec(QStringLiteral("UPDATE tblComInfo SET tName = 'held'"));
-            EXPECT_EQ(other->scalar(QStringLiteral("SELECT COUNT(*) FROM JournalMisc")).toInt(), 0) << c.name;
-            EXPECT_EQ(waits, 0) << c.name << ": a read waited";
-            QString raised;
-            try {
-                storeReceipt(*other, QStringLiteral("BEN"), QStringLiteral("5"));
-            } catch (const core::Error& e) {
-                raised = e.text();
+        for (const bool inTurn : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (inTurn ? ", a holder in its turn" : ", a holder of the lock alone"));
+            VoucherFixture f;
+            auto other = db::Connection::open(f.companyPath, Password);
+            auto third = db::Connection::open(f.companyPath, Password);
+            // A program that takes the database's lock without a turn (openRaw has none).
+            auto bare = db::Connection::openRaw(f.companyPath);
+            const int ceiling = db::Connection::waitCeilingMs();
+            db::Connection::setWaitCeilingMs(c.cancel ? 60000 : 400);
+            int waits = 0;
+            qint64 waited = 0;
+            {
+                WaitHooks hooks([&](bool on) { waits += on ? 1 : 0; },
+                                [&](qint64 ms) {
+                                    waited = ms;
+                                    return !(c.cancel && ms >= 300);
+                                });
+                std::optional<db::DbTransaction> holder;
+                if (inTurn) holder.emplace(f.db());
+                else bare->exec(QStringLiteral("BEGIN IMMEDIATE"));
+                (inTurn ? f.db() : *bare).exec(QStringLiteral("UPDATE tblComInfo SET tName = 'held'"));
+                EXPECT_EQ(other->scalar(QStringLiteral("SELECT COUNT(*) FROM JournalMisc")).toInt(), 0);
+                EXPECT_EQ(waits, 0) << "a read waited";
+                QString raised;
+                try {
+                    storeReceipt(*other, QStringLiteral("BEN"), QStringLiteral("5"));
+                } catch (const core::Error& e) {
+                    raised = e.text();
+                }
+                EXPECT_EQ(raised, c.raised);
+                EXPECT_EQ(waits, 1);
+                EXPECT_GE(waited, 250);
+                if (inTurn) holder->rollback();
+                else bare->exec(QStringLiteral("ROLLBACK"));
             }
-            EXPECT_EQ(raised, c.raised) << c.name;
-            EXPECT_EQ(waits, 1) << c.name;
-            EXPECT_GE(waited, 250) << c.name;
-            holder->rollback();
+            EXPECT_EQ(f.journalCount(), 0);
+            // The next failure of the same connection is its own, never taken for a Cancel.
+            try {
+                other->exec(QStringLiteral("INSERT INTO JournalMisc (VoucherNo) VALUES (NULL)"));
+                ADD_FAILURE() << "stored a voucher without a number";
+            } catch (const core::Cancelled&) {
+                ADD_FAILURE() << "the failure was taken for a Cancel";
+            } catch (const db::DbError& e) {
+                EXPECT_TRUE(e.text().contains(QStringLiteral("NOT NULL"))) << e.text().toStdString();
+            }
+            // The turn was given up: a third writer goes at once (it would wait for the ticket to
+            // its ceiling and be refused otherwise).
+            db::Connection::setWaitCeilingMs(3000);
+            try {
+                EXPECT_EQ(storeReceipt(*third, QStringLiteral("CAL"), QStringLiteral("6")), "R240105001");
+            } catch (const core::Error& e) {
+                ADD_FAILURE() << "the third writer waited for the turn given up: " << e.text().toStdString();
+            }
+            db::Connection::setWaitCeilingMs(ceiling);
         }
-        db::Connection::setWaitCeilingMs(ceiling);
-        EXPECT_EQ(f.journalCount(), 0) << c.name;
-        // The turn was given up: the next writer goes at once.
-        EXPECT_EQ(storeReceipt(*other, QStringLiteral("BEN"), QStringLiteral("6")), "R240105001") << c.name;
     }
+}
+
+// A writer stopped while it holds the counter's lock of the turn file (a debugger, a suspended
+// machine, a slow share) keeps the next writer waiting only up to its ceiling or its Cancel:
+// that writer is refused, writes nothing, and the stopped writer stores once it goes on.
+TEST(WritersTurn, AWriterStoppedWhileTakingItsTicketHoldsNobodyPastTheCeiling)
+{
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "past the ceiling");
+        VoucherFixture f;
+        const int ceiling = db::Connection::waitCeilingMs();
+        db::Connection::setWaitCeilingMs(cancel ? 60000 : 400);
+        WaitHooks hooks([](bool) {}, [&](qint64 ms) { return !(cancel && ms >= 300); });
+        OtherUser ben(f.companyPath, Password,
+                      [](db::Connection& c) { storeReceipt(c, QStringLiteral("BEN"), QStringLiteral("2")); });
+        bool benEnded = false;
+        db::WriterTurn::insideCounterLock = [&] {
+            db::WriterTurn::insideCounterLock = {};
+            ben.start();
+            benEnded = ben.endsWithin(20000);
+        };
+        EXPECT_EQ(storeReceipt(f.db(), QStringLiteral("ANNA"), QStringLiteral("1")), "R240105001");
+        db::WriterTurn::insideCounterLock = {};
+        EXPECT_TRUE(benEnded) << "the second writer waited for the stopped one past its ceiling";
+        EXPECT_EQ(ben.finish(), cancel ? QStringLiteral("Cancelled.") : QString::fromLatin1(db::InUseText));
+        EXPECT_EQ(f.journalCount(), 1);
+        db::Connection::setWaitCeilingMs(ceiling);
+    }
+}
+
+// Whatever else bears the name of a file the program keeps beside the company file (a link to a
+// text file or to the company file itself, a folder, a pipe) is never followed, read or written:
+// every writer, a report fill's transaction that writes nothing included, is refused with a
+// notice naming it; a window session's lock file of that name is kept as a session that may be
+// alive; and the file a link points at keeps its bytes.
+TEST(WritersTurn, FilesBesideTheCompanyFileAreUsedOnlyWhenPlain)
+{
+    enum class Kind { LinkToText, LinkToCompany, Folder, Pipe };
+    const std::pair<Kind, const char*> kinds[] = {{Kind::LinkToText, "a link to a text file"},
+                                                  {Kind::LinkToCompany, "a link to the company file"},
+                                                  {Kind::Folder, "a folder"},
+                                                  {Kind::Pipe, "a pipe"}};
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const auto& [kind, what] : kinds) {
+        SCOPED_TRACE(what);
+        VoucherFixture f;
+        const QString text = QDir(f.dir.path()).filePath(QStringLiteral("notes.txt"));
+        {
+            QFile file(text);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the first bytes of a text that is not the program's");
+        }
+        const QString key = QStringLiteral("0123456789abcdef0123456789abcdef");
+        const QString turn = db::WriterTurn::turnPath(f.companyPath);
+        for (const QString& path : {turn, db::StagingSession::lockPath(f.companyPath, key)}) {
+            switch (kind) {
+            case Kind::LinkToText: ASSERT_TRUE(QFile::link(text, path)); break;
+            case Kind::LinkToCompany: ASSERT_TRUE(QFile::link(f.companyPath, path)); break;
+            case Kind::Folder: ASSERT_TRUE(QDir().mkdir(path)); break;
+            case Kind::Pipe: ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
+            }
+        }
+        const QByteArray textBytes = bytes(text);
+        const QByteArray companyBytes = bytes(f.companyPath);
+
+        auto other = db::Connection::open(f.companyPath, Password);
+        for (const bool fill : {true, false}) {
+            try {
+                if (fill) db::DbTransaction rolledBack(*other);
+                else storeReceipt(*other, QStringLiteral("BEN"), QStringLiteral("5"));
+                ADD_FAILURE() << "the turn file was used";
+            } catch (const db::DbError& e) {
+                EXPECT_TRUE(e.text().contains(turn)) << e.text().toStdString();
+            }
+        }
+        EXPECT_FALSE(db::StagingSession::ended(f.companyPath, key));
+        EXPECT_EQ(bytes(text), textBytes);
+        EXPECT_EQ(bytes(f.companyPath), companyBytes);
+        EXPECT_TRUE(QFileInfo(turn).isSymLink() || QFileInfo(turn).isDir() || QFileInfo(turn).exists());
+        EXPECT_TRUE(QFileInfo::exists(db::StagingSession::lockPath(f.companyPath, key)) ||
+                    QFileInfo(db::StagingSession::lockPath(f.companyPath, key)).isSymLink());
+        EXPECT_EQ(f.journalCount(), 0);
+    }
+}
+
+// Users who share the company file through its group (a folder root:books 0775, the file
+// A:books 0660) share its turn: the turn file and the session lock files take the company file's
+// group and permission bits, whoever makes them, so B stores after A made the turn file; and a
+// turn file that B may not open (another group) keeps B waiting on the file's own lock as any
+// writer does, never locked out. The programs run under user ids of their own (no account is
+// made: the ids are numbers only), so the test needs the machine's root.
+TEST(WritersTurn, UsersOfTheCompanyFilesGroupTakeTurns)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "starting programs under other user ids needs root";
+    constexpr uid_t Anna = 64101, Ben = 64102;
+    constexpr gid_t Books = 64100, Others = 64103;
+    VoucherFixture f;
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("books"));
+    const QString company = QDir(folder).filePath(QStringLiteral("shared.kpr"));
+    const QString writer = QDir(root.path()).filePath(QStringLiteral("writer"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, Books), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0775), 0);
+    ASSERT_TRUE(QFile::copy(f.companyPath, company));
+    ASSERT_EQ(::chown(QFile::encodeName(company).constData(), Anna, Books), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(company).constData(), 0660), 0);
+    // The writer program where the other users may run it, whatever the build folder allows.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VOUCHERS_WRITER), writer));
+    ASSERT_EQ(::chmod(QFile::encodeName(writer).constData(), 0755), 0);
+
+    // Stores one voucher as that user (a member of the company file's group); returns how many
+    // were refused and the first refusal.
+    const auto storeAs = [&](uid_t uid, const QString& user) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), root.path());
+        p.setProcessEnvironment(env);
+        p.setChildProcessModifier([uid] {
+            const gid_t groups[] = {Books};
+            if (::setgroups(1, groups) != 0 || ::setgid(gid_t(uid)) != 0 || ::setuid(uid) != 0) ::_exit(126);
+        });
+        p.start(writer, {QStringLiteral("store"), company, user, QStringLiteral("1")});
+        if (!p.waitForFinished(120000) || p.exitCode() != 0)
+            return QStringLiteral("exit %1: %2").arg(p.exitCode()).arg(QString::fromUtf8(p.readAllStandardError()));
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    const auto ownerGroupBits = [](const QString& path) {
+        struct stat st;
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
+        return QStringLiteral("%1:%2 %3").arg(st.st_uid).arg(st.st_gid).arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    };
+
+    EXPECT_EQ(storeAs(Anna, QStringLiteral("ANNA")), "0");
+    const QString turn = db::WriterTurn::turnPath(company);
+    EXPECT_EQ(ownerGroupBits(turn), QStringLiteral("%1:%2 0660").arg(Anna).arg(Books));
+    EXPECT_EQ(storeAs(Ben, QStringLiteral("BEN")), "0");
+    // A turn file Ben may not open: he stores all the same.
+    ASSERT_EQ(::chown(QFile::encodeName(turn).constData(), Anna, Others), 0);
+    EXPECT_EQ(storeAs(Ben, QStringLiteral("BEN")), "0");
+    {
+        // A session lock file, made here by root, is the company file's group's as well.
+        db::StagingSession session(company);
+        EXPECT_EQ(ownerGroupBits(db::StagingSession::lockPath(company, session.key())),
+                  QStringLiteral("0:%1 0660").arg(Books));
+    }
+    auto c = db::Connection::open(company, Password);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM JournalMisc")).toInt(), 3);
 }
 
 // The ceiling is the setting in seconds, however large a number the settings file holds: a day

@@ -29,6 +29,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 
 namespace reports {
 
@@ -328,12 +329,13 @@ private:
     }
 
     // The amount a column shows: the whole value, or its debit (positive) or credit (negative,
-    // shown positive) side, zero on the other side.
-    static core::Money shownAmount(const Column& c, const core::Money& m)
+    // shown positive) side, nothing on the other side. An amount of 0 (a document of no amount)
+    // shows as 0.00 once, on the debit side, never as two empty columns.
+    static std::optional<core::Money> shownAmount(const Column& c, const core::Money& m)
     {
         switch (c.part) {
-        case Column::Part::Debit: return m.isNegative() || m.isZero() ? core::Money() : m;
-        case Column::Part::Credit: return m.isNegative() ? -m : core::Money();
+        case Column::Part::Debit: return m.isNegative() ? std::nullopt : std::optional(m);
+        case Column::Part::Credit: return m.isNegative() ? std::optional(-m) : std::nullopt;
         case Column::Part::Whole: break;
         }
         return m;
@@ -344,8 +346,8 @@ private:
         switch (c.format) {
         case Column::Format::Money: {
             if (c.part != Column::Part::Whole) {
-                const core::Money m = shownAmount(c, core::Money::fromVariant(v));
-                return m.isZero() ? QString() : m.format(c.pattern);
+                const std::optional<core::Money> m = shownAmount(c, core::Money::fromVariant(v));
+                return m ? m->format(c.pattern) : QString();
             }
             const core::Money m = core::Money::fromVariant(v);
             if (c.blankZero && m.isZero()) return {};
@@ -681,7 +683,9 @@ private:
         for (int level = 0; level < f_.levels(); ++level) {
             for (int i = 0; i < def_.columns.size(); ++i) {
                 const int key = f_.colSum[size_t(i)];
-                if (key >= 0) sum(level, key) += shownAmount(def_.columns[i], rows_.money(at, f_.colField[size_t(i)]));
+                if (key >= 0)
+                    sum(level, key) +=
+                        shownAmount(def_.columns[i], rows_.money(at, f_.colField[size_t(i)])).value_or(core::Money());
             }
             for (const auto& [key, field] : f_.extraSums) sum(level, key) += rows_.money(at, field);
         }

@@ -1,0 +1,48 @@
+#pragma once
+#include "db/Connection.h"
+#include "db/Tables.h"
+
+#include <QString>
+#include <array>
+
+// The names a company file holds with their key beside them: serial numbers (tDesc of memo and
+// return lines and of their staging rows), category names (of categories and of the items that
+// name them) and units (of the unit list and of items). The key (core::nameKey) is computed by the
+// program and written with the name by every writer; SQL only compares keys, so that a name is
+// compared one way in the database and in the program. The key of a name column is stored in the
+// column of its name followed by "Key" (tDesc -> tDescKey).
+namespace db::NameKeys {
+
+struct Named {
+    const char* table;   // as db/Tables.h names it
+    const char* column;  // the name; its key is in column + "Key"
+    const char* none;    // the name a row holds when it is written without one (the column's default)
+};
+
+inline constexpr std::array<Named, 12> all{{
+    {tables::Unit, "tuNit", ""},
+    {tables::ItemGroup, "tGroupName", ""},
+    {tables::Item, "tGroupName", ""},
+    {tables::Item, "tuNit", ""},
+    {tables::Sale, "tDesc", "-"},
+    {tables::Purchase, "tDesc", "-"},
+    {tables::SaleTemp, "tDesc", "-"},
+    {tables::PurchaseTemp, "tDesc", "-"},
+    {tables::SaleRet, "tDesc", "N/A"},
+    {tables::PurRet, "tDesc", "N/A"},
+    {tables::SaleRetTemp, "tDesc", "N/A"},
+    {tables::PurRetTemp, "tDesc", "N/A"},
+}};
+
+// The column that holds the key of a name column: "tDesc" -> "tDescKey".
+QString keyColumn(const QString& column);
+// The name column `column` of `table` (letter case of the column aside), or null.
+const Named* find(const char* table, const QString& column);
+// `values` with the key of each name it writes to `table`, unless it writes that key itself.
+Row withKeys(const char* table, const Row& values);
+// Writes the key of every stored name (in one transaction of the caller's): the upgrade that
+// brought the key columns, and a book made by other means than the program's writers. Reads each
+// table's distinct names once and sets the keys in one statement per table.
+void fill(Connection& c);
+
+}  // namespace db::NameKeys
