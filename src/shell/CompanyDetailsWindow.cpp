@@ -151,8 +151,10 @@ b00frmInformation::b00frmInformation(ui::Env& env, QWidget* parent) : ui::Form(e
     Text6->setText(QString::number(QDate::currentDate().year()));
     guarded([this] { CompanyLoad(); });
     // The VAT key filter starts from the loaded text: a refused paste goes back to it.
-    ui::KeyRules::Numeric vat(QStringLiteral("Numeric Data Required"), 64, ui::KeyRules::SecondDot::Accept, true);
-    keys().numeric(txtVat, vat);  // no second-dot check: the two-character limit bounds the box
+    // Digits and "." only: a VAT percentage below zero is no percentage a sale may take. A second
+    // "." is not checked here (the two-character limit bounds the box); Save refuses "..".
+    ui::KeyRules::Numeric vat(QString::fromLatin1(CompanySettings::VatRefusal), 64, ui::KeyRules::SecondDot::Accept);
+    keys().numeric(txtVat, vat);
     txtname->setFocus(Qt::OtherFocusReason);
 }
 

@@ -90,22 +90,15 @@ QString CompanySettings::storedText(const QString& boxText) { return boxText.isE
 
 core::Money CompanySettings::vatFromText(const QString& text)
 {
-    int i = 0;
-    const bool negative = i < text.size() && text[i] == u'-';
-    if (negative) ++i;
-    QString whole;
-    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) whole += text[i++];
-    QString fraction;
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) fraction += text[i++];
-    }
-    if (whole.isEmpty() && fraction.isEmpty()) return {};
-    const QString number = (negative ? QStringLiteral("-") : QString()) + (whole.isEmpty() ? QStringLiteral("0") : whole) +
-                           (fraction.isEmpty() ? QString() : QStringLiteral(".") + fraction);
-    // The number is well formed: parse() fails only beyond the amount limit.
-    if (const auto vat = core::Money::parse(number)) return *vat;
-    throw core::Error(QString::fromLatin1(core::Money::TooLargeMessage));
+    // Digits and one "." only, no sign: every sale proposes this percentage, and the memo store
+    // takes no VAT below zero. Text that is no such number is refused, never read as the number
+    // it begins with.
+    const QString refusal = QString::fromLatin1(VatRefusal);
+    for (const QChar c : text)
+        if (!(c >= u'0' && c <= u'9') && c != u'.') throw core::Error(refusal);
+    if (core::Money::isTooLarge(text)) throw core::Error(QString::fromLatin1(core::Money::TooLargeMessage));
+    if (const auto vat = core::Money::parseOrZero(text)) return *vat;
+    throw core::Error(refusal);
 }
 
 QString CompanySettings::codeMode(const QString& listText) { return listText.isEmpty() ? QStringLiteral("AUTO") : listText; }

@@ -42,9 +42,11 @@ public:
 
     // What a text box stores: its text as typed, "-" when it is empty.
     static QString storedText(const QString& boxText);
-    // The VAT percent a box holds: the number its text begins with (an optional "-", digits
-    // and one "."), zero when it does not begin with a number ("", "-", ".", "x" -> 0;
-    // "1." -> 1; ".5" -> 0.5; "-5" -> -5). A number beyond the amount limit raises core::Error.
+    // The notice of the VAT box's key filter, and of a VAT text that is no percentage.
+    static constexpr const char* VatRefusal = "Numeric Data Required";
+    // The VAT percent a box holds: its text as a number of digits and at most one "." ("" -> 0,
+    // "1." -> 1, ".5" -> 0.5). Any other text ("-5", ".", "1,5", "x1") raises core::Error with
+    // VatRefusal, a number beyond the amount limit with the too-large message.
     static core::Money vatFromText(const QString& text);
     // What a code-mode list stores: its text, "AUTO" when it shows no item.
     static QString codeMode(const QString& listText);

@@ -78,12 +78,7 @@ QList<Category> readCategories(db::Query q)
 
 }  // namespace
 
-core::Money readNumberBox(const QString& text)
-{
-    // The boxes take digits and "." only: no sign, no thousands separator.
-    if (text.contains(u'-') || text.contains(u',') || text.contains(u'+')) throw core::Error(s(Msg::NumericRequired));
-    return numberFromBox(text, s(Msg::NumericRequired));
-}
+core::Money readNumberBox(const QString& text) { return numberFromBox(text, s(Msg::NumericRequired)); }
 
 // --- units ----------------------------------------------------------------------------------------
 

@@ -76,7 +76,7 @@ qint64 MemoStaging::stage(StagedLine line, const QString& serialAsTyped)
     values.append({"tSession", owner_.session});
 
     db::DbTransaction t(db_, db::DbTransaction::Mode::Immediate);
-    checkLineToStage(db_, line.itemCode, line.quantity, line.rate, line.amount);
+    checkLineToStage(db_, {line.itemCode, line.serial, line.quantity, line.rate, line.amount}, SerialRule::OnePiece);
     // The piece the line takes or brings must be one the memo could store.
     SerialPieces::checkLineToStage(db_, kind_, line.itemCode, line.serial, line.date,
                                    line.memo == QLatin1String("NIL") ? QString() : line.memo);

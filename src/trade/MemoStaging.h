@@ -44,8 +44,9 @@ public:
     // the line overwrites the session's first staged line of the same item with that serial (as
     // serials are compared: in any letters), else it is added. An empty serial is stored as "-"
     // but never matches, so each line without a serial is a new line. Returns the id of the row
-    // written. Refused (core::Error) for an item that the catalogue does not hold, for a
-    // quantity, rate or amount below zero, and for a serial piece that the memo, once stored,
+    // written. Refused (core::Error) for an item that the catalogue does not hold, for figures
+    // the line entry never makes (checkLineFigures: a quantity of 0, a figure below zero), for a line naming a serial piece with a
+    // quantity other than 1, and for a serial piece that the memo, once stored,
     // could not take (a sale) or bring (a purchase): SerialPieces::checkLineToStage, the store's
     // own rule, with `line.memo` the stored memo being edited ("NIL" for a new one).
     qint64 stage(StagedLine line, const QString& serialAsTyped);

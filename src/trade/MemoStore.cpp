@@ -98,9 +98,49 @@ void MemoStore::checkStaged() const
         throw core::Error(QStringLiteral("The memo has no lines to save."));
 }
 
+namespace {
+
+// A figure the footer computes from a percentage: the exact figure, or the one rounded to whole
+// units (the footer's rules round it or not, by which box was changed last).
+bool follows(core::Money figure, core::Money exact)
+{
+    if (figure == exact) return true;
+    try {
+        return figure == exact.rounded(0);
+    } catch (const core::Error&) {
+        return false;  // rounded, it would pass the amount limit: only the exact figure follows
+    }
+}
+
+}  // namespace
+
+void MemoStore::checkCommissionAndVat(const MemoHeader& h) const
+{
+    // The percentage and amount boxes take no minus sign.
+    for (const core::Money& figure : {h.commissionPercent, h.commission, h.vatPercent, h.vat})
+        if (figure.isNegative()) throw core::Error(QString::fromLatin1(NumericRefusal));
+    if (h.commission > h.bill)
+        throw core::Error(QStringLiteral("The commission %1 is larger than the bill amount %2.")
+                              .arg(h.commission.toPlainString(), h.bill.toPlainString()));
+    // A percentage gives its amount; without one, the amount is the one typed.
+    if (!h.commissionPercent.isZero()) {
+        const core::Money exact = h.bill.percent(h.commissionPercent);
+        if (!follows(h.commission, exact))
+            throw core::Error(
+                QStringLiteral("The commission %1 does not follow from the commission percentage %2 (%3).")
+                    .arg(h.commission.toPlainString(), h.commissionPercent.toPlainString(), exact.rounded(0).toPlainString()));
+    }
+    if (!h.vatPercent.isZero()) {
+        const core::Money exact = (h.bill - h.commission).percent(h.vatPercent);
+        if (!follows(h.vat, exact))
+            throw core::Error(QStringLiteral("The VAT %1 does not follow from the VAT percentage %2 (%3).")
+                                  .arg(h.vat.toPlainString(), h.vatPercent.toPlainString(), exact.rounded(0).toPlainString()));
+    }
+}
+
 SerialPieces MemoStore::checkContents(const MemoHeader& h, const QString& editedMemo) const
 {
-    checkStagedLines(db_, kind_.staging, owner_.where(QStringLiteral("s")), owner_.binds());
+    checkStagedLines(db_, kind_.staging, owner_.where(QStringLiteral("s")), owner_.binds(), SerialRule::OnePiece);
     // The header is computed from the lines being stored: the bill is their sum, the total follows
     // from bill, commission and VAT (the footer's rules leave it whole or rounded to whole units,
     // by which figure was changed last) and the balance from total and received.
@@ -108,6 +148,7 @@ SerialPieces MemoStore::checkContents(const MemoHeader& h, const QString& edited
     if (h.bill != lines)
         throw core::Error(QStringLiteral("The bill amount %1 is not the sum of the memo's lines, %2.")
                               .arg(h.bill.toPlainString(), lines.toPlainString()));
+    checkCommissionAndVat(h);
     const core::Money total = h.bill - h.commission + h.vat;
     bool follows = h.total == total;
     try {

@@ -75,14 +75,17 @@ public:
     const db::StagingOwner& owner() const { return owner_; }
 
     // Stores a new memo and returns its number: the kind's letter, the date as "yymmdd" and the
-    // date's next serial "001".."999". Refused (core::Error, nothing written) when the party is
-    // no account of the kind, the session has no staged line, a figure is beyond the storable
-    // range or the date's serials are used up. Refused as well, checked inside the transaction
-    // on the rows as they stand: a line of an item the catalogue does not hold or with a figure
-    // below zero; a header whose bill is not the sum of the lines, whose total is not bill -
-    // commission + VAT (whole or rounded to whole units) or whose balance is not total -
-    // received, or with a received amount below zero; a payment account or project that does
-    // not exist; a serial piece that a sale line cannot take or a purchase line cannot bring
+    // date's next serial "001".."999". Refused (core::Error, nothing written) when the party is no
+    // account of the kind, the session has no staged line, a figure is beyond the storable range or
+    // the date's serials are used up. Refused as well, checked inside the transaction on the rows
+    // as they stand: a line of an item the catalogue does not hold or that no line entry makes
+    // (checkStagedLines: a quantity of 0, a figure below zero, a serial piece of a quantity
+    // other than 1); a commission or VAT below zero, a
+    // commission above the bill, a commission or VAT that its percentage (when set) does not give,
+    // exactly or rounded to whole units; a header whose bill is not the sum of the lines, whose
+    // total is not bill - commission + VAT (whole or rounded to whole units) or whose balance is
+    // not total - received, or with a received amount below zero; a payment account or project that
+    // does not exist; a serial piece that a sale line cannot take or a purchase line cannot bring
     // (SerialPieces); and, with the too-large message, when the balance of the party or of the
     // paying account would pass the amount limit (accounts::BalanceLimit). The party's balance
     // before the memo is read inside the transaction and stored with it (nPreDue); one beyond the
@@ -128,6 +131,9 @@ public:
 private:
     void checkParty(const QString& code) const;
     void checkFigures(const MemoHeader& h) const;
+    // The commission and VAT as the footer gives them: not below zero, the commission not above
+    // the bill, and each amount the one its percentage gives (when one is set).
+    void checkCommissionAndVat(const MemoHeader& h) const;
     void checkStaged() const;
     // A statement with the staging table as %1 and the owner's condition on it as %2.
     QString staged(const char* text) const;

@@ -12,17 +12,20 @@ using core::Money;
 namespace {
 
 // True when the text's value is within the amount limit (every text has a value otherwise).
-bool readable(const QString& text)
-{
-    try {
-        Money::leadingValue(text);
-        return true;
-    } catch (const core::Error&) {
-        return false;
-    }
-}
+bool readable(const QString& text) { return !Money::isTooLarge(text); }
 
 }  // namespace
+
+Money MemoTotals::valueOf(const QString& text)
+{
+    if (Money::isTooLarge(text)) throw core::Error(QString::fromLatin1(Money::TooLargeMessage));
+    return Money::parseOrZero(text).value_or(Money());
+}
+
+bool MemoTotals::allNumbers() const
+{
+    return std::all_of(texts_.begin(), texts_.end(), [](const QString& t) { return Money::parseOrZero(t).has_value(); });
+}
 
 bool MemoTotals::anyUnknown() const
 {

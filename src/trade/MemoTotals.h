@@ -12,7 +12,9 @@ namespace trade {
 // before its own next step, and setting a field to the text it holds runs nothing; the order of
 // the steps decides which figures are rounded to whole units (halves to the even unit), so the
 // figures at rest depend on which field was changed last. A field's value is the number its text
-// begins with (0 for empty text); computed figures are written as plain decimal text.
+// is (0 for empty text); computed figures are written as plain decimal text. A text that is no
+// number (a lone "." on its way to ".5") counts 0 for the rules, and Save stays disabled while a
+// field holds one: no text is ever taken for the number it begins with.
 //
 // A figure that cannot be computed within the amount limit (or a typed one beyond it) is unknown:
 // it shows empty, every figure computed from it is unknown too, and Save is disabled until a
@@ -32,10 +34,13 @@ public:
     static constexpr int FieldCount = Balance + 1;
 
     const QString& text(Field f) const { return texts_[f]; }
-    core::Money value(Field f) const { return core::Money::leadingValue(texts_[f]); }
-    // Save may be pressed: a received text and a bill total are both shown, and every figure is
-    // known.
-    bool saveEnabled() const { return saveEnabled_ && !anyUnknown(); }
+    core::Money value(Field f) const { return valueOf(texts_[f]); }
+    // The value of a field's text: the number it is, 0 for empty text or one that is no number;
+    // a number beyond the amount limit raises core::Error.
+    static core::Money valueOf(const QString& text);
+    // Save may be pressed: a received text and a bill total are both shown, every figure is
+    // known and every field holds a number (or nothing).
+    bool saveEnabled() const { return saveEnabled_ && !anyUnknown() && allNumbers(); }
     // A figure is unknown: it could not be computed, or typed, within the amount limit.
     bool anyUnknown() const;
 
@@ -69,6 +74,7 @@ private:
     void commissionPercentRule();
     void receivedRule();
     core::Money vatBase() const { return in(Bill)-in(Commission); }
+    bool allNumbers() const;
 
     std::array<QString, FieldCount> texts_;
     std::array<bool, FieldCount> unknown_{};

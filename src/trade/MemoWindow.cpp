@@ -295,8 +295,10 @@ void MemoWindow::wireControls()
     keys().enterRuns(txtQuantity, [this] { guarded([this] { quantityEnter(); }); });
     keys().enterMovesTo(txtRate, txtamount);
     keys().enterMovesTo(txtamount, cmdSave);
+    // Every box that holds a figure takes a number only: digits and one ".", no sign.
     const ui::KeyRules::Numeric numeric(QString::fromLatin1(NumericRefusal));
-    for (QLineEdit* box : {txtQuantity, txtRate, txtamount, txtDiscount, txtPaidAmount}) keys().numeric(box, numeric);
+    for (QLineEdit* box : {txtQuantity, txtRate, txtamount, txtDisPer, txtDiscount, txtVatPer, txtVat, txtPaidAmount})
+        keys().numeric(box, numeric);
     connect(txtQuantity, &QLineEdit::textChanged, this, [this] { guarded([this] { proposeAmount(); }); });
     connect(txtRate, &QLineEdit::textChanged, this, [this] { guarded([this] { proposeAmount(); }); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { guarded([this] { stageLine(); }); });
@@ -892,19 +894,21 @@ void MemoWindow::showTotals()
 
 void MemoWindow::save()
 {
-    const QString refusal = QString::fromLatin1(NumericRefusal);
+    // The figures typed are read as the boxes show them: a text that is no number (a lone ".")
+    // is refused with the numeric notice, never stored as another number.
+    const auto typed = [this](F field) { return numberFromBox(totals_.text(field), QString::fromLatin1(NumericRefusal)); };
     MemoHeader h;
     h.date = DTPicker1->date();
     h.party = partyCode();
     h.bill = totals_.value(F::Bill);
-    h.commissionPercent = totals_.value(F::CommissionPercent);
-    h.commission = totals_.value(F::Commission);
-    h.vatPercent = totals_.value(F::VatPercent);
-    h.vat = totals_.value(F::Vat);
+    h.commissionPercent = typed(F::CommissionPercent);
+    h.commission = typed(F::Commission);
+    h.vatPercent = typed(F::VatPercent);
+    h.vat = typed(F::Vat);
     h.total = totals_.value(F::Total);
     h.note = txtF1->text();
     h.payAccount = ui::pickedCode(cboacc);
-    h.received = numberFromBox(txtPaidAmount->text(), refusal);
+    h.received = typed(F::Received);
     h.balance = totals_.value(F::Balance);
     h.project = ui::pickedCode(cboProject);
     h.challan = txtPageNo->text();

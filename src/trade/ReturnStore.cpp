@@ -24,23 +24,54 @@ namespace {
 
 QString name(const char* table) { return QString::fromLatin1(table); }
 
-// Refuses (ReturnStore::overLimit) return lines of `returnLines` (alias `s`, those `where`
-// selects, of the memo bound as :m) that take back more of an item than the memo's lines in
-// `memoLines` hold of it.
-void returnWithinMemo(db::Connection& db, const char* returnLines, const char* memoLines, const QString& where,
+// SQL: the memo's rate (the memo bound as :m) for a return line of `item` whose description has
+// the key `descriptionKey` (a key column, or a key the program computed and bound).
+QString memoRate(const ReturnKind& kind, const QString& item, const QString& descriptionKey)
+{
+    // The rate of the memo's line of the piece the description names; else the highest rate of
+    // the memo's lines of the item.
+    const QString rate = QStringLiteral("(SELECT MAX(l.tPRate) FROM %1 AS l WHERE l.tMemo = :m AND l.tItemCode = %2%3)");
+    const QString lines = name(kind.memo.lines);
+    return QStringLiteral("COALESCE(%1, %2)")
+        .arg(rate.arg(lines, item,
+                      QStringLiteral(" AND %1 AND %2 = %3")
+                          .arg(SerialPieces::namesAPiece(QStringLiteral("l.tDesc")), db::sql::nameKey(QStringLiteral("l.tDesc")),
+                               descriptionKey)),
+             rate.arg(lines, item, QString()));
+}
+
+// Refuses return lines of `kind` in `returnLines` (alias `s`, those `where` selects, of the memo
+// bound as :m) that take back more of an item than the memo's lines hold of it
+// (ReturnStore::overLimit), at a rate above the memo's (ReturnStore::rateAbove), or that credit
+// more for an item than the memo charged for it (ReturnStore::creditAbove).
+void returnWithinMemo(db::Connection& db, const ReturnKind& kind, const char* returnLines, const QString& where,
                       const db::Binds& binds)
 {
-    auto q =
-        db.query(QStringLiteral("SELECT s.tItemCode, MIN(s.tItemName) AS itemName, MIN(s.tuNit) AS unit, "
-                                "SUM(s.tQuantity) AS returned, "
-                                "(SELECT SUM(l.tQuantity) FROM %2 AS l WHERE l.tMemo = :m AND l.tItemCode = s.tItemCode) AS held "
-                                "FROM %1 AS s WHERE %3 AND s.tMemo = :m GROUP BY s.tItemCode")
-                     .arg(name(returnLines), name(memoLines), where),
-                 binds);
+    const QString memoLines = name(kind.memo.lines);
+    auto q = db.query(
+        QStringLiteral("SELECT s.tItemCode, MIN(s.tItemName) AS itemName, MIN(s.tuNit) AS unit, "
+                       "SUM(s.tQuantity) AS returned, SUM(s.nAmount) AS credited, "
+                       "(SELECT SUM(l.tQuantity) FROM %2 AS l WHERE l.tMemo = :m AND l.tItemCode = s.tItemCode) AS held, "
+                       "(SELECT SUM(l.nAmount) FROM %2 AS l WHERE l.tMemo = :m AND l.tItemCode = s.tItemCode) AS charged "
+                       "FROM %1 AS s WHERE %3 AND s.tMemo = :m GROUP BY s.tItemCode")
+            .arg(name(returnLines), memoLines, where),
+        binds);
+    std::optional<QString> refusal;
     while (q.next()) {
         const Money returned = q.money("returned");
         if (q.money("held") < returned) throw core::Error(ReturnStore::overLimit(returned, q.text("unit"), q.text("itemName")));
+        const Money credited = q.money("credited"), charged = q.money("charged");
+        if (charged < credited && !refusal) refusal = ReturnStore::creditAbove(credited, charged, q.text("itemName"));
     }
+    // A line's rate above the memo's says more than the sum it makes.
+    auto rates =
+        db.query(QStringLiteral("SELECT s.tItemName, s.tPRate, %2 AS memoRate FROM %1 AS s "
+                                "WHERE %3 AND s.tMemo = :m AND s.tPRate > %2")
+                     .arg(name(returnLines), memoRate(kind, QStringLiteral("s.tItemCode"), db::sql::nameKey(QStringLiteral("s.tDesc"))), where),
+                 binds);
+    if (rates.next())
+        throw core::Error(ReturnStore::rateAbove(rates.money("tPRate"), rates.money("memoRate"), rates.text("tItemName")));
+    if (refusal) throw core::Error(*refusal);
 }
 
 // The columns a return line carries from staging to the line table and back; sale returns add
@@ -154,17 +185,26 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
     if (line.quantity.isZero()) throw core::Error(QString::fromLatin1(returns::NoQuantity));
     core::checkWholeText(line.description, QStringLiteral("Description"));
 
+    // The description names a piece when it holds a serial: kept as names are.
+    const QString typed = core::nameText(line.description);
+    const QString description = typed.isEmpty() ? QStringLiteral("N/A") : typed;
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
-    checkLineToStage(db_, line.itemCode, line.quantity, line.rate, line.amount);
-    const QString sum = QStringLiteral("(SELECT SUM(tQuantity) FROM %1 WHERE tMemo = :m AND tItemCode = :i%2)");
+    checkLineToStage(db_, {line.itemCode, description, line.quantity, line.rate, line.amount}, SerialRule::Description);
+    const QString sum = QStringLiteral("(SELECT SUM(%3) FROM %1 WHERE tMemo = :m AND tItemCode = :i%2)");
+    const QString mine = QStringLiteral(" AND ") + owner_.where();
     db::Binds binds = owner_.binds();
-    binds += db::Binds{{":m", line.memo}, {":i", line.itemCode}};
-    auto q = db_.query(QStringLiteral("SELECT %1 AS sold, %2 AS staged, %3 AS returned, "
-                                      "(SELECT COUNT(*) FROM %4 WHERE tMemo = :m) AS returns")
-                           .arg(sum.arg(name(kind_.memo.lines), QString()),
-                                sum.arg(name(kind_.staging), QStringLiteral(" AND ") + owner_.where()),
-                                sum.arg(name(kind_.lines), QString()), name(kind_.header)),
-                       binds);
+    binds += db::Binds{{":m", line.memo}, {":i", line.itemCode}, {":d", description}, {":dk", core::nameKey(description)}};
+    auto q =
+        db_.query(QStringLiteral("SELECT %1 AS sold, %2 AS staged, %3 AS returned, %4 AS charged, %5 AS credited, "
+                                 "%6 AS creditedBefore, %7 AS memoRate, (SELECT COUNT(*) FROM %8 WHERE tMemo = :m) AS returns")
+                      .arg(sum.arg(name(kind_.memo.lines), QString(), QStringLiteral("tQuantity")),
+                           sum.arg(name(kind_.staging), mine, QStringLiteral("tQuantity")),
+                           sum.arg(name(kind_.lines), QString(), QStringLiteral("tQuantity")),
+                           sum.arg(name(kind_.memo.lines), QString(), QStringLiteral("nAmount")),
+                           sum.arg(name(kind_.staging), mine, QStringLiteral("nAmount")),
+                           sum.arg(name(kind_.lines), QString(), QStringLiteral("nAmount")),
+                           memoRate(kind_, QStringLiteral(":i"), QStringLiteral(":dk")), name(kind_.header)),
+                  binds);
     q.next();
     const bool storedReturn = q.integer("returns") > 0;
     if (storedReturn && !editing) return {Outcome::EditFirst, {}};
@@ -172,15 +212,27 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
     Money used = q.money("staged") + line.quantity;
     if (!editing) used += q.money("returned");
     if (q.money("sold") < used) return {Outcome::OverLimit, used};
+    // The line credits no more than the memo charged: its rate, and what the return credits for
+    // the item with it.
+    const Money rate = q.money("memoRate");
+    if (line.rate > rate) throw core::Error(ReturnStore::rateAbove(line.rate, rate, line.itemName));
+    Money credited = q.money("credited") + line.amount;
+    if (!editing) credited += q.money("creditedBefore");
+    if (q.money("charged") < credited) throw core::Error(ReturnStore::creditAbove(credited, q.money("charged"), line.itemName));
+    // A piece the line names is one the memo holds, named once.
+    SerialPieces::checkReturnedPieces(db_, kind_.memo, line.memo,
+                                      QStringLiteral("SELECT tItemCode, tDesc, tDescKey, tQuantity FROM %1 WHERE tMemo = :m%2 "
+                                                     "UNION ALL SELECT :i AS tItemCode, :d AS tDesc, :dk AS tDescKey, "
+                                                     ":q AS tQuantity")
+                                          .arg(name(kind_.staging), mine),
+                                      binds + db::Binds{{":q", line.quantity.toVariant()}});
 
-    // The description names a piece when it holds a serial: kept as names are.
-    const QString description = core::nameText(line.description);
     db::Row row{{"tMemo", line.memo},
                 {"tCustcode", line.party},
                 {"dDate", line.date},
                 {"tItemCode", line.itemCode},
                 {"tItemName", line.itemName},
-                {"tDesc", description.isEmpty() ? QStringLiteral("N/A") : description},
+                {"tDesc", description},
                 {"tuNit", line.unit},
                 {"tQuantity", line.quantity.toVariant()},
                 {"tProID", line.project},
@@ -265,7 +317,7 @@ ReturnedGoods::ReturnedGoods(db::Connection& db, const MemoKind& kind, const QSt
 
 void ReturnedGoods::check() const
 {
-    returnWithinMemo(db_, kind_.lines, kind_.memo.lines, QStringLiteral("1 = 1"), {{":m", memo_}});
+    returnWithinMemo(db_, kind_, kind_.lines, QStringLiteral("1 = 1"), {{":m", memo_}});
     for (const Piece& p : pieces_) {
         const bool kept =
             db_.exists(QStringLiteral("SELECT 1 FROM %1 AS l WHERE l.tMemo = :m AND l.tItemCode = :i AND %2 = :d AND %3")
@@ -346,7 +398,23 @@ void ReturnStore::checkWithinTheMemo(const QString& memo) const
     // one return).
     db::Binds binds = owner_.binds();
     binds.append({":m", memo});
-    returnWithinMemo(db_, kind_.staging, kind_.memo.lines, owner_.where(QStringLiteral("s")), binds);
+    returnWithinMemo(db_, kind_, kind_.staging, owner_.where(QStringLiteral("s")), binds);
+    SerialPieces::checkReturnedPieces(db_, kind_.memo, memo,
+                                      QStringLiteral("SELECT tItemCode, tDesc, tDescKey, tQuantity FROM %1 WHERE %2 AND tMemo = :m")
+                                          .arg(name(kind_.staging), owner_.where()),
+                                      owner_.binds());
+}
+
+QString ReturnStore::rateAbove(Money rate, Money memoRate, const QString& itemName)
+{
+    return QStringLiteral("The return rate %1 of %2 is above its rate on the memo, %3.")
+        .arg(rate.toPlainString(), itemName, memoRate.toPlainString());
+}
+
+QString ReturnStore::creditAbove(Money credited, Money charged, const QString& itemName)
+{
+    return QStringLiteral("The return of %1 credits %2, more than the memo charged for it, %3.")
+        .arg(itemName, credited.toPlainString(), charged.toPlainString());
 }
 
 QString ReturnStore::overLimit(Money quantity, const QString& unit, const QString& itemName)
@@ -379,9 +447,8 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
     mine.append({":m", h.memo});
     const QString staged = QStringLiteral("FROM %1 WHERE %2 AND tMemo = :m").arg(name(kind_.staging), owner_.where());
     if (!db_.exists(QStringLiteral("SELECT 1 ") + staged, mine)) throw core::Error(QString::fromLatin1(returns::NoLines));
-    checkStagedLines(db_, kind_.staging, owner_.where(QStringLiteral("s")) + QStringLiteral(" AND s.tMemo = :m"), mine);
-    if (db_.exists(QStringLiteral("SELECT 1 ") + staged + QStringLiteral(" AND tQuantity = 0"), mine))
-        throw core::Error(QString::fromLatin1(returns::NoQuantity));
+    checkStagedLines(db_, kind_.staging, owner_.where(QStringLiteral("s")) + QStringLiteral(" AND s.tMemo = :m"), mine,
+                     SerialRule::Description);
     checkWithinTheMemo(h.memo);
     checkPayAccount(db_, h.payAccount);
     checkProject(db_, h.project);

@@ -2,6 +2,7 @@
 #include "core/Money.h"
 #include "db/StagingSession.h"
 #include "trade/ReturnKind.h"
+#include "trade/StoreChecks.h"
 
 #include <QDate>
 #include <QList>
@@ -28,7 +29,7 @@ inline constexpr const char* OtherParty = "The memo %1 is not a memo of this par
 inline constexpr const char* ChangedMeanwhile = "This return was changed meanwhile by another user. Cancel and edit it again.";
 // A return line of no quantity: it returns nothing, and its stored return would block the memo's
 // real return.
-inline constexpr const char* NoQuantity = "Minimum quantity is required.";
+inline constexpr const char* NoQuantity = MinimumQuantity;
 }  // namespace returns
 
 // One line of a memo as a return window lists it. `profit` is the profit per unit of a sale
@@ -122,13 +123,17 @@ public:
     };
     // Stages a line, or refuses it: a line of no quantity (core::Error, returns::NoQuantity), one
     // that takes the session's total past what a company file holds (core::Error, the too-large
-    // message), EditFirst while the memo has a stored return that this
+    // message), one that no line entry makes (checkLineFigures: a figure below zero), one at a rate above the memo's for it or that, with what the
+    // return already credits for the item, credits more than the memo charged for it (core::Error,
+    // ReturnStore::rateAbove, ReturnStore::creditAbove), one naming a piece the memo does not hold,
+    // or holds on another line of the return, or of a quantity other than 1 (core::Error,
+    // SerialPieces::checkReturnedPieces), EditFirst while the memo has a stored return that this
     // session is not editing; OverLimit when the memo's quantity of the item is smaller than what
-    // this session has staged for it, plus what is stored (outside an edit, whose staged lines
-    // are the stored ones), plus this line. Lines other sessions have staged are not counted:
-    // they are not stored, and a session that ended without saving blocks nobody. A return is
-    // stored once per memo, so of two sessions returning the same memo only the first to save
-    // stores its lines (the other is refused with EditFirst).
+    // this session has staged for it, plus what is stored (outside an edit, whose staged lines are
+    // the stored ones), plus this line. Lines other sessions have staged are not counted: they are
+    // not stored, and a session that ended without saving blocks nobody. A return is stored once
+    // per memo, so of two sessions returning the same memo only the first to save stores its lines
+    // (the other is refused with EditFirst).
     Result stage(const ReturnLine& line, bool editing);
     // The session's lines, in the order they were staged.
     std::vector<ReturnLine> lines() const;
@@ -157,7 +162,8 @@ public:
 
     // Raises core::Error with the wording of ReturnStore::overLimit when the edited memo holds
     // less of an item than its return takes back, or no longer gives back a piece the return
-    // took back.
+    // took back; with ReturnStore::rateAbove or creditAbove when the return credits more than
+    // the edited memo charges.
     void check() const;
 
 private:
@@ -180,20 +186,28 @@ public:
     bool stored(const QString& memo) const;
     std::optional<ReturnHeader> header(const QString& memo) const;
 
-    // Stores the session's staged lines of `h.memo` and the header; the session's staging is emptied.
-    // Outside an edit a memo with a stored return is refused (EditFirst); in an edit the stored
-    // return must still be there (Gone) and is replaced, its stock effect taken off first.
+    // Stores the session's staged lines of `h.memo` and the header; the session's staging is
+    // emptied. Outside an edit a memo with a stored return is refused (EditFirst); in an edit the
+    // stored return must still be there (Gone) and is replaced, its stock effect taken off first.
     // Refused too without a staged line (NoLines), when the memo is gone (MemoGone) or is not the
     // party's (OtherParty), a figure is beyond the storable range or below zero, a line names an
-    // item the catalogue does not hold, the lines of an item pass the memo's quantity of it
-    // (overLimit), the payment account or project does not exist, or the party's balance would
-    // pass the amount limit. An edit whose `h.version` (when given) is no longer the stored
-    // version is refused with ChangedMeanwhile: another session saved the return since it was
-    // loaded, and its changes are not overwritten unseen. Returns the stored total.
+    // item the catalogue does not hold or is one no line entry makes (checkLineFigures), the lines
+    // of an item pass the memo's quantity of it (overLimit) or credit more than the memo charged
+    // for it (creditAbove), a line's rate is above the memo's (rateAbove), a line names a piece the
+    // memo does not hold, or twice, or not as one piece (SerialPieces::checkReturnedPieces), the
+    // payment account or project does not exist, or the party's balance would pass the amount
+    // limit. An edit whose `h.version` (when given) is no longer the stored version is refused with
+    // ChangedMeanwhile: another session saved the return since it was loaded, and its changes are
+    // not overwritten unseen. Returns the stored total.
     core::Money save(const ReturnHeader& h, bool editing);
     // The refusal of a quantity beyond the memo's: "You Cann't Take Return <quantity> <unit> of
     // <item> ".
     static QString overLimit(core::Money quantity, const QString& unit, const QString& itemName);
+    // The refusal of a return line's rate above the memo's rate for it (the rate of the memo's
+    // line of the piece it names, else the memo's highest rate for the item).
+    static QString rateAbove(core::Money rate, core::Money memoRate, const QString& itemName);
+    // The refusal of return lines of an item that credit more than the memo charged for it.
+    static QString creditAbove(core::Money credited, core::Money charged, const QString& itemName);
     // Edit: copies the stored lines into the session's staging rows and returns the header with
     // the version it read; none (nothing copied) when the memo has no stored return. Stock and
     // stored rows stay as they are until Save.

@@ -551,9 +551,8 @@ void ReturnWindow::rateLeft()
 void ReturnWindow::amountEnter()
 {
     if (txtCode->text().isEmpty() || txtQuantity->text().isEmpty() || txtamount->text().isEmpty()) return;
-    bool refusedLine = false;
-    guarded([&] { refusedLine = !addLine(); });
-    if (!refusedLine) {
+    bool added = false;
+    if (guarded([&] { added = addLine(); }) && added) {
         txtCode->setFocus();
         return;
     }
@@ -583,7 +582,14 @@ bool ReturnWindow::addLine()
         line.profit = line.itemCode == pickedItem_ ? Money::leadingValue(PickedLineProfit)
                                                    : ReturnMemos(state().db(), kind_).lineProfit(line.memo, line.itemCode);
     }
-    const auto result = staging().stage(line, ReturnEditMode);
+    ReturnStaging::Result result{};
+    try {
+        result = staging().stage(line, ReturnEditMode);
+    } catch (...) {
+        showMemoAsStored();
+        throw;
+    }
+    if (result.outcome != ReturnStaging::Outcome::Added) showMemoAsStored();
     switch (result.outcome) {
     case ReturnStaging::Outcome::EditFirst:
         messages().notify(QString::fromLatin1(returns::EditFirst), core::Style::Refusal);
@@ -603,6 +609,13 @@ bool ReturnWindow::addLine()
     // Any attempt fixes party, memo and memo date for the return being built.
     setPickers(false);
     return added;
+}
+
+void ReturnWindow::showMemoAsStored()
+{
+    // Another user may have changed the memo since its lines were listed: a refusal is read
+    // against the memo as it is now, and a line picked next takes what it now holds.
+    guarded([this] { fillMemoLineGrid(); });
 }
 
 void ReturnWindow::deleteLines()
@@ -724,7 +737,10 @@ void ReturnWindow::save()
     h.walkInName = txtComCustName->text();
     if (ReturnEditMode) h.version = editedVersion_;
     // One short transaction: a refusal or failure leaves the window and every table as they were.
-    if (refused([&] { store().save(h, ReturnEditMode); })) return;
+    if (refused([&] { store().save(h, ReturnEditMode); })) {
+        showMemoAsStored();
+        return;
+    }
 
     // Stored: the window is in its state after the save first; a refresh that fails afterwards
     // shows its notice and changes nothing of that.

@@ -194,6 +194,8 @@ private:
     // After a return was stored or deleted: the grids, the stored-return box, the party's memos
     // and the total, each refreshed on its own.
     void refreshAfterStore();
+    // After a refused line or save: the memo-lines grid shows the memo's lines as stored now.
+    void showMemoAsStored();
 
     const ReturnKind& kind_;
     ui::Chrome chrome_{this};

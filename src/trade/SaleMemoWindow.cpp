@@ -105,7 +105,7 @@ void c09frmSale::quantityEnter()
 {
     txtRate->setFocus();
     if (Money::leadingValue(txtQuantity->text()).isZero()) {
-        messages().notify(QStringLiteral("Minimum quantity is required."), core::Style::Notice);
+        messages().notify(QString::fromLatin1(MinimumQuantity), core::Style::Notice);
         txtQuantity->clear();
         txtQuantity->setFocus();
     }

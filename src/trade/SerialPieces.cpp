@@ -124,6 +124,45 @@ QString SerialPieces::inStockTwice(const QString& serial, const QString& itemNam
     return QStringLiteral("Serial %1 of %2 is already in stock: this would leave it in stock twice.").arg(serial, itemName);
 }
 
+QString SerialPieces::onePiece(const QString& serial, const QString& itemName)
+{
+    return QStringLiteral("Serial %1 of %2 is one piece: its line's quantity must be 1.").arg(serial, itemName);
+}
+
+QString SerialPieces::notOnMemo(const QString& serial, const QString& itemName, const QString& memo)
+{
+    return QStringLiteral("Memo %3 holds no serial %1 of %2.").arg(serial, itemName, memo);
+}
+
+QString SerialPieces::twoReturnLines(const QString& serial, const QString& itemName)
+{
+    return QStringLiteral("Serial %1 of %2 stands on two lines of this return.").arg(serial, itemName);
+}
+
+void SerialPieces::checkReturnedPieces(db::Connection& db, const MemoKind& memo, const QString& number, const QString& lines,
+                                       const db::Binds& binds)
+{
+    // The return lines naming something of an item that the memo holds by serials; for each, how
+    // many of the memo's lines of the item hold it and how many return lines name it.
+    const QString memoLines = table(memo.lines);
+    auto q = db.query(
+        QStringLiteral("SELECT x.tItemCode, x.tDesc, x.tQuantity, COALESCE((SELECT i.tItemName FROM %1 AS i "
+                       "WHERE i.tItemCode = x.tItemCode), x.tItemCode) AS name, "
+                       "(SELECT COUNT(*) FROM %2 AS l WHERE l.tMemo = :m AND l.tItemCode = x.tItemCode AND %3 = %4) AS held, "
+                       "(SELECT COUNT(*) FROM (%5) AS y WHERE y.tItemCode = x.tItemCode AND %6 = %4) AS named "
+                       "FROM (%5) AS x WHERE %7 AND EXISTS (SELECT 1 FROM %2 AS l WHERE l.tMemo = :m "
+                       "AND l.tItemCode = x.tItemCode AND %8)")
+            .arg(table(t::Item), memoLines, nameKey("l.tDesc"), nameKey("x.tDesc"), lines, nameKey("y.tDesc"),
+                 namesPiece("x.tDesc"), namesPiece("l.tDesc")),
+        binds + db::Binds{{":m", number}});
+    while (q.next()) {
+        const QString serial = q.text("tDesc"), name = q.text("name");
+        if (q.integer("held") == 0) throw core::Error(notOnMemo(serial, name, number));
+        if (q.money("tQuantity") != core::Money::fromUnits(1)) throw core::Error(onePiece(serial, name));
+        if (q.integer("named") > 1) throw core::Error(twoReturnLines(serial, name));
+    }
+}
+
 SerialPieces::SerialPieces(db::Connection& db, Change change, const QString& lines, const db::Binds& binds)
     : db_(db), change_(change)
 {

@@ -58,6 +58,16 @@ public:
     // take it: each piece once, in the order of its first purchase.
     static QStringList serialsInStock(db::Connection& db, const QString& itemCode);
 
+    // The pieces that return lines against a memo of `memo`'s kind name in their description.
+    // Of an item that the memo holds by serials, a return line names no piece ("N/A", returned
+    // by quantity) or one of the memo's pieces of the item, as that one piece (quantity 1) and
+    // on one line of the return only; the description of an item that the memo holds without
+    // serials is a text of the user's. `lines`: a SELECT of tItemCode, tDesc, tDescKey and tQuantity of
+    // the return lines of the memo `number` (bound as :m beside `binds`). Raises core::Error
+    // (notOnMemo(), onePiece(), twoReturnLines()).
+    static void checkReturnedPieces(db::Connection& db, const MemoKind& memo, const QString& number, const QString& lines,
+                                    const db::Binds& binds);
+
     // SQL: the stored line `l` of `lines` (a memo's line of a serial piece) is taken (or sent)
     // back by its memo's stored return in `returns`: a return line of the item names its serial,
     // or the return holds the memo's whole quantity of the item.
@@ -70,6 +80,9 @@ public:
     static QString twoLines(const QString& serial, const QString& itemName);
     static QString soldTwice(const QString& serial, const QString& itemName);
     static QString inStockTwice(const QString& serial, const QString& itemName);
+    static QString onePiece(const QString& serial, const QString& itemName);
+    static QString notOnMemo(const QString& serial, const QString& itemName, const QString& memo);
+    static QString twoReturnLines(const QString& serial, const QString& itemName);
 
 private:
     struct Piece {

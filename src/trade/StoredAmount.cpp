@@ -22,8 +22,13 @@ core::Money storedFigure(const QVariant& value, bool& readable)
 
 core::Money numberFromBox(const QString& text, const QString& refusal)
 {
-    if (core::Money::isTooLarge(text)) throw core::Error(QString::fromLatin1(core::Money::TooLargeMessage));
-    const auto value = core::Money::parseOrZero(text.trimmed());
+    // The number boxes take digits and one "." only: a sign, a thousands separator or anything
+    // else is never read as the number some of the text makes.
+    const QString typed = text.trimmed();
+    for (const QChar c : typed)
+        if (!(c >= u'0' && c <= u'9') && c != u'.') throw core::Error(refusal);
+    if (core::Money::isTooLarge(typed)) throw core::Error(QString::fromLatin1(core::Money::TooLargeMessage));
+    const auto value = core::Money::parseOrZero(typed);
     if (!value) throw core::Error(refusal);
     checkStorable(*value, QStringLiteral("The number ") + text.trimmed());
     return *value;

@@ -16,8 +16,9 @@ void checkStorable(core::Money value, const QString& what);
 // document can still be opened, corrected and deleted.
 core::Money storedFigure(const QVariant& value, bool& readable);
 
-// A number box's text as a stored number: empty text is 0; text that is not a number raises
-// core::Error with `refusal`, a number beyond the storable range the too-large message.
+// A number box's text as a stored number: empty text is 0; text that is not digits with at most
+// one "." (blanks around it aside: no sign, no thousands separator) raises core::Error with
+// `refusal`, a number beyond the storable range the too-large message.
 core::Money numberFromBox(const QString& text, const QString& refusal);
 
 }  // namespace trade

@@ -2,6 +2,7 @@
 #include "Fixtures.h"
 #include "WindowDriver.h"
 
+#include "core/Error.h"
 #include "core/TextHelpers.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
@@ -21,13 +22,25 @@ namespace {
 using shell::CompanySettings;
 using testing_support::AppFixture;
 
-TEST(CompanyDetails, VatIsTheNumberTheBoxBeginsWith)
+// The VAT box holds a percentage: digits and one "." only. Anything else is refused with the box's
+// notice, never read as the number it begins with ("" is none: 0).
+TEST(CompanyDetails, VatIsThePercentageTheBoxHoldsOrRefused)
 {
     const QList<QPair<QString, QString>> cases = {
-        {"", "0"}, {"-", "0"}, {".", "0"}, {"x1", "0"}, {"1.", "1"}, {".5", "0.5"}, {"-5", "-5"}, {"15", "15"}, {"1-", "1"},
+        {"", "0"},  {"1.", "1"},  {".5", "0.5"}, {"15", "15"},     {"17.5", "17.5"},     {"-", ""},   {".", ""},
+        {"..", ""}, {"x1", ""},   {"-5", ""},    {"1-", ""},       {"1,5", ""},          {"1e2", ""}, {"+5", ""},
+        {" 5", ""}, {"0x10", ""}, {"５", ""},    {"12.34567", ""}, {"100000000000", ""},
     };
-    for (const auto& [text, stored] : cases)
-        EXPECT_EQ(CompanySettings::vatFromText(text).toPlainString(), stored) << text.toStdString();
+    for (const auto& [text, stored] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        try {
+            EXPECT_EQ(CompanySettings::vatFromText(text).toPlainString(), stored);
+        } catch (const core::Error& e) {
+            EXPECT_TRUE(stored.isEmpty()) << "refused: " << e.text().toStdString();
+            EXPECT_EQ(e.text(), text == u"100000000000" ? QString::fromLatin1(core::Money::TooLargeMessage)
+                                                        : QStringLiteral("Numeric Data Required"));
+        }
+    }
 }
 
 shell::CompanyRow namedRow(const QString& name, const QString& codeAcc = "Auto")
@@ -51,7 +64,6 @@ TEST_F(CompanyWindow, FirstSaveStoresDashesAndHandsOver)
     EXPECT_EQ(w.cboCust->currentText(), "Auto");
     w.txtname->setText("Acme");
     w.txtadd1->setText("  ");  // blanks are kept as typed
-    w.txtVat->setText("-");
     w.cmdSave->click();
 
     EXPECT_EQ(w.result(), QDialog::Accepted);  // closed by the hand-over
@@ -100,13 +112,27 @@ TEST_F(CompanyWindow, StoredVatComesBackWholeThroughTheTwoCharacterBox)
 {
     // ".5" as typed, and a figure longer than the box can take (a row that came from elsewhere):
     // opening the window and saving again keeps each one.
-    for (const char* stored : {"0.5", "-0.5", "17.5", "-5"}) {
+    for (const char* stored : {"0.5", "17.5"}) {
         shell::CompanyRow r = namedRow("Acme");
         r.nVat = *core::Money::parse(QString::fromLatin1(stored));
         CompanySettings(fx.db()).save(r);
         shell::b00frmInformation w(*fx.env);
         EXPECT_EQ(CompanySettings::vatFromText(w.txtVat->text()).toPlainString(), stored);
         w.cmdSave->click();
+        EXPECT_EQ(CompanySettings(fx.db()).load()->nVat.toPlainString(), stored);
+    }
+    // A percentage below zero (from a file written elsewhere) is shown as stored; Save refuses it
+    // with the box's notice until it is corrected, and stores nothing.
+    for (const char* stored : {"-0.5", "-5"}) {
+        shell::CompanyRow r = namedRow("Acme");
+        r.nVat = *core::Money::parse(QString::fromLatin1(stored));
+        CompanySettings(fx.db()).save(r);
+        shell::b00frmInformation w(*fx.env);
+        w.txtname->setText("Acme Ltd");
+        fx.messages.clear();
+        w.cmdSave->click();
+        EXPECT_EQ(fx.messages.lastText(), "Numeric Data Required");
+        EXPECT_EQ(CompanySettings(fx.db()).load()->tName, "Acme");
         EXPECT_EQ(CompanySettings(fx.db()).load()->nVat.toPlainString(), stored);
     }
 }
@@ -134,19 +160,20 @@ TEST_F(CompanyWindow, VatKeyFilterAndEnterChain)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
 
     w.txtVat->setFocus();
-    QTest::keyClicks(w.txtVat, "-5");
-    EXPECT_EQ(w.txtVat->text(), "-5");
-    QTest::keyClick(w.txtVat, Qt::Key_Backspace);
+    QTest::keyClicks(w.txtVat, "-5");  // no sign: a VAT percentage is not below zero
+    EXPECT_EQ(w.txtVat->text(), "5");
+    ASSERT_EQ(fx.messages.shown().size(), 1);
     QTest::keyClick(w.txtVat, Qt::Key_Backspace);
     QTest::keyClick(w.txtVat, Qt::Key_A);
     EXPECT_EQ(w.txtVat->text(), "");
-    ASSERT_EQ(fx.messages.shown().size(), 1);
+    ASSERT_EQ(fx.messages.shown().size(), 2);
     EXPECT_EQ(fx.messages.shown()[0].text, "Numeric Data Required");
-    EXPECT_EQ(fx.messages.shown()[0].style, 64);
+    EXPECT_EQ(fx.messages.shown()[1].text, "Numeric Data Required");
+    EXPECT_EQ(fx.messages.shown()[1].style, 64);
     QApplication::clipboard()->setText("a1");
     w.txtVat->paste();
     EXPECT_EQ(w.txtVat->text(), "");
-    EXPECT_EQ(fx.messages.shown().size(), 2);
+    EXPECT_EQ(fx.messages.shown().size(), 3);
 
     // Enter moves along the boxes; from the last box to Exit while there is no company name.
     testing_support::pressEnter(w.txtVat);

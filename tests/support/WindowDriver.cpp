@@ -53,12 +53,25 @@ PreviewCloser::PreviewCloser(std::function<void(QDialog&)> seen)
     watch_.start();
 }
 
-void type(QLineEdit* box, const QString& text) { QTest::keyClicks(box, text); }
+namespace {
+
+// Key by key: an ASCII character as its key, any other as a key that types it.
+void keys(QWidget* control, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) QTest::keyClick(control, c.toLatin1());
+        else QTest::sendKeyEvent(QTest::Click, control, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+}  // namespace
+
+void type(QLineEdit* box, const QString& text) { keys(box, text); }
 
 void typeInto(QWidget* control, const QString& text)
 {
     control->setFocus();
-    QTest::keyClicks(control, text);
+    keys(control, text);
 }
 
 void pressEnter(QWidget* control) { QTest::keyClick(control, Qt::Key_Return); }

@@ -67,7 +67,8 @@ private:
 };
 
 // What a user does in a window.
-// Types text into a box key by key, as the user would (key filters see each key).
+// Types text into a box key by key, as the user would (key filters see each key); characters
+// beyond ASCII come as keys that type them.
 void type(QLineEdit* box, const QString& text);
 // Gives a control (a box or a list) the focus, then types into it key by key.
 void typeInto(QWidget* control, const QString& text);

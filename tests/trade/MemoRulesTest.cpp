@@ -19,13 +19,13 @@ using trade_test::line;
 using trade_test::m;
 
 struct StagingSummary {
-    QString item, serial, quantity;
+    QString item, serial, amount;
 };
 
 std::vector<StagingSummary> summary(const MemoStaging& s)
 {
     std::vector<StagingSummary> out;
-    for (const StagedLine& l : s.lines()) out.push_back({l.itemCode, l.serial, l.quantity.toPlainString()});
+    for (const StagedLine& l : s.lines()) out.push_back({l.itemCode, l.serial, l.amount.toPlainString()});
     return out;
 }
 
@@ -40,24 +40,24 @@ TEST(MemoStaging, SameSerialOverwritesLinesWithoutSerialAddAndUsersStayApart)
     MemoStaging ben(f.db(), MemoKind::sale(), QStringLiteral("BEN"));
 
     anna.stage(line("A", "1", "10"), QStringLiteral("SN-1"));
-    anna.stage(line("A", "2", "20"), QStringLiteral("SN-1"));  // same item and serial: overwritten
+    anna.stage(line("A", "1", "20"), QStringLiteral("SN-1"));  // same item and serial: overwritten
     anna.stage(line("A", "1", "10"), QString());               // no serial: always a new line
     anna.stage(line("A", "1", "10"), QString());
     anna.stage(line("B", "1", "5"), QStringLiteral("SN-1"));  // other item, same serial: new line
-    ben.stage(line("A", "7", "70"), QStringLiteral("SN-1"));  // another user's line of the same piece
+    ben.stage(line("A", "1", "70"), QStringLiteral("SN-1"));  // another user's line of the same piece
 
     const auto rows = summary(anna);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].item, "B");  // newest first
     EXPECT_EQ(rows[3].serial, "SN-1");
-    EXPECT_EQ(rows[3].quantity, "2");  // the overwritten line keeps its place
+    EXPECT_EQ(rows[3].amount, "20");  // the overwritten line keeps its place
     EXPECT_EQ(rows[1].serial, "-");
     EXPECT_EQ(rows[2].serial, "-");
     EXPECT_EQ(anna.billTotal(), m("45"));
     EXPECT_EQ(ben.billTotal(), m("70"));
     // The same piece spelt in other letters or with blanks around it overwrites the line too,
     // which keeps the letters typed.
-    anna.stage(line("A", "2", "20"), QStringLiteral(" sn-1 "));
+    anna.stage(line("A", "1", "20"), QStringLiteral(" sn-1 "));
     EXPECT_EQ(anna.count(), 4);
     EXPECT_EQ(summary(anna)[3].serial, "sn-1");
 
@@ -82,7 +82,7 @@ TEST(MemoStaging, FiguresBeyondTheStorableRangeAreRefused)
         f.addItem(QString::fromLatin1(item), QStringLiteral("Item"), QStringLiteral("1"), QStringLiteral("1"));
     MemoStaging anna(f.db(), MemoKind::sale(), QStringLiteral("ANNA"));
     StagedLine big = line("A", "1", "10");
-    big.amount = Money::fromRaw(LargestStoredRaw + 1);
+    big.amount = big.rate = Money::fromRaw(LargestStoredRaw + 1);
     EXPECT_THROW(anna.stage(big, QString()), core::Error);
     EXPECT_EQ(anna.count(), 0);
     EXPECT_THROW(numberFromBox(QStringLiteral("12a"), QStringLiteral("no")), core::Error);
@@ -103,12 +103,12 @@ TEST(MemoStaging, FiguresBeyondTheStorableRangeAreRefused)
     // Lines at the limit are staged; one that takes the memo's bill past it is refused and
     // leaves the staged lines as they were (also when it would overwrite a line).
     StagedLine top = line("A", "1", "10");
-    top.amount = Money::fromRaw(LargestStoredRaw);
+    top.amount = top.rate = Money::fromRaw(LargestStoredRaw);
     anna.stage(top, QStringLiteral("SN-1"));
     StagedLine small = line("B", "1", "0.0001");
     EXPECT_THROW(anna.stage(small, QString()), core::Error);
     StagedLine replaced = top;
-    replaced.amount = Money::fromRaw(LargestStoredRaw - 1);
+    replaced.amount = replaced.rate = Money::fromRaw(LargestStoredRaw - 1);
     anna.stage(replaced, QStringLiteral("SN-1"));
     EXPECT_EQ(anna.count(), 1);
     EXPECT_EQ(anna.billTotal(), Money::fromRaw(LargestStoredRaw - 1));
@@ -499,8 +499,8 @@ TEST(StoredMemos, PurchaseEditKeepsThePiecesSoldMeanwhileMarkedSold)
     // SN-2 sold while the purchase is being edited: a sale changes no purchase memo.
     f.addLine(t::Sale, "S240102001", "00100001", "SN-2", "1");
     f.db().exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tDesc = 'SN-2'").arg(QString::fromLatin1(t::Purchase)));
-    // The lines were stored without amounts: the bill is 0.
-    MemoHeader h = trade_test::memoHeader("S0002", QDate(2024, 1, 1), "0", "0");
+    // The bill is the sum of the stored lines: two phones at 50 and ten cables at 2.
+    MemoHeader h = trade_test::memoHeader("S0002", QDate(2024, 1, 1), "120", "0");
     h.version = loaded;
     purchases.saveEdited(QStringLiteral("P240101001"), h);
     EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-1"), "X");

@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <tuple>
 
@@ -107,7 +110,8 @@ struct PieceBook : SaleBook {
         line.itemName = QStringLiteral("Phone");
         line.description = description.isEmpty() ? QStringLiteral("N/A") : description;
         line.quantity = m("1");
-        line.rate = line.amount = m("80");
+        // At the memo's rate: the sale's 80, the purchase's 50.
+        line.rate = line.amount = kind.profit ? m("80") : m("50");
         ASSERT_EQ(staging.stage(line, editing).outcome, ReturnStaging::Outcome::Added);
         ReturnHeader h;
         h.date = QDate(2024, 3, 20);
@@ -145,7 +149,8 @@ struct PieceBook : SaleBook {
         staging.clear();
         for (const Line& l : lines) {
             StagedLine s = trade_test::line(l.item.toLatin1().constData(), l.quantity, "0", party(kind).toLatin1().constData());
-            s.amount = m("10").times(s.quantity);
+            s.rate = m("10");
+            s.amount = s.rate.times(s.quantity);
             s.unit = QStringLiteral("pcs");
             if (!number.isEmpty()) s.memo = number;
             staging.stage(s, l.serial);
@@ -176,7 +181,8 @@ struct PieceBook : SaleBook {
             line.unit = QStringLiteral("pcs");
             if (!l.serial.isEmpty()) line.description = l.serial;
             line.quantity = m(l.quantity);
-            line.rate = line.amount = m("10").times(line.quantity);
+            line.rate = m("10");
+            line.amount = line.rate.times(line.quantity);
             ASSERT_EQ(ReturnStaging(db(), kind, owner).stage(line, false).outcome, ReturnStaging::Outcome::Added);
         }
     }
@@ -623,6 +629,90 @@ TEST(MemoStore, RefusesWhatNoWindowCouldHaveEnteredAndAHeaderThatDoesNotFollowIt
         {"a staged quantity below zero",
          [&](SaleBook& f, MemoHeader&) { exec(f, "UPDATE %1 SET tQuantity = -2 WHERE tItemCode = '00100002'", t::SaleTemp); },
          numeric},
+        // Lines as the line entry makes them: a quantity above zero; the amount is the user's (the
+        // entry proposes quantity times rate, and the user may type another).
+        {"a staged line of no quantity that charges 5",
+         [&](SaleBook& f, MemoHeader&) { exec(f, "UPDATE %1 SET tQuantity = 0 WHERE tItemCode = '00100002'", t::SaleTemp); },
+         QString::fromLatin1(MinimumQuantity)},
+        {"5 at 80 typed as 0",
+         [&](SaleBook& f, MemoHeader& h) {
+             exec(f, "UPDATE %1 SET tQuantity = 5, tDesc = '-', tDescKey = '-', nAmount = 0 WHERE tItemCode = '00100001'", t::SaleTemp);
+             h.bill = h.total = m("5");
+             h.received = Money();
+             h.balance = m("5");
+         },
+         ""},
+        {"1 at 5 typed as 1,000",
+         [&](SaleBook& f, MemoHeader& h) {
+             exec(f, "UPDATE %1 SET nAmount = 1000 WHERE tItemCode = '00100002'", t::SaleTemp);
+             h.bill = h.total = m("1080");
+             h.balance = m("1030");
+         },
+         ""},
+        // Commission and VAT as the footer gives them (bill 85).
+        {"a VAT its percentage gives, rounded (8.5 to the even 8)",
+         [](SaleBook&, MemoHeader& h) {
+             h.vatPercent = m("10");
+             h.vat = m("8");
+             h.total = m("93");
+             h.balance = m("43");
+         },
+         ""},
+        {"a commission its percentage gives, rounded, and the VAT on the rest unrounded",
+         [](SaleBook&, MemoHeader& h) {
+             h.commissionPercent = m("10");
+             h.commission = m("8");
+             h.vatPercent = m("10");
+             h.vat = m("7.7");
+             h.total = m("85");  // 84.7 rounded
+             h.balance = m("35");
+         },
+         ""},
+        {"a typed VAT without a percentage",
+         [](SaleBook&, MemoHeader& h) {
+             h.vat = m("1500");
+             h.total = m("1585");
+             h.balance = m("1535");
+         },
+         ""},
+        {"a VAT its percentage does not give",
+         [](SaleBook&, MemoHeader& h) {
+             h.vatPercent = m("10");
+             h.vat = m("1");
+             h.total = m("86");
+             h.balance = m("36");
+         },
+         "The VAT 1 does not follow from the VAT percentage 10 (8)."},
+        {"a commission its percentage does not give",
+         [](SaleBook&, MemoHeader& h) {
+             h.commissionPercent = m("2");
+             h.commission = m("5");
+             h.total = m("80");
+             h.balance = m("30");
+         },
+         "The commission 5 does not follow from the commission percentage 2 (2)."},
+        {"a VAT below zero",
+         [](SaleBook&, MemoHeader& h) {
+             h.vat = m("-5");
+             h.total = m("80");
+             h.balance = m("30");
+         },
+         numeric},
+        {"a commission below zero that raises the total",
+         [](SaleBook&, MemoHeader& h) {
+             h.commission = m("-5");
+             h.total = m("90");
+             h.balance = m("40");
+         },
+         numeric},
+        {"percentages below zero", [](SaleBook&, MemoHeader& h) { h.commissionPercent = h.vatPercent = m("-5"); }, numeric},
+        {"a commission larger than the bill",
+         [](SaleBook&, MemoHeader& h) {
+             h.commission = m("86");
+             h.total = m("-1");
+             h.balance = m("-51");
+         },
+         "The commission 86 is larger than the bill amount 85."},
         {"a note with half of a character", [&](SaleBook&, MemoHeader& h) { h.note = QStringLiteral("Gift ") + halfEmoji; },
          core::brokenTextRefusal(QStringLiteral("Note"))},
     };
@@ -647,11 +737,14 @@ TEST(MemoStore, RefusesWhatNoWindowCouldHaveEnteredAndAHeaderThatDoesNotFollowIt
     MemoStaging staging(f.db(), MemoKind::sale(), QStringLiteral("ANNA"));
     StagedLine negative = trade_test::line("00100002", "1", "5");
     negative.quantity = m("-2");
+    StagedLine none = trade_test::line("00100002", "1", "5");
+    none.quantity = Money();
     StagedLine brokenWarranty = trade_test::line("00100002", "1", "5");
     brokenWarranty.warranty = QStringLiteral("1 year ") + halfEmoji;
     for (const auto& [l, serial, refusal] : std::vector<std::tuple<StagedLine, QString, QString>>{
              {trade_test::line("NOPE", "1", "5"), QString(), QStringLiteral(" 'NOPE' is not valid Item Code")},
              {negative, QString(), numeric},
+             {none, QString(), QString::fromLatin1(MinimumQuantity)},
              {trade_test::line("00100001", "1", "80"), QStringLiteral("SN-") + halfEmoji,
               core::brokenTextRefusal(QStringLiteral("Serial No"))},
              {brokenWarranty, QString(), core::brokenTextRefusal(QStringLiteral("Description"))}}) {
@@ -875,5 +968,224 @@ TEST(SerialPieces, TheSerialListOffersOnlyPiecesASaleMayTake)
         PieceBook f;
         const QString edited = c.history(f);
         EXPECT_EQ(ItemLookup(f.db()).unsoldSerials(Phone, edited), c.offered);
+    }
+}
+
+// A line that names a serial is one piece: quantity 1 on a sale or purchase line and on a return
+// line that names one of its memo's pieces, refused where the line is added and by the store (a
+// line staged by a program that allowed more). Lines without serial take any quantity.
+TEST(SerialPieces, ALineNamingASerialIsOnePiece)
+{
+    struct Case {
+        const char* what;
+        // Makes the book's history and returns the change tried on it.
+        std::function<std::function<void()>(PieceBook&)> history;
+        QString refusal;  // empty: done
+    };
+    const auto stage = [](PieceBook& f, const MemoKind& kind, const char* quantity, const QString& serial) {
+        MemoStaging(f.db(), kind, QStringLiteral("BEN")).stage(trade_test::line("00100001", quantity, "160"), serial);
+    };
+    const auto twoStaged = [](PieceBook& f, const char* staging) {
+        f.db().exec(QStringLiteral("UPDATE %1 SET tQuantity = 2, nAmount = 2 * tPRate").arg(QString::fromLatin1(staging)));
+    };
+    const auto storeReturnOf = [](PieceBook& f, const ReturnKind& kind, const QString& memo) {
+        ReturnHeader h;
+        h.date = QDate(2024, 3, 20);
+        h.memo = memo;
+        h.party = PieceBook::party(kind.memo);
+        h.payAccount = QStringLiteral("07-0001");
+        ReturnStore(f.db(), kind, QStringLiteral("BEN")).save(h, false);
+    };
+    const QString sn1 = SerialPieces::onePiece("SN-1", "Phone"), sn7 = SerialPieces::onePiece("SN-7", "Phone");
+    const std::vector<Case> cases{
+        {"a sale line of two phones under one serial",
+         [&](PieceBook& f) -> std::function<void()> { return [&] { stage(f, MemoKind::sale(), "2", "SN-1"); }; }, sn1},
+        {"a purchase line of two phones under one serial",
+         [&](PieceBook& f) -> std::function<void()> { return [&] { stage(f, MemoKind::purchase(), "2", "SN-7"); }; }, sn7},
+        {"two phones without serial",
+         [&](PieceBook& f) -> std::function<void()> {
+             return [&] {
+                 stage(f, MemoKind::sale(), "2", "");
+                 f.saveStaged(MemoKind::sale());
+             };
+         },
+         ""},
+        {"a staged sale line made two by a program that allowed it",
+         [&](PieceBook& f) -> std::function<void()> {
+             stage(f, MemoKind::sale(), "1", "SN-1");
+             twoStaged(f, t::SaleTemp);
+             return [&] { f.saveStaged(MemoKind::sale()); };
+         },
+         sn1},
+        {"a staged purchase line made two by a program that allowed it",
+         [&](PieceBook& f) -> std::function<void()> {
+             stage(f, MemoKind::purchase(), "1", "SN-7");
+             twoStaged(f, t::PurchaseTemp);
+             return [&] { f.saveStaged(MemoKind::purchase()); };
+         },
+         sn7},
+        {"a sale return line of two naming one piece",
+         [&](PieceBook& f) -> std::function<void()> {
+             const QString memo = f.storeLines(MemoKind::sale(), {{Phone, "SN-1", "1"}, {Phone, "SN-2", "1"}});
+             return [&, memo] { f.stageReturn(ReturnKind::sale(), memo, {{Phone, "SN-1", "2"}}); };
+         },
+         sn1},
+        {"a purchase return line of two naming one piece, staged by a program that allowed it",
+         [&](PieceBook& f) -> std::function<void()> {
+             const QString memo = f.storeLines(MemoKind::purchase(), {{Phone, "SN-7", "1"}, {Phone, "SN-8", "1"}});
+             f.stageReturn(ReturnKind::purchase(), memo, {{Phone, "SN-7", "1"}});
+             twoStaged(f, t::PurRetTemp);
+             return [&, memo] { storeReturnOf(f, ReturnKind::purchase(), memo); };
+         },
+         sn7},
+        {"a return of two phones naming none",
+         [&](PieceBook& f) -> std::function<void()> {
+             const QString memo = f.storeLines(MemoKind::sale(), {{Phone, "SN-1", "1"}, {Phone, "SN-2", "1"}});
+             return [&, memo] { f.storeReturn(ReturnKind::sale(), memo, {{Phone, "", "2"}}); };
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PieceBook f;
+        const auto change = c.history(f);
+        const QStringList before = f.stored() + f.rows(t::SaleTemp) + f.rows(t::PurchaseTemp) + f.rows(t::SaleRetTemp);
+        try {
+            change();
+            EXPECT_TRUE(c.refusal.isEmpty()) << "done";
+        } catch (const core::Error& e) {
+            EXPECT_EQ(e.text(), c.refusal);
+            EXPECT_EQ(f.stored() + f.rows(t::SaleTemp) + f.rows(t::PurchaseTemp) + f.rows(t::SaleRetTemp), before);
+        }
+        EXPECT_EQ(f.db().transactionDepth(), 0);
+    }
+}
+
+// A return line that names a piece names one its memo holds (of an item the memo holds by
+// serials), once, in any letters: where the line is added and again in the store's transaction,
+// when the memo or the line changed after it was added. Of an item the memo holds without
+// serials, the description is a text of the user's.
+TEST(ReturnStore, AReturnLineNamesOnlyAPieceItsMemoHolds)
+{
+    enum class Refused { No, NotOnMemo, Twice };
+    struct Case {
+        const char* what;
+        // The return's lines are staged (with `afterStaging` run between staging and the save);
+        // "#" is the memo's piece, "#other" a piece on another memo of the kind.
+        std::function<void(PieceBook&, const QString& memo)> beforeStaging;
+        std::vector<PieceBook::Line> lines;
+        std::function<void(PieceBook&, const QString& memo)> afterStaging;
+        Refused refused;
+        const char* named;  // the serial the refusal names ("#": the memo's piece)
+    };
+    const auto nothing = [](PieceBook&, const QString&) {};
+    // The memo edited to hold its other piece and the cables only (set for each kind below).
+    std::function<void(PieceBook&, const QString&)> dropPiece;
+    const std::vector<Case> cases{
+        {"a piece the memo holds", nothing, {{Phone, "#", "1"}}, nothing, Refused::No, ""},
+        {"the piece in other letters with blanks around it", nothing, {{Phone, " #lower ", "1"}}, nothing, Refused::No, ""},
+        {"no piece named", nothing, {{Phone, "", "1"}}, nothing, Refused::No, ""},
+        {"a text on an item the memo holds without serials", nothing, {{Cable, "box torn", "1"}}, nothing, Refused::No, ""},
+        {"a piece the memo no longer holds",
+         [&](PieceBook& f, const QString& memo) { dropPiece(f, memo); },
+         {{Phone, "#", "1"}},
+         nothing,
+         Refused::NotOnMemo,
+         "#"},
+        {"a piece dropped from the memo after the line was added",
+         nothing,
+         {{Phone, "#", "1"}},
+         [&](PieceBook& f, const QString& memo) { dropPiece(f, memo); },
+         Refused::NotOnMemo,
+         "#"},
+        {"a piece on another memo", nothing, {{Phone, "#other", "1"}}, nothing, Refused::NotOnMemo, "#other"},
+        {"a piece never sold or bought", nothing, {{Phone, "SN-404", "1"}}, nothing, Refused::NotOnMemo, "SN-404"},
+        {"a piece named by a program that allowed any",
+         nothing,
+         {{Phone, "", "1"}},
+         [](PieceBook& f, const QString&) {
+             for (const char* staging : {t::SaleRetTemp, t::PurRetTemp})
+                 f.db().exec(QStringLiteral("UPDATE %1 SET tDesc = 'SN-404', tDescKey = :key").arg(QString::fromLatin1(staging)),
+                             {{":key", core::nameKey(QStringLiteral("SN-404"))}});
+         },
+         Refused::NotOnMemo,
+         "SN-404"},
+        {"the piece on two lines", nothing, {{Phone, "#", "1"}, {Phone, "#lower", "1"}}, nothing, Refused::Twice, "#"},
+    };
+    for (const ReturnKind* kind : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
+        const bool sale = kind->profit;
+        const QString piece = sale ? QStringLiteral("SN-1") : QStringLiteral("SN-7");
+        const QString kept = sale ? QStringLiteral("SN-2") : QStringLiteral("SN-8");
+        const QString other = sale ? QStringLiteral("SN-3") : QStringLiteral("SN-9");
+        dropPiece = [&](PieceBook& f, const QString& memo) {
+            f.storeLines(kind->memo, {{Phone, kept, "1"}, {Cable, "", "3"}}, memo);
+        };
+        const auto spelt = [&](const QString& serial) {
+            QString s = serial;
+            s.replace(QStringLiteral("#lower"), piece.toLower());
+            s.replace(QStringLiteral("#other"), other);
+            return s.replace(QStringLiteral("#"), piece);
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind->windowName) + ": " + c.what);
+            PieceBook f;
+            const QString memo = f.storeLines(kind->memo, {{Phone, piece, "1"}, {Phone, kept, "1"}, {Cable, "", "3"}});
+            f.storeLines(kind->memo, {{Phone, other, "1"}});
+            c.beforeStaging(f, memo);
+            std::vector<PieceBook::Line> lines = c.lines;
+            for (PieceBook::Line& l : lines) l.serial = spelt(l.serial);
+            const QString refusal = c.refused == Refused::NotOnMemo ? SerialPieces::notOnMemo(spelt(c.named), "Phone", memo)
+                                    : c.refused == Refused::Twice   ? SerialPieces::twoReturnLines(spelt(c.named), "Phone")
+                                                                    : QString();
+            QStringList before = f.stored();
+            try {
+                f.stageReturn(*kind, memo, lines);
+                c.afterStaging(f, memo);
+                before = f.stored();
+                f.storeReturn(*kind, memo, {});
+                EXPECT_TRUE(refusal.isEmpty()) << "stored";
+                EXPECT_TRUE(ReturnStore(f.db(), *kind, QStringLiteral("BEN")).stored(memo));
+            } catch (const core::Error& e) {
+                EXPECT_EQ(e.text(), refusal);
+                EXPECT_EQ(f.stored(), before);
+            }
+            EXPECT_EQ(f.db().transactionDepth(), 0);
+        }
+    }
+}
+
+// Two programs at once on one file: one edits a memo so that it no longer holds a piece, the
+// other stores a return of that piece, both made ready before either stores. Whichever stores
+// first stands; the other finds the memo or the return as it now is and is refused, in every
+// round and in either order.
+TEST(ReturnStore, AnEditDroppingAPieceAndAReturnOfItFromTwoProgramsLeaveOneOfThem)
+{
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        PieceBook f;
+        const QString memo = f.storeLines(MemoKind::sale(), {{Phone, "SN-1", "1"}, {Phone, "SN-2", "1"}});
+        std::vector<std::unique_ptr<QProcess>> writers;
+        // Started in turns, so that either may come first to the file.
+        const QStringList modes = round % 2 ? QStringList{"edit", "return"} : QStringList{"return", "edit"};
+        for (const QString& mode : modes) {
+            auto p = std::make_unique<QProcess>();
+            p->start(QStringLiteral(RACE_WRITER), {f.companyPath, mode, memo, Phone, QStringLiteral("SN-1")});
+            ASSERT_TRUE(p->waitForReadyRead(30000)) << mode.toStdString();
+            ASSERT_EQ(p->readLine().trimmed(), "ready") << p->readAllStandardError().toStdString();
+            writers.push_back(std::move(p));
+        }
+        for (auto& p : writers) p->write("go\n");
+        QStringList outcomes;
+        for (auto& p : writers) {
+            ASSERT_TRUE(p->waitForFinished(60000));
+            outcomes << QString::fromUtf8(p->readAllStandardOutput().trimmed());
+        }
+        EXPECT_EQ(outcomes.count(QStringLiteral("stored")), 1) << outcomes.join(u'|').toStdString();
+        const bool returned = ReturnStore(f.db(), ReturnKind::sale(), QStringLiteral("RITA")).stored(memo);
+        const bool held = f.db().exists(
+            QStringLiteral("SELECT 1 FROM %1 WHERE tMemo = :m AND tDesc = 'SN-1'").arg(QString::fromLatin1(t::Sale)),
+            {{":m", memo}});
+        // The return stands on a memo that still holds its piece, or the memo without it stands alone.
+        EXPECT_EQ(returned, held);
     }
 }

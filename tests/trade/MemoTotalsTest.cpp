@@ -93,10 +93,18 @@ TEST(MemoTotals, FieldRulesGiveTheFiguresAtRest)
          started("0", "0", {{F::Bill, "100"}, {F::Received, "0"}, {F::VatPercent, "100000000000"}}),
          {"100", "0", "", "100000000000", "", "", "0", ""},
          false},
-        {"text that is not a number counts its leading number",
-         started("1O", "0", {{F::Bill, "100"}}),
-         {"100", "0", "", "1O", "1", "101", "", "101"},
+        {"text that is no number counts 0, never its leading number, and Save waits",
+         started("1O", "0", {{F::Bill, "100"}, {F::Received, "0"}}),
+         {"100", "0", "", "1O", "0", "100", "0", "100"},
          false},
+        {"a lone point on its way to .5 counts 0 and Save waits",
+         started("0", "0", {{F::Bill, "100"}, {F::Received, "0"}, {F::VatPercent, "."}}),
+         {"100", "0", "", ".", "0", "100", "0", "100"},
+         false},
+        {"the point's digit follows",
+         started("0", "0", {{F::Bill, "1000"}, {F::Received, "0"}, {F::VatPercent, "."}, {F::VatPercent, ".5"}}),
+         {"1000", "0", "", ".5", "5", "1005", "0", "1005"},
+         true},
     };
     for (const TotalsCase& c : cases) {
         SCOPED_TRACE(c.what);

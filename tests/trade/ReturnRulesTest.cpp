@@ -146,10 +146,10 @@ TEST(ReturnRules, StoredHeaderKeepsTheTotalAsAmountAndDue)
     line.party = QStringLiteral("C0001");
     line.itemCode = QStringLiteral("A");
     line.quantity = Money::fromUnits(1);
-    line.amount = units(10.25);
+    line.rate = line.amount = units(10.25);
     ReturnStaging staging(f.db(), k, QStringLiteral("ANNA"));
     staging.stage(line, false);
-    line.amount = units(20.5);
+    line.rate = line.amount = units(20.5);
     line.description.clear();
     staging.stage(line, false);
     ReturnHeader h;
@@ -273,17 +273,21 @@ TEST(ReturnRules, StoreRefusesWhatNoWindowCouldHaveEntered)
         }
         EXPECT_EQ(snapshot(), before);
 
-        // Two lines whose amounts add up past what a company file holds: the second is refused and
-        // the session's total stays that of the first.
+        // Two lines whose amounts add up past what a company file holds (a memo stored by another
+        // program, whose lines do too): the second is refused and the session's total stays that
+        // of the first.
+        for (const char* item : {"B", "C"})
+            f.addMemoLine(*k, ReturnFixture::memoOf(*k), QString::fromLatin1(item), 1, 60000000000);
         ReturnStaging staging(f.db(), *k, QStringLiteral("ANNA"));
         ReturnLine big;
         big.memo = ReturnFixture::memoOf(*k);
         big.party = ReturnFixture::partyOf(*k);
-        big.itemCode = QStringLiteral("A");
+        big.itemCode = QStringLiteral("C");
         big.quantity = Money::fromUnits(1);
         big.rate = big.amount = Money::fromUnits(60000000000);
         ASSERT_EQ(staging.stage(big, false).outcome, Outcome::Added);
         const auto oneBig = snapshot();
+        big.itemCode = QStringLiteral("B");
         try {
             staging.stage(big, false);
             ADD_FAILURE() << "staged";
@@ -347,6 +351,94 @@ TEST(ReturnRules, StoreRefusesWhatNoWindowCouldHaveEntered)
                 EXPECT_EQ(e.text(), c.refusal);
             }
             EXPECT_EQ(snapshot(), staged);
+        }
+    }
+}
+
+// A return credits no more than its memo charged: each line at most the memo's rate for it (the
+// rate of the memo's line of the piece it names, else the memo's highest rate of the item), and
+// the lines of an item no more than the memo's lines of it. Refused where the line is added, with
+// the memo's rate in the notice, and by the store (a line staged by a program that allowed more).
+TEST(ReturnRules, AReturnCreditsNoMoreThanItsMemoCharged)
+{
+    struct Line {
+        const char* item;
+        const char* quantity;
+        const char* rate;
+        const char* description;  // "" for none
+    };
+    struct Case {
+        const char* what;
+        std::vector<Line> lines;
+        const char* rateInStaging;  // when set, the last line's staged rate (and amount) is changed to it before the save
+        QString refusal;            // empty: stored
+    };
+    const std::vector<Case> cases{
+        {"at the memo's rate", {{"B", "4", "80", ""}}, nullptr, ""},
+        {"below it", {{"B", "1", "79.99", ""}}, nullptr, ""},
+        {"above it",
+         {{"B", "1", "999", ""}},
+         nullptr,
+         ReturnStore::rateAbove(Money::fromUnits(999), Money::fromUnits(80), "Bread")},
+        {"a ten-thousandth above it",
+         {{"A", "1", "120.0001", ""}},
+         nullptr,
+         ReturnStore::rateAbove(*Money::parse(u"120.0001"), Money::fromUnits(120), "Apple Juice")},
+        {"above it, staged by a program that allowed it",
+         {{"B", "1", "80", ""}},
+         "999",
+         ReturnStore::rateAbove(Money::fromUnits(999), Money::fromUnits(80), "Bread")},
+        {"a piece at its own line's rate", {{"D", "1", "15", "SN-D1"}}, nullptr, ""},
+        {"a piece at the rate of another piece's line",
+         {{"D", "1", "20", "SN-D1"}},
+         nullptr,
+         ReturnStore::rateAbove(Money::fromUnits(20), Money::fromUnits(15), "Dates")},
+        {"no piece named: the highest rate of the item", {{"D", "1", "20", ""}}, nullptr, ""},
+        {"every unit at the highest rate credits more than was charged",
+         {{"D", "1", "20", ""}, {"D", "1", "20", ""}},
+         nullptr,
+         ReturnStore::creditAbove(Money::fromUnits(40), Money::fromUnits(35), "Dates")},
+    };
+    for (const ReturnKind* k : Kinds) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(k->windowName) + ": " + c.what);
+            ReturnFixture f;
+            f.addItem(QStringLiteral("D"), QStringLiteral("Dates"), QStringLiteral("10"), QStringLiteral("20"));
+            f.addMemoLine(*k, ReturnFixture::memoOf(*k), QStringLiteral("D"), 1, 15, 10, QStringLiteral("SN-D1"));
+            f.addMemoLine(*k, ReturnFixture::memoOf(*k), QStringLiteral("D"), 1, 20, 10, QStringLiteral("SN-D2"));
+            const auto snapshot = [&] { return f.rows(k->header) + f.rows(k->lines) + f.rows(k->staging); };
+            QStringList before;
+            try {
+                ReturnStaging staging(f.db(), *k, QStringLiteral("ANNA"));
+                for (const Line& l : c.lines) {
+                    ReturnLine line;
+                    line.memo = ReturnFixture::memoOf(*k);
+                    line.party = ReturnFixture::partyOf(*k);
+                    line.itemCode = QString::fromLatin1(l.item);
+                    line.itemName = f.db()
+                                        .scalar(QStringLiteral("SELECT tItemName FROM %1 WHERE tItemCode = :i")
+                                                    .arg(QString::fromLatin1(db::tables::Item)),
+                                                {{":i", line.itemCode}})
+                                        .toString();
+                    line.description = QString::fromLatin1(l.description);
+                    line.quantity = *Money::parse(QString::fromLatin1(l.quantity));
+                    line.rate = *Money::parse(QString::fromLatin1(l.rate));
+                    line.amount = line.rate.times(line.quantity);
+                    before = snapshot();
+                    ASSERT_EQ(staging.stage(line, false).outcome, Outcome::Added);
+                }
+                if (c.rateInStaging)
+                    f.db().exec(QStringLiteral("UPDATE %1 SET tPRate = :r, nAmount = :r * tQuantity")
+                                    .arg(QString::fromLatin1(k->staging)),
+                                {{":r", Money::parse(QString::fromLatin1(c.rateInStaging))->toVariant()}});
+                before = snapshot();
+                f.store(*k);
+                EXPECT_TRUE(c.refusal.isEmpty()) << "stored";
+            } catch (const core::Error& e) {
+                EXPECT_EQ(e.text(), c.refusal);
+                EXPECT_EQ(snapshot(), before);
+            }
+            EXPECT_EQ(f.db().transactionDepth(), 0);
         }
     }
 }

@@ -522,3 +522,42 @@ TEST(ReturnWindow, ProjectAndPaymentNamesHoldingACommaStoreTheirCodes)
     EXPECT_EQ(q.text("tAccCode"), "007-0002");
     EXPECT_EQ(q.text("lineProject"), "00002");
 }
+
+// After a refusal the window shows the memo as it is now: another copy lowered the memo's bread
+// while the memo-lines grid still showed 4. The refused line brings the grid up to date, the line
+// picked next takes what the memo now holds, and a refused Save does the same.
+TEST(ReturnWindow, AfterARefusalTheMemoLinesShowTheMemoAsItNowIs)
+{
+    for (const ReturnKind* kind : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
+        SCOPED_TRACE(kind->windowName);
+        WindowFixture f;
+        auto w = f.open(*kind);
+        const auto lowerBread = [&](int quantity) {
+            f.db().exec(QStringLiteral("UPDATE %1 SET tQuantity = :q, nAmount = :q * tPRate WHERE tItemCode = 'B'")
+                            .arg(QString::fromLatin1(kind->memo.lines)),
+                        {{":q", quantity}});
+        };
+        const auto enterBread = [&] {
+            w->memoLineClicked(2);  // the memo's bread
+            pressEnter(w->txtQuantity);
+            pressEnter(w->DTPicker1);
+            pressEnter(w->txtRate);
+            pressEnter(w->txtamount);
+        };
+        ASSERT_EQ(row(w->MSFlexGrid2, 3).value(3), "4");
+        lowerBread(2);
+        enterBread();
+        EXPECT_EQ(f.messages.lastText(), ReturnStore::overLimit(Money::fromUnits(4), "pcs", "Bread"));
+        EXPECT_EQ(row(w->MSFlexGrid2, 3).value(3), "2");
+        EXPECT_EQ(f.count(kind->staging), 0);
+        enterBread();
+        EXPECT_EQ(row(w->MSFlexGrid1, 1).value(3), "2");
+
+        lowerBread(1);
+        w->txtPaidAmount->setText(QStringLiteral("0"));
+        w->cmdSSAve->click();
+        EXPECT_EQ(f.messages.lastText(), ReturnStore::overLimit(Money::fromUnits(2), "pcs", "Bread"));
+        EXPECT_EQ(row(w->MSFlexGrid2, 3).value(3), "1");
+        EXPECT_EQ(f.count(kind->lines), 0);
+    }
+}

@@ -41,6 +41,7 @@ StagedLine cable(const QString& memo = QStringLiteral("NIL"))
     StagedLine l;
     l.memo = memo;
     l.itemCode = QStringLiteral("00100002");
+    l.quantity = core::Money::fromUnits(1);
     return l;
 }
 

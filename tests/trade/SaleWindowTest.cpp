@@ -64,6 +64,7 @@ TEST(SaleWindow, LoadsWaitingForACustomerWithTheFirstActiveCustomerPicked)
     SaleWindowFixture f;
     StagedLine line;
     line.itemCode = QStringLiteral("00100001");
+    line.quantity = core::Money::fromUnits(1);
     MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("ANNA")).stage(line, QString());
     MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("BEN")).stage(line, QString());
     auto w = f.open();
@@ -213,7 +214,111 @@ TEST(SaleWindow, RefusedLinesStageNothing)
     w->txtamount->setText(QStringLiteral("100000000000"));
     w->cmdSave->click();
     EXPECT_TRUE(f.messages.lastText().contains("too large")) << f.messages.lastText().toStdString();
+    // A serial names one piece: two of them under one serial are refused.
+    typeInto(w->txtCode, QStringLiteral("00100001"));
+    w->txtdes->setEditText(QStringLiteral("SN-2"));
+    w->txtQuantity->setText(QStringLiteral("2"));
+    w->cmdSave->click();
+    EXPECT_EQ(f.messages.lastText(), SerialPieces::onePiece(QStringLiteral("SN-2"), QStringLiteral("Phone")));
+    EXPECT_EQ(w->txtQuantity->text(), "2");  // the line stays to be corrected
     EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
+    // An amount typed over the one the quantity and rate propose is the line's amount.
+    w->txtCode->setText(QStringLiteral("00100002"));
+    w->txtdes->setEditText(QString());
+    w->txtQuantity->setText(QStringLiteral("5"));
+    w->txtRate->setText(QStringLiteral("80"));
+    EXPECT_EQ(w->txtamount->text(), "400");
+    w->txtamount->setText(QStringLiteral("350"));
+    w->cmdSave->click();
+    EXPECT_EQ(f.db().sum(QStringLiteral("SELECT SUM(nAmount) FROM %1 WHERE tuser = 'ANNA'").arg(QString::fromLatin1(t::SaleTemp))),
+              core::Money::fromUnits(350))
+        << f.messages.lastText().toStdString();
+}
+
+// Every footer box that holds a figure takes digits and one "." only: a refused key says so and
+// is not typed, and the footer counts the number the box shows, never the one its text begins
+// with. A memo stores what the boxes show.
+TEST(SaleWindow, EveryFigureBoxOfTheFooterTakesANumberOnly)
+{
+    struct Typed {
+        const char* text;
+        const char* shown;  // the box's text after the keys
+        const char* value;  // the figure the footer counts
+        bool notice;        // a key was refused with the numeric notice
+    };
+    const std::vector<Typed> texts{
+        {"10", "10", "10", false},
+        {"1,500", "1500", "1500", true},
+        {"1e2", "12", "12", true},
+        {"12abc", "12", "12", true},
+        {"5-", "5", "5", true},
+        {"+5", "5", "5", true},
+        {"1.5.5", "1.55", "1.55", false},
+        {"-5", "5", "5", true},
+        {" 7", "7", "7", true},
+        {"7 ", "7", "7", true},
+        {"0x10", "010", "10", true},
+        {".5", ".5", "0.5", false},
+        {"5.", "5.", "5", false},
+        {".", ".", "0", false},
+        {"0.00005", "0.0000", "0", true},
+        {"12.34567", "12.3456", "12.3456", true},
+        {"1_000", "1000", "1000", true},
+        {"１２", "", "0", true},
+        {"٣", "", "0", true},
+        {"2.50", "2.50", "2.5", false},
+        {"0", "0", "0", false},
+        {"00012", "00012", "12", false},
+        {"1 000", "1000", "1000", true},
+        {"3%", "3", "3", true},
+        {"½", "", "0", true},
+        {"1e-3", "13", "13", true},
+        {"(5)", "5", "5", true},
+    };
+    SaleWindowFixture f;
+    auto w = f.open();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    w->cmdAdd->click();
+    using F = MemoTotals::Field;
+    const std::pair<QLineEdit*, F> boxes[] = {{w->txtDisPer, F::CommissionPercent},
+                                              {w->txtDiscount, F::Commission},
+                                              {w->txtVatPer, F::VatPercent},
+                                              {w->txtVat, F::Vat},
+                                              {w->txtPaidAmount, F::Received}};
+    for (const auto& [box, field] : boxes) {
+        for (const Typed& t : texts) {
+            SCOPED_TRACE(box->objectName().toStdString() + " '" + t.text + "'");
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Backspace);
+            f.messages.clear();
+            testing_support::type(box, QString::fromUtf8(t.text));
+            EXPECT_EQ(box->text(), QString::fromUtf8(t.shown));
+            EXPECT_EQ(!f.messages.shown().isEmpty(), t.notice);
+            EXPECT_EQ(w->totals().text(field), box->text());
+            EXPECT_EQ(w->totals().value(field), trade_test::m(t.value));
+        }
+    }
+
+    // Bill 1,000 without VAT percentage; "1,500" typed as the VAT is stored as the 1500 it shows.
+    for (const auto& [box, field] : boxes) {
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+    }
+    w->txtCode->setText(QStringLiteral("00100002"));
+    w->txtQuantity->setText(QStringLiteral("200"));
+    w->cmdSave->click();
+    ASSERT_EQ(w->lblTotalSell->text(), "1000") << f.messages.lastText().toStdString();
+    w->txtVat->setFocus();
+    QTest::keyClicks(w->txtVat, QStringLiteral("1,500"));
+    QTest::keyClicks(w->txtPaidAmount, QStringLiteral("0"));
+    EXPECT_EQ(w->txtATP->text(), "2500");
+    w->cmdSSAve->click();
+    auto q = f.db().query(QStringLiteral("SELECT nVat, nAtp FROM %1").arg(QString::fromLatin1(t::SaleMst)));
+    ASSERT_TRUE(q.next()) << f.messages.lastText().toStdString();
+    EXPECT_EQ(q.money("nVat"), trade_test::m("1500"));
+    EXPECT_EQ(q.money("nAtp"), trade_test::m("2500"));
 }
 
 // A piece sold already is not offered in the serial list, and typed by hand (in any letters) it
@@ -236,7 +341,7 @@ TEST(SaleWindow, ASoldSerialIsNeitherOfferedNorTakenAtAdd)
     EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
     EXPECT_EQ(w->txtCode->text(), "00100001");  // the line stays to be corrected
 
-    // The VAT percentage box takes any key, but no fifth decimal.
+    // The VAT percentage box takes no fifth decimal.
     w->txtVatPer->setFocus();
     w->txtVatPer->selectAll();
     QTest::keyClicks(w->txtVatPer, QStringLiteral("12.34567"));
@@ -244,8 +349,9 @@ TEST(SaleWindow, ASoldSerialIsNeitherOfferedNorTakenAtAdd)
     EXPECT_EQ(f.messages.lastText(), "Invalid Input, Numeric data required");
 }
 
-// At the window's own size the line grid shows its headings, each line's warranty and an amount
-// at the limit whole, side by side without a horizontal scroll bar; code and serial stay hidden.
+// At the window's own size the line grid shows its headings, each line's warranty and a line of
+// eleven-digit figures whole, side by side without a horizontal scroll bar; code and serial stay
+// hidden. Figures at the limit (a rate and an amount of sixteen characters) stay whole too.
 TEST(SaleWindow, LineGridShowsItsColumnsWholeAtTheWindowsOwnSize)
 {
     SaleWindowFixture f;
@@ -253,15 +359,22 @@ TEST(SaleWindow, LineGridShowsItsColumnsWholeAtTheWindowsOwnSize)
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     w->cmdAdd->click();
-    w->txtCode->setText(QStringLiteral("00100002"));
-    w->txtWar->setText(QStringLiteral("2 years"));
-    w->txtQuantity->setText(QStringLiteral("1"));
-    w->txtRate->setText(QStringLiteral("5"));
-    w->txtamount->setText(QStringLiteral("99999999999.9999"));
-    w->cmdSave->click();
     QTableWidget* g = w->MSFlexGrid1;
-    ASSERT_EQ(g->rowCount(), 1) << f.messages.lastText().toStdString();
-    ASSERT_EQ(g->item(0, 6)->text(), "99999999999.9999");
+    const auto stage = [&](const char* rate) {
+        w->txtCode->setText(QStringLiteral("00100002"));
+        w->txtWar->setText(QStringLiteral("2 years"));
+        w->txtQuantity->setText(QStringLiteral("1"));
+        w->txtRate->setText(QString::fromLatin1(rate));
+        w->gridRowClicked(1);  // the line staged before, overwritten
+        w->txtRate->setText(QString::fromLatin1(rate));
+        w->cmdSave->click();
+        ASSERT_EQ(g->rowCount(), 1) << f.messages.lastText().toStdString();
+        ASSERT_EQ(g->item(0, 6)->text(), QString::fromLatin1(rate));
+        for (int c : {3, 5, 6, 8})
+            EXPECT_GE(g->columnWidth(c), static_cast<const QAbstractItemView*>(g)->sizeHintForColumn(c))
+                << "texts of column " << c;
+    };
+    stage("99999999999");
     EXPECT_EQ(g->item(0, 8)->text(), "2 years");
     EXPECT_TRUE(g->isColumnHidden(1));
     EXPECT_TRUE(g->isColumnHidden(7));
@@ -272,10 +385,9 @@ TEST(SaleWindow, LineGridShowsItsColumnsWholeAtTheWindowsOwnSize)
         total += g->columnWidth(c);
         EXPECT_GE(g->columnWidth(c), g->horizontalHeader()->sectionSizeHint(c)) << "heading of column " << c;
     }
-    for (int c : {3, 5, 6, 8})
-        EXPECT_GE(g->columnWidth(c), static_cast<const QAbstractItemView*>(g)->sizeHintForColumn(c)) << "texts of column " << c;
     EXPECT_LE(total, g->viewport()->width());
     EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+    stage("99999999999.9999");
 }
 
 TEST(SaleWindow, StagedLinesMergeByItemAndSerialAndDeleteFromTheGrid)
@@ -292,17 +404,17 @@ TEST(SaleWindow, StagedLinesMergeByItemAndSerialAndDeleteFromTheGrid)
     w->cmdSave->click();
     w->txtCode->setText(QStringLiteral("00100001"));
     w->txtdes->setEditText(QStringLiteral("SN-2"));
-    w->txtQuantity->setText(QStringLiteral("2"));
+    w->txtRate->setText(QStringLiteral("500"));
     w->cmdSave->click();  // same item and serial: overwritten
     EXPECT_EQ(w->MSFlexGrid1->rowCount(), 3);
-    EXPECT_EQ(w->lblTotalSell->text(), "810");
+    EXPECT_EQ(w->lblTotalSell->text(), "510");
 
     w->gridRowClicked(3);  // the first cable line
     EXPECT_EQ(w->txtdes->currentText(), "-");
     EXPECT_TRUE(w->cmdDelete->isEnabled());
     w->cmdDelete->click();  // both cable lines carry "-"
     EXPECT_EQ(w->MSFlexGrid1->rowCount(), 1);
-    EXPECT_EQ(w->lblTotalSell->text(), "800");
+    EXPECT_EQ(w->lblTotalSell->text(), "500");
     // No item is shown after a delete: "Add >" waits for the next one, also once the only line
     // is gone, instead of asking for a purchase price.
     EXPECT_FALSE(w->cmdSave->isEnabled());

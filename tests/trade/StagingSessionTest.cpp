@@ -124,12 +124,12 @@ TEST(StagingSession, TwoSessionsOfOneUserStageAndStoreTheirOwnLines)
     MemoStaging first(f.db(), MemoKind::sale(), a.owner(QStringLiteral("ANNA")));
     MemoStaging second(*copy, MemoKind::sale(), b.owner(QStringLiteral("ANNA")));
     first.stage(line("00100002", "1", "5"), QStringLiteral("C-7"));
-    second.stage(line("00100002", "3", "15"), QStringLiteral("C-7"));  // the same item and serial text
+    second.stage(line("00100002", "1", "15"), QStringLiteral("C-7"));  // the same item and serial text
     second.stage(line("00100001", "1", "80"), QStringLiteral("SN-2"));
     EXPECT_EQ(first.count(), 1);
     EXPECT_EQ(second.count(), 2);
     EXPECT_EQ(first.billTotal(), trade_test::m("5"));
-    EXPECT_EQ(second.lines().back().quantity, trade_test::m("3"));
+    EXPECT_EQ(second.lines().back().amount, trade_test::m("15"));
     first.remove(QStringLiteral("00100002"), QStringLiteral("C-7"));
     EXPECT_EQ(second.count(), 2);
     first.stage(line("00100002", "1", "5"), QString());

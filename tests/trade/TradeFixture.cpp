@@ -30,8 +30,9 @@ trade::StagedLine line(const char* item, const char* quantity, const char* amoun
     l.itemName = QStringLiteral("Item ") + l.itemCode;
     l.party = QString::fromLatin1(party);
     l.quantity = m(quantity);
-    l.rate = m(amount);
     l.amount = m(amount);
+    // The rate the line entry would show for that amount.
+    l.rate = l.quantity.isZero() ? l.amount : l.amount.dividedBy(l.quantity);
     l.cost = m("1");
     return l;
 }
@@ -80,10 +81,15 @@ void TradeFixture::addItem(const QString& code, const QString& name, const QStri
 }
 
 void TradeFixture::addLine(const char* table, const QString& memo, const QString& item, const QString& serial,
-                           const QString& quantity, const QString& date)
+                           const QString& quantity, const QString& date, const QString& rate)
 {
-    db().insert(table,
-                {{"dDate", date}, {"tMemo", memo}, {"tItemCode", item}, {"tDesc", serial}, {"tQuantity", quantity.toDouble()}});
+    db::Row row{{"dDate", date}, {"tMemo", memo}, {"tItemCode", item}, {"tDesc", serial}, {"tQuantity", quantity.toDouble()}};
+    if (!rate.isEmpty()) {
+        const core::Money r = *core::Money::parse(rate);
+        row.append({"tPRate", r.toVariant()});
+        row.append({"nAmount", r.times(*core::Money::parse(quantity)).toVariant()});
+    }
+    db().insert(table, row);
 }
 
 void TradeFixture::addHeader(const char* table, const QString& memo, const QString& party, const QString& total,
@@ -127,9 +133,9 @@ SaleBook::SaleBook()
     addPayAccount("07-0001", "CITY BANK", 7);
     addItem("00100001", "Phone", "50", "80");
     addItem("00100002", "Cable", "2", "5");
-    addLine(t::Purchase, "P240101001", "00100001", "SN-1", "1");
-    addLine(t::Purchase, "P240101001", "00100001", "SN-2", "1");
-    addLine(t::Purchase, "P240101001", "00100002", "-", "10");
+    addLine(t::Purchase, "P240101001", "00100001", "SN-1", "1", "240101", "50");
+    addLine(t::Purchase, "P240101001", "00100001", "SN-2", "1", "240101", "50");
+    addLine(t::Purchase, "P240101001", "00100002", "-", "10", "240101", "2");
 }
 
 trade::MemoHeader memoHeader(const QString& party, const QDate& date, const char* bill, const char* received)

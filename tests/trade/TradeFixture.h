@@ -21,7 +21,7 @@ namespace trade_test {
 
 // An amount written as text: m("12.5").
 core::Money m(const char* text);
-// A staged line of one item: quantity, the amount as rate and amount, cost 1.
+// A staged line of one item: quantity and amount, the rate that gives the amount, cost 1.
 trade::StagedLine line(const char* item, const char* quantity, const char* amount, const char* party = "C0001");
 
 struct TradeFixture : testing_support::AppFixture {
@@ -34,8 +34,9 @@ struct TradeFixture : testing_support::AppFixture {
     void addPayAccount(const QString& code, const QString& name, int status);
     void addItem(const QString& code, const QString& name, const QString& purchasePrice, const QString& salePrice,
                  const QString& opening = QStringLiteral("0"));
+    // A stored memo or return line; with a rate, its amount is the quantity times the rate.
     void addLine(const char* table, const QString& memo, const QString& item, const QString& serial, const QString& quantity,
-                 const QString& date = QStringLiteral("240101"));
+                 const QString& date = QStringLiteral("240101"), const QString& rate = QString());
     // A stored memo header of the given table.
     void addHeader(const char* table, const QString& memo, const QString& party, const QString& total, const QString& paid,
                    const QString& commission = QStringLiteral("0"), const QString& date = QStringLiteral("240101"));
