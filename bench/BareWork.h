@@ -1,14 +1,16 @@
 #pragma once
 // The bare twin of a report that writes work rows: the same statements the program runs,
-// prepared once on the driver and stepped with no program code around them. Per run: the
-// reads (an opening balance, a check), the fill statements in one write transaction (the
-// emptying of a user's rows chooses the whole table when no other user has rows, as the
-// program does), and the report's rows read. A report window reads its rows inside its fill's
-// transaction and then rolls back (the statements and the stock report: shared master rows) or
-// commits (its own work rows); the fill of the cash reports' table commits and then reads a
+// prepared on the driver and stepped with no program code around them. Per run: the reads (an
+// opening balance, a check), the fill statements in one transaction (the emptying of a user's
+// rows chooses the whole table when no other user has rows, as the program does), and the
+// report's rows read. A report window fills temporary stand-ins of the tables it writes (a work
+// table's empty, the chart's or the items' a copy of their rows) on the company connection's
+// report reader, reads its rows inside the same read transaction and rolls back (`standIns`);
+// the fill of the cash reports' table into the company file itself commits and then reads a
 // first page, as the fill's share of the wait.
 #include "core/Error.h"
 #include "db/Connection.h"
+#include "db/StandIn.h"
 #include "reports/MovementRows.h"
 #include "reports/engine/Definition.h"
 #include "reports/engine/ReportEngine.h"
@@ -43,25 +45,60 @@ class BareWork {
 public:
     enum class End { CommitThenRead, ReadThenCommit, ReadThenRollBack };
 
+    // With `standIns` (raw table names) the work runs on the report reader in one read
+    // transaction that makes the stand-ins first and ends with a roll-back; `end` is then
+    // ReadThenRollBack.
     BareWork(db::Connection& db, const std::vector<reports::FillStatement>& fill,
-             const std::vector<reports::FillStatement>& reads, const reports::FillStatement& rows, End end = End::CommitThenRead)
-        : db_(db), end_(end), rows_(prepared(db, rows))
+             const std::vector<reports::FillStatement>& reads, const reports::FillStatement& rows, End end = End::CommitThenRead,
+             const QStringList& standIns = {})
+        : db_(standIns.isEmpty() ? db : db.reportReader()), end_(standIns.isEmpty() ? end : End::ReadThenRollBack),
+          readSpecs_(reads), fillSpecs_(fill), rowsSpec_(rows)
     {
-        for (const reports::FillStatement& s : reads) reads_.push_back(prepared(db, s));
-        for (const reports::FillStatement& s : fill) fill_.push_back(prepared(db, s));
+        for (const QString& table : standIns) {
+            // The table's own definition made temporary, as db::standIn makes it.
+            const QString ddl =
+                db_.scalar(QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = :n"),
+                           {{QStringLiteral(":n"), table}})
+                    .toString();
+            standIns_ << QStringLiteral("CREATE TEMP TABLE ") + ddl.mid(QStringLiteral("CREATE TABLE ").size());
+            if (!db::isWorkTable(table))
+                standIns_ << QStringLiteral("INSERT INTO temp.\"%1\" SELECT * FROM main.\"%1\"").arg(table);
+        }
+        // The stand-ins' statements are prepared once the stand-ins exist, in each run.
+        if (standIns_.isEmpty()) prepareAll();
     }
 
     // A read inside the transaction after the fill statements (a check of what they wrote).
-    void readAfterFill(const reports::FillStatement& s) { afterFill_.push_back(prepared(db_, s)); }
+    void readAfterFill(const reports::FillStatement& s)
+    {
+        afterFillSpecs_.push_back(s);
+        if (standIns_.isEmpty()) afterFill_.push_back(prepared(db_, s));
+    }
 
     // The report's rows the last run read.
     std::int64_t rowsRead() const { return rowsRead_; }
 
     void run()
     {
-        for (Step& r : reads_) readAll(r);
         QSqlQuery tx(db_.handle());
-        tx.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!standIns_.isEmpty()) {
+            // A read transaction that takes the file's read lock at once, then the stand-ins.
+            tx.exec(QStringLiteral("BEGIN"));
+            tx.exec(QStringLiteral("SELECT COUNT(*) FROM main.sqlite_master"));
+            tx.next();
+            tx.finish();
+            for (const QString& s : std::as_const(standIns_))
+                if (!tx.exec(s)) throw core::Error(QStringLiteral("The bare SQL failed: ") + s);
+            reads_.clear();
+            fill_.clear();
+            afterFill_.clear();
+            prepareAll();
+            for (const reports::FillStatement& a : afterFillSpecs_) afterFill_.push_back(prepared(db_, a));
+            for (Step& r : reads_) readAll(r);
+        } else {
+            for (Step& r : reads_) readAll(r);
+            tx.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        }
         for (Step& s : fill_) {
             // The emptying: the whole table when no other user has rows in it.
             if (s.others) {
@@ -88,6 +125,13 @@ public:
     }
 
 private:
+    void prepareAll()
+    {
+        rows_ = prepared(db_, rowsSpec_);
+        for (const reports::FillStatement& s : readSpecs_) reads_.push_back(prepared(db_, s));
+        for (const reports::FillStatement& s : fillSpecs_) fill_.push_back(prepared(db_, s));
+    }
+
     struct Step {
         QSqlQuery q;
         db::Binds binds;
@@ -126,6 +170,9 @@ private:
 
     db::Connection& db_;
     End end_;
+    QStringList standIns_;
+    std::vector<reports::FillStatement> readSpecs_, fillSpecs_, afterFillSpecs_;
+    reports::FillStatement rowsSpec_;
     std::vector<Step> reads_, fill_, afterFill_;
     Step rows_;
     std::int64_t rowsRead_ = 0;

@@ -64,8 +64,13 @@ void timeIterations(benchmark::State& state, const std::function<void()>& prepar
         work();
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
-    state.counters["median_ms"] = quantile(times, 0.5);
-    state.counters["p95_ms"] = quantile(times, 0.95);
+    setTimes(state, times);
+}
+
+void setTimes(benchmark::State& state, const std::vector<double>& timesMs)
+{
+    state.counters["median_ms"] = quantile(timesMs, 0.5);
+    state.counters["p95_ms"] = quantile(timesMs, 0.95);
 }
 
 void TableReporter::ReportRuns(const std::vector<Run>& reports)

@@ -23,6 +23,10 @@ void timeIterations(benchmark::State& state, const std::function<void()>& work);
 // The same with `prepare` run before each timed run, outside the time (staging a memo's lines).
 void timeIterations(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& work);
 
+// Sets the counters median_ms and p95_ms from times measured otherwise (milliseconds): work timed
+// in another thread or program while this one runs something else.
+void setTimes(benchmark::State& state, const std::vector<double>& timesMs);
+
 // A line under the table (peak memory and the like).
 struct TableNote {
     QString what;

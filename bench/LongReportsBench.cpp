@@ -4,9 +4,12 @@
 // the whole PDF; beside the bare SQL of the same fill with every row of the report read, in the
 // same run (BenchTable.h). Another user's store (a receipt saved through a connection of its
 // own, as a second program copy saves it) is timed while the preview of "All Transaction" is
-// open, beside its quiet time. The memory of each report is measured in a process of its own
-// (peak memory is per process): before the Preview, its peak while the preview is open and its
-// level once the preview is closed, and the peak of the whole PDF.
+// open, beside its quiet time; another user's opening of the company file and list of the busy
+// day's memos (a thread of its own) while "All Transaction" fills, beside their quiet times; and
+// two long reports filled at once by two program copies (this one and a child process), each
+// one's first page beside its time alone. The memory of each report is measured in a process of
+// its own (peak memory is per process): before the Preview, its peak while the preview is open
+// and its level once the preview is closed, and the peak of the whole PDF.
 //
 //   build/bench/bench_long_reports [--size=small|full] [--no-memory] [--memory-rows=<regex>]
 //                                  [Google Benchmark options]
@@ -29,6 +32,7 @@
 #include "reports/engine/ReportPreview.h"
 #include "shell/CompanyOpener.h"
 #include "shell/Login.h"
+#include "trade/MemoStore.h"
 #include "ui/PickList.h"
 #include "ui/WindowFactory.h"
 #include "ui/WorkProgress.h"
@@ -44,6 +48,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -53,10 +58,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <malloc.h>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -402,6 +412,247 @@ void OtherUsersStoreWhilePreviewOpen(benchmark::State& state, const LongReport* 
     }
 }
 
+// --- another user's reads while a long report fills ----------------------------------------------
+
+// The connection a report window fills its report on.
+db::Connection& fillConnection() { return program()->state->db().reportReader(); }
+
+// Another user's reads, as a second program copy makes them, in a thread of its own, one after the
+// other until stopped: the company file's opening (db::Connection::open: its checks and the
+// password hash), or the list of the busy day's sale memos on a connection opened before (one a
+// twentieth of a second, as a user's clicks come). Each is timed with its start on `clock`.
+class OtherUsersReads {
+public:
+    enum class Read { Open, List };
+    struct Sample {
+        qint64 startNs, endNs;
+    };
+
+    OtherUsersReads(Read read, const QElapsedTimer& clock) : read_(read), clock_(clock)
+    {
+        thread_ = std::thread([this] { loop(); });
+        std::unique_lock<std::mutex> lock(m_);
+        changed_.wait(lock, [this] { return ready_; });
+        if (failure_.isEmpty()) return;
+        lock.unlock();
+        thread_.join();
+        throw core::Error(failure_);
+    }
+    ~OtherUsersReads() { stop(); }
+
+    // Starts the reads (the thread has opened what it needs).
+    void go()
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        going_ = true;
+        changed_.notify_all();
+    }
+    // Waits until `count` reads have been timed.
+    void await(size_t count)
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        changed_.wait(lock, [&] { return samples_.size() >= count || !failure_.isEmpty(); });
+    }
+    // Stops after the read under way; every read timed, and a failure's text.
+    std::vector<Sample> stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stopping_ = true;
+            changed_.notify_all();
+        }
+        if (thread_.joinable()) thread_.join();
+        if (!failure_.isEmpty()) throw core::Error(failure_);
+        return samples_;
+    }
+
+private:
+    void loop()
+    {
+        const QString path = program()->state->CompanyDbPath;
+        const QString password = program()->state->settings().CompanyDbPassword;
+        try {
+            std::shared_ptr<db::Connection> open = db::Connection::open(path, password);
+            const trade::MemoStore memos(*open, trade::MemoKind::sale(), QStringLiteral("QWTELS"), true);
+            {
+                std::unique_lock<std::mutex> lock(m_);
+                ready_ = true;
+                changed_.notify_all();
+                changed_.wait(lock, [this] { return going_ || stopping_; });
+            }
+            while (true) {
+                {
+                    std::unique_lock<std::mutex> lock(m_);
+                    if (read_ == Read::List) changed_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping_; });
+                    if (stopping_) return;
+                }
+                const qint64 start = clock_.nsecsElapsed();
+                if (read_ == Read::Open) benchmark::DoNotOptimize(db::Connection::open(path, password));
+                else benchmark::DoNotOptimize(memos.dayList(busyDate()));
+                const Sample sample{start, clock_.nsecsElapsed()};
+                std::lock_guard<std::mutex> lock(m_);
+                samples_.push_back(sample);
+                changed_.notify_all();
+            }
+        } catch (const std::exception& e) {
+            std::lock_guard<std::mutex> lock(m_);
+            failure_ = QString::fromUtf8(e.what());
+            ready_ = true;
+            changed_.notify_all();
+        }
+    }
+
+    Read read_;
+    const QElapsedTimer& clock_;
+    std::thread thread_;
+    std::mutex m_;
+    std::condition_variable changed_;
+    bool ready_ = false, going_ = false, stopping_ = false;
+    std::vector<Sample> samples_;
+    QString failure_;
+};
+
+std::vector<double> durationsMs(const std::vector<OtherUsersReads::Sample>& samples, qint64 from = 0,
+                                qint64 to = std::numeric_limits<qint64>::max())
+{
+    std::vector<double> out;
+    for (const auto& s : samples)
+        if (s.startNs >= from && s.startNs < to) out.push_back(static_cast<double>(s.endNs - s.startNs) / 1e6);
+    return out;
+}
+
+// The other user's reads with nobody else at work: twenty of them.
+void OtherUsersReadQuiet(benchmark::State& state, OtherUsersReads::Read read)
+{
+    try {
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<double> times;
+        for (auto _ : state) {
+            OtherUsersReads other(read, clock);
+            other.go();
+            other.await(20);
+            times = durationsMs(other.stop());
+        }
+        bench::setTimes(state, times);
+        state.counters["reads"] = static_cast<double>(times.size());
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// The same while the report fills: its window's Preview pressed, the reads started at the fill's
+// first statement; the reads that began before the report's rows were all read (its launch) count,
+// however long they waited.
+void OtherUsersReadWhileFilling(benchmark::State& state, OtherUsersReads::Read read, const LongReport* report)
+{
+    try {
+        auto w = openWindow(*report);
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<double> times;
+        double fillMs = 0;
+        for (auto _ : state) {
+            OtherUsersReads other(read, clock);
+            qint64 fillStart = -1, fillEnd = -1;
+            fillConnection().setStatementObserver([&](const QString&, const db::Binds&) {
+                if (fillStart >= 0) return;
+                fillStart = clock.nsecsElapsed();
+                other.go();
+            });
+            w->CrystalReport1.setRunner([&](reports::ReportControl&) { fillEnd = clock.nsecsElapsed(); });
+            preview(*w);
+            fillConnection().setStatementObserver({});
+            w->CrystalReport1.setRunner({});
+            if (fillStart < 0 || fillEnd < 0) throw core::Error(QStringLiteral("The report did not fill"));
+            times = durationsMs(other.stop(), fillStart, fillEnd);
+            fillMs = static_cast<double>(fillEnd - fillStart) / 1e6;
+        }
+        bench::setTimes(state, times);
+        state.counters["reads"] = static_cast<double>(times.size());
+        state.counters["fill_ms"] = fillMs;
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// --- two long reports at once -----------------------------------------------------------------------
+
+// In a child: one report's window opened; "ready" printed; at a line on the standard input its
+// Preview up to the first page drawn, its time printed ("first-page <ms>").
+int firstPageOnCue(const QString& row)
+{
+    const LongReport* report = nullptr;
+    for (const LongReport& r : longReports())
+        if (QLatin1String(r.row) == row) report = &r;
+    if (!report) return 2;
+    auto w = openWindow(*report);
+    PreviewCloser closer(*w, false);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char cue[16];
+    if (!std::fgets(cue, sizeof cue, stdin)) return 3;
+    QElapsedTimer timer;
+    timer.start();
+    closer.previewAndClose(*w);
+    std::printf("first-page %.1f\n", static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    return 0;
+}
+
+// Two program copies on the file at once: this one previews `mine`, and once its fill has begun a
+// child process previews `theirs`; the first page of `mine`, or of `theirs` with `timeTheirs`.
+void TwoAtOnce(benchmark::State& state, const LongReport* mine, const LongReport* theirs, bool timeTheirs)
+{
+    try {
+        auto w = openWindow(*mine);
+        PreviewCloser closer(*w, false);
+        std::vector<double> times;
+        for (auto _ : state) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QApplication::applicationFilePath(), {QStringLiteral("--book=") + program()->state->CompanyDbPath,
+                                                              QStringLiteral("--first-page-of=") + QLatin1String(theirs->row)});
+            QByteArray said;
+            while (!said.contains("ready\n") && child.waitForReadyRead(5 * 60 * 1000)) said += child.readAllStandardOutput();
+            if (!said.contains("ready\n")) throw core::Error(QStringLiteral("The other program copy did not start"));
+            bool cued = false;
+            fillConnection().setStatementObserver([&](const QString&, const db::Binds&) {
+                if (cued) return;
+                cued = true;
+                child.write("go\n");
+                child.waitForBytesWritten();
+            });
+            QElapsedTimer timer;
+            timer.start();
+            closer.previewAndClose(*w);
+            const double myMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+            fillConnection().setStatementObserver({});
+            if (!cued) throw core::Error(QStringLiteral("The report did not fill"));
+            // (A child already ended is not waited for: waitForFinished says false then.)
+            if (child.state() != QProcess::NotRunning) child.waitForFinished(30 * 60 * 1000);
+            if (child.state() != QProcess::NotRunning || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+                throw core::Error(QStringLiteral("The other program copy failed (%1, exit code %2)")
+                                      .arg(child.errorString())
+                                      .arg(child.exitCode()));
+            said += child.readAllStandardOutput();
+            const qsizetype at = said.indexOf("first-page ");
+            if (at < 0) throw core::Error(QStringLiteral("The other program copy drew no page"));
+            const double theirMs = said.mid(at + 11).trimmed().split('\n').value(0).toDouble();
+            times.push_back(timeTheirs ? theirMs : myMs);
+        }
+        bench::setTimes(state, times);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+const LongReport* longReport(const char* row)
+{
+    for (const LongReport& r : longReports())
+        if (qstrcmp(r.row, row) == 0) return &r;
+    return nullptr;
+}
+
 void registerRows()
 {
     for (const LongReport& r : longReports()) {
@@ -418,6 +669,25 @@ void registerRows()
                                  &longReports().front())
         ->Unit(benchmark::kMillisecond)
         ->Iterations(30);
+    using Read = OtherUsersReads::Read;
+    for (const auto& [name, read] : {std::pair{"OtherUsersOpen", Read::Open}, std::pair{"OtherUsersList", Read::List}}) {
+        const std::string n = name;
+        benchmark::RegisterBenchmark((n + "/Quiet").c_str(), OtherUsersReadQuiet, read)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark((n + "/AllTransactionFilling").c_str(), OtherUsersReadWhileFilling, read,
+                                     &longReports().front())
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
+    const LongReport* all = longReport("AllTransaction");
+    const LongReport* ledger = longReport("LedgerBusyAccount");
+    benchmark::RegisterBenchmark("TwoAtOnce/AllTransaction", TwoAtOnce, all, ledger, false)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+    benchmark::RegisterBenchmark("TwoAtOnce/LedgerBusyAccount", TwoAtOnce, all, ledger, true)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
 }
 
 // --- memory, one process per report --------------------------------------------------------------
@@ -497,16 +767,19 @@ int main(int argc, char** argv)
     const QString size = bench::takeOption(argc, argv, "size", QStringLiteral("full"));
     const QString givenBook = bench::takeOption(argc, argv, "book");
     const QString memoryOf = bench::takeOption(argc, argv, "memory-of");
+    const QString firstPageOf = bench::takeOption(argc, argv, "first-page-of");
     const QString measure = bench::takeOption(argc, argv, "measure", QStringLiteral("preview"));
     const bool noMemory = !bench::takeOption(argc, argv, "no-memory").isEmpty();
     const QRegularExpression memoryRows(bench::takeOption(argc, argv, "memory-rows", QStringLiteral(".*")));
     QApplication application(argc, argv);
 
-    // A child measuring one report's memory works on the parent's copy of the book.
-    if (!memoryOf.isEmpty()) {
+    // A child measuring one report's memory, or previewing one report beside the parent's, works
+    // on the parent's copy of the book.
+    if (!memoryOf.isEmpty() || !firstPageOf.isEmpty()) {
         try {
             Program p(givenBook);
             program() = &p;
+            if (!firstPageOf.isEmpty()) return firstPageOnCue(firstPageOf);
             return measureOne(memoryOf, measure == QLatin1String("pdf"));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());

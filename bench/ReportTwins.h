@@ -2,7 +2,8 @@
 // The bare twins of the report fills the benchmarks time (BareWork.h): for each report the
 // program's own fill statements and the reads around them, with the report's rows read after
 // them (`rows` of them once the fill has committed, every row when it is 0; EveryRowInFill:
-// every row inside the fill's transaction, as the report windows read them). The report
+// every row inside the fill's read transaction, the fill writing temporary stand-ins, as the
+// report windows fill and read them). The report
 // benchmarks of the cash reports, the statements and the long reports build their twins here, so
 // each twin is written once.
 #include "BareWork.h"
@@ -25,15 +26,23 @@ namespace bench::twins {
 
 // The report's rows read as a report window reads them: every row of the definition's source for
 // the user (all its columns, no selection or filter, in the report's order), inside the fill's
-// transaction, which then commits (reports::ReportFill).
+// read transaction, whose fill writes the stand-in of the definition's work table
+// (reports::ReportFill).
 inline constexpr int EveryRowInFill = -1;
+
+// The table or view a report definition reads.
+inline QString sourceOf(const char* definition)
+{
+    return reports::ReportDefinition::load(QStringLiteral(":/reports/%1.rpt").arg(QLatin1String(definition))).source.name;
+}
 
 // A fill that writes work rows, with the report's rows read as `rows` says.
 inline BareWork workRows(db::Connection& db, const std::vector<reports::FillStatement>& fill,
                          const std::vector<reports::FillStatement>& reads, const char* definition, const QString& user, int rows)
 {
     if (rows == EveryRowInFill)
-        return BareWork(db, fill, reads, reportRows(db, definition, QString(), user, 0, false), BareWork::End::ReadThenCommit);
+        return BareWork(db, fill, reads, reportRows(db, definition, QString(), user, 0, false), BareWork::End::ReadThenRollBack,
+                        {sourceOf(definition)});
     return BareWork(db, fill, reads, reportRows(db, definition, QString(), user, rows));
 }
 
@@ -108,13 +117,14 @@ inline BareWork topSheet(db::Connection& db, const QDate& from, const QDate& to,
                     rows);
 }
 
-// A financial statement: the reserved accounts looked up, the passes in one transaction
-// (`before` first), the `checks` and the limit check read after them, every row of the report
-// read, rolled back.
+// A financial statement: the reserved accounts looked up, the passes in one read transaction
+// (`before` first) on the stand-ins of `standIns`, the `checks` and the limit check read after
+// them, every row of the report read, rolled back.
 inline BareWork financialStatement(db::Connection& db, const char* definition, const QStringList& required,
                                    std::vector<reports::FillStatement> passes, const QString& user,
                                    const std::vector<reports::FillStatement>& before = {},
-                                   const std::vector<reports::FillStatement>& checks = {})
+                                   const std::vector<reports::FillStatement>& checks = {},
+                                   const QStringList& standIns = {QStringLiteral("tblChartOfAccount")})
 {
     std::vector<reports::FillStatement> reads;
     for (const QString& code : required)
@@ -122,7 +132,8 @@ inline BareWork financialStatement(db::Connection& db, const char* definition, c
                          QStringLiteral("SELECT tCustcode FROM tblChartOfAccount WHERE tCustcode = :code"),
                          {{QStringLiteral(":code"), code}}});
     passes.insert(passes.begin(), before.begin(), before.end());
-    BareWork work(db, passes, reads, reportRows(db, definition, QString(), user, 0, false), BareWork::End::ReadThenRollBack);
+    BareWork work(db, passes, reads, reportRows(db, definition, QString(), user, 0, false), BareWork::End::ReadThenRollBack,
+                  standIns);
     for (const reports::FillStatement& c : checks) work.readAfterFill(c);
     const double limit = static_cast<double>(core::Money::MaxRaw) / core::Money::Scale;
     work.readAfterFill({QString(),
@@ -140,12 +151,13 @@ inline BareWork trialBalance(db::Connection& db, const reports::StatementPeriod&
                               reports::StatementCalculator::trialBalancePasses(period), user);
 }
 
-// The stock report as of a day (stored date text): the stock statement, every row of the report
-// read, rolled back.
+// The stock report as of a day (stored date text): the stock statement on the items' stand-in,
+// every row of the report read, rolled back.
 inline BareWork stockReport(db::Connection& db, const QString& day, const QString& user)
 {
     return BareWork(db, {reports::stock::stockAsOfDateStatement(day)}, {},
-                    reportRows(db, "02rptStockFin", QString(), user, 0, false), BareWork::End::ReadThenRollBack);
+                    reportRows(db, "02rptStockFin", QString(), user, 0, false), BareWork::End::ReadThenRollBack,
+                    {QStringLiteral("2tblItem")});
 }
 
 }  // namespace bench::twins

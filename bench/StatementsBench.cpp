@@ -36,14 +36,15 @@ std::shared_ptr<db::Connection>& book()
 
 const StatementPeriod Year{QStringLiteral("260101"), QStringLiteral("261231"), false};
 
-// What Preview and the tick do: the fill inside the rolled-back report fill, the window's
+// What Preview and the tick do: the fill into the report's stand-ins of `writes`, the window's
 // display columns, the first page of rows of the prepared report.
-void previewAndFirstPage(const char* definition, const std::function<void()>& fill, const std::function<void(RowSet&)>& shape)
+void previewAndFirstPage(const char* definition, const QStringList& writes, const ReportFill::Fill& fill,
+                         const std::function<void(RowSet&)>& shape)
 {
     static QHash<QString, ReportDefinition> defs;
     const QString name = QString::fromLatin1(definition);
     if (!defs.contains(name)) defs.insert(name, ReportDefinition::load(QStringLiteral(":/reports/%1.rpt").arg(name)));
-    const std::shared_ptr<RowSet> rows = ReportFill::run(*book(), defs.value(name), QStringLiteral("BENCH"), fill, shape);
+    const std::shared_ptr<RowSet> rows = ReportFill::run(*book(), defs.value(name), QStringLiteral("BENCH"), writes, fill, shape);
     const auto report = prepareReport(nullptr, defs.value(name), {}, QString(), {}, rows);
     int n = 0;
     report->rows().forEach([&](const QVariantList&) { ++n; });
@@ -78,13 +79,16 @@ accounts::BalanceOptions yearOptions()
 }
 
 // The same work in bare SQL (ReportTwins.h): the reserved accounts looked up, the passes in one
-// transaction, the limit check, every row of the report read, rolled back.
+// read transaction on the chart's stand-in (and the items' with `withItems`), the limit check,
+// every row of the report read, rolled back.
 void bareStatement(benchmark::State& state, const char* definition, const QStringList& required,
                    std::vector<FillStatement> passes, const std::vector<FillStatement>& before = {},
-                   const std::vector<FillStatement>& checks = {})
+                   const std::vector<FillStatement>& checks = {}, bool withItems = false)
 {
+    QStringList standIns{QStringLiteral("tblChartOfAccount")};
+    if (withItems) standIns << QStringLiteral("2tblItem");
     bench::BareWork work = bench::twins::financialStatement(*book(), definition, required, std::move(passes),
-                                                            QStringLiteral("BENCH"), before, checks);
+                                                            QStringLiteral("BENCH"), before, checks, standIns);
     bench::timeIterations(state, [&] { work.run(); });
 }
 
@@ -92,7 +96,8 @@ void TrialBalance(benchmark::State& state)
 {
     bench::timeIterations(state, [&] {
         previewAndFirstPage(
-            "31rptTrialBalFinal", [] { StatementCalculator(*book()).trialBalance(Year); }, statement_rows::orderTrialBalance);
+            "31rptTrialBalFinal", {QStringLiteral("tblChartOfAccount")},
+            [](db::Connection& c) { StatementCalculator(c).trialBalance(Year); }, statement_rows::orderTrialBalance);
     });
 }
 BENCHMARK(TrialBalance)->Unit(benchmark::kMillisecond);
@@ -120,7 +125,8 @@ void IncomeStatement(benchmark::State& state)
 {
     bench::timeIterations(state, [&] {
         previewAndFirstPage(
-            "32rptIncomGen", [] { StatementCalculator(*book()).incomeStatement(Year); }, statement_rows::shapeIncomeStatement);
+            "32rptIncomGen", {QStringLiteral("tblChartOfAccount")},
+            [](db::Connection& c) { StatementCalculator(c).incomeStatement(Year); }, statement_rows::shapeIncomeStatement);
     });
 }
 BENCHMARK(IncomeStatement)->Unit(benchmark::kMillisecond);
@@ -154,7 +160,8 @@ void BalanceSheet(benchmark::State& state)
 {
     bench::timeIterations(state, [&] {
         previewAndFirstPage(
-            "33rptBalSheetFinal", [] { fillBalanceSheet(*book(), LastDay); }, statement_rows::shapeBalanceSheet);
+            "33rptBalSheetFinal", {QStringLiteral("tblChartOfAccount"), QStringLiteral("2tblItem")},
+            [](db::Connection& c) { fillBalanceSheet(c, LastDay); }, statement_rows::shapeBalanceSheet);
     });
 }
 BENCHMARK(BalanceSheet)->Unit(benchmark::kMillisecond);
@@ -172,7 +179,7 @@ void BalanceSheetBareSql(benchmark::State& state)
     }
     bareStatement(state, "33rptBalSheetFinal", {statement_account::ClosingStock},
                   StatementCalculator::balanceSheetPasses(LastDay, closing), {stock::stockAsOfDateStatement(LastDay.end)},
-                  {{QString(), QStringLiteral("SELECT tStock, npp, nSalePrice FROM \"2tblItem\""), {}}});
+                  {{QString(), QStringLiteral("SELECT tStock, npp, nSalePrice FROM \"2tblItem\""), {}}}, true);
 }
 BENCHMARK(BalanceSheetBareSql)->Unit(benchmark::kMillisecond);
 

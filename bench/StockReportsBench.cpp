@@ -80,7 +80,8 @@ void StockReport(benchmark::State& state)
     std::size_t rows = 0;
     bench::timeIterations(state, [&] {
         const auto set = ReportFill::run(
-            *book(), definition("02rptStockFin"), User, [] { stock::StockAsOfDate(*book(), LastDay); }, addStockValueColumns);
+            *book(), definition("02rptStockFin"), User, {QStringLiteral("2tblItem")},
+            [](db::Connection& c) { stock::StockAsOfDate(c, LastDay); }, addStockValueColumns);
         rows = set->size();
     });
     state.counters["rows"] = static_cast<double>(rows);
@@ -128,8 +129,8 @@ void SummarySale(benchmark::State& state)
     std::size_t rows = 0;
     bench::timeIterations(state, [&] {
         const auto set = ReportFill::run(
-            *book(), definition("05rptSummSaleAmo"), User, [] { stock::writeSummarySaleColumns(*book(), YearFrom, YearTo); },
-            addNetSaleColumns);
+            *book(), definition("05rptSummSaleAmo"), User, {QStringLiteral("2tblItem")},
+            [](db::Connection& c) { stock::writeSummarySaleColumns(c, YearFrom, YearTo); }, addNetSaleColumns);
         rows = set->size();
     });
     state.counters["rows"] = static_cast<double>(rows);
@@ -140,7 +141,7 @@ void SummarySaleBareSql(benchmark::State& state)
 {
     bench::BareWork work(*book(), {stock::summarySaleStatement(YearFrom, YearTo)}, {},
                          bench::reportRows(*book(), "05rptSummSaleAmo", QString(), User, 0, false),
-                         bench::BareWork::End::ReadThenRollBack);
+                         bench::BareWork::End::ReadThenRollBack, {QStringLiteral("2tblItem")});
     bench::timeIterations(state, [&] { work.run(); });
 }
 BENCHMARK(SummarySaleBareSql)->Unit(benchmark::kMillisecond);

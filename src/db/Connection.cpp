@@ -44,6 +44,22 @@ std::function<bool(qint64)>& waitPoll()
 
 QAtomicInt waitCeiling = Connection::DefaultWaitCeilingMs;
 
+// SQLite's temporary files (temporary tables, sorts too large for memory, statement journals)
+// go to the system's temporary folder. Left to itself SQLite would take its own environment
+// variables, or at last the current folder, which may be a company file's. Set once, before the
+// first connection opens; the files are deleted as soon as they are open, so nothing is left
+// behind.
+const QString& sqliteTemporaryFolder()
+{
+    static const QString folder = [] {
+        const QDir temp(QDir::tempPath());
+        const QString path = temp.canonicalPath().isEmpty() ? temp.absolutePath() : temp.canonicalPath();
+        sqlite3_temp_directory = sqlite3_mprintf("%s", QFile::encodeName(path).constData());
+        return path;
+    }();
+    return folder;
+}
+
 // The temporary folder of an upgraded copy ("korvana-upgraded-" and six letters or digits) and
 // its lock file.
 constexpr const char* CopyFolderPrefix = "korvana-upgraded-";
@@ -144,11 +160,19 @@ void Connection::failed(const QSqlError& error) const
     throw DbError::from(error);
 }
 
+bool Connection::occupied() const
+{
+    const auto busy = [](const Connection* c) { return c && (c->inTick_ || c->inWait_); };
+    // While its report reader holds a read transaction, the company connection starts nothing:
+    // another user's commit waiting for that reading would keep a read of this connection
+    // waiting too, and a write of this connection could never commit before the reading ends.
+    return busy(this) || busy(owner_) || busy(reader_.get()) || (reader_ && reader_->depth_ > 0);
+}
+
 void Connection::takeTurn()
 {
     if (!turn_) return;
-    if (inTick_ || inWait_)
-        throw DbError(QStringLiteral("The company file is busy with another piece of work. Try again in a moment."));
+    if (occupied()) throw DbError(QStringLiteral("The company file is busy with another piece of work. Try again in a moment."));
     // A wait left over by the stepping of an earlier statement is over.
     lockWaitOver();
     struct WaitEnd {
@@ -280,6 +304,7 @@ Connection::Connection(QString path)
 
 Connection::~Connection()
 {
+    reader_.reset();
     // A Query still held keeps its own statement; the driver finalizes it when it closes.
     statements_.clear();
     if (db_.isValid()) {
@@ -316,18 +341,41 @@ void distrust(sqlite3* h)
 
 void Connection::openDatabase(Access access)
 {
+    sqliteTemporaryFolder();
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(path_);
-    if (access == Access::ForeignRead) db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (access == Access::ForeignRead || access == Access::ReportReader)
+        db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db_.open()) throw DbError::from(db_.lastError());
     sqlite3* h = sqliteHandle(db_);
     if (!h) throw DbError(QStringLiteral("The database driver is not SQLite."));
     // Our own busy handler in place of a plain timeout: it waits just as long, and lets the
     // windows show that they wait.
     sqlite3_busy_handler(h, &lockWait, this);
-    // A reader changes nothing, not even the journal mode; a private copy needs no pragma.
+    // A reader changes nothing, not even the journal mode; a private copy needs no pragma. A
+    // report reader reads the company file as the program's own connection does, and keeps its
+    // temporary tables in a file.
     if (access == Access::Company) applyPragmas();
+    else if (access == Access::ReportReader) exec(QStringLiteral("PRAGMA temp_store = FILE"));
     else distrust(h);
+}
+
+QString Connection::temporaryFolder() { return sqliteTemporaryFolder(); }
+
+Connection& Connection::reportReader()
+{
+    if (owner_) return *this;
+    if (!reader_) {
+        std::unique_ptr<Connection> reader(new Connection(path_));
+        reader->owner_ = this;
+        reader->openChecked(Access::ReportReader);
+        // The file this connection checked when it opened, at this connection's version.
+        if (Schema::versionOf(*reader) != Schema::versionOf(*this))
+            throw DbError(QStringLiteral("The company file '%1' was changed by another program; open it again.")
+                              .arg(QDir::toNativeSeparators(path_)));
+        reader_ = std::move(reader);
+    }
+    return *reader_;
 }
 
 void Connection::setProgressTick(std::function<bool()> tick)
@@ -343,6 +391,8 @@ void Connection::applyPragmas()
     exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     exec(QStringLiteral("PRAGMA synchronous = FULL"));
     query(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    // Temporary tables and large sorts in a file of the system's temporary folder, not in memory.
+    exec(QStringLiteral("PRAGMA temp_store = FILE"));
 }
 
 std::shared_ptr<Connection> Connection::openRaw(const QString& path)
@@ -584,8 +634,7 @@ std::shared_ptr<detail::Statement> Connection::prepared(const QString& sql)
 Query Connection::query(const QString& sql, const Binds& binds)
 {
     if (!db_.isOpen()) throw DbError(QStringLiteral("Operation is not allowed when the object is closed."));
-    if (inTick_ || inWait_)
-        throw DbError(QStringLiteral("The company file is busy with another piece of work. Try again in a moment."));
+    if (occupied()) throw DbError(QStringLiteral("The company file is busy with another piece of work. Try again in a moment."));
     // A text that is not valid Unicode would be written as bytes that are not UTF-8, which other
     // programs cannot read and this one reads back as another text: no statement takes one. The
     // stores refuse such a text first, naming its box (core::checkWholeText).

@@ -166,6 +166,17 @@ public:
 
     int transactionDepth() const { return depth_; }
 
+    // The connection a report fills and reads its rows on (reports::ReportFill): the same
+    // company file opened read-only, so nothing a report runs can write the file, with temporary
+    // tables of its own that stand in for the tables a fill writes (db::standIn). Opened at the
+    // first use and kept with this connection; a reader's own reader is itself.
+    Connection& reportReader();
+    bool isReportReader() const { return owner_ != nullptr; }
+    // Where SQLite keeps the temporary files of every connection (temporary tables, large sorts):
+    // the system's temporary folder, never a company file's folder. Set before the first
+    // connection opens.
+    static QString temporaryFolder();
+
     // While set, `tick` runs every few thousand steps of a running statement of this connection,
     // often enough to keep a window painted; when it returns false the statement stops and fails
     // with DbError::isInterrupt. The tick must not use this connection: a statement started from
@@ -211,10 +222,11 @@ public:
 
 private:
     friend class DbTransaction;
+    friend class ReadTransaction;
     // How a file is opened: a company file of this program (written, its pragmas set), a file
     // from elsewhere that is only read, or the private copy of such a file that is upgraded
     // before it is read (written, but as distrusted as the file it came from).
-    enum class Access { Company, ForeignRead, ForeignCopy };
+    enum class Access { Company, ForeignRead, ForeignCopy, ReportReader };
     explicit Connection(QString path);
     void openDatabase(Access access = Access::Company);
     void applyPragmas();
@@ -229,6 +241,10 @@ private:
     // Reads an older file through an upgraded copy of it (openReadOnly).
     static std::shared_ptr<Connection> openUpgradedCopy(std::shared_ptr<Connection> source, int version,
                                                         const QString& dbPassword);
+    // True while this connection or its partner (its report reader, or the connection it reads
+    // for) runs a progress tick or a wait poll, and for a company connection while its report
+    // reader is inside a transaction: no statement may start then.
+    bool occupied() const;
     // Raises the refusal of an opening that failed with `e`: in use, damaged or not a company file.
     [[noreturn]] static void refuseOpening(const DbError& e, const QString& path);
 
@@ -263,6 +279,9 @@ private:
     // connection has closed it.
     std::unique_ptr<FileBeside> copyLock_;
     std::unique_ptr<QTemporaryDir> copyFolder_;
+    // The report reader of this connection (reportReader), and the connection a reader reads for.
+    std::unique_ptr<Connection> reader_;
+    Connection* owner_ = nullptr;
     // Prepared statements by their text.
     QHash<QString, std::shared_ptr<detail::Statement>> statements_;
     // The cached statement of this text, prepared now when there is none or it is in use.

@@ -33,6 +33,17 @@ int openRetrying(const QByteArray& path, int flags)
     return fd;
 }
 
+// Why a file of this kind is not used: a link (a symbolic one, or a second name of another file,
+// whose writes would change that file, the company file itself perhaps), anything but a plain
+// file; None for a plain file of one name. A file removed since it was opened has no name left:
+// the callers that care ask stillInPlace().
+FileBeside::Refusal refusalOf(const struct stat& st)
+{
+    if (S_ISLNK(st.st_mode)) return FileBeside::Refusal::Link;
+    if (!S_ISREG(st.st_mode)) return FileBeside::Refusal::NotRegular;
+    return st.st_nlink > 1 ? FileBeside::Refusal::Link : FileBeside::Refusal::None;
+}
+
 }  // namespace
 
 FileBeside::FileBeside(const QString& companyPath, const QString& path, Opening opening) : path_(path)
@@ -46,7 +57,14 @@ FileBeside::FileBeside(const QString& companyPath, const QString& path, Opening 
             refusal_ = errno == EEXIST ? Refusal::Exists : Refusal::Failed;
         }
     }
-    if (fd_ < 0 && refusal_ == Refusal::None) fd_ = openRetrying(name, SafeFlags);
+    if (fd_ < 0 && refusal_ == Refusal::None) {
+        // What the name names is looked at before it is opened, so that nothing but a plain file
+        // of its own is ever opened: closing a descriptor of the company file (a second name of
+        // it here) would end every lock this program holds on it.
+        struct stat named;
+        if (::lstat(name.constData(), &named) == 0 && (refusal_ = refusalOf(named)) != Refusal::None) return;
+        fd_ = openRetrying(name, SafeFlags);
+    }
     if (fd_ < 0) {
         if (refusal_ == Refusal::None) {
             error_ = errno;
@@ -59,10 +77,12 @@ FileBeside::FileBeside(const QString& companyPath, const QString& path, Opening 
         return;
     }
 
+    // The file opened is checked again: the name may have been given to another file meanwhile.
     struct stat own;
-    if (::fstat(fd_, &own) != 0 || !S_ISREG(own.st_mode)) {
+    const bool statted = ::fstat(fd_, &own) == 0;
+    if (!statted || refusalOf(own) != Refusal::None) {
         error_ = errno;
-        refusal_ = Refusal::NotRegular;
+        refusal_ = statted ? refusalOf(own) : Refusal::NotRegular;
         ::close(fd_);
         fd_ = -1;
         return;

@@ -11,8 +11,9 @@ QString companyFileName(const QString& companyPath);
 QString fileBeside(const QString& companyPath, const QString& suffix);
 
 // A file beside a company file, opened the one way the program opens them: never through a link
-// (whatever a link named so points at is left alone), used only when it is a regular file (a
-// folder, a pipe or a device named so is never read or written), for reading and writing. A file
+// (whatever a link named so points at is left alone), used only when it is a regular file of one
+// name (a folder, a pipe, a device or a second name of another file, a hard link, named so is
+// never written), for reading and writing. A file
 // this opening makes takes the company file's group and permission bits, set on the open
 // descriptor, so that whoever may write the company file may use it. The descriptor is closed
 // when the object goes (which lets go of every lock taken on it).

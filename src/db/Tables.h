@@ -70,6 +70,12 @@ inline constexpr std::array<const char*, 28> allTableNames{
     "tbl03LedgerS", "tbl04LedgerD",  "tblBalSheet",      "tbl00ItemLedger",
 };
 
+// Raw names of the report work tables: a report fills them in its temporary storage
+// (db::standIn), never in the company file.
+inline constexpr std::array<const char*, 7> workTableNames{
+    "tblCashBankFlow", "tbl01Transaction", "tbl02Statement", "tbl03LedgerS", "tbl04LedgerD", "tblBalSheet", "tbl00ItemLedger",
+};
+
 inline constexpr std::array<const char*, 11> allViewNames{
     "qrJournalFlow",  "QrVOUCHER",      "QrJorPost",          "5qrSaleMemo", "3qrpurchaseMemo", "QrSaleCust",
     "QrPurshaseSupp", "5qrSaleMemoRet", "3qrpurchaseMemoRet", "qrPurRate",   "qrSalSheet",

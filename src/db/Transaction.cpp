@@ -58,4 +58,46 @@ void DbTransaction::rollback()
     }
 }
 
+ReadTransaction::ReadTransaction(Connection& c) : c_(c), level_(c.depth_)
+{
+    if (level_ == 0) {
+        c_.exec(QStringLiteral("BEGIN DEFERRED"));
+        try {
+            // The read lock now, before anything is read or filled: a deferred transaction would
+            // take it only at its first read of the file.
+            c_.scalar(QStringLiteral("SELECT COUNT(*) FROM main.sqlite_master"));
+        } catch (...) {
+            try {
+                c_.exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {}
+            throw;
+        }
+    } else {
+        c_.exec(QStringLiteral("SAVEPOINT sp%1").arg(level_));
+    }
+    ++c_.depth_;
+}
+
+ReadTransaction::~ReadTransaction()
+{
+    try {
+        end();
+    } catch (...) {
+        // Nothing more to do; the connection reports the next error.
+    }
+}
+
+void ReadTransaction::end()
+{
+    if (!open_) return;
+    open_ = false;
+    --c_.depth_;
+    if (level_ == 0) {
+        c_.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        c_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(level_));
+        c_.exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(level_));
+    }
+}
+
 }  // namespace db

@@ -33,4 +33,27 @@ private:
     bool open_ = true;
 };
 
+// A transaction that only reads the company file: no writer's turn, no write lock (SQLite
+// BEGIN DEFERRED). It takes the file's read lock as it begins and keeps it to its end, so every
+// statement in it reads one state of the books; another user's commit waits for its end (the
+// rollback journal), other readers and other read transactions do not. What it writes goes only
+// into the connection's temporary tables (on a report reader nothing else can be written), and
+// it ends by rolling back: those tables and rows go with it. Nested in another transaction it is
+// a savepoint of that one, rolled back to as it ends.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Connection& c);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+    // Ends it now (the destructor ends it otherwise); raises DbError when the end fails.
+    void end();
+
+private:
+    Connection& c_;
+    int level_;
+    bool open_ = true;
+};
+
 }  // namespace db

@@ -51,6 +51,13 @@ QString WriterTurn::turnPath(const QString& companyPath) { return fileBeside(com
 
 bool WriterTurn::openFile()
 {
+    // A turn file removed or replaced since it was opened (a clean-up of the shared folder) is
+    // no longer the one the writers that start now take their tickets in: this writer goes to
+    // the file its name names now, so that every writer keeps one order. No ticket is held here.
+    if (fd_ >= 0 && !file_->stillInPlace()) {
+        file_.reset();
+        fd_ = -1;
+    }
     if (fd_ >= 0) return true;
     auto file = std::make_unique<FileBeside>(company_, turnPath(company_), FileBeside::Opening::ExistingOrNew);
     if (!file->isOpen()) {

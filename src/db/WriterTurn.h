@@ -52,7 +52,8 @@ public:
     static std::function<void()> insideCounterLock;
 
 private:
-    // False when this user may not open the turn file.
+    // Opens the turn file, again when the one open is no longer the file its name names. False
+    // when this user may not open the turn file.
     bool openFile();
     // True while a ticket below `ticket` is held by anyone else.
     bool earlierHeld(qint64 ticket) const;

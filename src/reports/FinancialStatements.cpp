@@ -54,7 +54,7 @@ r31frmTrialBal::r31frmTrialBal(ui::Env& env, QWidget* parent)
     finishLoad();
 }
 
-void r31frmTrialBal::fill() { StatementCalculator(state().db()).trialBalance(statementPeriod()); }
+void r31frmTrialBal::fill(db::Connection& db) { StatementCalculator(db).trialBalance(statementPeriod()); }
 
 void r31frmTrialBal::addColumns(RowSet& rows) const { statement_rows::orderTrialBalance(rows); }
 
@@ -70,7 +70,7 @@ r32frmIncomeGen::r32frmIncomeGen(ui::Env& env, QWidget* parent)
     finishLoad();
 }
 
-void r32frmIncomeGen::fill() { StatementCalculator(state().db()).incomeStatement(statementPeriod()); }
+void r32frmIncomeGen::fill(db::Connection& db) { StatementCalculator(db).incomeStatement(statementPeriod()); }
 
 void r32frmIncomeGen::addColumns(RowSet& rows) const { statement_rows::shapeIncomeStatement(rows); }
 
@@ -89,7 +89,7 @@ void fillBalanceSheet(db::Connection& db, const StatementPeriod& period)
     StatementCalculator(db).balanceSheet(period, stock::stockValueTotals(db, stock::StockValues::PurchaseOnly).purValue);
 }
 
-void r33frmBalSheet::fill() { fillBalanceSheet(state().db(), statementPeriod()); }
+void r33frmBalSheet::fill(db::Connection& db) { fillBalanceSheet(db, statementPeriod()); }
 
 void r33frmBalSheet::addColumns(RowSet& rows) const { statement_rows::shapeBalanceSheet(rows); }
 

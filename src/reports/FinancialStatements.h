@@ -6,10 +6,10 @@ class QGroupBox;
 class QRadioButton;
 
 // The three financial statements on the shared report frame. Preview computes the figures into
-// the chart's statement columns inside the report fill, which reads the rows and rolls the
-// figures back (ReportFill), so the chart is as it was after every Preview and nothing is
-// deleted or renamed at Exit. The rows read get the display columns their definition prints and
-// the window's order (the definitions' orderBy names source columns only).
+// the statement columns of the chart's temporary stand-in, in the report fill that reads the rows
+// (ReportFill): the company file's chart is never written, and nothing is deleted or renamed at
+// Exit. The rows read get the display columns their definition prints and the window's order
+// (the definitions' orderBy names source columns only).
 namespace reports {
 
 // What the three windows share: the period of the pickers, the launch with the system's short
@@ -37,7 +37,7 @@ public:
     QRadioButton* optDet;
 
 protected:
-    void fill() override;
+    void fill(db::Connection& db) override;
     void addColumns(RowSet& rows) const override;
 };
 
@@ -54,7 +54,7 @@ public:
     QRadioButton* optAllHidden;  // object name "optAll"; the frame's own optAll is not on this window
 
 protected:
-    void fill() override;
+    void fill(db::Connection& db) override;
     void addColumns(RowSet& rows) const override;
 };
 
@@ -69,7 +69,7 @@ public:
     QRadioButton* optAllHidden;  // object name "optAll"
 
 protected:
-    void fill() override;
+    void fill(db::Connection& db) override;
     void addColumns(RowSet& rows) const override;
 };
 

@@ -9,7 +9,8 @@
 // Movement rows: the rows the ledger-style reports read from their work tables. One row per
 // opening balance, journal row and memo, its Amount signed as it changes the reported account
 // (positive when the account is debited). Every fill replaces the previewing user's rows in one
-// transaction, one INSERT ... SELECT per pass, so a failed fill leaves the user's last rows.
+// transaction, one INSERT ... SELECT per pass. The report windows fill them into the work
+// table's temporary stand-in (ReportFill), which starts empty: nothing reaches the company file.
 namespace reports {
 
 // One statement of a fill, ready to run or to have its query plan checked.
@@ -129,8 +130,8 @@ QString periodCondition(const ReportPeriod& period, const QString& column, db::B
 // The emptying of `user`'s rows of a work table (see FillStatement::whole).
 FillStatement emptyUserRows(const QString& name, const char* table, const char* userColumn, const QString& user);
 
-// Runs statements in order inside one write transaction; the first failure rolls all back and
-// raises.
+// Runs statements in order inside one transaction (a savepoint of the report's read transaction
+// when a report fills); the first failure rolls all back and raises.
 void runInTransaction(db::Connection& db, const std::vector<FillStatement>& statements);
 
 }  // namespace movement

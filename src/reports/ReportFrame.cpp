@@ -227,24 +227,24 @@ bool ReportFrame::armed() const { return launcher->armed(); }
 void ReportFrame::runFill()
 {
     if (!state().hasCompany()) throw core::Error(QStringLiteral("No company file is open."));
-    db::Connection& db = state().db();
     memoryRows_.reset();
-    // A long fill shows its progress; Cancel stops the statement running and rolls the fill
-    // back, as a failure does: the user's previous rows stay all the same.
-    LongWork work(&env(), this, &db, QStringLiteral("Preparing the report..."), progressDelayMs_);
+    if (row_.writes.isEmpty()) {
+        fill(state().db());
+        return;
+    }
+    db::Connection& reader = state().db().reportReader();
+    // A long fill shows its progress; Cancel stops the statement running: nothing of the fill
+    // stays anywhere.
+    LongWork work(&env(), this, &reader, QStringLiteral("Preparing the report..."), progressDelayMs_);
     std::shared_ptr<const RowSet> rows;
     work.run([&] {
-        if (row_.fill == ReportFrameRow::Fill::None) {
-            fill();
-            return;
-        }
-        // The fill and the reading of the report's rows are one writer transaction: nobody (not
-        // even this user in another window or program copy) can change the rows in between.
-        // Work rows of the user's own are kept (committed); shared master rows are rolled back.
+        // The fill and the reading of the report's rows are one read transaction: nobody (not
+        // even this user in another window or program copy) can change the rows in between, and
+        // nothing is written into the company file.
         const ReportDefinition def = ReportDefinition::load(reportFilePath(state(), launchValues().baseName));
         rows = ReportFill::run(
-            db, def, state().CurrentUser, [this] { fill(); }, [this](RowSet& r) { addColumns(r); },
-            row_.fill == ReportFrameRow::Fill::WorkTable ? ReportFill::End::Commit : ReportFill::End::RollBack, &work);
+            reader, def, state().CurrentUser, row_.writes, [this](db::Connection& db) { fill(db); },
+            [this](RowSet& r) { addColumns(r); }, &work);
     });
     memoryRows_ = std::move(rows);
 }

@@ -35,15 +35,15 @@ struct LaunchValues {
 // box, and Preview / Exit / "Auto Pad" in their frame, with the report control and the one-shot
 // timer. A window derives from it, adds its own controls, and supplies its fill and its launch.
 //
-// Preview: the hourglass (where the row wants it), the fill and the reading of the report's rows
-// into memory in one writer transaction (committed, or rolled back: ReportFrameRow::Fill), then
-// the timer is armed; its first tick launches with
-// the values read then. A second Preview while armed fills again and re-arms: one report. A
-// failed fill shows the error notice once, restores the pointer and leaves the timer disarmed;
-// the user's previous rows stay. A fill that runs past a second shows its progress; its Cancel
-// stops the fill as a failure does, without a notice. Windows without a timer launch inside Preview and leave the
-// arrow pointer (the default after a failure). Exit runs the window's clean-up, disarms the
-// timer and closes: no report opens after it.
+// Preview: the hourglass (where the row wants it), the fill into the temporary stand-ins of the
+// tables the row names and the reading of the report's rows into memory, in one read transaction
+// of the report reader (ReportFill: the company file is only read), then the timer is armed; its
+// first tick launches with the values read then. A second Preview while armed fills again and
+// re-arms: one report. A failed fill shows the error notice once, restores the pointer and
+// leaves the timer disarmed. A fill that runs past a second shows its progress; its Cancel stops
+// the fill as a failure does, without a notice. Windows without a timer launch inside Preview
+// and leave the arrow pointer (the default after a failure). Exit runs the window's clean-up,
+// disarms the timer and closes: no report opens after it.
 class ReportFrame : public ui::Form {
     Q_OBJECT
 public:
@@ -109,8 +109,9 @@ protected:
     void finishLoad();
     // Fills the account box (windows with one).
     virtual void fillAccountList() {}
-    // Writes the report's data (committed or rolled back as the row says).
-    virtual void fill() {}
+    // Writes the report's data on `db`: the report reader, whose stand-ins of the tables the row
+    // names are the only tables it can write (the company connection for a row that names none).
+    virtual void fill(db::Connection& db) { Q_UNUSED(db); }
     // The launch values, read at the tick.
     virtual LaunchValues launchValues() const = 0;
     // Computed columns a fill adds to the rows read.

@@ -25,12 +25,6 @@ struct ReportFrameRow {
     };
     // The account box cboAccCodeFirst.
     enum class AccountBox { None, List, TypedCombo };
-    // How Preview writes the report's data.
-    enum class Fill {
-        WorkTable,   // the user's rows of a report work table written and read into memory, committed
-        RolledBack,  // shared master rows written, the report's rows read into memory, rolled back
-        None,        // the report reads the company file as it is
-    };
 
     QString windowClass;
     QString caption;  // window caption
@@ -48,7 +42,11 @@ struct ReportFrameRow {
     int timerMs = 0;                                      // 0: no timer, the report launches inside Preview
     bool hourglass = true;                                // Preview shows the hourglass (the statements leave it)
     QString storedTitle;                                  // the report control's own preview title; empty: set at launch
-    Fill fill = Fill::WorkTable;
+    // The tables Preview's fill writes (raw names): a report work table, or master tables whose
+    // work columns the report computes. The fill writes their temporary stand-ins and the
+    // report's rows are read in the same read transaction (ReportFill); none: the report reads
+    // the company file as it is.
+    QStringList writes;
     QStringList reportFiles;  // report base names
 };
 

@@ -10,9 +10,9 @@
 // The figures of the three financial statements, written into the statement work columns of the
 // chart of accounts (Debit, Credit, nBalance) by one UPDATE per pass. The passes take the shared
 // balance rule in its grouped form (accounts::AccountBalances::groupedSql), never a statement
-// per account. The calculator opens no transaction: the statement windows run it inside the
-// report fill that reads the rows and rolls everything back, so no figure or name stays in the
-// company file.
+// per account. The calculator opens no transaction: the statement windows run it in the report
+// fill, on the chart's temporary stand-in (ReportFill), so no figure or name reaches the company
+// file.
 namespace reports {
 
 // The reserved accounts the statements name by code.

@@ -10,8 +10,9 @@
 // the summary sale report, the gross profit report and the balance sheet.
 //
 // The work columns these fills write (tStock and the four summary columns of the item table)
-// belong to every user of the company file: callers run them inside a transaction they roll
-// back after reading what they need (ReportFill), so nothing a report computes persists.
+// belong to every user of the company file: the report windows run them on the report reader,
+// where the item table is a temporary stand-in of the fill's own (ReportFill, db::standIn), so
+// nothing a report computes reaches the company file.
 // Every line counts, whichever user saved its document and whatever its posting lock.
 namespace reports::stock {
 

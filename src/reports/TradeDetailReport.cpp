@@ -40,12 +40,12 @@ TradeDetailReport::TradeDetailReport(ui::Env& env, const QString& windowClass, Q
     finishLoad();
 }
 
-void TradeDetailReport::fill()
+void TradeDetailReport::fill(db::Connection& db)
 {
     // The one figure these windows compute: the sale discount of the period, read before the launch.
     if (kind_.discount) {
         const ReportPeriod p = period();
-        discount_ = stock::saleDiscountTotal(state().db(), p.startText(), p.endText());
+        discount_ = stock::saleDiscountTotal(db, p.startText(), p.endText());
     }
 }
 

@@ -27,7 +27,7 @@ public:
     QRadioButton* optItem;
 
 protected:
-    void fill() override;
+    void fill(db::Connection& db) override;
     LaunchValues launchValues() const override;
 
 private:

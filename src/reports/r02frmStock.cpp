@@ -20,7 +20,7 @@ r02frmStock::r02frmStock(ui::Env& env, QWidget* parent) : ReportFrame(env, repor
     finishLoad();
 }
 
-void r02frmStock::fill() { stock::StockAsOfDate(state().db(), core::DateText::toStored(fromDate->date())); }
+void r02frmStock::fill(db::Connection& db) { stock::StockAsOfDate(db, core::DateText::toStored(fromDate->date())); }
 
 void addStockValueColumns(RowSet& rows)
 {

@@ -7,8 +7,8 @@ namespace reports {
 
 // The stock report (caption "Stock"): every item's stock as of the "Up to" day, with its
 // purchase and sale values ("02rptStockFin") or with re-order warnings ("02rptStockReO").
-// Preview computes the stock in a transaction it rolls back after reading the items, adding
-// PurValue, SaleValue and Warning to each.
+// Preview computes the stock into the item table's temporary stand-in and reads the items in the
+// same read transaction (ReportFill), adding PurValue, SaleValue and Warning to each.
 class r02frmStock : public ReportFrame {
     Q_OBJECT
 public:
@@ -18,7 +18,7 @@ public:
     QRadioButton* optDet;
 
 protected:
-    void fill() override;
+    void fill(db::Connection& db) override;
     void addColumns(RowSet& rows) const override;
     LaunchValues launchValues() const override;
 };

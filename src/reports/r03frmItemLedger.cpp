@@ -122,16 +122,16 @@ void r03frmItemLedger::pickCategory()
     updatePreview();
 }
 
-r03frmItemLedger::Item r03frmItemLedger::item() const
+r03frmItemLedger::Item r03frmItemLedger::item(db::Connection* db) const
 {
     Item it;
     const QString text = cboAccCodeFirst->text();
     if (text.trimmed().isEmpty() || !state().hasCompany()) return it;
     const QList<QListWidgetItem*> listed = cboAccCodeFirst->list->findItems(text, Qt::MatchExactly);
     const QString code = listed.isEmpty() ? text.trimmed() : listed.first()->data(Qt::UserRole).toString();
-    db::Query q =
-        state().db().query(QStringLiteral("SELECT tItemCode, tItemName FROM %1 WHERE tItemCode = :c").arg(db::tables::Item),
-                           {{QStringLiteral(":c"), code}});
+    db::Query q = (db ? *db : state().db())
+                      .query(QStringLiteral("SELECT tItemCode, tItemName FROM %1 WHERE tItemCode = :c").arg(db::tables::Item),
+                             {{QStringLiteral(":c"), code}});
     if (q.next()) {
         it.code = q.text(QStringLiteral("tItemCode"));
         it.name = q.text(QStringLiteral("tItemName"));
@@ -141,11 +141,12 @@ r03frmItemLedger::Item r03frmItemLedger::item() const
 
 void r03frmItemLedger::updatePreview() { CmdPrev->setEnabled(!item().code.isEmpty()); }
 
-void r03frmItemLedger::fill()
+void r03frmItemLedger::fill(db::Connection& db)
 {
-    const Item it = item();
+    // Read through the fill's own connection: the company connection waits while the fill reads.
+    const Item it = item(&db);
     if (it.code.isEmpty()) throw core::Error(QStringLiteral("Pick an item."));
-    stock::fillItemHistory(state().db(), it.code, core::DateText::toStored(ToDate->date()), state().CurrentUser);
+    stock::fillItemHistory(db, it.code, core::DateText::toStored(ToDate->date()), state().CurrentUser);
     filled_ = it;
     filledTill_ = ToDate->date();
 }

@@ -35,7 +35,8 @@ signals:
 
 // The item history (caption "Item History Report"): one item's opening stock and every
 // purchase, sale and return line up to the "Till" day, with a running stock, through
-// "03rptItemLedger". Preview replaces the previewing user's rows of tbl00ItemLedger.
+// "03rptItemLedger". Preview fills the previewing user's rows of tbl00ItemLedger in its temporary
+// stand-in (ReportFill).
 class r03frmItemLedger : public ReportFrame {
     Q_OBJECT
 public:
@@ -47,19 +48,20 @@ public:
     SimpleCombo* cboAccCodeFirst;  // the item
 
     // The item the box names: a listed entry's code, or a typed text equal to an item code;
-    // empty otherwise. The name comes from the item table.
+    // empty otherwise. The name comes from the item table, read through `db` (the company
+    // connection when none is given).
     struct Item {
         QString code;
         QString name;
     };
-    Item item() const;
+    Item item(db::Connection* db = nullptr) const;
 
     // Every item by name, then the items of the picked category.
     void ListAllItems();
     void pickCategory();
 
 protected:
-    void fill() override;
+    void fill(db::Connection& db) override;
     LaunchValues launchValues() const override;
 
 private:

@@ -23,10 +23,10 @@ r06frmIWSRS::r06frmIWSRS(ui::Env& env, QWidget* parent) : ReportFrame(env, repor
     finishLoad();
 }
 
-void r06frmIWSRS::fill()
+void r06frmIWSRS::fill(db::Connection& db)
 {
     const ReportPeriod p = period();
-    stock::writeSummarySaleColumns(state().db(), p.startText(), p.endText());
+    stock::writeSummarySaleColumns(db, p.startText(), p.endText());
 }
 
 void addNetSaleColumns(RowSet& rows)

@@ -9,7 +9,8 @@ namespace reports {
 // The summary sale report (caption "Sales Report"; its menu item stays hidden): each item's
 // quantity and amount sold and returned in the period, highest first by amount
 // ("05rptSummSaleAmo") or by quantity ("05rptSummSaleQnt"). Preview computes the four summary
-// columns in a transaction it rolls back after reading the items, adding the net figures.
+// columns into the item table's temporary stand-in and reads the items in the same read
+// transaction (ReportFill), adding the net figures.
 class r06frmIWSRS : public ReportFrame {
     Q_OBJECT
 public:
@@ -20,7 +21,7 @@ public:
     QRadioButton* optQuantity;
 
 protected:
-    void fill() override;
+    void fill(db::Connection& db) override;
     void addColumns(RowSet& rows) const override;
     LaunchValues launchValues() const override;
 };

@@ -11,10 +11,10 @@ r11frmdailyTransaction::r11frmdailyTransaction(ui::Env& env, QWidget* parent)
     finishLoad();
 }
 
-void r11frmdailyTransaction::fill()
+void r11frmdailyTransaction::fill(db::Connection& db)
 {
     // The rows are the previewing user's; each keeps whoever saved its voucher or memo.
-    movement::fillTransactions(state().db(), period(), withOpening(), state().CurrentUser);
+    movement::fillTransactions(db, period(), withOpening(), state().CurrentUser);
 }
 
 LaunchValues r11frmdailyTransaction::launchValues() const

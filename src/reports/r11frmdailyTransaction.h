@@ -11,7 +11,7 @@ public:
     explicit r11frmdailyTransaction(ui::Env& env, QWidget* parent = nullptr);
 
 protected:
-    void fill() override;
+    void fill(db::Connection& db) override;
     LaunchValues launchValues() const override;
 };
 

@@ -26,11 +26,11 @@ void r12frmCashBankState::fillAccountList()
                                   QLatin1String(db::param::StatusOwnBank), QLatin1String(db::param::AccountLevel)));
 }
 
-void r12frmCashBankState::fill()
+void r12frmCashBankState::fill(db::Connection& db)
 {
     const QString code = accountCode();
     if (code.isEmpty()) throw core::Error(QStringLiteral("Pick a cash or bank account."));
-    movement::fillStatement(state().db(), code, period(), withOpening(), state().CurrentUser);
+    movement::fillStatement(db, code, period(), withOpening(), state().CurrentUser);
 }
 
 LaunchValues r12frmCashBankState::launchValues() const

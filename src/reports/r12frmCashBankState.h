@@ -12,7 +12,7 @@ public:
 
 protected:
     void fillAccountList() override;
-    void fill() override;
+    void fill(db::Connection& db) override;
     LaunchValues launchValues() const override;
 };
 

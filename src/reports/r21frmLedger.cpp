@@ -51,18 +51,20 @@ void r21frmLedger::fillAccountList()
                                   QLatin1String(db::param::AccountLevel), QLatin1String(db::param::ActiveRow)));
 }
 
-LedgerAccount r21frmLedger::account() const
+LedgerAccount r21frmLedger::account(db::Connection* db) const
 {
     const int i = cboAccCodeFirst->currentIndex();
-    return ledgerAccountOf(state().db(), cboAccCodeFirst->currentText(), i >= 0 ? cboAccCodeFirst->itemText(i) : QString(),
+    return ledgerAccountOf(db ? *db : state().db(), cboAccCodeFirst->currentText(),
+                           i >= 0 ? cboAccCodeFirst->itemText(i) : QString(),
                            i >= 0 ? cboAccCodeFirst->itemData(i).toString() : QString());
 }
 
-void r21frmLedger::fill()
+void r21frmLedger::fill(db::Connection& db)
 {
-    const LedgerAccount a = account();
+    // Read through the fill's own connection: the company connection waits while the fill reads.
+    const LedgerAccount a = account(&db);
     if (a.code.isEmpty()) throw core::Error(QStringLiteral("Type or pick an account."));
-    movement::fillLedger(state().db(), a.code, period(), withOpening(), state().CurrentUser);
+    movement::fillLedger(db, a.code, period(), withOpening(), state().CurrentUser);
 }
 
 LaunchValues r21frmLedger::launchValues() const

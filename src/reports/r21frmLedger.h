@@ -25,12 +25,13 @@ public:
 
     QCheckBox* chkPro;
 
-    // The account the box names now.
-    LedgerAccount account() const;
+    // The account the box names now, its name read through `db` (the company connection when
+    // none is given).
+    LedgerAccount account(db::Connection* db = nullptr) const;
 
 protected:
     void fillAccountList() override;
-    void fill() override;
+    void fill(db::Connection& db) override;
     LaunchValues launchValues() const override;
 };
 

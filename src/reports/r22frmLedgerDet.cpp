@@ -42,11 +42,11 @@ void r22frmLedgerDet::fillAccountList()
                                   QLatin1String(db::param::CustBoth), QLatin1String(db::param::ActiveRow)));
 }
 
-void r22frmLedgerDet::fill()
+void r22frmLedgerDet::fill(db::Connection& db)
 {
     const QString code = accountCode();
     if (code.isEmpty()) throw core::Error(QStringLiteral("Pick a party account."));
-    movement::fillLedgerDetails(state().db(), code, period(), withOpening(), state().CurrentUser);
+    movement::fillLedgerDetails(db, code, period(), withOpening(), state().CurrentUser);
 }
 
 LaunchValues r22frmLedgerDet::launchValues() const

@@ -47,7 +47,7 @@ void r23frmTopSHEET::monthPicked()
     ToDate->setDate(last);
 }
 
-void r23frmTopSHEET::fill() { topsheet::fill(state().db(), fromDate->date(), ToDate->date(), state().CurrentUser); }
+void r23frmTopSHEET::fill(db::Connection& db) { topsheet::fill(db, fromDate->date(), ToDate->date(), state().CurrentUser); }
 
 LaunchValues r23frmTopSHEET::launchValues() const
 {

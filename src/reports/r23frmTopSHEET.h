@@ -22,7 +22,7 @@ public:
     void monthPicked();
 
 protected:
-    void fill() override;
+    void fill(db::Connection& db) override;
     LaunchValues launchValues() const override;
 };
 

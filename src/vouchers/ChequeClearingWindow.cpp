@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/DateText.h"
+#include "db/Tables.h"
 #include "ui/DatePicker.h"
 #include "ui/Widgets.h"
 #include "vouchers/DocumentList.h"
@@ -174,14 +175,14 @@ void D08frmPreChe::preview()
     previewMonth_ = month;
     previewRows_.reset();
     launcher->preview(3000, [this, month] {
-        // The user's rows are written and read in one transaction: another window or program copy
-        // of the same user refilling them meanwhile cannot change this report's rows.
+        // The rows are filled into the report's temporary storage and read in one read
+        // transaction: nothing is written into the company file, and no other session can change
+        // this report's rows in between.
         const auto def =
             reports::ReportDefinition::load(reports::reportFilePath(state(), QString::fromLatin1(BankReconciliation::BaseName)));
         previewRows_ = reports::ReportFill::run(
-            state().db(), def, state().CurrentUser,
-            [this, month] { BankReconciliation::fill(state().db(), state().CurrentUser, month); }, {},
-            reports::ReportFill::End::Commit);
+            state().db(), def, state().CurrentUser, {QString::fromLatin1(db::tables::CashBankFlow)},
+            [this, month](db::Connection& reader) { BankReconciliation::fill(reader, state().CurrentUser, month); });
     });
 }
 

@@ -108,7 +108,8 @@ inline constexpr int FlagChunk = 400;
 // rows of tblCashBankFlow for one user.
 namespace BankReconciliation {
 inline constexpr const char* BaseName = "RptBankRec";
-// Replaces the user's rows in one transaction; other users' rows stay.
+// Replaces the user's rows in one transaction; other users' rows stay. The window fills them into
+// the table's temporary stand-in (reports::ReportFill).
 void fill(db::Connection& c, const QString& user, const QDate& month);
 QString fillSql();
 // "December-2026"

@@ -426,7 +426,12 @@ VoucherEntry VoucherWindow::entry() const
 
 bool VoucherWindow::whileUnchanged(const std::function<void()>& step)
 {
-    return whileStillStored(step, QString::fromLatin1(msg::VoucherChanged), [this] { cancel(); });
+    // The window then shows the books as they now are: the day's list and, as the other user's
+    // change may have moved them, the balances of the accounts the lists show.
+    return whileStillStored(step, QString::fromLatin1(msg::VoucherChanged), [this] {
+        cancel();
+        refreshAll({[this] { showCreditBalance(); }, [this] { showDebitBalance(); }});
+    });
 }
 
 void VoucherWindow::save()

@@ -10,7 +10,6 @@
 #include "db/Transaction.h"
 #include "db/ValueSets.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,18 +17,12 @@
 #include <gtest/gtest.h>
 
 using namespace db;
+using testing_support::fileHash;
 using testing_support::makeCompanyFile;
 
 namespace {
 
 const QString Password = core::Settings().CompanyDbPassword;
-
-QByteArray fileHash(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 QString openError(const QString& path, const QString& password = Password)
 {

@@ -169,6 +169,39 @@ struct CashBookFixture : AppFixture {
     QString renderTo(reports::ReportControl& control) { return renderReportsTo(dir.path(), control); }
 };
 
+// "a|b|..." of the named columns of each row (numbers in their plain form, as the fixtures' own
+// row readers give them), in the rows' order.
+inline QStringList rowTexts(const reports::RowSet& rows, const QStringList& columns)
+{
+    QList<int> at;
+    for (const QString& c : columns) at << rows.columnIndex(c);
+    QStringList out;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        QStringList parts;
+        for (int i : at) {
+            const QVariant v = i < 0 ? QVariant() : rows.value(r, i);
+            const bool number =
+                v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+            parts << (number ? core::Money::fromVariant(v).toPlainString() : v.toString());
+        }
+        out << parts.join(u'|');
+    }
+    return out;
+}
+
+// The rows a report window's Preview read for its report, as its launch receives them (in the
+// report's order): rowTexts of the named columns. Empty when the Preview failed. The launch shows
+// nothing; the control runs its reports as before afterwards.
+inline QStringList previewedRows(reports::ReportFrame& w, const QStringList& columns)
+{
+    std::shared_ptr<const reports::RowSet> rows;
+    w.CrystalReport1.setRunner([&rows](reports::ReportControl& c) { rows = c.Rows; });
+    w.preview();
+    if (w.armed()) w.launcher->tick();
+    w.CrystalReport1.setRunner({});
+    return rows ? rowTexts(*rows, columns) : QStringList();
+}
+
 // "All Transaction", or March 2025, with or without every cheque.
 inline reports::ReportPeriod march(bool all, bool allCheques)
 {

@@ -5,6 +5,7 @@
 #include "OtherUser.h"
 #include "WindowDriver.h"
 #include "accounts/AccountBalances.h"
+#include "core/Error.h"
 #include "db/ValueSets.h"
 #include "reports/MovementRows.h"
 #include "reports/r11frmdailyTransaction.h"
@@ -32,6 +33,7 @@
 using namespace reports;
 using testing_support::CashBookFixture;
 using testing_support::march;
+using testing_support::previewedRows;
 using testing_support::squeezedPdf;
 
 // {window, mode, opening, cheque box} -> the rows written (kind, reported account, other side,
@@ -226,49 +228,49 @@ TEST(CashReports, UsersKeepTheirRowsApart)
     EXPECT_EQ(squeezedPdf(pdf).toStdString(), text.toStdString());
 }
 
-// The statement's rows of ANNA's first Preview ("All Transaction"), the launch disarmed.
-QStringList firstFill(CashBookFixture& f, r12frmCashBankState& w)
-{
-    w.preview();
-    EXPECT_TRUE(w.armed());
-    w.launcher->cancel();
-    return f.statementRows(QStringLiteral("ANNA"));
-}
+// The columns of the statement's rows a Preview reads.
+const QStringList StatementColumns = {"Status", "AcctId", "CtrtID", "Amount"};
 
-// A fill that fails part-way leaves the user's previous rows, shows one notice, arms nothing
-// and leaves no hourglass behind.
-TEST(CashReports, FailedFillKeepsThePreviousRows)
+// A fill that fails part-way shows one notice, arms nothing, leaves no hourglass behind and
+// nothing in the company file; the next Preview fills as usual.
+TEST(CashReports, FailedFillShowsOneNoticeAndLeavesNothing)
 {
     CashBookFixture f;
     f.state->CurrentUser = QStringLiteral("ANNA");
     r12frmCashBankState w(*f.env);
-    const QStringList before = firstFill(f, w);
-    ASSERT_FALSE(before.isEmpty());
+    const QStringList whole = previewedRows(w, StatementColumns);
+    ASSERT_FALSE(whole.isEmpty());
 
-    f.db().exec(QStringLiteral("CREATE TRIGGER fail_journal_rows BEFORE INSERT ON tbl02Statement WHEN NEW.Status = 'C' "
-                               "BEGIN SELECT RAISE(ABORT, 'forced failure'); END"));
+    // The journal passes of the fill fail.
+    db::Connection& reader = f.db().reportReader();
+    reader.setStatementObserver([](const QString& sql, const db::Binds& binds) {
+        if (sql.startsWith(QStringLiteral("INSERT")) &&
+            binds.contains(qMakePair(QStringLiteral(":status"), QVariant(QStringLiteral("C")))))
+            throw core::Error(QStringLiteral("forced failure"));
+    });
     f.messages.clear();
-    w.optRange->setChecked(true);
-    w.fromDate->setDate(QDate(2025, 3, 1));
-    w.ToDate->setDate(QDate(2025, 3, 31));
     w.preview();
     EXPECT_FALSE(w.armed());
     EXPECT_EQ(f.messages.shown().size(), 1);
     EXPECT_TRUE(f.messages.lastText().contains(QStringLiteral("forced failure")));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(f.statementRows(QStringLiteral("ANNA")), before);
+    EXPECT_EQ(reader.transactionDepth(), 0);
+    EXPECT_TRUE(f.statementRows(QStringLiteral("ANNA")).isEmpty());
+
+    reader.setStatementObserver({});
+    EXPECT_EQ(previewedRows(w, StatementColumns), whole);
 }
 
-// A long fill shows its progress (here at once); Cancel stops the statement running and leaves
-// the user's previous rows, with no notice, nothing armed, no hourglass and no window left; the
-// next Preview fills as usual.
-TEST(CashReports, CancelledFillKeepsThePreviousRows)
+// A long fill shows its progress (here at once); Cancel stops the statement running, with no
+// notice, nothing armed, no hourglass, no window and nothing in the company file left; the next
+// Preview fills as usual.
+TEST(CashReports, CancelledFillLeavesNothing)
 {
     CashBookFixture f;
     f.state->CurrentUser = QStringLiteral("ANNA");
     r12frmCashBankState w(*f.env);
-    const QStringList before = firstFill(f, w);
-    ASSERT_FALSE(before.isEmpty());
+    const QStringList whole = previewedRows(w, StatementColumns);
+    ASSERT_FALSE(whole.isEmpty());
 
     // Enough rows that the fill's statements run past the connection's progress ticks.
     f.db().exec(
@@ -289,15 +291,13 @@ TEST(CashReports, CancelledFillKeepsThePreviousRows)
     EXPECT_FALSE(w.armed());
     EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(f.statementRows(QStringLiteral("ANNA")), before);
+    EXPECT_TRUE(f.statementRows(QStringLiteral("ANNA")).isEmpty());
+    EXPECT_EQ(f.db().reportReader().transactionDepth(), 0);
     EXPECT_TRUE(driver.leftOpen.isEmpty());
 
     driver.onEveryShow = nullptr;
     w.setProgressDelay(1000000);
-    w.preview();
-    EXPECT_TRUE(w.armed());
-    w.launcher->cancel();
-    EXPECT_EQ(f.statementRows(QStringLiteral("ANNA")).size(), before.size() + 3000);
+    EXPECT_EQ(previewedRows(w, StatementColumns).size(), whole.size() + 3000);
 }
 
 // Without a cash or bank account the list is empty and Preview stays disabled.
@@ -350,7 +350,8 @@ TEST(CashReports, TransactionReportPdf)
     EXPECT_TRUE(text.contains(QStringLiteral("006-001CASHINHAND")));
     EXPECT_TRUE(text.contains(QStringLiteral("004-0001VISACARD")));
     EXPECT_TRUE(text.contains(QStringLiteral("ANNA")));
-    EXPECT_EQ(f.transactionRows(QStringLiteral("ZOE")).size(), 12);
+    EXPECT_EQ(previewedRows(w, {"Status"}).size(), 12);
+    EXPECT_TRUE(f.transactionRows(QStringLiteral("ZOE")).isEmpty());  // nothing stays in the company file
 }
 
 // Every document the user stored prints, whatever its amount, and in every report that lists

@@ -252,11 +252,13 @@ TEST(LedgerDetails, Window)
 
     QStringList formulas;
     QString title, file, selection;
+    size_t rowsRead = 0;
     w->CrystalReport1.setRunner([&](ReportControl& c) {
         formulas = c.Formulas;
         title = c.WindowTitle;
         file = QFileInfo(c.ReportFileName).fileName();
         selection = c.SelectionFormula;
+        rowsRead = c.Rows ? c.Rows->size() : 0;
     });
     w->cboAccCodeFirst->setCurrentIndex(2);
     w->preview();
@@ -266,7 +268,8 @@ TEST(LedgerDetails, Window)
     EXPECT_EQ(file, QStringLiteral("22rptLedgerDet.rpt"));
     EXPECT_EQ(formulas, (QStringList{"DateFrom =''", "DateTo =  ''", "Pad='1'"}));
     EXPECT_EQ(selection, QStringLiteral("{tbl04LedgerD.tuser} = 'O''NEIL'"));
-    EXPECT_EQ(f.rows(QStringLiteral("O'NEIL")).size(), MarchRows.size() + 10);
+    EXPECT_EQ(rowsRead, MarchRows.size() + 10);
+    EXPECT_TRUE(f.rows(QStringLiteral("O'NEIL")).isEmpty());  // nothing stays in the company file
 
     w->optRange->setChecked(true);
     w->fromDate->setDate(QDate(2025, 3, 1));

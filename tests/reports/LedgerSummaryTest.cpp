@@ -3,6 +3,7 @@
 // account box, per-user rows, a failed fill, the launch texts and the rendered ledger.
 #include "CashBookFixture.h"
 #include "accounts/AccountBalances.h"
+#include "core/Error.h"
 #include "reports/MovementRows.h"
 #include "reports/r21frmLedger.h"
 
@@ -194,16 +195,14 @@ TEST(LedgerSummary, AccountText)
         EXPECT_TRUE(w.CmdPrev->isEnabled());
         EXPECT_EQ(w.account().code, c.code);
         EXPECT_EQ(w.account().name, c.name);
-        w.preview();
-        w.launcher->cancel();
-        EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM tbl03LedgerS WHERE tuser = 'ZOE' AND Status = 'O'")).toInt(),
-                  c.openingRow ? 1 : 0);
+        EXPECT_EQ(testing_support::previewedRows(w, {"Status"}).count(QStringLiteral("O")), c.openingRow ? 1 : 0);
     }
     w.cboAccCodeFirst->setEditText(QString());
     EXPECT_FALSE(w.CmdPrev->isEnabled());
 }
 
-// Two users keep their rows; a failed fill keeps the previous ones; Exit deletes no chart row.
+// A Preview reads its own rows and leaves another user's rows in the file alone; a failed fill
+// shows one notice and the next Preview fills as usual; Exit deletes no chart row.
 TEST(LedgerSummary, UsersFailureAndExit)
 {
     LedgerFixture f;
@@ -215,28 +214,30 @@ TEST(LedgerSummary, UsersFailureAndExit)
     {
         r21frmLedger w(*f.env);
         w.cboAccCodeFirst->setEditText(Party);
-        w.preview();
-        w.launcher->cancel();
-        const QStringList first = f.ledgerRows(QStringLiteral("ZOE"));
-        EXPECT_EQ(first.size(), 17);
+        EXPECT_EQ(testing_support::previewedRows(w, {"Status"}).size(), 17);
         w.optRange->setChecked(true);
         w.fromDate->setDate(QDate(2025, 3, 1));
         w.ToDate->setDate(QDate(2025, 3, 31));
-        w.preview();
-        w.launcher->cancel();
-        EXPECT_EQ(f.ledgerRows(QStringLiteral("ZOE")).size(), 10);
+        EXPECT_EQ(testing_support::previewedRows(w, {"Status"}).size(), 10);
 
-        f.db().exec(QStringLiteral("CREATE TRIGGER fail_ledger BEFORE INSERT ON tbl03LedgerS WHEN NEW.Status = 'Z' "
-                                   "BEGIN SELECT RAISE(ABORT, 'forced failure'); END"));
+        // The sale returns' pass fails.
+        db::Connection& reader = f.db().reportReader();
+        reader.setStatementObserver([](const QString& sql, const db::Binds& binds) {
+            if (sql.startsWith(QStringLiteral("INSERT")) &&
+                binds.contains(qMakePair(QStringLiteral(":status"), QVariant(QStringLiteral("Z")))))
+                throw core::Error(QStringLiteral("forced failure"));
+        });
         f.messages.clear();
         w.optAll->setChecked(true);
         w.preview();
         EXPECT_FALSE(w.armed());
         EXPECT_EQ(f.messages.shown().size(), 1);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-        EXPECT_EQ(f.ledgerRows(QStringLiteral("ZOE")).size(), 10);
+        reader.setStatementObserver({});
+        EXPECT_EQ(testing_support::previewedRows(w, {"Status"}).size(), 17);
         w.BtnQuit->click();
     }
+    EXPECT_TRUE(f.ledgerRows(QStringLiteral("ZOE")).isEmpty());
     EXPECT_EQ(f.ledgerRows(QStringLiteral("BOB")), bob);
     EXPECT_TRUE(f.db().exists(QStringLiteral("SELECT 1 FROM tblChartOfAccount WHERE tCustcode = '999-999'")));
 }

@@ -44,17 +44,17 @@ void record(ReportControl& c, QList<Recorded>& calls)
 // A window of a frame row without a window of its own yet: its fill and launch are given.
 class FakeWindow : public ReportFrame {
 public:
-    FakeWindow(ui::Env& env, const QString& cls, std::function<void()> fillStep, LaunchValues values)
+    FakeWindow(ui::Env& env, const QString& cls, std::function<void(db::Connection&)> fillStep, LaunchValues values)
         : ReportFrame(env, reportFrameRow(cls)), fill_(std::move(fillStep)), values_(std::move(values))
     {
         finishLoad();
     }
-    void fill() override
+    void fill(db::Connection& db) override
     {
-        if (fill_) fill_();
+        if (fill_) fill_(db);
     }
     LaunchValues launchValues() const override { return values_; }
-    std::function<void()> fill_;
+    std::function<void(db::Connection&)> fill_;
     LaunchValues values_;
 };
 
@@ -280,9 +280,8 @@ TEST(ReportFrame, RolledBackFillLeavesNothingBehind)
             rows.addColumn(QStringLiteral("Twice"), [&](size_t r) { return rows.value(r, 1).toDouble() * 2; });
         }
     };
-    db::Connection& db = f.db();
     Statement w(*f.env, QStringLiteral("r31frmTrialBal"),
-                [&db] { db.exec(QStringLiteral("UPDATE tblChartOfAccount SET Debit = 12.5 WHERE nLevel = 1")); },
+                [](db::Connection& db) { db.exec(QStringLiteral("UPDATE tblChartOfAccount SET Debit = 12.5 WHERE nLevel = 1")); },
                 {QStringLiteral("Trial Balance"), QStringLiteral("99rptWork"), {"Pad='1'"}, {}});
     std::shared_ptr<const RowSet> handed;
     w.CrystalReport1.setRunner([&](ReportControl& c) { handed = c.Rows; });

@@ -276,8 +276,8 @@ TEST_F(StockWindowsTest, GrossProfitIsTheIncomeStatements)
     EXPECT_TRUE(text.contains("Lessdiscountonsalememos:1.23"));
 }
 
-// Preview leaves the shared work figures as they were; the item history replaces only the
-// previewing user's rows.
+// Preview leaves the shared work figures as they were; the item history's rows stay out of the
+// company file, and another user's rows in it stay as they were.
 TEST_F(StockWindowsTest, WorkFiguresStayAsTheyWere)
 {
     stock::fillItemHistory(db(), QStringLiteral("001001"), day(), QStringLiteral("BOB"));
@@ -295,9 +295,9 @@ TEST_F(StockWindowsTest, WorkFiguresStayAsTheyWere)
     EXPECT_EQ(workDigest(), before);
     r03frmItemLedger w(*env);
     setDays(w);
-    ASSERT_TRUE(launch(w));
+    EXPECT_FALSE(testing_support::previewedRows(w, {"Status"}).isEmpty());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tbl00ItemLedger WHERE tuser = 'BOB'").toInt(), 6);
-    EXPECT_GT(db().scalar("SELECT COUNT(*) FROM tbl00ItemLedger WHERE tuser = 'ANNA'").toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tbl00ItemLedger WHERE tuser = 'ANNA'").toInt(), 0);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM \"2tblItem\" WHERE tStock <> tOpnStock").toInt(), 0);
 }
 

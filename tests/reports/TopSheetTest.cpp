@@ -167,11 +167,13 @@ TEST(TopSheet, Window)
 
     QStringList formulas;
     QString title, file, selection = QStringLiteral("unset");
+    size_t rowsRead = 0;
     w.CrystalReport1.setRunner([&](ReportControl& c) {
         formulas = c.Formulas;
         title = c.WindowTitle;
         file = QFileInfo(c.ReportFileName).fileName();
         selection = c.SelectionFormula;
+        rowsRead = c.Rows ? c.Rows->size() : 0;
     });
     w.preview();
     EXPECT_EQ(w.launcher->Timer1->interval(), 500);
@@ -182,7 +184,8 @@ TEST(TopSheet, Window)
                                                     .arg(core::DateText::systemShort(QDate(2025, 3, 4)),
                                                          core::DateText::systemShort(QDate(2025, 3, 6)))}));
     EXPECT_EQ(selection, QString());
-    EXPECT_EQ(f.sheet(QStringLiteral("O'NEIL")).size(), 3);
+    EXPECT_EQ(rowsRead, 3u);
+    EXPECT_TRUE(f.sheet(QStringLiteral("O'NEIL")).isEmpty());  // nothing stays in the company file
 
     EXPECT_TRUE(f.messages.shown().isEmpty());
     w.BtnQuit->click();

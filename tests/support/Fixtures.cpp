@@ -4,6 +4,7 @@
 #include "core/PasswordHash.h"
 #include "db/Schema.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -31,6 +32,13 @@ QString makeCompanyFile(const QString& folder, const QString& baseName, const QS
     if (!QFile::copy(templatePath, path)) throw core::Error(QStringLiteral("Could not copy the template"));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return path;
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 AppFixture::AppFixture(bool openCompany)

@@ -17,6 +17,9 @@ core::Settings testSettings(const QString& dataDir);
 QString makeCompanyFile(const QString& folder, const QString& baseName = QStringLiteral("Test"),
                         const QString& ext = QStringLiteral(".kpr"));
 
+// The SHA-256 of a file's bytes (empty when it cannot be read): whether a file changed.
+QByteArray fileHash(const QString& path);
+
 // An application state with a scripted message service, the "KorvanaPrime" edition and a
 // temporary data folder; optionally with a fresh company open.
 struct AppFixture {

@@ -4,6 +4,7 @@
 
 #include "accounts/AccountBalances.h"
 #include "core/AppState.h"
+#include "core/Error.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
@@ -316,27 +317,30 @@ TEST(ChequeClearing, LargeMoveIsAllOrNothing)
     EXPECT_EQ(f.db().scalar("SELECT COUNT(*) FROM JournalMisc WHERE nBankPost = 0 AND cRefNo = 'BR'").toInt(), many.size() + 1);
 }
 
-// Preview fills the user's rows and arms the timer; the tick launches the report with the month's
-// title and formula and the empty selection.
+// Preview reads the month's rows (nothing of them stays in the company file) and arms the timer;
+// the tick launches the report with the month's title and formula and the empty selection.
 TEST(ChequeClearing, PreviewLaunchTexts)
 {
     ClearingFixture f;
     auto w = f.open();
     QString title, file, selection = "unset";
     QStringList formulas;
+    size_t rowsRead = 0;
     w->CrystalReport1.setRunner([&](reports::ReportControl& c) {
         title = c.WindowTitle;
         file = c.ReportFileName;
         formulas = c.Formulas;
         selection = c.SelectionFormula;
+        rowsRead = c.Rows ? c.Rows->size() : 0;
     });
     w->cmdPRint->click();
     EXPECT_TRUE(w->launcher->armed());
     EXPECT_EQ(w->launcher->Timer1->interval(), 3000);
     EXPECT_TRUE(w->launcher->holdsWaitCursor());
-    EXPECT_EQ(f.reportRows("ANNA").size(), 4);
+    EXPECT_TRUE(f.reportRows("ANNA").isEmpty());
     w->fromDate->setDate(QDate(2027, 1, 1));  // the report keeps the month it was filled for
     w->launcher->tick();
+    EXPECT_EQ(rowsRead, 4u);
     EXPECT_FALSE(w->launcher->armed());
     EXPECT_FALSE(w->launcher->holdsWaitCursor());
     EXPECT_EQ(title, "Bank Reconciliation report of 'December-2026'");
@@ -350,21 +354,26 @@ TEST(ChequeClearing, PreviewLaunchTexts)
     EXPECT_FALSE(w->launcher->armed());
 }
 
-// A failing fill shows one notice and leaves the pointer, timer and the user's earlier rows alone.
-TEST(ChequeClearing, FailedPreviewKeepsEarlierRows)
+// A failing fill shows one notice and leaves the pointer and the timer alone; the next Preview
+// fills as usual.
+TEST(ChequeClearing, FailedPreviewShowsOneNotice)
 {
     ClearingFixture f;
     auto w = f.open();
-    w->cmdPRint->click();
-    w->launcher->cancel();
-    const QStringList before = f.reportRows("ANNA");
-    f.db().exec("CREATE TRIGGER refuse BEFORE INSERT ON tblCashBankFlow BEGIN SELECT RAISE(ABORT, 'no room'); END");
+    db::Connection& reader = f.db().reportReader();
+    reader.setStatementObserver([](const QString& sql, const db::Binds&) {
+        if (sql.startsWith("INSERT INTO tblCashBankFlow")) throw core::Error("no room");
+    });
     f.messages.clear();
     w->cmdPRint->click();
     EXPECT_EQ(f.messages.texts().size(), 1);
     EXPECT_FALSE(w->launcher->armed());
     EXPECT_FALSE(w->launcher->holdsWaitCursor());
-    EXPECT_EQ(f.reportRows("ANNA"), before);
+    EXPECT_EQ(reader.transactionDepth(), 0);
+    reader.setStatementObserver({});
+    w->cmdPRint->click();
+    EXPECT_TRUE(w->launcher->armed());
+    w->launcher->cancel();
 }
 
 // Two users, or one user in two windows, preview different months of one company, both previews

@@ -307,6 +307,10 @@ TEST(VoucherWindow, AVoucherChangedMeanwhileIsRefusedAndListedAsItNowIs)
                 for (const VoucherListRow& r : f.store().dayList(w->kind(), "240105"))
                     stored << r.voucherNo + u' ' + r.amountText;
                 EXPECT_EQ(shown, stored);
+                // And the balances beside the lists as the books hold them now.
+                const accounts::AccountBalances balances(f.db());
+                EXPECT_EQ(w->txtDebitBalance->text(), balances.shownBalance(ui::pickedCode(w->cboDebit)).toPlainString());
+                EXPECT_EQ(w->txtCreditBalance->text(), balances.shownBalance(ui::pickedCode(w->cboCredit)).toPlainString());
             }
         }
         // Idle: Esc closes the window.

@@ -31,6 +31,8 @@
 #include <optional>
 #include <vector>
 
+#include <cstring>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -234,18 +236,55 @@ TEST(WritersTurn, AWriterStoppedWhileTakingItsTicketHoldsNobodyPastTheCeiling)
     }
 }
 
+// A turn file removed while programs run (a clean-up of the shared folder) is not kept open
+// by those that used it: each writer takes its next ticket in the file that the name names now,
+// behind a writer that made it anew, and one that finds something else there is refused as any
+// writer is.
+TEST(WritersTurn, ATurnFileRemovedMeanwhileIsLeftForTheOneItsNameNames)
+{
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "a pipe in its place" : "made anew by another writer");
+        VoucherFixture f;
+        const QString path = db::WriterTurn::turnPath(f.companyPath);
+        db::WriterTurn mine(f.companyPath);
+        ASSERT_TRUE(mine.take([] { return true; }));
+        mine.release();
+        ASSERT_TRUE(QFile::remove(path));
+        db::WriterTurn other(f.companyPath);
+        if (pipe) ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else ASSERT_TRUE(other.take([] { return true; }));
+
+        int polls = 0;
+        try {
+            EXPECT_FALSE(mine.take([&] { return ++polls < 5; })) << "the ticket was taken in the removed file";
+            EXPECT_FALSE(pipe);
+            EXPECT_EQ(polls, 5);
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(pipe) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(path)) << e.text().toStdString();
+        }
+        EXPECT_FALSE(mine.held());
+    }
+}
+
 // Whatever else bears the name of a file the program keeps beside the company file (a link to a
-// text file or to the company file itself, a folder, a pipe) is never followed, read or written:
+// text file or to the company file itself, a second name of either, a folder, a pipe) is never
+// followed, read or written:
 // every writer, a report fill's transaction that writes nothing included, is refused with a
 // notice naming it; a window session's lock file of that name is kept as a session that may be
 // alive; and the file a link points at keeps its bytes.
 TEST(WritersTurn, FilesBesideTheCompanyFileAreUsedOnlyWhenPlain)
 {
-    enum class Kind { LinkToText, LinkToCompany, Folder, Pipe };
+    enum class Kind { LinkToText, LinkToCompany, HardLinkToText, HardLinkToCompany, Folder, Pipe };
     const std::pair<Kind, const char*> kinds[] = {{Kind::LinkToText, "a link to a text file"},
                                                   {Kind::LinkToCompany, "a link to the company file"},
+                                                  {Kind::HardLinkToText, "a second name of a text file"},
+                                                  {Kind::HardLinkToCompany, "a second name of the company file"},
                                                   {Kind::Folder, "a folder"},
                                                   {Kind::Pipe, "a pipe"}};
+    const auto hardLink = [](const QString& target, const QString& path) {
+        return ::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+    };
     const auto bytes = [](const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -265,6 +304,8 @@ TEST(WritersTurn, FilesBesideTheCompanyFileAreUsedOnlyWhenPlain)
             switch (kind) {
             case Kind::LinkToText: ASSERT_TRUE(QFile::link(text, path)); break;
             case Kind::LinkToCompany: ASSERT_TRUE(QFile::link(f.companyPath, path)); break;
+            case Kind::HardLinkToText: ASSERT_TRUE(hardLink(text, path)); break;
+            case Kind::HardLinkToCompany: ASSERT_TRUE(hardLink(f.companyPath, path)); break;
             case Kind::Folder: ASSERT_TRUE(QDir().mkdir(path)); break;
             case Kind::Pipe: ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
             }
@@ -290,6 +331,37 @@ TEST(WritersTurn, FilesBesideTheCompanyFileAreUsedOnlyWhenPlain)
                     QFileInfo(db::StagingSession::lockPath(f.companyPath, key)).isSymLink());
         EXPECT_EQ(f.journalCount(), 0);
     }
+}
+
+// A second name of the company file in the turn file's place is refused without being opened:
+// closing a descriptor of the company file would end every lock the program holds on it, so
+// another program could write while a transaction of this one still runs.
+TEST(WritersTurn, ASecondNameOfTheCompanyFileIsNeverOpened)
+{
+    VoucherFixture f;
+    auto other = db::Connection::open(f.companyPath, Password);
+    db::DbTransaction running(f.db());
+    f.db().exec(QStringLiteral("UPDATE %1 SET tName = 'running'").arg(QLatin1String(db::tables::ComInfo)));
+    const QString turn = db::WriterTurn::turnPath(f.companyPath);
+    ASSERT_TRUE(QFile::remove(turn));
+    ASSERT_EQ(::link(QFile::encodeName(f.companyPath).constData(), QFile::encodeName(turn).constData()), 0);
+
+    EXPECT_THROW(storeReceipt(*other, QStringLiteral("BEN"), QStringLiteral("5")), db::DbError);
+
+    // The running transaction still holds the file's reserved byte (SQLite's lock, one past its
+    // pending byte at 1 GiB): a lock of another open description of the file conflicts with it.
+    const int probe = ::open(QFile::encodeName(f.companyPath).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    struct flock reserved;
+    std::memset(&reserved, 0, sizeof reserved);
+    reserved.l_type = F_WRLCK;
+    reserved.l_whence = SEEK_SET;
+    reserved.l_start = 0x40000001;
+    reserved.l_len = 1;
+    ASSERT_EQ(::fcntl(probe, F_OFD_GETLK, &reserved), 0);
+    EXPECT_NE(reserved.l_type, F_UNLCK) << "the program's lock of the company file was ended";
+    running.rollback();
+    ::close(probe);
 }
 
 // Users who share the company file through its group (a folder root:books 0775, the file

@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/Money.h"
+#include "db/StandIn.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "reports/engine/Formula.h"
@@ -456,21 +457,16 @@ std::shared_ptr<RowSet> fetchRows(db::Connection& db, const ReportDefinition& de
 }
 
 std::shared_ptr<RowSet> ReportFill::run(db::Connection& db, const ReportDefinition& def, const QString& user,
-                                        const std::function<void()>& fill, const std::function<void(RowSet&)>& addColumns,
-                                        End end, core::Progress* progress)
+                                        const QStringList& writes, const Fill& fill,
+                                        const std::function<void(RowSet&)>& addColumns, core::Progress* progress)
 {
-    db::DbTransaction t(db);
-    if (fill) fill();
-    std::shared_ptr<RowSet> rows = fetchRows(db, def, user, progress);
+    db::Connection& reader = db.reportReader();
+    db::ReadTransaction t(reader);
+    for (const QString& table : writes) db::standIn(reader, table);
+    if (fill) fill(reader);
+    std::shared_ptr<RowSet> rows = fetchRows(reader, def, user, progress);
     if (addColumns) addColumns(*rows);
-    if (end == End::RollBack) {
-        t.rollback();
-        return rows;
-    }
-    // Cancelled after the last statement: nothing of the fill is kept, the user's previous rows
-    // stay as they were.
-    if (progress) progress->step(QString(), qint64(rows->size()), qint64(rows->size()));
-    t.commit();
+    t.end();
     return rows;
 }
 

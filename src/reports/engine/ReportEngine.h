@@ -192,20 +192,23 @@ bool formulaTestHolds(const ReportDefinition& def, const Condition& c, const QHa
 std::shared_ptr<RowSet> fetchRows(db::Connection& db, const ReportDefinition& def, const QString& user,
                                   core::Progress* progress = nullptr);
 
-// A report's fill and the reading of its rows into memory, as one writer transaction, so that no
-// other session (another user, or the same user in another window or program copy) changes the
-// report's rows between the two: `fill` writes, the rows of the definition's source are read
-// (fetchRows), `addColumns` may add computed columns to them, and the transaction then commits
-// (the user's own work rows, kept as the last report left them) or rolls back (shared master rows
-// the fill changed for this report alone). The report renders from the rows returned, with the
-// formula and selection texts of its launch. Raises what the fill or the reading raised (the
-// progress's Cancel too); nothing of the fill is kept then.
+// A report's fill and the reading of its rows into memory, in one read transaction of the
+// company connection's report reader (db::Connection::reportReader, db::ReadTransaction): each
+// table the fill writes (`writes`, raw names) gets its temporary stand-in (db::standIn), `fill`
+// runs on the reader and writes them, the rows of the definition's source are read (fetchRows),
+// `addColumns` may add computed columns to them, and the transaction ends, taking the stand-ins
+// with it. The company file is only read: its bytes stay as they were, other users read it and
+// fill their reports meanwhile, and nobody (another user, or this user in another window or
+// program copy) can change the report's rows between the fill and the reading: a writer's commit
+// waits for the reading's end. The report renders from the rows returned, with the formula and
+// selection texts of its launch. Raises what the fill or the reading raised (the progress's
+// Cancel too).
 class ReportFill {
 public:
-    enum class End { Commit, RollBack };
+    using Fill = std::function<void(db::Connection& reader)>;
     static std::shared_ptr<RowSet> run(db::Connection& db, const ReportDefinition& def, const QString& user,
-                                       const std::function<void()>& fill, const std::function<void(RowSet&)>& addColumns = {},
-                                       End end = End::RollBack, core::Progress* progress = nullptr);
+                                       const QStringList& writes, const Fill& fill,
+                                       const std::function<void(RowSet&)>& addColumns = {}, core::Progress* progress = nullptr);
 };
 
 // Prepares a report: applies the formula texts (each "name = 'literal' + ..."; an unknown name
