@@ -63,10 +63,20 @@ char32_t codePointAt(QStringView text, qsizetype i, qsizetype& units)
     return c.unicode();
 }
 
-bool isFormat(char32_t u) { return QChar::category(u) == QChar::Other_Format; }
+// A character no reader sees: a format character (Unicode category Cf), or one of Unicode's other
+// default ignorable code points (DerivedCoreProperties): the combining grapheme joiner, the Hangul
+// fillers, the Khmer inherent vowels, the Mongolian free variation selectors, the variation
+// selectors and the unassigned code points kept for more of them.
+bool isInvisible(char32_t u)
+{
+    if (QChar::category(u) == QChar::Other_Format) return true;
+    return u == 0x034F || u == 0x115F || u == 0x1160 || u == 0x17B4 || u == 0x17B5 || (u >= 0x180B && u <= 0x180F) ||
+           (u >= 0x2060 && u <= 0x206F) || u == 0x3164 || (u >= 0xFE00 && u <= 0xFE0F) || u == 0xFFA0 ||
+           (u >= 0xFFF0 && u <= 0xFFF8) || (u >= 0xE0000 && u <= 0xE0FFF);
+}
 
-// White space of every kind or an invisible format character: what a name loses at its ends.
-bool isBlank(char32_t u) { return QChar::isSpace(u) || isFormat(u); }
+// White space of every kind or an invisible character: what a name loses at its ends.
+bool isBlank(char32_t u) { return QChar::isSpace(u) || isInvisible(u); }
 
 }  // namespace
 
@@ -93,11 +103,21 @@ QString nameText(const QString& typed)
 QString nameKey(const QString& text)
 {
     const QString kept = nameText(text);
+    // Without its invisible characters, each run of white space one space (the text has none at
+    // its ends).
     QString letters;
     letters.reserve(kept.size());
+    bool space = false;
     for (qsizetype i = 0; i < kept.size();) {
         qsizetype units = 0;
-        if (!isFormat(codePointAt(kept, i, units))) letters += QStringView(kept).mid(i, units);
+        const char32_t u = codePointAt(kept, i, units);
+        if (QChar::isSpace(u)) {
+            space = true;
+        } else if (!isInvisible(u)) {
+            if (space) letters += u' ';
+            space = false;
+            letters += QStringView(kept).mid(i, units);
+        }
         i += units;
     }
     // Canonical caseless form: decomposed, folded, composed again. Qt folds one character to one

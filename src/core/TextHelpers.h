@@ -21,13 +21,18 @@ QString CommaPosition(const QVariant& value);    // "Cash, 001" -> "5"; none -> 
 // which the company file holds beside each name (db/NameKeys.h), written by the program alone.
 //
 // The text as it is stored: white space of every kind (tab, line breaks, no-break and ideographic
-// spaces, ...) and invisible format characters (Unicode category Cf: zero-width space, byte order
-// mark, ...) taken off at both ends; everything between, and the letters as typed, kept.
+// spaces, ...) and invisible characters (format characters of Unicode category Cf: zero-width
+// space, byte order mark, ...; and the other characters Unicode tells a reader never to see:
+// variation selectors, the combining grapheme joiner, Hangul fillers, ...) taken off at both ends;
+// everything between, and the letters as typed, kept.
 QString nameText(const QString& typed);
-// The key of a name: nameText without the format characters inside it either, in one case
-// (Unicode full case folding: "SN-1", "sn-1" and "Sn-1" are one key, as are "Kabel" spelt with the
-// Kelvin sign and with K, and "ä" and "Ä") and one composed form (an "ä" typed as "a" and a
-// combining diaeresis is the "ä" typed as one character). Equal keys, one name.
+// The key of a name: nameText without the invisible characters inside it either, each run of
+// white space inside it one plain space ("SN 1" with a no-break space, a tab or two spaces is
+// "SN 1"), in one case (Unicode full case folding: "SN-1", "sn-1" and "Sn-1" are one key, as are
+// "Kabel" spelt with the Kelvin sign and with K, and "ä" and "Ä") and one composed form (an "ä"
+// typed as "a" and a combining diaeresis is the "ä" typed as one character). Equal keys, one name.
+// The company file holds the keys as this computes them (db/NameKeys.h): a change here makes its
+// keys stale, and needs an upgrade that computes them again.
 QString nameKey(const QString& text);
 
 // True when the text is valid Unicode: it holds no half of a character (a surrogate without its

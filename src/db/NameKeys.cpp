@@ -42,21 +42,36 @@ void fill(Connection& c)
         const QString table = QString::fromLatin1(n.table), column = QString::fromLatin1(n.column);
         const QString none = QString::fromLatin1(n.none), noneKey = core::nameKey(none);
         c.exec(QStringLiteral("DELETE FROM name_keys"));
-        // Rows of the default name keep the key column's default.
-        Query names = c.query(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> :none").arg(column, table),
+        // Each name as its bytes stand in the file and as the program reads it. An older version
+        // could store a name cut inside a character: bytes that are not UTF-8, which the program
+        // reads with a replacement character in place of the broken one. Such a name is matched
+        // by its bytes, keyed as it reads, and stored as it reads (below). The bytes of a text are
+        // SQLite's own business: no other database holds a text that is not valid UTF-8.
+        Query names = c.query(QStringLiteral("SELECT DISTINCT CAST(%1 AS BLOB), %1 FROM %2 WHERE %1 <> :none").arg(column, table),
                               {{QStringLiteral(":none"), none}});
-        QStringList texts;
-        while (names.next()) texts << names.value(0).toString();
-        for (const QString& text : texts) {
+        QList<QPair<QByteArray, QString>> texts;
+        while (names.next()) texts.append({names.value(0).toByteArray(), names.value(1).toString()});
+        for (const auto& [bytes, text] : texts) {
             const QString key = core::nameKey(text);
             if (key != noneKey)
-                c.exec(QStringLiteral("INSERT INTO name_keys (name, name_key) VALUES (:n, :k)"),
-                       {{QStringLiteral(":n"), text}, {QStringLiteral(":k"), key}});
+                c.exec(QStringLiteral("INSERT INTO name_keys (name, name_key) VALUES (CAST(:n AS TEXT), :k)"),
+                       {{QStringLiteral(":n"), bytes}, {QStringLiteral(":k"), key}});
         }
         if (texts.isEmpty()) continue;
         c.exec(QStringLiteral("UPDATE %1 SET %2 = (SELECT k.name_key FROM name_keys AS k WHERE k.name = %1.%3) "
                               "WHERE %3 IN (SELECT name FROM name_keys)")
                    .arg(table, keyColumn(column), column));
+        for (const auto& [bytes, text] : texts) {
+            if (text.toUtf8() == bytes) continue;
+            // A unit's name is unique in any letter case of English: a broken unit whose repaired
+            // name another unit holds keeps its bytes (and its key, which is that unit's).
+            const QString unique =
+                std::string_view(n.table) == tables::Unit
+                    ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 AS o WHERE LOWER(o.%2) = LOWER(:read))").arg(table, column)
+                    : QString();
+            c.exec(QStringLiteral("UPDATE %1 SET %2 = :read WHERE %2 = CAST(:bytes AS TEXT)%3").arg(table, column, unique),
+                   {{QStringLiteral(":read"), text}, {QStringLiteral(":bytes"), bytes}});
+        }
     }
     c.exec(QStringLiteral("DELETE FROM name_keys"));
 }

@@ -40,9 +40,15 @@ QString keyColumn(const QString& column);
 const Named* find(const char* table, const QString& column);
 // `values` with the key of each name it writes to `table`, unless it writes that key itself.
 Row withKeys(const char* table, const Row& values);
-// Writes the key of every stored name (in one transaction of the caller's): the upgrade that
-// brought the key columns, and a book made by other means than the program's writers. Reads each
-// table's distinct names once and sets the keys in one statement per table.
+// The schema version that brought the key columns, and the one since which the stored keys are
+// as core::nameKey computes them: an upgrade from before it computes them again (db/Schema.cpp).
+inline constexpr int ColumnsVersion = 7;
+inline constexpr int KeysVersion = 8;
+
+// Writes the key of every stored name (in one transaction of the caller's): the upgrades, and a
+// book made by other means than the program's writers. Reads each table's distinct names once and
+// sets the keys in one statement per table. A name an older version stored cut inside a character
+// (bytes that are not UTF-8) is stored as the program reads it, the broken character replaced.
 void fill(Connection& c);
 
 }  // namespace db::NameKeys

@@ -31,11 +31,10 @@ void setMeta(Connection& c, const QString& key, const QString& value)
 // Runs the upgrade scripts after `from` up to `to`, in the caller's transaction.
 void runUpgrades(Connection& c, int from, int to = CurrentVersion)
 {
-    for (int v = from + 1; v <= to; ++v) {
-        runScript(c, QStringLiteral(":/schema/upgrade/to%1.sql").arg(v));
-        // The keys of the names stored before version 7 are the program's to compute.
-        if (v == 7) NameKeys::fill(c);
-    }
+    for (int v = from + 1; v <= to; ++v) runScript(c, QStringLiteral(":/schema/upgrade/to%1.sql").arg(v));
+    // The keys of the stored names are the program's to compute: version 7 brought the key
+    // columns, version 8 the keys as the program computes them now. Once is enough for both.
+    if (from < NameKeys::KeysVersion && to >= NameKeys::ColumnsVersion) NameKeys::fill(c);
 }
 
 }  // namespace

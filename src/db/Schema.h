@@ -13,7 +13,7 @@ class Connection;
 // and the schema version a company file carries in its meta table.
 namespace Schema {
 
-inline constexpr int CurrentVersion = 7;
+inline constexpr int CurrentVersion = 8;
 
 // Splits a script into statements: each ends with ";" at the end of a line; whole lines
 // starting with "--" are comments.

@@ -3,7 +3,6 @@
 #include "core/AppState.h"
 #include "core/Error.h"
 #include "core/MessageService.h"
-#include "core/TextHelpers.h"
 #include "trade/Catalogue.h"
 
 #include "ui/Widgets.h"
@@ -109,8 +108,9 @@ void c01frmGroup::editCurrentRow()
 
 void c01frmGroup::save()
 {
-    // A name is taken as names are stored (core::nameText): blanks alone are no name.
-    if (!categories_ || txtCode->text().isEmpty() || core::nameText(txtGroupName->text()).isEmpty()) return;
+    // A name is taken as names are stored (core::nameText): the store refuses blanks and invisible
+    // characters alone, saying so.
+    if (!categories_ || txtCode->text().isEmpty() || txtGroupName->text().isEmpty()) return;
     // A new category is added (its code drawn again if another user took it meanwhile); an
     // edited one is renamed with its items in one transaction.
     const bool failed = refused([&] {

@@ -85,6 +85,16 @@ TEST(NameKeys, SpellingsThatLookAlikeAreOneKey)
         {u"\U0001F600 Box", u"\U0001F600 Box", u"\U0001F600 box"},
         {u" \t\u200B", u"", u""},
         {u"N/A", u"N/A", u"n/a"},
+        // the other characters no reader sees: a variation selector, a Hangul filler, the
+        // combining grapheme joiner, a tag
+        {u"Furniture\uFE0F", u"Furniture", u"furniture"},
+        {u"\u3164Furniture", u"Furniture", u"furniture"},
+        {u"Furn\u034Fiture", u"Furn\u034Fiture", u"furniture"},
+        {u"Furniture\U000E0041", u"Furniture", u"furniture"},
+        // white space inside: of any kind and length, one space
+        {u"Computer\u00A0Accessories", u"Computer\u00A0Accessories", u"computer accessories"},
+        {u"Computer \t\u3000 Accessories", u"Computer \t\u3000 Accessories", u"computer accessories"},
+        {u"Computer \u200B Accessories", u"Computer \u200B Accessories", u"computer accessories"},
     };
     for (const Case& c : cases) {
         const QString typed = QString::fromUtf16(c.typed);

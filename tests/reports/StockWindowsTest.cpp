@@ -240,6 +240,19 @@ TEST_F(StockWindowsTest, RenderedReportsShowTheirTotals)
     }
 }
 
+// A category whose items spell its name two ways (a book from before names were compared by their
+// keys) is one group of the stock report, with one subtotal.
+TEST_F(StockWindowsTest, ACategorySpeltTwoWaysIsOneGroup)
+{
+    db().update(db::tables::Item, {{QStringLiteral("tItemCode"), QStringLiteral("001002")}},
+                {{QStringLiteral("tGroupName"), QStringLiteral("grocery")}});
+    r02frmStock w(*env);
+    setDays(w);
+    const QString text = rendered(w);
+    EXPECT_EQ(text.count(QStringLiteral("GROCERY"), Qt::CaseInsensitive), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("72.99")), 2);  // the category's subtotal and the grand total
+}
+
 // The gross profit report takes the period's sale discount exactly, so its gross profit is the
 // income statement's also when a typed discount has more than two decimals: 7.8795 less 1.2349
 // is 6.6446, printed 6.64 (the discount cut to 1.23 gave 6.65).

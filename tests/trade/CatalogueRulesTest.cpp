@@ -245,6 +245,10 @@ TEST(CatalogueRules, ACategoryNameBelongsToOneCategory)
         {"add it spelt with the Kelvin sign", "", "\u212Aabel", "004"},
         {"add it spelt with K once the Kelvin sign is stored", "", "KABEL", "004"},
         {"add it in another full case folding", "", "STRASSE", "005"},
+        {"add it with a variation selector after it", "", "Furniture\uFE0F", "001"},
+        {"add it with a Hangul filler before it", "", "\u3164Furniture", "001"},
+        {"add it with a no-break space inside", "", "Office\u00A0Chairs", "006"},
+        {"add it with two spaces inside", "", "office  chairs", "006"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,6 +257,7 @@ TEST(CatalogueRules, ACategoryNameBelongsToOneCategory)
         addCategory(f.db(), "002", "Möbel");
         addCategory(f.db(), "004", "Kabel");
         addCategory(f.db(), "005", "Straße");
+        addCategory(f.db(), "006", "Office Chairs");
         addItem(f.db(), "00100001", "Furniture");
         const QString groups =
             QStringLiteral("SELECT tGroupCode, tGroupName FROM %1 ORDER BY tGroupCode").arg(s(db::tables::ItemGroup));
@@ -412,6 +417,9 @@ TEST(CatalogueRules, UnitsAreOneUnitWhateverTheirCase)
          {"BOX", "Pcs"}},
         {"delete refused while an item names it with a no-break space", {"PCS"}, {"pcs\u00A0"}, "Pcs", false, D::InUse, {"PCS"}},
         {"the Kelvin sign is a K", {"\u212AG", "BOX"}, {}, "kg", false, D::Deleted, {"BOX"}},
+        {"saved with a variation selector after it replaces the stored one", {"BOX"}, {}, "Box\uFE0F", true, D::Deleted, {"Box"}},
+        {"delete refused while an item names it with a Hangul filler", {"PCS"}, {"PCS\u3164"}, "Pcs", false, D::InUse, {"PCS"}},
+        {"white space inside of another kind", {"SQ M", "BOX"}, {}, "sq\u00A0m", false, D::Deleted, {"BOX"}},
         {"listed in the order of their keys",
          {"pcs", "BOX", "\u00C4RM"},
          {},

@@ -184,6 +184,13 @@ TEST(CatalogueWindows, CategoryWindowRefusesANameAnotherCategoryHolds)
 
     w->cmdAdd->click();
     refusedSave("furniture", "002");
+    // White space and invisible characters alone are no name: refused, not passed over in silence.
+    f.messages.clear();
+    w->txtGroupName->setText(QString::fromUtf16(u" \u200B\u3000"));
+    w->cmdSave->click();
+    EXPECT_EQ(f.messages.lastText(), s(Msg::CategoryEmpty));
+    EXPECT_EQ(f.column(groups).size(), 2);
+    EXPECT_TRUE(w->cmdCancel->isEnabled());
     w->txtGroupName->setText(s("Garden"));
     w->cmdSave->click();
     EXPECT_EQ(f.value(s("SELECT tGroupName FROM \"1tblGroup\" WHERE tGroupCode = '003'")), s("Garden"));

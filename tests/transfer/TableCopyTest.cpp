@@ -586,7 +586,9 @@ TEST_F(TableCopyTest, AnOlderSourceIsReadThroughAnUpgradedCopyOfIt)
 TEST_F(TableCopyTest, AnOlderSourceThatCannotBeUpgradedIsRefused)
 {
     const TemporaryFolderHere temp(app.dir.path());
-    makeOlderSource(db::Schema::CurrentVersion - 1);
+    // The upgrade to version 7 drops and makes again the index the source lacks.
+    const int older = 6;
+    makeOlderSource(older);
     sourceExec({"DROP INDEX ix_Sale_serial"});
     const QByteArray bytes = sourceBytes();
     try {
@@ -594,7 +596,7 @@ TEST_F(TableCopyTest, AnOlderSourceThatCannotBeUpgradedIsRefused)
         ADD_FAILURE() << "opened";
     } catch (const core::Error& e) {
         EXPECT_TRUE(e.text().contains(QStringLiteral("has schema version %1 and cannot be read as version %2: ")
-                                          .arg(db::Schema::CurrentVersion - 1)
+                                          .arg(older)
                                           .arg(db::Schema::CurrentVersion)))
             << e.text().toStdString();
     }

@@ -1,0 +1,6 @@
+-- Version 8: the key of a name (core::nameKey) drops every character Unicode tells a reader never
+-- to see (variation selectors, Hangul fillers, the combining grapheme joiner, ... beside the format
+-- characters it dropped before) and takes each run of white space inside a name as one space. The
+-- tables are as they were; the upgrade computes the keys of the stored names again after this
+-- script (db/Schema.cpp), and stores as the program reads it a name an older version cut inside a
+-- character.
