@@ -114,8 +114,16 @@ bool follows(core::Money figure, core::Money exact)
 
 }  // namespace
 
-void MemoStore::checkCommissionAndVat(const MemoHeader& h) const
+void MemoStore::checkCommissionAndVat(const MemoHeader& h, const QString& editedMemo) const
 {
+    if (!editedMemo.isEmpty()) {
+        auto stored = db_.query(QStringLiteral("SELECT nBillTotal, nDisPer, nDiscount, nVatPer, nVat FROM %1 WHERE tMemo = :m")
+                                    .arg(table(kind_.header)),
+                                {{":m", editedMemo}});
+        if (stored.next() && stored.money("nBillTotal") == h.bill && stored.money("nDisPer") == h.commissionPercent &&
+            stored.money("nDiscount") == h.commission && stored.money("nVatPer") == h.vatPercent && stored.money("nVat") == h.vat)
+            return;
+    }
     // The percentage and amount boxes take no minus sign.
     for (const core::Money& figure : {h.commissionPercent, h.commission, h.vatPercent, h.vat})
         if (figure.isNegative()) throw core::Error(QString::fromLatin1(NumericRefusal));
@@ -148,7 +156,7 @@ SerialPieces MemoStore::checkContents(const MemoHeader& h, const QString& edited
     if (h.bill != lines)
         throw core::Error(QStringLiteral("The bill amount %1 is not the sum of the memo's lines, %2.")
                               .arg(h.bill.toPlainString(), lines.toPlainString()));
-    checkCommissionAndVat(h);
+    checkCommissionAndVat(h, editedMemo);
     const core::Money total = h.bill - h.commission + h.vat;
     bool follows = h.total == total;
     try {

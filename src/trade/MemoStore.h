@@ -133,7 +133,10 @@ private:
     void checkFigures(const MemoHeader& h) const;
     // The commission and VAT as the footer gives them: not below zero, the commission not above
     // the bill, and each amount the one its percentage gives (when one is set).
-    void checkCommissionAndVat(const MemoHeader& h) const;
+    // An edit that keeps the stored memo's own bill, percentages and amounts passes the
+    // percentage rule as it stands (a memo stored before the rule, or transferred, can always be
+    // saved again; the purchase window does not show its VAT boxes).
+    void checkCommissionAndVat(const MemoHeader& h, const QString& editedMemo) const;
     void checkStaged() const;
     // A statement with the staging table as %1 and the owner's condition on it as %2.
     QString staged(const char* text) const;

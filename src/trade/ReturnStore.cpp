@@ -63,14 +63,20 @@ void returnWithinMemo(db::Connection& db, const ReturnKind& kind, const char* re
         const Money credited = q.money("credited"), charged = q.money("charged");
         if (charged < credited && !refusal) refusal = ReturnStore::creditAbove(credited, charged, q.text("itemName"));
     }
-    // A line's rate above the memo's says more than the sum it makes.
-    auto rates =
-        db.query(QStringLiteral("SELECT s.tItemName, s.tPRate, %2 AS memoRate FROM %1 AS s "
-                                "WHERE %3 AND s.tMemo = :m AND s.tPRate > %2")
+    // A line's rate above the memo's says more than the sum it makes; so does an amount above its
+    // quantity at the memo's rate. The return's lines: a handful.
+    auto lines =
+        db.query(QStringLiteral("SELECT s.tItemName, s.tQuantity, s.tPRate, s.nAmount, %2 AS memoRate FROM %1 AS s "
+                                "WHERE %3 AND s.tMemo = :m")
                      .arg(name(returnLines), memoRate(kind, QStringLiteral("s.tItemCode"), db::sql::nameKey(QStringLiteral("s.tDesc"))), where),
                  binds);
-    if (rates.next())
-        throw core::Error(ReturnStore::rateAbove(rates.money("tPRate"), rates.money("memoRate"), rates.text("tItemName")));
+    while (lines.next()) {
+        const Money rate = lines.money("tPRate"), quantity = lines.money("tQuantity"), amount = lines.money("nAmount");
+        const Money memo = lines.money("memoRate");
+        if (rate > memo) throw core::Error(ReturnStore::rateAbove(rate, memo, lines.text("tItemName")));
+        if (amount > quantity.times(memo))
+            throw core::Error(ReturnStore::amountAbove(amount, quantity, memo, lines.text("tItemName")));
+    }
     if (refusal) throw core::Error(*refusal);
 }
 
@@ -218,6 +224,8 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
     // the item with it.
     const Money rate = q.money("memoRate");
     if (line.rate > rate) throw core::Error(ReturnStore::rateAbove(line.rate, rate, line.itemName));
+    if (line.amount > line.quantity.times(rate))
+        throw core::Error(ReturnStore::amountAbove(line.amount, line.quantity, rate, line.itemName));
     Money credited = q.money("credited") + line.amount;
     if (!editing) credited += q.money("creditedBefore");
     if (q.money("charged") < credited) throw core::Error(ReturnStore::creditAbove(credited, q.money("charged"), line.itemName));
@@ -411,6 +419,13 @@ QString ReturnStore::rateAbove(Money rate, Money memoRate, const QString& itemNa
 {
     return QStringLiteral("The return rate %1 of %2 is above its rate on the memo, %3.")
         .arg(rate.toPlainString(), itemName, memoRate.toPlainString());
+}
+
+QString ReturnStore::amountAbove(Money amount, Money quantity, Money memoRate, const QString& itemName)
+{
+    return QStringLiteral("The return amount %1 of %2 is above %3, its quantity %4 at its rate on the memo, %5.")
+        .arg(amount.toPlainString(), itemName, quantity.times(memoRate).toPlainString(), quantity.toPlainString(),
+             memoRate.toPlainString());
 }
 
 QString ReturnStore::creditAbove(Money credited, Money charged, const QString& itemName)

@@ -126,9 +126,10 @@ public:
     };
     // Stages a line, or refuses it: a line of no quantity (core::Error, returns::NoQuantity), one
     // that takes the session's total past what a company file holds (core::Error, the too-large
-    // message), one that no line entry makes (checkLineFigures: a figure below zero), one at a rate above the memo's for it or that, with what the
-    // return already credits for the item, credits more than the memo charged for it (core::Error,
-    // ReturnStore::rateAbove, ReturnStore::creditAbove), one naming a piece the memo does not hold,
+    // message), one that no line entry makes (checkLineFigures: a figure below zero), one at a
+    // rate above the memo's for it, of an amount above its quantity at that rate or that, with
+    // what the return already credits for the item, credits more than the memo charged for it
+    // (core::Error, ReturnStore::rateAbove, amountAbove, creditAbove), one naming a piece the memo does not hold,
     // or holds on another line of the return, or of a quantity other than 1 (core::Error,
     // SerialPieces::checkReturnedPieces), EditFirst while the memo has a stored return that this
     // session is not editing; OverLimit when the memo's quantity of the item is smaller than what
@@ -196,7 +197,8 @@ public:
     // party's (OtherParty), a figure is beyond the storable range or below zero, a line names an
     // item the catalogue does not hold or is one no line entry makes (checkLineFigures), the lines
     // of an item pass the memo's quantity of it (overLimit) or credit more than the memo charged
-    // for it (creditAbove), a line's rate is above the memo's (rateAbove), a line names a piece the
+    // for it (creditAbove), a line's rate is above the memo's (rateAbove) or its amount above its
+    // quantity at the memo's rate (amountAbove), a line names a piece the
     // memo does not hold, or twice, or not as one piece (SerialPieces::checkReturnedPieces), the
     // payment account or project does not exist, or the party's balance would pass the amount
     // limit. An edit whose `h.version` (when given) is no longer the stored version is refused with
@@ -209,6 +211,9 @@ public:
     // The refusal of a return line's rate above the memo's rate for it (the rate of the memo's
     // line of the piece it names, else the memo's highest rate for the item).
     static QString rateAbove(core::Money rate, core::Money memoRate, const QString& itemName);
+    // The refusal of a return line's amount above its quantity at the memo's rate for it: the
+    // user may type a lower amount than the entry proposes, never a higher credit.
+    static QString amountAbove(core::Money amount, core::Money quantity, core::Money memoRate, const QString& itemName);
     // The refusal of return lines of an item that credit more than the memo charged for it.
     static QString creditAbove(core::Money credited, core::Money charged, const QString& itemName);
     // Edit: copies the stored lines into the session's staging rows and returns the header with

@@ -329,6 +329,37 @@ TEST(SerialPieces, AnEditedMemoKeepsItsOwnPiecesAndTakesNoOtherMemos)
     }
 }
 
+// A memo stored before the footer's rules were checked (or transferred) whose VAT does not follow
+// its percentage is saved again as it stands; an edit that changes its figures follows the rules.
+TEST(MemoStore, AnEditKeepingTheStoredFooterFiguresIsStoredWhateverThey)
+{
+    for (const MemoKind* kind : {&MemoKind::sale(), &MemoKind::purchase()}) {
+        SCOPED_TRACE(kind->letter.toLatin1());
+        PieceBook f;
+        const QString own = f.store(*kind, {kind->sellsPieces ? "SN-1" : "SN-7"});
+        const QString header = QString::fromLatin1(kind == &MemoKind::sale() ? t::SaleMst : t::PurchaseMst);
+        f.db().exec(QStringLiteral("UPDATE %1 SET nVatPer = 10, nVat = 1, nAtp = nBillTotal + 1, "
+                                   "nDueAdv = nBillTotal + 1 - nPaidAmount WHERE tMemo = :m")
+                        .arg(header),
+                    {{":m", own}});
+        MemoStore store(f.db(), *kind, QStringLiteral("BEN"));
+        MemoHeader h = store.loadForEdit(own);
+        ASSERT_EQ(h.vat, m("1"));
+        store.saveEdited(own, h);
+        h = store.loadForEdit(own);
+        h.vat = m("2");
+        h.total += m("1");
+        h.balance += m("1");
+        try {
+            store.saveEdited(own, h);
+            ADD_FAILURE() << "stored";
+        } catch (const core::Error& e) {
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("The VAT 2 does not follow from the VAT percentage 10")))
+                << e.text().toStdString();
+        }
+    }
+}
+
 // A delete or an edit is refused when it would leave a piece counted sold more often than it came
 // into stock, or in stock twice; a book that already counts a piece so (stored before these
 // checks) stays editable as long as the change does not make it worse.

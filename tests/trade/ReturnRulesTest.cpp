@@ -368,12 +368,14 @@ TEST(ReturnRules, AReturnCreditsNoMoreThanItsMemoCharged)
         const char* quantity;
         const char* rate;
         const char* description;  // "" for none
+        const char* amount = nullptr;  // typed over the proposed quantity times rate
     };
     struct Case {
         const char* what;
         std::vector<Line> lines;
         const char* rateInStaging;  // when set, the last line's staged rate (and amount) is changed to it before the save
         QString refusal;            // empty: stored
+        const char* amountInStaging = nullptr;  // when set, the last line's staged amount is changed to it before the save
     };
     const std::vector<Case> cases{
         {"at the memo's rate", {{"B", "4", "80", ""}}, nullptr, ""},
@@ -400,6 +402,16 @@ TEST(ReturnRules, AReturnCreditsNoMoreThanItsMemoCharged)
          {{"D", "1", "20", ""}, {"D", "1", "20", ""}},
          nullptr,
          ReturnStore::creditAbove(Money::fromUnits(40), Money::fromUnits(35), "Dates")},
+        {"an amount typed below the one proposed", {{"B", "2", "80", "", "100"}}, nullptr, ""},
+        {"an amount typed above its quantity at the memo's rate",
+         {{"B", "1", "80", "", "999"}},
+         nullptr,
+         ReturnStore::amountAbove(Money::fromUnits(999), Money::fromUnits(1), Money::fromUnits(80), "Bread")},
+        {"an amount above it, staged by a program that allowed it",
+         {{"B", "1", "80", ""}},
+         nullptr,
+         ReturnStore::amountAbove(Money::fromUnits(81), Money::fromUnits(1), Money::fromUnits(80), "Bread"),
+         "81"},
     };
     for (const ReturnKind* k : Kinds) {
         for (const Case& c : cases) {
@@ -425,7 +437,7 @@ TEST(ReturnRules, AReturnCreditsNoMoreThanItsMemoCharged)
                     line.description = QString::fromLatin1(l.description);
                     line.quantity = *Money::parse(QString::fromLatin1(l.quantity));
                     line.rate = *Money::parse(QString::fromLatin1(l.rate));
-                    line.amount = line.rate.times(line.quantity);
+                    line.amount = l.amount ? *Money::parse(QString::fromLatin1(l.amount)) : line.rate.times(line.quantity);
                     before = snapshot();
                     ASSERT_EQ(staging.stage(line, false).outcome, Outcome::Added);
                 }
@@ -433,6 +445,9 @@ TEST(ReturnRules, AReturnCreditsNoMoreThanItsMemoCharged)
                     f.db().exec(QStringLiteral("UPDATE %1 SET tPRate = :r, nAmount = :r * tQuantity")
                                     .arg(QString::fromLatin1(k->staging)),
                                 {{":r", Money::parse(QString::fromLatin1(c.rateInStaging))->toVariant()}});
+                if (c.amountInStaging)
+                    f.db().exec(QStringLiteral("UPDATE %1 SET nAmount = :a").arg(QString::fromLatin1(k->staging)),
+                                {{":a", Money::parse(QString::fromLatin1(c.amountInStaging))->toVariant()}});
                 before = snapshot();
                 f.store(*k);
                 EXPECT_TRUE(c.refusal.isEmpty()) << "stored";
