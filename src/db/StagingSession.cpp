@@ -76,6 +76,14 @@ bool StagingSession::ended(const QString& companyPath, const QString& key)
     return true;
 }
 
+int StagingSession::clear(Connection& c, const char* stagingTable, const StagingOwner& owner)
+{
+    // Only this session adds rows to it, so none can come between the look and the delete.
+    const QString table = QString::fromLatin1(stagingTable);
+    if (!c.exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, owner.where()), owner.binds())) return 0;
+    return c.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, owner.where()), owner.binds());
+}
+
 int StagingSession::removeEnded(Connection& c, const char* stagingTable, const StagingOwner& owner)
 {
     const QString table = QString::fromLatin1(stagingTable);

@@ -67,6 +67,12 @@ public:
     // lock files that sessions which ended left beside the company file. Returns the rows removed.
     static int removeEnded(Connection& c, const char* stagingTable, const StagingOwner& owner);
 
+    // Removes every row of `owner`'s session in a staging table. A session with no row writes
+    // nothing: even a delete that finds no row waits, outside a transaction, until every other
+    // program's read of the company file (a long report's fill) has ended, and a window's Exit or
+    // Cancel with nothing staged must not wait for that. Returns the rows removed.
+    static int clear(Connection& c, const char* stagingTable, const StagingOwner& owner);
+
     // The lock file of a session of a company file.
     static QString lockPath(const QString& companyPath, const QString& key);
 

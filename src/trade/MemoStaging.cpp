@@ -111,7 +111,7 @@ int MemoStaging::remove(const QString& itemCode, const QString& serialText)
                     binds);
 }
 
-int MemoStaging::clear() { return db_.exec(sql("DELETE FROM %1 WHERE %2"), owner_.binds()); }
+int MemoStaging::clear() { return db::StagingSession::clear(db_, kind_.staging, owner_); }
 
 int MemoStaging::removeEnded() { return db::StagingSession::removeEnded(db_, kind_.staging, owner_); }
 

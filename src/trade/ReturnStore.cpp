@@ -301,10 +301,7 @@ int ReturnStaging::remove(const QString& party, const QString& item)
         binds);
 }
 
-int ReturnStaging::clear()
-{
-    return db_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(name(kind_.staging), owner_.where()), owner_.binds());
-}
+int ReturnStaging::clear() { return db::StagingSession::clear(db_, kind_.staging, owner_); }
 
 int ReturnStaging::removeEnded() { return db::StagingSession::removeEnded(db_, kind_.staging, owner_); }
 

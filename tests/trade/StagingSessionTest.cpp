@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "db/Schema.h"
 #include "db/Tables.h"
+#include "db/Transaction.h"
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
 #include "trade/ReturnWindow.h"
@@ -373,4 +374,33 @@ TEST(StagingSession, AFileOfTheVersionBeforeSessionsUpgradesWithItsStagedRows)
     f.openWindow<c09frmSale>().reset();
     EXPECT_EQ(upgraded->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(t::SaleTemp))).toInt(), 1);
     EXPECT_EQ(upgraded->scalar(QStringLiteral("SELECT tuser FROM %1").arg(QString::fromLatin1(t::SaleTemp))).toString(), "BEN");
+}
+
+// Exit or Cancel of a window with nothing staged writes nothing, so it never waits for another
+// program's long read of the company file (a report filling); a session with lines still clears
+// them once that read has ended.
+TEST(StagingSession, ClearingASessionWithNothingStagedWaitsForNoReader)
+{
+    trade_test::SaleBook f;
+    const db::StagingOwner mine(QStringLiteral("ANNA"), QStringLiteral("one"));
+    MemoStaging sale(f.db(), MemoKind::sale(), mine);
+    ReturnStaging returns(f.db(), ReturnKind::sale(), mine);
+
+    const int ceiling = db::Connection::waitCeilingMs();
+    db::Connection::setWaitCeilingMs(300);
+    struct Restore {
+        int ms;
+        ~Restore() { db::Connection::setWaitCeilingMs(ms); }
+    } restore{ceiling};
+    {
+        // Another program copy's report reading the file.
+        const auto other = db::Connection::open(f.companyPath, Password);
+        db::Connection& reader = other->reportReader();
+        db::ReadTransaction reading(reader);
+        EXPECT_EQ(sale.clear(), 0);
+        EXPECT_EQ(returns.clear(), 0);
+    }
+    sale.stage(line("00100002", "1", "5"), QString());
+    EXPECT_EQ(sale.clear(), 1);
+    EXPECT_EQ(sale.count(), 0);
 }
