@@ -366,11 +366,14 @@ Connection& Connection::reportReader()
 {
     if (owner_) return *this;
     if (!reader_) {
+        // This connection reads first: a journal that another program left beside the file when
+        // it died halfway through a write is rolled back here, which the read-only reader cannot.
+        const int version = Schema::versionOf(*this);
         std::unique_ptr<Connection> reader(new Connection(path_));
         reader->owner_ = this;
         reader->openChecked(Access::ReportReader);
         // The file this connection checked when it opened, at this connection's version.
-        if (Schema::versionOf(*reader) != Schema::versionOf(*this))
+        if (Schema::versionOf(*reader) != version)
             throw DbError(QStringLiteral("The company file '%1' was changed by another program; open it again.")
                               .arg(QDir::toNativeSeparators(path_)));
         reader_ = std::move(reader);

@@ -40,6 +40,9 @@ public:
     // for the program's own errors.
     int code() const { return code_; }
     bool isLock() const { return code_ == 5 || code_ == 6; }
+    // Refused because the connection or the file is read-only: a write, or on a read-only
+    // connection a read that would first have to roll back another program's unfinished write.
+    bool isReadOnly() const { return code_ == 8; }
     // A statement stopped by the connection's progress tick.
     bool isInterrupt() const { return code_ == 9; }
 

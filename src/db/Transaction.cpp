@@ -2,6 +2,12 @@
 
 namespace db {
 
+namespace {
+// A read of the file that takes its read lock (and rolls back what another program left half
+// written, on a connection that may write).
+const QString TakeReadLock = QStringLiteral("SELECT COUNT(*) FROM main.sqlite_master");
+}  // namespace
+
 DbTransaction::DbTransaction(Connection& c, Mode) : c_(c), level_(c.depth_)
 {
     if (level_ == 0) {
@@ -61,16 +67,29 @@ void DbTransaction::rollback()
 ReadTransaction::ReadTransaction(Connection& c) : c_(c), level_(c.depth_)
 {
     if (level_ == 0) {
-        c_.exec(QStringLiteral("BEGIN DEFERRED"));
-        try {
-            // The read lock now, before anything is read or filled: a deferred transaction would
-            // take it only at its first read of the file.
-            c_.scalar(QStringLiteral("SELECT COUNT(*) FROM main.sqlite_master"));
-        } catch (...) {
+        const auto begin = [this] {
+            c_.exec(QStringLiteral("BEGIN DEFERRED"));
             try {
-                c_.exec(QStringLiteral("ROLLBACK"));
-            } catch (...) {}
-            throw;
+                // The read lock now, before anything is read or filled: a deferred transaction
+                // would take it only at its first read of the file.
+                c_.scalar(TakeReadLock);
+            } catch (...) {
+                try {
+                    c_.exec(QStringLiteral("ROLLBACK"));
+                } catch (...) {}
+                throw;
+            }
+        };
+        try {
+            begin();
+        } catch (const DbError& e) {
+            // Another program died halfway through a write and left its journal beside the file:
+            // a report reader, which opens the file read-only, cannot put the file back as it was
+            // and is refused as read-only. The company connection does at its next read; then the
+            // reader begins again.
+            if (!c_.owner_ || !e.isReadOnly()) throw;
+            c_.owner_->scalar(TakeReadLock);
+            begin();
         }
     } else {
         c_.exec(QStringLiteral("SAVEPOINT sp%1").arg(level_));

@@ -181,6 +181,64 @@ TEST(ReadTransaction, AStandInIsSeenOnlyByTheFillThatMadeIt)
     EXPECT_EQ(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master")).toInt(), 0);
 }
 
+// Another program dies halfway through a write (killed, or its machine stopped): its journal
+// stays beside the file with the pages it had not yet put back, and whoever reads the file next
+// rolls them back. The report reader opens the file read-only and cannot; its read transaction
+// begins all the same, on the file as it was before that write, whether the reader was open
+// before the other program died or opens after.
+TEST(ReadTransaction, BeginsAfterAnotherProgramDiedHalfwayThroughAWrite)
+{
+    for (const bool readerOpenBefore : {true, false}) {
+        SCOPED_TRACE(readerOpenBefore ? "reader open before" : "reader opened after");
+        Company co;
+        if (readerOpenBefore) co.c->reportReader();
+        const QString journal = co.path + QStringLiteral("-journal");
+        const int vouchers = co.c->scalar(QStringLiteral("SELECT COUNT(*) FROM JournalMisc")).toInt();
+        {
+            // The dying program: enough rows that its small cache spills pages into the file before
+            // it commits. Its file and journal are kept as they stand at that moment, and put back
+            // in place once it has gone.
+            QSqlDatabase dying = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dying program"));
+            dying.setDatabaseName(co.path);
+            ASSERT_TRUE(dying.open());
+            QSqlQuery q(dying);
+            ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA cache_size = 2")));
+            ASSERT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            ASSERT_TRUE(q.exec(QStringLiteral(
+                "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, TrnDesc, Amount, \"User\") "
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                "SELECT '250301', '006-001', '020001', '00001', 'X' || (250301000 + i), 'a row of the write that never ended', "
+                "i, 'BEN' FROM n")))
+                << q.lastError().text().toStdString();
+            QFile file(co.path), left(journal);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly) && left.open(QIODevice::ReadOnly));
+            const QByteArray halfWritten = file.readAll(), hot = left.readAll();
+            file.close();
+            left.close();
+            ASSERT_FALSE(hot.isEmpty());
+            q.exec(QStringLiteral("ROLLBACK"));
+            q = QSqlQuery();
+            dying.close();
+            dying = {};
+            QSqlDatabase::removeDatabase(QStringLiteral("dying program"));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_EQ(file.write(halfWritten), halfWritten.size());
+            file.close();
+            ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+            ASSERT_EQ(left.write(hot), hot.size());
+            left.close();
+        }
+
+        Connection& reader = co.c->reportReader();
+        {
+            ReadTransaction t(reader);
+            EXPECT_EQ(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM JournalMisc")).toInt(), vouchers);
+        }
+        EXPECT_FALSE(QFile::exists(journal));
+        EXPECT_EQ(co.c->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+}
+
 // Another user's store during a read transaction waits for its end (the rollback journal keeps a
 // commit from replacing pages a reader is reading), then stores; the reading saw none of it.
 TEST(ReadTransaction, AnotherUsersStoreWaitsForItsEnd)
