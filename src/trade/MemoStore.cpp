@@ -124,12 +124,16 @@ void MemoStore::checkCommissionAndVat(const MemoHeader& h, const QString& edited
             stored.money("nDiscount") == h.commission && stored.money("nVatPer") == h.vatPercent && stored.money("nVat") == h.vat)
             return;
     }
-    // The percentage and amount boxes take no minus sign.
-    for (const core::Money& figure : {h.commissionPercent, h.commission, h.vatPercent, h.vat})
+    // The percentage and amount boxes take no minus sign. A commission larger than the bill is
+    // named before the VAT's sign: the footer's VAT on what is left of the bill is then below zero
+    // although no minus sign was typed.
+    for (const core::Money& figure : {h.commissionPercent, h.commission})
         if (figure.isNegative()) throw core::Error(QString::fromLatin1(NumericRefusal));
     if (h.commission > h.bill)
         throw core::Error(QStringLiteral("The commission %1 is larger than the bill amount %2.")
                               .arg(h.commission.toPlainString(), h.bill.toPlainString()));
+    for (const core::Money& figure : {h.vatPercent, h.vat})
+        if (figure.isNegative()) throw core::Error(QString::fromLatin1(NumericRefusal));
     // A percentage gives its amount; without one, the amount is the one typed.
     if (!h.commissionPercent.isZero()) {
         const core::Money exact = h.bill.percent(h.commissionPercent);

@@ -904,7 +904,9 @@ void MemoWindow::save()
     h.commissionPercent = typed(F::CommissionPercent);
     h.commission = typed(F::Commission);
     h.vatPercent = typed(F::VatPercent);
-    h.vat = typed(F::Vat);
+    // The footer computes the VAT below zero when the commission is larger than the bill; the
+    // store then names that.
+    h.vat = signedNumberFromBox(totals_.text(F::Vat), QString::fromLatin1(NumericRefusal));
     h.total = totals_.value(F::Total);
     h.note = txtF1->text();
     h.payAccount = ui::pickedCode(cboacc);

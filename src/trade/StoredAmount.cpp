@@ -34,4 +34,13 @@ core::Money numberFromBox(const QString& text, const QString& refusal)
     return *value;
 }
 
+core::Money signedNumberFromBox(const QString& text, const QString& refusal)
+{
+    const QString typed = text.trimmed();
+    if (!typed.startsWith(u'-')) return numberFromBox(typed, refusal);
+    const QString digits = typed.mid(1);
+    if (digits.isEmpty()) throw core::Error(refusal);
+    return -numberFromBox(digits, refusal);
+}
+
 }  // namespace trade

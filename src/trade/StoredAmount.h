@@ -20,5 +20,9 @@ core::Money storedFigure(const QVariant& value, bool& readable);
 // one "." (blanks around it aside: no sign, no thousands separator) raises core::Error with
 // `refusal`, a number beyond the storable range the too-large message.
 core::Money numberFromBox(const QString& text, const QString& refusal);
+// The same for a box whose figure the window may also compute below zero (the VAT on what is
+// left of a bill when the commission is larger than the bill): a leading "-" is its sign. The
+// box's key filter keeps the user from typing one.
+core::Money signedNumberFromBox(const QString& text, const QString& refusal);
 
 }  // namespace trade

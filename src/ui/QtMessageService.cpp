@@ -23,6 +23,7 @@ QMessageBox::Icon iconOf(int style)
 void QtMessageService::notify(const QString& text, int style)
 {
     QMessageBox box(iconOf(style), title(), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);  // names in the text show as typed, never as markup
     box.exec();
 }
 
@@ -31,6 +32,7 @@ int QtMessageService::ask(const QString& text, int style)
     const bool yesNo = (style & 0x0F) == 4;
     QMessageBox box(iconOf(style), title(), text, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
                     QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
     const int r = box.exec();
     if (!yesNo) return core::Answer::Ok;
     return r == QMessageBox::Yes ? core::Answer::Yes : core::Answer::No;

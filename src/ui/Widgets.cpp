@@ -13,6 +13,11 @@
 
 namespace ui {
 
+void showAsTyped(QObject* control)
+{
+    if (auto* l = qobject_cast<QLabel*>(control)) l->setTextFormat(Qt::PlainText);
+}
+
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& tip)
 {
     auto* b = named<QPushButton>(parent, name, caption);

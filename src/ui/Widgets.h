@@ -15,6 +15,10 @@ class QPushButton;
 
 namespace ui {
 
+// A label shows its text as it is, never as markup: a name stored as "<b>Tom's</b> &amp; Co"
+// shows those very characters. Applied to every label the functions below create.
+void showAsTyped(QObject* control);
+
 // A control created with its given name, owned by `parent`: named<QLabel>(parent, "Label23", text).
 // Extra arguments go to the control's constructor before the parent.
 template <class W, class... Args>
@@ -22,6 +26,7 @@ W* named(QWidget* parent, const char* name, Args&&... args)
 {
     auto* w = new W(std::forward<Args>(args)..., parent);
     w->setObjectName(QString::fromLatin1(name));
+    showAsTyped(w);
     return w;
 }
 

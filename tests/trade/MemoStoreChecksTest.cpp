@@ -744,6 +744,16 @@ TEST(MemoStore, RefusesWhatNoWindowCouldHaveEnteredAndAHeaderThatDoesNotFollowIt
              h.balance = m("-51");
          },
          "The commission 86 is larger than the bill amount 85."},
+        {"a commission larger than the bill, the VAT on the rest below zero as the footer gives it",
+         [](SaleBook&, MemoHeader& h) {
+             h.commissionPercent = m("150");
+             h.commission = m("127.5");
+             h.vatPercent = m("5");
+             h.vat = m("-2.125");
+             h.total = m("-45");  // -44.625 rounded
+             h.balance = m("-95");
+         },
+         "The commission 127.5 is larger than the bill amount 85."},
         {"a note with half of a character", [&](SaleBook&, MemoHeader& h) { h.note = QStringLiteral("Gift ") + halfEmoji; },
          core::brokenTextRefusal(QStringLiteral("Note"))},
     };

@@ -321,6 +321,32 @@ TEST(SaleWindow, EveryFigureBoxOfTheFooterTakesANumberOnly)
     EXPECT_EQ(q.money("nAtp"), trade_test::m("2500"));
 }
 
+// A commission percentage above 100 leaves the footer a VAT below zero on what is left of the
+// bill: Save is refused for the commission, in the store's own words, and nothing is stored.
+TEST(SaleWindow, ACommissionLargerThanTheBillIsRefusedInItsOwnWords)
+{
+    SaleWindowFixture f;
+    auto w = f.open();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    w->cmdAdd->click();
+    w->txtCode->setText(QStringLiteral("00100002"));
+    w->txtQuantity->setText(QStringLiteral("200"));
+    w->cmdSave->click();
+    ASSERT_EQ(w->lblTotalSell->text(), "1000") << f.messages.lastText().toStdString();
+    for (const auto& [box, text] : {std::pair{w->txtVatPer, "5"}, {w->txtDisPer, "150"}, {w->txtPaidAmount, "0"}}) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        testing_support::type(box, QString::fromLatin1(text));
+    }
+    ASSERT_EQ(w->txtVat->text(), "-25");
+    f.messages.clear();
+    w->cmdSSAve->click();
+    EXPECT_EQ(f.messages.lastText(), "The commission 1500 is larger than the bill amount 1000.");
+    EXPECT_FALSE(f.db().exists(QStringLiteral("SELECT 1 FROM %1").arg(QString::fromLatin1(t::SaleMst))));
+}
+
 // A piece sold already is not offered in the serial list, and typed by hand (in any letters) it
 // is refused where the line is added; a footer figure of more than four decimals is refused with
 // the numeric notice and its box keeps the figure.

@@ -4,12 +4,17 @@
 #include "db/Connection.h"
 #include "db/Tables.h"
 #include "ui/Chrome.h"
+#include "ui/QtMessageService.h"
 #include "ui/Theme.h"
+#include "ui/Widgets.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +78,48 @@ TEST(Chrome, ThemePassColoursThePiecesAndNamesTheCompany)
     EXPECT_EQ(company->objectName(), "lblComName");
     EXPECT_EQ(company->text(), "O'Brien & Sons");
     EXPECT_NE(plain->palette().color(QPalette::WindowText), theme);
+}
+
+// A name stored with markup shows as typed wherever a window shows it: in the company label, in
+// the labels a window creates, and in a notice or question on screen.
+TEST(Chrome, NamesShowAsTypedNotAsMarkup)
+{
+    const QString name = QStringLiteral("<b>Tom's</b> &amp; <i>Co</i>");
+    // Qt's rule for what a label shows: markup when told so, or when its text looks like markup.
+    const auto markup = [](const QLabel& l) {
+        return l.textFormat() == Qt::RichText || (l.textFormat() == Qt::AutoText && Qt::mightBeRichText(l.text()));
+    };
+    testing_support::AppFixture f;
+    testing_support::CompanyBuilder(f.db()).named(name);
+    ui::Form form(*f.env);
+    ui::Chrome chrome(&form);
+    QLabel* company = chrome.companyLabel();
+    QLabel* caption = ui::label(&form, "lblItem", name);
+    QLabel* figure = ui::placed<QLabel>(&form, "lblStock", QRect(0, 0, 100, 20));
+    figure->setText(name);
+    chrome.apply(form);
+    for (QLabel* l : {company, caption, figure}) {
+        EXPECT_EQ(l->text(), name);
+        EXPECT_FALSE(markup(*l)) << l->objectName().toStdString();
+    }
+
+    ui::QtMessageService screen;
+    for (const std::function<void()>& show : std::initializer_list<std::function<void()>>{
+             [&] { screen.notify(name); }, [&] { screen.ask(name, core::Style::YesNo); }}) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            const auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->text(), name);
+            EXPECT_FALSE(markup(*text));
+            seen = true;
+            box->done(0);
+        });
+        show();
+        EXPECT_TRUE(seen);
+    }
 }
 
 struct NamedForm : ui::Form {
