@@ -98,22 +98,6 @@ void MemoStore::checkStaged() const
         throw core::Error(QStringLiteral("The memo has no lines to save."));
 }
 
-namespace {
-
-// A figure the footer computes from a percentage: the exact figure, or the one rounded to whole
-// units (the footer's rules round it or not, by which box was changed last).
-bool follows(core::Money figure, core::Money exact)
-{
-    if (figure == exact) return true;
-    try {
-        return figure == exact.rounded(0);
-    } catch (const core::Error&) {
-        return false;  // rounded, it would pass the amount limit: only the exact figure follows
-    }
-}
-
-}  // namespace
-
 void MemoStore::checkCommissionAndVat(const MemoHeader& h, const QString& editedMemo) const
 {
     if (!editedMemo.isEmpty()) {
@@ -134,20 +118,9 @@ void MemoStore::checkCommissionAndVat(const MemoHeader& h, const QString& edited
                               .arg(h.commission.toPlainString(), h.bill.toPlainString()));
     for (const core::Money& figure : {h.vatPercent, h.vat})
         if (figure.isNegative()) throw core::Error(QString::fromLatin1(NumericRefusal));
-    // A percentage gives its amount; without one, the amount is the one typed.
-    if (!h.commissionPercent.isZero()) {
-        const core::Money exact = h.bill.percent(h.commissionPercent);
-        if (!follows(h.commission, exact))
-            throw core::Error(
-                QStringLiteral("The commission %1 does not follow from the commission percentage %2 (%3).")
-                    .arg(h.commission.toPlainString(), h.commissionPercent.toPlainString(), exact.rounded(0).toPlainString()));
-    }
-    if (!h.vatPercent.isZero()) {
-        const core::Money exact = (h.bill - h.commission).percent(h.vatPercent);
-        if (!follows(h.vat, exact))
-            throw core::Error(QStringLiteral("The VAT %1 does not follow from the VAT percentage %2 (%3).")
-                                  .arg(h.vat.toPlainString(), h.vatPercent.toPlainString(), exact.rounded(0).toPlainString()));
-    }
+    // The percentages are not checked against their amounts: the footer proposes each amount from
+    // its percentage, and the user may type another over it (the percentage then stays as it was);
+    // the total follows from the amounts, which is what the memo charges.
 }
 
 SerialPieces MemoStore::checkContents(const MemoHeader& h, const QString& editedMemo) const

@@ -131,11 +131,11 @@ public:
 private:
     void checkParty(const QString& code) const;
     void checkFigures(const MemoHeader& h) const;
-    // The commission and VAT as the footer gives them: not below zero, the commission not above
-    // the bill, and each amount the one its percentage gives (when one is set).
-    // An edit that keeps the stored memo's own bill, percentages and amounts passes the
-    // percentage rule as it stands (a memo stored before the rule, or transferred, can always be
-    // saved again; the purchase window does not show its VAT boxes).
+    // The commission and VAT as the footer takes them: not below zero and the commission not
+    // above the bill; an amount typed over the one its percentage proposes is the user's.
+    // An edit that keeps the stored memo's own bill, percentages and amounts passes as it stands
+    // (a memo stored before these checks, or transferred, can always be saved again; the
+    // purchase window does not show its VAT boxes).
     void checkCommissionAndVat(const MemoHeader& h, const QString& editedMemo) const;
     void checkStaged() const;
     // A statement with the staging table as %1 and the owner's condition on it as %2.

@@ -329,8 +329,8 @@ TEST(SerialPieces, AnEditedMemoKeepsItsOwnPiecesAndTakesNoOtherMemos)
     }
 }
 
-// A memo stored before the footer's rules were checked (or transferred) whose VAT does not follow
-// its percentage is saved again as it stands; an edit that changes its figures follows the rules.
+// A memo stored before the footer's figures were checked (or transferred) whose VAT is below zero
+// is saved again as it stands; an edit that changes its figures follows the rules.
 TEST(MemoStore, AnEditKeepingTheStoredFooterFiguresIsStoredWhateverThey)
 {
     for (const MemoKind* kind : {&MemoKind::sale(), &MemoKind::purchase()}) {
@@ -338,24 +338,23 @@ TEST(MemoStore, AnEditKeepingTheStoredFooterFiguresIsStoredWhateverThey)
         PieceBook f;
         const QString own = f.store(*kind, {kind->sellsPieces ? "SN-1" : "SN-7"});
         const QString header = QString::fromLatin1(kind == &MemoKind::sale() ? t::SaleMst : t::PurchaseMst);
-        f.db().exec(QStringLiteral("UPDATE %1 SET nVatPer = 10, nVat = 1, nAtp = nBillTotal + 1, "
-                                   "nDueAdv = nBillTotal + 1 - nPaidAmount WHERE tMemo = :m")
+        f.db().exec(QStringLiteral("UPDATE %1 SET nVatPer = 0, nVat = -1, nAtp = nBillTotal - 1, "
+                                   "nDueAdv = nBillTotal - 1 - nPaidAmount WHERE tMemo = :m")
                         .arg(header),
                     {{":m", own}});
         MemoStore store(f.db(), *kind, QStringLiteral("BEN"));
         MemoHeader h = store.loadForEdit(own);
-        ASSERT_EQ(h.vat, m("1"));
+        ASSERT_EQ(h.vat, m("-1"));
         store.saveEdited(own, h);
         h = store.loadForEdit(own);
-        h.vat = m("2");
-        h.total += m("1");
-        h.balance += m("1");
+        h.vat = m("-2");
+        h.total -= m("1");
+        h.balance -= m("1");
         try {
             store.saveEdited(own, h);
             ADD_FAILURE() << "stored";
         } catch (const core::Error& e) {
-            EXPECT_TRUE(e.text().startsWith(QStringLiteral("The VAT 2 does not follow from the VAT percentage 10")))
-                << e.text().toStdString();
+            EXPECT_EQ(e.text(), QString::fromLatin1(trade::NumericRefusal)) << e.text().toStdString();
         }
     }
 }
@@ -706,22 +705,22 @@ TEST(MemoStore, RefusesWhatNoWindowCouldHaveEnteredAndAHeaderThatDoesNotFollowIt
              h.balance = m("1535");
          },
          ""},
-        {"a VAT its percentage does not give",
+        {"a VAT typed over the one its percentage proposes",
          [](SaleBook&, MemoHeader& h) {
              h.vatPercent = m("10");
              h.vat = m("1");
              h.total = m("86");
              h.balance = m("36");
          },
-         "The VAT 1 does not follow from the VAT percentage 10 (8)."},
-        {"a commission its percentage does not give",
+         ""},
+        {"a commission typed over the one its percentage proposes",
          [](SaleBook&, MemoHeader& h) {
              h.commissionPercent = m("2");
              h.commission = m("5");
              h.total = m("80");
              h.balance = m("30");
          },
-         "The commission 5 does not follow from the commission percentage 2 (2)."},
+         ""},
         {"a VAT below zero",
          [](SaleBook&, MemoHeader& h) {
              h.vat = m("-5");

@@ -55,7 +55,29 @@ struct SaleWindowFixture : TradeFixture {
         addLine(t::Purchase, "P240101001", "00100002", "-", "10");
     }
     std::unique_ptr<c09frmSale> open() { return openWindow<c09frmSale>(); }
+    // The window shown, a new memo begun and a line of 200 cables at 5 added: a bill of 1000.
+    std::unique_ptr<c09frmSale> openWithABillOf1000()
+    {
+        auto w = open();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        w->cmdAdd->click();
+        w->txtCode->setText(QStringLiteral("00100002"));
+        w->txtQuantity->setText(QStringLiteral("200"));
+        w->cmdSave->click();
+        EXPECT_EQ(w->lblTotalSell->text(), "1000") << messages.lastText().toStdString();
+        return w;
+    }
 };
+
+// Types a figure over a footer box's text, as the user does.
+void retype(QLineEdit* box, const char* text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    testing_support::type(box, QString::fromLatin1(text));
+}
 
 }  // namespace
 
@@ -326,25 +348,42 @@ TEST(SaleWindow, EveryFigureBoxOfTheFooterTakesANumberOnly)
 TEST(SaleWindow, ACommissionLargerThanTheBillIsRefusedInItsOwnWords)
 {
     SaleWindowFixture f;
-    auto w = f.open();
-    w->show();
-    QApplication::setActiveWindow(w.get());
-    w->cmdAdd->click();
-    w->txtCode->setText(QStringLiteral("00100002"));
-    w->txtQuantity->setText(QStringLiteral("200"));
-    w->cmdSave->click();
-    ASSERT_EQ(w->lblTotalSell->text(), "1000") << f.messages.lastText().toStdString();
-    for (const auto& [box, text] : {std::pair{w->txtVatPer, "5"}, {w->txtDisPer, "150"}, {w->txtPaidAmount, "0"}}) {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        testing_support::type(box, QString::fromLatin1(text));
-    }
+    auto w = f.openWithABillOf1000();
+    for (const auto& [box, text] : {std::pair{w->txtVatPer, "5"}, {w->txtDisPer, "150"}, {w->txtPaidAmount, "0"}})
+        retype(box, text);
     ASSERT_EQ(w->txtVat->text(), "-25");
     f.messages.clear();
     w->cmdSSAve->click();
     EXPECT_EQ(f.messages.lastText(), "The commission 1500 is larger than the bill amount 1000.");
     EXPECT_FALSE(f.db().exists(QStringLiteral("SELECT 1 FROM %1").arg(QString::fromLatin1(t::SaleMst))));
+}
+
+// The footer proposes the commission and the VAT from their percentages; an amount the user types
+// over either is the memo's, stored beside the percentage as it stands.
+TEST(SaleWindow, AnAmountTypedOverItsPercentageIsStoredAsTyped)
+{
+    SaleWindowFixture f;
+    auto w = f.openWithABillOf1000();
+    retype(w->txtVatPer, "15");
+    retype(w->txtDisPer, "2.5");
+    ASSERT_EQ(w->txtDiscount->text(), "25");
+    retype(w->txtDiscount, "33");
+    EXPECT_EQ(w->txtVat->text(), "145.05");
+    EXPECT_EQ(w->txtATP->text(), "1112");
+    retype(w->txtVat, "150");
+    EXPECT_EQ(w->txtATP->text(), "1117");
+    retype(w->txtPaidAmount, "0");
+    f.messages.clear();
+    w->cmdSSAve->click();
+    EXPECT_TRUE(f.messages.texts().isEmpty()) << f.messages.lastText().toStdString();
+    auto q = f.db().query(
+        QStringLiteral("SELECT nDisPer, nDiscount, nVatPer, nVat, nAtp FROM %1").arg(QString::fromLatin1(t::SaleMst)));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.money("nDisPer").toPlainString(), "2.5");
+    EXPECT_EQ(q.money("nDiscount").toPlainString(), "33");
+    EXPECT_EQ(q.money("nVatPer").toPlainString(), "15");
+    EXPECT_EQ(q.money("nVat").toPlainString(), "150");
+    EXPECT_EQ(q.money("nAtp").toPlainString(), "1117");
 }
 
 // A piece sold already is not offered in the serial list, and typed by hand (in any letters) it
