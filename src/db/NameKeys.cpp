@@ -221,9 +221,9 @@ QString repairNotice(const QList<Repair>& repairs)
         lines << line;
     }
     if (repairs.size() > Shown) lines << QStringLiteral("and %1 more").arg(repairs.size() - Shown);
-    return QStringLiteral("An earlier version of the program stored %1 cut inside a character. %2 now as %3 read, the "
-                          "broken character replaced by \"%4\"; a name that another name already reads as has a number "
-                          "after it:\n%5")
+    return QStringLiteral("An earlier version of the program stored %1 cut inside a character. %2 now as %3 read, with "
+                          "\"%4\" in place of the broken character; a repaired name that would read as another name has "
+                          "a number after it:\n%5")
         .arg(repairs.size() == 1 ? QStringLiteral("a name") : QStringLiteral("%1 names").arg(repairs.size()),
              repairs.size() == 1 ? QStringLiteral("It is stored") : QStringLiteral("They are stored"),
              repairs.size() == 1 ? QStringLiteral("it") : QStringLiteral("they"), QString(QChar(QChar::ReplacementCharacter)),
