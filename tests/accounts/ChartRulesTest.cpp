@@ -212,7 +212,7 @@ TEST(ChartRules, HeadEditPushesClassAndStatusToAllItsAccountsInOneTransaction)
     h.status = 5;
 
     // A failure in the second statement leaves the head and its accounts as they were.
-    f.db().exec("CREATE TRIGGER refuse_accounts BEFORE UPDATE ON tblChartOfAccount WHEN OLD.nLevel = 1 "
+    f.db().exec("CREATE TEMP TRIGGER refuse_accounts BEFORE UPDATE ON tblChartOfAccount WHEN OLD.nLevel = 1 "
                 "BEGIN SELECT RAISE(ABORT, 'forced failure'); END");
     const QStringList before = f.snapshot();
     EXPECT_THROW(chart.saveHead(h), core::Error);
