@@ -105,7 +105,19 @@ TEST(Upgrade, ACopyThatOpenedTheFileBeforeItsUpgradeWritesNothingMore)
     } catch (const DbError& e) {
         EXPECT_EQ(e.text(), refused);
     }
-    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM \"1tblGroup\"")).toInt(), 2);
+    // A single statement outside a transaction (an item's Save, a line taken off the staging rows)
+    // is a writer transaction of its own.
+    try {
+        c->update(tables::ItemGroup, {{QStringLiteral("tGroupCode"), QStringLiteral("002")}},
+                  {{QStringLiteral("tGroupName"), QStringLiteral("Garden Tools")}});
+        ADD_FAILURE() << "written";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.text(), refused);
+    }
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT group_concat(tGroupName) FROM (SELECT tGroupName FROM \"1tblGroup\" "
+                                       "ORDER BY tGroupCode)"))
+                  .toString(),
+              QStringLiteral("General,Garden"));
     EXPECT_EQ(c->transactionDepth(), 0);
 }
 
