@@ -20,6 +20,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QStringList>
 #include <bit>
 #include <sqlite3.h>
@@ -327,6 +328,21 @@ QByteArray rowsDigest(Query& rows)
 QString Query::columnName(int index) const { return record().fieldName(index); }
 
 namespace {
+
+// True when the prepared statement may change the file (or the connection's temporary tables).
+// BEGIN, COMMIT, ROLLBACK, SAVEPOINT and RELEASE are the transactions' own; EXPLAIN runs nothing.
+bool writes(const QString& sql, const QSqlQuery& q)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql.at(i).isSpace()) ++i;
+    const QStringView head = QStringView(sql).mid(i, 9);
+    for (const char16_t* control : {u"BEGIN", u"COMMIT", u"END", u"ROLLBACK", u"SAVEPOINT", u"RELEASE"})
+        if (head.startsWith(QStringView(control), Qt::CaseInsensitive)) return false;
+    const QVariant handle = q.driver() ? q.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0) return true;
+    sqlite3_stmt* stmt = *static_cast<sqlite3_stmt* const*>(handle.constData());
+    return stmt && sqlite3_stmt_isexplain(stmt) == 0 && sqlite3_stmt_readonly(stmt) == 0;
+}
 
 // CREATE, DROP and ALTER change what a cached statement's columns are.
 bool changesSchema(const QString& sql)
@@ -723,7 +739,12 @@ Query Connection::query(const QString& sql, const Binds& binds)
         for (const auto& b : binds) s.boundNames.append(b.first);
     }
     for (const auto& [name, value] : binds) s.q.bindValue(name, value);
+    // A statement that writes outside a transaction is a writer transaction of its own: it waits
+    // its turn and checks the file's schema version, as every writer does.
+    std::optional<DbTransaction> alone;
+    if (depth_ == 0 && checkedVersion_ != 0 && writes(sql, s.q)) alone.emplace(*this);
     if (!s.q.exec()) failed(s.q.lastError());
+    if (alone) alone->commit();
     return result;
 }
 

@@ -141,6 +141,11 @@ void repairBroken(Connection& c, const QString& kind, const std::map<QByteArray,
     // Names one to the version that stored them: the same bytes where they are broken, the same
     // key elsewhere. In the order of their first bytes.
     QHash<QString, QString> suffixOf;  // the grouping key of such a name -> the number after it
+    // The stored bytes of each broken name (as a text of those bytes) and what it becomes, and the
+    // tables to set them in.
+    c.exec(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS name_repairs (bytes TEXT NOT NULL PRIMARY KEY, name TEXT NOT "
+                          "NULL, name_key TEXT NOT NULL)"));
+    QSet<const Named*> where;
     for (const auto& [bytes, name] : broken) {
         bool isBroken = false;
         const QString group = core::nameKey(readBytes(bytes, true, isBroken));
@@ -152,13 +157,17 @@ void repairBroken(Connection& c, const QString& kind, const std::map<QByteArray,
             known = suffixOf.insert(group, suffix);
         }
         const QString stored = name.read + *known;
-        const QString key = core::nameKey(stored);
-        for (const Named* n : name.where)
-            c.exec(QStringLiteral("UPDATE %1 SET %2 = :name, %3 = :key WHERE %2 = CAST(:bytes AS TEXT)")
-                       .arg(QString::fromLatin1(n->table), QString::fromLatin1(n->column), keyColumn(QString::fromLatin1(n->column))),
-                   {{QStringLiteral(":name"), stored}, {QStringLiteral(":key"), key}, {QStringLiteral(":bytes"), bytes}});
+        c.exec(QStringLiteral("INSERT INTO name_repairs (bytes, name, name_key) VALUES (CAST(:bytes AS TEXT), :name, :key)"),
+               {{QStringLiteral(":bytes"), bytes}, {QStringLiteral(":name"), stored}, {QStringLiteral(":key"), core::nameKey(stored)}});
+        for (const Named* n : name.where) where.insert(n);
         repairs.append({kind, stored, known->isEmpty() ? QString() : name.read});
     }
+    // One statement per table, however many names it repairs: each one a pass over the table.
+    for (const Named* n : std::as_const(where))
+        c.exec(QStringLiteral("UPDATE %1 SET %2 = (SELECT r.name FROM name_repairs AS r WHERE r.bytes = %1.%2), %3 = (SELECT "
+                              "r.name_key FROM name_repairs AS r WHERE r.bytes = %1.%2) WHERE %2 IN (SELECT bytes FROM name_repairs)")
+                   .arg(QString::fromLatin1(n->table), QString::fromLatin1(n->column), keyColumn(QString::fromLatin1(n->column))));
+    c.exec(QStringLiteral("DELETE FROM name_repairs"));
 }
 
 }  // namespace

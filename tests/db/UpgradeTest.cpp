@@ -105,7 +105,19 @@ TEST(Upgrade, ACopyThatOpenedTheFileBeforeItsUpgradeWritesNothingMore)
     } catch (const DbError& e) {
         EXPECT_EQ(e.text(), refused);
     }
-    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM \"1tblGroup\"")).toInt(), 2);
+    // A single statement outside a transaction (an item's Save, a line taken off the staging rows)
+    // is a writer transaction of its own.
+    try {
+        c->update(tables::ItemGroup, {{QStringLiteral("tGroupCode"), QStringLiteral("002")}},
+                  {{QStringLiteral("tGroupName"), QStringLiteral("Garden Tools")}});
+        ADD_FAILURE() << "written";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.text(), refused);
+    }
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT group_concat(tGroupName) FROM (SELECT tGroupName FROM \"1tblGroup\" "
+                                       "ORDER BY tGroupCode)"))
+                  .toString(),
+              QStringLiteral("General,Garden"));
     EXPECT_EQ(c->transactionDepth(), 0);
 }
 
@@ -191,4 +203,32 @@ TEST(Upgrade, EveryKeyIsComputedAgain)
         EXPECT_EQ(Connection::open(path, Password)->scalar(QStringLiteral("SELECT tDescKey FROM \"7tblSale\"")).toString(),
                   QString::fromUtf16(s.computed));
     }
+}
+
+// The repair of names cut inside a character is one pass over each table that holds them, however
+// many names it repairs: a book of many such serials opens as fast as one with a few.
+TEST(Upgrade, ManyCutNamesAreRepairedInOnePassPerTable)
+{
+    QList<int> updates;
+    for (const int cut : {1, 40}) {
+        QTemporaryDir dir;
+        const QString path = olderBook(dir.path(), 6, {});
+        auto c = Connection::openRaw(path);
+        for (int i = 0; i < cut; ++i) {
+            const QByteArray serial = "SN-" + QByteArray::number(i) + "\xF0\x9F";
+            c->exec(saleLine(QStringLiteral("S%1").arg(i), QStringLiteral("CAST(:b AS TEXT)")), {{QStringLiteral(":b"), serial}});
+            c->exec(QStringLiteral("INSERT INTO \"4tblPurchase\" (dDate, tMemo, tItemCode, tQuantity, tDesc) VALUES ('240101', "
+                                   ":m, '00100001', 1, CAST(:b AS TEXT))"),
+                    {{QStringLiteral(":m"), QStringLiteral("P%1").arg(i)}, {QStringLiteral(":b"), serial}});
+        }
+        int n = 0;
+        c->setStatementObserver([&n](const QString& sql, const Binds&) { n += sql.startsWith(QStringLiteral("UPDATE")); });
+        EXPECT_FALSE(Schema::upgrade(*c).isEmpty());
+        updates << n;
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM \"7tblSale\" WHERE tDesc = 'SN-0' || :r AND tDescKey = 'sn-0' || :r"),
+                            {{QStringLiteral(":r"), QStringLiteral("\uFFFD")}})
+                      .toInt(),
+                  1);
+    }
+    EXPECT_EQ(updates.at(0), updates.at(1));
 }

@@ -335,6 +335,7 @@ TEST(WritersTurn, FilesBesideTheCompanyFileAreUsedOnlyWhenPlain)
         const QString key = QStringLiteral("0123456789abcdef0123456789abcdef");
         const QString turn = db::WriterTurn::turnPath(f.companyPath);
         for (const QString& path : {turn, db::StagingSession::lockPath(f.companyPath, key)}) {
+            QFile::remove(path);  // the turn file of the fixture's writes
             switch (kind) {
             case Kind::LinkToText: ASSERT_TRUE(QFile::link(text, path)); break;
             case Kind::LinkToCompany: ASSERT_TRUE(QFile::link(f.companyPath, path)); break;
