@@ -5,6 +5,7 @@
 #include "core/StaleFiles.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
+#include "db/TemporaryFiles.h"
 #include "db/WriterTurn.h"
 #include "shell/PracticeCompany.h"
 
@@ -145,7 +146,7 @@ void DataFolder::removeLeftovers() const
         core::removeStaleTemporaries(folder, leftover);
     // The upgraded copies of older transfer sources that a killed program left in the system's
     // temporary folder.
-    db::Connection::removeLeftoverCopies();
+    db::CopyFolder::removeLeftovers();
 }
 
 bool DataFolder::programIsNewer() const

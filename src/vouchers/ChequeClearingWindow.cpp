@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/DateText.h"
 #include "db/Tables.h"
+#include "reports/engine/LongWork.h"
 #include "ui/DatePicker.h"
 #include "ui/Widgets.h"
 #include "vouchers/DocumentList.h"
@@ -180,8 +181,8 @@ void D08frmPreChe::preview()
         // this report's rows in between.
         const auto def =
             reports::ReportDefinition::load(reports::reportFilePath(state(), QString::fromLatin1(BankReconciliation::BaseName)));
-        previewRows_ = reports::ReportFill::run(
-            state().db(), def, state().CurrentUser, {QString::fromLatin1(db::tables::CashBankFlow)},
+        previewRows_ = reports::fillWithProgress(
+            &env(), this, state().db(), def, state().CurrentUser, {QString::fromLatin1(db::tables::CashBankFlow)},
             [this, month](db::Connection& reader) { BankReconciliation::fill(reader, state().CurrentUser, month); });
     });
 }

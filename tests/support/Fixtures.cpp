@@ -3,11 +3,14 @@
 #include "core/Edition.h"
 #include "core/PasswordHash.h"
 #include "db/Schema.h"
+#include "db/TemporaryFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -20,10 +23,12 @@ core::Settings testSettings(const QString& dataDir)
 
 QString makeCompanyFile(const QString& folder, const QString& baseName, const QString& ext)
 {
-    static QTemporaryDir templateDir;
+    // Made again when a test removed it with the temporary folder it named for itself.
+    static std::unique_ptr<QTemporaryDir> templateDir;
     static QString templatePath;
-    if (templatePath.isEmpty()) {
-        templatePath = templateDir.filePath(QStringLiteral("template.sqlite"));
+    if (templatePath.isEmpty() || !QFile::exists(templatePath)) {
+        templateDir = std::make_unique<QTemporaryDir>();
+        templatePath = templateDir->filePath(QStringLiteral("template.sqlite"));
         auto c = db::Connection::openRaw(templatePath);
         db::Schema::createCompany(*c, core::Settings().CompanyDbPassword, core::PasswordHash::Strength::Fast);
     }
@@ -51,6 +56,41 @@ AppFixture::AppFixture(bool openCompany)
         state->CompanyDbPath = companyPath;
         state->CompanyDb = db::Connection::open(companyPath, state->settings().CompanyDbPassword);
     }
+}
+
+TemporaryFolderNamed::TemporaryFolderNamed(const QString& folder, const QStringList* fallbacks)
+    : was_(qgetenv("TMPDIR")), fallbacks_(db::TemporaryFolder::fallbacks)
+{
+    qputenv("TMPDIR", QFile::encodeName(folder));
+    if (fallbacks) db::TemporaryFolder::fallbacks = *fallbacks;
+}
+
+TemporaryFolderNamed::~TemporaryFolderNamed()
+{
+    if (was_.isNull()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", was_);
+    db::TemporaryFolder::fallbacks = fallbacks_;
+    try {
+        db::TemporaryFolder::choose();
+    } catch (...) {
+    }
+}
+
+QList<QPair<QString, qint64>> openFilesIn(const QString& folder)
+{
+    QList<QPair<QString, qint64>> out;
+    const QString prefix = QDir(folder).canonicalPath() + u'/';
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QByteArray link = QFile::encodeName(fds.filePath(fd));
+        char target[4096];
+        const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+        if (n <= 0) continue;
+        const QString name = QFile::decodeName(QByteArray(target, int(n)));
+        struct stat st {};
+        if (name.startsWith(prefix) && ::stat(link.constData(), &st) == 0) out.append({name, qint64(st.st_size)});
+    }
+    return out;
 }
 
 }  // namespace testing_support

@@ -6,8 +6,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace reports {
 
@@ -427,13 +432,51 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     return d;
 }
 
+namespace {
+
+constexpr qint64 MaxDefinitionBytes = 4 * 1024 * 1024;
+
+// The bytes of a definition in the data folder: only a plain file is read. A link is not
+// followed, and a pipe, a folder or a device named like a definition is refused at once (opened
+// without waiting for a writer, never read).
+QByteArray readPlainFile(const QString& path)
+{
+    const QString named = QStringLiteral("The report file \"%1\"").arg(path);
+    const QByteArray name = QFile::encodeName(path);
+    int fd;
+    do fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno == ENOENT) throw core::Error(named + QStringLiteral(" was not found."));
+        if (errno == ELOOP) throw core::Error(named + QStringLiteral(" is a link, not a report file, and is not read."));
+        throw core::Error(named + QStringLiteral(" could not be read."));
+    }
+    const auto closed = qScopeGuard([fd] { ::close(fd); });
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw core::Error(named + QStringLiteral(" could not be read."));
+    if (!S_ISREG(st.st_mode)) throw core::Error(named + QStringLiteral(" is not a plain file, and is not read."));
+    if (st.st_size > MaxDefinitionBytes) throw core::Error(named + QStringLiteral(" is too large."));
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) throw core::Error(named + QStringLiteral(" could not be read."));
+    const QByteArray data = f.read(MaxDefinitionBytes + 1);
+    if (data.size() > MaxDefinitionBytes) throw core::Error(named + QStringLiteral(" is too large."));
+    return data;
+}
+
+}  // namespace
+
 ReportDefinition ReportDefinition::load(const QString& path)
 {
-    QFile f(path);
-    if (!f.exists()) throw core::Error(QStringLiteral("The report file \"%1\" was not found.").arg(path));
-    if (!f.open(QIODevice::ReadOnly)) throw core::Error(QStringLiteral("The report file \"%1\" could not be read.").arg(path));
-    const QByteArray data = f.read(4 * 1024 * 1024 + 1);
-    if (data.size() > 4 * 1024 * 1024) throw core::Error(QStringLiteral("The report file \"%1\" is too large.").arg(path));
+    QByteArray data;
+    if (path.startsWith(u':')) {
+        // The program's own definitions, built in.
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) throw core::Error(QStringLiteral("The report file \"%1\" was not found.").arg(path));
+        data = f.read(MaxDefinitionBytes + 1);
+        if (data.size() > MaxDefinitionBytes) throw core::Error(QStringLiteral("The report file \"%1\" is too large.").arg(path));
+    } else {
+        data = readPlainFile(path);
+    }
     return fromJson(data, u'"' + path + u'"');
 }
 
