@@ -91,7 +91,10 @@ QStringList TemporaryFolder::candidates()
         // A folder named relative to the current one is never taken.
         if (!path.isEmpty() && QDir::isAbsolutePath(clean) && !out.contains(clean)) out << clean;
     };
-    add(QDir::tempPath());
+    // The system's temporary folder as the environment names it (Qt's own name for it is empty
+    // when that folder is missing, which would mean the current folder).
+    const QString named = qEnvironmentVariable("TMPDIR");
+    add(named.isEmpty() ? QStringLiteral("/tmp") : named);
     for (const QString& fallback : std::as_const(fallbacks)) add(fallback);
     return out;
 }

@@ -21,13 +21,18 @@ core::Settings testSettings(const QString& dataDir)
     return s;
 }
 
+namespace {
+// The temporary folder as the test program found it at its start: a test may name another for
+// itself (TemporaryFolderNamed), which goes with that test.
+const QString StartTemporaryFolder = QDir::tempPath();
+}  // namespace
+
 QString makeCompanyFile(const QString& folder, const QString& baseName, const QString& ext)
 {
-    // Made again when a test removed it with the temporary folder it named for itself.
     static std::unique_ptr<QTemporaryDir> templateDir;
     static QString templatePath;
-    if (templatePath.isEmpty() || !QFile::exists(templatePath)) {
-        templateDir = std::make_unique<QTemporaryDir>();
+    if (templatePath.isEmpty()) {
+        templateDir = std::make_unique<QTemporaryDir>(QDir(StartTemporaryFolder).filePath(QStringLiteral("korvana-template-XXXXXX")));
         templatePath = templateDir->filePath(QStringLiteral("template.sqlite"));
         auto c = db::Connection::openRaw(templatePath);
         db::Schema::createCompany(*c, core::Settings().CompanyDbPassword, core::PasswordHash::Strength::Fast);
