@@ -448,7 +448,7 @@ QByteArray readPlainFile(const QString& path)
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (errno == ENOENT) throw core::Error(named + QStringLiteral(" was not found."));
-        if (errno == ELOOP) throw core::Error(named + QStringLiteral(" is a link, not a report file, and is not read."));
+        if (errno == ELOOP) throw core::Error(named + QStringLiteral(" is a link, and is not read."));
         throw core::Error(named + QStringLiteral(" could not be read."));
     }
     const auto closed = qScopeGuard([fd] { ::close(fd); });
