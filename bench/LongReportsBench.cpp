@@ -633,7 +633,9 @@ void SaveDuringFill(benchmark::State& state, const LongReport* report, bool list
                     save.go();
                     if (lists) lists->go();
                 }
-                if (kept < 0 && sql == QStringLiteral("COMMIT")) kept = clock.nsecsElapsed();
+                // Its end lets go of the file (kept, or rolled back as an engine before kept it).
+                if (kept < 0 && (sql == QStringLiteral("COMMIT") || sql == QStringLiteral("ROLLBACK")))
+                    kept = clock.nsecsElapsed();
             });
             w->CrystalReport1.setRunner([&](reports::ReportControl&) { launched = clock.nsecsElapsed(); });
             preview(*w);

@@ -125,7 +125,6 @@ FetchPlan copyRows(db::Connection& reader, const FetchPlan& plan, TemporaryTable
     FetchPlan copied;
     copied.columns = plan.columns;
     copied.sql = QStringLiteral("SELECT %1 FROM temp.%2 ORDER BY rowid").arg(columns.join(QStringLiteral(", ")), quoted(name));
-    copied.probeSql = copied.sql;
     return copied;
 }
 
@@ -142,10 +141,8 @@ public:
     QueryCursor(std::shared_ptr<db::Connection> db, db::Connection& reader, const FetchPlan& plan)
         : db_(std::move(db)), reader_(reader), plan_(plan), rows_(plan.columns), made_(reader)
     {}
-    ~QueryCursor() override
-    {
-        query_.reset();
-    }
+    // The reading statement reset first: a table being read cannot be dropped.
+    ~QueryCursor() override { query_.reset(); }
     bool fetch(size_t count) override
     {
         if (failed_) throw core::Error(QStringLiteral("The rows of the report could not all be read."));
