@@ -387,6 +387,7 @@ void Connection::openDatabase(Access access)
     // Our own busy handler in place of a plain timeout: it waits just as long, and lets the
     // windows show that they wait.
     sqlite3_busy_handler(h, &lockWait, this);
+    runNoStoredTriggers(db_);
     // A reader changes nothing, not even the journal mode; a private copy needs no pragma. A
     // report reader reads the company file as the program's own connection does, and keeps its
     // temporary tables in a file that gives its pages back as the tables go (set before the
@@ -396,6 +397,16 @@ void Connection::openDatabase(Access access)
         exec(QStringLiteral("PRAGMA temp_store = FILE"));
         exec(QStringLiteral("PRAGMA temp.auto_vacuum = FULL"));
     } else distrust(h);
+}
+
+void runNoStoredTriggers(const QSqlDatabase& db)
+{
+    // The guards refuse the writes of earlier versions, not this one's. Triggers of the
+    // connection's own (TEMP) still run.
+    sqlite3* h = sqliteHandle(db);
+    int triggers = 1;
+    if (!h || sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &triggers) != SQLITE_OK || triggers != 0)
+        throw DbError(QStringLiteral("The database library cannot open a company file safely."));
 }
 
 Connection& Connection::reportReader()
@@ -507,7 +518,8 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
     c->openChecked(Access::Company);
     checkCompany(*c, dbPassword);
     c->turn_ = std::make_unique<WriterTurn>(path);
-    Schema::upgrade(*c);
+    c->upgradeNotice_ = Schema::upgrade(*c);
+    c->checkedVersion_ = Schema::CurrentVersion;
     return c;
 }
 
@@ -565,6 +577,7 @@ std::shared_ptr<Connection> Connection::openUpgradedCopy(std::shared_ptr<Connect
         if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             throw refuse(QStringLiteral("the temporary copy cannot be made (%1).").arg(made.errorString()));
     }
+    QString notice;
     try {
         // One consistent snapshot of the file, written by the database into the empty copy; the
         // source connection stays read-only and distrusted throughout.
@@ -573,7 +586,7 @@ std::shared_ptr<Connection> Connection::openUpgradedCopy(std::shared_ptr<Connect
         {
             std::shared_ptr<Connection> writer(new Connection(copyPath));
             writer->openDatabase(Access::ForeignCopy);
-            Schema::upgrade(*writer);
+            notice = Schema::upgrade(*writer);
         }
     } catch (const DbError& e) {
         throw refuse(e.text());
@@ -583,6 +596,7 @@ std::shared_ptr<Connection> Connection::openUpgradedCopy(std::shared_ptr<Connect
     std::shared_ptr<Connection> c = openForeign(copyPath, dbPassword, upgraded);
     if (upgraded != Schema::CurrentVersion) throw refuse(QStringLiteral("the upgrade did not finish."));
     c->copyFolder_ = std::move(folder);
+    c->upgradeNotice_ = notice;
     return c;
 }
 
