@@ -26,7 +26,6 @@
 #include <QSqlDriver>
 #include <QTemporaryDir>
 #include <condition_variable>
-#include <fcntl.h>
 #include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -280,27 +279,11 @@ TEST(ReportReader, ADefinitionThatIsNoPlainFileIsRefusedAtOnce)
         QFile::remove(path);
         QDir().rmdir(path);
         ASSERT_TRUE(c.make());
-        // Something that opened the pipe for reading and waits for a writer would be found by
-        // this writer, which then ends that wait (and the test fails).
-        std::atomic<bool> launched{false}, blocked{false};
-        std::thread writer([&] {
-            for (int i = 0; i < 100 && !launched; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                if (i < 20) continue;
-                const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd >= 0) {
-                    blocked = true;
-                    ::close(fd);
-                    return;
-                }
-            }
-        });
+        testing_support::PipeReaderCatcher pipe(path);
         f.messages.clear();
         EXPECT_FALSE(LaunchReport(w.ReportControl1, QStringLiteral("Chart of Accounts"), QStringLiteral("01rptCOA"),
                                   {QStringLiteral("Call ='1'"), QStringLiteral("Pad='1'")}));
-        launched = true;
-        writer.join();
-        EXPECT_FALSE(blocked);
+        EXPECT_FALSE(pipe.held());
         ASSERT_EQ(f.messages.shown().size(), 1);
         EXPECT_EQ(f.messages.lastText(),
                   QStringLiteral("The report file \"%1\" %2, and is not read.").arg(path, QLatin1String(c.refusal)));

@@ -9,7 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace testing_support {
@@ -96,6 +100,38 @@ QList<QPair<QString, qint64>> openFilesIn(const QString& folder)
         if (name.startsWith(prefix) && ::stat(link.constData(), &st) == 0) out.append({name, qint64(st.st_size)});
     }
     return out;
+}
+
+struct PipeReaderCatcher::Looking {
+    std::atomic<bool> stop{false}, held{false};
+    std::thread writer;
+};
+
+PipeReaderCatcher::PipeReaderCatcher(const QString& pipe, int afterMs) : looking_(std::make_unique<Looking>())
+{
+    Looking* l = looking_.get();
+    looking_->writer = std::thread([l, name = QFile::encodeName(pipe), afterMs] {
+        // Long enough for a reader to open it; polled until stopped, for at most 10 s.
+        for (int waited = 0; waited < 10000 && !l->stop; waited += 20) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (waited < afterMs) continue;
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                l->held = true;
+                ::close(fd);
+                return;
+            }
+        }
+    });
+}
+
+PipeReaderCatcher::~PipeReaderCatcher() { held(); }
+
+bool PipeReaderCatcher::held()
+{
+    looking_->stop = true;
+    if (looking_->writer.joinable()) looking_->writer.join();
+    return looking_->held;
 }
 
 }  // namespace testing_support

@@ -49,6 +49,23 @@ private:
     QStringList fallbacks_;
 };
 
+// A writer for a pipe named like a file the program reads: once `afterMs` have passed it opens the
+// pipe without waiting, which succeeds only when something holds it open for reading (and ends
+// that reader's wait for a writer, so a test fails instead of hanging). held(): whether one did.
+class PipeReaderCatcher {
+public:
+    explicit PipeReaderCatcher(const QString& pipe, int afterMs = 1000);
+    ~PipeReaderCatcher();
+    PipeReaderCatcher(const PipeReaderCatcher&) = delete;
+    PipeReaderCatcher& operator=(const PipeReaderCatcher&) = delete;
+    // Stops looking and says whether a reader held the pipe.
+    bool held();
+
+private:
+    struct Looking;
+    std::unique_ptr<Looking> looking_;
+};
+
 // The files this process holds open in `folder` (its canonical path), with their sizes: the
 // database's temporary files show as "<folder>/etilqs_... (deleted)".
 QList<QPair<QString, qint64>> openFilesIn(const QString& folder);

@@ -1,18 +1,14 @@
 #include "reports/engine/Definition.h"
 
 #include "core/Error.h"
+#include "core/PlainFile.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace reports {
 
@@ -437,31 +433,20 @@ namespace {
 
 constexpr qint64 MaxDefinitionBytes = 4 * 1024 * 1024;
 
-// The bytes of a definition in the data folder: only a plain file is read. A link is not
-// followed, and a pipe, a folder or a device named like a definition is refused at once (opened
-// without waiting for a writer, never read).
+// The bytes of a definition in the data folder: only a plain file is read (core::PlainFile).
 QByteArray readPlainFile(const QString& path)
 {
     const QString named = QStringLiteral("The report file \"%1\"").arg(path);
-    const QByteArray name = QFile::encodeName(path);
-    int fd;
-    do fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        if (errno == ENOENT) throw core::Error(named + QStringLiteral(" was not found."));
-        if (errno == ELOOP) throw core::Error(named + QStringLiteral(" is a link, and is not read."));
-        throw core::Error(named + QStringLiteral(" could not be read."));
+    const core::PlainFile file = core::PlainFile::read(path, MaxDefinitionBytes);
+    switch (file.refusal) {
+    case core::PlainFile::Refusal::None: return file.bytes;
+    case core::PlainFile::Refusal::Missing: throw core::Error(named + QStringLiteral(" was not found."));
+    case core::PlainFile::Refusal::Link: throw core::Error(named + QStringLiteral(" is a link, and is not read."));
+    case core::PlainFile::Refusal::NotPlain: throw core::Error(named + QStringLiteral(" is not a plain file, and is not read."));
+    case core::PlainFile::Refusal::TooLarge: throw core::Error(named + QStringLiteral(" is too large."));
+    case core::PlainFile::Refusal::Unreadable: break;
     }
-    const auto closed = qScopeGuard([fd] { ::close(fd); });
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) throw core::Error(named + QStringLiteral(" could not be read."));
-    if (!S_ISREG(st.st_mode)) throw core::Error(named + QStringLiteral(" is not a plain file, and is not read."));
-    if (st.st_size > MaxDefinitionBytes) throw core::Error(named + QStringLiteral(" is too large."));
-    QFile f;
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) throw core::Error(named + QStringLiteral(" could not be read."));
-    const QByteArray data = f.read(MaxDefinitionBytes + 1);
-    if (data.size() > MaxDefinitionBytes) throw core::Error(named + QStringLiteral(" is too large."));
-    return data;
+    throw core::Error(named + QStringLiteral(" could not be read."));
 }
 
 }  // namespace
