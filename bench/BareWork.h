@@ -5,9 +5,8 @@
 // rows chooses the whole table when no other user has rows, as the program does), and the
 // report's rows read. A report window fills temporary stand-ins of the tables it writes (a work
 // table's empty, the chart's or the items' a copy of their rows) on the company connection's
-// report reader, reads its rows inside the same read transaction and rolls back (`standIns`);
-// the fill of the cash reports' table into the company file itself commits and then reads a
-// first page, as the fill's share of the wait.
+// report reader, copies the tables its rows' statement looks names up in, ends the read
+// transaction keeping them, reads its rows from them and drops them (`standIns`, `copiesAfterFill`).
 #include "core/Error.h"
 #include "db/Connection.h"
 #include "db/StandIn.h"
@@ -43,27 +42,31 @@ inline reports::FillStatement reportRows(db::Connection& db, const char* definit
 
 class BareWork {
 public:
-    enum class End { CommitThenRead, ReadThenCommit, ReadThenRollBack };
+    enum class End { CommitThenRead, ReadThenCommit, KeepThenRead };
 
     // With `standIns` (raw table names) the work runs on the report reader in one read
-    // transaction that makes the stand-ins first and ends with a roll-back; `end` is then
-    // ReadThenRollBack.
+    // transaction that makes the stand-ins first; after the fill and its reads it makes the
+    // copies of `copiesAfterFill` (the tables the rows' statement looks names up in), ends
+    // keeping them all, reads the rows from them and drops them; `end` is then KeepThenRead.
     BareWork(db::Connection& db, const std::vector<reports::FillStatement>& fill,
              const std::vector<reports::FillStatement>& reads, const reports::FillStatement& rows, End end = End::CommitThenRead,
-             const QStringList& standIns = {})
-        : db_(standIns.isEmpty() ? db : db.reportReader()), end_(standIns.isEmpty() ? end : End::ReadThenRollBack),
+             const QStringList& standIns = {}, const QStringList& copiesAfterFill = {})
+        : db_(standIns.isEmpty() ? db : db.reportReader()), end_(standIns.isEmpty() ? end : End::KeepThenRead),
           readSpecs_(reads), fillSpecs_(fill), rowsSpec_(rows)
     {
-        for (const QString& table : standIns) {
+        const auto standIn = [this](const QString& table, QStringList& into) {
             // The table's own definition made temporary, as db::standIn makes it.
             const QString ddl =
                 db_.scalar(QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = :n"),
                            {{QStringLiteral(":n"), table}})
                     .toString();
-            standIns_ << QStringLiteral("CREATE TEMP TABLE ") + ddl.mid(QStringLiteral("CREATE TABLE ").size());
+            into << QStringLiteral("CREATE TEMP TABLE ") + ddl.mid(QStringLiteral("CREATE TABLE ").size());
             if (!db::isWorkTable(table))
-                standIns_ << QStringLiteral("INSERT INTO temp.\"%1\" SELECT * FROM main.\"%1\"").arg(table);
-        }
+                into << QStringLiteral("INSERT INTO temp.\"%1\" SELECT * FROM main.\"%1\"").arg(table);
+            drops_ << QStringLiteral("DROP TABLE temp.\"%1\"").arg(table);
+        };
+        for (const QString& table : standIns) standIn(table, standIns_);
+        for (const QString& table : copiesAfterFill) standIn(table, copies_);
         // The stand-ins' statements are prepared once the stand-ins exist, in each run.
         if (standIns_.isEmpty()) prepareAll();
     }
@@ -115,9 +118,20 @@ public:
             if (!s.q.exec()) throw core::Error(QStringLiteral("The bare SQL failed: ") + s.q.lastQuery());
         }
         for (Step& r : afterFill_) readAll(r);
-        if (end_ != End::CommitThenRead) {
+        if (end_ == End::KeepThenRead) {
+            for (const QString& s : std::as_const(copies_))
+                if (!tx.exec(s)) throw core::Error(QStringLiteral("The bare SQL failed: ") + s);
+            // The file let go, the temporary tables kept; the rows read from them, then dropped.
+            tx.exec(QStringLiteral("COMMIT"));
+            rows_ = prepared(db_, rowsSpec_);
             rowsRead_ = readAll(rows_);
-            tx.exec(end_ == End::ReadThenCommit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+            rows_.q = QSqlQuery(db_.handle());
+            for (const QString& s : std::as_const(drops_)) tx.exec(s);
+            return;
+        }
+        if (end_ == End::ReadThenCommit) {
+            rowsRead_ = readAll(rows_);
+            tx.exec(QStringLiteral("COMMIT"));
             return;
         }
         tx.exec(QStringLiteral("COMMIT"));
@@ -127,7 +141,8 @@ public:
 private:
     void prepareAll()
     {
-        rows_ = prepared(db_, rowsSpec_);
+        // Kept: the rows' statement is prepared once the copies it reads exist.
+        if (end_ != End::KeepThenRead) rows_ = prepared(db_, rowsSpec_);
         for (const reports::FillStatement& s : readSpecs_) reads_.push_back(prepared(db_, s));
         for (const reports::FillStatement& s : fillSpecs_) fill_.push_back(prepared(db_, s));
     }
@@ -170,7 +185,7 @@ private:
 
     db::Connection& db_;
     End end_;
-    QStringList standIns_;
+    QStringList standIns_, copies_, drops_;
     std::vector<reports::FillStatement> readSpecs_, fillSpecs_, afterFillSpecs_;
     reports::FillStatement rowsSpec_;
     std::vector<Step> reads_, fill_, afterFill_;

@@ -1,11 +1,15 @@
 // The cash and ledger reports on the large book: the statement of the busiest cash account, the
 // transaction report, the ledger summary of the busiest customer and of a busy account that is no
 // party, the ledger details of the busiest customer and the top sheet of a month, "All
-// Transaction" and one month, each timed as the user waits for it (fill of the work rows plus the
-// first page of the report's rows) beside the bare SQL doing the same work (the same statements
-// prepared once on the driver and run in one transaction: opening read, emptying, inserts, first
-// page), in the same run, printed in the benchmark table (BenchTable.h). "...Count" rows time the passes'
-// SELECTs alone (rows counted, nothing written): what reading costs without writing work rows.
+// Transaction" and one month, each timed as its window previews it (the fill into its work table's
+// temporary stand-in on the report reader, in one read transaction, then every row of the report
+// read from the temporary storage once the company file is let go: ReportFill) beside the bare SQL
+// doing the same work (the same statements prepared once on the driver, the same stand-ins and
+// copies, the rows read after the read transaction: BareWork.h), in the same run, printed in the
+// benchmark table (BenchTable.h). "...Count" rows time the passes' SELECTs alone (rows counted,
+// nothing written): what reading the journal costs. The "All" splits time the two parts of a
+// Preview: the fill, which holds the company file (what another user's Save waits for), and the
+// reading of the rows after it.
 #include "BenchTable.h"
 #include "LargeBook.h"
 #include "ReportBenchMain.h"
@@ -22,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 
 #include <memory>
@@ -39,16 +44,6 @@ std::shared_ptr<db::Connection>& book()
 const QString User = QStringLiteral("BENCH");
 const QString Busy = QString::fromLatin1(bench::LargeBookCodes::BusyAccount);
 
-// Each benchmark starts without work rows of an earlier one.
-void clearWorkRows()
-{
-    book()->exec(QStringLiteral("DELETE FROM tbl02Statement WHERE tuser = :u"), {{QStringLiteral(":u"), User}});
-    book()->exec(QStringLiteral("DELETE FROM tbl01Transaction WHERE tRptUser = :u"), {{QStringLiteral(":u"), User}});
-    book()->exec(QStringLiteral("DELETE FROM tbl03LedgerS WHERE tuser = :u"), {{QStringLiteral(":u"), User}});
-    book()->exec(QStringLiteral("DELETE FROM tbl04LedgerD WHERE tuser = :u"), {{QStringLiteral(":u"), User}});
-    book()->exec(QStringLiteral("DELETE FROM tblBalSheet WHERE tuser = :u"), {{QStringLiteral(":u"), User}});
-}
-
 ReportPeriod period(bool all)
 {
     ReportPeriod p;
@@ -58,27 +53,27 @@ ReportPeriod period(bool all)
     return p;
 }
 
-const FetchPlan& fetchPlan(const char* definition)
+const ReportDefinition& definition(const char* name)
 {
-    static QHash<QString, FetchPlan> plans;
-    const QString name = QString::fromLatin1(definition);
-    if (!plans.contains(name))
-        plans.insert(name,
-                     planFetch(*book(), ReportDefinition::load(QStringLiteral(":/reports/%1.rpt").arg(name)), QString(), User));
-    return plans[name];
+    static QHash<QString, ReportDefinition> defs;
+    const QString key = QString::fromLatin1(name);
+    if (!defs.contains(key)) defs.insert(key, ReportDefinition::load(QStringLiteral(":/reports/%1.rpt").arg(key)));
+    return *defs.find(key);
 }
 
-// The first page of the report: its fetch statement (user filter, lookups, order) up to one
-// page of rows.
-std::int64_t firstPage(const char* definition)
+// As the report's window previews it: the fill into the stand-in of its work table, every row of
+// the report read from the temporary storage. Returns how many rows.
+std::size_t preview(const char* definitionName, const char* workTable, const ReportFill::Fill& fill)
 {
-    const FetchPlan& plan = fetchPlan(definition);
-    db::Query q = book()->query(plan.sql + QStringLiteral(" LIMIT 60"), plan.binds);
-    std::int64_t n = 0;
-    const int columns = q.columnCount();
-    for (; q.next(); ++n)
-        for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(q.value(i));
-    return n;
+    return ReportFill::run(*book(), definition(definitionName), User, {QLatin1String(workTable)}, fill)->size();
+}
+
+// Times the previews of `work`, counting the rows of the last.
+void timePreviews(benchmark::State& state, const std::function<std::size_t()>& work)
+{
+    std::size_t rows = 0;
+    bench::timeIterations(state, [&] { rows = work(); });
+    state.counters["rows"] = static_cast<double>(rows);
 }
 
 // The passes as plain counts: "INSERT INTO t (...) SELECT ..." read as "SELECT COUNT(*) FROM (SELECT ...)".
@@ -95,24 +90,17 @@ std::int64_t counted(const std::vector<FillStatement>& passes)
 
 void CashStatement(benchmark::State& state, bool all)
 {
-    clearWorkRows();
-    std::int64_t rows = 0;
-    bench::timeIterations(state, [&] {
-        movement::fillStatement(*book(), Busy, period(all), true, User);
-        benchmark::DoNotOptimize(firstPage("12rptState"));
+    timePreviews(state, [&] {
+        return preview("12rptState", "tbl02Statement",
+                       [&](db::Connection& r) { movement::fillStatement(r, Busy, period(all), true, User); });
     });
-    rows = book()
-               ->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl02Statement WHERE tuser = :u"), {{QStringLiteral(":u"), User}})
-               .toLongLong();
-    state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK_CAPTURE(CashStatement, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(CashStatement, Month, false)->Unit(benchmark::kMillisecond);
 
 void CashStatementBareSql(benchmark::State& state, bool all)
 {
-    clearWorkRows();
-    bench::BareWork work = bench::twins::cashStatement(*book(), Busy, period(all), User, 60);
+    bench::BareWork work = bench::twins::cashStatement(*book(), Busy, period(all), User, bench::twins::EveryRowInFill);
     bench::timeIterations(state, [&] { work.run(); });
 }
 BENCHMARK_CAPTURE(CashStatementBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -130,25 +118,22 @@ void CashStatementCount(benchmark::State& state, bool all)
 BENCHMARK_CAPTURE(CashStatementCount, All, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CashStatementCount, Month, false)->Unit(benchmark::kMillisecond);
 
+// The transaction report as its window fills it (no opening rows).
+ReportFill::Fill transactions(bool all)
+{
+    return [all](db::Connection& r) { movement::fillTransactions(r, period(all), false, User); };
+}
+
 void TransactionReport(benchmark::State& state, bool all)
 {
-    clearWorkRows();
-    bench::timeIterations(state, [&] {
-        movement::fillTransactions(*book(), period(all), false, User);
-        benchmark::DoNotOptimize(firstPage("11rptDailyTransaction"));
-    });
-    state.counters["rows"] =
-        book()
-            ->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl01Transaction WHERE tRptUser = :u"), {{QStringLiteral(":u"), User}})
-            .toDouble();
+    timePreviews(state, [&] { return preview("11rptDailyTransaction", "tbl01Transaction", transactions(all)); });
 }
 BENCHMARK_CAPTURE(TransactionReport, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(TransactionReport, Month, false)->Unit(benchmark::kMillisecond);
 
 void TransactionReportBareSql(benchmark::State& state, bool all)
 {
-    clearWorkRows();
-    bench::BareWork work = bench::twins::transactions(*book(), period(all), User, 60);
+    bench::BareWork work = bench::twins::transactions(*book(), period(all), User, bench::twins::EveryRowInFill);
     bench::timeIterations(state, [&] { work.run(); });
 }
 BENCHMARK_CAPTURE(TransactionReportBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -170,15 +155,10 @@ const QString Expense = QString::fromLatin1(bench::LargeBookCodes::ExpenseAccoun
 
 void LedgerSummary(benchmark::State& state, bool all, const QString& code)
 {
-    clearWorkRows();
-    bench::timeIterations(state, [&] {
-        movement::fillLedger(*book(), code, period(all), true, User);
-        benchmark::DoNotOptimize(firstPage("21RPTLEDGER"));
+    timePreviews(state, [&] {
+        return preview("21RPTLEDGER", "tbl03LedgerS",
+                       [&](db::Connection& r) { movement::fillLedger(r, code, period(all), true, User); });
     });
-    state.counters["rows"] =
-        book()
-            ->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl03LedgerS WHERE tuser = :u"), {{QStringLiteral(":u"), User}})
-            .toDouble();
 }
 BENCHMARK_CAPTURE(LedgerSummary, All, true, Customer)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(LedgerSummary, Month, false, Customer)->Unit(benchmark::kMillisecond);
@@ -187,8 +167,7 @@ BENCHMARK_CAPTURE(LedgerSummary, AccountMonth, false, Expense)->Unit(benchmark::
 
 void LedgerSummaryBareSql(benchmark::State& state, bool all, const QString& code)
 {
-    clearWorkRows();
-    bench::BareWork work = bench::twins::ledger(*book(), code, period(all), User, 60);
+    bench::BareWork work = bench::twins::ledger(*book(), code, period(all), User, bench::twins::EveryRowInFill);
     bench::timeIterations(state, [&] { work.run(); });
 }
 BENCHMARK_CAPTURE(LedgerSummaryBareSql, All, true, Customer)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -212,23 +191,17 @@ BENCHMARK_CAPTURE(LedgerSummaryCount, Month, false)->Unit(benchmark::kMillisecon
 // VAT row and journal row.
 void LedgerDetails(benchmark::State& state, bool all)
 {
-    clearWorkRows();
-    bench::timeIterations(state, [&] {
-        movement::fillLedgerDetails(*book(), Customer, period(all), true, User);
-        benchmark::DoNotOptimize(firstPage("22rptLedgerDet"));
+    timePreviews(state, [&] {
+        return preview("22rptLedgerDet", "tbl04LedgerD",
+                       [&](db::Connection& r) { movement::fillLedgerDetails(r, Customer, period(all), true, User); });
     });
-    state.counters["rows"] =
-        book()
-            ->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl04LedgerD WHERE tuser = :u"), {{QStringLiteral(":u"), User}})
-            .toDouble();
 }
 BENCHMARK_CAPTURE(LedgerDetails, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(LedgerDetails, Month, false)->Unit(benchmark::kMillisecond);
 
 void LedgerDetailsBareSql(benchmark::State& state, bool all)
 {
-    clearWorkRows();
-    bench::BareWork work = bench::twins::ledgerDetails(*book(), Customer, period(all), User, 60);
+    bench::BareWork work = bench::twins::ledgerDetails(*book(), Customer, period(all), User, bench::twins::EveryRowInFill);
     bench::timeIterations(state, [&] { work.run(); });
 }
 BENCHMARK_CAPTURE(LedgerDetailsBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -250,18 +223,17 @@ BENCHMARK_CAPTURE(LedgerDetailsCount, Month, false)->Unit(benchmark::kMillisecon
 // figures as plain aggregates grouped by day, nothing written.
 void TopSheet(benchmark::State& state)
 {
-    clearWorkRows();
-    bench::timeIterations(state, [&] {
-        topsheet::fill(*book(), QDate(2025, 3, 1), QDate(2025, 3, 31), User);
-        benchmark::DoNotOptimize(firstPage("23rptTopSHEET"));
+    timePreviews(state, [&] {
+        return preview("23rptTopSHEET", "tblBalSheet",
+                       [&](db::Connection& r) { topsheet::fill(r, QDate(2025, 3, 1), QDate(2025, 3, 31), User); });
     });
 }
 BENCHMARK(TopSheet)->Name("TopSheet/Month")->Unit(benchmark::kMillisecond);
 
 void TopSheetBareSql(benchmark::State& state)
 {
-    clearWorkRows();
-    bench::BareWork work = bench::twins::topSheet(*book(), QDate(2025, 3, 1), QDate(2025, 3, 31), User, 60);
+    bench::BareWork work =
+        bench::twins::topSheet(*book(), QDate(2025, 3, 1), QDate(2025, 3, 31), User, bench::twins::EveryRowInFill);
     bench::timeIterations(state, [&] { work.run(); });
 }
 BENCHMARK(TopSheetBareSql)->Name("TopSheetBareSql/Month")->Unit(benchmark::kMillisecond);
@@ -289,42 +261,46 @@ void TopSheetCount(benchmark::State& state)
 }
 BENCHMARK(TopSheetCount)->Name("TopSheetCount/Month")->Unit(benchmark::kMillisecond);
 
-// The split of an "All Transaction" fill: emptying the user's rows while another user has rows
-// in the table (row by row through the user index), emptying them when the user is alone (the
-// whole table), the inserts, the first page.
-void AllSplit(benchmark::State& state, const std::vector<FillStatement>& passes, const char* definition, int part)
+// The two parts of an "All" Preview: the fill (`part` 0: its read transaction, from its begin to
+// its end, which holds the company file and is what another user's Save waits for) and the
+// reading of every row from the temporary storage after it (`part` 1).
+void AllSplit(benchmark::State& state, const char* definitionName, const char* workTable, const ReportFill::Fill& fill,
+              int part)
 {
-    clearWorkRows();
-    const FillStatement& emptying = passes.front();
-    const std::vector<FillStatement> inserts(passes.begin() + 1, passes.end());
-    const auto refill = [&] { movement::runInTransaction(*book(), passes); };
-    const auto empty = [&] { movement::runInTransaction(*book(), {emptying}); };
-    const auto byUser = [&] { book()->exec(emptying.sql, emptying.binds); };
-    refill();
-    if (part == 0) bench::timeIterations(state, refill, byUser);
-    else if (part == 1) bench::timeIterations(state, refill, empty);
-    else if (part == 2) bench::timeIterations(state, empty, [&] { movement::runInTransaction(*book(), inserts); });
-    else bench::timeIterations(state, [&] { benchmark::DoNotOptimize(firstPage(definition)); });
-    clearWorkRows();
+    db::Connection& reader = book()->reportReader();
+    QElapsedTimer clock;
+    qint64 begun = -1, kept = -1;
+    reader.setStatementObserver([&](const QString& sql, const db::Binds&) {
+        if (begun < 0 && sql.startsWith(QStringLiteral("BEGIN"))) begun = clock.nsecsElapsed();
+        if (sql == QStringLiteral("COMMIT")) kept = clock.nsecsElapsed();
+    });
+    std::vector<double> times;
+    for (auto _ : state) {
+        begun = kept = -1;
+        clock.start();
+        preview(definitionName, workTable, fill);
+        const qint64 end = clock.nsecsElapsed();
+        times.push_back(static_cast<double>(part == 0 ? kept - begun : end - kept) / 1e6);
+    }
+    reader.setStatementObserver({});
+    bench::setTimes(state, times);
 }
 
 void StatementAllSplit(benchmark::State& state, int part)
 {
-    AllSplit(state, movement::statementPasses(Busy, period(true), User), "12rptState", part);
+    AllSplit(
+        state, "12rptState", "tbl02Statement",
+        [](db::Connection& r) { movement::fillStatement(r, Busy, period(true), true, User); }, part);
 }
-BENCHMARK_CAPTURE(StatementAllSplit, DeleteByUser, 0)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(StatementAllSplit, EmptyWhole, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(StatementAllSplit, Insert, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(StatementAllSplit, FirstPage, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(StatementAllSplit, Fill, 0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(StatementAllSplit, Rows, 1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void TransactionAllSplit(benchmark::State& state, int part)
 {
-    AllSplit(state, movement::transactionPasses(period(true), User), "11rptDailyTransaction", part);
+    AllSplit(state, "11rptDailyTransaction", "tbl01Transaction", transactions(true), part);
 }
-BENCHMARK_CAPTURE(TransactionAllSplit, DeleteByUser, 0)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(TransactionAllSplit, EmptyWhole, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(TransactionAllSplit, Insert, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(TransactionAllSplit, FirstPage, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(TransactionAllSplit, Fill, 0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(TransactionAllSplit, Rows, 1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -5,7 +5,9 @@
 // same run (BenchTable.h). Another user's store (a receipt saved through a connection of its
 // own, as a second program copy saves it) is timed while the preview of "All Transaction" is
 // open, beside its quiet time; another user's opening of the company file and list of the busy
-// day's memos (a thread of its own) while "All Transaction" fills, beside their quiet times; and
+// day's memos (a thread of its own) while "All Transaction" fills, beside their quiet times;
+// another user's Save begun with that fill (its time beside the fill's own) and a third user's
+// lists of the busy day's memos while that Save waits; and
 // two long reports filled at once by two program copies (this one and a child process), each
 // one's first page beside its time alone. The memory of each report is measured in a process of
 // its own (peak memory is per process): before the Preview, its peak while the preview is open
@@ -58,6 +60,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -347,6 +350,26 @@ void WholePdfBareSql(benchmark::State& state, const LongReport* report) { twinRo
 
 // --- another user's save while a long preview is open ---------------------------------------------
 
+// The receipt another user saves on the busy day.
+vouchers::VoucherEntry receipt()
+{
+    vouchers::VoucherEntry e;
+    e.date = busyDate();
+    e.debitCode = QString::fromLatin1(BusyAccount);
+    e.creditCode = QString::fromLatin1(BusyCustomer);
+    e.projectCode = QString::fromLatin1(Project);
+    e.amountText = QStringLiteral("125.50");
+    return e;
+}
+
+// Removes the receipts other users saved on the busy day (its 900 stay).
+void removeOtherUsersReceipts(db::Connection& c)
+{
+    const QString day = QStringLiteral("R") + QLatin1String(BusyDay);
+    c.exec(QStringLiteral("DELETE FROM JournalMisc WHERE VoucherNo BETWEEN :lo AND :hi"),
+           {{QStringLiteral(":lo"), day + QStringLiteral("901")}, {QStringLiteral(":hi"), day + QStringLiteral("999")}});
+}
+
 // Another user of the file, with a connection of its own (as a second program copy has): receipts
 // stored on the busy day through the program's voucher store, each one write transaction with its
 // commit; removed again when it goes.
@@ -355,25 +378,13 @@ public:
     OtherUsersReceipts()
         : db_(db::Connection::open(program()->state->CompanyDbPath, program()->state->settings().CompanyDbPassword)),
           store_(*db_, QStringLiteral("CLERK"), false)
-    {
-        entry_.date = busyDate();
-        entry_.debitCode = QString::fromLatin1(BusyAccount);
-        entry_.creditCode = QString::fromLatin1(BusyCustomer);
-        entry_.projectCode = QString::fromLatin1(Project);
-        entry_.amountText = QStringLiteral("125.50");
-    }
-    ~OtherUsersReceipts()
-    {
-        const QString day = QStringLiteral("R") + QLatin1String(BusyDay);
-        db_->exec(QStringLiteral("DELETE FROM JournalMisc WHERE VoucherNo BETWEEN :lo AND :hi"),
-                  {{QStringLiteral(":lo"), day + QStringLiteral("901")}, {QStringLiteral(":hi"), day + QStringLiteral("999")}});
-    }
-    void store() { benchmark::DoNotOptimize(store_.store(*vouchers::kindByClass(QStringLiteral("D01frmRecVouR")), entry_)); }
+    {}
+    ~OtherUsersReceipts() { removeOtherUsersReceipts(*db_); }
+    void store() { benchmark::DoNotOptimize(store_.store(*vouchers::kindByClass(QStringLiteral("D01frmRecVouR")), receipt())); }
 
 private:
     std::shared_ptr<db::Connection> db_;
     vouchers::VoucherStore store_;
-    vouchers::VoucherEntry entry_;
 };
 
 // The other user's stores with nobody else at work.
@@ -420,10 +431,11 @@ db::Connection& fillConnection() { return program()->state->db().reportReader();
 // Another user's reads, as a second program copy makes them, in a thread of its own, one after the
 // other until stopped: the company file's opening (db::Connection::open: its checks and the
 // password hash), or the list of the busy day's sale memos on a connection opened before (one a
-// twentieth of a second, as a user's clicks come). Each is timed with its start on `clock`.
+// twentieth of a second, as a user's clicks come); or one Save of a receipt on the busy day
+// through the program's voucher store (Store). Each is timed with its start on `clock`.
 class OtherUsersReads {
 public:
-    enum class Read { Open, List };
+    enum class Read { Open, List, Store };
     struct Sample {
         qint64 startNs, endNs;
     };
@@ -474,6 +486,7 @@ private:
         try {
             std::shared_ptr<db::Connection> open = db::Connection::open(path, password);
             const trade::MemoStore memos(*open, trade::MemoKind::sale(), QStringLiteral("QWTELS"), true);
+            vouchers::VoucherStore receipts(*open, QStringLiteral("CLERK"), false);
             {
                 std::unique_lock<std::mutex> lock(m_);
                 ready_ = true;
@@ -484,11 +497,14 @@ private:
                 {
                     std::unique_lock<std::mutex> lock(m_);
                     if (read_ == Read::List) changed_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping_; });
+                    // One Save, then nothing more.
+                    if (read_ == Read::Store && !samples_.empty()) changed_.wait(lock, [this] { return stopping_; });
                     if (stopping_) return;
                 }
                 const qint64 start = clock_.nsecsElapsed();
                 if (read_ == Read::Open) benchmark::DoNotOptimize(db::Connection::open(path, password));
-                else benchmark::DoNotOptimize(memos.dayList(busyDate()));
+                else if (read_ == Read::List) benchmark::DoNotOptimize(memos.dayList(busyDate()));
+                else benchmark::DoNotOptimize(receipts.store(*vouchers::kindByClass(QStringLiteral("D01frmRecVouR")), receipt()));
                 const Sample sample{start, clock_.nsecsElapsed()};
                 std::lock_guard<std::mutex> lock(m_);
                 samples_.push_back(sample);
@@ -571,6 +587,84 @@ void OtherUsersReadWhileFilling(benchmark::State& state, OtherUsersReads::Read r
         bench::setTimes(state, times);
         state.counters["reads"] = static_cast<double>(times.size());
         state.counters["fill_ms"] = fillMs;
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// --- another user's Save started with the longest fill ------------------------------------------------
+
+double medianOf(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Another user's Save begun with the fill of a long report (its window's Preview; the Save, by a
+// second program copy in a thread of its own, begins once the fill's read transaction holds the
+// file): the Save's time from its start to its commit (what it waits for, and its own work) beside
+// the fill's own time (its read transaction, from its begin to its end: the company file held,
+// `fill_ms`) and the whole Preview to the launch (the fill and the reading of every row of the
+// report, `preview_ms`). With `list`: a third user's lists of the busy day's sale memos (one a
+// twentieth of a second) that begin while that Save waits, each timed (`save_ms`: the Save's own
+// time in the same run).
+void SaveDuringFill(benchmark::State& state, const LongReport* report, bool list)
+{
+    try {
+        auto w = openWindow(*report);
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<double> times, fills, previews, saves;
+        for (auto _ : state) {
+            OtherUsersReads save(OtherUsersReads::Read::Store, clock);
+            std::unique_ptr<OtherUsersReads> lists;
+            if (list) lists = std::make_unique<OtherUsersReads>(OtherUsersReads::Read::List, clock);
+            qint64 begun = -1, kept = -1, launched = -1;
+            bool going = false;
+            fillConnection().setStatementObserver([&](const QString& sql, const db::Binds&) {
+                if (begun < 0 && sql.startsWith(QStringLiteral("BEGIN"))) {
+                    begun = clock.nsecsElapsed();
+                    return;
+                }
+                // The statement after the one that takes the read lock: the file is held.
+                if (begun >= 0 && !going && !sql.startsWith(QStringLiteral("SELECT COUNT(*) FROM main.sqlite_master"))) {
+                    going = true;
+                    save.go();
+                    if (lists) lists->go();
+                }
+                // Its end lets go of the file (kept, or rolled back as an engine before kept it).
+                if (kept < 0 && (sql == QStringLiteral("COMMIT") || sql == QStringLiteral("ROLLBACK")))
+                    kept = clock.nsecsElapsed();
+            });
+            w->CrystalReport1.setRunner([&](reports::ReportControl&) { launched = clock.nsecsElapsed(); });
+            preview(*w);
+            fillConnection().setStatementObserver({});
+            w->CrystalReport1.setRunner({});
+            const std::vector<OtherUsersReads::Sample> saved = save.stop();
+            const std::vector<OtherUsersReads::Sample> listed = lists ? lists->stop() : std::vector<OtherUsersReads::Sample>{};
+            removeOtherUsersReceipts(program()->state->db());
+            if (!going || kept < 0 || launched < 0 || saved.size() != 1)
+                throw core::Error(QStringLiteral("The report did not fill, or the other user did not save"));
+            const OtherUsersReads::Sample& s = saved.front();
+            const double saveMs = static_cast<double>(s.endNs - s.startNs) / 1e6;
+            if (list) {
+                const std::vector<double> during = durationsMs(listed, s.startNs, s.endNs);
+                times.insert(times.end(), during.begin(), during.end());
+            } else {
+                times.push_back(saveMs);
+            }
+            saves.push_back(saveMs);
+            fills.push_back(static_cast<double>(kept - begun) / 1e6);
+            previews.push_back(static_cast<double>(launched - begun) / 1e6);
+        }
+        bench::setTimes(state, times);
+        state.counters["fill_ms"] = medianOf(fills);
+        state.counters["preview_ms"] = medianOf(previews);
+        if (list) {
+            state.counters["save_ms"] = medianOf(saves);
+            state.counters["lists"] = static_cast<double>(times.size());
+        }
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }
@@ -680,6 +774,12 @@ void registerRows()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     }
+    benchmark::RegisterBenchmark("SaveDuringFill/AllTransaction", SaveDuringFill, &longReports().front(), false)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("OtherUsersListWhileSaveWaits/AllTransaction", SaveDuringFill, &longReports().front(), true)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     const LongReport* all = longReport("AllTransaction");
     const LongReport* ledger = longReport("LedgerBusyAccount");
     benchmark::RegisterBenchmark("TwoAtOnce/AllTransaction", TwoAtOnce, all, ledger, false)

@@ -8,6 +8,7 @@
 #include "core/Error.h"
 #include "core/Settings.h"
 #include "db/Connection.h"
+#include "db/WriterTurn.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,8 +37,11 @@ inline int runReportBenchmarks(int& argc, char** argv, const QString& suffix, st
     benchmark::RunSpecifiedBenchmarks(&table);
     benchmark::Shutdown();
     const QString path = book->path();
+    const QString turn = db::WriterTurn::turnPath(path);
     book.reset();
+    // The copy and what the program kept beside it (the writers' turn file).
     QFile::remove(path);
+    QFile::remove(turn);
     return 0;
 }
 

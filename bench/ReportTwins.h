@@ -25,9 +25,10 @@
 namespace bench::twins {
 
 // The report's rows read as a report window reads them: every row of the definition's source for
-// the user (all its columns, no selection or filter, in the report's order), inside the fill's
-// read transaction, whose fill writes the stand-in of the definition's work table
-// (reports::ReportFill).
+// the user (all its columns, no selection or filter, in the report's order), the fill writing the
+// stand-in of the definition's work table in a read transaction that copies the tables the rows'
+// statement looks names up in and ends keeping them, the rows read from the temporary storage
+// after it (reports::ReportFill).
 inline constexpr int EveryRowInFill = -1;
 
 // The table or view a report definition reads.
@@ -36,13 +37,31 @@ inline QString sourceOf(const char* definition)
     return reports::ReportDefinition::load(QStringLiteral(":/reports/%1.rpt").arg(QLatin1String(definition))).source.name;
 }
 
+// The tables a definition's rows look names up in that `standIns` does not hold: the copies a fill
+// makes after its statements.
+inline QStringList lookupCopies(const char* definition, const QStringList& standIns)
+{
+    QStringList out;
+    const auto def = reports::ReportDefinition::load(QStringLiteral(":/reports/%1.rpt").arg(QLatin1String(definition)));
+    for (const reports::Lookup& l : def.source.lookups)
+        if (!standIns.contains(l.table, Qt::CaseInsensitive) && !out.contains(l.table, Qt::CaseInsensitive)) out << l.table;
+    return out;
+}
+
+// A fill of `standIns` with every row of the report read as the window reads it.
+inline BareWork filledAndRead(db::Connection& db, const std::vector<reports::FillStatement>& fill,
+                              const std::vector<reports::FillStatement>& reads, const char* definition, const QString& user,
+                              const QStringList& standIns)
+{
+    return BareWork(db, fill, reads, reportRows(db, definition, QString(), user, 0, false), BareWork::End::KeepThenRead,
+                    standIns, lookupCopies(definition, standIns));
+}
+
 // A fill that writes work rows, with the report's rows read as `rows` says.
 inline BareWork workRows(db::Connection& db, const std::vector<reports::FillStatement>& fill,
                          const std::vector<reports::FillStatement>& reads, const char* definition, const QString& user, int rows)
 {
-    if (rows == EveryRowInFill)
-        return BareWork(db, fill, reads, reportRows(db, definition, QString(), user, 0, false), BareWork::End::ReadThenRollBack,
-                        {sourceOf(definition)});
+    if (rows == EveryRowInFill) return filledAndRead(db, fill, reads, definition, user, {sourceOf(definition)});
     return BareWork(db, fill, reads, reportRows(db, definition, QString(), user, rows));
 }
 
@@ -119,7 +138,7 @@ inline BareWork topSheet(db::Connection& db, const QDate& from, const QDate& to,
 
 // A financial statement: the reserved accounts looked up, the passes in one read transaction
 // (`before` first) on the stand-ins of `standIns`, the `checks` and the limit check read after
-// them, every row of the report read, rolled back.
+// them, every row of the report read as the window reads it.
 inline BareWork financialStatement(db::Connection& db, const char* definition, const QStringList& required,
                                    std::vector<reports::FillStatement> passes, const QString& user,
                                    const std::vector<reports::FillStatement>& before = {},
@@ -132,8 +151,7 @@ inline BareWork financialStatement(db::Connection& db, const char* definition, c
                          QStringLiteral("SELECT tCustcode FROM tblChartOfAccount WHERE tCustcode = :code"),
                          {{QStringLiteral(":code"), code}}});
     passes.insert(passes.begin(), before.begin(), before.end());
-    BareWork work(db, passes, reads, reportRows(db, definition, QString(), user, 0, false), BareWork::End::ReadThenRollBack,
-                  standIns);
+    BareWork work = filledAndRead(db, passes, reads, definition, user, standIns);
     for (const reports::FillStatement& c : checks) work.readAfterFill(c);
     const double limit = static_cast<double>(core::Money::MaxRaw) / core::Money::Scale;
     work.readAfterFill({QString(),
@@ -152,12 +170,11 @@ inline BareWork trialBalance(db::Connection& db, const reports::StatementPeriod&
 }
 
 // The stock report as of a day (stored date text): the stock statement on the items' stand-in,
-// every row of the report read, rolled back.
+// every row of the report read as the window reads it.
 inline BareWork stockReport(db::Connection& db, const QString& day, const QString& user)
 {
-    return BareWork(db, {reports::stock::stockAsOfDateStatement(day)}, {},
-                    reportRows(db, "02rptStockFin", QString(), user, 0, false), BareWork::End::ReadThenRollBack,
-                    {QStringLiteral("2tblItem")});
+    return filledAndRead(db, {reports::stock::stockAsOfDateStatement(day)}, {}, "02rptStockFin", user,
+                         {QStringLiteral("2tblItem")});
 }
 
 }  // namespace bench::twins

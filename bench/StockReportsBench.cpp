@@ -1,8 +1,9 @@
 // The stock and trade reports on the large book, each timed as the user waits for it beside the
 // bare SQL of the same work, in the same run, printed in the benchmark table (BenchTable.h): the
-// stock report as of the last day and the summary sale report for a year (fill, every row read,
-// values added, rolled back; the twin runs the same statement and reads the same rows), the
-// busiest item's history (fill and first page; the twin runs the same passes, BareWork.h), and
+// stock report as of the last day and the summary sale report for a year (fill on the report
+// reader, every row read from the temporary storage, values added; the twin runs the same
+// statement and reads the same rows), the
+// busiest item's history (fill and every row read; the twin runs the same passes, BareWork.h), and
 // the detail purchase and sale and gross profit reports for a month (first page of the streamed
 // fetch, the gross profit with its discount sum; the twin reads the same page from the line
 // table). "...Read" and "...Count" rows read the figures alone, nothing written.
@@ -88,8 +89,7 @@ void StockReport(benchmark::State& state)
 }
 BENCHMARK(StockReport)->Unit(benchmark::kMillisecond);
 
-// The same work in bare SQL (BareWork.h): the stock statement, every row of the report read,
-// rolled back.
+// The same work in bare SQL (BareWork.h): the stock statement, every row of the report read.
 void StockReportBareSql(benchmark::State& state)
 {
     bench::BareWork work = bench::twins::stockReport(*book(), LastDay, User);
@@ -139,9 +139,8 @@ BENCHMARK(SummarySale)->Unit(benchmark::kMillisecond);
 
 void SummarySaleBareSql(benchmark::State& state)
 {
-    bench::BareWork work(*book(), {stock::summarySaleStatement(YearFrom, YearTo)}, {},
-                         bench::reportRows(*book(), "05rptSummSaleAmo", QString(), User, 0, false),
-                         bench::BareWork::End::ReadThenRollBack, {QStringLiteral("2tblItem")});
+    bench::BareWork work = bench::twins::filledAndRead(*book(), {stock::summarySaleStatement(YearFrom, YearTo)}, {},
+                                                       "05rptSummSaleAmo", User, {QStringLiteral("2tblItem")});
     bench::timeIterations(state, [&] { work.run(); });
 }
 BENCHMARK(SummarySaleBareSql)->Unit(benchmark::kMillisecond);
@@ -169,24 +168,25 @@ BENCHMARK(SummarySaleRead)->Unit(benchmark::kMillisecond);
 
 const QString BusyItem = QString::fromLatin1(bench::LargeBookCodes::BusyItem);
 
+// As the window previews it: the passes into the work table's stand-in on the report reader, the
+// rows read from the temporary storage once the file is let go.
 void ItemHistory(benchmark::State& state)
 {
+    std::size_t rows = 0;
     bench::timeIterations(state, [&] {
-        stock::fillItemHistory(*book(), BusyItem, LastDay, User);
-        benchmark::DoNotOptimize(firstPage("03rptItemLedger", QString()));
+        const auto set = ReportFill::run(*book(), definition("03rptItemLedger"), User, {QStringLiteral("tbl00ItemLedger")},
+                                         [](db::Connection& c) { stock::fillItemHistory(c, BusyItem, LastDay, User); });
+        rows = set->size();
     });
-    state.counters["rows"] =
-        book()
-            ->scalar(QStringLiteral("SELECT COUNT(*) FROM tbl00ItemLedger WHERE tuser = :u"), {{QStringLiteral(":u"), User}})
-            .toDouble();
+    state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(ItemHistory)->Unit(benchmark::kMillisecond);
 
-// The same work in bare SQL (BareWork.h): the same passes in one transaction, the first page.
+// The same work in bare SQL (BareWork.h): the same passes in the read transaction, every row read.
 void ItemHistoryBareSql(benchmark::State& state)
 {
-    bench::BareWork work(*book(), stock::itemHistoryPasses(BusyItem, LastDay, User), {},
-                         bench::reportRows(*book(), "03rptItemLedger", QString(), User, 60));
+    bench::BareWork work = bench::twins::filledAndRead(*book(), stock::itemHistoryPasses(BusyItem, LastDay, User), {},
+                                                       "03rptItemLedger", User, {QStringLiteral("tbl00ItemLedger")});
     bench::timeIterations(state, [&] { work.run(); });
 }
 BENCHMARK(ItemHistoryBareSql)->Unit(benchmark::kMillisecond);

@@ -1,12 +1,11 @@
 #include "db/Connection.h"
 
 #include "core/PasswordHash.h"
-#include "core/StaleFiles.h"
 #include "core/TextHelpers.h"
-#include "db/FilesBeside.h"
 #include "db/NameKeys.h"
 #include "db/Schema.h"
 #include "db/Tables.h"
+#include "db/TemporaryFiles.h"
 #include "db/Transaction.h"
 #include "db/ValueSets.h"
 #include "db/WriterTurn.h"
@@ -24,7 +23,6 @@
 #include <QStringList>
 #include <bit>
 #include <sqlite3.h>
-#include <unistd.h>
 #include <utility>
 
 namespace db {
@@ -46,26 +44,9 @@ std::function<bool(qint64)>& waitPoll()
 
 QAtomicInt waitCeiling = Connection::DefaultWaitCeilingMs;
 
-// SQLite's temporary files (temporary tables, sorts too large for memory, statement journals)
-// go to the system's temporary folder. Left to itself SQLite would take its own environment
-// variables, or at last the current folder, which may be a company file's. Set once, before the
-// first connection opens; the files are deleted as soon as they are open, so nothing is left
-// behind.
-const QString& sqliteTemporaryFolder()
-{
-    static const QString folder = [] {
-        const QDir temp(QDir::tempPath());
-        const QString path = temp.canonicalPath().isEmpty() ? temp.absolutePath() : temp.canonicalPath();
-        sqlite3_temp_directory = sqlite3_mprintf("%s", QFile::encodeName(path).constData());
-        return path;
-    }();
-    return folder;
-}
-
-// The temporary folder of an upgraded copy ("korvana-upgraded-" and six letters or digits) and
-// its lock file.
-constexpr const char* CopyFolderPrefix = "korvana-upgraded-";
-constexpr const char* CopyLockName = "in-use";
+// A read of the file that takes its read lock, and rolls back what another program left half
+// written on a connection that may write.
+const QString TakeReadLock = QStringLiteral("SELECT COUNT(*) FROM main.sqlite_master");
 
 }  // namespace
 
@@ -159,7 +140,17 @@ void Connection::lockWaitOver()
 void Connection::failed(const QSqlError& error) const
 {
     if (waitCancelled_) throw core::Cancelled();
-    throw DbError::from(error);
+    const DbError e = DbError::from(error);
+    // Out of room: the company file's disk, or for every other connection (a report's reader, a
+    // transfer source's copy) the temporary folder.
+    if (e.code() == 13)
+        throw DbError(access_ == Access::Company
+                          ? QStringLiteral("The disk of the company file '%1' is full. Make room on it and try again. "
+                                           "Nothing was changed.")
+                                .arg(QDir::toNativeSeparators(path_))
+                          : TemporaryFolder::fullText(),
+                      13);
+    throw e;
 }
 
 bool Connection::occupied() const
@@ -399,7 +390,9 @@ void distrust(sqlite3* h)
 
 void Connection::openDatabase(Access access)
 {
-    sqliteTemporaryFolder();
+    // Where the database keeps the temporary files of every connection, before the first opens.
+    TemporaryFolder::current();
+    access_ = access;
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(path_);
     if (access == Access::ForeignRead || access == Access::ReportReader)
@@ -413,10 +406,13 @@ void Connection::openDatabase(Access access)
     runNoStoredTriggers(db_);
     // A reader changes nothing, not even the journal mode; a private copy needs no pragma. A
     // report reader reads the company file as the program's own connection does, and keeps its
-    // temporary tables in a file.
+    // temporary tables in a file that gives its pages back as the tables go (set before the
+    // first temporary table), so a report's storage goes with its end, done or failed.
     if (access == Access::Company) applyPragmas();
-    else if (access == Access::ReportReader) exec(QStringLiteral("PRAGMA temp_store = FILE"));
-    else distrust(h);
+    else if (access == Access::ReportReader) {
+        exec(QStringLiteral("PRAGMA temp_store = FILE"));
+        exec(QStringLiteral("PRAGMA temp.auto_vacuum = FULL"));
+    } else distrust(h);
 }
 
 void runNoStoredTriggers(const QSqlDatabase& db)
@@ -429,11 +425,11 @@ void runNoStoredTriggers(const QSqlDatabase& db)
         throw DbError(QStringLiteral("The database library cannot open a company file safely."));
 }
 
-QString Connection::temporaryFolder() { return sqliteTemporaryFolder(); }
-
 Connection& Connection::reportReader()
 {
     if (owner_) return *this;
+    // A report keeps its rows in the temporary folder: one that can be used, or none at all.
+    TemporaryFolder::choose();
     if (!reader_) {
         // This connection reads first: a journal that another program left beside the file when
         // it died halfway through a write is rolled back here, which the read-only reader cannot.
@@ -583,14 +579,14 @@ std::shared_ptr<Connection> Connection::openUpgradedCopy(std::shared_ptr<Connect
                            .arg(Schema::CurrentVersion)
                            .arg(why));
     };
-    // The folder is its owner's only; the copy is made empty and owner-only first, then filled.
-    // The folder's lock file is locked first: a program starting meanwhile leaves the folder be.
-    auto folder = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QLatin1String(CopyFolderPrefix) +
-                                                                                 QStringLiteral("XXXXXX")));
-    if (!folder->isValid()) throw refuse(QStringLiteral("no temporary folder can be made (%1).").arg(folder->errorString()));
-    const QString lockPath = folder->filePath(QLatin1String(CopyLockName));
-    auto lock = std::make_unique<FileBeside>(lockPath, lockPath, FileBeside::Opening::CreateNew);
-    if (!lock->isOpen() || !lock->tryLock(0)) throw refuse(QStringLiteral("the temporary copy cannot be locked."));
+    // The folder is its owner's only and locked before it takes the name a start looks at; the
+    // copy is made empty and owner-only first, then filled.
+    std::unique_ptr<CopyFolder> folder;
+    try {
+        folder = std::make_unique<CopyFolder>();
+    } catch (const DbError& e) {
+        throw refuse(e.text());
+    }
     const QString copyPath = folder->filePath(QStringLiteral("source.korvana"));
     {
         QFile made(copyPath);
@@ -615,28 +611,9 @@ std::shared_ptr<Connection> Connection::openUpgradedCopy(std::shared_ptr<Connect
     int upgraded = 0;
     std::shared_ptr<Connection> c = openForeign(copyPath, dbPassword, upgraded);
     if (upgraded != Schema::CurrentVersion) throw refuse(QStringLiteral("the upgrade did not finish."));
-    c->copyLock_ = std::move(lock);
     c->copyFolder_ = std::move(folder);
     c->upgradeNotice_ = notice;
     return c;
-}
-
-void Connection::removeLeftoverCopies()
-{
-    const QDir temp(QDir::tempPath());
-    const QFileInfoList folders = temp.entryInfoList({QLatin1String(CopyFolderPrefix) + QStringLiteral("??????")},
-                                                     QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-    for (const QFileInfo& folder : folders) {
-        if (folder.ownerId() != ::geteuid()) continue;
-        const QString lockPath = QDir(folder.filePath()).filePath(QLatin1String(CopyLockName));
-        const FileBeside lock(lockPath, lockPath, FileBeside::Opening::Existing);
-        // A folder whose lock nobody holds belongs to a program that ended; one without a lock
-        // file yet is being made now, unless it was made before this program started.
-        const bool ended = lock.isOpen() ? lock.tryLock(0)
-                                         : lock.refusal() == FileBeside::Refusal::Missing &&
-                                               folder.lastModified().toUTC() < core::programStart();
-        if (ended) QDir(folder.filePath()).removeRecursively();
-    }
 }
 
 Binds valueSetBinds(const QString& sql)
@@ -743,7 +720,16 @@ Query Connection::query(const QString& sql, const Binds& binds)
     // its turn and checks the file's schema version, as every writer does.
     std::optional<DbTransaction> alone;
     if (depth_ == 0 && checkedVersion_ != 0 && writes(sql, s.q)) alone.emplace(*this);
-    if (!s.q.exec()) failed(s.q.lastError());
+    if (!s.q.exec()) {
+        // Another program died halfway through a write and left its journal beside the file: a
+        // report reader, which opens the file read-only, cannot put the file back as it was and
+        // is refused as read-only before it has read anything. The company connection does;
+        // then the statement runs again. (Inside a transaction of its own the reader holds the
+        // file's read lock, and no such journal can be left meanwhile.)
+        if (!owner_ || depth_ > 0 || !DbError::from(s.q.lastError()).isReadOnly()) failed(s.q.lastError());
+        owner_->scalar(TakeReadLock);
+        if (!s.q.exec()) failed(s.q.lastError());
+    }
     if (alone) alone->commit();
     return result;
 }

@@ -12,7 +12,6 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
@@ -21,7 +20,7 @@
 
 namespace db {
 
-class FileBeside;
+class CopyFolder;
 class WriterTurn;
 
 // What the user reads when another user or program kept the company file locked past the wait's
@@ -133,15 +132,10 @@ public:
     // are the harmless ones, values are capped at a megabyte, the meta table must be a plain
     // table before it is read, and a file holding a trigger, a virtual table or a computed
     // column is refused before any other table is read. A file of an older schema version is
-    // read through an upgraded copy (owner-only, in a temporary folder of its own that goes with
-    // the connection), made and upgraded under the same restrictions; a file of a newer version
-    // is refused.
+    // read through an upgraded copy (owner-only, in a folder of its own in the temporary folder
+    // that goes with the connection: CopyFolder), made and upgraded under the same restrictions;
+    // a file of a newer version is refused.
     static std::shared_ptr<Connection> openReadOnly(const QString& path, const QString& dbPassword);
-    // Removes the upgraded copies (and their folders) that openReadOnly made in the system's
-    // temporary folder for programs of this user that ended without removing them (killed in the
-    // middle of a data transfer): each copy's folder holds a lock file locked while its
-    // connection is open, so a copy still being read, by any program, stays. Called at start.
-    static void removeLeftoverCopies();
     // Opens or creates an SQLite file without the company checks (building the template).
     static std::shared_ptr<Connection> openRaw(const QString& path);
     ~Connection();
@@ -182,16 +176,15 @@ public:
     // once; empty when nothing was.
     const QString& upgradeNotice() const { return upgradeNotice_; }
 
-    // The connection a report fills and reads its rows on (reports::ReportFill): the same
-    // company file opened read-only, so nothing a report runs can write the file, with temporary
-    // tables of its own that stand in for the tables a fill writes (db::standIn). Opened at the
-    // first use and kept with this connection; a reader's own reader is itself.
+    // The connection every statement of a report runs on (reports::ReportFill, the report's
+    // rows): the same company file opened read-only, so nothing a report runs can write the file,
+    // with temporary tables of its own that stand in for the tables a fill writes (db::standIn)
+    // and hold the report's rows once the file is let go. Its temporary storage is a file of the
+    // temporary folder (TemporaryFolder) that shrinks again as its tables go. Opened at the first
+    // use and kept with this connection; a reader's own reader is itself. Every call checks the
+    // temporary folder first: when none can be used it raises DbError naming the folder.
     Connection& reportReader();
     bool isReportReader() const { return owner_ != nullptr; }
-    // Where SQLite keeps the temporary files of every connection (temporary tables, large sorts):
-    // the system's temporary folder, never a company file's folder. Set before the first
-    // connection opens.
-    static QString temporaryFolder();
 
     // While set, `tick` runs every few thousand steps of a running statement of this connection,
     // often enough to keep a window painted; when it returns false the statement stops and fails
@@ -294,11 +287,10 @@ private:
     bool inTick_ = false;
     friend int progressTick(void* connection);
     StatementObserver observer_;
-    // The lock file of an upgraded copy that this connection reads, locked while it is open
-    // (removeLeftoverCopies), and its temporary folder, removed with the copy after the
-    // connection has closed it.
-    std::unique_ptr<FileBeside> copyLock_;
-    std::unique_ptr<QTemporaryDir> copyFolder_;
+    Access access_ = Access::Company;
+    // The folder of an upgraded copy that this connection reads, locked while it is open and
+    // removed with the copy after the connection has closed it.
+    std::unique_ptr<CopyFolder> copyFolder_;
     // The report reader of this connection (reportReader), and the connection a reader reads for.
     std::unique_ptr<Connection> reader_;
     Connection* owner_ = nullptr;

@@ -82,29 +82,18 @@ void DbTransaction::rollback()
 ReadTransaction::ReadTransaction(Connection& c) : c_(c), level_(c.depth_)
 {
     if (level_ == 0) {
-        const auto begin = [this] {
-            c_.exec(QStringLiteral("BEGIN DEFERRED"));
-            try {
-                // The read lock now, before anything is read or filled: a deferred transaction
-                // would take it only at its first read of the file.
-                c_.scalar(TakeReadLock);
-            } catch (...) {
-                try {
-                    c_.exec(QStringLiteral("ROLLBACK"));
-                } catch (...) {}
-                throw;
-            }
-        };
+        c_.exec(QStringLiteral("BEGIN DEFERRED"));
         try {
-            begin();
-        } catch (const DbError& e) {
-            // Another program died halfway through a write and left its journal beside the file:
-            // a report reader, which opens the file read-only, cannot put the file back as it was
-            // and is refused as read-only. The company connection does at its next read; then the
-            // reader begins again.
-            if (!c_.owner_ || !e.isReadOnly()) throw;
-            c_.owner_->scalar(TakeReadLock);
-            begin();
+            // The read lock now, before anything is read or filled: a deferred transaction would
+            // take it only at its first read of the file. (A report reader that finds a journal
+            // another program left half written has the company connection roll it back first:
+            // Connection::query.)
+            c_.scalar(TakeReadLock);
+        } catch (...) {
+            try {
+                c_.exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {}
+            throw;
         }
     } else {
         c_.exec(QStringLiteral("SAVEPOINT sp%1").arg(level_));
@@ -119,6 +108,18 @@ ReadTransaction::~ReadTransaction()
     } catch (...) {
         // Nothing more to do; the connection reports the next error.
     }
+}
+
+void ReadTransaction::keep()
+{
+    if (!open_) return;
+    if (level_ > 0) throw DbError(QStringLiteral("A read transaction inside another cannot end on its own."));
+    // Nothing of the company file was written: the commit lets go of the file's read lock and
+    // keeps the temporary tables and their rows. A commit that fails leaves the transaction
+    // open, and the guard rolls it back.
+    c_.exec(QStringLiteral("COMMIT"));
+    open_ = false;
+    --c_.depth_;
 }
 
 void ReadTransaction::end()

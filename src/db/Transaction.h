@@ -36,10 +36,13 @@ private:
 // A transaction that only reads the company file: no writer's turn, no write lock (SQLite
 // BEGIN DEFERRED). It takes the file's read lock as it begins and keeps it to its end, so every
 // statement in it reads one state of the books; another user's commit waits for its end (the
-// rollback journal), other readers and other read transactions do not. What it writes goes only
-// into the connection's temporary tables (on a report reader nothing else can be written), and
-// it ends by rolling back: those tables and rows go with it. Nested in another transaction it is
-// a savepoint of that one, rolled back to as it ends.
+// rollback journal), other readers and other read transactions do not, but while a commit waits
+// no new read of the file begins: keep it to the reads of the file. What it writes goes only
+// into the connection's temporary tables (on a report reader nothing else can be written). It
+// ends by rolling back (end, or the guard), which takes those tables and rows with it, or by
+// keep(), which lets go of the file and keeps them: a statement that then reads only temporary
+// tables holds no lock of the company file. Nested in another transaction it is a savepoint of
+// that one, rolled back to as it ends.
 class ReadTransaction {
 public:
     explicit ReadTransaction(Connection& c);
@@ -49,6 +52,9 @@ public:
 
     // Ends it now (the destructor ends it otherwise); raises DbError when the end fails.
     void end();
+    // Ends it keeping what it wrote into the temporary tables (only an outermost one); raises
+    // DbError when the end fails, and the guard then rolls it back.
+    void keep();
 
 private:
     Connection& c_;

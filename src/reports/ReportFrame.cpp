@@ -229,24 +229,20 @@ void ReportFrame::runFill()
     if (!state().hasCompany()) throw core::Error(QStringLiteral("No company file is open."));
     memoryRows_.reset();
     if (row_.writes.isEmpty()) {
-        fill(state().db());
+        // What the window reads for its report, on the report reader too, with the same Cancel.
+        db::Connection& reader = state().db().reportReader();
+        LongWork work(&env(), this, &reader, QStringLiteral("Preparing the report..."), progressDelayMs_);
+        work.run([&] { fill(reader); });
         return;
     }
-    db::Connection& reader = state().db().reportReader();
-    // A long fill shows its progress; Cancel stops the statement running: nothing of the fill
-    // stays anywhere.
-    LongWork work(&env(), this, &reader, QStringLiteral("Preparing the report..."), progressDelayMs_);
-    std::shared_ptr<const RowSet> rows;
-    work.run([&] {
-        // The fill and the reading of the report's rows are one read transaction: nobody (not
-        // even this user in another window or program copy) can change the rows in between, and
-        // nothing is written into the company file.
-        const ReportDefinition def = ReportDefinition::load(reportFilePath(state(), launchValues().baseName));
-        rows = ReportFill::run(
-            reader, def, state().CurrentUser, row_.writes, [this](db::Connection& db) { fill(db); },
-            [this](RowSet& r) { addColumns(r); }, &work);
-    });
-    memoryRows_ = std::move(rows);
+    // The fill and every read of the company file it needs are one read transaction: nobody (not
+    // even this user in another window or program copy) can change the rows in between, and
+    // nothing is written into the company file. A long fill shows its progress; Cancel stops the
+    // statement running: nothing of the fill stays anywhere.
+    const ReportDefinition def = ReportDefinition::load(reportFilePath(state(), launchValues().baseName));
+    memoryRows_ = fillWithProgress(
+        &env(), this, state().db(), def, state().CurrentUser, row_.writes, [this](db::Connection& db) { fill(db); },
+        [this](RowSet& r) { addColumns(r); }, progressDelayMs_);
 }
 
 void ReportFrame::preview()

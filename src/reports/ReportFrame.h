@@ -36,8 +36,9 @@ struct LaunchValues {
 // timer. A window derives from it, adds its own controls, and supplies its fill and its launch.
 //
 // Preview: the hourglass (where the row wants it), the fill into the temporary stand-ins of the
-// tables the row names and the reading of the report's rows into memory, in one read transaction
-// of the report reader (ReportFill: the company file is only read), then the timer is armed; its
+// tables the row names in one read transaction of the report reader, then the reading of the
+// report's rows into memory from the temporary storage (ReportFill: the company file is only read,
+// and only during the fill), then the timer is armed; its
 // first tick launches with the values read then. A second Preview while armed fills again and
 // re-arms: one report. A failed fill shows the error notice once, restores the pointer and
 // leaves the timer disarmed. A fill that runs past a second shows its progress; its Cancel stops

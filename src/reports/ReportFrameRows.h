@@ -44,8 +44,8 @@ struct ReportFrameRow {
     QString storedTitle;                                  // the report control's own preview title; empty: set at launch
     // The tables Preview's fill writes (raw names): a report work table, or master tables whose
     // work columns the report computes. The fill writes their temporary stand-ins and the
-    // report's rows are read in the same read transaction (ReportFill); none: the report reads
-    // the company file as it is.
+    // report's rows are read from them after the fill (ReportFill); none: the report reads the
+    // company file as it is.
     QStringList writes;
     QStringList reportFiles;  // report base names
 };

@@ -7,8 +7,8 @@ namespace reports {
 
 // The stock report (caption "Stock"): every item's stock as of the "Up to" day, with its
 // purchase and sale values ("02rptStockFin") or with re-order warnings ("02rptStockReO").
-// Preview computes the stock into the item table's temporary stand-in and reads the items in the
-// same read transaction (ReportFill), adding PurValue, SaleValue and Warning to each.
+// Preview computes the stock into the item table's temporary stand-in and reads the items from it
+// after the fill (ReportFill), adding PurValue, SaleValue and Warning to each.
 class r02frmStock : public ReportFrame {
     Q_OBJECT
 public:

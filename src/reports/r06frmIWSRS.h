@@ -9,8 +9,8 @@ namespace reports {
 // The summary sale report (caption "Sales Report"; its menu item stays hidden): each item's
 // quantity and amount sold and returned in the period, highest first by amount
 // ("05rptSummSaleAmo") or by quantity ("05rptSummSaleQnt"). Preview computes the four summary
-// columns into the item table's temporary stand-in and reads the items in the same read
-// transaction (ReportFill), adding the net figures.
+// columns into the item table's temporary stand-in and reads the items from it after the fill
+// (ReportFill), adding the net figures.
 class r06frmIWSRS : public ReportFrame {
     Q_OBJECT
 public:

@@ -3,9 +3,11 @@
 #include "core/AppState.h"
 #include "core/Error.h"
 #include "core/MessageService.h"
+#include "core/PlainFile.h"
 #include "core/StaleFiles.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
+#include "db/TemporaryFiles.h"
 #include "db/WriterTurn.h"
 #include "shell/PracticeCompany.h"
 
@@ -20,6 +22,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -79,6 +82,15 @@ void writeOwnedFile(const QString& path, const QByteArray& bytes)
     tmp->close();
     replaceOwnedFile(tmp->fileName(), path);
     tmp->setAutoRemove(false);
+}
+
+// What a file of the program's in the data folder holds now, read only when it is a plain file: a
+// pipe, folder or link put in its place is never opened (nothing can hold the start), and counts
+// as a file that differs.
+std::optional<QByteArray> bytesIfPlain(const QString& path)
+{
+    core::PlainFile file = core::PlainFile::read(path, std::numeric_limits<qint64>::max());
+    return file.ok() ? std::optional<QByteArray>(std::move(file.bytes)) : std::nullopt;
 }
 
 QByteArray digestOf(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); }
@@ -167,7 +179,7 @@ void DataFolder::removeLeftovers() const
         core::removeStaleTemporaries(folder, leftover);
     // The upgraded copies of older transfer sources that a killed program left in the system's
     // temporary folder.
-    db::Connection::removeLeftoverCopies();
+    db::CopyFolder::removeLeftovers();
 }
 
 QString DataFolder::earlierVersion() const
@@ -193,10 +205,7 @@ void DataFolder::copyResources(const QString& prefix, const QString& targetDir, 
         const bool exists = QFileInfo::exists(target);
         if (exists && !refresh) continue;
         const QByteArray bytes = readAll(source);
-        if (exists) {
-            QFile old(target);
-            if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes) continue;
-        }
+        if (exists && bytesIfPlain(target) == bytes) continue;
         const QString folder = QFileInfo(target).absolutePath();
         if (!QDir().mkpath(folder)) throw core::Error(QStringLiteral("Could not create the folder '%1'.").arg(shown(folder)));
         writeOwnedFile(target, bytes);
@@ -217,12 +226,11 @@ void DataFolder::copyReports(bool refresh)
         const QByteArray bytes = readAll(source);
         const QByteArray digest = digestOf(bytes);
         shippedNow += digest + ' ' + relative.toUtf8() + '\n';
-        const bool exists = QFileInfo::exists(target);
+        // A link counts as there, wherever it points (QFileInfo::exists follows it).
+        const bool exists = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
         if (exists && !refresh) continue;
         if (exists) {
-            QFile old(target);
-            const std::optional<QByteArray> was =
-                old.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(old.readAll()) : std::nullopt;
+            const std::optional<QByteArray> was = bytesIfPlain(target);
             if (was == bytes) continue;
             const auto before = shippedBefore.constFind(relative);
             const bool known = before != shippedBefore.cend();

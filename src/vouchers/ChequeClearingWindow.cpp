@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/DateText.h"
 #include "db/Tables.h"
+#include "reports/engine/LongWork.h"
 #include "ui/DatePicker.h"
 #include "ui/Widgets.h"
 #include "vouchers/DocumentList.h"
@@ -175,13 +176,13 @@ void D08frmPreChe::preview()
     previewMonth_ = month;
     previewRows_.reset();
     launcher->preview(3000, [this, month] {
-        // The rows are filled into the report's temporary storage and read in one read
-        // transaction: nothing is written into the company file, and no other session can change
-        // this report's rows in between.
+        // The rows are filled into the report's temporary storage in one read transaction and
+        // read from there, with the fill's progress and Cancel: nothing is written into the
+        // company file, and no other session can change this report's rows in between.
         const auto def =
             reports::ReportDefinition::load(reports::reportFilePath(state(), QString::fromLatin1(BankReconciliation::BaseName)));
-        previewRows_ = reports::ReportFill::run(
-            state().db(), def, state().CurrentUser, {QString::fromLatin1(db::tables::CashBankFlow)},
+        previewRows_ = reports::fillWithProgress(
+            &env(), this, state().db(), def, state().CurrentUser, {QString::fromLatin1(db::tables::CashBankFlow)},
             [this, month](db::Connection& reader) { BankReconciliation::fill(reader, state().CurrentUser, month); });
     });
 }

@@ -11,9 +11,11 @@
 #include "db/ValueSets.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 
 using namespace db;
@@ -139,6 +141,41 @@ TEST(Connection, AFileHeldByAnotherProgramIsInUseAfterTheWait)
     EXPECT_TRUE(waits.isEmpty());
     Connection::setLockWaitHook({});
     Connection::setWaitCeilingMs(ceiling);
+}
+
+// A wait ends at its ceiling, whatever holds the file: the opening of the file, and a store on a
+// connection opened before, are refused as in use. Each waits in a thread of its own: a wait that
+// went on past its ceiling fails this test within seconds (the holder then lets go) instead of
+// holding the test program up until its time limit.
+TEST(Connection, AWaitEndsAtItsCeiling)
+{
+    QTemporaryDir dir;
+    const QString path = makeCompanyFile(dir.path());
+    const int ceiling = Connection::waitCeilingMs();
+    Connection::setWaitCeilingMs(300);
+    const auto restore = qScopeGuard([ceiling] { Connection::setWaitCeilingMs(ceiling); });
+    auto holder = Connection::openRaw(path);
+    for (const bool openedBefore : {false, true}) {
+        SCOPED_TRACE(openedBefore ? "a store on a connection opened before" : "the opening");
+        std::promise<void> opened, held;
+        testing_support::OtherUser other(path, Password, [&](Connection& c) {
+            if (!openedBefore) return;
+            opened.set_value();
+            held.get_future().wait();
+            c.exec(QStringLiteral("INSERT INTO tblComInfo (tName) VALUES ('x')"));
+        });
+        if (!openedBefore) holder->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        other.start();
+        if (openedBefore) {
+            opened.get_future().wait();
+            holder->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            held.set_value();
+        }
+        const bool ended = other.endsWithin(10000);
+        holder->exec(QStringLiteral("ROLLBACK"));
+        EXPECT_TRUE(ended) << "the wait went on past its ceiling";
+        EXPECT_EQ(other.finish(), QString::fromLatin1(InUseText));
+    }
 }
 
 // Two copies of the program open a file of an older schema at once: the one that waited for the

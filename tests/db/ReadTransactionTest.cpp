@@ -1,12 +1,15 @@
 // A report's temporary storage: the read transaction of the report reader and the temporary
 // stand-ins of the tables a fill writes. The company file is only read (no write lock, no byte
 // changed, no journal), the temporary rows live in a file of the system's temporary folder, a
-// stand-in is seen by its fill alone and goes when the fill ends, and another user's store waits
-// for the reading's end.
+// stand-in is seen by its fill alone and goes when the fill ends, another user's store (and any
+// read after it) waits for the transaction's end, and a transaction kept lets go of the file while
+// its temporary rows stay. The reader opens the file its company connection has open.
 #include "Fixtures.h"
 #include "OtherUser.h"
 #include "db/Connection.h"
+#include "db/Schema.h"
 #include "db/StandIn.h"
+#include "db/TemporaryFiles.h"
 #include "db/Transaction.h"
 
 #include <QDir>
@@ -16,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +56,15 @@ QStringList locksOn(const QString& path)
     return kinds;
 }
 
+// Another user's store of one account's name, and its read.
+void storeName(Connection& c)
+{
+    DbTransaction t(c);
+    c.exec(QStringLiteral("UPDATE tblChartOfAccount SET tName = 'STORED' WHERE tCustcode = '006-001'"));
+    t.commit();
+}
+const QString NameRead = QStringLiteral("SELECT tName FROM tblChartOfAccount WHERE tCustcode = '006-001'");
+
 // The files this process holds open, as the system names them ("<path> (deleted)" for a file
 // removed while open).
 QStringList openFiles()
@@ -73,12 +86,15 @@ QStringList openFiles()
 // a deleted file of the system's temporary folder, and the file's bytes stay as they were.
 TEST(ReadTransaction, ItsTemporaryRowsLockNothingAndLiveInTheTemporaryFolder)
 {
+    // The system's temporary folder as this test names it, whatever the folder was named when the
+    // program started.
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const testing_support::TemporaryFolderNamed named(temporary.path());
     Company co;
     const QByteArray before = fileHash(co.path);
-    // Left to itself, SQLite would take the folder its environment named at the program's start,
-    // else the first writable of /var/tmp, /usr/tmp, /tmp and at last the current folder.
     Connection& reader = co.c->reportReader();
-    EXPECT_EQ(Connection::temporaryFolder(), QDir(QDir::tempPath()).canonicalPath());
+    EXPECT_EQ(TemporaryFolder::current(), QDir(temporary.path()).canonicalPath());
     QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other program"));
     other.setDatabaseName(co.path);
     other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
@@ -103,9 +119,9 @@ TEST(ReadTransaction, ItsTemporaryRowsLockNothingAndLiveInTheTemporaryFolder)
         q.exec(QStringLiteral("ROLLBACK"));
 
         const QStringList files = openFiles();
-        const QString temporary = Connection::temporaryFolder() + QStringLiteral("/etilqs_");
+        const QString inTemporary = QDir(temporary.path()).canonicalPath() + QStringLiteral("/etilqs_");
         EXPECT_TRUE(std::any_of(files.begin(), files.end(), [&](const QString& f) {
-            return f.startsWith(temporary) && f.endsWith(u"(deleted)");
+            return f.startsWith(inTemporary) && f.endsWith(u"(deleted)");
         })) << files.join(u'\n').toStdString();
         for (const QString& f : files)
             EXPECT_FALSE(f.startsWith(QFileInfo(co.path).canonicalPath() + u'/') && f != QFileInfo(co.path).canonicalFilePath() &&
@@ -246,14 +262,8 @@ TEST(ReadTransaction, AnotherUsersStoreWaitsForItsEnd)
 {
     Company co;
     Connection& reader = co.c->reportReader();
-    testing_support::OtherUser other(co.path, Password, [](Connection& c) {
-        DbTransaction t(c);
-        c.exec(QStringLiteral("UPDATE tblChartOfAccount SET tName = 'STORED' WHERE tCustcode = '006-001'"));
-        t.commit();
-    });
-    const auto name = [&] {
-        return reader.scalar(QStringLiteral("SELECT tName FROM tblChartOfAccount WHERE tCustcode = '006-001'")).toString();
-    };
+    testing_support::OtherUser other(co.path, Password, storeName);
+    const auto name = [&] { return reader.scalar(NameRead).toString(); };
     const QString before = name();
     {
         ReadTransaction t(reader);
@@ -263,6 +273,69 @@ TEST(ReadTransaction, AnotherUsersStoreWaitsForItsEnd)
     }
     EXPECT_EQ(other.finish().toStdString(), "");
     EXPECT_EQ(name(), QStringLiteral("STORED"));
+}
+
+// While a store waits behind a read transaction no new read of the file begins (the store holds
+// its claim to the file): a third user's read waits too. Kept (ended keeping its temporary rows),
+// the transaction lets go of the file at once: the store commits and the third user reads while
+// the kept rows are still being read, and those rows hold none of the store.
+TEST(ReadTransaction, AThirdUsersReadWaitsOnlyAsLongAsTheTransaction)
+{
+    Company co;
+    Connection& reader = co.c->reportReader();
+    testing_support::OtherUser ben(co.path, Password, storeName);
+    QString read;
+    testing_support::OtherUser cal(co.path, Password, [&read](Connection& c) { read = c.scalar(NameRead).toString(); });
+    const QString before = co.c->scalar(NameRead).toString();
+    {
+        ReadTransaction t(reader);
+        standIn(reader, QStringLiteral("tbl01Transaction"));
+        reader.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                   "INSERT INTO tbl01Transaction (tdate, AcctId, Description, Amount, tRptUser) "
+                                   "SELECT '250301', tCustcode, tName, i, 'ANNA' FROM n, main.tblChartOfAccount "
+                                   "WHERE tCustcode = '006-001'"));
+        ASSERT_TRUE(ben.startAndAwaitLockWait());
+        ASSERT_TRUE(cal.startAndAwaitLockWait());
+        EXPECT_TRUE(cal.waited());
+        EXPECT_FALSE(cal.endsWithin(200));
+        t.keep();
+    }
+    EXPECT_EQ(reader.transactionDepth(), 0);
+    int rows = 0;
+    bool bothEnded = false;
+    for (Query q = reader.query(QStringLiteral("SELECT Description FROM temp.tbl01Transaction ORDER BY Amount")); q.next();) {
+        EXPECT_EQ(q.text(QStringLiteral("Description")), before);
+        // Halfway through the kept rows, the statement stepping.
+        if (++rows == 1000) bothEnded = ben.endsWithin(20000) && cal.endsWithin(20000);
+    }
+    EXPECT_EQ(rows, 3000);
+    EXPECT_TRUE(bothEnded);
+    EXPECT_EQ(ben.finish().toStdString(), "");
+    EXPECT_EQ(cal.finish().toStdString(), "");
+    EXPECT_EQ(read, QStringLiteral("STORED"));
+    reader.exec(QStringLiteral("DROP TABLE temp.tbl01Transaction"));
+}
+
+// The report reader opens the file its company connection has open: a file put in its place
+// meanwhile (another program's copy of another schema version, restored over it) is refused.
+TEST(ReadTransaction, TheReaderRefusesAFileReplacedByOneOfAnotherVersion)
+{
+    Company co;
+    const QString other = co.dir.filePath(QStringLiteral("other.kpr"));
+    ASSERT_TRUE(QFile::copy(co.path, other));
+    {
+        auto c = Connection::openRaw(other);
+        c->exec(QStringLiteral("UPDATE meta SET value = :v WHERE key = 'schema_version'"),
+                {{QStringLiteral(":v"), QString::number(Schema::CurrentVersion - 1)}});
+    }
+    ASSERT_TRUE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(co.path).constData()) == 0);
+    try {
+        co.c->reportReader();
+        ADD_FAILURE() << "the reader opened a file of another version";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("The company file '%1' was changed by another program; open it again.")
+                                .arg(QDir::toNativeSeparators(co.path)));
+    }
 }
 
 // While one of the two connections of a program runs a progress tick, the other starts nothing:

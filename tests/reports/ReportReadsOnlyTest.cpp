@@ -1,9 +1,9 @@
 // Every report window that fills its report (a work table of its own, master tables whose work
 // columns it computes, the bank reconciliation) only reads the company file: Preview, PDF and
 // Print leave its bytes as they were and show the hand-worked figures; while the fill runs,
-// another program reads the file and begins a write at once; a writer that commits meanwhile
-// waits for the fill's end and shows in none of the report's rows. A print or PDF that fails
-// leaves the preview open with one notice.
+// another program reads the file and begins a write at once; a writer that commits during the
+// fill waits for its end, one that commits as the rows are read does not, and neither shows in
+// the report's rows. A print or PDF that fails leaves the preview open with one notice.
 #include "CashBookFixture.h"
 #include "OtherUser.h"
 #include "WorkedExample.h"
@@ -282,9 +282,11 @@ TEST(ReportReadsOnly, PreviewPdfAndPrintLeaveTheFileAsItWas)
     }
 }
 
-// Another user stores while a fill runs, at its first statement or as its rows are read: the store
-// waits for the fill's end (the rollback journal) and the report shows none of it, not one row
-// from before and another from after; the next Preview shows it.
+// Another user stores while a report fills, at the fill's first statement or as the report's rows
+// are read: a store during the fill waits for the fill's end (the rollback journal), a store
+// while the rows are read from the temporary storage commits at once (the file is let go), and
+// the report shows none of it either way, not one row from before and another from after; the
+// next Preview shows it.
 TEST(ReportReadsOnly, AWriterCommittingDuringTheFillShowsInNoneOfItsRows)
 {
     ReadsOnlyBook f;
@@ -292,6 +294,7 @@ TEST(ReportReadsOnly, AWriterCommittingDuringTheFillShowsInNoneOfItsRows)
     struct When {
         const char* what;
         std::function<bool(const QString& sql)> at;
+        bool waits;
     };
     bool begun = false;
     const When whens[] = {
@@ -303,8 +306,9 @@ TEST(ReportReadsOnly, AWriterCommittingDuringTheFillShowsInNoneOfItsRows)
                  return false;
              }
              return begun && !sql.startsWith(QStringLiteral("SELECT COUNT(*) FROM main.sqlite_master"));
-         }},
-        {"as its rows are read", [](const QString& sql) { return reading.match(sql).hasMatch(); }},
+         },
+         true},
+        {"as its rows are read", [](const QString& sql) { return reading.match(sql).hasMatch(); }, false},
     };
     // A store that changes what every one of the reports shows: the names in the chart, a
     // receipt, a withheld cheque and an expense in March, the items' opening stock, a sale line.
@@ -350,7 +354,7 @@ TEST(ReportReadsOnly, AWriterCommittingDuringTheFillShowsInNoneOfItsRows)
             f.stopWatching();
             ASSERT_TRUE(started);
             EXPECT_EQ(ben.finish().toStdString(), "");
-            EXPECT_TRUE(ben.waited());
+            EXPECT_EQ(ben.waited(), when.waits);
             ASSERT_TRUE(rows) << f.messages.texts().join(u'/').toStdString();
             EXPECT_EQ(rowsOf(*rows), before);
 

@@ -19,6 +19,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -248,6 +250,50 @@ TEST_F(DataFolderTest, ANewerVersionKeepsTheDefinitionsItReplaces)
     EXPECT_EQ(bytesOf(path(QStringLiteral("dt/") + same)), resource(same));
     EXPECT_EQ(bytesOf(path(QStringLiteral("dt/01rptCOA.earlier.rpt"))), QByteArray("the user's chart"));
     ASSERT_EQ(unknown.kept().size(), 1);
+}
+
+// What stands in a definition's place but is no plain file (a pipe, a link, a folder) is never
+// opened by a newer version's start: nothing waits on a pipe nobody writes, a link's target is
+// left as it was; it is kept beside under the earlier version's name, named in the notice, and
+// the definition written in its place.
+TEST_F(DataFolderTest, ANewerVersionOpensNothingButPlainFilesInTheDefinitionsPlace)
+{
+    folder().prepare();
+    const QString elsewhere = path(QStringLiteral("elsewhere.rpt"));
+    writeBytes(elsewhere, "a file outside dt");
+    struct Case {
+        const char* what;
+        QString name;
+        std::function<bool(const QString&)> make;
+    };
+    const Case cases[] = {
+        {"a pipe", QStringLiteral("12rptState.rpt"), [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
+        {"a link", QStringLiteral("01rptCOA.rpt"), [&](const QString& p) { return QFile::link(elsewhere, p); }},
+        {"a folder", QStringLiteral("22rptLedgerDet.rpt"), [](const QString& p) { return QDir().mkdir(p); }},
+    };
+    for (const Case& c : cases) {
+        const QString p = path(QStringLiteral("dt/") + c.name);
+        ASSERT_TRUE(QFile::remove(p));
+        ASSERT_TRUE(c.make(p)) << c.what;
+    }
+    writeBytes(path(QStringLiteral("dt/.korvana-reports")), "");  // the earlier version shipped other ones
+    testing_support::PipeReaderCatcher pipe(path(QStringLiteral("dt/12rptState.rpt")));
+    shell::DataFolder newer = folder(QStringLiteral("1.1.0"));
+    newer.prepare();
+    EXPECT_FALSE(pipe.held()) << "the start opened the pipe";
+    ASSERT_EQ(newer.kept().size(), 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QFileInfo now(path(QStringLiteral("dt/") + c.name));
+        EXPECT_TRUE(now.isFile() && !now.isSymLink());
+        EXPECT_EQ(bytesOf(now.filePath()), bytesOf(QStringLiteral(":/reports/") + c.name));
+        const QString keptAs = QFileInfo(c.name).completeBaseName() + QStringLiteral(".1.0.0.rpt");
+        EXPECT_TRUE(newer.keptNotice().contains(keptAs)) << newer.keptNotice().toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("dt/12rptState.1.0.0.rpt"))).exists());
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("dt/01rptCOA.1.0.0.rpt"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("dt/22rptLedgerDet.1.0.0.rpt"))).isDir());
+    EXPECT_EQ(bytesOf(elsewhere), QByteArray("a file outside dt"));
 }
 
 // At start the program says once which definitions a newer version replaced and where the earlier

@@ -3,11 +3,18 @@
 #include "core/Edition.h"
 #include "core/PasswordHash.h"
 #include "db/Schema.h"
+#include "db/TemporaryFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -18,12 +25,19 @@ core::Settings testSettings(const QString& dataDir)
     return s;
 }
 
+namespace {
+// The temporary folder as the test program found it at its start: a test may name another for
+// itself (TemporaryFolderNamed), which goes with that test.
+const QString StartTemporaryFolder = QDir::tempPath();
+}  // namespace
+
 QString makeCompanyFile(const QString& folder, const QString& baseName, const QString& ext)
 {
-    static QTemporaryDir templateDir;
+    static std::unique_ptr<QTemporaryDir> templateDir;
     static QString templatePath;
     if (templatePath.isEmpty()) {
-        templatePath = templateDir.filePath(QStringLiteral("template.sqlite"));
+        templateDir = std::make_unique<QTemporaryDir>(QDir(StartTemporaryFolder).filePath(QStringLiteral("korvana-template-XXXXXX")));
+        templatePath = templateDir->filePath(QStringLiteral("template.sqlite"));
         auto c = db::Connection::openRaw(templatePath);
         db::Schema::createCompany(*c, core::Settings().CompanyDbPassword, core::PasswordHash::Strength::Fast);
     }
@@ -51,6 +65,73 @@ AppFixture::AppFixture(bool openCompany)
         state->CompanyDbPath = companyPath;
         state->CompanyDb = db::Connection::open(companyPath, state->settings().CompanyDbPassword);
     }
+}
+
+TemporaryFolderNamed::TemporaryFolderNamed(const QString& folder, const QStringList* fallbacks)
+    : was_(qgetenv("TMPDIR")), fallbacks_(db::TemporaryFolder::fallbacks)
+{
+    qputenv("TMPDIR", QFile::encodeName(folder));
+    if (fallbacks) db::TemporaryFolder::fallbacks = *fallbacks;
+}
+
+TemporaryFolderNamed::~TemporaryFolderNamed()
+{
+    if (was_.isNull()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", was_);
+    db::TemporaryFolder::fallbacks = fallbacks_;
+    try {
+        db::TemporaryFolder::choose();
+    } catch (...) {
+    }
+}
+
+QList<QPair<QString, qint64>> openFilesIn(const QString& folder)
+{
+    QList<QPair<QString, qint64>> out;
+    const QString prefix = QDir(folder).canonicalPath() + u'/';
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QByteArray link = QFile::encodeName(fds.filePath(fd));
+        char target[4096];
+        const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+        if (n <= 0) continue;
+        const QString name = QFile::decodeName(QByteArray(target, int(n)));
+        struct stat st {};
+        if (name.startsWith(prefix) && ::stat(link.constData(), &st) == 0) out.append({name, qint64(st.st_size)});
+    }
+    return out;
+}
+
+struct PipeReaderCatcher::Looking {
+    std::atomic<bool> stop{false}, held{false};
+    std::thread writer;
+};
+
+PipeReaderCatcher::PipeReaderCatcher(const QString& pipe, int afterMs) : looking_(std::make_unique<Looking>())
+{
+    Looking* l = looking_.get();
+    looking_->writer = std::thread([l, name = QFile::encodeName(pipe), afterMs] {
+        // Long enough for a reader to open it; polled until stopped, for at most 10 s.
+        for (int waited = 0; waited < 10000 && !l->stop; waited += 20) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (waited < afterMs) continue;
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                l->held = true;
+                ::close(fd);
+                return;
+            }
+        }
+    });
+}
+
+PipeReaderCatcher::~PipeReaderCatcher() { held(); }
+
+bool PipeReaderCatcher::held()
+{
+    looking_->stop = true;
+    if (looking_->writer.joinable()) looking_->writer.join();
+    return looking_->held;
 }
 
 }  // namespace testing_support

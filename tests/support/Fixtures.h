@@ -4,6 +4,9 @@
 #include "db/Connection.h"
 #include "ui/WindowFactory.h"
 
+#include <QList>
+#include <QPair>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -31,5 +34,40 @@ struct AppFixture {
     db::Connection& db() { return state->db(); }
     QString companyPath;
 };
+
+// The system's temporary folder named `folder` ($TMPDIR) for as long as this lives, with the
+// usual fallbacks replaced by `fallbacks`; the earlier name and fallbacks, and the program's
+// choice of its temporary folder, come back when it goes.
+struct TemporaryFolderNamed {
+    explicit TemporaryFolderNamed(const QString& folder, const QStringList* fallbacks = nullptr);
+    ~TemporaryFolderNamed();
+    TemporaryFolderNamed(const TemporaryFolderNamed&) = delete;
+    TemporaryFolderNamed& operator=(const TemporaryFolderNamed&) = delete;
+
+private:
+    QByteArray was_;
+    QStringList fallbacks_;
+};
+
+// A writer for a pipe named like a file the program reads: once `afterMs` have passed it opens the
+// pipe without waiting, which succeeds only when something holds it open for reading (and ends
+// that reader's wait for a writer, so a test fails instead of hanging). held(): whether one did.
+class PipeReaderCatcher {
+public:
+    explicit PipeReaderCatcher(const QString& pipe, int afterMs = 1000);
+    ~PipeReaderCatcher();
+    PipeReaderCatcher(const PipeReaderCatcher&) = delete;
+    PipeReaderCatcher& operator=(const PipeReaderCatcher&) = delete;
+    // Stops looking and says whether a reader held the pipe.
+    bool held();
+
+private:
+    struct Looking;
+    std::unique_ptr<Looking> looking_;
+};
+
+// The files this process holds open in `folder` (its canonical path), with their sizes: the
+// database's temporary files show as "<folder>/etilqs_... (deleted)".
+QList<QPair<QString, qint64>> openFilesIn(const QString& folder);
 
 }  // namespace testing_support

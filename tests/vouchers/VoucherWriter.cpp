@@ -10,9 +10,12 @@
 //       opens the file read-only as a data transfer does (an older file through its upgraded
 //       copy in the temporary folder), prints "open" and waits until it is killed (or its input
 //       closes).
+//   vouchers_writer start
+//       removes the upgraded copies that ended programs left, as the program does at its start.
 #include "core/Settings.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
+#include "db/TemporaryFiles.h"
 #include "db/Transaction.h"
 #include "vouchers/VoucherKinds.h"
 #include "vouchers/VoucherStore.h"
@@ -29,9 +32,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 2 && args[1] == QLatin1String("start")) {
+        db::CopyFolder::removeLeftovers();
+        return 0;
+    }
     if (args.size() < 3) {
         std::fprintf(stderr, "usage: vouchers_writer store <company> <user> <count> [<cash> <customer> <project>] | "
-                             "hold <company> | read <company>\n");
+                             "hold <company> | read <company> | start\n");
         return 2;
     }
     try {

@@ -1,6 +1,7 @@
 #include "reports/engine/Definition.h"
 
 #include "core/Error.h"
+#include "core/PlainFile.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -428,13 +429,40 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     return d;
 }
 
+namespace {
+
+constexpr qint64 MaxDefinitionBytes = 4 * 1024 * 1024;
+
+// The bytes of a definition in the data folder: only a plain file is read (core::PlainFile).
+QByteArray readPlainFile(const QString& path)
+{
+    const QString named = QStringLiteral("The report file \"%1\"").arg(path);
+    const core::PlainFile file = core::PlainFile::read(path, MaxDefinitionBytes);
+    switch (file.refusal) {
+    case core::PlainFile::Refusal::None: return file.bytes;
+    case core::PlainFile::Refusal::Missing: throw core::Error(named + QStringLiteral(" was not found."));
+    case core::PlainFile::Refusal::Link: throw core::Error(named + QStringLiteral(" is a link, and is not read."));
+    case core::PlainFile::Refusal::NotPlain: throw core::Error(named + QStringLiteral(" is not a plain file, and is not read."));
+    case core::PlainFile::Refusal::TooLarge: throw core::Error(named + QStringLiteral(" is too large."));
+    case core::PlainFile::Refusal::Unreadable: break;
+    }
+    throw core::Error(named + QStringLiteral(" could not be read."));
+}
+
+}  // namespace
+
 ReportDefinition ReportDefinition::load(const QString& path)
 {
-    QFile f(path);
-    if (!f.exists()) throw core::Error(QStringLiteral("The report file \"%1\" was not found.").arg(path));
-    if (!f.open(QIODevice::ReadOnly)) throw core::Error(QStringLiteral("The report file \"%1\" could not be read.").arg(path));
-    const QByteArray data = f.read(4 * 1024 * 1024 + 1);
-    if (data.size() > 4 * 1024 * 1024) throw core::Error(QStringLiteral("The report file \"%1\" is too large.").arg(path));
+    QByteArray data;
+    if (path.startsWith(u':')) {
+        // The program's own definitions, built in.
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) throw core::Error(QStringLiteral("The report file \"%1\" was not found.").arg(path));
+        data = f.read(MaxDefinitionBytes + 1);
+        if (data.size() > MaxDefinitionBytes) throw core::Error(QStringLiteral("The report file \"%1\" is too large.").arg(path));
+    } else {
+        data = readPlainFile(path);
+    }
     return fromJson(data, u'"' + path + u'"');
 }
 

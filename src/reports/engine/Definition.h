@@ -167,7 +167,9 @@ struct ReportDefinition {
 
     const FormulaField* formula(const QString& name) const;
 
-    // Reads and checks a definition file; raises core::Error with the file and the fault.
+    // Reads and checks a definition file (":/..." a built-in one); raises core::Error with the
+    // file and the fault. Only a plain file is read: a link, a pipe, a folder or a device of that
+    // name is refused at once, without waiting on it.
     static ReportDefinition load(const QString& path);
     // Checks a definition held in memory; `where` names it in error texts.
     static ReportDefinition fromJson(const QByteArray& json, const QString& where);

@@ -50,4 +50,15 @@ void LongWork::run(const std::function<void()>& work)
     if (progress_.cancelled()) throw core::Cancelled();
 }
 
+std::shared_ptr<RowSet> fillWithProgress(ui::Env* env, QWidget* parent, db::Connection& db, const ReportDefinition& def,
+                                         const QString& user, const QStringList& writes, const ReportFill::Fill& fill,
+                                         const std::function<void(RowSet&)>& addColumns, int showAfterMs)
+{
+    db::Connection& reader = db.reportReader();
+    LongWork work(env, parent, &reader, QStringLiteral("Preparing the report..."), showAfterMs);
+    std::shared_ptr<RowSet> rows;
+    work.run([&] { rows = ReportFill::run(reader, def, user, writes, fill, addColumns, &work); });
+    return rows;
+}
+
 }  // namespace reports

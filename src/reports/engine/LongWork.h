@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Progress.h"
 #include "db/Connection.h"
+#include "reports/engine/ReportEngine.h"
 #include "ui/WorkProgress.h"
 
 #include <QString>
@@ -42,5 +43,12 @@ private:
     qint64 done_ = 0, total_ = 0;
     bool interrupted_ = false;
 };
+
+// A report's fill and the reading of its rows (ReportFill::run, on the company connection `db`'s
+// report reader) with its progress after `showAfterMs` and Cancel, which stops whichever of its
+// statements runs: raised as core::Cancelled. `env` (may be null) is told of the progress window.
+std::shared_ptr<RowSet> fillWithProgress(ui::Env* env, QWidget* parent, db::Connection& db, const ReportDefinition& def,
+                                         const QString& user, const QStringList& writes, const ReportFill::Fill& fill,
+                                         const std::function<void(RowSet&)>& addColumns = {}, int showAfterMs = 1000);
 
 }  // namespace reports

@@ -4,6 +4,7 @@
 #include "core/Error.h"
 #include "core/MessageService.h"
 #include "db/CompanyInfo.h"
+#include "reports/engine/LongWork.h"
 #include "reports/engine/ReportPreview.h"
 #include "ui/Form.h"
 #include "ui/WaitCursor.h"
@@ -44,8 +45,15 @@ void ReportControl::runEngine()
         ctx.user = state_.CurrentUser;
         ctx.today = QDate::currentDate();
         if (!Rows && !state_.hasCompany()) throw core::Error(QStringLiteral("No company file is open."));
-        if (state_.hasCompany()) ctx.company = db::ReadCompanyName(state_.db());
-        report = prepareReport(state_.CompanyDb, def, Formulas, SelectionFormula, ctx, Rows);
+        // Every statement of the report runs on the report reader, where the progress window's
+        // Cancel reaches it (a view of the file that never ends is stopped there).
+        auto* form = dynamic_cast<ui::Form*>(window_.data());
+        db::Connection* reader = state_.hasCompany() ? &state_.db().reportReader() : nullptr;
+        LongWork work(form ? &form->env() : nullptr, window_.data(), reader, QStringLiteral("Preparing the report..."));
+        work.run([&] {
+            if (reader) ctx.company = db::ReadCompanyName(*reader);
+            report = prepareReport(state_.CompanyDb, def, Formulas, SelectionFormula, ctx, Rows);
+        });
     }
     // Whatever the presenter does, the report and its rows go when it returns (they serve this
     // launch only), and the memory they took is handed back to the system: the rows and pages

@@ -20,8 +20,9 @@ class MessageService;
 namespace reports {
 
 // The report control of a printing window: it keeps the values last given to it for as long as
-// its window is open, and runs the report on the open company connection. Each launch sets
-// every value it relies on.
+// its window is open, and runs the report on the open company connection's report reader (every
+// statement where the progress window's Cancel reaches it). Each launch sets every value it
+// relies on.
 class ReportControl {
 public:
     explicit ReportControl(core::AppState& state, QWidget* window = nullptr);
@@ -30,8 +31,8 @@ public:
     QString ReportFileName;    // full path of the definition, set by each launch
     QStringList Formulas;      // one to four formula texts
     QString SelectionFormula;  // the record selection; empty selects every row
-    // Rows a window read into memory at Preview, in its fill's transaction (ReportFill); null:
-    // read the company file at the launch. Each launch clears them when it ends.
+    // Rows a window read into memory at Preview, after its fill (ReportFill); null: read the
+    // company file at the launch. Each launch clears them when it ends.
     std::shared_ptr<const RowSet> Rows;
 
     // Shows a prepared report; the default is the maximised print preview (ReportPreview.h).

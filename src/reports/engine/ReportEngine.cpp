@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <atomic>
+
 namespace reports {
 
 namespace {
@@ -66,15 +68,81 @@ QString canonical(const QStringList& columns, const QString& name, const QString
     throw core::Error(QStringLiteral("The report names the field \"%1\", which %2 does not have.").arg(name, where));
 }
 
-// Reads the report's statement as far as asked, into rows held compactly. The statement stays
-// open between fetches (SQLite steps through the sorted rows); it is reset when the last row has
-// been read, when a reading fails, or when the cursor goes. A reading that fails (stopped by its
-// progress, or a fault of the file) is never the end of the rows: it raises, and so does every
-// later reading of the cursor, so that no report is ever laid out on part of its rows.
+// The temporary tables a report made on its reader: dropped when it ends, done or failed, so that
+// its storage is given back (the reader's temporary file shrinks as they go) and nothing it made
+// is seen by a later report.
+class TemporaryTables {
+public:
+    explicit TemporaryTables(db::Connection& reader) : reader_(reader) {}
+    ~TemporaryTables() { dropAll(); }
+    TemporaryTables(const TemporaryTables&) = delete;
+    TemporaryTables& operator=(const TemporaryTables&) = delete;
+
+    void add(const QString& name) { names_ << name; }
+    bool contains(const QString& name) const { return names_.contains(name, Qt::CaseInsensitive); }
+    void dropAll()
+    {
+        for (const QString& name : std::as_const(names_)) {
+            try {
+                reader_.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoted(name)));
+            } catch (...) {
+                // The next report's fill drops it (dropStandInsLeftBehind).
+            }
+        }
+        names_.clear();
+    }
+
+private:
+    db::Connection& reader_;
+    QStringList names_;
+};
+
+// Stand-ins that an earlier report could not drop (a drop that failed): a table named like a
+// table of the company file never outlives its report.
+void dropStandInsLeftBehind(db::Connection& reader)
+{
+    QStringList left;
+    for (db::Query q = reader.query(QStringLiteral("SELECT name FROM temp.sqlite_master WHERE type = 'table'")); q.next();)
+        left << q.text(QStringLiteral("name"));
+    for (const QString& name : std::as_const(left))
+        for (const char* t : db::tables::allTableNames)
+            if (name.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
+                reader.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoted(name)));
+}
+
+// Copies the rows of `plan`, in its order, into a new temporary table of the reader (columns
+// without a type, so every value stays as the statement gives it) and returns the statement that
+// reads them back in that order. The copy is one statement: one state of the books.
+FetchPlan copyRows(db::Connection& reader, const FetchPlan& plan, TemporaryTables& made)
+{
+    static std::atomic<int> serial{0};
+    const QString name = QStringLiteral("report_rows_%1").arg(++serial);
+    QStringList columns;
+    for (int i = 0; i < plan.columns.size(); ++i) columns << QStringLiteral("c%1").arg(i);
+    reader.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(quoted(name), columns.join(QStringLiteral(", "))));
+    made.add(name);
+    reader.exec(QStringLiteral("INSERT INTO temp.%1 ").arg(quoted(name)) + plan.sql, plan.binds);
+    FetchPlan copied;
+    copied.columns = plan.columns;
+    copied.sql = QStringLiteral("SELECT %1 FROM temp.%2 ORDER BY rowid").arg(columns.join(QStringLiteral(", ")), quoted(name));
+    return copied;
+}
+
+// Reads the report's rows as far as asked, into rows held compactly, on the company connection's
+// report reader. The first reading copies the rows of the report's statement into the reader's
+// temporary storage (one statement, the only one that reads the company file); the rows are then
+// read from there, the file let go. The reading statement stays open between fetches; it is reset
+// and the copy dropped when the last row has been read, when a reading fails, or when the cursor
+// goes. A reading that fails (stopped by its progress, or a fault of the file) is never the end
+// of the rows: it raises, and so does every later reading of the cursor, so that no report is
+// ever laid out on part of its rows.
 class QueryCursor : public RowCursor {
 public:
-    QueryCursor(std::shared_ptr<db::Connection> db, const FetchPlan& plan) : db_(std::move(db)), plan_(plan), rows_(plan.columns)
+    QueryCursor(std::shared_ptr<db::Connection> db, db::Connection& reader, const FetchPlan& plan)
+        : db_(std::move(db)), reader_(reader), plan_(plan), rows_(plan.columns), made_(reader)
     {}
+    // The reading statement reset first: a table being read cannot be dropped.
+    ~QueryCursor() override { query_.reset(); }
     bool fetch(size_t count) override
     {
         if (failed_) throw core::Error(QStringLiteral("The rows of the report could not all be read."));
@@ -86,7 +154,10 @@ public:
         fetching_ = true;
         const auto ended = qScopeGuard([this] { fetching_ = false; });
         try {
-            if (!query_) query_.emplace(db_->query(plan_.sql, plan_.binds));
+            if (!query_) {
+                const FetchPlan copied = copyRows(reader_, plan_, made_);
+                query_.emplace(reader_.query(copied.sql, copied.binds));
+            }
             const int n = static_cast<int>(plan_.columns.size());
             QVariantList row;
             row.resize(n);
@@ -95,6 +166,7 @@ public:
                     const QSqlError error = query_->raw().lastError();
                     if (error.isValid()) throw db::DbError::from(error);
                     query_.reset();
+                    made_.dropAll();
                     done_ = true;
                     rows_.finish();
                     return false;
@@ -104,12 +176,14 @@ public:
             }
         } catch (const db::DbError& e) {
             query_.reset();
+            made_.dropAll();
             failed_ = true;
             // Only a Cancel stops a statement halfway (the progress tick of its work).
             if (e.isInterrupt()) throw core::Cancelled();
             throw;
         } catch (...) {
             query_.reset();
+            made_.dropAll();
             failed_ = true;
             throw;
         }
@@ -123,10 +197,13 @@ public:
     size_t memoryBytes() const override { return rows_.memoryBytes(); }
 
 private:
+    // The company connection, which keeps its reader.
     std::shared_ptr<db::Connection> db_;
+    db::Connection& reader_;
     FetchPlan plan_;
     std::optional<db::Query> query_;
     RowSet rows_;
+    TemporaryTables made_;
     bool done_ = false;
     bool failed_ = false;
     bool fetching_ = false;
@@ -134,13 +211,16 @@ private:
 
 class QueryRows : public RowSource {
 public:
-    QueryRows(std::shared_ptr<db::Connection> db, FetchPlan plan) : db_(std::move(db)), plan_(std::move(plan)) {}
+    QueryRows(std::shared_ptr<db::Connection> db, db::Connection& reader, FetchPlan plan)
+        : db_(std::move(db)), reader_(reader), plan_(std::move(plan))
+    {}
     const QStringList& columns() const override { return plan_.columns; }
-    std::shared_ptr<RowCursor> open() const override { return std::make_shared<QueryCursor>(db_, plan_); }
-    db::Connection* connection() const override { return db_.get(); }
+    std::shared_ptr<RowCursor> open() const override { return std::make_shared<QueryCursor>(db_, reader_, plan_); }
+    db::Connection* connection() const override { return &reader_; }
 
 private:
     std::shared_ptr<db::Connection> db_;
+    db::Connection& reader_;
     FetchPlan plan_;
 };
 
@@ -438,9 +518,11 @@ void RowCursor::readAll(core::Progress* progress)
     }
 }
 
-std::shared_ptr<RowSet> fetchRows(db::Connection& db, const ReportDefinition& def, const QString& user, core::Progress* progress)
+namespace {
+
+// Every row of a fetch statement, read into memory.
+std::shared_ptr<RowSet> readRows(db::Connection& db, const FetchPlan& plan, core::Progress* progress)
 {
-    const FetchPlan plan = planFetch(db, def, QString(), user);
     auto set = std::make_shared<RowSet>(plan.columns);
     db::Query q = db.query(plan.sql, plan.binds);
     const QString what = QString::fromLatin1(ReadingRowsText);
@@ -456,17 +538,59 @@ std::shared_ptr<RowSet> fetchRows(db::Connection& db, const ReportDefinition& de
     return set;
 }
 
+// Inside the fill's read transaction: makes every table that the statement of the report's rows
+// reads a table of the reader's temporary storage, so that the rows are read once the company
+// file is let go. The tables the fill wrote are stand-ins already; a table a lookup reads gets
+// its stand-in (a copy of its rows). A report that reads a view of the file instead has its rows
+// copied whole (copyRows); the statement that reads the copy is returned then.
+std::optional<FetchPlan> keepForReading(db::Connection& reader, const ReportDefinition& def, const QString& user,
+                                        TemporaryTables& made)
+{
+    QStringList read{knownSource(def.source.name)};
+    for (const Lookup& l : def.source.lookups) read << knownSource(l.table);
+    bool views = false;
+    for (const QString& name : std::as_const(read)) views = views || !isTable(name);
+    if (views) return copyRows(reader, planFetch(reader, def, QString(), user), made);
+    for (const QString& table : std::as_const(read)) {
+        if (made.contains(table)) continue;
+        db::standIn(reader, table);
+        made.add(table);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::shared_ptr<RowSet> fetchRows(db::Connection& db, const ReportDefinition& def, const QString& user, core::Progress* progress)
+{
+    return readRows(db, planFetch(db, def, QString(), user), progress);
+}
+
 std::shared_ptr<RowSet> ReportFill::run(db::Connection& db, const ReportDefinition& def, const QString& user,
                                         const QStringList& writes, const Fill& fill,
                                         const std::function<void(RowSet&)>& addColumns, core::Progress* progress)
 {
     db::Connection& reader = db.reportReader();
-    db::ReadTransaction t(reader);
-    for (const QString& table : writes) db::standIn(reader, table);
-    if (fill) fill(reader);
-    std::shared_ptr<RowSet> rows = fetchRows(reader, def, user, progress);
+    dropStandInsLeftBehind(reader);
+    // Declared first, so it goes last: the stand-ins and copies go once the rows are read, or
+    // with a failure, after the transaction has rolled back.
+    TemporaryTables made(reader);
+    std::optional<FetchPlan> copied;
+    {
+        // Every read of the company file in one read transaction: one state of the books.
+        db::ReadTransaction t(reader);
+        for (const QString& table : writes) {
+            db::standIn(reader, table);
+            made.add(table);
+        }
+        if (fill) fill(reader);
+        copied = keepForReading(reader, def, user, made);
+        // The file let go, the temporary tables kept: another user's store waits at most for
+        // this fill, not for the reading of its rows.
+        t.keep();
+    }
+    std::shared_ptr<RowSet> rows = copied ? readRows(reader, *copied, progress) : fetchRows(reader, def, user, progress);
     if (addColumns) addColumns(*rows);
-    t.end();
     return rows;
 }
 
@@ -498,6 +622,7 @@ public:
 
         QStringList columns;
         std::optional<FetchPlan> plan;
+        db::Connection* reader = nullptr;
         std::vector<Selection> selections;
         if (memoryRows) {
             columns = memoryRows->columns();
@@ -512,9 +637,10 @@ public:
             for (const QString& text : QStringList{selection} + filters) selections.push_back(Selection::parse(text, s));
         } else {
             if (!db) throw core::Error(QStringLiteral("No company file is open."));
-            plan = planFetch(*db, def, selection, ctx.user, filters);
-            // Check now that the statement runs, so a fault is reported before anything shows.
-            db->query(plan->probeSql, plan->binds);
+            // Every statement of the report on the report reader; the statement of its rows runs
+            // when they are first read (the preview reads them all before it shows anything).
+            reader = &db->reportReader();
+            plan = planFetch(*reader, def, selection, ctx.user, filters);
             columns = plan->columns;
         }
 
@@ -610,7 +736,7 @@ public:
         } else {
             // A report that names no column still reads its rows (it counts them).
             if (used.isEmpty() && !columns.isEmpty()) used << columns.first();
-            r->rows_ = std::make_shared<QueryRows>(db, planFetch(*db, def, selection, ctx.user, filters, &used));
+            r->rows_ = std::make_shared<QueryRows>(db, *reader, planFetch(*reader, def, selection, ctx.user, filters, &used));
         }
         return r;
     }

@@ -86,8 +86,8 @@ struct FetchPlan {
     QString sql;
     db::Binds binds;
     QStringList columns;  // the row columns: fetched source columns, then lookups
-    // The same statement without its order, for the first row only: it checks that the
-    // statement runs and stops at the first row instead of sorting the whole source.
+    // The same statement without its order, for the first row only (the query-plan checks look
+    // at it): it stops at the first row instead of sorting the whole source.
     QString probeSql;
 };
 
@@ -192,17 +192,20 @@ bool formulaTestHolds(const ReportDefinition& def, const Condition& c, const QHa
 std::shared_ptr<RowSet> fetchRows(db::Connection& db, const ReportDefinition& def, const QString& user,
                                   core::Progress* progress = nullptr);
 
-// A report's fill and the reading of its rows into memory, in one read transaction of the
-// company connection's report reader (db::Connection::reportReader, db::ReadTransaction): each
-// table the fill writes (`writes`, raw names) gets its temporary stand-in (db::standIn), `fill`
-// runs on the reader and writes them, the rows of the definition's source are read (fetchRows),
-// `addColumns` may add computed columns to them, and the transaction ends, taking the stand-ins
-// with it. The company file is only read: its bytes stay as they were, other users read it and
-// fill their reports meanwhile, and nobody (another user, or this user in another window or
-// program copy) can change the report's rows between the fill and the reading: a writer's commit
-// waits for the reading's end. The report renders from the rows returned, with the formula and
-// selection texts of its launch. Raises what the fill or the reading raised (the progress's
-// Cancel too).
+// A report's fill and the reading of its rows into memory on the company connection's report
+// reader (db::Connection::reportReader). Every read of the company file is in one read
+// transaction (db::ReadTransaction): each table the fill writes (`writes`, raw names) gets its
+// temporary stand-in (db::standIn), `fill` runs on the reader and writes them, and the tables the
+// statement of the report's rows looks names up in get stand-ins too (copies of their rows; a
+// report that reads a view of the file has its rows copied whole instead). The transaction then
+// ends keeping its temporary tables, and the rows of the definition's source are read from them
+// (fetchRows) with the file let go; `addColumns` may add computed columns to them, and the
+// temporary tables go, whether the report is done or failed. The company file is only read: its
+// bytes stay as they were, other users read it and fill their reports meanwhile, a writer's
+// commit waits for the fill's end (not for the reading of the rows), and nobody (another user, or
+// this user in another window or program copy) can change the report's rows between the fill and
+// the reading. The report renders from the rows returned, with the formula and selection texts
+// of its launch. Raises what the fill or the reading raised (the progress's Cancel too).
 class ReportFill {
 public:
     using Fill = std::function<void(db::Connection& reader)>;
