@@ -130,6 +130,32 @@ TEST(TemporaryFolder, AReportsRowsGoOnlyToAFolderThatExistsAndCanBeWritten)
     EXPECT_TRUE(TemporaryFolder::unusableText({missing, readOnly}).contains(QDir::toNativeSeparators(missing)));
 }
 
+// A Save that finds the company file's disk full names that disk, not the temporary folder, and
+// writes nothing. (The database's own limit on the file's size stands for the full disk.)
+TEST(TemporaryFolder, AFullDiskAtASaveNamesTheCompanyFilesDisk)
+{
+    QTemporaryDir dir;
+    const QString path = makeCompanyFile(dir.path());
+    auto company = Connection::open(path, Password);
+    const int pages = company->scalar(QStringLiteral("PRAGMA page_count")).toInt();
+    company->exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    const QByteArray before = fileHash(path);
+    try {
+        DbTransaction t(*company);
+        company->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                     "INSERT INTO tbl01Transaction (tdate, AcctId, Description, Amount, tRptUser) "
+                                     "SELECT '250301', '006-001', 'row ' || i || ' of the many rows', i, 'ANNA' FROM n"));
+        t.commit();
+        ADD_FAILURE() << "the store did not fill the disk";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("The disk of the company file '%1' is full. Make room on it and try again. Nothing was "
+                                           "changed.")
+                                .arg(QDir::toNativeSeparators(path)));
+    }
+    company.reset();
+    EXPECT_EQ(fileHash(path), before);
+}
+
 // A program that starts (and removes the upgraded copies that ended programs left) while another
 // makes the upgraded copy of an older transfer source leaves that copy alone, whichever step of
 // the making it starts at; the copy is read, and goes with its connection.
