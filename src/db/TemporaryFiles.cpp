@@ -35,11 +35,12 @@ QString& chosenFolder()
 }
 
 // The texts SQLite was given before the one it has now. SQLite reads its temporary folder without
-// a lock whenever it makes a temporary file, so a text it was given stays for the program's life.
+// a lock whenever it makes a temporary file, so a text it was given stays for the program's life:
+// the list is never destroyed, so that its texts are still held when the program ends.
 std::vector<char*>& earlierTexts()
 {
-    static std::vector<char*> texts;
-    return texts;
+    static auto* texts = new std::vector<char*>();
+    return *texts;
 }
 
 // Tells SQLite where every connection keeps its temporary files; under folderMutex. Left to

@@ -228,7 +228,7 @@ void ReportFrame::runFill()
 {
     if (!state().hasCompany()) throw core::Error(QStringLiteral("No company file is open."));
     memoryRows_.reset();
-    if (row_.writes.isEmpty()) {
+    if (row_.writes.isEmpty() && !row_.fillReads) {
         // What the window reads for its report, on the report reader too, with the same Cancel.
         db::Connection& reader = state().db().reportReader();
         LongWork work(&env(), this, &reader, QStringLiteral("Preparing the report..."), progressDelayMs_);
@@ -239,10 +239,11 @@ void ReportFrame::runFill()
     // even this user in another window or program copy) can change the rows in between, and
     // nothing is written into the company file. A long fill shows its progress; Cancel stops the
     // statement running: nothing of the fill stays anywhere.
-    const ReportDefinition def = ReportDefinition::load(reportFilePath(state(), launchValues().baseName));
+    const LaunchValues v = launchValues();
+    const ReportDefinition def = ReportDefinition::load(reportFilePath(state(), v.baseName));
     memoryRows_ = fillWithProgress(
         &env(), this, state().db(), def, state().CurrentUser, row_.writes, [this](db::Connection& db) { fill(db); },
-        [this](RowSet& r) { addColumns(r); }, progressDelayMs_);
+        [this](RowSet& r) { addColumns(r); }, progressDelayMs_, row_.fillReads ? v.selection.value_or(QString()) : QString());
 }
 
 void ReportFrame::preview()

@@ -131,7 +131,12 @@ std::vector<Row> makeRows()
     trading(
         row("r05frmSaleRep", "Details Sales Report", "Details Sales Report", 0, {"05rptSaleReportCust", "05rptSaleReportItem"}),
         detail);
-    trading(row("r07frmProfit", "Gross Profit Report", "Gross Profit Report", 0, {"07rptProfit"}), detail);
+    {
+        // The period's sale discount, read with the report's rows.
+        Row r = row("r07frmProfit", "Gross Profit Report", "Gross Profit Report", 0, {"07rptProfit"});
+        r.fillReads = true;
+        trading(std::move(r), detail);
+    }
     return rows;
 }
 

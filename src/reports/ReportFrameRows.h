@@ -47,6 +47,10 @@ struct ReportFrameRow {
     // report's rows are read from them after the fill (ReportFill); none: the report reads the
     // company file as it is.
     QStringList writes;
+    // The fill reads figures of the company file that the launch passes (and writes no table):
+    // they and the report's rows (those of the launch's selection) are read in one read
+    // transaction too, and the rows from the temporary storage after it.
+    bool fillReads = false;
     QStringList reportFiles;  // report base names
 };
 

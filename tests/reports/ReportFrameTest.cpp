@@ -242,6 +242,8 @@ TEST(ReportFrame, TimerLaunchesOnceAndNotAfterExit)
 TEST(ReportFrame, DetailRowLaunchesAtOnce)
 {
     CashBookFixture f;
+    // Its Preview reads the report's rows with the figures it passes: the definition is loaded then.
+    f.installDefinitions({"07rptProfit"});
     QList<Recorded> calls;
     FakeWindow w(*f.env, QStringLiteral("r07frmProfit"), {}, {std::nullopt, QStringLiteral("07rptProfit"), {"Pad='1'"}, {}});
     record(w.CrystalReport1, calls);

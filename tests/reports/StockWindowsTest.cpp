@@ -1,6 +1,7 @@
 // The six stock and trade report windows: what each hands to the report (file, title, formulas,
 // selection), the rendered reports with their totals, the work figures left as they were, the
 // amount limit, and the item history's item box.
+#include "OtherUser.h"
 #include "StockBookFixture.h"
 #include "WindowDriver.h"
 #include "core/DateText.h"
@@ -274,6 +275,36 @@ TEST_F(StockWindowsTest, GrossProfitIsTheIncomeStatements)
     const QString text = rendered(printed);
     EXPECT_TRUE(text.contains("GrossProfit:" + gross.format(u"#,##0.00"))) << text.toStdString();
     EXPECT_TRUE(text.contains("Lessdiscountonsalememos:1.23"));
+}
+
+// The gross profit report reads the period's discount and its rows as one state of the books:
+// another user's store of a memo's discount and of its line's rate, begun as the discount is
+// read, waits for the report's reading of the file and shows in neither; the next Preview shows
+// both (7 x (4.25 - 2.5) + 3 x (2 - 1.1235) less 2.00).
+TEST_F(StockWindowsTest, GrossProfitReadsItsDiscountAndRowsAsOneStateOfTheBooks)
+{
+    testing_support::OtherUser ben(companyPath, state->settings().CompanyDbPassword, [](db::Connection& c) {
+        db::DbTransaction t(c);
+        c.exec(QStringLiteral("UPDATE \"8Salemst\" SET nDiscount = 2 WHERE tMemo = 'S250310009'"));
+        c.exec(QStringLiteral("UPDATE \"7tblSale\" SET tPRate = 4.25 WHERE tMemo = 'S250310009' AND tItemCode = '001001'"));
+        t.commit();
+    });
+    bool started = false;
+    db().reportReader().setStatementObserver([&](const QString& sql, const db::Binds&) {
+        if (started || !sql.contains(QStringLiteral("nDiscount"))) return;
+        started = true;
+        ben.startAndAwaitLockWait();
+    });
+    r07frmProfit w(*env);
+    setDays(w);
+    const QString text = rendered(w);
+    db().reportReader().setStatementObserver({});
+    ASSERT_TRUE(started);
+    EXPECT_EQ(ben.finish().toStdString(), "");
+    EXPECT_TRUE(ben.waited());
+    EXPECT_TRUE(text.contains("Lessdiscountonsalememos:1.25") && text.contains("GrossProfit:6.63")) << text.toStdString();
+    const QString next = rendered(w);
+    EXPECT_TRUE(next.contains("Lessdiscountonsalememos:2.00") && next.contains("GrossProfit:12.88")) << next.toStdString();
 }
 
 // Preview leaves the shared work figures as they were; the item history's rows stay out of the

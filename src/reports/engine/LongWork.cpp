@@ -52,12 +52,13 @@ void LongWork::run(const std::function<void()>& work)
 
 std::shared_ptr<RowSet> fillWithProgress(ui::Env* env, QWidget* parent, db::Connection& db, const ReportDefinition& def,
                                          const QString& user, const QStringList& writes, const ReportFill::Fill& fill,
-                                         const std::function<void(RowSet&)>& addColumns, int showAfterMs)
+                                         const std::function<void(RowSet&)>& addColumns, int showAfterMs,
+                                         const QString& selection)
 {
     db::Connection& reader = db.reportReader();
     LongWork work(env, parent, &reader, QStringLiteral("Preparing the report..."), showAfterMs);
     std::shared_ptr<RowSet> rows;
-    work.run([&] { rows = ReportFill::run(reader, def, user, writes, fill, addColumns, &work); });
+    work.run([&] { rows = ReportFill::run(reader, def, user, writes, fill, addColumns, &work, selection); });
     return rows;
 }
 

@@ -47,8 +47,10 @@ private:
 // A report's fill and the reading of its rows (ReportFill::run, on the company connection `db`'s
 // report reader) with its progress after `showAfterMs` and Cancel, which stops whichever of its
 // statements runs: raised as core::Cancelled. `env` (may be null) is told of the progress window.
+// `selection`: as ReportFill::run takes it.
 std::shared_ptr<RowSet> fillWithProgress(ui::Env* env, QWidget* parent, db::Connection& db, const ReportDefinition& def,
                                          const QString& user, const QStringList& writes, const ReportFill::Fill& fill,
-                                         const std::function<void(RowSet&)>& addColumns = {}, int showAfterMs = 1000);
+                                         const std::function<void(RowSet&)>& addColumns = {}, int showAfterMs = 1000,
+                                         const QString& selection = QString());
 
 }  // namespace reports

@@ -541,16 +541,16 @@ std::shared_ptr<RowSet> readRows(db::Connection& db, const FetchPlan& plan, core
 // Inside the fill's read transaction: makes every table that the statement of the report's rows
 // reads a table of the reader's temporary storage, so that the rows are read once the company
 // file is let go. The tables the fill wrote are stand-ins already; a table a lookup reads gets
-// its stand-in (a copy of its rows). A report that reads a view of the file instead has its rows
-// copied whole (copyRows); the statement that reads the copy is returned then.
+// its stand-in (a copy of its rows). A report that reads a view of the file instead has the rows
+// of `selection` copied (copyRows); the statement that reads the copy is returned then.
 std::optional<FetchPlan> keepForReading(db::Connection& reader, const ReportDefinition& def, const QString& user,
-                                        TemporaryTables& made)
+                                        const QString& selection, TemporaryTables& made)
 {
     QStringList read{knownSource(def.source.name)};
     for (const Lookup& l : def.source.lookups) read << knownSource(l.table);
     bool views = false;
     for (const QString& name : std::as_const(read)) views = views || !isTable(name);
-    if (views) return copyRows(reader, planFetch(reader, def, QString(), user), made);
+    if (views) return copyRows(reader, planFetch(reader, def, selection, user), made);
     for (const QString& table : std::as_const(read)) {
         if (made.contains(table)) continue;
         db::standIn(reader, table);
@@ -568,7 +568,8 @@ std::shared_ptr<RowSet> fetchRows(db::Connection& db, const ReportDefinition& de
 
 std::shared_ptr<RowSet> ReportFill::run(db::Connection& db, const ReportDefinition& def, const QString& user,
                                         const QStringList& writes, const Fill& fill,
-                                        const std::function<void(RowSet&)>& addColumns, core::Progress* progress)
+                                        const std::function<void(RowSet&)>& addColumns, core::Progress* progress,
+                                        const QString& selection)
 {
     db::Connection& reader = db.reportReader();
     dropStandInsLeftBehind(reader);
@@ -584,7 +585,7 @@ std::shared_ptr<RowSet> ReportFill::run(db::Connection& db, const ReportDefiniti
             made.add(table);
         }
         if (fill) fill(reader);
-        copied = keepForReading(reader, def, user, made);
+        copied = keepForReading(reader, def, user, selection, made);
         // The file let go, the temporary tables kept: another user's store waits at most for
         // this fill, not for the reading of its rows.
         t.keep();

@@ -205,13 +205,15 @@ std::shared_ptr<RowSet> fetchRows(db::Connection& db, const ReportDefinition& de
 // commit waits for the fill's end (not for the reading of the rows), and nobody (another user, or
 // this user in another window or program copy) can change the report's rows between the fill and
 // the reading. The report renders from the rows returned, with the formula and selection texts
-// of its launch. Raises what the fill or the reading raised (the progress's Cancel too).
+// of its launch. Raises what the fill or the reading raised (the progress's Cancel too). A view's
+// rows are copied for `selection` only (the launch's selection; empty: all of them).
 class ReportFill {
 public:
     using Fill = std::function<void(db::Connection& reader)>;
     static std::shared_ptr<RowSet> run(db::Connection& db, const ReportDefinition& def, const QString& user,
                                        const QStringList& writes, const Fill& fill,
-                                       const std::function<void(RowSet&)>& addColumns = {}, core::Progress* progress = nullptr);
+                                       const std::function<void(RowSet&)>& addColumns = {}, core::Progress* progress = nullptr,
+                                       const QString& selection = QString());
 };
 
 // Prepares a report: applies the formula texts (each "name = 'literal' + ..."; an unknown name
