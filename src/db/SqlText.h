@@ -11,6 +11,20 @@ namespace db::sql {
 // that keeps the column's four decimals must trim the trailing zeros instead.
 inline QString plainNumberText(const QString& column) { return QStringLiteral("CAST(%1 AS TEXT)").arg(column); }
 
+// An amount as the program shows it with two decimals (core::Money::format): rounded half-even to
+// whole cents. Worked on the amount's whole ten-thousandths (every amount is kept with four
+// places) in integer arithmetic, so a listed part shows exactly the figure it adds: a VAT of 10.005
+// is listed as 10.00, never as the binary 10.00499... an engine's ROUND would see.
+inline QString shownCents(const QString& amount)
+{
+    const QString units = QStringLiteral("CAST(ROUND((%1) * 10000) AS BIGINT)").arg(amount);
+    const QString cents = QStringLiteral("(%1 / 100)").arg(units);  // towards zero, as both engines divide integers
+    const QString rest = QStringLiteral("(%1 - %2 * 100)").arg(units, cents);
+    return QStringLiteral("((%1 + CASE WHEN %2 > 50 OR (%2 = 50 AND %1 %3 2 <> 0) THEN 1 "
+                          "WHEN %2 < -50 OR (%2 = -50 AND %1 %3 2 <> 0) THEN -1 ELSE 0 END) / 100.0)")
+        .arg(cents, rest, QStringLiteral("%"));
+}
+
 // The key column of a name column (a serial number, a category or unit name; db/NameKeys.h),
 // qualified as the column is: "l.tDesc" -> "l.tDescKey". Names are compared by their keys: a
 // statement compares the key columns of two rows, or a key column with a key the program computed

@@ -18,6 +18,11 @@ QString lineText()
            db::sql::plainNumberText(QStringLiteral("l.tPRate"));
 }
 
+// A memo's commission or VAT as its row lists it: as it is shown, to the cent. A typed commission,
+// or the VAT worked out after it, may hold a part of a cent (a VAT of 10.005); the rounding row
+// takes that part, so the rows shown add up to the memo's total.
+QString partShown(const QString& column) { return db::sql::shownCents(column); }
+
 // A memo or return: its header table (h) and its line table, keyed by the memo's number.
 struct Document {
     const char* header;
@@ -28,11 +33,14 @@ struct Document {
     QString listed() const { return memo ? QStringLiteral(" AND ") + listedMemos(QStringLiteral("h.")) : QString(); }
 
     // What the document's total (h.nAtp) is beyond its lines, less the commission, plus the VAT
-    // (a return has neither), rounded to the four places every amount is kept with.
+    // (a return has neither), each as its row lists it (partShown), rounded to the four places
+    // every amount is kept with.
     QString rounding() const
     {
         return QStringLiteral("ROUND(h.nAtp - COALESCE((SELECT SUM(l.nAmount) FROM %1 AS l WHERE l.tMemo = h.tMemo), 0)%2, 4)")
-            .arg(QLatin1String(lines), memo ? QStringLiteral(" + h.nDiscount - h.nVat") : QString());
+            .arg(QLatin1String(lines),
+                 memo ? QStringLiteral(" + %1 - %2").arg(partShown(QStringLiteral("h.nDiscount")), partShown(QStringLiteral("h.nVat")))
+                      : QString());
     }
 };
 
@@ -113,16 +121,18 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
     linePass(QStringLiteral(": purchase lines"), purchases, KindPurchase, QStringLiteral("-"), QStringLiteral("PUR : "));
     headerPass(QStringLiteral(": purchase payments"), PurchaseMst, QStringLiteral("h.nPaidAmount"), QStringLiteral("h.tAccCode"),
                QStringLiteral("h.tNote"));
-    headerPass(QStringLiteral(": purchase discounts"), PurchaseMst, QStringLiteral("h.nDiscount"), DiscountAccount, none);
+    headerPass(QStringLiteral(": purchase discounts"), PurchaseMst, partShown(QStringLiteral("h.nDiscount")), DiscountAccount,
+               none);
     // A purchase's VAT is owed to the supplier as a sale's is owed by the customer: without its
     // row the ledger would drift from the party's balance by the VAT of every purchase.
-    headerPass(QStringLiteral(": purchase VAT"), PurchaseMst, QStringLiteral("-h.nVat"), VatAccount, none);
+    headerPass(QStringLiteral(": purchase VAT"), PurchaseMst, u'-' + partShown(QStringLiteral("h.nVat")), VatAccount, none);
     roundingPass(QStringLiteral(": purchase rounding"), purchases, QStringLiteral("-"));
     linePass(QStringLiteral(": sale lines"), sales, KindSale, QString(), QStringLiteral("SLS : "));
     headerPass(QStringLiteral(": sale receipts"), SaleMst, QStringLiteral("-h.nPaidAmount"), QStringLiteral("h.tAccCode"),
                QStringLiteral("h.tPgNo"));
-    headerPass(QStringLiteral(": sale discounts"), SaleMst, QStringLiteral("-h.nDiscount"), DiscountAccount, none);
-    headerPass(QStringLiteral(": sale VAT"), SaleMst, QStringLiteral("h.nVat"), VatAccount, none);
+    headerPass(QStringLiteral(": sale discounts"), SaleMst, u'-' + partShown(QStringLiteral("h.nDiscount")), DiscountAccount,
+               none);
+    headerPass(QStringLiteral(": sale VAT"), SaleMst, partShown(QStringLiteral("h.nVat")), VatAccount, none);
     roundingPass(QStringLiteral(": sale rounding"), sales, QString());
     linePass(QStringLiteral(": purchase-return lines"), purchaseReturns, KindPurchaseReturn, QString(), QStringLiteral("PR : "));
     roundingPass(QStringLiteral(": purchase-return rounding"), purchaseReturns, QString());

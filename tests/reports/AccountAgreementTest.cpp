@@ -36,6 +36,8 @@ namespace {
 
 const QString Customer = QStringLiteral("C-0002");
 const QString Supplier = QStringLiteral("S-0001");
+const QString SecondCustomer = QStringLiteral("C-0003");
+const QString SecondSupplier = QStringLiteral("S-0002");
 const QString Commission = QString::fromLatin1(db::Reserved::DiscountAccount);
 
 // March 2025, entered through the stores as the memo windows store them:
@@ -47,8 +49,12 @@ const QString Commission = QString::fromLatin1(db::Reserved::DiscountAccount);
 //   7th  purchase of a clip at 0.75, commission typed 0.25: total 0 (0.5 to the even unit)
 //   8th  purchase of 199 clips at 0.50, commission typed 0: total 100 (99.5 rounded), paid in cash
 //   9th  purchase of 2 clips at 10, commission typed 2.5: total 18 (17.5 rounded), nothing paid
+//   10th sale of 3 lamps at 33.35 to a second customer, VAT 10 %, commission typed 0: VAT 10.005
+//        (shown 10.00), total 110 (110.055 rounded)
+//   11th purchase of 3 lamps at 10.05 from a second supplier, VAT 10 %, commission typed 0: VAT
+//        3.015 (shown 3.02), total 33 (33.165 rounded)
 struct RoundingBook : testing_support::AppFixture {
-    QString zeroSale, desk, pen, zeroPurchase, clips, twoClips;
+    QString zeroSale, desk, pen, zeroPurchase, clips, twoClips, lamps, lampsBought;
 
     RoundingBook()
     {
@@ -60,12 +66,15 @@ struct RoundingBook : testing_support::AppFixture {
             .account(s("007-0001"), s("CITY BANK"), s("007"), {.status = db::Status::OwnBank})
             .account(Customer, s("HARBOUR STORES"), s("C"), {.partyKind = db::CustType::Customer})
             .account(Supplier, s("MILL SUPPLY"), s("S"), {.partyKind = db::CustType::Supplier})
+            .account(SecondCustomer, s("QUAY TRADING"), s("C"), {.partyKind = db::CustType::Customer})
+            .account(SecondSupplier, s("LAMP WORKS"), s("S"), {.partyKind = db::CustType::Supplier})
             .unit(s("PCS"))
             .category(s("001"), s("GOODS"))
             .item(s("001-0001"), s("CABLE"), s("GOODS"), s("3"), s("5"), s("10"), s("PCS"))
             .item(s("001-0002"), s("DESK"), s("GOODS"), s("600"), s("1000"), s("1"), s("PCS"))
             .item(s("001-0003"), s("PEN"), s("GOODS"), s("2"), s("4"), s("5"), s("PCS"))
-            .item(s("001-0004"), s("CLIP"), s("GOODS"), s("0.5"), s("1"), {}, s("PCS"));
+            .item(s("001-0004"), s("CLIP"), s("GOODS"), s("0.5"), s("1"), {}, s("PCS"))
+            .item(s("001-0005"), s("LAMP"), s("GOODS"), s("10.05"), s("33.35"), {}, s("PCS"));
         const auto memo = [&](const trade::MemoKind& kind, const char* day, const QString& party, const MemoLine& line,
                               MemoRow row) {
             QString number;
@@ -86,6 +95,10 @@ struct RoundingBook : testing_support::AppFixture {
             memo(purchase, "250307", Supplier, {s("001-0004"), s("1"), s("0.75")}, {.discount = s("0.25"), .paid = s("0")});
         clips = memo(purchase, "250308", Supplier, {s("001-0004"), s("199"), s("0.5")}, {.discount = s("0"), .paid = s("100")});
         twoClips = memo(purchase, "250309", Supplier, {s("001-0004"), s("2"), s("10")}, {.discount = s("2.5"), .paid = s("0")});
+        lamps = memo(sale, "250310", SecondCustomer, {s("001-0005"), s("3"), s("33.35"), s("10.05")},
+                     {.discount = s("0"), .paid = s("0"), .vatPercent = s("10")});
+        lampsBought = memo(purchase, "250311", SecondSupplier, {s("001-0005"), s("3"), s("10.05")},
+                           {.discount = s("0"), .paid = s("0"), .vatPercent = s("10")});
     }
 
     // "memo|Status|Amount|CtrtID" of a report's rows of `user` (the opening row left out), sorted.
@@ -214,6 +227,30 @@ TEST(AccountAgreement, LedgersListTheRoundingAndTheCommissions)
     EXPECT_EQ(f.db().sum(QStringLiteral("SELECT SUM(Debit) - SUM(Credit) FROM tblChartOfAccount")).toPlainString(), "0");
 }
 
+// A VAT with a half cent is listed as every amount is shown, rounded half-even to the cent, and the
+// rounding row takes what is left: the rows shown add up, to the cent, to the memo's total (the
+// VAT of 10.005 listed exactly showed as 10.00 beside a rounding of -0.06).
+TEST(AccountAgreement, LedgerDetailsListEachPartAsShown)
+{
+    RoundingBook f;
+    const QString user = QStringLiteral("ZOE");
+    const auto vat = [&](const char* table, const QString& memo) {
+        return f.db()
+            .sum(QStringLiteral("SELECT nVat FROM %1 WHERE tMemo = :m").arg(QLatin1String(table)), {{":m", memo}})
+            .toPlainString();
+    };
+    EXPECT_EQ(vat(db::tables::SaleMst, f.lamps), "10.005");
+    EXPECT_EQ(vat(db::tables::PurchaseMst, f.lampsBought), "3.015");
+    movement::fillLedgerDetails(f.db(), SecondCustomer, allTransactions(), false, user);
+    EXPECT_EQ(f.rows(db::tables::LedgerDetails),
+              sorted({f.lamps + "|S|100.05|SLS : LAMP", f.lamps + "|T|0|006-001", f.lamps + "|T|0|020014",
+                      f.lamps + "|T|10|020015", f.lamps + "|T|-0.05|Rounding"}));
+    movement::fillLedgerDetails(f.db(), SecondSupplier, allTransactions(), false, user);
+    EXPECT_EQ(f.rows(db::tables::LedgerDetails),
+              sorted({f.lampsBought + "|P|-30.15|PUR : LAMP", f.lampsBought + "|T|0|006-001", f.lampsBought + "|T|0|020014",
+                      f.lampsBought + "|T|-3.02|020015", f.lampsBought + "|T|0.17|Rounding"}));
+}
+
 // The memos of total 0 paid nothing are in neither the cash statement nor the transaction report;
 // the one of total 3 paid nothing through the cash is in both with 0.00.
 TEST(AccountAgreement, StatementAndTransactionReportListTheSameMemos)
@@ -282,6 +319,10 @@ TEST(AccountAgreement, PrintedMemosAddUp)
         {"rptpurMemo", "3qrpurchaseMemo", f.zeroPurchase, "-0.50"},
         {"rptpurMemo", "3qrpurchaseMemo", f.clips, "0.50"},
         {"rptpurMemo", "3qrpurchaseMemo", f.twoClips, "0.50"},
+        // The VAT's half cent is shown rounded: the rounding is what the figures as shown leave.
+        {"rptSaleMemo", "5qrSaleMemo", f.lamps, "-0.05"},
+        {"rptSaleMemoSlip", "5qrSaleMemo", f.lamps, "-0.05"},
+        {"rptpurMemo", "3qrpurchaseMemo", f.lampsBought, "-0.17"},
     };
     for (const Print& p : prints) {
         SCOPED_TRACE((QLatin1String(p.definition) + u' ' + p.memo).toStdString());

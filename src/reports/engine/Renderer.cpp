@@ -448,6 +448,9 @@ private:
             switch (t.kind) {
             case CalcTerm::Kind::Sum: v = sumAt(level, f_.sumKeyIndex(t.name.toLower())); break;
             case CalcTerm::Kind::Field: v = row >= 0 ? rows_.money(size_t(row), f_.colIndex(t.name)) : core::Money(); break;
+            case CalcTerm::Kind::Shown:
+                v = row >= 0 ? rows_.money(size_t(row), f_.colIndex(t.name)).rounded(2) : core::Money();
+                break;
             case CalcTerm::Kind::Formula:
                 v = core::Money::parseOrZero(f_.r.formulaValues().value(def_.formula(t.name)->name)).value_or(core::Money());
                 break;

@@ -339,7 +339,7 @@ Column::Format fieldFormat(const QString& name)
 std::vector<CalcTerm> parseCalc(const QString& text)
 {
     static const QRegularExpression termRx(
-        QStringLiteral("\\s*([+-])?\\s*(?:(sum|field|formula)\\(\\s*([A-Za-z0-9_]+)\\s*\\)|([0-9]+(?:\\.[0-9]+)?))\\s*"));
+        QStringLiteral("\\s*([+-])?\\s*(?:(sum|field|shown|formula)\\(\\s*([A-Za-z0-9_]+)\\s*\\)|([0-9]+(?:\\.[0-9]+)?))\\s*"));
     std::vector<CalcTerm> terms;
     qsizetype at = 0;
     while (at < text.size()) {
@@ -355,7 +355,10 @@ std::vector<CalcTerm> parseCalc(const QString& text)
             t.kind = CalcTerm::Kind::Number;
             t.number = m.captured(4);
         } else {
-            t.kind = fn == u"sum" ? CalcTerm::Kind::Sum : fn == u"field" ? CalcTerm::Kind::Field : CalcTerm::Kind::Formula;
+            t.kind = fn == u"sum"     ? CalcTerm::Kind::Sum
+                     : fn == u"field" ? CalcTerm::Kind::Field
+                     : fn == u"shown" ? CalcTerm::Kind::Shown
+                                      : CalcTerm::Kind::Formula;
             t.name = m.captured(3);
         }
         terms.push_back(t);
@@ -690,7 +693,7 @@ public:
                     use(arg);
                 } else if (kind == u"calc") {
                     for (const CalcTerm& t : parseCalc(arg)) {
-                        if (t.kind == CalcTerm::Kind::Sum || t.kind == CalcTerm::Kind::Field) {
+                        if (t.kind == CalcTerm::Kind::Sum || t.kind == CalcTerm::Kind::Field || t.kind == CalcTerm::Kind::Shown) {
                             use(t.name);
                         } else if (t.kind == CalcTerm::Kind::Formula) {
                             const FormulaField* f = def.formula(t.name);

@@ -171,10 +171,11 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
 Column::Format fieldFormat(const QString& name);
 
 // A "{calc:...}" placeholder: terms joined with "+" and "-", each sum(column) (the sum at the
-// line's level), field(column) (the line's row), formula(Name) (its value read as an amount) or
-// a number; shown as "#,##0.00". Example: {calc:sum(Profit) - formula(numDIS)}.
+// line's level), field(column) (the line's row), shown(column) (the line's row as a money field
+// shows it: rounded half-even to the cent), formula(Name) (its value read as an amount) or a
+// number; shown as "#,##0.00". Example: {calc:sum(Profit) - formula(numDIS)}.
 struct CalcTerm {
-    enum class Kind { Sum, Field, Formula, Number };
+    enum class Kind { Sum, Field, Shown, Formula, Number };
     Kind kind = Kind::Number;
     QString name;
     QString number;
