@@ -82,6 +82,9 @@ bool WriterTurn::openFile()
         if (file->refusal() == FileBeside::Refusal::SecondName && replaced < 5) {
             if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) continue;
         }
+        // Another program removed the name between this one finding it there and opening it (it
+        // was replacing a turn file with a second name): the next look makes or finds its fresh one.
+        if (file->refusal() == FileBeside::Refusal::Missing && replaced < 5) continue;
         throw DbError(QStringLiteral("The company file's turn file cannot be used. ") + file->refusalText());
     }
 }
