@@ -568,12 +568,13 @@ int TableCopy::copyRows(const Command& c)
     Repeated insert(target_, sql);
     Repeated memoHasLines(target_, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k0").arg(table, key));
 
-    // Keys compared without regard to case: the few IDs already held are folded here, letters
-    // beyond English as well; a source ID met again in another case is refused as held twice.
+    // Keys compared by their name keys (core::nameKey), as user IDs are everywhere: the few IDs
+    // already held are keyed here; a source ID met again in another spelling is refused as held
+    // twice.
     QSet<QString> heldIds, sourceIds;
     if (c.rule == KeyRule::KeyAnyCase) {
         db::Query held = target_.query(QStringLiteral("SELECT %1 FROM %2").arg(key, table));
-        while (held.next()) heldIds.insert(held.value(0).toString().toCaseFolded());
+        while (held.next()) heldIds.insert(core::nameKey(held.value(0).toString()));
     }
     // Line tables: whether the lines of each memo number are copied, decided on its first line
     // from the target as it stood before this copy.
@@ -600,7 +601,7 @@ int TableCopy::copyRows(const Command& c)
         if (++read % StepRows == 0) step(CopyStep::Copying, read, total);
         const QString rowKey = reader.key();
         if (c.rule == KeyRule::KeyAnyCase) {
-            const QString folded = rowKey.toCaseFolded();
+            const QString folded = core::nameKey(rowKey);
             if (sourceIds.contains(folded)) throw heldTwice(c, rowKey);
             sourceIds.insert(folded);
             if (heldIds.contains(folded)) continue;

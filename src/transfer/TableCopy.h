@@ -45,7 +45,7 @@ struct Column {
 enum class KeyRule {
     FirstRowIntoEmpty,  // one row, from the first source row, only while the target is empty
     Key,                // rows whose key the target does not hold
-    KeyAnyCase,         // the same, keys compared without regard to letter case
+    KeyAnyCase,         // the same, keys compared by their name keys (core::nameKey)
     MemoLines           // the lines of memo numbers that have no lines in the target
 };
 
