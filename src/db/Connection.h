@@ -160,6 +160,11 @@ public:
     bool damaged() const { return damaged_; }
     // Raises DbError with the damaged-file notice once the file was found damaged.
     void refuseIfDamaged() const;
+    // Raises the failure of a statement of this connection: core::Cancelled when the user gave up
+    // its wait; the damaged-file notice when the file is damaged (and nothing more is written to
+    // it); else DbError with the database's text. Code that runs a statement on the bare driver
+    // (handle()) raises its failures with it too.
+    [[noreturn]] void failed(const QSqlError& error);
 
     // Prepares, binds and executes; raises DbError on failure.
     Query query(const QString& sql, const Binds& binds = {});
@@ -276,12 +281,8 @@ private:
     bool keepWaiting();
     // Ends a wait that the last statement or turn began.
     void lockWaitOver();
-    // The failure of a statement: core::Cancelled when the user gave up its wait; the damaged-file
-    // notice when the file is damaged (and nothing more is written to it).
-    [[noreturn]] void failed(const QSqlError& error);
     // Notes that the file is damaged, on the company connection (this one or the one it reads for).
     void noteDamage();
-    friend class Query;
     // The writers' turn, taken by a transaction before it begins and given back when it ends
     // (DbTransaction). Connections that are not to a company file have none.
     void takeTurn();

@@ -452,7 +452,7 @@ public:
     Repeated(db::Connection& c, QString sql) : c_(c), sql_(std::move(sql)), q_(c.handle())
     {
         q_.setForwardOnly(true);
-        if (!q_.prepare(sql_)) throw db::DbError(q_.lastError().databaseText().trimmed());
+        if (!q_.prepare(sql_)) c.failed(q_.lastError());
     }
 
     // Binds and runs; raises DbError on failure.
@@ -466,10 +466,7 @@ public:
             noted_ = true;
         }
         for (int i = 0; i < values.size(); ++i) q_.bindValue(i, values[i]);
-        if (!q_.exec()) {
-            const QString t = q_.lastError().databaseText().trimmed();
-            throw db::DbError(t.isEmpty() ? q_.lastError().text() : t);
-        }
+        if (!q_.exec()) c_.failed(q_.lastError());
         return q_;
     }
 
