@@ -38,6 +38,13 @@ constexpr std::array PartyTerms{
     Term{db::tables::Journal, "Amount", "CtrlAccount", "TrnDate", true, +1},        // journal debits
 };
 
+// The purchase commissions, credited to the purchase commission account alone (as the income
+// statement takes them): nDiscount of every purchase memo. A statement of its own, read only for
+// that account, so no other account's balance reads a purchase header it does not name.
+constexpr Term PurchaseCommissions{db::tables::PurchaseMst, "nDiscount", "", "dDate", false, -1};
+
+bool takesPurchaseCommissions(const QString& code) { return code == QLatin1String(db::Reserved::DiscountAccount); }
+
 constexpr std::array CashBankTerms{
     Term{db::tables::PurchaseMst, "nPaidAmount", "tAccCode", "dDate", false, -1},  // paid out with purchases
     Term{db::tables::SaleMst, "nPaidAmount", "tAccCode", "dDate", false, +1},      // received with sales
@@ -127,6 +134,14 @@ struct Value {
     long double approx = 0;
 };
 
+// A column that counts 0: a term the account does not take.
+Value zero()
+{
+    Value v;
+    v.raw = 0;
+    return v;
+}
+
 Value valueOf(const QVariant& v)
 {
     Value out;
@@ -135,6 +150,18 @@ Value valueOf(const QVariant& v)
         out.raw = Money::fromVariant(v).raw();
     } catch (const core::Error&) {}  // beyond the limit
     return out;
+}
+
+// The purchase commissions within the options' days: for the purchase commission account, 0 for
+// any other.
+Value purchaseCommissions(db::Connection& c, const QString& code, const BalanceOptions& o)
+{
+    if (!takesPurchaseCommissions(code)) return zero();
+    QString where = dateLimits(PurchaseCommissions, o);
+    if (!where.isEmpty()) where = QStringLiteral(" WHERE") + where.mid(4);  // drop the first " AND"
+    return valueOf(c.scalar(QStringLiteral("SELECT SUM(%1) FROM %2%3")
+                                .arg(QLatin1String(PurchaseCommissions.summed), QLatin1String(PurchaseCommissions.table), where),
+                            AccountBalances::groupedBinds(o)));
 }
 
 // A balance added up from its columns: exact when every column and the total lie within the
@@ -162,7 +189,8 @@ Figure total(const std::vector<std::pair<const Value*, int>>& columns)
 }
 
 template <std::size_t N>
-Money balance(db::Connection& c, const std::array<Term, N>& terms, const QString& code, const BalanceOptions& o)
+Money balance(db::Connection& c, const std::array<Term, N>& terms, const QString& code, const BalanceOptions& o,
+              const Value& commissions = zero())
 {
     db::Query q = c.query(balanceSql(terms, o), AccountBalances::binds(code, o));
     if (!q.next()) return Money();
@@ -172,6 +200,7 @@ Money balance(db::Connection& c, const std::array<Term, N>& terms, const QString
         values[i] = valueOf(q.value(static_cast<int>(i)));
         columns.emplace_back(&values[i], i == 0 ? 1 : terms[i - 1].sign);
     }
+    columns.emplace_back(&commissions, PurchaseCommissions.sign);
     const Figure f = total(columns);
     if (!f.exact) throw core::Error(QString::fromLatin1(Money::TooLargeMessage));
     return *f.exact;
@@ -209,7 +238,7 @@ db::Binds AccountBalances::groupedBinds(const BalanceOptions& o)
 
 Money AccountBalances::partyBalance(const QString& code, const BalanceOptions& options) const
 {
-    return balance(c_, PartyTerms, code, options);
+    return balance(c_, PartyTerms, code, options, purchaseCommissions(c_, code, options));
 }
 
 Money AccountBalances::cashBankBalance(const QString& code, const BalanceOptions& options) const
@@ -246,6 +275,7 @@ struct AccountTerms {
     Value opening;
     std::array<Value, PartyTerms.size()> partyTerms;
     std::array<Value, 2> cashMemos;
+    Value commissions = zero();  // PurchaseCommissions, for the purchase commission account
 };
 
 QString limitSql()
@@ -279,6 +309,7 @@ AccountTerms readTerms(db::Connection& c, const QString& code)
         a.party = !a.cashBank;
     }
     readValues(q, 1, a);
+    a.commissions = purchaseCommissions(c, code, {});
     return a;
 }
 
@@ -304,6 +335,7 @@ std::array<std::optional<Figure>, 2> readings(const AccountTerms& a)
     if (a.party) {
         std::vector<std::pair<const Value*, int>> columns{{&a.opening, 1}};
         for (std::size_t i = 0; i < PartyTerms.size(); ++i) columns.emplace_back(&a.partyTerms[i], PartyTerms[i].sign);
+        columns.emplace_back(&a.commissions, PurchaseCommissions.sign);
         out[0] = total(columns);
     }
     if (a.cashBank)
@@ -387,6 +419,7 @@ Money AccountBalances::shownBalance(const QString& code) const
     a.cashBank = q.value(0).toInt() == 1;
     a.party = !a.cashBank;
     readValues(q, 1, a);
+    if (a.party) a.commissions = purchaseCommissions(c_, code, {});
     const std::optional<Figure> f = readings(a)[a.cashBank ? 1 : 0];
     if (!f || !f->exact) tooLarge();
     return *f->exact;

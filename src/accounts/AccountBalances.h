@@ -44,8 +44,12 @@ struct BalanceOptions {
 //
 // PartyBalance = nOpnBal - purchases + paid on purchases + sales - received on sales
 //                + purchase returns - sale returns - journal credits + journal debits
+//                - purchase commissions (the purchase commission account "020014" only)
 //   for customers, suppliers and transaction accounts: memos and returns matched on the party
-//   (tCustCode).
+//   (tCustCode); the purchase commissions (nDiscount of every purchase memo) are credited to
+//   "020014", as the income statement takes them, so its ledger closes on its balance. That term
+//   is a statement of its own, read for "020014" alone; the grouped form (groupedSql) leaves it
+//   to the statements, which credit it where they need it.
 // CashBankBalance = nOpnBal - paid out with purchases + received with sales
 //                   - journal credits + journal debits
 //   for cash, bank and card accounts: memos matched on the paying account (tAccCode); returns do

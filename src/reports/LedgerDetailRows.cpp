@@ -11,12 +11,30 @@ using db::tables::LedgerDetails;
 
 const QString Report = QStringLiteral("ledger details");
 
-// "3 PCS @ 19.99": quantity, unit and rate of a line, the numbers in their plain form.
+// "3 PCS @ 19.99": quantity, unit and rate of a line (l), the numbers in their plain form.
 QString lineText()
 {
-    return db::sql::plainNumberText(QStringLiteral("tQuantity")) + QStringLiteral(" || ' ' || tuNit || ' @ ' || ") +
-           db::sql::plainNumberText(QStringLiteral("tPRate"));
+    return db::sql::plainNumberText(QStringLiteral("l.tQuantity")) + QStringLiteral(" || ' ' || l.tuNit || ' @ ' || ") +
+           db::sql::plainNumberText(QStringLiteral("l.tPRate"));
 }
+
+// A memo or return: its header table (h) and its line table, keyed by the memo's number.
+struct Document {
+    const char* header;
+    const char* lines;
+    bool memo;  // a sale or purchase memo, listed by listedMemos; a return is always listed
+
+    // The condition on the header that lists the document, after "WHERE ...".
+    QString listed() const { return memo ? QStringLiteral(" AND ") + listedMemos(QStringLiteral("h.")) : QString(); }
+
+    // What the document's total (h.nAtp) is beyond its lines, less the commission, plus the VAT
+    // (a return has neither), rounded to the four places every amount is kept with.
+    QString rounding() const
+    {
+        return QStringLiteral("ROUND(h.nAtp - COALESCE((SELECT SUM(l.nAmount) FROM %1 AS l WHERE l.tMemo = h.tMemo), 0)%2, 4)")
+            .arg(QLatin1String(lines), memo ? QStringLiteral(" + h.nDiscount - h.nVat") : QString());
+    }
+};
 
 }  // namespace
 
@@ -25,64 +43,95 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
     std::vector<FillStatement> out;
     out.push_back(emptyUserRows(Report + QStringLiteral(": empty the user's rows"), LedgerDetails, "tuser", user));
 
-    // One row per line of the party in a line table (memo or return lines): `sign` on nAmount,
-    // the label before the item's name.
-    const auto linePass = [&](const QString& name, const char* table, const QString& status, const QString& sign,
-                              const QString& label) {
+    // The binds every pass over the party's headers takes, with the period condition on the
+    // header's date (`when`).
+    const auto headerBinds = [&](const QString& status, QString& when) {
         db::Binds b{{QStringLiteral(":user"), user},
                     {QStringLiteral(":code"), code},
                     {QStringLiteral(":status"), status},
-                    {QStringLiteral(":label"), label},
                     {QStringLiteral(":noProject"), NoProject}};
-        const QString when = periodCondition(period, QStringLiteral("dDate"), b);
-        out.push_back(
-            {Report + name,
-             QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, tuser) "
-                            "SELECT dDate, tCustcode, :status, %2nAmount, tMemo, :label || tItemName, %3, :noProject, "
-                            ":user FROM %4 WHERE tCustcode = :code%5")
-                 .arg(LedgerDetails, sign, lineText(), QLatin1String(table), when),
-             b});
+        when = periodCondition(period, QStringLiteral("h.dDate"), b);
+        return b;
+    };
+    // A pass writing the rows of a SELECT, in the columns every trade row fills.
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, tuser) ")
+            .arg(LedgerDetails);
+    const auto pass = [&](const QString& name, const QString& select, const db::Binds& b) {
+        out.push_back({Report + name, insert + select, b});
+    };
+    // One row per line of the documents of the party in a header table (a memo's when the ledgers
+    // list it, every return's): `sign` on nAmount, the label before the item's name. A line is
+    // listed with its header, on the header's date, so a document's rows are listed together or
+    // not at all.
+    const auto linePass = [&](const QString& name, const Document& d, const QString& status, const QString& sign,
+                              const QString& label) {
+        QString when;
+        db::Binds b = headerBinds(status, when);
+        b.append({QStringLiteral(":label"), label});
+        pass(name,
+             QStringLiteral("SELECT h.dDate, h.tCustcode, :status, %1l.nAmount, h.tMemo, :label || l.tItemName, %2, :noProject, "
+                            ":user FROM %3 AS h CROSS JOIN %4 AS l WHERE h.tCustcode = :code%5%6 AND l.tMemo = h.tMemo")
+                 .arg(sign, lineText(), QLatin1String(d.header), QLatin1String(d.lines), d.listed(), when),
+             b);
     };
     // One row per listed memo header of the party (listedMemos): `amount`, the other side and the
     // text are expressions (a bound ":other" is a fixed account).
     const auto headerPass = [&](const QString& name, const char* table, const QString& amount, const QString& other,
                                 const QString& text) {
-        db::Binds b{{QStringLiteral(":user"), user},
-                    {QStringLiteral(":code"), code},
-                    {QStringLiteral(":status"), KindLedgerMovement},
-                    {QStringLiteral(":noProject"), NoProject}};
+        QString when;
+        db::Binds b = headerBinds(KindLedgerMovement, when);
         QString otherSql = other;
         if (other == DiscountAccount || other == VatAccount) {
             b.append({QStringLiteral(":other"), other});
             otherSql = QStringLiteral(":other");
         }
-        const QString when = periodCondition(period, QStringLiteral("dDate"), b);
-        out.push_back(
-            {Report + name,
-             QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, tuser) "
-                            "SELECT dDate, tCustcode, :status, %2, tMemo, %3, %4, :noProject, :user FROM %5 "
-                            "WHERE tCustcode = :code AND %6%7")
-                 .arg(LedgerDetails, amount, otherSql, text, QLatin1String(table), listedMemos(), when),
-             b});
+        pass(name,
+             QStringLiteral("SELECT h.dDate, h.tCustcode, :status, %1, h.tMemo, %2, %3, :noProject, :user FROM %4 AS h "
+                            "WHERE h.tCustcode = :code AND %5%6")
+                 .arg(amount, otherSql, text, QLatin1String(table), listedMemos(QStringLiteral("h.")), when),
+             b);
+    };
+    // One "Rounding" row per document of the party whose total is not what its other rows list
+    // (its lines, less the commission, plus the VAT): the footer rounds the total to whole units
+    // after a typed commission or VAT. `sign` gives the row the side the total takes.
+    const auto roundingPass = [&](const QString& name, const Document& d, const QString& sign) {
+        QString when;
+        db::Binds b = headerBinds(KindLedgerMovement, when);
+        b.append({QStringLiteral(":rounding"), RoundingLabel});
+        pass(name,
+             QStringLiteral("SELECT dDate, tCustcode, :status, %1r.rounding, tMemo, :rounding, '', :noProject, :user FROM ("
+                            "SELECT h.dDate, h.tCustcode, h.tMemo, %2 AS rounding FROM %3 AS h WHERE h.tCustcode = :code%4%5) "
+                            "AS r WHERE r.rounding <> 0")
+                 .arg(sign, d.rounding(), QLatin1String(d.header), d.listed(), when),
+             b);
     };
     using namespace db::tables;
+    const Document purchases{PurchaseMst, Purchase, true}, sales{SaleMst, Sale, true};
+    const Document purchaseReturns{PurRetMst, PurRet, false}, saleReturns{SaleRetMst, SaleRet, false};
     const QString none = QStringLiteral("''");
-    linePass(QStringLiteral(": purchase lines"), Purchase, KindPurchase, QStringLiteral("-"), QStringLiteral("PUR : "));
-    headerPass(QStringLiteral(": purchase payments"), PurchaseMst, QStringLiteral("nPaidAmount"), QStringLiteral("tAccCode"),
-               QStringLiteral("tNote"));
-    headerPass(QStringLiteral(": purchase discounts"), PurchaseMst, QStringLiteral("nDiscount"), DiscountAccount, none);
+    linePass(QStringLiteral(": purchase lines"), purchases, KindPurchase, QStringLiteral("-"), QStringLiteral("PUR : "));
+    headerPass(QStringLiteral(": purchase payments"), PurchaseMst, QStringLiteral("h.nPaidAmount"), QStringLiteral("h.tAccCode"),
+               QStringLiteral("h.tNote"));
+    headerPass(QStringLiteral(": purchase discounts"), PurchaseMst, QStringLiteral("h.nDiscount"), DiscountAccount, none);
     // A purchase's VAT is owed to the supplier as a sale's is owed by the customer: without its
     // row the ledger would drift from the party's balance by the VAT of every purchase.
-    headerPass(QStringLiteral(": purchase VAT"), PurchaseMst, QStringLiteral("-nVat"), VatAccount, none);
-    linePass(QStringLiteral(": sale lines"), Sale, KindSale, QString(), QStringLiteral("SLS : "));
-    headerPass(QStringLiteral(": sale receipts"), SaleMst, QStringLiteral("-nPaidAmount"), QStringLiteral("tAccCode"),
-               QStringLiteral("tPgNo"));
-    headerPass(QStringLiteral(": sale discounts"), SaleMst, QStringLiteral("-nDiscount"), DiscountAccount, none);
-    headerPass(QStringLiteral(": sale VAT"), SaleMst, QStringLiteral("nVat"), VatAccount, none);
-    linePass(QStringLiteral(": purchase-return lines"), PurRet, KindPurchaseReturn, QString(), QStringLiteral("PR : "));
+    headerPass(QStringLiteral(": purchase VAT"), PurchaseMst, QStringLiteral("-h.nVat"), VatAccount, none);
+    roundingPass(QStringLiteral(": purchase rounding"), purchases, QStringLiteral("-"));
+    linePass(QStringLiteral(": sale lines"), sales, KindSale, QString(), QStringLiteral("SLS : "));
+    headerPass(QStringLiteral(": sale receipts"), SaleMst, QStringLiteral("-h.nPaidAmount"), QStringLiteral("h.tAccCode"),
+               QStringLiteral("h.tPgNo"));
+    headerPass(QStringLiteral(": sale discounts"), SaleMst, QStringLiteral("-h.nDiscount"), DiscountAccount, none);
+    headerPass(QStringLiteral(": sale VAT"), SaleMst, QStringLiteral("h.nVat"), VatAccount, none);
+    roundingPass(QStringLiteral(": sale rounding"), sales, QString());
+    linePass(QStringLiteral(": purchase-return lines"), purchaseReturns, KindPurchaseReturn, QString(), QStringLiteral("PR : "));
+    roundingPass(QStringLiteral(": purchase-return rounding"), purchaseReturns, QString());
     // Sale-return lines carry the letter of the purchase lines.
-    linePass(QStringLiteral(": sale-return lines"), SaleRet, KindPurchase, QStringLiteral("-"), QStringLiteral("SR : "));
+    linePass(QStringLiteral(": sale-return lines"), saleReturns, KindPurchase, QStringLiteral("-"), QStringLiteral("SR : "));
+    roundingPass(QStringLiteral(": sale-return rounding"), saleReturns, QStringLiteral("-"));
 
+    for (FillStatement& s : purchaseCommissionPasses(LedgerDetails, Report, code, period, user, KindLedgerMovement, NoProject))
+        out.push_back(std::move(s));
     for (FillStatement& s : ledgerJournalPasses(LedgerDetails, Report, code, period, user)) out.push_back(std::move(s));
     return out;
 }

@@ -7,21 +7,31 @@
 //   opening row     "O"  nOpnBal, or nOpnBal plus the movement before the start (ledgerOpeningBalance)
 //   purchase lines  "P"  minus nAmount          CtrtID "PUR : " + item   TrnDesc "3 PCS @ 19.99"
 //   per purchase    "T"  plus nPaidAmount       the paying account       tNote
-//   (nAtp <> 0)     "T"  plus nDiscount         "020014"                 ""
+//                   "T"  plus nDiscount         "020014"                 ""
 //                   "T"  minus nVat             "020015"                 ""
+//                   "T"  minus the rounding     "Rounding"               ""
 //   sale lines      "S"  plus nAmount           "SLS : " + item          the line text
 //   per sale        "T"  minus nPaidAmount      the receiving account    tPgNo
-//   (nAtp <> 0)     "T"  minus nDiscount        "020014"                 ""
+//                   "T"  minus nDiscount        "020014"                 ""
 //                   "T"  plus nVat              "020015"                 ""
+//                   "T"  plus the rounding      "Rounding"               ""
 //   purchase-return lines "Y" plus nAmount, "PR : " + item; sale-return lines "P" minus nAmount,
-//   "SR : " + item (Description the returned memo's number)
+//   "SR : " + item (Description the returned memo's number), each with its rounding
+//   purchase commissions (the ledger of "020014" only; purchaseCommissionPasses)
 //   journal rows    "T"  as the ledger summary's (ledgerJournalPasses)
-// Trade and return rows carry the project "00000". A header with nAtp 0 gives its lines only, so
-// its payment has no row. With "All Transaction" there is no date condition at all.
+// Trade and return rows carry the project "00000". A memo's rows (its lines, payment, commission,
+// VAT and rounding) are written for the memos the ledgers list (listedMemos) and for no other, on
+// the memo header's date, and add up to what the memo moved on the party: its total (nAtp) and
+// what was paid with it. The rounding is what the total is beyond the lines less the commission
+// plus the VAT: the footer rounds the total to whole units after a typed commission or VAT (0,
+// and no row, for every other memo). A return's lines are listed with its header, every return
+// (as the summary lists them). With "All Transaction" there is no date condition at all.
 namespace reports::movement {
 
 inline const QString DiscountAccount = QString::fromLatin1(db::Reserved::DiscountAccount);
 inline const QString VatAccount = QString::fromLatin1(db::Reserved::VatAccount);
+// The other side of a memo's rounding row, shown as its particulars.
+inline const QString RoundingLabel = QStringLiteral("Rounding");
 
 // The passes after the opening row, the user's rows emptied first.
 std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportPeriod& period, const QString& user);

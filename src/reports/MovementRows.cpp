@@ -28,7 +28,7 @@ QString cashBankCardStatuses()
         .arg(QLatin1String(db::param::StatusCash), QLatin1String(db::param::StatusOwnBank), QLatin1String(db::param::StatusCard));
 }
 
-QString listedMemos() { return QStringLiteral("(nAtp <> 0 OR nPaidAmount <> 0)"); }
+QString listedMemos(const QString& qualifier) { return QStringLiteral("(%1nAtp <> 0 OR %1nPaidAmount <> 0)").arg(qualifier); }
 
 QString periodCondition(const ReportPeriod& period, const QString& column, db::Binds& binds)
 {
@@ -243,9 +243,28 @@ std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod&
     headerPass(QStringLiteral("ledger: sale returns"), db::tables::SaleRetMst, KindSaleReturn, QStringLiteral("-nAtp"),
                QStringLiteral(":itemReturn"), QStringLiteral("tNote"), QStringLiteral(":noProject"), false);
 
+    for (FillStatement& s : purchaseCommissionPasses(LedgerSummary, QStringLiteral("ledger"), code, period, user, KindPurchase))
+        out.push_back(std::move(s));
     for (FillStatement& s : ledgerJournalPasses(LedgerSummary, QStringLiteral("ledger"), code, period, user))
         out.push_back(std::move(s));
     return out;
+}
+
+std::vector<FillStatement> purchaseCommissionPasses(const char* table, const QString& report, const QString& code,
+                                                    const ReportPeriod& period, const QString& user, const QString& status,
+                                                    const QString& project)
+{
+    if (code != QLatin1String(db::Reserved::DiscountAccount)) return {};
+    db::Binds b{{QStringLiteral(":user"), user}, {QStringLiteral(":code"), code}, {QStringLiteral(":status"), status}};
+    if (!project.isEmpty()) b.append({QStringLiteral(":project"), project});
+    const QString when = periodCondition(period, QStringLiteral("dDate"), b);
+    return {{report + QStringLiteral(": purchase commissions"),
+             QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, tuser) "
+                            "SELECT dDate, :code, :status, -nDiscount, tMemo, tCustcode, tNote, %2, :user FROM %3 "
+                            "WHERE nDiscount <> 0%4")
+                 .arg(QLatin1String(table), project.isEmpty() ? QStringLiteral("tProID") : QStringLiteral(":project"),
+                      QLatin1String(PurchaseMst), when),
+             b}};
 }
 
 std::vector<FillStatement> ledgerJournalPasses(const char* table, const QString& report, const QString& code,

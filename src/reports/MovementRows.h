@@ -44,11 +44,13 @@ inline const QString KindLedgerMovement = QStringLiteral("T");
 QString cashBankCardStatuses();
 
 // The memos every report of an account's movements lists (the cash and bank statement, the
-// transaction report, the ledgers), as a condition on the memo header: each memo with a total or
-// with money paid with it. So each of these reports lists the same documents: a memo paid 0
-// through an account prints its row of 0.00, and one of total 0 whose payment went through the
-// account prints that payment.
-QString listedMemos();
+// transaction report, the ledger summary and the ledger details, each row a memo gives them), as
+// a condition on the memo header (its columns prefixed by `qualifier`, "h."): each memo with a
+// total or with money paid with it. So each of these reports lists the same documents: a memo paid
+// 0 through an account prints its row of 0.00, one of total 0 whose payment went through the
+// account prints that payment, and one of total 0 paid nothing (its commission took the whole
+// bill) moved nothing on its party or its paying account and is listed by none of them.
+QString listedMemos(const QString& qualifier = {});
 inline const QString KindPurchaseReturn = QStringLiteral("Y");
 inline const QString KindSaleReturn = QStringLiteral("Z");
 
@@ -92,7 +94,8 @@ void fillTransactions(db::Connection& db, const ReportPeriod& period, bool withO
 // Ledger book summary of one account (tbl03LedgerS, rows of `user`; AcctId the ledger's account,
 // CtrtID the other side or a label): the user's rows emptied, then purchases and their payments,
 // sales and their receipts (listedMemos; the payment row also when nothing was paid),
-// purchase returns, sale returns (any nAtp), the journal rows crediting and those debiting the
+// purchase returns, sale returns (any nAtp), the purchase commissions of "020014"
+// (purchaseCommissionPasses, Status "P"), the journal rows crediting and those debiting the
 // account with the period's cheque filter. Memo rows take the project of their memo header;
 // journal descriptions are cut to 200 characters. The opening row is written by ledgerOpening.
 std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod& period, const QString& user);
@@ -107,6 +110,15 @@ FillStatement ledgerOpening(const QString& code, core::Money balance, const QStr
 // `report` names the passes.
 std::vector<FillStatement> ledgerJournalPasses(const char* table, const QString& report, const QString& code,
                                                const ReportPeriod& period, const QString& user);
+// The purchase commissions credited to the purchase commission account "020014" (the income
+// statement takes them as income of the period): one row per purchase memo with a commission,
+// minus nDiscount, the supplier as the other side, tNote as the text, with `status` and the
+// `project` given (empty: the memo's own); nothing for any other account. `table` and `report`
+// as for ledgerJournalPasses.
+std::vector<FillStatement> purchaseCommissionPasses(const char* table, const QString& report, const QString& code,
+                                                    const ReportPeriod& period, const QString& user, const QString& status,
+                                                    const QString& project = {});
+
 // The opening row of the ledger in `table` (as ledgerOpening).
 FillStatement ledgerOpening(const char* table, const QString& report, const QString& code, core::Money balance,
                             const QString& user);

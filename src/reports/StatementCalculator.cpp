@@ -92,9 +92,10 @@ std::vector<FillStatement> StatementCalculator::trialBalancePasses(const Stateme
     std::vector<FillStatement> passes;
     passes.push_back(
         {QStringLiteral("reset"), QStringLiteral("UPDATE %1 SET Debit = 0, Credit = 0, nBalance = 0").arg(Chart), {}});
+    // Purchases before their commissions, which 020014 takes (below).
     passes.push_back({QStringLiteral("net purchases"),
                       QStringLiteral("UPDATE %1 SET Debit = %2 - %3 WHERE tCustcode = :code")
-                          .arg(Chart, periodSum(db::tables::PurchaseMst, QStringLiteral("nAtp")),
+                          .arg(Chart, periodSum(db::tables::PurchaseMst, QStringLiteral("nAtp + nDiscount")),
                                periodSum(db::tables::PurRetMst, QStringLiteral("nAtp"))),
                       binds + db::Binds{{QStringLiteral(":code"), statement_account::Purchases}}});
     passes.push_back({QStringLiteral("net sales"),
@@ -109,6 +110,11 @@ std::vector<FillStatement> StatementCalculator::trialBalancePasses(const Stateme
     // Transaction accounts: their movements are added (020001 and 050001 keep the trade figures).
     passes.push_back(groupedPass(QStringLiteral("ledger movements"), BalanceTerms::Party, o,
                                  QStringLiteral("Debit = Debit + g.debit, Credit = Credit + g.credit"), transactionAccounts()));
+    // The purchase commissions, credited to 020014 as its ledger and balance take them.
+    passes.push_back({QStringLiteral("purchase commissions"),
+                      QStringLiteral("UPDATE %1 SET Credit = Credit + %2 WHERE tCustcode = :code")
+                          .arg(Chart, periodSum(db::tables::PurchaseMst, QStringLiteral("nDiscount"))),
+                      binds + db::Binds{{QStringLiteral(":code"), statement_account::Discount}}});
     return passes;
 }
 
@@ -159,6 +165,7 @@ std::vector<FillStatement> StatementCalculator::balanceSheetPasses(const Stateme
 void StatementCalculator::trialBalance(const StatementPeriod& period)
 {
     requireAccounts({statement_account::Purchases, statement_account::Sales});
+    requireCommissionAccount(period);
     run(trialBalancePasses(period));
     checkLimit();
 }
@@ -166,13 +173,7 @@ void StatementCalculator::trialBalance(const StatementPeriod& period)
 void StatementCalculator::incomeStatement(const StatementPeriod& period)
 {
     requireAccounts({statement_account::Sales});
-    // The period's purchase commissions are credited to 020014: without it they would drop out
-    // of the profit silently.
-    const core::Money commissions =
-        db_.sum(QStringLiteral("SELECT SUM(nDiscount) FROM %1 WHERE dDate >= :from AND dDate <= :through")
-                    .arg(QLatin1String(db::tables::PurchaseMst)),
-                periodBinds(period));
-    if (commissions != core::Money()) requireAccounts({statement_account::Discount});
+    requireCommissionAccount(period);
     run(incomeStatementPasses(period));
     checkLimit();
 }
@@ -182,6 +183,17 @@ void StatementCalculator::balanceSheet(const StatementPeriod& period, core::Mone
     requireAccounts({statement_account::ClosingStock});
     run(balanceSheetPasses(period, closingStock));
     checkLimit();
+}
+
+void StatementCalculator::requireCommissionAccount(const StatementPeriod& period) const
+{
+    // The period's purchase commissions are credited to 020014: without it they would drop out
+    // of the statement silently.
+    const core::Money commissions =
+        db_.sum(QStringLiteral("SELECT SUM(nDiscount) FROM %1 WHERE dDate >= :from AND dDate <= :through")
+                    .arg(QLatin1String(db::tables::PurchaseMst)),
+                periodBinds(period));
+    if (commissions != core::Money()) requireAccounts({statement_account::Discount});
 }
 
 void StatementCalculator::requireAccounts(const QStringList& codes) const

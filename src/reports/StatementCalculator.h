@@ -38,11 +38,12 @@ class StatementCalculator {
 public:
     explicit StatementCalculator(db::Connection& db) : db_(db) {}
 
-    // Trial balance of the period: Debit and Credit of every account reset; net purchases into
-    // 020001 Debit; net sales into 050001 Credit (named "SALE"); cash, bank and card accounts
-    // their movements (assigned); transaction accounts (status 5, level 1, not 006-001) their
-    // movements added to what stands there. No opening balance. Raises core::Error when 020001
-    // or 050001 is missing, or when a figure passes the amount limit.
+    // Trial balance of the period: Debit and Credit of every account reset; net purchases (before
+    // their commissions) into 020001 Debit; net sales into 050001 Credit (named "SALE"); cash,
+    // bank and card accounts their movements (assigned); transaction accounts (status 5, level 1,
+    // not 006-001) their movements added to what stands there; the purchase commissions added to
+    // 020014 Credit. No opening balance. Raises core::Error when 020001 or 050001 is missing, or
+    // 020014 while the period has purchase commissions, or when a figure passes the amount limit.
     void trialBalance(const StatementPeriod& period);
 
     // Income statement of the period into nBalance, credit positive: 050001 (named "GROSS
@@ -67,6 +68,8 @@ public:
 
 private:
     void requireAccounts(const QStringList& codes) const;
+    // Raises core::Error when the period has purchase commissions and 020014 is missing.
+    void requireCommissionAccount(const StatementPeriod& period) const;
     void run(const std::vector<FillStatement>& passes) const;
     void checkLimit() const;
 

@@ -6,6 +6,7 @@
 #include "core/Money.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
+#include "db/ValueSets.h"
 #include "reports/StockFigures.h"
 #include "trade/ItemLookup.h"
 
@@ -48,6 +49,11 @@ Recomputed recompute(db::Connection& c)
     addRows(c, sales, "tCustcode", "nPaidAmount", -1, r.party);
     addRows(c, QStringLiteral("SELECT tCustcode, nAtp FROM %1").arg(table(t::PurRetMst)), "tCustcode", "nAtp", +1, r.party);
     addRows(c, QStringLiteral("SELECT tCustcode, nAtp FROM %1").arg(table(t::SaleRetMst)), "tCustcode", "nAtp", -1, r.party);
+    // Every purchase commission is credited to the purchase commission account.
+    addRows(c,
+            QStringLiteral("SELECT %1 AS tCustcode, nDiscount FROM %2")
+                .arg(QLatin1String(db::param::DiscountAccount), table(t::PurchaseMst)),
+            "tCustcode", "nDiscount", -1, r.party);
     addRows(c, purchases, "tAccCode", "nPaidAmount", -1, r.cashBank);
     addRows(c, sales, "tAccCode", "nPaidAmount", +1, r.cashBank);
     const QString journal =

@@ -400,11 +400,13 @@ TEST(CashReports, DocumentsOfNoAmountPrint)
          "S-0001",
          {"PurchaseP250302001PURCHASE", "PaymentD250312009CASHINHANDjv0.00", "PaymentP250331001CITYBANK"},
          {"PaymentP250302001"}},
+        // A memo without lines, which the memo store never writes: its whole total is what it is
+        // beyond its lines, its rounding row, so the details list it as the summary does.
         {"ledger details",
          [&] { return std::make_unique<r22frmLedgerDet>(*f.env); },
          "S-0001",
-         {"D250312009CASHINHANDjv0.00", "P250331001CITYBANK"},
-         {"P250302001", "DISCOUNT", "VAT"}},
+         {"D250312009CASHINHANDjv0.00", "P250331001CITYBANK", "P250302001Rounding80.00"},
+         {"DISCOUNT", "VAT"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace reports;
 using testing_support::AppFixture;
 using testing_support::squeezedPdf;
@@ -362,17 +364,28 @@ TEST(FinancialStatements, PurchaseCommissionKeepsProfitAndNetWorthTogether)
         return f.total("nBalance");
     };
     EXPECT_EQ(worth("250331") - worth("250228"), profit);
+    // The trial balance credits the commission to 020014, as its ledger does, and takes the
+    // purchase before it (100.00): the sides still agree.
+    calc.trialBalance(march());
+    EXPECT_EQ(f.db().sum(QStringLiteral("SELECT Credit FROM tblChartOfAccount WHERE tCustcode = '020014'")).toPlainString(),
+              QStringLiteral("10"));
+    EXPECT_EQ(f.total("Debit").toPlainString(), QStringLiteral("4370"));
+    EXPECT_EQ(f.total("Credit").toPlainString(), QStringLiteral("4370"));
 
     // Without 020014 the commissions have nowhere to go: one notice rather than a profit short by
     // them. A period without commissions does not need the account.
     f.db().exec(QStringLiteral("DELETE FROM tblChartOfAccount WHERE tCustcode = '020014'"));
-    try {
-        calc.incomeStatement(march());
-        ADD_FAILURE() << "no notice";
-    } catch (const core::Error& e) {
-        EXPECT_TRUE(e.text().contains(QStringLiteral("020014"))) << e.text().toStdString();
+    for (const auto& statement : std::initializer_list<std::function<void(const StatementPeriod&)>>{
+             [&](const StatementPeriod& p) { calc.incomeStatement(p); },
+             [&](const StatementPeriod& p) { calc.trialBalance(p); }}) {
+        try {
+            statement(march());
+            ADD_FAILURE() << "no notice";
+        } catch (const core::Error& e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("020014"))) << e.text().toStdString();
+        }
+        EXPECT_NO_THROW(statement({QStringLiteral("250301"), QStringLiteral("250325"), false}));
     }
-    EXPECT_NO_THROW(calc.incomeStatement({QStringLiteral("250301"), QStringLiteral("250325"), false}));
 }
 
 // The balance sheet window: the closing stock is the stock report's purchase value total of the

@@ -1,6 +1,7 @@
 // The ledger book details: the rows of every choice for one party with every row kind, the
 // opening against the party's balance and the ledger summary, per-user rows and a failed fill,
 // the window's list, launch texts and the rendered ledger.
+#include "AccountAgreement.h"
 #include "CashBookFixture.h"
 #include "accounts/AccountBalances.h"
 #include "reports/LedgerDetailRows.h"
@@ -25,8 +26,9 @@ namespace {
 const QString Party = QStringLiteral("B-0002");
 
 // The cash book and a customer-and-supplier (opening 100) with a purchase with discount and VAT,
-// a sale, a memo of amount 0 with lines at rate 0 and a payment, a sale before the period and one
-// after it, a purchase return and the return of a sale of February, withheld and dishonoured
+// a sale, a memo of amount 0 with lines at rate 0 and a payment, a sale before the period and,
+// after it, one paid in full, one whose total was rounded to whole units and a sale and a purchase
+// of total 0 paid nothing, a purchase return and the return of a sale of February, withheld and dishonoured
 // cheques in and before March 2025, and a receipt whose description has 201 characters.
 struct DetailsFixture : testing_support::CashBookFixture {
     DetailsFixture()
@@ -49,7 +51,13 @@ struct DetailsFixture : testing_support::CashBookFixture {
               Memo{"\"8Salemst\"", "250310", "S250310009", "250", "10", "12", "252", "100", "007-0001", "pg"},
               Memo{"\"8Salemst\"", "250312", "S250312009", "0", "0", "0", "0", "15", "006-001", "free"},
               Memo{"\"8Salemst\"", "250220", "S250220009", "40", "0", "0", "40", "0", "006-001", "feb"},
-              Memo{"\"8Salemst\"", "250405", "S250405009", "10", "0", "0", "10", "10", "006-001", "apr"}})
+              Memo{"\"8Salemst\"", "250405", "S250405009", "10", "0", "0", "10", "10", "006-001", "apr"},
+              // After March, as the footer stores them: a commission typed over the proposed one
+              // rounds the total to whole units (1,112.05 to 1,112; 0.5 to the even 0), and a
+              // commission of the whole bill leaves a total of 0 with nothing paid.
+              Memo{"\"8Salemst\"", "250406", "S250406009", "1000", "33", "145.05", "1112", "0", "006-001", "typed"},
+              Memo{"\"8Salemst\"", "250407", "S250407009", "10", "10", "0", "0", "0", "006-001", "zero"},
+              Memo{"\"5Purchasemst\"", "250408", "P250408009", "0.75", "0.25", "0", "0", "0", "006-001", "clip"}})
             c.exec(QStringLiteral(
                        "INSERT INTO %1 (dDate, tMemo, tCustcode, nBillTotal, nDiscount, nVat, nAtp, nPaidAmount, tAccCode, "
                        "tProID, tNote, tPgNo, tuser) VALUES (:d, :m, 'B-0002', :bill, :dis, :vat, :atp, :paid, :acc, "
@@ -72,6 +80,9 @@ struct DetailsFixture : testing_support::CashBookFixture {
                               Line{"\"7tblSale\"", "250312", "S250312009", "SAMPLE", "1", "PCS", "0", "0"},
                               Line{"\"7tblSale\"", "250220", "S250220009", "OLDITEM", "1", "PCS", "40", "40"},
                               Line{"\"7tblSale\"", "250405", "S250405009", "LATE", "1", "PCS", "10", "10"},
+                              Line{"\"7tblSale\"", "250406", "S250406009", "DESK", "1", "PCS", "1000", "1000"},
+                              Line{"\"7tblSale\"", "250407", "S250407009", "CABLE", "2", "PCS", "5", "10"},
+                              Line{"\"4tblPurchase\"", "250408", "P250408009", "CLIP", "1", "PCS", "0.75", "0.75"},
                               Line{"\"4tblPurRet\"", "250320", "P250305009", "WIDGET", "1", "PCS", "19.99", "19.99"},
                               Line{"\"7tblSaleRet\"", "250315", "S250220009", "OLDITEM", "1", "PCS", "40", "40"}})
             c.exec(QStringLiteral(
@@ -166,7 +177,11 @@ TEST(LedgerDetails, RowsOfEveryChoice)
          false,
          {"O|100|B-0002||", "S|40|SLS : OLDITEM|1 PCS @ 40|00000", "T|0|006-001|feb|00000", "T|0|020014||00000",
           "T|0|020015||00000", "T|7|006-001|jv|00001", "S|10|SLS : LATE|1 PCS @ 10|00000", "T|-10|006-001|apr|00000",
-          "T|0|020014||00000", "T|0|020015||00000"}},
+          "T|0|020014||00000", "T|0|020015||00000",
+          // the rounded total: its rounding as a row of its own, so its rows add up to 1,112;
+          // the memos of total 0 paid nothing: no row at all, their lines neither
+          "S|1000|SLS : DESK|1 PCS @ 1000|00000", "T|0|006-001|typed|00000", "T|-33|020014||00000", "T|145.05|020015||00000",
+          "T|-0.05|Rounding||00000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,6 +212,14 @@ TEST(LedgerDetails, OpeningAgainstTheBalance)
     EXPECT_EQ(opening, balances.partyBalance(Party, endOfFebruary));
     movement::fillLedger(f.db(), Party, march(false, false), true, QStringLiteral("ZOE"));
     EXPECT_EQ(f.db().sum(QStringLiteral("SELECT SUM(Amount) FROM tbl03LedgerS WHERE tuser = 'ZOE' AND Status = 'O'")), opening);
+}
+
+// Every account of the book: the details list the documents the summary lists, each with the same
+// amount, and close on the balance, the rounded memo and those of total 0 among them.
+TEST(LedgerDetails, EveryAccountAgreesWithTheSummaryAndTheBalance)
+{
+    DetailsFixture f;
+    testing_support::expectAccountReportsAgree(f.db(), QDate(2025, 3, 1), QDate(2025, 4, 30));
 }
 
 // Two users keep their rows apart; a failed fill keeps the user's previous rows.
@@ -268,7 +291,7 @@ TEST(LedgerDetails, Window)
     EXPECT_EQ(file, QStringLiteral("22rptLedgerDet.rpt"));
     EXPECT_EQ(formulas, (QStringList{"DateFrom =''", "DateTo =  ''", "Pad='1'"}));
     EXPECT_EQ(selection, QStringLiteral("{tbl04LedgerD.tuser} = 'O''NEIL'"));
-    EXPECT_EQ(rowsRead, MarchRows.size() + 10);
+    EXPECT_EQ(rowsRead, MarchRows.size() + 15);
     EXPECT_TRUE(f.rows(QStringLiteral("O'NEIL")).isEmpty());  // nothing stays in the company file
 
     w->optRange->setChecked(true);

@@ -1,6 +1,7 @@
 // The ledger book summary: the rows of every choice for one party with every row kind, the
 // opening against the party's balance, the opening sum and the memo project look-ups, the
 // account box, per-user rows, a failed fill, the launch texts and the rendered ledger.
+#include "AccountAgreement.h"
 #include "CashBookFixture.h"
 #include "accounts/AccountBalances.h"
 #include "core/Error.h"
@@ -95,6 +96,14 @@ const QStringList RangeRows = {
 };
 
 }  // namespace
+
+// Every account of the book: the summary and the details list the same documents with the same
+// amounts and close on the balance, the memos of no line among them.
+TEST(LedgerSummary, EveryAccountAgreesWithTheDetailsAndTheBalance)
+{
+    LedgerFixture f;
+    testing_support::expectAccountReportsAgree(f.db(), QDate(2025, 3, 1), QDate(2025, 3, 31));
+}
 
 // {mode, opening, cheque box} -> rows (kind, amount, project, other side).
 TEST(LedgerSummary, RowsOfEveryChoice)

@@ -46,13 +46,19 @@ struct MemoLine {
 };
 
 // What a memo holds besides its kind, date, party and lines: the user, the discount (the
-// commission figure), the amount paid and the account that took it.
+// commission figure), the amount paid and the account that took it. With a VAT percentage or a
+// typed commission the footer works the figures out as the memo window's does: the VAT from its
+// percentage, then the commission typed over the amount its percentage proposes, after which the
+// total is rounded to whole units (bill 1000, VAT 15 %, commission typed 33: VAT 145.05, total
+// 1112).
 struct MemoRow {
     QString user = QStringLiteral("ADMIN");
     QString discount{};
     QString paid{};
     QString payAccount = QStringLiteral("006-001");
     QString project = QStringLiteral("00001");
+    QString vatPercent{};
+    bool commissionTyped = false;
 };
 
 // Fills a test company with a known set of records, one call a record:

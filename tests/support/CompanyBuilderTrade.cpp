@@ -6,6 +6,7 @@
 #include "trade/Catalogue.h"
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
+#include "trade/MemoTotals.h"
 
 namespace testing_support {
 
@@ -73,6 +74,25 @@ CompanyBuilder& CompanyBuilder::memo(const trade::MemoKind& kind, const QString&
     h.payAccount = row.payAccount;
     h.received = money(row.paid);
     h.balance = h.total - h.received;
+    if (!row.vatPercent.isEmpty() || row.commissionTyped) {
+        // The footer as the window drives it: percentages proposed, the bill, the typed amount.
+        using F = trade::MemoTotals::Field;
+        trade::MemoTotals footer;
+        footer.set(F::VatPercent, row.vatPercent);
+        footer.set(F::CommissionPercent, QStringLiteral("0"));
+        footer.set(F::Commission, QStringLiteral("0"));
+        footer.setBillSum(bill);
+        if (row.commissionTyped) {
+            footer.set(F::Commission, QString());
+            footer.set(F::Commission, row.discount);
+        }
+        footer.set(F::Received, row.paid.isEmpty() ? QStringLiteral("0") : row.paid);
+        h.commission = footer.value(F::Commission);
+        h.vatPercent = footer.value(F::VatPercent);
+        h.vat = footer.value(F::Vat);
+        h.total = footer.value(F::Total);
+        h.balance = footer.value(F::Balance);
+    }
     h.project = row.project;
     const QString stored = trade::MemoStore(db_, kind, row.user).saveNew(h);
     if (number) *number = stored;

@@ -116,6 +116,7 @@ public:
     {
         Condition c;
         c.when = text(o, "when", at);
+        c.notZero = text(o, "whenNotZero", at);
         const QJsonValue f = o.value(QStringLiteral("whenFormula"));
         if (!f.isUndefined()) {
             const QString fat = at + QStringLiteral(".whenFormula");
@@ -140,7 +141,7 @@ public:
                 l.text = v.toString();
             } else {
                 const QJsonObject lo = object(v, lat);
-                keys(lo, lat, {"text", "align", "bold", "size", "letterhead", "wrap", "when", "whenFormula"});
+                keys(lo, lat, {"text", "align", "bold", "size", "letterhead", "wrap", "when", "whenFormula", "whenNotZero"});
                 l.text = text(lo, "text", lat);
                 l.align = align(lo, lat, Qt::AlignLeft);
                 l.bold = flag(lo, "bold", lat, false);

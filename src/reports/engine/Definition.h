@@ -19,6 +19,9 @@ struct Condition {
     QStringList in;         // the formula's value is one of these
     QStringList notIn;      // ... or none of these
     bool notEmpty = false;  // ... or not empty
+    // A calculation ("{calc:...}" terms, of a band line only): the line shows when it is not 0
+    // (a printed memo's rounding, its total less its bill, commission and VAT).
+    QString notZero;
     bool hasFormulaTest() const { return !formula.isEmpty(); }
 };
 

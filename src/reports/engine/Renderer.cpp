@@ -113,8 +113,11 @@ public:
             };
             for (const Line& l : ls) {
                 for (auto it = sumRx.globalMatch(l.text); it.hasNext();) want(it.next().captured(1));
-                for (auto it = calcRx.globalMatch(l.text); it.hasNext();)
-                    for (const CalcTerm& t : parseCalc(it.next().captured(1)))
+                QStringList calcs;
+                for (auto it = calcRx.globalMatch(l.text); it.hasNext();) calcs << it.next().captured(1);
+                if (!l.condition.notZero.isEmpty()) calcs << l.condition.notZero;
+                for (const QString& calc : calcs)
+                    for (const CalcTerm& t : parseCalc(calc))
                         if (t.kind == CalcTerm::Kind::Sum) want(t.name);
             }
         };
@@ -319,9 +322,10 @@ private:
     core::Money& sum(int level, int key) { return s_.sums[size_t(level * f_.keys() + key)]; }
     core::Money sumAt(int level, int key) const { return key < 0 ? core::Money() : s_.sums[size_t(level * f_.keys() + key)]; }
 
-    bool conditionHolds(const Condition& c, qint64 row) const
+    bool conditionHolds(const Condition& c, qint64 row, int level = 0) const
     {
         if (!formulaTestHolds(def_, c, f_.r.formulaValues())) return false;
+        if (!c.notZero.isEmpty() && calc(c.notZero, row, level).isZero()) return false;
         if (!c.when.isEmpty()) {
             if (row < 0) return false;
             const auto sel = f_.r.conditions().value(c.when);
@@ -532,7 +536,7 @@ private:
     {
         for (const Line& l : ls) {
             if (f_.pad && l.letterhead) continue;
-            if (!conditionHolds(l.condition, row)) continue;
+            if (!conditionHolds(l.condition, row, level)) continue;
             const QFont font = f_.font(l.size, l.bold);
             const double h = f_.lineHeight(font);
             if (!p_ && !l.wrap) {
@@ -552,7 +556,7 @@ private:
     {
         for (const Line& l : ls) {
             if (f_.pad && l.letterhead) continue;
-            if (!conditionHolds(l.condition, row)) continue;
+            if (!conditionHolds(l.condition, row, level)) continue;
             const QFont font = f_.font(l.size, l.bold);
             const double h = f_.lineHeight(font);
             const QString text = expand(l.text, row, level);
@@ -605,7 +609,7 @@ private:
     {
         double h = 0;
         for (const Line& l : ls) {
-            if ((f_.pad && l.letterhead) || !conditionHolds(l.condition, row)) continue;
+            if ((f_.pad && l.letterhead) || !conditionHolds(l.condition, row, level)) continue;
             const QFont font = f_.font(l.size, l.bold);
             const qsizetype n = l.wrap ? f_.wrapped(expand(l.text, row, level), font, f_.width).size() : 1;
             h += double(n) * f_.lineHeight(font);

@@ -586,6 +586,7 @@ public:
             for (const Line& l : lines) {
                 addCondition(l.condition);
                 checkText(l.text);
+                if (!l.condition.notZero.isEmpty()) checkText(QStringLiteral("{calc:%1}").arg(l.condition.notZero));
             }
         };
         checkLines(def.reportHeader);

@@ -1,0 +1,337 @@
+// Every figure adds up. A small book whose memos the footer rounded to whole units after a typed
+// commission or VAT, or whose commission took the whole bill (total 0), entered through the
+// stores: each ledger lists a memo's rows together or not at all, shows its rounding as a row of
+// its own and closes on the account's balance; the purchase commission account's ledger lists the
+// commissions the statements credit to it; the statement and the transaction report list the same
+// memos; each printed memo adds up to its total. Then every account of every report book agrees.
+#include "AccountAgreement.h"
+#include "CashBookFixture.h"
+#include "WorkedExample.h"
+#include "accounts/AccountBalances.h"
+#include "core/Money.h"
+#include "reports/LedgerDetailRows.h"
+#include "reports/MovementRows.h"
+#include "reports/StatementCalculator.h"
+#include "reports/engine/Definition.h"
+#include "reports/engine/ReportEngine.h"
+#include "reports/r21frmLedger.h"
+#include "reports/r22frmLedgerDet.h"
+#include "shell/PracticeCompany.h"
+#include "trade/MemoKind.h"
+#include "ui/PickList.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QRegularExpression>
+#include <functional>
+
+using namespace reports;
+using testing_support::CompanyBuilder;
+using testing_support::MemoLine;
+using testing_support::MemoRow;
+
+namespace {
+
+const QString Customer = QStringLiteral("C-0002");
+const QString Supplier = QStringLiteral("S-0001");
+const QString Commission = QString::fromLatin1(db::Reserved::DiscountAccount);
+
+// March 2025, entered through the stores as the memo windows store them:
+//   3rd  sale of 2 cables at 5, commission typed 10: total 0, nothing paid
+//   4th  receipt of 5 from the customer
+//   5th  sale of a desk at 1,000, VAT 15 %, commission typed 33: VAT 145.05, total 1,112
+//        (rounded), 500 received into the bank
+//   6th  sale of a pen at 4, VAT 5 %, commission typed 1: VAT 0.15, total 3, nothing received
+//   7th  purchase of a clip at 0.75, commission typed 0.25: total 0 (0.5 to the even unit)
+//   8th  purchase of 199 clips at 0.50, commission typed 0: total 100 (99.5 rounded), paid in cash
+//   9th  purchase of 2 clips at 10, commission typed 2.5: total 18 (17.5 rounded), nothing paid
+struct RoundingBook : testing_support::AppFixture {
+    QString zeroSale, desk, pen, zeroPurchase, clips, twoClips;
+
+    RoundingBook()
+    {
+        auto& c = db();
+        state->CurrentUser = QStringLiteral("ZOE");
+        const auto s = [](const char* text) { return QString::fromUtf8(text); };
+        CompanyBuilder(c)
+            .named(s("Rounding Traders"))
+            .account(s("007-0001"), s("CITY BANK"), s("007"), {.status = db::Status::OwnBank})
+            .account(Customer, s("HARBOUR STORES"), s("C"), {.partyKind = db::CustType::Customer})
+            .account(Supplier, s("MILL SUPPLY"), s("S"), {.partyKind = db::CustType::Supplier})
+            .unit(s("PCS"))
+            .category(s("001"), s("GOODS"))
+            .item(s("001-0001"), s("CABLE"), s("GOODS"), s("3"), s("5"), s("10"), s("PCS"))
+            .item(s("001-0002"), s("DESK"), s("GOODS"), s("600"), s("1000"), s("1"), s("PCS"))
+            .item(s("001-0003"), s("PEN"), s("GOODS"), s("2"), s("4"), s("5"), s("PCS"))
+            .item(s("001-0004"), s("CLIP"), s("GOODS"), s("0.5"), s("1"), {}, s("PCS"));
+        const auto memo = [&](const trade::MemoKind& kind, const char* day, const QString& party, const MemoLine& line,
+                              MemoRow row) {
+            QString number;
+            row.user = s("ZOE");
+            row.commissionTyped = true;
+            CompanyBuilder(c).memo(kind, s(day), party, {line}, row, &number);
+            return number;
+        };
+        const auto& sale = trade::MemoKind::sale();
+        const auto& purchase = trade::MemoKind::purchase();
+        zeroSale = memo(sale, "250303", Customer, {s("001-0001"), s("2"), s("5"), s("3")}, {.discount = s("10"), .paid = s("0")});
+        CompanyBuilder(c).voucher(s("D01frmRecVouR"), s("250304"), s("006-001"), Customer, s("5"), {.user = s("ZOE")});
+        desk = memo(sale, "250305", Customer, {s("001-0002"), s("1"), s("1000"), s("600")},
+                    {.discount = s("33"), .paid = s("500"), .payAccount = s("007-0001"), .vatPercent = s("15")});
+        pen = memo(sale, "250306", Customer, {s("001-0003"), s("1"), s("4"), s("2")},
+                   {.discount = s("1"), .paid = s("0"), .vatPercent = s("5")});
+        zeroPurchase =
+            memo(purchase, "250307", Supplier, {s("001-0004"), s("1"), s("0.75")}, {.discount = s("0.25"), .paid = s("0")});
+        clips = memo(purchase, "250308", Supplier, {s("001-0004"), s("199"), s("0.5")}, {.discount = s("0"), .paid = s("100")});
+        twoClips = memo(purchase, "250309", Supplier, {s("001-0004"), s("2"), s("10")}, {.discount = s("2.5"), .paid = s("0")});
+    }
+
+    // "memo|Status|Amount|CtrtID" of a report's rows of `user` (the opening row left out), sorted.
+    QStringList rows(const char* table, const QString& user = QStringLiteral("ZOE"))
+    {
+        QStringList out;
+        db::Query q = db().query(QStringLiteral("SELECT Description, Status, Amount, CtrtID FROM %1 WHERE tuser = :u AND "
+                                                "Status <> 'O'")
+                                     .arg(QLatin1String(table)),
+                                 {{":u", user}});
+        while (q.next())
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(q.text("Description"), q.text("Status"), q.money("Amount").toPlainString(), q.text("CtrtID"));
+        out.sort();
+        return out;
+    }
+};
+
+ReportPeriod allTransactions() { return {}; }
+
+QStringList sorted(QStringList l)
+{
+    l.sort();
+    return l;
+}
+
+// The figures of a printed memo's footer, read from its squeezed text.
+struct PrintedFooter {
+    core::Money bill, commission, vat, total;
+    std::optional<core::Money> rounding;
+};
+
+std::optional<core::Money> printedAmount(const QString& text, const QString& caption)
+{
+    const QRegularExpression rx(caption + QStringLiteral(":(-?[0-9,]+\\.[0-9]{2})"));
+    const QRegularExpressionMatch m = rx.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    return core::Money::parse(m.captured(1).remove(u','));
+}
+
+PrintedFooter footerOf(const QString& text)
+{
+    PrintedFooter f;
+    f.bill = printedAmount(text, QStringLiteral("Bill(?:Amount)?")).value_or(core::Money::fromUnits(-1));
+    f.commission = printedAmount(text, QStringLiteral("Commission[^:]*")).value_or(core::Money::fromUnits(-1));
+    f.vat = printedAmount(text, QStringLiteral("VAT[^:]*")).value_or(core::Money::fromUnits(-1));
+    f.total = printedAmount(text, QStringLiteral("Total")).value_or(core::Money::fromUnits(-1));
+    f.rounding = printedAmount(text, QStringLiteral("Rounding"));
+    return f;
+}
+
+}  // namespace
+
+// The footer stores what the cases say, and each ledger lists a memo's rows together or
+// not at all: the memos of total 0 paid nothing are in no ledger of their party, the others with
+// their rounding as a row of its own, so the rows of each memo add up to its stored total; the
+// purchase commission account lists every purchase commission, the one of the memo of total 0
+// too.
+TEST(AccountAgreement, LedgersListTheRoundingAndTheCommissions)
+{
+    RoundingBook f;
+    const auto figures = [&](const QString& memo) {
+        const char* table = memo.startsWith(u'S') ? db::tables::SaleMst : db::tables::PurchaseMst;
+        db::Query q = f.db().query(
+            QStringLiteral("SELECT nBillTotal, nDiscount, nVat, nAtp FROM %1 WHERE tMemo = :m").arg(QLatin1String(table)),
+            {{":m", memo}});
+        EXPECT_TRUE(q.next());
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(q.money("nBillTotal").toPlainString(), q.money("nDiscount").toPlainString(), q.money("nVat").toPlainString(),
+                 q.money("nAtp").toPlainString());
+    };
+    EXPECT_EQ(figures(f.zeroSale), "10 10 0 0");
+    EXPECT_EQ(figures(f.desk), "1000 33 145.05 1112");
+    EXPECT_EQ(figures(f.pen), "4 1 0.15 3");
+    EXPECT_EQ(figures(f.zeroPurchase), "0.75 0.25 0 0");
+    EXPECT_EQ(figures(f.clips), "99.5 0 0 100");
+    EXPECT_EQ(figures(f.twoClips), "20 2.5 0 18");
+
+    const ReportPeriod all = allTransactions();
+    const QString user = QStringLiteral("ZOE");
+    movement::fillLedgerDetails(f.db(), Customer, all, false, user);
+    const QString receipt = f.db().scalar(QStringLiteral("SELECT VoucherNo FROM JournalMisc")).toString();
+    EXPECT_EQ(f.rows(db::tables::LedgerDetails),
+              sorted({f.desk + "|S|1000|SLS : DESK", f.desk + "|T|-500|007-0001", f.desk + "|T|-33|020014",
+                      f.desk + "|T|145.05|020015", f.desk + "|T|-0.05|Rounding", f.pen + "|S|4|SLS : PEN", f.pen + "|T|0|006-001",
+                      f.pen + "|T|-1|020014", f.pen + "|T|0.15|020015", f.pen + "|T|-0.15|Rounding", receipt + "|T|-5|006-001"}));
+    movement::fillLedger(f.db(), Customer, all, false, user);
+    EXPECT_EQ(f.rows(db::tables::LedgerSummary),
+              sorted({f.desk + "|S|1112|SALE", f.desk + "|T|-500|007-0001", f.pen + "|S|3|SALE", f.pen + "|T|0|006-001",
+                      receipt + "|T|-5|006-001"}));
+
+    movement::fillLedgerDetails(f.db(), Supplier, all, false, user);
+    EXPECT_EQ(
+        f.rows(db::tables::LedgerDetails),
+        sorted({f.clips + "|P|-99.5|PUR : CLIP", f.clips + "|T|100|006-001", f.clips + "|T|0|020014", f.clips + "|T|0|020015",
+                f.clips + "|T|-0.5|Rounding", f.twoClips + "|P|-20|PUR : CLIP", f.twoClips + "|T|0|006-001",
+                f.twoClips + "|T|2.5|020014", f.twoClips + "|T|0|020015", f.twoClips + "|T|-0.5|Rounding"}));
+    movement::fillLedger(f.db(), Supplier, all, false, user);
+    EXPECT_EQ(f.rows(db::tables::LedgerSummary), sorted({f.clips + "|P|-100|PURCHASE", f.clips + "|T|100|006-001",
+                                                         f.twoClips + "|P|-18|PURCHASE", f.twoClips + "|T|0|006-001"}));
+
+    // The purchase commission account: a row per purchase memo with a commission, credited, as
+    // the income statement takes them; its closing is its balance.
+    const QStringList commissions = {f.twoClips + "|P|-2.5|S-0001", f.zeroPurchase + "|P|-0.25|S-0001"};
+    movement::fillLedger(f.db(), Commission, all, true, user);
+    EXPECT_EQ(f.rows(db::tables::LedgerSummary), sorted(commissions));
+    EXPECT_EQ(testing_support::userTotal(f.db(), db::tables::LedgerSummary, user).toPlainString(), "-2.75");
+    EXPECT_EQ(accounts::AccountBalances(f.db()).shownBalance(Commission).toPlainString(), "-2.75");
+    movement::fillLedgerDetails(f.db(), Commission, all, true, user);
+    EXPECT_EQ(f.rows(db::tables::LedgerDetails), sorted(QStringList(commissions).replaceInStrings("|P|", "|T|")));
+    StatementCalculator(f.db()).incomeStatement({QStringLiteral("250301"), QStringLiteral("250331"), false});
+    EXPECT_EQ(f.db().sum(QStringLiteral("SELECT nBalance FROM tblChartOfAccount WHERE tCustcode = '020014'")).toPlainString(),
+              "2.75");
+    // Before the 9th the ledger opens on the first commission.
+    ReportPeriod ninth;
+    ninth.all = false;
+    ninth.from = ninth.to = QDate(2025, 3, 9);
+    movement::fillLedger(f.db(), Commission, ninth, true, user);
+    EXPECT_EQ(f.db().sum(QStringLiteral("SELECT Amount FROM tbl03LedgerS WHERE tuser = 'ZOE' AND Status = 'O'")).toPlainString(),
+              "-0.25");
+    // The trial balance credits them to 020014 and takes the purchases before them: its sides agree.
+    StatementCalculator(f.db()).trialBalance({QStringLiteral("250301"), QStringLiteral("250331"), false});
+    EXPECT_EQ(
+        f.db().sum(QStringLiteral("SELECT Credit - Debit FROM tblChartOfAccount WHERE tCustcode = '020014'")).toPlainString(),
+        "2.75");
+    EXPECT_EQ(f.db().sum(QStringLiteral("SELECT SUM(Debit) - SUM(Credit) FROM tblChartOfAccount")).toPlainString(), "0");
+}
+
+// The memos of total 0 paid nothing are in neither the cash statement nor the transaction report;
+// the one of total 3 paid nothing through the cash is in both with 0.00.
+TEST(AccountAgreement, StatementAndTransactionReportListTheSameMemos)
+{
+    RoundingBook f;
+    const QString user = QStringLiteral("ZOE");
+    movement::fillStatement(f.db(), QStringLiteral("006-001"), allTransactions(), false, user);
+    const QStringList statement = f.rows(db::tables::CashBankStatement);
+    movement::fillTransactions(f.db(), allTransactions(), false, user);
+    QStringList transactions;
+    db::Query q = f.db().query(QStringLiteral("SELECT Description, Amount FROM tbl01Transaction WHERE tRptUser = 'ZOE' AND "
+                                              "CtrtID = '006-001'"));
+    while (q.next()) transactions << q.text("Description") + u'|' + q.money("Amount").toPlainString();
+    for (const QString& memo : {f.zeroSale, f.zeroPurchase}) {
+        EXPECT_FALSE(statement.join(u' ').contains(memo)) << memo.toStdString();
+        EXPECT_FALSE(transactions.join(u' ').contains(memo)) << memo.toStdString();
+    }
+    EXPECT_TRUE(statement.contains(f.pen + "|S|0|006-001")) << statement.join(u' ').toStdString();
+    EXPECT_TRUE(transactions.contains(f.pen + "|0")) << transactions.join(u' ').toStdString();
+    EXPECT_TRUE(transactions.contains(f.clips + "|-100")) << transactions.join(u' ').toStdString();
+}
+
+// The rendered ledgers: the customer's details show the rounding among the particulars and close
+// on the balance; the purchase commission account's summary names the supplier.
+TEST(AccountAgreement, RenderedLedgersShowTheRounding)
+{
+    RoundingBook f;
+    testing_support::installReportDefinitions(f.dir.path(), {"21RPTLEDGER", "22rptLedgerDet"});
+    const auto rendered = [&](ReportFrame& w) {
+        const QString pdf = testing_support::renderReportsTo(f.dir.path(), w.CrystalReport1);
+        w.preview();
+        w.launcher->tick();
+        return testing_support::squeezedPdf(pdf);
+    };
+    r22frmLedgerDet d(*f.env);
+    ASSERT_TRUE(ui::selectCode(d.cboAccCodeFirst, Customer));
+    const QString details = rendered(d);
+    EXPECT_TRUE(details.contains(f.desk + "Rounding0.05")) << details.toStdString();
+    EXPECT_TRUE(details.contains(QStringLiteral("ClosingBalance:610.00"))) << details.toStdString();
+    EXPECT_FALSE(details.contains(f.zeroSale)) << details.toStdString();
+
+    r21frmLedger l(*f.env);
+    ASSERT_TRUE(ui::selectCode(l.cboAccCodeFirst, Commission));
+    const QString summary = rendered(l);
+    EXPECT_TRUE(summary.contains("Purchase" + f.twoClips + "MILLSUPPLY")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("ClosingBalance:-2.75"))) << summary.toStdString();
+    EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
+}
+
+// Each printed memo, A4 and receipt roll, adds up: bill - commission + VAT + rounding = total; the
+// rounding is printed only where the total was rounded.
+TEST(AccountAgreement, PrintedMemosAddUp)
+{
+    RoundingBook f;
+    struct Print {
+        const char* definition;
+        const char* view;
+        QString memo;
+        const char* rounding;  // printed, or nullptr for none
+    };
+    const Print prints[] = {
+        {"rptSaleMemo", "5qrSaleMemo", f.desk, "-0.05"},
+        {"rptSaleMemoSlip", "5qrSaleMemo", f.desk, "-0.05"},
+        {"rptSaleMemo", "5qrSaleMemo", f.pen, "-0.15"},
+        {"rptSaleMemo", "5qrSaleMemo", f.zeroSale, nullptr},
+        {"rptpurMemo", "3qrpurchaseMemo", f.zeroPurchase, "-0.50"},
+        {"rptpurMemo", "3qrpurchaseMemo", f.clips, "0.50"},
+        {"rptpurMemo", "3qrpurchaseMemo", f.twoClips, "0.50"},
+    };
+    for (const Print& p : prints) {
+        SCOPED_TRACE((QLatin1String(p.definition) + u' ' + p.memo).toStdString());
+        QFile file(QStringLiteral(":/reports/%1.rpt").arg(QLatin1String(p.definition)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ReportContext ctx;
+        ctx.user = QStringLiteral("ZOE");
+        const auto report = prepareReport(f.state->CompanyDb, ReportDefinition::fromJson(file.readAll(), file.fileName()),
+                                          {QStringLiteral("Pad='0'")},
+                                          QStringLiteral("{%1.tMemo} = '%2'").arg(QLatin1String(p.view), p.memo), ctx);
+        const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("memo.pdf"));
+        report->writePdf(pdf);
+        const QString text = testing_support::squeezedPdf(pdf);
+        const PrintedFooter footer = footerOf(text);
+        EXPECT_EQ(footer.bill - footer.commission + footer.vat + footer.rounding.value_or(core::Money()), footer.total)
+            << text.toStdString();
+        EXPECT_EQ(footer.rounding.has_value(), p.rounding != nullptr) << text.toStdString();
+        if (p.rounding) {
+            EXPECT_TRUE(text.contains(QStringLiteral("Rounding:") + QLatin1String(p.rounding))) << text.toStdString();
+        }
+    }
+}
+
+// Every account of every report book: the ledger summary and details list the same documents with
+// the same amounts and close on the balance; the statement and the transaction report list the
+// same documents of a cash, bank or card account, and the statement closes on its balance.
+TEST(AccountAgreement, EveryAccountOfEveryBook)
+{
+    const QDate march1(2025, 3, 1), march31(2025, 3, 31);
+    {
+        SCOPED_TRACE("rounding book");
+        RoundingBook f;
+        testing_support::expectAccountReportsAgree(f.db(), march1, march31);
+    }
+    {
+        SCOPED_TRACE("cash book");
+        testing_support::CashBookFixture f;
+        testing_support::expectAccountReportsAgree(f.db(), march1, march31);
+    }
+    {
+        SCOPED_TRACE("worked example with a purchase commission");
+        testing_support::AppFixture f;
+        testing_support::WorkedExample::enter(f.db());
+        testing_support::WorkedExample::commissionPurchase(f.db());
+        testing_support::expectAccountReportsAgree(f.db(), march1, march31);
+    }
+    {
+        SCOPED_TRACE("practice company");
+        testing_support::AppFixture f;
+        shell::PracticeCompany::fill(f.db(), core::PasswordHash::Strength::Fast);
+        testing_support::expectAccountReportsAgree(f.db(), QDate(2026, 1, 6), QDate(2026, 1, 6));
+    }
+}
