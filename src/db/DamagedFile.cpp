@@ -11,8 +11,8 @@ namespace db::DamagedFile {
 
 QString notice(const QString& path)
 {
-    return QStringLiteral("The company file '%1' is damaged, and nothing more is written to it. Restore a backup of it "
-                          "(a copy that the Backup window made) and open that instead.")
+    return QStringLiteral("The company file '%1' is damaged, and nothing more is written to it. Restore a backup copy of "
+                          "it (the Backup window saves them in the data folder's dt/Backup) and open that instead.")
         .arg(QDir::toNativeSeparators(path));
 }
 
