@@ -480,9 +480,11 @@ BENCHMARK(VoucherDayListAndTotal)->Unit(benchmark::kMicrosecond);
 
 void VoucherDayListAndTotalBareSql(benchmark::State& state)
 {
+    // The same work: the names and every stored column of the day's journal rows (the listed
+    // values and the rows' versions), every value read.
     QSqlQuery list(book()->handle()), total(book()->handle());
     list.prepare(QStringLiteral(
-        "SELECT j.VoucherNo, j.TrnAccount, j.CtrlAccount, j.Amount, j.ChequeNo, j.Payee, j.TrnDesc, j.tProID, c.tName, d.tName, p.tProName "
+        "SELECT COALESCE(c.tName, ''), COALESCE(d.tName, ''), COALESCE(p.tProName, ''), j.* "
         "FROM JournalMisc j LEFT JOIN tblChartOfAccount c ON c.tCustcode = j.TrnAccount "
         "LEFT JOIN tblChartOfAccount d ON d.tCustcode = j.CtrlAccount LEFT JOIN tblProDes p ON p.tProID = j.tProID "
         "WHERE j.VoucherNo BETWEEN :lo AND :hi AND j.PostFlag = 0 ORDER BY j.VoucherNo"));
@@ -492,8 +494,9 @@ void VoucherDayListAndTotalBareSql(benchmark::State& state)
         list.bindValue(QStringLiteral(":lo"), lo);
         list.bindValue(QStringLiteral(":hi"), hi);
         list.exec();
+        const int columns = list.record().count();
         while (list.next())
-            for (int c = 0; c < 11; ++c) benchmark::DoNotOptimize(list.value(c));
+            for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(list.value(c));
         total.bindValue(QStringLiteral(":lo"), lo);
         total.bindValue(QStringLiteral(":hi"), hi);
         total.exec();

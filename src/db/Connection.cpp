@@ -24,6 +24,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QStringList>
+#include <bit>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <utility>
@@ -275,29 +276,70 @@ int Query::columnCount() const { return record().count(); }
 
 namespace {
 
-void addRow(QCryptographicHash& digest, const Query& row, int first)
+void addNumber(QByteArray& out, char kind, quint64 n)
 {
-    for (int i = first; i < row.columnCount(); ++i) {
-        const QVariant v = row.value(i);
-        digest.addData(v.isNull() ? QByteArray("\x01") : v.toString().toUtf8());
-        digest.addData(QByteArrayView("\x1f"));
+    char bytes[9] = {kind};
+    for (int i = 0; i < 8; ++i) bytes[1 + i] = char((n >> (56 - 8 * i)) & 0xff);
+    out.append(bytes, sizeof bytes);
+}
+
+// One value as the file stores it: its kind, then an integer's or a real's eight bytes, or a
+// text's or bytes' length and then their bytes. A text goes in as it is held (UTF-16), so texts
+// that no encoding could tell apart (lone surrogates) stay apart here too.
+void addValue(QByteArray& out, const QVariant& v)
+{
+    if (v.isNull()) {
+        out += 'N';
+        return;
     }
-    digest.addData(QByteArrayView("\x1e"));
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool: addNumber(out, 'I', quint64(v.toLongLong())); return;
+    case QMetaType::Double: addNumber(out, 'R', std::bit_cast<quint64>(v.toDouble())); return;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        addNumber(out, 'B', quint64(bytes.size()));
+        out += bytes;
+        return;
+    }
+    default: break;
+    }
+    const QString text = v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : v.toString();
+    addNumber(out, 'T', quint64(text.size()));
+    out.append(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
+}
+
+// A row: the number of its columns, then each value. Rows written one after another can be read
+// apart again, so a run of rows has one encoding too.
+void addRow(QByteArray& out, const Query& row, int first)
+{
+    const int columns = row.columnCount();
+    addNumber(out, 'C', quint64(qMax(columns - first, 0)));
+    for (int i = first; i < columns; ++i) addValue(out, row.value(i));
 }
 
 }  // namespace
 
 QByteArray rowDigest(const Query& row, int first)
 {
-    QCryptographicHash digest(QCryptographicHash::Sha256);
-    addRow(digest, row, first);
-    return digest.result();
+    QByteArray out;
+    out.reserve(320);
+    addRow(out, row, first);
+    return out;
 }
 
 QByteArray rowsDigest(Query& rows)
 {
     QCryptographicHash digest(QCryptographicHash::Sha256);
-    while (rows.next()) addRow(digest, rows, 0);
+    QByteArray row;
+    while (rows.next()) {
+        row.clear();
+        addRow(row, rows, 0);
+        digest.addData(row);
+    }
     return digest.result();
 }
 

@@ -110,13 +110,17 @@ private:
     std::shared_ptr<void> lease_;
 };
 
-// The version of stored rows: a digest of every value as read, so that two reads give the same
-// digest exactly when every value is the same (NULL and the empty text differ, and so do "ab","c"
-// and "a","bc"). A store compares the version a window read with the rows as they stand inside
-// its own transaction, and refuses to overwrite a change made meanwhile.
-// The current row of `row`, from column `first` to the last.
+// The version of stored rows, so that two reads give the same version exactly when every value
+// is the same: each value is written with its kind (NULL, integer, real, text, bytes) and, for a
+// text or bytes, its length before its bytes, so NULL and the empty text differ, 1 and 1.0 and
+// "1" differ, and no text can pass for a run of columns ("ab\x1fc","d" and "ab","c\x1fd" differ).
+// A store compares the version a window read with the rows as they stand inside its own
+// transaction, and refuses to overwrite a change made meanwhile.
+// The current row of `row`, from column `first` to the last: the row's encoding itself, exact and
+// cheap to make (a list carries one per row).
 QByteArray rowDigest(const Query& row, int first = 0);
-// Every row the query still yields, in its order.
+// Every row the query still yields, in its order: a SHA-256 of their encodings, 32 bytes however
+// many rows there are.
 QByteArray rowsDigest(Query& rows);
 
 // The connection to one company file. Opening checks that the file exists, is a company

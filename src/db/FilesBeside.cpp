@@ -41,7 +41,7 @@ FileBeside::Refusal refusalOf(const struct stat& st)
 {
     if (S_ISLNK(st.st_mode)) return FileBeside::Refusal::Link;
     if (!S_ISREG(st.st_mode)) return FileBeside::Refusal::NotRegular;
-    return st.st_nlink > 1 ? FileBeside::Refusal::Link : FileBeside::Refusal::None;
+    return st.st_nlink > 1 ? FileBeside::Refusal::SecondName : FileBeside::Refusal::None;
 }
 
 }  // namespace
@@ -112,6 +112,7 @@ QString FileBeside::refusalText() const
     switch (refusal_) {
     case Refusal::None: return {};
     case Refusal::Link:
+    case Refusal::SecondName:
         return QStringLiteral("'%1' beside the company file is a link. The program keeps a plain file of its own there and "
                               "follows no link; nothing was written. Remove the link and try again.")
             .arg(shown);
@@ -133,6 +134,12 @@ bool FileBeside::stillInPlace() const
     struct stat open, named;
     return fd_ >= 0 && ::fstat(fd_, &open) == 0 && ::lstat(QFile::encodeName(path_).constData(), &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool FileBeside::hasOtherName() const
+{
+    struct stat open;
+    return fd_ >= 0 && ::fstat(fd_, &open) == 0 && open.st_nlink > 1;
 }
 
 bool FileBeside::tryLock(qint64 byte) const

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/FilesBeside.h"
 
+#include <QFile>
 #include <QThread>
 #include <cerrno>
 #include <cstring>
@@ -53,22 +54,36 @@ bool WriterTurn::openFile()
 {
     // A turn file removed or replaced since it was opened (a clean-up of the shared folder) is
     // no longer the one the writers that start now take their tickets in: this writer goes to
-    // the file its name names now, so that every writer keeps one order. No ticket is held here.
-    if (fd_ >= 0 && !file_->stillInPlace()) {
+    // the file its name names now, so that every writer keeps one order. One given a second name
+    // meanwhile (a hard-link copy of the folder) is left as well: its name here is replaced below
+    // and the file stays with the other name. No ticket is held here.
+    if (fd_ >= 0 && (!file_->stillInPlace() || file_->hasOtherName())) {
         file_.reset();
         fd_ = -1;
     }
     if (fd_ >= 0) return true;
-    auto file = std::make_unique<FileBeside>(company_, turnPath(company_), FileBeside::Opening::ExistingOrNew);
-    if (!file->isOpen()) {
+    const QString path = turnPath(company_);
+    for (int replaced = 0;; ++replaced) {
+        auto file = std::make_unique<FileBeside>(company_, path, FileBeside::Opening::ExistingOrNew);
+        if (file->isOpen()) {
+            file_ = std::move(file);
+            fd_ = file_->fd();
+            return true;
+        }
         // A turn file this user may not write keeps nobody from the company file: the writer goes
         // without a ticket (and asks again next time).
         if (file->refusal() == FileBeside::Refusal::NoAccess) return false;
+        // A turn file with a second name (the folder copied with hard links, as some backups do)
+        // is replaced by a fresh one of its own, as a turn file removed meanwhile is: its name is
+        // removed without the file being opened, so the file behind the other name is neither
+        // read nor written, and made again. Two programs doing so at once end in one file: the
+        // making is exclusive, and a program whose fresh file the other's removal took away
+        // finds the other's file at its next look (take() looks again after its ticket).
+        if (file->refusal() == FileBeside::Refusal::SecondName && replaced < 5) {
+            if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) continue;
+        }
         throw DbError(QStringLiteral("The company file's turn file cannot be used. ") + file->refusalText());
     }
-    file_ = std::move(file);
-    fd_ = file_->fd();
-    return true;
 }
 
 bool WriterTurn::earlierHeld(qint64 ticket) const
@@ -105,8 +120,29 @@ qint64 WriterTurn::drawTicket()
 bool WriterTurn::take(const std::function<bool()>& keepWaiting)
 {
     if (held()) return true;
-    if (!openFile()) return true;
+    for (;;) {
+        if (!openFile()) return true;
+        if (!drawInTurnFile(keepWaiting)) return false;
+        // A ticket in a file that has lost its name since (another program replaced it) is in
+        // nobody else's order: it is given up and drawn again in the file the name names now.
+        if (file_->stillInPlace()) break;
+        release();
+        if (!keepWaiting()) return false;
+    }
 
+    // The turn comes when every earlier ticket is over.
+    for (int attempt = 0; earlierHeld(ticket_); ++attempt) {
+        if (!keepWaiting()) {
+            release();
+            return false;
+        }
+        QThread::msleep(attempt < 10 ? 2 : 10);
+    }
+    return true;
+}
+
+bool WriterTurn::drawInTurnFile(const std::function<bool()>& keepWaiting)
+{
     // The counter's lock is held by a writer for a moment (a read and a write), but a writer
     // stopped there (a debugger, a suspended machine, a slow share) must not stop the others
     // for longer than they wait for anything: the lock is asked for without blocking, and the
@@ -130,15 +166,6 @@ bool WriterTurn::take(const std::function<bool()>& keepWaiting)
     counterLock.l_type = F_UNLCK;
     ::fcntl(fd_, F_OFD_SETLK, &counterLock);
     ticket_ = ticket;
-
-    // The turn comes when every earlier ticket is over.
-    for (int attempt = 0; earlierHeld(ticket_); ++attempt) {
-        if (!keepWaiting()) {
-            release();
-            return false;
-        }
-        QThread::msleep(attempt < 10 ? 2 : 10);
-    }
     return true;
 }
 

@@ -24,7 +24,8 @@ class FileBeside;
 //
 // The turn file is opened as every file beside the company file is (FileBeside): never through a
 // link, only when it is a regular file, and made with the company file's group and permission
-// bits, so whoever may write the company file may take a turn. A user who may not open an
+// bits, so whoever may write the company file may take a turn. A turn file with a second name (a
+// hard-link copy of the folder) is replaced by a fresh one of its own, never opened. A user who may not open an
 // existing turn file for writing still writes: without a ticket, waiting on the database's own
 // lock as any writer does, so only that user's place in the order is lost.
 class WriterTurn {
@@ -38,7 +39,8 @@ public:
     // writers work, `keepWaiting` is asked every few hundredths of a second; when it says false
     // the ticket (or the wait for one) is given up and take() returns false. True without a
     // ticket when this user may not open the turn file. Raises DbError, nothing written, when
-    // the turn file is a link or not a regular file, or cannot be made, read or locked.
+    // the turn file is a symbolic link or not a regular file, or cannot be made, replaced, read
+    // or locked.
     bool take(const std::function<bool()>& keepWaiting);
     // Ends the turn, or gives up a ticket still waiting. Nothing when none is held.
     void release();
@@ -59,6 +61,9 @@ private:
     bool earlierHeld(qint64 ticket) const;
     // Draws the next ticket and holds it; the counter's lock is held.
     qint64 drawTicket();
+    // Takes the counter's lock, draws a ticket (ticket_) and lets the lock go; false when
+    // `keepWaiting` gave up the wait for the lock.
+    bool drawInTurnFile(const std::function<bool()>& keepWaiting);
 
     QString company_;
     std::unique_ptr<FileBeside> file_;

@@ -2,12 +2,14 @@
 
 #include "core/AppState.h"
 #include "core/Error.h"
+#include "core/MessageService.h"
 #include "core/StaleFiles.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "db/WriterTurn.h"
 #include "shell/PracticeCompany.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #ifndef KORVANA_VERSION
@@ -31,6 +34,9 @@ namespace {
 const QString PicturePrefix = QStringLiteral(":/pictures");
 const QString ReportPrefix = QStringLiteral(":/reports");
 const QString MarkerName = QStringLiteral(".korvana-version");
+// What the program that prepared dt/ shipped: one line per report definition, its SHA-256 in hex
+// and its name.
+const QString ShippedName = QStringLiteral(".korvana-reports");
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -75,6 +81,21 @@ void writeOwnedFile(const QString& path, const QByteArray& bytes)
     tmp->setAutoRemove(false);
 }
 
+QByteArray digestOf(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); }
+
+// The digests of the definitions the earlier program shipped, by name; empty when it did not say.
+QHash<QString, QByteArray> readShipped(const QString& path)
+{
+    QHash<QString, QByteArray> shipped;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return shipped;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const qsizetype space = line.indexOf(' ');
+        if (space > 0) shipped.insert(QString::fromUtf8(line.mid(space + 1)), line.left(space));
+    }
+    return shipped;
+}
+
 }  // namespace
 
 DataFolder::DataFolder(Options options) : options_(std::move(options)) {}
@@ -102,6 +123,7 @@ void DataFolder::noteWritten(const QString& path) { written_ << QDir(options_.ro
 void DataFolder::prepare()
 {
     written_.clear();
+    kept_.clear();
     if (options_.root.trimmed().isEmpty()) throw core::Error(QStringLiteral("No data folder is set."));
     makeFolders();
     removeLeftovers();
@@ -118,7 +140,7 @@ void DataFolder::prepare()
         }
     };
     step([&] { copyResources(PicturePrefix, pictureDir(), newer); });
-    step([&] { copyResources(ReportPrefix, dtDir(), newer); });
+    step([&] { copyReports(newer); });
     step([&] {
         if (newer || templateNeedsBuild()) buildTemplate();
     });
@@ -148,11 +170,16 @@ void DataFolder::removeLeftovers() const
     db::Connection::removeLeftoverCopies();
 }
 
-bool DataFolder::programIsNewer() const
+QString DataFolder::earlierVersion() const
 {
     QFile f(markerPath());
-    if (!f.open(QIODevice::ReadOnly)) return true;
-    const QVersionNumber stored = QVersionNumber::fromString(QString::fromUtf8(f.readAll()).trimmed());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QVersionNumber::fromString(QString::fromUtf8(f.readAll()).trimmed()).toString();
+}
+
+bool DataFolder::programIsNewer() const
+{
+    const QVersionNumber stored = QVersionNumber::fromString(earlierVersion());
     return stored.isNull() || stored < QVersionNumber::fromString(options_.programVersion);
 }
 
@@ -175,6 +202,74 @@ void DataFolder::copyResources(const QString& prefix, const QString& targetDir, 
         writeOwnedFile(target, bytes);
         noteWritten(target);
     }
+}
+
+void DataFolder::copyReports(bool refresh)
+{
+    const QString shippedPath = QDir(dtDir()).filePath(ShippedName);
+    const QHash<QString, QByteArray> shippedBefore = refresh ? readShipped(shippedPath) : QHash<QString, QByteArray>();
+    QByteArray shippedNow;
+    QDirIterator it(ReportPrefix, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString relative = source.mid(ReportPrefix.size() + 1);
+        const QString target = QDir(dtDir()).filePath(relative);
+        const QByteArray bytes = readAll(source);
+        const QByteArray digest = digestOf(bytes);
+        shippedNow += digest + ' ' + relative.toUtf8() + '\n';
+        const bool exists = QFileInfo::exists(target);
+        if (exists && !refresh) continue;
+        if (exists) {
+            QFile old(target);
+            const std::optional<QByteArray> was =
+                old.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(old.readAll()) : std::nullopt;
+            if (was == bytes) continue;
+            const auto before = shippedBefore.constFind(relative);
+            const bool known = before != shippedBefore.cend();
+            // The earlier program shipped this very definition: the one in dt/, whoever changed
+            // it, stays.
+            if (known && *before == digest) continue;
+            // Anything but the earlier program's own definition is the user's: kept beside.
+            if (!known || !was || digestOf(*was) != *before) keepBeside(target);
+        }
+        const QString folder = QFileInfo(target).absolutePath();
+        if (!QDir().mkpath(folder)) throw core::Error(QStringLiteral("Could not create the folder '%1'.").arg(shown(folder)));
+        writeOwnedFile(target, bytes);
+        noteWritten(target);
+    }
+    if (refresh) writeOwnedFile(shippedPath, shippedNow);
+}
+
+void DataFolder::keepBeside(const QString& target)
+{
+    const QFileInfo info(target);
+    const QString earlier = earlierVersion();
+    const QString stem = info.completeBaseName() + u'.' + (earlier.isEmpty() ? QStringLiteral("earlier") : earlier);
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    // A name that is taken (a definition kept at an earlier start, a file of the user's) is left
+    // alone: the next free one is used.
+    for (int n = 1; n <= 100; ++n) {
+        const QString name = stem + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + suffix;
+        const QString kept = info.dir().filePath(name);
+        if (QFileInfo::exists(kept) || QFileInfo(kept).isSymLink()) continue;
+        if (!QFile::rename(target, kept))
+            throw core::Error(QStringLiteral("Could not keep the report definition '%1' as '%2' before replacing it.")
+                                  .arg(shown(target), shown(kept)));
+        kept_.append({QDir(dtDir()).relativeFilePath(target), QDir(dtDir()).relativeFilePath(kept)});
+        return;
+    }
+    throw core::Error(QStringLiteral("Could not keep the report definition '%1' before replacing it.").arg(shown(target)));
+}
+
+QString DataFolder::keptNotice() const
+{
+    if (kept_.isEmpty()) return {};
+    QStringList lines;
+    for (const Kept& k : kept_) lines << QStringLiteral("%1 (the earlier one is now %2)").arg(k.definition, k.keptAs);
+    return QStringLiteral("Version %1 has replaced report definitions in '%2' that differed from its own:\n%3\n"
+                          "The earlier definitions are kept beside the new ones under the names given; "
+                          "a change made to one of them can be made again in the new definition.")
+        .arg(options_.programVersion, shown(dtDir()), lines.join(u'\n'));
 }
 
 bool DataFolder::templateNeedsBuild() const
@@ -237,6 +332,19 @@ void DataFolder::buildPractice()
 
 void DataFolder::writeMarker() { writeOwnedFile(markerPath(), options_.programVersion.toUtf8() + '\n'); }
 
-void prepareDataFolder(const core::AppState& state) { DataFolder::forState(state).prepare(); }
+void prepareDataFolder(const core::AppState& state)
+{
+    DataFolder folder = DataFolder::forState(state);
+    const auto sayKept = [&] {
+        if (!folder.keptNotice().isEmpty()) state.messages().notify(folder.keptNotice(), core::Style::Notice);
+    };
+    try {
+        folder.prepare();
+    } catch (...) {
+        sayKept();
+        throw;
+    }
+    sayKept();
+}
 
 }  // namespace shell

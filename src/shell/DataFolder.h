@@ -23,6 +23,14 @@ namespace shell {
 // the one that last prepared the folder; the template also when it is missing, of an older
 // schema version or made for another database password. Every file is written under a temporary name and renamed into place, so an
 // interrupted start never leaves a half-written file behind.
+//
+// Report definitions may be changed by the user in dt/, so a newer program loses none: dt/ also
+// holds what the program that prepared it shipped (a digest per definition, .korvana-reports).
+// A definition the newer program ships unchanged stays as it is in dt/, the user's change
+// included; one it ships changed replaces the one in dt/, which is kept beside it under the
+// earlier version's name ("22rptLedgerDet.0.2.0.rpt") unless it is the earlier program's own,
+// unchanged. A folder without those digests (prepared by a version from before them) keeps every
+// definition it replaces that differs from the new one.
 class DataFolder {
 public:
     struct Options {
@@ -42,6 +50,16 @@ public:
 
     // What the last prepare() wrote (paths relative to the data folder), for the tests.
     const QStringList& written() const { return written_; }
+    // The report definitions the last prepare() replaced and kept beside the new ones: the
+    // definition's name in dt/ and the name it is kept under.
+    struct Kept {
+        QString definition;
+        QString keptAs;
+    };
+    const QList<Kept>& kept() const { return kept_; }
+    // What the start tells the user about them (empty when none was kept): which definitions were
+    // replaced and where the earlier ones are.
+    QString keptNotice() const;
 
     QString root() const { return options_.root; }
     QString dtDir() const;
@@ -60,7 +78,13 @@ private:
     // Removes what an earlier run that was killed while writing left in the program's folders.
     void removeLeftovers() const;
     bool programIsNewer() const;
+    // The version that last prepared the folder, empty when none says so.
+    QString earlierVersion() const;
     void copyResources(const QString& prefix, const QString& targetDir, bool refresh);
+    // The report definitions into dt/ (see above).
+    void copyReports(bool refresh);
+    // Renames a definition the user changed to a free name that carries the earlier version.
+    void keepBeside(const QString& target);
     bool templateNeedsBuild() const;
     void buildTemplate();
     void buildPractice();
@@ -69,9 +93,12 @@ private:
 
     Options options_;
     QStringList written_;
+    QList<Kept> kept_;
 };
 
-// The start-up step: prepares the running program's data folder. Raises core::Error.
+// The start-up step: prepares the running program's data folder and says which report
+// definitions it replaced and kept (DataFolder::keptNotice), also when a step failed. Raises
+// core::Error.
 void prepareDataFolder(const core::AppState& state);
 
 }  // namespace shell

@@ -18,8 +18,7 @@ namespace vouchers {
 struct ListedDocument {
     QString number;
     QString text;
-    // The journal row as the cheque lists read it (db::rowDigest of every stored column); empty
-    // in the posting lists.
+    // The document as the list read it (storedVersions), read with the list's rows.
     QByteArray version;
 };
 
@@ -31,6 +30,23 @@ enum class ChequeState { Honoured = 0, Withheld = 1, Dishonoured = 2 };
 
 // What the posting lock works on (the entries of its kind box, in order).
 enum class PostingEntry { Purchase = 0, Sale = 1, Transactions = 2 };
+
+// Where the documents of a list are stored: the row that carries the flag (a voucher's journal
+// row, a memo's header) under its number, and for a memo the table of its lines.
+struct DocumentTable {
+    const char* table;
+    const char* key;
+    const char* lines = nullptr;  // keyed by tMemo, as the headers are
+};
+DocumentTable journalRows();
+DocumentTable documentTable(PostingEntry entry);
+
+// The version of each document of `numbers` that is stored: every stored column of its row
+// (db::rowDigest) and, for a memo, a digest of every stored column of its lines in the order they
+// were written. A document edited in any way (its lines too), locked, cleared or deleted and its
+// number given to another since reads as another version. Read in chunks of FlagChunk numbers;
+// read it in the transaction that read the list or that writes, so that it is of the same rows.
+ListedVersions storedVersions(db::Connection& c, const DocumentTable& documents, const QStringList& numbers);
 
 namespace msg {
 inline constexpr const char* StaleSelection =
@@ -50,6 +66,7 @@ class PostingLists {
 public:
     explicit PostingLists(db::Connection& c) : c_(c) {}
 
+    // Each list is read with its documents' versions in one read transaction.
     // The open vouchers of the month in a cheque state (the honoured list: cheque vouchers only),
     // by number: "R261205001  26-12-05   1250.5   Northwind Traders".
     QList<ListedDocument> cheques(ChequeState state, const QDate& month) const;
@@ -69,13 +86,12 @@ private:
     db::Connection& c_;
 };
 
-// One flag to set on chosen documents: the table and its key, the column and its new value, and
+// One flag to set on chosen documents: where they are stored, the column and its new value, and
 // the state a document must still be in (constant SQL over the table's own columns, with binds).
 // `balances`: for journal rows, +1 when the change makes the balances count them, -1 when it makes
 // them stop counting them, 0 when it leaves the balances alone.
 struct FlagChange {
-    const char* table;
-    const char* key;
+    DocumentTable documents;
     const char* column;
     int value;
     QString condition;
@@ -94,7 +110,7 @@ FlagChange postingLock(PostingEntry entry, bool lock);
 // numbers below the driver's parameter limit. Raises StaleSelection when fewer documents are in
 // the expected state than were chosen, or when a document `listed` names is no longer stored as
 // that version (edited, or deleted and its number given to another, since it was listed; the
-// cheque clearing passes every voucher it moves), core::Error with the too-large message when the change
+// cheque clearing and the posting lock pass every document they act on), core::Error with the too-large message when the change
 // takes the balance of an account the moved vouchers name past the amount limit
 // (accounts::BalanceLimit), and any database error; nothing is written then.
 // `beforeCommit` runs after the updates (tests force a failure there).

@@ -22,7 +22,12 @@ const QString JournalUser = QString::fromLatin1(t::JournalUser);
 
 QString orDash(const QString& text) { return text.isEmpty() ? QStringLiteral("-") : text; }
 
-QString nameCode(const QString& name, const QString& code) { return name + QStringLiteral(", ") + code; }
+QString nameCode(const QString& name, const QString& code)
+{
+    QString text;
+    text.reserve(name.size() + 2 + code.size());
+    return text.append(name).append(u", ").append(code);
+}
 
 constexpr int Dishonoured = static_cast<int>(ChequeState::Dishonoured);
 
@@ -225,19 +230,22 @@ db::Binds VoucherStore::dayBinds(const QString& letter, const QString& dateKey)
 
 // The kind and date are one range of the voucher number's unique key: letter, date, serial. The
 // number always carries the voucher's own date (TrnDate), so the range alone selects the day.
-// The listed columns, then every stored column of the journal row for its version (an edit
-// opened from the list replaces only the row the list showed).
-constexpr int DayListColumns = 11;
+// The names of both accounts and of the project, then every stored column of the journal row:
+// the listed values are among them, and the version is all of them (an edit opened from the list
+// replaces only the row the list showed). The voucher list's saved query with the journal's
+// columns, in one pass over the day's rows.
+constexpr int DayListNames = 3;
 
 QString VoucherStore::dayListSql(bool privileged)
 {
-    QString sql = QStringLiteral("SELECT v.VoucherNo, v.TrnAccount, v.CtrlAccount, v.Amount, v.ChequeNo, v.Payee, v.TrnDesc, "
-                                 "v.tProID, v.tblChartOfAccount_dr_tName, v.tblChartOfAccount_tName, v.tProName, j.* "
-                                 "FROM %1 v JOIN %2 j ON j.VoucherNo = v.VoucherNo "
-                                 "WHERE v.VoucherNo BETWEEN :lo AND :hi AND v.PostFlag = 0")
-                      .arg(QLatin1String(t::VoucherList), QLatin1String(t::Journal));
-    if (!privileged) sql += QStringLiteral(" AND v.%1 = :user").arg(JournalUser);
-    return sql + QStringLiteral(" ORDER BY v.VoucherNo");
+    QString sql = QStringLiteral("SELECT COALESCE(c.tName, ''), COALESCE(d.tName, ''), COALESCE(p.tProName, ''), j.* FROM %1 j "
+                                 "LEFT JOIN %2 c ON c.tCustcode = j.TrnAccount "
+                                 "LEFT JOIN %2 d ON d.tCustcode = j.CtrlAccount "
+                                 "LEFT JOIN %3 p ON p.tProID = j.tProID "
+                                 "WHERE j.VoucherNo BETWEEN :lo AND :hi AND j.PostFlag = 0")
+                      .arg(QLatin1String(t::Journal), QLatin1String(t::ChartOfAccount), QLatin1String(t::Project));
+    if (!privileged) sql += QStringLiteral(" AND j.%1 = :user").arg(JournalUser);
+    return sql + QStringLiteral(" ORDER BY j.VoucherNo");
 }
 
 QString VoucherStore::dayTotalSql()
@@ -259,20 +267,21 @@ QList<VoucherListRow> VoucherStore::dayList(const VoucherKind& kind, const QStri
     QList<VoucherListRow> rows;
     while (q.next()) {
         VoucherListRow r;
-        r.voucherNo = q.value(0).toString();
-        r.credited = nameCode(q.value(8).toString(), q.value(1).toString());
-        r.debited = nameCode(q.value(9).toString(), q.value(2).toString());
-        const std::optional<Money> amount = storedAmount(q.value(3));
+        r.voucherNo = q.text(QStringLiteral("VoucherNo"));
+        r.creditCode = q.text(QStringLiteral("TrnAccount"));
+        r.debitCode = q.text(QStringLiteral("CtrlAccount"));
+        r.projectCode = q.text(QStringLiteral("tProID"));
+        r.credited = nameCode(q.value(0).toString(), r.creditCode);
+        r.debited = nameCode(q.value(1).toString(), r.debitCode);
+        r.project = nameCode(q.value(2).toString(), r.projectCode);
+        const QVariant stored = q.value(QStringLiteral("Amount"));
+        const std::optional<Money> amount = storedAmount(stored);
         r.amount = amount.value_or(Money());
-        r.amountText = amount ? amount->toPlainString() : q.value(3).toString();
-        r.chequeNo = q.value(4).toString();
-        r.payee = q.value(5).toString();
-        r.description = q.value(6).toString();
-        r.project = nameCode(q.value(10).toString(), q.value(7).toString());
-        r.creditCode = q.value(1).toString();
-        r.debitCode = q.value(2).toString();
-        r.projectCode = q.value(7).toString();
-        r.version = db::rowDigest(q, DayListColumns);
+        r.amountText = amount ? amount->toPlainString() : stored.toString();
+        r.chequeNo = q.text(QStringLiteral("ChequeNo"));
+        r.payee = q.text(QStringLiteral("Payee"));
+        r.description = q.text(QStringLiteral("TrnDesc"));
+        r.version = db::rowDigest(q, DayListNames);
         rows << r;
     }
     return rows;

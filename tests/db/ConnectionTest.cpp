@@ -310,6 +310,51 @@ TEST(Connection, SumOverNoRowsIsZero)
                               {{QStringLiteral(":m"), core::Money::parse(u"100")->toVariant()}}));
 }
 
+// A row's version tells two rows apart whenever a stored value differs: each value's kind, length
+// and bytes count, so no text passes for a run of columns (a pasted U+001F), NULL is no text, a
+// number no text and an integer no real; read twice, the same values give the same version.
+TEST(Connection, RowVersionsDifferWheneverAStoredValueDoes)
+{
+    Company co;
+    const auto version = [&](const char* values, int first = 0) {
+        Query q = co.c->query(QStringLiteral("SELECT ") + QString::fromUtf8(values));
+        EXPECT_TRUE(q.next());
+        return rowDigest(q, first);
+    };
+    const auto rowsVersion = [&](const char* sql) {
+        Query q = co.c->query(QLatin1String(sql));
+        return rowsDigest(q);
+    };
+    const std::pair<const char*, const char*> differ[] = {
+        {"'ab' || char(31) || 'c', 'd'", "'ab', 'c' || char(31) || 'd'"},
+        {"'a', 'bc'", "'ab', 'c'"},
+        {"NULL", "''"},
+        {"NULL", "char(1)"},
+        {"'a', NULL", "'a', ''"},
+        {"'ab'", "'ab', NULL"},
+        {"1", "1.0"},
+        {"1", "'1'"},
+        {"1.5", "'1.5'"},
+        {"0.1 + 0.2", "0.3"},
+        {"x'6162'", "'ab'"},
+        {"'\u00e9'", "'e' || char(769)"},
+    };
+    for (const auto& [a, b] : differ) {
+        SCOPED_TRACE(std::string(a) + " / " + b);
+        EXPECT_NE(version(a), version(b));
+        EXPECT_EQ(version(a), version(a));
+        EXPECT_EQ(version(b), version(b));
+    }
+    // From a column on: the columns before it do not count.
+    EXPECT_EQ(version("'x', 'a', 2", 1), version("'y', 'a', 2", 1));
+    EXPECT_NE(version("'x', 'a', 2", 1), version("'x', 'a', 3", 1));
+    // A run of rows: each row whole, in its order.
+    EXPECT_NE(rowsVersion("SELECT 'ab' UNION ALL SELECT 'c'"), rowsVersion("SELECT 'a' UNION ALL SELECT 'bc'"));
+    EXPECT_NE(rowsVersion("SELECT 'a' UNION ALL SELECT 'b'"), rowsVersion("SELECT 'b' UNION ALL SELECT 'a'"));
+    EXPECT_NE(rowsVersion("SELECT 'a' WHERE 0"), rowsVersion("SELECT ''"));
+    EXPECT_EQ(rowsVersion("SELECT 'a', 1 UNION ALL SELECT NULL, 2.5"), rowsVersion("SELECT 'a', 1 UNION ALL SELECT NULL, 2.5"));
+}
+
 TEST(Connection, PeriodIsATextComparisonOfStoredDates)
 {
     Company co;

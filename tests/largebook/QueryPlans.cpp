@@ -172,9 +172,13 @@ void postingWindows(db::Connection& c)
     for (vouchers::PostingEntry e :
          {vouchers::PostingEntry::Purchase, vouchers::PostingEntry::Sale, vouchers::PostingEntry::Transactions}) {
         QStringList open;
-        for (const vouchers::ListedDocument& d : lists.documents(e, busyDate(), false)) open << d.number;
+        vouchers::ListedVersions listed;
+        for (const vouchers::ListedDocument& d : lists.documents(e, busyDate(), false)) {
+            open << d.number;
+            listed.insert(d.number, d.version);
+        }
         lists.documents(e, busyDate(), true);
-        vouchers::setDocumentFlag(c, vouchers::postingLock(e, true), open);
+        vouchers::setDocumentFlag(c, vouchers::postingLock(e, true), open, listed);
         vouchers::setDocumentFlag(c, vouchers::postingLock(e, false), open);
     }
 }

@@ -2,6 +2,8 @@
 // companies, refreshing what the program owns, and rebuilding an outdated template.
 #include "Fixtures.h"
 
+#include "core/AppState.h"
+#include "core/MessageService.h"
 #include "core/PasswordHash.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
@@ -9,6 +11,7 @@
 #include "shell/DataFolder.h"
 #include "shell/PracticeCompany.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -185,6 +188,88 @@ TEST_F(DataFolderTest, RefreshesTheProgramsFilesOnlyWhenTheProgramIsNewer)
     EXPECT_EQ(bytesOf(picture), original);
     EXPECT_NE(bytesOf(tmpl), originalTemplate);  // rebuilt (a new password salt)
     EXPECT_EQ(bytesOf(folder().markerPath()).trimmed(), QByteArray("1.1.0"));
+}
+
+// A newer version replaces the report definitions it changed and loses none the user changed: a
+// definition it ships as the earlier version did stays as the user left it; one the earlier
+// version wrote and nobody changed is replaced; one the user changed is replaced and kept beside
+// it under the earlier version's name (the next free one when that is taken); a folder that does
+// not say what was shipped keeps every replaced definition that differs. The start says so once.
+TEST_F(DataFolderTest, ANewerVersionKeepsTheDefinitionsItReplaces)
+{
+    const auto digest = [](const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); };
+    const QString shipped = path(QStringLiteral("dt/.korvana-reports"));
+    // The earlier version shipped `bytes` as `name` (instead of what this build carries).
+    const auto earlierShipped = [&](const QString& name, const QByteArray& bytes) {
+        QByteArray lines;
+        for (const QByteArray& line : bytesOf(shipped).split('\n'))
+            if (!line.isEmpty()) lines += line.endsWith(' ' + name.toUtf8()) ? digest(bytes) + ' ' + name.toUtf8() + '\n' : line + '\n';
+        writeBytes(shipped, lines);
+    };
+    const auto resource = [](const QString& name) { return bytesOf(QStringLiteral(":/reports/") + name); };
+    folder().prepare();
+
+    const QString same = QStringLiteral("01rptCOA.rpt"), untouched = QStringLiteral("22rptLedgerDet.rpt"),
+                  changed = QStringLiteral("12rptState.rpt");
+    writeBytes(path(QStringLiteral("dt/") + same), "the user's chart");
+    earlierShipped(untouched, "the earlier ledger details");
+    writeBytes(path(QStringLiteral("dt/") + untouched), "the earlier ledger details");
+    earlierShipped(changed, "the earlier statement");
+    writeBytes(path(QStringLiteral("dt/") + changed), "the user's statement");
+    writeBytes(path(QStringLiteral("dt/12rptState.1.0.0.rpt")), "a file of the user's");
+
+    shell::DataFolder newer = folder(QStringLiteral("1.1.0"));
+    newer.prepare();
+    EXPECT_EQ(bytesOf(path(QStringLiteral("dt/") + same)), QByteArray("the user's chart"));
+    EXPECT_EQ(bytesOf(path(QStringLiteral("dt/") + untouched)), resource(untouched));
+    EXPECT_EQ(bytesOf(path(QStringLiteral("dt/") + changed)), resource(changed));
+    EXPECT_EQ(bytesOf(path(QStringLiteral("dt/12rptState.1.0.0-2.rpt"))), QByteArray("the user's statement"));
+    EXPECT_EQ(bytesOf(path(QStringLiteral("dt/12rptState.1.0.0.rpt"))), QByteArray("a file of the user's"));
+    ASSERT_EQ(newer.kept().size(), 1);
+    EXPECT_EQ(newer.kept()[0].definition, changed);
+    EXPECT_EQ(newer.kept()[0].keptAs, QStringLiteral("12rptState.1.0.0-2.rpt"));
+    const QString notice = newer.keptNotice();
+    for (const QString& part : {QStringLiteral("1.1.0"), changed, QStringLiteral("12rptState.1.0.0-2.rpt"),
+                                QDir::toNativeSeparators(path(QStringLiteral("dt")))})
+        EXPECT_TRUE(notice.contains(part)) << notice.toStdString() << " lacks " << part.toStdString();
+
+    // Once: the next start of that version replaces nothing.
+    shell::DataFolder again = folder(QStringLiteral("1.1.0"));
+    again.prepare();
+    EXPECT_TRUE(again.kept().isEmpty());
+    EXPECT_TRUE(again.keptNotice().isEmpty());
+
+    // A folder from before the digests, without a version: whatever differs is kept.
+    QFile::remove(shipped);
+    QFile::remove(folder().markerPath());
+    writeBytes(path(QStringLiteral("dt/") + same), "the user's chart");
+    shell::DataFolder unknown = folder(QStringLiteral("1.2.0"));
+    unknown.prepare();
+    EXPECT_EQ(bytesOf(path(QStringLiteral("dt/") + same)), resource(same));
+    EXPECT_EQ(bytesOf(path(QStringLiteral("dt/01rptCOA.earlier.rpt"))), QByteArray("the user's chart"));
+    ASSERT_EQ(unknown.kept().size(), 1);
+}
+
+// At start the program says once which definitions a newer version replaced and where the earlier
+// ones are; a start that replaces none says nothing.
+TEST_F(DataFolderTest, TheStartSaysOnceWhichDefinitionsWereKept)
+{
+    core::ScriptedMessageService messages;
+    core::AppState state(testing_support::testSettings(dir.path()), messages);
+    shell::prepareDataFolder(state);
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    writeBytes(path(QStringLiteral("dt/12rptState.rpt")), "the user's statement");
+    writeBytes(shell::DataFolder::forState(state).markerPath(), "0.0.1\n");
+    writeBytes(path(QStringLiteral("dt/.korvana-reports")), "");  // shipped nothing of that name
+    shell::prepareDataFolder(state);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].style, core::Style::Notice);
+    EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("12rptState.0.0.1.rpt"))) << messages.shown()[0].text.toStdString();
+    EXPECT_EQ(bytesOf(path(QStringLiteral("dt/12rptState.0.0.1.rpt"))), QByteArray("the user's statement"));
+
+    shell::prepareDataFolder(state);
+    EXPECT_EQ(messages.shown().size(), 1);
 }
 
 TEST_F(DataFolderTest, RebuildsATemplateThatIsMissingOutdatedOrForAnotherPassword)

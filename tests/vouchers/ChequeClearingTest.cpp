@@ -241,40 +241,68 @@ TEST(ChequeClearing, NoAnswerAndEmptySelectionWriteNothing)
     EXPECT_TRUE(w->cmdExit->isEnabled());
 }
 
-// Another user locks, moves, edits or deletes one of the selected vouchers between the fill and
-// the move, or deletes it and gives its number to a new withheld cheque: nothing is written, the
-// notice says so and the lists are read again, showing the vouchers as they now are.
+// A selection another user changed after the lists were read writes nothing, whichever way it
+// moves (Honour, Dishonour, and back to withheld from either list): a voucher locked, moved to
+// another state, edited, deleted, or deleted and its number given to another voucher in the
+// list's state. The notice says so, the lists are read again and Exit is usable.
 TEST(ChequeClearing, StaleSelectionWritesNothing)
 {
-    const char* const changes[] = {
-        "UPDATE JournalMisc SET PostFlag = 1 WHERE VoucherNo = 'R261231001'",
-        "UPDATE JournalMisc SET nBankPost = 0 WHERE VoucherNo = 'R261231001'",
-        "UPDATE JournalMisc SET Amount = 2500, ChequeNo = 'edit by copy2' WHERE VoucherNo = 'R261231001'",
-        "DELETE FROM JournalMisc WHERE VoucherNo = 'R261231001'",
-        "DELETE FROM JournalMisc WHERE VoucherNo = 'R261231001'; "
-        "INSERT INTO JournalMisc (VoucherNo, TrnDate, TrnAccount, CtrlAccount, Amount, nBankPost, cRefNo) "
-        "VALUES ('R261231001', '261231', 'C-001', '02-001', 77, 1, 'BR')",
+    const struct {
+        const char* what;
+        QPushButton* D08frmPreChe::*button;
+        QListWidget* D08frmPreChe::*list;
+        QStringList chosen;
+        QString changed;  // one of the chosen, in the list's state
+        int state;
+        int otherState;
+    } moves[] = {
+        {"Honour", &D08frmPreChe::cmdW2H, &D08frmPreChe::lstVoucher, {"R261201001", "R261231001"}, "R261231001", 1, 2},
+        {"Dishonour", &D08frmPreChe::cmdW2D, &D08frmPreChe::lstVoucher, {"R261201001", "R261231001"}, "R261231001", 1, 0},
+        {"honoured back to withheld", &D08frmPreChe::cmdH2W, &D08frmPreChe::lstVoucher2, {"R261205002"}, "R261205002", 0, 2},
+        {"dishonoured back to withheld", &D08frmPreChe::cmdD2W, &D08frmPreChe::lstVoucher3, {"D261206001", "Z261209001"},
+         "D261206001", 2, 0},
     };
-    for (const char* change : changes) {
-        SCOPED_TRACE(change);
-        ClearingFixture f;
-        auto w = f.open();
-        selectListed(w->lstVoucher, {"R261201001", "R261231001"});
-        auto other = db::Connection::open(f.companyPath, f.state->settings().CompanyDbPassword);
-        for (const QString& statement : QString::fromLatin1(change).split(QStringLiteral("; "))) other->exec(statement);
-        const QStringList before = f.rows(db::tables::Journal);
-        f.messages.clear();
-        f.messages.queueAnswer(core::Answer::Yes);
-        w->cmdW2D->click();
-        EXPECT_EQ(f.rows(db::tables::Journal), before);
-        EXPECT_EQ(f.messages.lastText(), msg::StaleSelection);
-        EXPECT_EQ(f.messages.shown().last().style, core::Style::Notice);
-        QStringList texts, now;
-        for (int i = 0; i < w->lstVoucher->count(); ++i) texts << w->lstVoucher->item(i)->text();
-        for (const ListedDocument& d : PostingLists(f.db()).cheques(ChequeState::Withheld, December)) now << d.text;
-        EXPECT_EQ(texts, now);  // read again
-        EXPECT_EQ(f.beeps, 0);
-        EXPECT_TRUE(w->cmdExit->isEnabled());
+    const char* const changes[] = {
+        "UPDATE JournalMisc SET PostFlag = 1 WHERE VoucherNo = '{no}'",
+        "UPDATE JournalMisc SET nBankPost = {other} WHERE VoucherNo = '{no}'",
+        "UPDATE JournalMisc SET Amount = 2500, ChequeNo = 'edit by copy2' WHERE VoucherNo = '{no}'",
+        "DELETE FROM JournalMisc WHERE VoucherNo = '{no}'",
+        "DELETE FROM JournalMisc WHERE VoucherNo = '{no}'; "
+        "INSERT INTO JournalMisc (VoucherNo, TrnDate, TrnAccount, CtrlAccount, Amount, nBankPost, cRefNo) "
+        "VALUES ('{no}', '{date}', 'C-001', '02-001', 77, {state}, 'BR')",
+    };
+    for (const auto& m : moves) {
+        for (const char* change : changes) {
+            const QString sql = QString::fromLatin1(change)
+                                    .replace(QStringLiteral("{no}"), m.changed)
+                                    .replace(QStringLiteral("{date}"), m.changed.mid(1, 6))
+                                    .replace(QStringLiteral("{state}"), QString::number(m.state))
+                                    .replace(QStringLiteral("{other}"), QString::number(m.otherState));
+            SCOPED_TRACE(std::string(m.what) + ": " + sql.toStdString());
+            ClearingFixture f;
+            auto w = f.open();
+            QListWidget* list = (*w).*m.list;
+            selectListed(list, m.chosen);
+            auto other = db::Connection::open(f.companyPath, f.state->settings().CompanyDbPassword);
+            for (const QString& statement : sql.split(QStringLiteral("; "))) other->exec(statement);
+            const QStringList before = f.rows(db::tables::Journal);
+            f.messages.clear();
+            f.messages.queueAnswer(core::Answer::Yes);
+            ((*w).*m.button)->click();
+            EXPECT_EQ(f.rows(db::tables::Journal), before);
+            EXPECT_EQ(f.messages.lastText(), msg::StaleSelection);
+            EXPECT_EQ(f.messages.shown().last().style, core::Style::Notice);
+            const ChequeState listed[] = {ChequeState::Withheld, ChequeState::Honoured, ChequeState::Dishonoured};
+            QListWidget* const lists[] = {w->lstVoucher, w->lstVoucher2, w->lstVoucher3};
+            for (int i = 0; i < 3; ++i) {
+                QStringList texts, now;
+                for (int r = 0; r < lists[i]->count(); ++r) texts << lists[i]->item(r)->text();
+                for (const ListedDocument& d : PostingLists(f.db()).cheques(listed[i], December)) now << d.text;
+                EXPECT_EQ(texts, now);  // read again
+            }
+            EXPECT_EQ(f.beeps, 0);
+            EXPECT_TRUE(w->cmdExit->isEnabled());
+        }
     }
 }
 

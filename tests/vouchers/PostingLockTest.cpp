@@ -205,6 +205,71 @@ TEST(PostingLock, StaleSelectionWritesNothing)
     EXPECT_EQ(listed(w->lstVoucher2), QStringList({"R261205002"}));
 }
 
+// The posting lock acts only on documents as listed: one another program copy changed after the
+// lists were read (a receipt's amount edited under its number, a memo's total or one of its lines
+// edited, a line added, a document deleted or its number given to another) is neither locked nor
+// unlocked. The notice says so, nothing is written, and both lists are read again.
+TEST(PostingLock, ADocumentChangedSinceTheListsWereReadIsLeftAlone)
+{
+    const struct {
+        int entry;
+        const char* what;
+        QStringList sql;  // on the document :n
+    } changes[] = {
+        {2, "the receipt's amount edited, its number kept", {"UPDATE JournalMisc SET Amount = 460 WHERE VoucherNo = :n"}},
+        {2, "the receipt's description edited", {"UPDATE JournalMisc SET TrnDesc = 'edit by copy2' WHERE VoucherNo = :n"}},
+        {2,
+         "the receipt deleted and its number given to another",
+         {"DELETE FROM JournalMisc WHERE VoucherNo = :n",
+          "INSERT INTO JournalMisc (VoucherNo, TrnDate, TrnAccount, CtrlAccount, Amount, PostFlag, cRefNo) "
+          "SELECT :n, '261205', 'C-001', '01-001', 300, PostFlag, 'R' FROM JournalMisc WHERE VoucherNo = 'R261205002'"}},
+        {1, "the memo's total edited", {"UPDATE \"8Salemst\" SET nAtp = 1300 WHERE tMemo = :n"}},
+        {1, "a line's item edited", {"UPDATE \"7tblSale\" SET tItemCode = '7' WHERE tMemo = :n AND tItemCode = '1'"}},
+        {1,
+         "a line added",
+         {"INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tQuantity, nAmount, tuser) VALUES ('261205', :n, '9', 1, 0, 'ANNA')"}},
+        {1, "the memo deleted", {"DELETE FROM \"7tblSale\" WHERE tMemo = :n", "DELETE FROM \"8Salemst\" WHERE tMemo = :n"}},
+        {0, "a purchase line's figure edited", {"UPDATE \"4tblPurchase\" SET nAmount = 12 WHERE tMemo = :n AND tItemCode = '2'"}},
+    };
+    const char* const firstOfKind[] = {"P261205001", "S261205001", "R261205001"};
+    for (const auto& c : changes) {
+        for (const bool locking : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (locking ? ", Lock" : ", Unlock"));
+            LockFixture f;
+            const DocumentTable documents = documentTable(static_cast<PostingEntry>(c.entry));
+            if (!locking)
+                f.db().exec(QStringLiteral("UPDATE %1 SET PostFlag = 1").arg(QLatin1String(documents.table)));
+            auto w = f.openLock(c.entry);
+            QListWidget* list = locking ? w->lstVoucher : w->lstVoucher2;
+            ASSERT_GT(list->count(), 0);
+            DocumentList::selectAll(list, true);
+            auto other = db::Connection::open(f.companyPath, f.state->settings().CompanyDbPassword);
+            for (const QString& statement : c.sql) other->exec(statement, {{":n", QString::fromLatin1(firstOfKind[c.entry])}});
+            const QStringList headers = f.rows(documents.table);
+            const QStringList lines = documents.lines ? f.rows(documents.lines) : QStringList();
+            f.messages.clear();
+            f.messages.queueAnswer(core::Answer::Yes);
+            (locking ? w->cmdHon : w->cmdHon2)->click();
+            EXPECT_EQ(f.messages.lastText(), msg::StaleSelection);
+            EXPECT_EQ(f.messages.shown().last().style, core::Style::Notice);
+            EXPECT_EQ(f.rows(documents.table), headers);
+            if (documents.lines) {
+                EXPECT_EQ(f.rows(documents.lines), lines);
+            }
+            EXPECT_EQ(f.beeps, 0);
+            const PostingLists now(f.db());
+            for (const bool locked : {false, true}) {
+                QStringList shown, stored;
+                QListWidget* l = locked ? w->lstVoucher2 : w->lstVoucher;
+                for (int i = 0; i < l->count(); ++i) shown << l->item(i)->text();
+                for (const ListedDocument& d : now.documents(static_cast<PostingEntry>(c.entry), Day, locked)) stored << d.text;
+                EXPECT_EQ(shown, stored);  // read again
+            }
+            EXPECT_TRUE(w->cmdExit->isEnabled());
+        }
+    }
+}
+
 // A locked voucher leaves its voucher window and the cheque clearing; a withheld cheque stays
 // withheld; a voucher opened for editing and locked meanwhile is refused at Save; a locked sale
 // memo leaves the sale window's memo list. Unlocking brings them back.

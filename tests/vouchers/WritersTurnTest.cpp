@@ -14,6 +14,7 @@
 #include "ui/FileWait.h"
 #include "ui/WindowFactory.h"
 
+#include <QAtomicInt>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -62,6 +64,22 @@ std::unique_ptr<QProcess> startWriter(const QStringList& args)
     return p;
 }
 
+// Programs storing `count` receipts each at once, one per path of the company file (user USER0,
+// USER1, ...): none is refused.
+void storeAtOnce(const QStringList& companies, int count)
+{
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int i = 0; i < companies.size(); ++i)
+        writers.push_back(
+            startWriter({QStringLiteral("store"), companies[i], QStringLiteral("USER%1").arg(i), QString::number(count)}));
+    for (auto& w : writers) {
+        ASSERT_TRUE(w->waitForFinished(300000));
+        const QStringList out = QString::fromUtf8(w->readAllStandardOutput()).split(u'\n');
+        EXPECT_EQ(w->exitCode(), 0) << w->readAllStandardError().toStdString();
+        EXPECT_EQ(out.value(0), "0") << "refused: " << out.value(1).toStdString();
+    }
+}
+
 // The connection's wait hooks for the life of the guard.
 struct WaitHooks {
     WaitHooks(std::function<void(bool)> waits, std::function<bool(qint64)> poll)
@@ -83,16 +101,7 @@ struct WaitHooks {
 TEST(WritersTurn, ProgramsStoringBackToBackAreNeverRefused)
 {
     VoucherFixture f;
-    std::vector<std::unique_ptr<QProcess>> writers;
-    for (int i = 0; i < 4; ++i)
-        writers.push_back(
-            startWriter({QStringLiteral("store"), f.companyPath, QStringLiteral("USER%1").arg(i), QStringLiteral("200")}));
-    for (auto& w : writers) {
-        ASSERT_TRUE(w->waitForFinished(300000));
-        const QStringList out = QString::fromUtf8(w->readAllStandardOutput()).split(u'\n');
-        EXPECT_EQ(w->exitCode(), 0) << w->readAllStandardError().toStdString();
-        EXPECT_EQ(out.value(0), "0") << "refused: " << out.value(1).toStdString();
-    }
+    storeAtOnce(QStringList(4, f.companyPath), 200);
     EXPECT_EQ(f.journalCount(), 800);
     EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT COUNT(DISTINCT VoucherNo) FROM JournalMisc")).toInt(), 800);
 }
@@ -236,43 +245,62 @@ TEST(WritersTurn, AWriterStoppedWhileTakingItsTicketHoldsNobodyPastTheCeiling)
     }
 }
 
-// A turn file removed while programs run (a clean-up of the shared folder) is not kept open
-// by those that used it: each writer takes its next ticket in the file that the name names now,
-// behind a writer that made it anew, and one that finds something else there is refused as any
+// A turn file removed while programs run (a clean-up of the shared folder, or another program
+// replacing it) is not kept open by those that used it: each writer takes its next ticket in the
+// file that the name names now, behind a writer that made it anew, also when the file goes while
+// the writer draws its ticket there; and one that finds something else there is refused as any
 // writer is.
 TEST(WritersTurn, ATurnFileRemovedMeanwhileIsLeftForTheOneItsNameNames)
 {
-    for (const bool pipe : {false, true}) {
-        SCOPED_TRACE(pipe ? "a pipe in its place" : "made anew by another writer");
+    enum class Mode { MadeAnew, WhileDrawing, Pipe };
+    const std::pair<Mode, const char*> modes[] = {{Mode::MadeAnew, "made anew by another writer"},
+                                                  {Mode::WhileDrawing, "made anew while a ticket is drawn"},
+                                                  {Mode::Pipe, "a pipe in its place"}};
+    for (const auto& [mode, what] : modes) {
+        SCOPED_TRACE(what);
+        const bool pipe = mode == Mode::Pipe;
         VoucherFixture f;
         const QString path = db::WriterTurn::turnPath(f.companyPath);
         db::WriterTurn mine(f.companyPath);
         ASSERT_TRUE(mine.take([] { return true; }));
         mine.release();
-        ASSERT_TRUE(QFile::remove(path));
         db::WriterTurn other(f.companyPath);
-        if (pipe) ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        else ASSERT_TRUE(other.take([] { return true; }));
+        const auto replace = [&] {
+            ASSERT_TRUE(QFile::remove(path));
+            if (pipe) ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            else ASSERT_TRUE(other.take([] { return true; }));
+        };
+        if (mode == Mode::WhileDrawing) {
+            db::WriterTurn::insideCounterLock = [&] {
+                db::WriterTurn::insideCounterLock = {};
+                replace();
+            };
+        } else {
+            replace();
+        }
 
         int polls = 0;
         try {
             EXPECT_FALSE(mine.take([&] { return ++polls < 5; })) << "the ticket was taken in the removed file";
             EXPECT_FALSE(pipe);
-            EXPECT_EQ(polls, 5);
+            EXPECT_GE(polls, 5);
         } catch (const db::DbError& e) {
             EXPECT_TRUE(pipe) << e.text().toStdString();
             EXPECT_TRUE(e.text().contains(path)) << e.text().toStdString();
         }
+        db::WriterTurn::insideCounterLock = {};
         EXPECT_FALSE(mine.held());
     }
 }
 
 // Whatever else bears the name of a file the program keeps beside the company file (a link to a
 // text file or to the company file itself, a second name of either, a folder, a pipe) is never
-// followed, read or written:
-// every writer, a report fill's transaction that writes nothing included, is refused with a
-// notice naming it; a window session's lock file of that name is kept as a session that may be
-// alive; and the file a link points at keeps its bytes.
+// followed, opened, read or written. A link, folder or pipe in the turn file's place refuses every
+// writer, a report fill's transaction that writes nothing included, with a notice naming it; a
+// second name there is taken back for a fresh turn file of the program's own (a folder copied with
+// hard links, as some backups do), and the writers go ahead. A window session's lock file of any
+// of these kinds is kept as a session that may be alive; and the file a link or second name
+// names keeps its bytes.
 TEST(WritersTurn, FilesBesideTheCompanyFileAreUsedOnlyWhenPlain)
 {
     enum class Kind { LinkToText, LinkToCompany, HardLinkToText, HardLinkToCompany, Folder, Pipe };
@@ -289,8 +317,14 @@ TEST(WritersTurn, FilesBesideTheCompanyFileAreUsedOnlyWhenPlain)
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
+    const auto identity = [](const QString& path) {
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::make_tuple(dev_t(0), ino_t(0), nlink_t(0));
+        return std::make_tuple(st.st_dev, st.st_ino, st.st_nlink);
+    };
     for (const auto& [kind, what] : kinds) {
         SCOPED_TRACE(what);
+        const bool secondName = kind == Kind::HardLinkToText || kind == Kind::HardLinkToCompany;
         VoucherFixture f;
         const QString text = QDir(f.dir.path()).filePath(QStringLiteral("notes.txt"));
         {
@@ -312,30 +346,43 @@ TEST(WritersTurn, FilesBesideTheCompanyFileAreUsedOnlyWhenPlain)
         }
         const QByteArray textBytes = bytes(text);
         const QByteArray companyBytes = bytes(f.companyPath);
+        const auto linked = identity(turn);
 
         auto other = db::Connection::open(f.companyPath, Password);
         for (const bool fill : {true, false}) {
             try {
                 if (fill) db::DbTransaction rolledBack(*other);
                 else storeReceipt(*other, QStringLiteral("BEN"), QStringLiteral("5"));
-                ADD_FAILURE() << "the turn file was used";
+                EXPECT_TRUE(secondName) << "the turn file was used";
             } catch (const db::DbError& e) {
+                EXPECT_FALSE(secondName) << e.text().toStdString();
                 EXPECT_TRUE(e.text().contains(turn)) << e.text().toStdString();
             }
         }
         EXPECT_FALSE(db::StagingSession::ended(f.companyPath, key));
         EXPECT_EQ(bytes(text), textBytes);
-        EXPECT_EQ(bytes(f.companyPath), companyBytes);
-        EXPECT_TRUE(QFileInfo(turn).isSymLink() || QFileInfo(turn).isDir() || QFileInfo(turn).exists());
+        if (secondName) {
+            // A turn file of its own in the name's place, the other file without that name.
+            const auto [device, inode, names] = identity(turn);
+            EXPECT_TRUE(QFileInfo(turn).isFile() && !QFileInfo(turn).isSymLink());
+            EXPECT_EQ(names, nlink_t(1));
+            EXPECT_NE(inode, std::get<1>(linked));
+            EXPECT_EQ(std::get<2>(identity(kind == Kind::HardLinkToText ? text : f.companyPath)), std::get<2>(linked) - 1);
+            EXPECT_EQ(f.journalCount(), 1);
+        } else {
+            EXPECT_EQ(bytes(f.companyPath), companyBytes);
+            EXPECT_TRUE(QFileInfo(turn).isSymLink() || QFileInfo(turn).isDir() || QFileInfo(turn).exists());
+            EXPECT_EQ(f.journalCount(), 0);
+        }
         EXPECT_TRUE(QFileInfo::exists(db::StagingSession::lockPath(f.companyPath, key)) ||
                     QFileInfo(db::StagingSession::lockPath(f.companyPath, key)).isSymLink());
-        EXPECT_EQ(f.journalCount(), 0);
     }
 }
 
-// A second name of the company file in the turn file's place is refused without being opened:
-// closing a descriptor of the company file would end every lock the program holds on it, so
-// another program could write while a transaction of this one still runs.
+// A second name of the company file in the turn file's place is never opened: closing a
+// descriptor of the company file would end every lock the program holds on it, so another
+// program could write while a transaction of this one still runs. The name is taken back for a
+// turn file of the program's own, and the store waits for the running transaction as any does.
 TEST(WritersTurn, ASecondNameOfTheCompanyFileIsNeverOpened)
 {
     VoucherFixture f;
@@ -346,7 +393,10 @@ TEST(WritersTurn, ASecondNameOfTheCompanyFileIsNeverOpened)
     ASSERT_TRUE(QFile::remove(turn));
     ASSERT_EQ(::link(QFile::encodeName(f.companyPath).constData(), QFile::encodeName(turn).constData()), 0);
 
-    EXPECT_THROW(storeReceipt(*other, QStringLiteral("BEN"), QStringLiteral("5")), db::DbError);
+    int polls = 0;
+    const WaitHooks hooks([](bool) {}, [&](qint64) { return ++polls < 20; });
+    EXPECT_THROW(storeReceipt(*other, QStringLiteral("BEN"), QStringLiteral("5")), core::Cancelled);
+    EXPECT_GE(polls, 20) << "the store did not wait for the running transaction";
 
     // The running transaction still holds the file's reserved byte (SQLite's lock, one past its
     // pending byte at 1 GiB): a lock of another open description of the file conflicts with it.
@@ -362,6 +412,104 @@ TEST(WritersTurn, ASecondNameOfTheCompanyFileIsNeverOpened)
     EXPECT_NE(reserved.l_type, F_UNLCK) << "the program's lock of the company file was ended";
     running.rollback();
     ::close(probe);
+
+    // The company file has its one name again; the turn file is one of its own.
+    struct stat company, own;
+    ASSERT_EQ(::stat(QFile::encodeName(f.companyPath).constData(), &company), 0);
+    ASSERT_EQ(::lstat(QFile::encodeName(turn).constData(), &own), 0);
+    EXPECT_EQ(company.st_nlink, nlink_t(1));
+    EXPECT_NE(own.st_ino, company.st_ino);
+    EXPECT_FALSE(storeReceipt(*other, QStringLiteral("BEN"), QStringLiteral("5")).isEmpty());
+}
+
+// A copy of the company's folder made with hard links (cp -al, as some backups make it): the
+// turn file, like the company file, then has a name in each folder. Programs in both folders
+// store at once, none refused: each folder's turn file is replaced by one of its own, the copy
+// taken for it is never written, and every voucher is stored under a number of its own.
+TEST(WritersTurn, AFolderCopiedWithHardLinksKeepsStoring)
+{
+    VoucherFixture f;
+    storeReceipt(f.db(), QStringLiteral("ANNA"), QStringLiteral("1"));  // the turn file is made
+    QTemporaryDir copy;
+    ASSERT_TRUE(copy.isValid());
+    const QString copied = QDir(copy.path()).filePath(QFileInfo(f.companyPath).fileName());
+    QProcess cp;
+    cp.start(QStringLiteral("cp"), {QStringLiteral("-al"), QDir(f.dir.path()).path() + QStringLiteral("/."), copy.path()});
+    ASSERT_TRUE(cp.waitForFinished(30000));
+    ASSERT_EQ(cp.exitCode(), 0) << cp.readAllStandardError().toStdString();
+    const QString turn = db::WriterTurn::turnPath(f.companyPath), copiedTurn = db::WriterTurn::turnPath(copied);
+    ASSERT_EQ(QFileInfo(copiedTurn).size(), 8);
+
+    storeAtOnce({f.companyPath, copied, f.companyPath, copied}, 50);
+    // The company file is one file under both names: every store is in it.
+    EXPECT_EQ(f.journalCount(), 201);
+    EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT COUNT(DISTINCT VoucherNo) FROM JournalMisc")).toInt(), 201);
+    struct stat mine, theirs;
+    ASSERT_EQ(::lstat(QFile::encodeName(turn).constData(), &mine), 0);
+    ASSERT_EQ(::lstat(QFile::encodeName(copiedTurn).constData(), &theirs), 0);
+    EXPECT_TRUE(S_ISREG(mine.st_mode) && S_ISREG(theirs.st_mode));
+    EXPECT_EQ(mine.st_nlink, nlink_t(1));
+    EXPECT_EQ(theirs.st_nlink, nlink_t(1));
+    EXPECT_NE(mine.st_ino, theirs.st_ino);
+}
+
+// Writers that find a turn file with a second name at the same moment each take the name back
+// and make the file again: whichever removal comes last, they end in one shared turn file, so
+// that afterwards one writer's turn keeps every other waiting.
+TEST(WritersTurn, WritersReplacingATurnFileAtOnceEndInOneFile)
+{
+    constexpr int Writers = 4;
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        VoucherFixture f;
+        const QString turn = db::WriterTurn::turnPath(f.companyPath);
+        const QString other = QDir(f.dir.path()).filePath(QStringLiteral("backup-turn"));
+        {
+            db::WriterTurn maker(f.companyPath);
+            ASSERT_TRUE(maker.take([] { return true; }));
+        }
+        ASSERT_EQ(::link(QFile::encodeName(turn).constData(), QFile::encodeName(other).constData()), 0);
+        QFile backup(other);
+        ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+        const QByteArray otherBytes = backup.readAll();
+        backup.close();
+
+        std::vector<std::unique_ptr<db::WriterTurn>> turns;
+        for (int i = 0; i < Writers; ++i) turns.push_back(std::make_unique<db::WriterTurn>(f.companyPath));
+        QAtomicInt ready = 0;
+        std::vector<QString> refusals(Writers);
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int i = 0; i < Writers; ++i) {
+            threads.emplace_back(QThread::create([&, i] {
+                ready.fetchAndAddOrdered(1);
+                while (ready.loadAcquire() < Writers) {}
+                try {
+                    if (turns[i]->take([] { return true; })) turns[i]->release();
+                } catch (const db::DbError& e) {
+                    refusals[i] = e.text();
+                }
+            }));
+            threads.back()->start();
+        }
+        for (auto& t : threads) ASSERT_TRUE(t->wait(60000));
+        for (const QString& refusal : refusals) ASSERT_EQ(refusal.toStdString(), "");
+
+        // One writer's turn keeps each other writer waiting.
+        for (int holder = 0; holder < Writers; ++holder) {
+            ASSERT_TRUE(turns[holder]->take([] { return true; }));
+            for (int i = 0; i < Writers; ++i) {
+                if (i == holder) continue;
+                int polls = 0;
+                EXPECT_FALSE(turns[i]->take([&] { return ++polls < 3; })) << holder << " and " << i << " took turns apart";
+            }
+            turns[holder]->release();
+        }
+        struct stat own;
+        ASSERT_EQ(::lstat(QFile::encodeName(turn).constData(), &own), 0);
+        EXPECT_EQ(own.st_nlink, nlink_t(1));
+        ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+        EXPECT_EQ(backup.readAll(), otherBytes);
+    }
 }
 
 // Users who share the company file through its group (a folder root:books 0775, the file
