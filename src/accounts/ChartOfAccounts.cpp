@@ -209,7 +209,7 @@ std::optional<QPair<QString, int>> ChartOfAccounts::headTypeAndStatus(const QStr
 QString ChartOfAccounts::addHead(const HeadEntry& e, bool redrawTakenCode)
 {
     if (isBuiltInHead(e.code) || isPartyHead(e.code)) throw core::Error(QStringLiteral("You cannot edit this Built-in Account"));
-    core::checkWholeText(e.name, QStringLiteral("Account Name"));
+    core::checkNameText(e.name, QStringLiteral("Account Name"));
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     QString code = e.code;
     if (exists(code)) {
@@ -238,7 +238,7 @@ QString ChartOfAccounts::addHead(const HeadEntry& e, bool redrawTakenCode)
 void ChartOfAccounts::saveHead(const HeadEntry& e)
 {
     if (isBuiltInHead(e.code) || isPartyHead(e.code)) throw core::Error(QStringLiteral("You cannot edit this Built-in Account"));
-    core::checkWholeText(e.name, QStringLiteral("Account Name"));
+    core::checkNameText(e.name, QStringLiteral("Account Name"));
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     const int changed =
         c_.exec(QStringLiteral("UPDATE %1 SET tName = :name, nParCode = :code, tType = :type, tAddress = :address, "
@@ -334,10 +334,11 @@ void ChartOfAccounts::checkPartyClass(const AccountEntry& e, const AccountWriteR
     // windows' party lists; a party account always sits under a party head.
     if ((rule.custType == CustType::General) == isPartyHead(e.parent))
         throw core::Error(QString::fromLatin1(Msg::PartyAccountsElsewhere));
-    // The texts typed, each named by its box's caption in the account windows.
+    // The texts typed, each named by its box's caption in the account windows; the name is one
+    // that lists show beside others.
+    core::checkNameText(e.name, rule.custType == CustType::General ? QStringLiteral("Account Name") : QStringLiteral("Account"));
     core::checkWholeTexts(
-        {{rule.custType == CustType::General ? QStringLiteral("Account Name") : QStringLiteral("Account"), e.name},
-         {QStringLiteral("Contact Person"), e.email},
+        {{QStringLiteral("Contact Person"), e.email},
          {QStringLiteral("Address"), e.address},
          {QStringLiteral("Phone / Mobile"), e.tel}});
 }

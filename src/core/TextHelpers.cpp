@@ -145,4 +145,30 @@ void checkWholeTexts(std::initializer_list<std::pair<QString, QString>> boxes)
     for (const auto& [caption, text] : boxes) checkWholeText(text, caption);
 }
 
+bool isDirectionControl(char32_t u) { return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069); }
+
+char32_t directionControlIn(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype units = 0;
+        const char32_t u = codePointAt(text, i, units);
+        if (isDirectionControl(u)) return u;
+        i += units;
+    }
+    return 0;
+}
+
+QString directionControlRefusal(const QString& boxCaption, char32_t u)
+{
+    return QStringLiteral("The text of \"%1\" holds a control character (U+%2) that changes the direction in which it is "
+                          "shown, so that it could look like another name. Type it again without it.")
+        .arg(boxCaption, QStringLiteral("%1").arg(static_cast<uint>(u), 4, 16, QLatin1Char('0')).toUpper());
+}
+
+void checkNameText(const QString& text, const QString& boxCaption)
+{
+    checkWholeText(text, boxCaption);
+    if (const char32_t u = directionControlIn(text)) throw Error(directionControlRefusal(boxCaption, u));
+}
+
 }  // namespace core

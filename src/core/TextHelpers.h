@@ -45,4 +45,17 @@ void checkWholeTexts(std::initializer_list<std::pair<QString, QString>> boxes);
 // The refusal of checkWholeText.
 QString brokenTextRefusal(const QString& boxCaption);
 
+// The controls that change the direction in which the text around them is shown: the embedding
+// and override controls (U+202A to U+202E) and the isolate controls (U+2066 to U+2069). In a name
+// they make one name show as another ("Fur" + U+202E + "erutin" shows as "Furniture"). The marks
+// U+200E and U+200F only say which way a neutral character reads and are no such control.
+bool isDirectionControl(char32_t u);
+// The first direction control of the text, or none (0).
+char32_t directionControlIn(QStringView text);
+// Raises core::Error naming the box when the text of a name or serial (as it is stored) is not
+// whole (checkWholeText) or holds a direction control (directionControlRefusal).
+void checkNameText(const QString& text, const QString& boxCaption);
+// The refusal of a name holding the direction control `u`.
+QString directionControlRefusal(const QString& boxCaption, char32_t u);
+
 }  // namespace core

@@ -423,6 +423,7 @@ void Connection::openDatabase(Access access)
     // Our own busy handler in place of a plain timeout: it waits just as long, and lets the
     // windows show that they wait.
     sqlite3_busy_handler(h, &lockWait, this);
+    runNoStoredTriggers(db_);
     // A reader changes nothing, not even the journal mode; a private copy needs no pragma. A
     // report reader reads the company file as the program's own connection does, and keeps its
     // temporary tables in a file.
@@ -432,6 +433,16 @@ void Connection::openDatabase(Access access)
 }
 
 sqlite3* Connection::sqlite() const { return sqliteHandle(db_); }
+
+void runNoStoredTriggers(const QSqlDatabase& db)
+{
+    // The guards refuse the writes of earlier versions, not this one's. Triggers of the
+    // connection's own (TEMP) still run.
+    sqlite3* h = sqliteHandle(db);
+    int triggers = 1;
+    if (!h || sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &triggers) != SQLITE_OK || triggers != 0)
+        throw DbError(QStringLiteral("The database library cannot open a company file safely."));
+}
 
 QString Connection::temporaryFolder() { return sqliteTemporaryFolder(); }
 
@@ -561,7 +572,8 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
     c->openChecked(Access::Company);
     checkCompany(*c, dbPassword);
     c->turn_ = std::make_unique<WriterTurn>(path);
-    Schema::upgrade(*c);
+    c->upgradeNotice_ = Schema::upgrade(*c);
+    c->checkedVersion_ = Schema::CurrentVersion;
     return c;
 }
 
@@ -619,6 +631,7 @@ std::shared_ptr<Connection> Connection::openUpgradedCopy(std::shared_ptr<Connect
         if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             throw refuse(QStringLiteral("the temporary copy cannot be made (%1).").arg(made.errorString()));
     }
+    QString notice;
     try {
         // One consistent snapshot of the file, written by the database into the empty copy; the
         // source connection stays read-only and distrusted throughout.
@@ -627,7 +640,7 @@ std::shared_ptr<Connection> Connection::openUpgradedCopy(std::shared_ptr<Connect
         {
             std::shared_ptr<Connection> writer(new Connection(copyPath));
             writer->openDatabase(Access::ForeignCopy);
-            Schema::upgrade(*writer);
+            notice = Schema::upgrade(*writer);
         }
     } catch (const DbError& e) {
         throw refuse(e.text());
@@ -638,6 +651,7 @@ std::shared_ptr<Connection> Connection::openUpgradedCopy(std::shared_ptr<Connect
     if (upgraded != Schema::CurrentVersion) throw refuse(QStringLiteral("the upgrade did not finish."));
     c->copyLock_ = std::move(lock);
     c->copyFolder_ = std::move(folder);
+    c->upgradeNotice_ = notice;
     return c;
 }
 

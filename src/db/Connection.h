@@ -54,6 +54,11 @@ private:
     int code_ = 0;
 };
 
+// Switches off, for a connection of the driver's, the triggers a file holds, as every connection
+// of the program has them: a company file's are the guards against copies of earlier versions
+// (Schema::guardSql). Raises DbError when the driver is not SQLite's.
+void runNoStoredTriggers(const QSqlDatabase& db);
+
 // Values bound to a statement's named placeholders: {{":code", code}, {":name", name}}.
 using Binds = QList<QPair<QString, QVariant>>;
 // The value-set parameters (db::param in ValueSets.h) that `sql` names, with their values. The
@@ -197,6 +202,10 @@ public:
 
     int transactionDepth() const { return depth_; }
 
+    // What opening the file repaired as it upgraded it (Schema::upgrade), for the user to be told
+    // once; empty when nothing was.
+    const QString& upgradeNotice() const { return upgradeNotice_; }
+
     // The connection a report fills and reads its rows on (reports::ReportFill): the same
     // company file opened read-only, so nothing a report runs can write the file, with temporary
     // tables of its own that stand in for the tables a fill writes (db::standIn). Opened at the
@@ -297,6 +306,10 @@ private:
     QSqlDatabase db_;
     int depth_ = 0;
     bool damaged_ = false;
+    // The schema version every writer transaction checks the file still has (DbTransaction); 0
+    // on connections that build or upgrade a file.
+    int checkedVersion_ = 0;
+    QString upgradeNotice_;
     QElapsedTimer lockWait_;
     bool waiting_ = false;
     bool waitCancelled_ = false;

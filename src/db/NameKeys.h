@@ -42,13 +42,37 @@ const Named* find(const char* table, const QString& column);
 Row withKeys(const char* table, const Row& values);
 // The schema version that brought the key columns, and the one since which the stored keys are
 // as core::nameKey computes them: an upgrade from before it computes them again (db/Schema.cpp).
+// Version 9 computes them once more: a copy of an earlier version that still had the file open
+// after an upgrade could store names without their keys.
 inline constexpr int ColumnsVersion = 7;
-inline constexpr int KeysVersion = 8;
+inline constexpr int KeysVersion = 9;
+
+// A name an older version stored cut inside a character (bytes that are not UTF-8), as the
+// upgrade stored it again.
+struct Repair {
+    QString kind;  // "serial", "category" or "unit"
+    QString name;  // as stored now
+    // The name as it reads with the broken character replaced, when another name already read
+    // so (then `name` is it with " (2)", " (3)", ... after it); empty otherwise.
+    QString readsAs;
+};
 
 // Writes the key of every stored name (in one transaction of the caller's): the upgrades, and a
 // book made by other means than the program's writers. Reads each table's distinct names once and
-// sets the keys in one statement per table. A name an older version stored cut inside a character
-// (bytes that are not UTF-8) is stored as the program reads it, the broken character replaced.
-void fill(Connection& c);
+// sets the keys that differ in one statement per table; a key the column holds already is
+// computed again all the same, whatever it is.
+//
+// A name an older version stored cut inside a character (bytes that are not UTF-8) is stored as
+// the program reads it: each broken character (a character cut after any of its bytes, a byte
+// that begins none) becomes one U+FFFD. Two such names, or such a name and another, that read as
+// one name once repaired but were two names to the version that stored them (their bytes differ
+// in more than letter case and the blanks the key ignores) stay two: the repaired name that sorts
+// later by its bytes, or the repaired one beside a name stored whole, gets " (2)" (or the first
+// of " (3)", " (4)", ... that no other name of its kind reads as) after it, on every row that
+// names it. Nothing is removed. Returns what was repaired, for the user to be told.
+QList<Repair> fill(Connection& c);
+
+// What the user is told of the repairs of fill(): empty when there were none.
+QString repairNotice(const QList<Repair>& repairs);
 
 }  // namespace db::NameKeys

@@ -5,6 +5,7 @@
 #include "db/Tables.h"
 #include "db/Transaction.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -28,16 +29,42 @@ void setMeta(Connection& c, const QString& key, const QString& value)
     c.upsert(tables::Meta, {{QStringLiteral("\"key\""), key}}, {{QStringLiteral("\"value\""), value}});
 }
 
-// Runs the upgrade scripts after `from` up to `to`, in the caller's transaction.
-void runUpgrades(Connection& c, int from, int to = CurrentVersion)
+const char* const GuardedWrites[] = {"INSERT", "UPDATE", "DELETE"};
+
+QStringList tablesOf(Connection& c)
+{
+    QStringList tables;
+    Query q =
+        c.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!' "
+                               "ORDER BY name"));
+    while (q.next()) tables << q.text(QStringLiteral("name"));
+    return tables;
+}
+
+// Runs the upgrade scripts after `from` up to `to`, in the caller's transaction; returns the
+// names repaired.
+QList<NameKeys::Repair> runUpgrades(Connection& c, int from, int to = CurrentVersion)
 {
     for (int v = from + 1; v <= to; ++v) runScript(c, QStringLiteral(":/schema/upgrade/to%1.sql").arg(v));
     // The keys of the stored names are the program's to compute: version 7 brought the key
-    // columns, version 8 the keys as the program computes them now. Once is enough for both.
-    if (from < NameKeys::KeysVersion && to >= NameKeys::ColumnsVersion) NameKeys::fill(c);
+    // columns, versions 8 and 9 compute them again. Once is enough for all.
+    QList<NameKeys::Repair> repairs;
+    if (from < NameKeys::KeysVersion && to >= NameKeys::ColumnsVersion) repairs = NameKeys::fill(c);
+    // The guards are SQLite's triggers, made here rather than in a script: the scripts hold
+    // portable SQL only.
+    if (from < GuardsVersion && to >= GuardsVersion)
+        for (const QString& table : tablesOf(c))
+            for (const char* write : GuardedWrites) c.exec(guardSql(table, QLatin1String(write)));
+    return repairs;
 }
 
 }  // namespace
+
+QString guardSql(const QString& table, const QString& event)
+{
+    return QStringLiteral("CREATE TRIGGER \"guard %1 %2\" BEFORE %2 ON \"%1\" BEGIN SELECT RAISE(ABORT, '%3'); END")
+        .arg(table, event, QLatin1String(GuardText));
+}
 
 QStringList statements(const QString& script)
 {
@@ -91,20 +118,40 @@ void refuseNewer(int version)
                           .arg(CurrentVersion));
 }
 
-void upgrade(Connection& c)
+QString upgrade(Connection& c)
 {
     const int version = versionOf(c);
     refuseNewer(version);
-    if (version == CurrentVersion) return;
+    if (version == CurrentVersion) return {};
     DbTransaction t(c);
     // Another copy of the program may have upgraded the file while this one waited for the lock:
     // only what is still missing runs.
     const int locked = versionOf(c);
     refuseNewer(locked);
-    if (locked == CurrentVersion) return;
-    runUpgrades(c, locked);
+    if (locked == CurrentVersion) return {};
+    QList<NameKeys::Repair> repairs;
+    try {
+        repairs = runUpgrades(c, locked);
+    } catch (const DbError& e) {
+        // A constraint of the file that a row of it breaks once brought up to date: said in the
+        // program's words, not the database's.
+        if (e.code() != 19) throw;
+        throw DbError(QStringLiteral("The company file '%1' cannot be brought up to this version of the program: two of "
+                                     "its rows would read as one. Nothing was changed.")
+                          .arg(QDir::toNativeSeparators(c.path())));
+    }
     setMeta(c, QStringLiteral("schema_version"), QString::number(CurrentVersion));
     t.commit();
+    return NameKeys::repairNotice(repairs);
+}
+
+void checkVersion(Connection& c, int known)
+{
+    const int version = versionOf(c);
+    if (version == known) return;
+    if (version > known) throw DbError(QString::fromLatin1(GuardText));
+    throw DbError(QStringLiteral("The company file '%1' was replaced since it was opened. Nothing was changed: open it again.")
+                      .arg(QDir::toNativeSeparators(c.path())));
 }
 
 // The schema table and the column pragma are SQLite's own: they describe the file itself.
@@ -146,15 +193,17 @@ QStringList triggersOf(Connection& c)
 
 void refuseStoredCode(Connection& c)
 {
-    const QStringList triggers = triggersOf(c);
-    if (!triggers.isEmpty())
-        throw DbError(QStringLiteral("it holds the trigger %1; a company file holds none.").arg(triggers.first()));
-    QStringList tables;
-    Query q =
-        c.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!' "
-                               "ORDER BY name"));
-    while (q.next()) tables << q.text(QStringLiteral("name"));
-    for (const QString& table : tables) {
+    // The guards of an upgraded file are known to the letter; anything else is code of the file's.
+    Query triggers = c.query(QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'trigger' ORDER BY name"));
+    while (triggers.next()) {
+        const QString table = triggers.text(QStringLiteral("tbl_name")), sql = triggers.text(QStringLiteral("sql"));
+        bool guard = false;
+        for (const char* write : GuardedWrites) guard = guard || sql == guardSql(table, QLatin1String(write));
+        if (!guard)
+            throw DbError(QStringLiteral("it holds the trigger %1, which is none of a company file's.")
+                              .arg(triggers.text(QStringLiteral("name"))));
+    }
+    for (const QString& table : tablesOf(c)) {
         const TableShape shape = shapeOf(c, table);
         if (shape.kind == TableShape::Kind::Virtual)
             throw DbError(QStringLiteral("%1 is a virtual table, not a table.").arg(table));

@@ -1,5 +1,7 @@
 #include "db/Transaction.h"
 
+#include "db/Schema.h"
+
 namespace db {
 
 namespace {
@@ -20,6 +22,19 @@ DbTransaction::DbTransaction(Connection& c, Mode) : c_(c), level_(c.depth_)
         } catch (...) {
             c_.releaseTurn();
             throw;
+        }
+        // Another copy of the program may have upgraded the file since this one opened it: this
+        // copy then writes nothing more to it.
+        if (c_.checkedVersion_ != 0) {
+            try {
+                Schema::checkVersion(c_, c_.checkedVersion_);
+            } catch (...) {
+                try {
+                    c_.exec(QStringLiteral("ROLLBACK"));
+                } catch (...) {}
+                c_.releaseTurn();
+                throw;
+            }
         }
     } else {
         c_.exec(QStringLiteral("SAVEPOINT sp%1").arg(level_));

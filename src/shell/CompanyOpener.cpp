@@ -17,6 +17,7 @@ CompanyOpener::Opened CompanyOpener::open(core::AppState& state, const QString& 
     std::shared_ptr<db::Connection> c = db::Connection::open(path, state.settings().CompanyDbPassword);
     Opened opened;
     opened.firstRun = isFirstRun(*c, state.settings().PrivilegedUser);
+    opened.repaired = c->upgradeNotice();
 
     state.CompanyDb = std::move(c);  // releases the previous company's connection
     state.CompanyDbPath = path;

@@ -22,6 +22,8 @@ public:
     struct Opened {
         // The company has no user besides the privileged user: the first-run path follows.
         bool firstRun = false;
+        // What the upgrade of an older file repaired, for the user to be told; empty mostly.
+        QString repaired;
     };
 
     // Opens the file and, once every check passed, makes it the open company: CompanyDb,

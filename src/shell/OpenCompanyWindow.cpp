@@ -131,6 +131,8 @@ void a02frmOpenCompany::openCompany()
     // caption to the bare title.
     resetMainWindowMenus();
     state().LoginHint = CompanyOpener::hintFor(QFileInfo(path).fileName(), state().CompanyFileExt());
+    // The upgrade that repaired names says so once, before anyone logs in.
+    if (!opened.repaired.isEmpty()) messages().notify(opened.repaired, core::Style::Notice);
 
     try {
         if (opened.firstRun) {

@@ -108,7 +108,7 @@ void UnitStore::save(const QString& typed)
 {
     const QString unit = core::nameText(typed);
     if (unit.isEmpty()) throw core::Error(s(Msg::UnitEmpty));
-    core::checkWholeText(unit, s(Msg::UnitBox));
+    core::checkNameText(unit, s(Msg::UnitBox));
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     const QStringList stored = matching(db::tables::Unit, s("tuNit"), unit);
     if (stored.isEmpty()) {
@@ -202,7 +202,7 @@ QString CategoryStore::checkedName(const QString& typed)
 {
     const QString name = core::nameText(typed);
     if (name.isEmpty()) throw core::Error(s(Msg::CategoryEmpty));
-    core::checkWholeText(name, s(Msg::CategoryBox));
+    core::checkNameText(name, s(Msg::CategoryBox));
     return name;
 }
 
@@ -299,7 +299,7 @@ QString ItemStore::nextCode(const QString& categoryCode)
 void ItemStore::checkEntry(const Item& e)
 {
     if (e.purchasePrice.isZero() && !e.openingStock.isZero()) throw core::Error(s(Msg::PriceForStock));
-    core::checkWholeText(e.name, s(Msg::ItemNameBox));
+    core::checkNameText(e.name, s(Msg::ItemNameBox));
 }
 
 QString ItemStore::add(const Item& e, const QString& categoryCode)

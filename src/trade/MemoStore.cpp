@@ -264,10 +264,13 @@ MemoHeader MemoStore::loadForEdit(const QString& number)
 QByteArray MemoStore::version(const QString& number) const
 {
     const QString cost = kind_.lineCost ? QStringLiteral(", n1") : QString();
+    // A purchase line's sold mark is part of the memo: an edit loaded before a sale took one of
+    // its pieces is an edit of another memo than the one stored now.
+    const QString soldMark = std::string_view(kind_.lines) == t::Purchase ? QStringLiteral(", t1") : QString();
     return storedVersion(db_, kind_.header, kind_.lines,
                          QStringLiteral("dDate, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
-                                        "nAmount%1, nVouPost, tuser")
-                             .arg(cost),
+                                        "nAmount%1, nVouPost, tuser%2")
+                             .arg(cost, soldMark),
                          number);
 }
 
@@ -338,7 +341,7 @@ void MemoStore::remove(const QString& number, const QByteArray& loaded)
     if (hasReturn(number)) throw core::Error(QString::fromLatin1(kind_.returnRefusal));
     openMemoDate(number);
     checkVersion(number, loaded);
-    const SerialPieces pieces = SerialPieces::ofStoredMemo(db_, kind_, number);
+    const SerialPieces pieces = SerialPieces::ofStoredMemo(db_, kind_, number, true);
     if (kind_.sellsPieces) releaseSerials(number);
     deleteStored(number);
     db_.exec(staged("DELETE FROM %1 WHERE %2"), owner_.binds());

@@ -119,6 +119,8 @@ public:
     // Deletes a stored memo, its lines and the session's staging rows, and releases its serials, in
     // one transaction that re-checks the return (refused with the kind's refusal text) and the
     // lock (lockedOrGone()), and the version loaded for editing (changedMeanwhile()) when given.
+    // A purchase memo that brought a piece since sold is not deleted
+    // (SerialPieces::soldFromPurchase()); nor is it edited to leave that piece out.
     void remove(const QString& number, const QByteArray& version = {});
 
     static QString lockedOrGone();
@@ -146,8 +148,8 @@ private:
     SerialPieces checkContents(const MemoHeader& h, const QString& editedMemo) const;
     // The stored date of a memo the user may change; refused with lockedOrGone() otherwise.
     QString openMemoDate(const QString& number) const;
-    // A digest of the stored memo: its header row and its lines (the sold marks of purchase lines
-    // left out, as sales change them without changing the memo).
+    // A digest of the stored memo: its header row and its lines, with the sold marks of purchase
+    // lines (a sale of one of its pieces changes what an edit or delete of the memo may do).
     QByteArray version(const QString& number) const;
     void checkVersion(const QString& number, const QByteArray& loaded) const;
     void writeHeader(const QString& number, const QString& date, const MemoHeader& h, const QVariant& previousDue);

@@ -40,12 +40,33 @@ QString memoRate(const ReturnKind& kind, const QString& item, const QString& des
              rate.arg(lines, item, QString()));
 }
 
-// Refuses return lines of `kind` in `returnLines` (alias `s`, those `where` selects, of the memo
-// bound as :m) that take back more of an item than the memo's lines hold of it
-// (ReturnStore::overLimit), at a rate above the memo's (ReturnStore::rateAbove), or that credit
-// more for an item than the memo charged for it (ReturnStore::creditAbove).
+// A memo's stored total (nAtp): what it charged in all, after its commission and VAT. None when
+// it lies beyond the amount limit (a file another program wrote): every return the program can
+// store credits less.
+std::optional<Money> totalOf(const QVariant& stored)
+{
+    bool readable = true;
+    const Money total = storedFigure(stored, readable);
+    if (!readable) return std::nullopt;
+    return total;
+}
+
+// The stored total of the memo bound as :m (0 without the memo).
+std::optional<Money> memoTotal(db::Connection& db, const ReturnKind& kind, const db::Binds& binds)
+{
+    const QVariant total = db.scalar(QStringLiteral("SELECT nAtp FROM %1 WHERE tMemo = :m").arg(name(kind.memo.header)), binds);
+    return totalOf(total.isValid() && !total.isNull() ? total : QVariant(0));
+}
+
+// Refuses return lines of `kind` in `returnLines` (alias `s`, those `where` selects, of `memo`,
+// which `binds` binds as :m) that take back more of an item than the memo's lines hold of it
+// (ReturnStore::overLimit), at a rate above the memo's (ReturnStore::rateAbove), that credit
+// more for an item than the memo charged for it (ReturnStore::creditAbove), or more in all than
+// the memo's stored total (ReturnStore::totalAbove). `totalBefore`, for an edit of the memo: the
+// memo's total before the edit; a return already above it (stored before returns were held to
+// the total) refuses only an edit that lowers the total further.
 void returnWithinMemo(db::Connection& db, const ReturnKind& kind, const char* returnLines, const QString& where,
-                      const db::Binds& binds)
+                      const db::Binds& binds, const QString& memo, const std::optional<Money>& totalBefore = std::nullopt)
 {
     const QString memoLines = name(kind.memo.lines);
     auto q = db.query(
@@ -72,12 +93,19 @@ void returnWithinMemo(db::Connection& db, const ReturnKind& kind, const char* re
                  binds);
     while (lines.next()) {
         const Money rate = lines.money("tPRate"), quantity = lines.money("tQuantity"), amount = lines.money("nAmount");
-        const Money memo = lines.money("memoRate");
-        if (rate > memo) throw core::Error(ReturnStore::rateAbove(rate, memo, lines.text("tItemName")));
-        if (amount > quantity.times(memo))
-            throw core::Error(ReturnStore::amountAbove(amount, quantity, memo, lines.text("tItemName")));
+        const Money onMemo = lines.money("memoRate");
+        if (rate > onMemo) throw core::Error(ReturnStore::rateAbove(rate, onMemo, lines.text("tItemName")));
+        if (amount > quantity.times(onMemo))
+            throw core::Error(ReturnStore::amountAbove(amount, quantity, onMemo, lines.text("tItemName")));
     }
     if (refusal) throw core::Error(*refusal);
+    // A commission takes the memo's total below its bill: the return credits no more than the
+    // party was charged (one return per memo).
+    const Money credited =
+        db.sum(QStringLiteral("SELECT SUM(s.nAmount) FROM %1 AS s WHERE %2 AND s.tMemo = :m").arg(name(returnLines), where), binds);
+    const std::optional<Money> total = memoTotal(db, kind, binds);
+    if (total && credited > *total && (!totalBefore || *total < *totalBefore))
+        throw core::Error(ReturnStore::totalAbove(credited, *total, memo));
 }
 
 // The columns a return line carries from staging to the line table and back; sale returns add
@@ -190,7 +218,7 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
     checkStorable(line.rate, QStringLiteral("The rate"));
     checkStorable(line.amount, QStringLiteral("The amount"));
     checkStorable(line.profit, QStringLiteral("The profit per unit"));
-    if (line.quantity.isZero()) throw core::Error(QString::fromLatin1(returns::NoQuantity));
+    if (line.quantity.isZero()) throw QuantityRefusal(QString::fromLatin1(returns::NoQuantity));
     core::checkWholeText(line.description, QStringLiteral("Description"));
 
     // The description names a piece when it holds a serial: kept as names are.
@@ -204,14 +232,17 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
     binds += db::Binds{{":m", line.memo}, {":i", line.itemCode}, {":d", description}, {":dk", core::nameKey(description)}};
     auto q =
         db_.query(QStringLiteral("SELECT %1 AS sold, %2 AS staged, %3 AS returned, %4 AS charged, %5 AS credited, "
-                                 "%6 AS creditedBefore, %7 AS memoRate, (SELECT COUNT(*) FROM %8 WHERE tMemo = :m) AS returns")
+                                 "%6 AS creditedBefore, %7 AS memoRate, (SELECT COUNT(*) FROM %8 WHERE tMemo = :m) AS returns, "
+                                 "(SELECT SUM(nAmount) FROM %9 WHERE tMemo = :m%10) AS returnCredited, "
+                                 "(SELECT nAtp FROM %11 WHERE tMemo = :m) AS memoTotal")
                       .arg(sum.arg(name(kind_.memo.lines), QString(), QStringLiteral("tQuantity")),
                            sum.arg(name(kind_.staging), mine, QStringLiteral("tQuantity")),
                            sum.arg(name(kind_.lines), QString(), QStringLiteral("tQuantity")),
                            sum.arg(name(kind_.memo.lines), QString(), QStringLiteral("nAmount")),
                            sum.arg(name(kind_.staging), mine, QStringLiteral("nAmount")),
                            sum.arg(name(kind_.lines), QString(), QStringLiteral("nAmount")),
-                           memoRate(kind_, QStringLiteral(":i"), QStringLiteral(":dk")), name(kind_.header)),
+                           memoRate(kind_, QStringLiteral(":i"), QStringLiteral(":dk")), name(kind_.header))
+                      .arg(name(kind_.staging), mine, name(kind_.memo.header)),
                   binds);
     q.next();
     const bool storedReturn = q.integer("returns") > 0;
@@ -229,6 +260,12 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
     Money credited = q.money("credited") + line.amount;
     if (!editing) credited += q.money("creditedBefore");
     if (q.money("charged") < credited) throw core::Error(ReturnStore::creditAbove(credited, q.money("charged"), line.itemName));
+    // The return in all credits no more than the memo's total (a return outside an edit is the
+    // memo's first: a stored one refused it above).
+    const Money returnCredited = q.money("returnCredited") + line.amount;
+    const std::optional<Money> chargedInAll = totalOf(q.value(QStringLiteral("memoTotal")));
+    if (chargedInAll && returnCredited > *chargedInAll)
+        throw core::Error(ReturnStore::totalAbove(returnCredited, *chargedInAll, line.memo));
     // A piece the line names is one the memo holds, named once.
     SerialPieces::checkReturnedPieces(db_, kind_.memo, line.memo,
                                       QStringLiteral("SELECT tItemCode, tDesc, tDescKey, tQuantity FROM %1 WHERE tMemo = :m%2 "
@@ -320,11 +357,12 @@ ReturnedGoods::ReturnedGoods(db::Connection& db, const MemoKind& kind, const QSt
         {{":m", memo}});
     while (q.next())
         pieces_.push_back({q.text("tItemCode"), q.text("tDesc"), q.text("tDescKey"), q.text("itemName"), q.text("unit")});
+    totalBefore_ = memoTotal(db_, kind_, {{":m", memo}});
 }
 
 void ReturnedGoods::check() const
 {
-    returnWithinMemo(db_, kind_, kind_.lines, QStringLiteral("1 = 1"), {{":m", memo_}});
+    returnWithinMemo(db_, kind_, kind_.lines, QStringLiteral("1 = 1"), {{":m", memo_}}, memo_, totalBefore_);
     for (const Piece& p : pieces_) {
         const bool kept =
             db_.exists(QStringLiteral("SELECT 1 FROM %1 AS l WHERE l.tMemo = :m AND l.tItemCode = :i AND %2 = :d AND %3")
@@ -405,7 +443,7 @@ void ReturnStore::checkWithinTheMemo(const QString& memo) const
     // one return).
     db::Binds binds = owner_.binds();
     binds.append({":m", memo});
-    returnWithinMemo(db_, kind_, kind_.staging, owner_.where(QStringLiteral("s")), binds);
+    returnWithinMemo(db_, kind_, kind_.staging, owner_.where(QStringLiteral("s")), binds, memo);
     SerialPieces::checkReturnedPieces(db_, kind_.memo, memo,
                                       QStringLiteral("SELECT tItemCode, tDesc, tDescKey, tQuantity FROM %1 WHERE %2 AND tMemo = :m")
                                           .arg(name(kind_.staging), owner_.where()),
@@ -429,6 +467,12 @@ QString ReturnStore::creditAbove(Money credited, Money charged, const QString& i
 {
     return QStringLiteral("The return of %1 credits %2, more than the memo charged for it, %3.")
         .arg(itemName, credited.toPlainString(), charged.toPlainString());
+}
+
+QString ReturnStore::totalAbove(Money credited, Money memoTotal, const QString& memo)
+{
+    return QStringLiteral("The return credits %1, more than the total of memo %2, %3.")
+        .arg(credited.toPlainString(), memo, memoTotal.toPlainString());
 }
 
 QString ReturnStore::overLimit(Money quantity, const QString& unit, const QString& itemName)

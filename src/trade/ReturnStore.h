@@ -128,8 +128,9 @@ public:
     // that takes the session's total past what a company file holds (core::Error, the too-large
     // message), one that no line entry makes (checkLineFigures: a figure below zero), one at a
     // rate above the memo's for it, of an amount above its quantity at that rate or that, with
-    // what the return already credits for the item, credits more than the memo charged for it
-    // (core::Error, ReturnStore::rateAbove, amountAbove, creditAbove), one naming a piece the memo does not hold,
+    // what the return already credits for the item, credits more than the memo charged for it,
+    // or that takes what the return credits in all past the memo's stored total
+    // (core::Error, ReturnStore::rateAbove, amountAbove, creditAbove, totalAbove), one naming a piece the memo does not hold,
     // or holds on another line of the return, or of a quantity other than 1 (core::Error,
     // SerialPieces::checkReturnedPieces), EditFirst while the memo has a stored return that this
     // session is not editing; OverLimit when the memo's quantity of the item is smaller than what
@@ -167,7 +168,8 @@ public:
     // Raises core::Error with the wording of ReturnStore::overLimit when the edited memo holds
     // less of an item than its return takes back, or no longer gives back a piece the return
     // took back; with ReturnStore::rateAbove or creditAbove when the return credits more than
-    // the edited memo charges.
+    // the edited memo charges for an item, and with totalAbove when it credits more than the
+    // edited memo's total and the edit lowered that total.
     void check() const;
 
 private:
@@ -178,6 +180,7 @@ private:
     const ReturnKind& kind_;
     QString memo_;
     std::vector<Piece> pieces_;
+    std::optional<core::Money> totalBefore_;  // the memo's stored total before the edit (none: beyond the amount limit)
 };
 
 // Stored returns: one per memo, under the memo's number. Save, edit and delete each write in one
@@ -197,7 +200,8 @@ public:
     // party's (OtherParty), a figure is beyond the storable range or below zero, a line names an
     // item the catalogue does not hold or is one no line entry makes (checkLineFigures), the lines
     // of an item pass the memo's quantity of it (overLimit) or credit more than the memo charged
-    // for it (creditAbove), a line's rate is above the memo's (rateAbove) or its amount above its
+    // for it (creditAbove) or in all more than the memo's stored total, after its commission and
+    // VAT (totalAbove), a line's rate is above the memo's (rateAbove) or its amount above its
     // quantity at the memo's rate (amountAbove), a line names a piece the
     // memo does not hold, or twice, or not as one piece (SerialPieces::checkReturnedPieces), the
     // payment account or project does not exist, or the party's balance would pass the amount
@@ -216,6 +220,8 @@ public:
     static QString amountAbove(core::Money amount, core::Money quantity, core::Money memoRate, const QString& itemName);
     // The refusal of return lines of an item that credit more than the memo charged for it.
     static QString creditAbove(core::Money credited, core::Money charged, const QString& itemName);
+    // The refusal of a return that credits more in all than its memo's stored total.
+    static QString totalAbove(core::Money credited, core::Money memoTotal, const QString& memo);
     // Edit: copies the stored lines into the session's staging rows and returns the header with
     // the version it read; none (nothing copied) when the memo has no stored return. Stock and
     // stored rows stay as they are until Save.

@@ -552,17 +552,20 @@ void ReturnWindow::amountEnter()
 {
     if (txtCode->text().isEmpty() || txtQuantity->text().isEmpty() || txtamount->text().isEmpty()) return;
     bool added = false;
-    if (guarded([&] { added = addLine(); }) && added) {
-        txtCode->setFocus();
+    guarded([&] { added = addLine(); });
+    // A refused line stays on screen. A refusal of its quantity leads to the quantity, to be
+    // corrected and the line entered again; every other attempt goes back to the code box.
+    if (!added && refusalNamesQuantity_) {
+        txtQuantity->setFocus();
+        txtQuantity->selectAll();
         return;
     }
-    // A refused line stays on screen: the quantity is corrected and the line entered again.
-    txtQuantity->setFocus();
-    txtQuantity->selectAll();
+    txtCode->setFocus();
 }
 
 bool ReturnWindow::addLine()
 {
+    refusalNamesQuantity_ = false;
     const QString refusal = QString::fromLatin1(NumericRefusal);
     ReturnLine line;
     line.memo = txtBillNo->text();
@@ -572,7 +575,12 @@ bool ReturnWindow::addLine()
     line.itemName = txtItem->text();
     line.description = txtdes->text().isEmpty() ? QStringLiteral("N/A") : txtdes->text();
     line.unit = txtUnit->text();
-    line.quantity = numberFromBox(txtQuantity->text(), refusal);
+    try {
+        line.quantity = numberFromBox(txtQuantity->text(), refusal);
+    } catch (const core::Error&) {
+        refusalNamesQuantity_ = true;
+        throw;
+    }
     line.project = ui::pickedCode(cboProject);
     line.rate = numberFromBox(txtRate->text(), refusal);
     line.amount = numberFromBox(txtamount->text(), refusal);
@@ -585,10 +593,17 @@ bool ReturnWindow::addLine()
     ReturnStaging::Result result{};
     try {
         result = staging().stage(line, ReturnEditMode);
+    } catch (const QuantityRefusal&) {
+        refusalNamesQuantity_ = true;
+        showMemoAsStored();
+        guarded([this] { settleAfterAttempt(); });
+        throw;
     } catch (...) {
         showMemoAsStored();
+        guarded([this] { settleAfterAttempt(); });
         throw;
     }
+    refusalNamesQuantity_ = result.outcome == ReturnStaging::Outcome::OverLimit;
     if (result.outcome != ReturnStaging::Outcome::Added) showMemoAsStored();
     switch (result.outcome) {
     case ReturnStaging::Outcome::EditFirst:
@@ -606,9 +621,16 @@ bool ReturnWindow::addLine()
     refreshTotal();
     // A refused line keeps its boxes, so that it can be corrected and entered again.
     if (added) clearEntry();
-    // Any attempt fixes party, memo and memo date for the return being built.
-    setPickers(false);
+    settleAfterAttempt();
     return added;
+}
+
+void ReturnWindow::settleAfterAttempt()
+{
+    // A return being built (a line staged, or a stored return open for editing) fixes party, memo
+    // and memo date. With nothing staged the window is as Cancel leaves it: a refused first line
+    // leaves the pickers free, as Cancel is not there to free them.
+    setPickers(!ReturnEditMode && staging().lines().empty());
 }
 
 void ReturnWindow::showMemoAsStored()

@@ -196,6 +196,8 @@ private:
     void refreshAfterStore();
     // After a refused line or save: the memo-lines grid shows the memo's lines as stored now.
     void showMemoAsStored();
+    // After an attempt to add a line, accepted or refused: the pickers of the pick chain.
+    void settleAfterAttempt();
 
     const ReturnKind& kind_;
     ui::Chrome chrome_{this};
@@ -205,6 +207,7 @@ private:
     bool showingStored_ = false;     // Edit is writing a stored return's figures
     QByteArray editedVersion_;       // the version of the stored return that Edit loaded
     QString pickedItem_;             // the item of the memo line last picked, whose profit PickedLineProfit holds
+    bool refusalNamesQuantity_ = false;  // the last line refused was refused for its quantity
     // The window's session, drawn when it loads: its staging rows are its own.
     std::unique_ptr<db::StagingSession> session_;
 };

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/SqlText.h"
 #include "db/Tables.h"
+#include "trade/StoreChecks.h"
 
 namespace trade {
 
@@ -36,28 +37,64 @@ QString ofThePiece(const char* aggregate, const char* lines)
         .arg(QLatin1String(aggregate), table(lines), nameKey("l.tDesc"), nameKey("p.tDesc"));
 }
 
+// SQL: no purchase line of the item and serial `key` (of the item of the piece `p`) is dated on
+// or before `firstSale`: the serial was sold before any purchase named it (or never bought).
+QString noPurchaseBefore(const QString& key, const QString& firstSale)
+{
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 AS f WHERE f.tItemCode = p.tItemCode AND %2 = %3 AND f.dDate <= %4)")
+        .arg(table(t::Purchase), nameKey("f.tDesc"), key, firstSale);
+}
+
+// SQL: how many other serials of the piece's item count as pieces of the opening stock (sold
+// before any purchase named them). Read only for a piece that may be one itself: one pass over
+// the item's serials sold.
+QString otherOpeningPieces()
+{
+    const QString others =
+        QStringLiteral("(SELECT COUNT(*) FROM (SELECT %2 AS k, MIN(o.dDate) AS fs FROM %1 AS o WHERE o.tItemCode = p.tItemCode "
+                       "AND %3 AND %2 <> %4 GROUP BY %2) AS g WHERE %5)")
+            .arg(table(t::Sale), nameKey("o.tDesc"), SerialPieces::namesAPiece(QStringLiteral("o.tDesc")), nameKey("p.tDesc"),
+                 noPurchaseBefore(QStringLiteral("g.k"), QStringLiteral("g.fs")));
+    return QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END")
+        .arg(noPurchaseBefore(nameKey("p.tDesc"), QStringLiteral("COALESCE(%1, '999999')").arg(ofThePiece("MIN(l.dDate)", t::Sale))),
+             others);
+}
+
 // The columns that count the piece `p` (each a seek on the lines of its item).
 QString counts()
 {
-    return QStringLiteral("%1 AS bought, %2 AS sold, %3 AS takenBack, %4 AS sentBack, %5 AS firstSale, %6 AS firstPurchase")
+    return QStringLiteral("%1 AS bought, %2 AS sold, %3 AS takenBack, %4 AS sentBack, %5 AS firstSale, %6 AS firstPurchase, "
+                          "(SELECT i.tOpnStock FROM %7 AS i WHERE i.tItemCode = p.tItemCode) AS openingStock, "
+                          "%8 AS otherOpening")
         .arg(ofThePiece("COUNT(*)", t::Purchase), ofThePiece("COUNT(*)", t::Sale), givenBack(t::Sale, t::SaleRet),
-             givenBack(t::Purchase, t::PurRet), ofThePiece("MIN(l.dDate)", t::Sale), ofThePiece("MIN(l.dDate)", t::Purchase));
+             givenBack(t::Purchase, t::PurRet), ofThePiece("MIN(l.dDate)", t::Sale), ofThePiece("MIN(l.dDate)", t::Purchase),
+             table(t::Item), otherOpeningPieces());
 }
 
 // What counts() reads of a piece.
 struct Counts {
     explicit Counts(const db::Query& q)
         : bought(q.integer("bought")), sold(q.integer("sold")), takenBack(q.integer("takenBack")),
-          sentBack(q.integer("sentBack")), firstSale(q.text("firstSale")), firstPurchase(q.text("firstPurchase"))
+          sentBack(q.integer("sentBack")), firstSale(q.text("firstSale")), firstPurchase(q.text("firstPurchase")),
+          openingStock(q.value(QStringLiteral("openingStock")).toDouble()), otherOpening(q.integer("otherOpening"))
     {}
 
-    // The pieces in stock.
-    int inStock() const
+    // A serial sold before any purchase named it came with the item's opening stock, as long as
+    // that stock holds a piece more than the item's other such serials take. Stored dates
+    // ("yymmdd" of 2000-2099) compare as texts.
+    bool opening() const
     {
-        // A serial sold before any purchase named it came with the opening stock: one piece more.
-        // Stored dates ("yymmdd" of 2000-2099) compare as texts.
-        const bool opening = sold > 0 && (bought == 0 || firstSale < firstPurchase);
-        return (opening ? 1 : 0) + bought + takenBack - sold - sentBack;
+        return sold > 0 && (bought == 0 || firstSale < firstPurchase) && otherOpening + 1 <= openingStock + 0.00005;
+    }
+
+    // A stored purchase or sale line names the serial.
+    bool known() const { return bought > 0 || sold > 0; }
+
+    // The pieces in stock; without `openingAllowed` the serial is no piece of the opening stock
+    // (a change that may not make it one).
+    int inStock(bool openingAllowed = true) const
+    {
+        return (openingAllowed && opening() ? 1 : 0) + bought + takenBack - sold - sentBack;
     }
 
     // The counts with one more sale line (or purchase line) of the piece dated `date`; a line
@@ -74,6 +111,8 @@ struct Counts {
 
     int bought, sold, takenBack, sentBack;
     QString firstSale, firstPurchase;  // "yymmdd", empty without such a line
+    double openingStock;  // the item's opening stock (tOpnStock)
+    int otherOpening;     // the item's other serials that count as pieces of its opening stock
 };
 
 // A compound SELECT holds at most a few hundred parts: the pieces are counted again in groups.
@@ -134,6 +173,20 @@ QString SerialPieces::notOnMemo(const QString& serial, const QString& itemName, 
     return QStringLiteral("Memo %3 holds no serial %1 of %2.").arg(serial, itemName, memo);
 }
 
+QString SerialPieces::notInStock(const QString& serial, const QString& itemName)
+{
+    return QStringLiteral("Serial %1 of %2 is not in stock: no purchase brought it, and the item's opening stock holds no "
+                          "piece for it.")
+        .arg(serial, itemName);
+}
+
+QString SerialPieces::soldFromPurchase(const QString& serial, const QString& itemName, const QString& sale)
+{
+    return QStringLiteral("Serial %1 of %2 was sold on %3: the purchase that brought it cannot be deleted or changed to "
+                          "leave it out.")
+        .arg(serial, itemName, sale);
+}
+
 QString SerialPieces::twoReturnLines(const QString& serial, const QString& itemName)
 {
     return QStringLiteral("Serial %1 of %2 stands on two lines of this return.").arg(serial, itemName);
@@ -158,7 +211,7 @@ void SerialPieces::checkReturnedPieces(db::Connection& db, const MemoKind& memo,
     while (q.next()) {
         const QString serial = q.text("tDesc"), name = q.text("name");
         if (q.integer("held") == 0) throw core::Error(notOnMemo(serial, name, number));
-        if (q.money("tQuantity") != core::Money::fromUnits(1)) throw core::Error(onePiece(serial, name));
+        if (q.money("tQuantity") != core::Money::fromUnits(1)) throw QuantityRefusal(onePiece(serial, name));
         if (q.integer("named") > 1) throw core::Error(twoReturnLines(serial, name));
     }
 }
@@ -174,8 +227,11 @@ SerialPieces::SerialPieces(db::Connection& db, Change change, const QString& lin
             "MIN(x.tDesc) AS tDesc, MIN(x.tItemName) AS tItemName FROM (%3) AS x WHERE %4 GROUP BY x.tItemCode, %5) AS p")
             .arg(table(t::Item), counts(), lines, namesPiece("x.tDesc"), nameKey("x.tDesc")),
         binds);
-    while (q.next())
-        pieces_.push_back({q.text("tItemCode"), q.text("tDesc"), q.text("tDescKey"), q.text("name"), Counts(q).inStock()});
+    while (q.next()) {
+        const Counts c(q);
+        pieces_.push_back({q.text("tItemCode"), q.text("tDesc"), q.text("tDescKey"), q.text("name"), c.inStock(), c.opening(),
+                           c.known()});
+    }
 }
 
 SerialPieces SerialPieces::ofMemoSave(db::Connection& db, const MemoKind& kind, const db::StagingOwner& owner,
@@ -209,10 +265,10 @@ SerialPieces SerialPieces::ofMemoSave(db::Connection& db, const MemoKind& kind, 
     return SerialPieces(db, kind.sellsPieces ? Change::SaleMemo : Change::PurchaseMemo, lines, binds);
 }
 
-SerialPieces SerialPieces::ofStoredMemo(db::Connection& db, const MemoKind& kind, const QString& memo)
+SerialPieces SerialPieces::ofStoredMemo(db::Connection& db, const MemoKind& kind, const QString& memo, bool deleting)
 {
     return SerialPieces(
-        db, Change::Other,
+        db, deleting && !kind.sellsPieces ? Change::PurchaseDelete : Change::Other,
         QStringLiteral("SELECT tItemCode, tDesc, tDescKey, tItemName FROM %1 WHERE tMemo = :memo").arg(table(kind.lines)),
         {{":memo", memo}});
 }
@@ -234,8 +290,10 @@ void SerialPieces::checkLineToStage(db::Connection& db, const MemoKind& kind, co
                   db::Binds{{":m", editedMemo}} + binds))
         return;
     const Counts now(q);
-    refuse(kind.sellsPieces ? Change::SaleMemo : Change::PurchaseMemo, serial, q.text("name"), now.inStock(),
-           now.withLine(kind.sellsPieces, date).inStock());
+    const Change change = kind.sellsPieces ? Change::SaleMemo : Change::PurchaseMemo;
+    if (const auto refusal = refusalOf(change, serial, q.text("name"), now.inStock(), now.withLine(kind.sellsPieces, date).inStock(),
+                                       now.known()))
+        throw core::Error(*refusal);
 }
 
 QStringList SerialPieces::serialsInStock(db::Connection& db, const QString& itemCode)
@@ -257,12 +315,26 @@ QStringList SerialPieces::serialsInStock(db::Connection& db, const QString& item
     return out;
 }
 
-void SerialPieces::refuse(Change change, const QString& serial, const QString& name, int before, int now)
+std::optional<QString> SerialPieces::refusalOf(Change change, const QString& serial, const QString& name, int before, int now,
+                                               bool knownBefore)
 {
-    if (now < 0 && now < before)
-        throw core::Error(change == Change::SaleMemo ? alreadySold(serial, name) : soldTwice(serial, name));
+    if (now < 0 && now < before) {
+        if (change == Change::SaleMemo) return knownBefore ? alreadySold(serial, name) : notInStock(serial, name);
+        return soldTwice(serial, name);
+    }
     if (now > 1 && now > before)
-        throw core::Error(change == Change::PurchaseMemo ? alreadyInStock(serial, name) : inStockTwice(serial, name));
+        return change == Change::PurchaseMemo ? alreadyInStock(serial, name) : inStockTwice(serial, name);
+    return std::nullopt;
+}
+
+QString SerialPieces::saleOf(const Piece& piece) const
+{
+    // The latest sale of the piece: the one that holds it now.
+    return db_
+        .scalar(QStringLiteral("SELECT tMemo FROM %1 WHERE tItemCode = :i AND %2 = :k ORDER BY dDate DESC, tMemo DESC LIMIT 1")
+                    .arg(table(t::Sale), nameKey("tDesc")),
+                {{":i", piece.item}, {":k", piece.key}})
+        .toString();
 }
 
 void SerialPieces::check() const
@@ -282,7 +354,14 @@ void SerialPieces::check() const
             QStringLiteral("SELECT p.n, %1 FROM (%2) AS p").arg(counts(), parts.join(QStringLiteral(" UNION ALL "))), binds);
         while (q.next()) {
             const Piece& piece = pieces_.at(static_cast<std::size_t>(q.value(QStringLiteral("n")).toLongLong()));
-            refuse(change_, piece.serial, piece.name, piece.before, Counts(q).inStock());
+            // A purchase that is deleted or changed never turns a piece it brought into one of the
+            // opening stock: the sale that took the piece stays a sale of the purchased piece.
+            const bool purchase = change_ == Change::PurchaseMemo || change_ == Change::PurchaseDelete;
+            const int now = Counts(q).inStock(!purchase || piece.openingBefore);
+            const auto refusal = refusalOf(change_, piece.serial, piece.name, piece.before, now, piece.knownBefore);
+            if (!refusal) continue;
+            if (purchase && now < 0) throw core::Error(soldFromPurchase(piece.serial, piece.name, saleOf(piece)));
+            throw core::Error(*refusal);
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace trade {
@@ -19,7 +20,9 @@ namespace trade {
 // sold it, less the purchase lines whose return sent it back to the supplier, plus one piece of
 // the opening stock when the serial was sold before any purchase named it (no purchase line, or
 // the first sale dated before the first purchase; on one day the purchase is taken as the
-// earlier). A return takes back (or sends back) a memo's piece when one of its lines of the item
+// earlier) and the item's opening stock (tOpnStock) holds a piece more than the item's other
+// such serials take. A purchase that is deleted or edited never makes a serial it brought one of
+// the opening stock. A return takes back (or sends back) a memo's piece when one of its lines of the item
 // names the serial in its description, or when it returns the memo's whole quantity of the item.
 //
 // A piece is in stock once or not at all. A store counts the pieces its change touches before it
@@ -30,17 +33,19 @@ namespace trade {
 class SerialPieces {
 public:
     // What the change is, for the wording of its refusal: storing a sale memo ("... is already
-    // sold."), storing a purchase memo ("... is already in stock."), or anything else (a delete,
-    // a return: "... this would leave it sold twice." / "... in stock twice.").
-    enum class Change { SaleMemo, PurchaseMemo, Other };
+    // sold.", "... is not in stock: ..."), storing a purchase memo ("... is already in stock.") or
+    // deleting one, where a piece left sold without its purchase names its sale
+    // (soldFromPurchase()), or anything else (a sale memo's delete, a return: "... this would
+    // leave it sold twice." / "... in stock twice.").
+    enum class Change { SaleMemo, PurchaseMemo, PurchaseDelete, Other };
 
     // Counts the pieces of the staged lines of `owner` and, for an edit, of the stored memo they
     // replace. Refused (core::Error, twoLines()) at once when two staged lines name one piece.
     static SerialPieces ofMemoSave(db::Connection& db, const MemoKind& kind, const db::StagingOwner& owner,
                                    const QString& editedMemo);
-    // Counts the pieces of a stored memo's lines: what deleting the memo, or storing, editing or
-    // deleting its return, changes.
-    static SerialPieces ofStoredMemo(db::Connection& db, const MemoKind& kind, const QString& memo);
+    // Counts the pieces of a stored memo's lines: what deleting the memo (`deleting`), or storing,
+    // editing or deleting its return, changes.
+    static SerialPieces ofStoredMemo(db::Connection& db, const MemoKind& kind, const QString& memo, bool deleting = false);
 
     // Counts the pieces again, after the change is written: raises core::Error when it leaves one
     // of them sold twice or in stock twice.
@@ -76,6 +81,10 @@ public:
     static QString namesAPiece(const QString& column);
 
     static QString alreadySold(const QString& serial, const QString& itemName);
+    // A serial sold that no purchase brought and the item's opening stock does not hold.
+    static QString notInStock(const QString& serial, const QString& itemName);
+    // A purchase delete or edit that would leave the piece it brought sold on `sale` without it.
+    static QString soldFromPurchase(const QString& serial, const QString& itemName, const QString& sale);
     static QString alreadyInStock(const QString& serial, const QString& itemName);
     static QString twoLines(const QString& serial, const QString& itemName);
     static QString soldTwice(const QString& serial, const QString& itemName);
@@ -91,13 +100,18 @@ private:
         QString key;   // the serial's key (core::nameKey)
         QString name;  // the item's name, for the refusal
         int before = 0;
+        bool openingBefore = false;  // a piece of the opening stock before the change
+        bool knownBefore = false;    // a stored purchase or sale line named it before the change
     };
     // `lines`: a SELECT of tItemCode, tDesc, tDescKey and tItemName of the lines whose pieces the
     // change touches.
     SerialPieces(db::Connection& db, Change change, const QString& lines, const db::Binds& binds);
-    // Raises the change's refusal when the piece, counted `before` the change, is counted `now`
-    // out of range (below none or above one) and further out than before.
-    static void refuse(Change change, const QString& serial, const QString& name, int before, int now);
+    // The change's refusal when the piece, counted `before` the change, is counted `now` out of
+    // range (below none or above one) and further out than before; none otherwise.
+    static std::optional<QString> refusalOf(Change change, const QString& serial, const QString& name, int before, int now,
+                                            bool knownBefore);
+    // The memo of the piece's latest sale.
+    QString saleOf(const Piece& piece) const;
 
     db::Connection& db_;
     Change change_;

@@ -28,7 +28,7 @@ void checkLine(const db::Query& q, const LineFigures& l, SerialRule rule)
     if (q.integer("known") == 0) throw core::Error(notValidItemCode(l.itemCode));
     checkLineFigures(l.quantity, l.rate, l.amount);
     if (rule == SerialRule::OnePiece && q.integer("piece") != 0 && l.quantity != Money::fromUnits(1))
-        throw core::Error(SerialPieces::onePiece(l.serial, q.text("name")));
+        throw QuantityRefusal(SerialPieces::onePiece(l.serial, q.text("name")));
 }
 
 }  // namespace
@@ -39,11 +39,15 @@ void checkLineFigures(Money quantity, Money rate, Money amount)
 {
     for (const Money& figure : {quantity, rate, amount})
         if (figure.isNegative()) throw core::Error(QString::fromLatin1(NumericRefusal));
-    if (quantity.isZero()) throw core::Error(QString::fromLatin1(MinimumQuantity));
+    if (quantity.isZero()) throw QuantityRefusal(QString::fromLatin1(MinimumQuantity));
 }
 
 void checkLineToStage(db::Connection& db, const LineFigures& line, SerialRule rule)
 {
+    // A serial (a return line's description may name one) is a name: it never shows as another.
+    // Only where a line is added: a stored memo holding such a serial from before is saved again
+    // as it stands.
+    core::checkNameText(line.serial, rule == SerialRule::OnePiece ? QStringLiteral("Serial No") : QStringLiteral("Description"));
     auto q = db.query(QStringLiteral("SELECT %1 FROM (SELECT :stageItem AS tItemCode, :stageSerial AS tDesc, "
                                      ":stageSerialKey AS tDescKey) AS typed")
                           .arg(lineColumns(QStringLiteral("typed"))),

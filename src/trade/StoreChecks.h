@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Error.h"
 #include "core/Money.h"
 #include "db/Connection.h"
 
@@ -13,6 +14,13 @@ inline constexpr const char* NumericRefusal = "Invalid Input, Numeric data requi
 inline constexpr const char* MinimumQuantity = "Minimum quantity is required.";
 // The refusal of a code that no item has: " '<code>' is not valid Item Code".
 QString notValidItemCode(const QString& code);
+
+// A refusal of a line for its quantity (none, or not the one piece a serial names): a line entry
+// takes the user back to the quantity box with it.
+class QuantityRefusal : public core::Error {
+public:
+    using core::Error::Error;
+};
 
 // What the memo and return stores check inside their transaction before they write, on the
 // rows as they stand at that moment. Each raises core::Error with the user's text.

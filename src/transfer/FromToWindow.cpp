@@ -77,6 +77,11 @@ void b08FromTo::openSource()
         if (!state().hasCompany()) throw core::Error(QStringLiteral("no company file is open."));
         source_ =
             TransferSource::open(state().TransferSourcePath, state().settings().resolvedTransferSourcePassword(), state().db());
+        // The source file stays as it was; the copy read from it holds its names repaired.
+        if (!source_.db->upgradeNotice().isEmpty())
+            messages().notify(QStringLiteral("The source file %1 is read as this version reads it. %2")
+                                  .arg(QDir::toNativeSeparators(state().TransferSourcePath), source_.db->upgradeNotice()),
+                              core::Style::Notice);
     } catch (const std::exception& e) {
         for (QPushButton* b : commandButtons) b->setEnabled(false);
         messages().errorNotice(QStringLiteral("The source file %1 cannot be used: %2")

@@ -7,6 +7,7 @@
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "shell/UserAccounts.h"
+#include "transfer/KeyClashes.h"
 
 #include <QHash>
 #include <QSet>
@@ -498,6 +499,24 @@ CopyError rowRefused(const Command& c, const QString& key, const QString& why)
     return CopyError(QStringLiteral("Nothing was copied to %1. Row \"%2\": %3").arg(shownTable(c.table), key, why));
 }
 
+// Why the target refused a row, in the program's words: a rule of the company file that the row
+// breaks is named by its columns, never by the database's own text.
+QString refusalOf(const db::DbError& e)
+{
+    if (e.code() != 19) return e.text();
+    const QString text = e.text();
+    const qsizetype colon = text.indexOf(QLatin1String(": "));
+    QStringList columns;
+    if (colon >= 0)
+        for (const QString& qualified : text.mid(colon + 2).split(QLatin1String(", ")))
+            columns << qualified.mid(qualified.lastIndexOf(u'.') + 1).trimmed();
+    if (text.startsWith(QLatin1String("UNIQUE")) || text.startsWith(QLatin1String("PRIMARY KEY")))
+        return QStringLiteral("the company holds a row with the same %1 already.").arg(columns.join(QLatin1String(", ")));
+    if (text.startsWith(QLatin1String("NOT NULL")))
+        return QStringLiteral("the row has no value for %1.").arg(columns.join(QLatin1String(", ")));
+    return QStringLiteral("a value of the row is not one the company file allows.");
+}
+
 CopyError heldTwice(const Command& c, const QString& key)
 {
     return rowRefused(c, key, QStringLiteral("the source holds this key twice."));
@@ -521,7 +540,7 @@ int TableCopy::copyCompanyInfo(const Command& c)
     try {
         insert.exec(values);
     } catch (const db::DbError& e) {
-        throw rowRefused(c, reader.key(), e.text());
+        throw rowRefused(c, reader.key(), refusalOf(e));
     }
     t.commit();
     return 1;
@@ -590,6 +609,9 @@ int TableCopy::copyRows(const Command& c)
         return it.value();
     };
 
+    // What the rows do to the keys of their names: checked row by row, the pieces after the last.
+    KeyClashes clashes(source_, target_, c);
+
     RowReader reader(source_, c, order_, strength_, accountKnown);
     qint64 read = 0;
     int written = 0;
@@ -612,15 +634,23 @@ int TableCopy::copyRows(const Command& c)
             if (!it.value()) continue;
         }
         const QVariantList values = reader.values();
+        // A memo line is always written; a row under a key the target holds is passed over, and
+        // what it names clashes with nothing.
+        const QString clash = clashes.clashOf(values);
+        if (!clash.isEmpty() && c.rule == KeyRule::MemoLines) throw rowRefused(c, rowKey, clash);
         int added = 0;
         try {
             added = insert.exec(values).numRowsAffected();
         } catch (const db::DbError& e) {
-            throw rowRefused(c, rowKey, e.text());
+            throw rowRefused(c, rowKey, refusalOf(e));
         }
         // Into an empty table only a row of this copy can hold the key: the source held it twice
         // in forms the check above took for two keys.
         if (added == 0 && targetEmpty && c.rule == KeyRule::Key) throw heldTwice(c, rowKey);
+        if (added > 0) {
+            if (!clash.isEmpty()) throw rowRefused(c, rowKey, clash);
+            clashes.written(rowKey, values);
+        }
         written += added;
     }
     step(CopyStep::Indexing, read, total);
@@ -628,6 +658,8 @@ int TableCopy::copyRows(const Command& c)
         db::ProgressTick watch(target_, [this] { return tick(); });
         for (const QString& index : setAside) target_.exec(index);
     }
+    if (const auto piece = clashes.pieceClash([this] { return tick(); })) throw rowRefused(c, piece->rowKey, piece->reason);
+    if (cancelled_) throw CopyCancelled();
     t.commit();
     return written;
 }

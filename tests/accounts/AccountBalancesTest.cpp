@@ -229,6 +229,12 @@ TEST(AccountBalances, BalanceLimitRefusesWhatLeavesTheLimit)
     f.addRow("03-002", "Capital", "LIABILITIES", "03");
     f.addRow("03-003", "Partners", "LIABILITIES", "03");
     f.addRow("03-004", "Reserve", "LIABILITIES", "03");
+    f.addRow("05-002", "Fees", "EXPENSES", "05");
+    // A card that paid a purchase of 1000: its balance shown (the cash rule) is 1000 below the
+    // party-rule figure, which counts no memo it paid.
+    f.addRow("02-003", "Visa card", "ASSETS", "02", 8);
+    f.db().exec(QStringLiteral("INSERT INTO \"5Purchasemst\" (dDate, tMemo, tCustcode, tAccCode, nAtp, nPaidAmount) "
+                               "VALUES ('240101', 'P240101003', 'B-001', '02-003', 1000, 1000)"));
     // Paid out of the cash account: its cash-rule balance (the one the windows show) is 1000
     // below the party-rule figure of its opening and journal rows (690 - 1000 against 560).
     f.memo(db::tables::PurchaseMst, "P240101002", "240101", "1000", "1000");
@@ -259,6 +265,9 @@ TEST(AccountBalances, BalanceLimitRefusesWhatLeavesTheLimit)
         {"the party debited one unit more", "03-003", "B-001", unit, 0, true},
         {"a bank credited up to minus the limit", "02-001", "02-002", Money::fromUnits(10), 0, false},
         {"the bank credited one unit more", "02-001", "02-002", unit, 0, true},
+        {"a card credited to minus the limit under the rule it is shown with", "02-003", "05-002", limit - Money::fromUnits(1000),
+         0, false},
+        {"the card credited one unit more", "02-003", "05-002", unit, 0, true},
         {"credits that add up past the limit, the balance 0", "B-001", "ZZ-001", limit, 0, true},
         {"an expense account up to the limit", "03-001", "05-001", limit, 0, false},
         {"the expense account one unit past it", "04-001", "05-001", unit, 0, true},

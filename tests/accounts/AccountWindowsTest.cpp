@@ -503,7 +503,7 @@ TEST(HeadsWindow, AddsEditsAndDeletesHeadsWithinTheRules)
     f.messages.queueAnswer(core::Answer::Yes);
     w->editCurrentRow();
     w->cboType->setCurrentText("ASSETS");
-    f.db().exec("CREATE TRIGGER refuse_accounts BEFORE UPDATE ON tblChartOfAccount WHEN OLD.nLevel = 1 "
+    f.db().exec("CREATE TEMP TRIGGER refuse_accounts BEFORE UPDATE ON tblChartOfAccount WHEN OLD.nLevel = 1 "
                 "BEGIN SELECT RAISE(ABORT, 'forced failure'); END");
     w->cmdSave->click();
     EXPECT_TRUE(f.messages.lastText().contains("forced failure"));

@@ -1,9 +1,13 @@
 #include "ChartFixture.h"
 #include "accounts/ChartOfAccounts.h"
 #include "core/Error.h"
+#include "core/TextHelpers.h"
 #include "db/Tables.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <tuple>
 
 using namespace accounts;
 using accounts_test::ChartFixture;
@@ -208,7 +212,7 @@ TEST(ChartRules, HeadEditPushesClassAndStatusToAllItsAccountsInOneTransaction)
     h.status = 5;
 
     // A failure in the second statement leaves the head and its accounts as they were.
-    f.db().exec("CREATE TRIGGER refuse_accounts BEFORE UPDATE ON tblChartOfAccount WHEN OLD.nLevel = 1 "
+    f.db().exec("CREATE TEMP TRIGGER refuse_accounts BEFORE UPDATE ON tblChartOfAccount WHEN OLD.nLevel = 1 "
                 "BEGIN SELECT RAISE(ABORT, 'forced failure'); END");
     const QStringList before = f.snapshot();
     EXPECT_THROW(chart.saveHead(h), core::Error);
@@ -245,4 +249,61 @@ TEST(ChartRules, DeleteRefusesBuiltInAndUsedAccountsAndOtherKinds)
     EXPECT_EQ(chart.deleteAccount("01-0002", "01", {false}), D::Deleted);
     EXPECT_FALSE(chart.exists("01-0002"));
     EXPECT_TRUE(chart.exists("C0001"));
+}
+
+// An account or head name with a control that turns the direction of its text shows as another
+// name in every list ("Fur" + U+202E + "erutin" as "Furniture"): refused, naming the box, in each
+// save of the chart; nothing is written.
+TEST(ChartRules, ANameThatShowsAsAnotherIsRefusedNamingItsBox)
+{
+    ChartFixture f;
+    f.addRow("03-0001", "LOAN", "LIABILITIES", "03");
+    ChartOfAccounts chart(f.db());
+    const QStringList before = f.snapshot();
+    const QString turned = QStringLiteral("LO") + QChar(0x202E) + QStringLiteral("NA");
+    AccountEntry e;
+    e.code = "03-0002";
+    e.name = turned;
+    e.type = "LIABILITIES";
+    e.parent = "03";
+    HeadEntry h;
+    h.code = "09";
+    h.name = turned;
+    h.type = "ASSETS";
+    const std::vector<std::tuple<const char*, std::function<void()>, QString>> saves{
+        {"a new account", [&] { chart.addAccount(e, {}); }, QStringLiteral("Account Name")},
+        {"a customer account",
+         [&] {
+             AccountEntry party = e;
+             party.code = "C-0001";
+             party.parent = "C";
+             chart.addAccount(party, {CustType::Customer, BalanceRule::Opening, false});
+         },
+         QStringLiteral("Account")},
+        {"an edited account",
+         [&] {
+             AccountEntry edited = e;
+             edited.code = "03-0001";
+             chart.saveAccount(edited, {});
+         },
+         QStringLiteral("Account Name")},
+        {"a new head", [&] { chart.addHead(h); }, QStringLiteral("Account Name")},
+        {"an edited head",
+         [&] {
+             HeadEntry edited = h;
+             edited.code = "03";
+             chart.saveHead(edited);
+         },
+         QStringLiteral("Account Name")},
+    };
+    for (const auto& [what, save, box] : saves) {
+        SCOPED_TRACE(what);
+        try {
+            save();
+            ADD_FAILURE() << "stored";
+        } catch (const core::Error& err) {
+            EXPECT_EQ(err.text(), core::directionControlRefusal(box, 0x202E));
+        }
+    }
+    EXPECT_EQ(f.snapshot(), before);
 }

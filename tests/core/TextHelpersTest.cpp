@@ -121,3 +121,30 @@ TEST(NameKeys, TextWithHalfACharacterIsRefusedNamingTheBox)
         }
     }
 }
+
+// A name or serial holding a control that turns the direction of its text is refused, naming the
+// box and the control: "Fur" + U+202E + "erutin" shows as "Furniture". The marks U+200E and
+// U+200F, which only say which way a neutral character reads, and text written right to left
+// stay allowed; so does what is not whole in no other way.
+TEST(NameKeys, ANameWithADirectionControlIsRefusedNamingTheBox)
+{
+    for (char16_t control : {u'\u202A', u'\u202B', u'\u202C', u'\u202D', u'\u202E', u'\u2066', u'\u2067', u'\u2068', u'\u2069'}) {
+        const QString name = QStringLiteral("Fur") + QChar(control) + QStringLiteral("erutin");
+        SCOPED_TRACE(QString::number(control, 16).toStdString());
+        EXPECT_EQ(directionControlIn(name), char32_t(control));
+        try {
+            checkNameText(name, QStringLiteral("Category"));
+            ADD_FAILURE() << "accepted";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.text(), directionControlRefusal(QStringLiteral("Category"), control));
+            EXPECT_TRUE(e.text().contains(QStringLiteral("\"Category\"")));
+            EXPECT_TRUE(e.text().contains(QStringLiteral("U+") + QString::number(control, 16).toUpper()));
+        }
+    }
+    for (const QString& allowed : {QStringLiteral("Furniture"), QString::fromUtf16(u"SN\u200E-1"), QString::fromUtf16(u"\u05D0\u200F1"),
+                                   QString::fromUtf16(u"\u0643\u0631\u0633\u064A"), QString::fromUtf16(u"Caf\u00E9 \U0001F600")}) {
+        EXPECT_EQ(directionControlIn(allowed), 0u) << allowed.toStdString();
+        EXPECT_NO_THROW(checkNameText(allowed, QStringLiteral("Category")));
+    }
+    EXPECT_THROW(checkNameText(QStringLiteral("Pens ") + QString::fromUtf16(u"\U0001F600").left(1), QStringLiteral("Unit")), Error);
+}

@@ -201,6 +201,7 @@ TEST(ReadTransaction, BeginsAfterAnotherProgramDiedHalfwayThroughAWrite)
             QSqlDatabase dying = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dying program"));
             dying.setDatabaseName(co.path);
             ASSERT_TRUE(dying.open());
+            runNoStoredTriggers(dying);  // another copy of this program
             QSqlQuery q(dying);
             ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA cache_size = 2")));
             ASSERT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));

@@ -231,7 +231,7 @@ TEST(LedgerDetails, UsersAndFailure)
     movement::fillLedgerDetails(f.db(), Party, march(false, false), false, QStringLiteral("ZOE"));
     movement::fillLedgerDetails(f.db(), Party, march(false, false), false, QStringLiteral("ZOE"));
     EXPECT_EQ(f.rows(QStringLiteral("ZOE")).size(), MarchRows.size());
-    f.db().exec(QStringLiteral("CREATE TRIGGER fail_details BEFORE INSERT ON tbl04LedgerD WHEN NEW.Status = 'Y' "
+    f.db().exec(QStringLiteral("CREATE TEMP TRIGGER fail_details BEFORE INSERT ON tbl04LedgerD WHEN NEW.Status = 'Y' "
                                "BEGIN SELECT RAISE(ABORT, 'forced failure'); END"));
     EXPECT_THROW(movement::fillLedgerDetails(f.db(), Party, march(true, true), true, QStringLiteral("ZOE")), core::Error);
     EXPECT_EQ(f.rows(QStringLiteral("ZOE")).size(), MarchRows.size());

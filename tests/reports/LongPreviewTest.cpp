@@ -7,6 +7,7 @@
 #include "PdfText.h"
 #include "WindowDriver.h"
 #include "core/Error.h"
+#include "db/Connection.h"
 #include "reports/engine/ReportLayout.h"
 #include "reports/engine/ReportPreview.h"
 #include "ui/WorkProgress.h"
@@ -127,6 +128,7 @@ TEST(LongPreview, ShownPreviewKeepsNoOtherWriterWaiting)
     other.setDatabaseName(f.companyPath);
     other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
     ASSERT_TRUE(other.open());
+    db::runNoStoredTriggers(other);  // another copy of this program
     const auto store = [&] {
         QSqlQuery q(other);
         const bool stored = q.exec(QStringLiteral("BEGIN IMMEDIATE")) &&

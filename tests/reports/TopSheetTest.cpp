@@ -119,7 +119,7 @@ TEST(TopSheet, UsersAndFailure)
     const QStringList zoe = f.sheet(QStringLiteral("ZOE"));
     EXPECT_EQ(zoe.size(), 1);
     EXPECT_EQ(f.sheet(QStringLiteral("BOB")).size(), 31);
-    f.db().exec(QStringLiteral("CREATE TRIGGER fail_sheet BEFORE UPDATE ON tblBalSheet WHEN NEW.tdate = '250306' "
+    f.db().exec(QStringLiteral("CREATE TEMP TRIGGER fail_sheet BEFORE UPDATE ON tblBalSheet WHEN NEW.tdate = '250306' "
                                "BEGIN SELECT RAISE(ABORT, 'forced failure'); END"));
     EXPECT_THROW(topsheet::fill(f.db(), QDate(2025, 3, 1), QDate(2025, 3, 31), QStringLiteral("ZOE")), core::Error);
     EXPECT_EQ(f.sheet(QStringLiteral("ZOE")), zoe);

@@ -449,36 +449,49 @@ TEST(CatalogueRules, UnitsAreOneUnitWhateverTheirCase)
     EXPECT_THROW(UnitStore(f.db()).save(s("  ")), core::Error);
 }
 
-// A name with half of a character (what a box that cut one in two gave) is refused, naming its
-// box, and nothing is written.
-TEST(CatalogueRules, ANameWithHalfACharacterIsRefusedNamingItsBox)
+// A name with half of a character (what a box that cut one in two gave), or with a control that
+// turns the direction of its text so that it shows as another name ("Fur" + U+202E + "erutin"
+// shows as "Furniture"), is refused, naming its box, and nothing is written.
+TEST(CatalogueRules, ANameThatIsNotWholeOrShowsAsAnotherIsRefusedNamingItsBox)
 {
-    AppFixture f;
-    addCategory(f.db(), "001", "Pens");
-    const QString broken = s("Pens ") + QString::fromUtf16(u"\U0001F600").left(1);
-    Item item;
-    item.code = s("00100001");
-    item.name = broken;
-    item.group = s("Pens");
-    const std::vector<std::pair<std::function<void()>, const char*>> saves{
-        {[&] { UnitStore(f.db()).save(broken); }, Msg::UnitBox},
-        {[&] { CategoryStore(f.db()).add(s("002"), broken); }, Msg::CategoryBox},
-        {[&] { CategoryStore(f.db()).rename(s("001"), broken); }, Msg::CategoryBox},
-        {[&] { ItemStore(f.db()).add(item); }, Msg::ItemNameBox},
+    const QString half = s("Pens ") + QString::fromUtf16(u"\U0001F600").left(1);
+    const QString turned = s("Fur") + QChar(0x202E) + s("erutin");
+    const std::vector<std::pair<QString, std::function<QString(const QString&)>>> texts{
+        {half, [](const QString& box) { return core::brokenTextRefusal(box); }},
+        {turned, [](const QString& box) { return core::directionControlRefusal(box, 0x202E); }},
     };
-    for (const auto& [save, box] : saves) {
-        SCOPED_TRACE(box);
-        try {
-            save();
-            ADD_FAILURE() << "stored";
-        } catch (const core::Error& e) {
-            EXPECT_EQ(e.text(), core::brokenTextRefusal(s(box)));
+    for (const auto& [broken, refusal] : texts) {
+        AppFixture f;
+        addCategory(f.db(), "001", "Pens");
+        Item item;
+        item.code = s("00100001");
+        item.name = broken;
+        item.group = s("Pens");
+        const std::vector<std::pair<std::function<void()>, const char*>> saves{
+            {[&] { UnitStore(f.db()).save(broken); }, Msg::UnitBox},
+            {[&] { CategoryStore(f.db()).add(s("002"), broken); }, Msg::CategoryBox},
+            {[&] { CategoryStore(f.db()).rename(s("001"), broken); }, Msg::CategoryBox},
+            {[&] { ItemStore(f.db()).add(item); }, Msg::ItemNameBox},
+        };
+        for (const auto& [save, box] : saves) {
+            SCOPED_TRACE(box);
+            try {
+                save();
+                ADD_FAILURE() << "stored";
+            } catch (const core::Error& e) {
+                EXPECT_EQ(e.text(), refusal(s(box)));
+            }
         }
+        EXPECT_EQ(rows(f.db(), QStringLiteral("SELECT tGroupCode, tGroupName FROM %1").arg(s(db::tables::ItemGroup))),
+                  QStringList{s("001|Pens")});
+        EXPECT_TRUE(UnitStore(f.db()).list().isEmpty());
+        EXPECT_FALSE(ItemStore(f.db()).find(item.code));
     }
-    EXPECT_EQ(rows(f.db(), QStringLiteral("SELECT tGroupCode, tGroupName FROM %1").arg(s(db::tables::ItemGroup))),
-              QStringList{s("001|Pens")});
-    EXPECT_TRUE(UnitStore(f.db()).list().isEmpty());
-    EXPECT_FALSE(ItemStore(f.db()).find(item.code));
+    // A direction control around a name is dropped with the blanks there, as every invisible
+    // character is: the name stored is the one shown.
+    AppFixture f;
+    CategoryStore(f.db()).add(s("002"), QChar(0x202E) + s("Chairs") + QChar(0x202C));
+    EXPECT_EQ(rows(f.db(), QStringLiteral("SELECT tGroupName FROM %1").arg(s(db::tables::ItemGroup))), QStringList{s("Chairs")});
 }
 
 TEST(CatalogueRules, NumberBoxesReadPlainNumbersOnly)

@@ -34,8 +34,9 @@ std::vector<StagingSummary> summary(const MemoStaging& s)
 TEST(MemoStaging, SameSerialOverwritesLinesWithoutSerialAddAndUsersStayApart)
 {
     TradeFixture f;
+    // Items of an opening stock: a serial no purchase brought is a piece of it.
     for (const char* item : {"A", "B"})
-        f.addItem(QString::fromLatin1(item), QStringLiteral("Item"), QStringLiteral("1"), QStringLiteral("1"));
+        f.addItem(QString::fromLatin1(item), QStringLiteral("Item"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"));
     MemoStaging anna(f.db(), MemoKind::sale(), QStringLiteral("ANNA"));
     MemoStaging ben(f.db(), MemoKind::sale(), QStringLiteral("BEN"));
 
@@ -78,8 +79,9 @@ TEST(MemoStaging, SameSerialOverwritesLinesWithoutSerialAddAndUsersStayApart)
 TEST(MemoStaging, FiguresBeyondTheStorableRangeAreRefused)
 {
     TradeFixture f;
+    // Items of an opening stock: a serial no purchase brought is a piece of it.
     for (const char* item : {"A", "B"})
-        f.addItem(QString::fromLatin1(item), QStringLiteral("Item"), QStringLiteral("1"), QStringLiteral("1"));
+        f.addItem(QString::fromLatin1(item), QStringLiteral("Item"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"));
     MemoStaging anna(f.db(), MemoKind::sale(), QStringLiteral("ANNA"));
     StagedLine big = line("A", "1", "10");
     big.amount = big.rate = Money::fromRaw(LargestStoredRaw + 1);
@@ -496,12 +498,21 @@ TEST(StoredMemos, PurchaseEditKeepsThePiecesSoldMeanwhileMarkedSold)
     MemoStore purchases(f.db(), MemoKind::purchase(), QStringLiteral("ANNA"));
     const QByteArray loaded = purchases.loadForEdit(QStringLiteral("P240101001")).version;
     EXPECT_EQ(MemoStaging(f.db(), MemoKind::purchase(), QStringLiteral("ANNA")).count(), 3);
-    // SN-2 sold while the purchase is being edited: a sale changes no purchase memo.
+    // SN-2 sold while the purchase is being edited: its line's sold mark is part of the memo, so
+    // the edit loaded before the sale is refused as changed meanwhile; loaded again, it is stored.
     f.addLine(t::Sale, "S240102001", "00100001", "SN-2", "1");
     f.db().exec(QStringLiteral("UPDATE %1 SET t1 = 'X' WHERE tDesc = 'SN-2'").arg(QString::fromLatin1(t::Purchase)));
     // The bill is the sum of the stored lines: two phones at 50 and ten cables at 2.
     MemoHeader h = trade_test::memoHeader("S0002", QDate(2024, 1, 1), "120", "0");
     h.version = loaded;
+    try {
+        purchases.saveEdited(QStringLiteral("P240101001"), h);
+        ADD_FAILURE() << "stored";
+    } catch (const core::Error& e) {
+        EXPECT_EQ(e.text(), MemoStore::changedMeanwhile());
+    }
+    EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-2"), "X");
+    h.version = purchases.loadForEdit(QStringLiteral("P240101001")).version;
     purchases.saveEdited(QStringLiteral("P240101001"), h);
     EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-1"), "X");
     EXPECT_EQ(f.purchaseMark("P240101001", "00100001", "SN-2"), "X");

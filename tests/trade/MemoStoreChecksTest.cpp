@@ -40,7 +40,14 @@ const QString Cable = QStringLiteral("00100002");  // the cable, sold without se
 // The sale book (phones SN-1 and SN-2 bought on P240101001, ten cables) with that purchase's
 // header, so that a purchase return can be taken against it.
 struct PieceBook : SaleBook {
-    PieceBook() { addHeader(t::PurchaseMst, "P240101001", "S0001", "0", "0"); }
+    PieceBook() { addHeader(t::PurchaseMst, "P240101001", "S0001", "120", "0"); }
+
+    // The phones' opening stock (none unless set): how many serials never bought may be sold.
+    void openingPhones(int pieces)
+    {
+        db().exec(QStringLiteral("UPDATE %1 SET tOpnStock = :n WHERE tItemCode = :i").arg(QString::fromLatin1(t::Item)),
+                  {{":n", pieces}, {":i", Phone}});
+    }
 
     // Stages one line per serial ("" for none).
     void stage(const MemoKind& kind, const QStringList& serials, const QString& user = QStringLiteral("BEN"))
@@ -121,22 +128,28 @@ struct PieceBook : SaleBook {
         returns.save(h, editing);
     }
 
-    // A memo line of the book: the phone (with a serial) or the cable (serial "").
+    // A memo line of the book: the phone (with a serial) or the cable (serial ""), 10 a unit
+    // unless its rate is given.
     struct Line {
         QString item;
         QString serial;
         const char* quantity;
+        const char* rate = "10";
     };
     static QString party(const MemoKind& kind) { return kind.sellsPieces ? QStringLiteral("C0001") : QStringLiteral("S0001"); }
 
-    // Stores a memo of the lines (10 a unit) as BEN: a new one, or the edit of the stored `number`.
-    QString storeLines(const MemoKind& kind, const std::vector<Line>& lines, const QString& number = QString())
+    // Stores a memo of the lines as BEN, received in full: a new one, or the edit of the stored
+    // `number`; with the commission when given (else the one it had).
+    QString storeLines(const MemoKind& kind, const std::vector<Line>& lines, const QString& number = QString(),
+                       const char* commission = nullptr)
     {
         MemoStore memos(db(), kind, QStringLiteral("BEN"));
         MemoHeader h =
             number.isEmpty() ? trade_test::memoHeader(party(kind), QDate(2024, 3, 15), "0", "0") : memos.loadForEdit(number);
         stageLines(kind, lines, number);
-        h.bill = h.total = h.received = MemoStaging(db(), kind, QStringLiteral("BEN")).billTotal();
+        if (commission) h.commission = m(commission);
+        h.bill = MemoStaging(db(), kind, QStringLiteral("BEN")).billTotal();
+        h.total = h.received = h.bill - h.commission;
         h.balance = Money();
         if (number.isEmpty()) return memos.saveNew(h);
         memos.saveEdited(number, h);
@@ -149,7 +162,7 @@ struct PieceBook : SaleBook {
         staging.clear();
         for (const Line& l : lines) {
             StagedLine s = trade_test::line(l.item.toLatin1().constData(), l.quantity, "0", party(kind).toLatin1().constData());
-            s.rate = m("10");
+            s.rate = m(l.rate);
             s.amount = s.rate.times(s.quantity);
             s.unit = QStringLiteral("pcs");
             if (!number.isEmpty()) s.memo = number;
@@ -213,6 +226,13 @@ TEST(SerialPieces, EachSerialLineTakesAPieceInStockAndEachPurchaseLineBringsOneT
     };
     const auto nothing = [](PieceBook&) {};
     const auto soldOnce = [](PieceBook& f) { f.sell({"SN-1"}); };
+    const auto oneOpening = [](PieceBook& f) { f.openingPhones(1); };
+    const auto openingSold = [](PieceBook& f) {
+        f.openingPhones(1);
+        f.sell({"OPEN-1"});
+    };
+    const QByteArray open1 = SerialPieces::notInStock("OPEN-1", "Phone").toLatin1();
+    const QByteArray open2 = SerialPieces::notInStock("OPEN-2", "Phone").toLatin1();
     const std::vector<Case> cases{
         {"in stock", nothing, MemoKind::sale(), {"SN-1"}, ""},
         {"sold", soldOnce, MemoKind::sale(), {"SN-1"}, "Serial SN-1 of Phone is already sold."},
@@ -254,12 +274,27 @@ TEST(SerialPieces, EachSerialLineTakesAPieceInStockAndEachPurchaseLineBringsOneT
          MemoKind::sale(),
          {"SN-1", "SN-2"},
          "Serial SN-2 of Phone is already sold."},
-        {"a serial never bought: a piece of the opening stock", nothing, MemoKind::sale(), {"OPEN-1"}, ""},
+        {"a serial never bought: a piece of the opening stock", oneOpening, MemoKind::sale(), {"OPEN-1"}, ""},
+        {"a serial never bought of an item without opening stock",
+         nothing,
+         MemoKind::sale(),
+         {"OPEN-1"},
+         open1.constData()},
         {"the opening piece sold",
-         [](PieceBook& f) { f.sell({"OPEN-1"}); },
+         openingSold,
          MemoKind::sale(),
          {"OPEN-1"},
          "Serial OPEN-1 of Phone is already sold."},
+        {"a second serial never bought beyond an opening stock of one",
+         openingSold,
+         MemoKind::sale(),
+         {"OPEN-2"},
+         open2.constData()},
+        {"two serials never bought within an opening stock of two",
+         [](PieceBook& f) { f.openingPhones(2); },
+         MemoKind::sale(),
+         {"OPEN-1", "OPEN-2"},
+         ""},
         {"lines without serial are not counted", soldOnce, MemoKind::sale(), {"", ""}, ""},
 
         {"bought while in stock", nothing, MemoKind::purchase(), {"SN-1"}, "Serial SN-1 of Phone is already in stock."},
@@ -276,7 +311,7 @@ TEST(SerialPieces, EachSerialLineTakesAPieceInStockAndEachPurchaseLineBringsOneT
          ""},
         {"a new serial", nothing, MemoKind::purchase(), {"SN-9"}, ""},
         {"the opening piece bought after its sale",
-         [](PieceBook& f) { f.sell({"OPEN-1"}); },
+         openingSold,
          MemoKind::purchase(),
          {"OPEN-1"},
          ""},
@@ -381,6 +416,15 @@ TEST(SerialPieces, ADeleteOrEditNeverLeavesAPieceSoldTwiceOrInStockTwice)
         std::function<std::function<void()>(PieceBook&)> history;
         QString refusal;  // empty: done
     };
+    // SN-7 bought on 1 March (the phones' opening stock as given) and sold; then its purchase deleted.
+    const auto soldPieceBoughtAndRemoved = [&](int opening) {
+        return [&, opening](PieceBook& f) -> std::function<void()> {
+            f.openingPhones(opening);
+            const QString memo = f.buy({"SN-7"}, QDate(2024, 3, 1));
+            f.sell({"SN-7"});
+            return [&, memo] { removeMemo(f, purchase, memo); };
+        };
+    };
     const QString soldTwice = SerialPieces::soldTwice("SN-1", "Phone");
     const QString inStockTwice = SerialPieces::inStockTwice("SN-1", "Phone");
     const std::vector<Case> cases{
@@ -471,7 +515,7 @@ TEST(SerialPieces, ADeleteOrEditNeverLeavesAPieceSoldTwiceOrInStockTwice)
              f.sell({"SN-1"});
              return [&, again] { removeMemo(f, purchase, again); };
          },
-         soldTwice},
+         SerialPieces::soldFromPurchase("SN-1", "Phone", "S240315002")},
         {"a purchase memo edited to another piece after its piece was sold on two memos",
          [&](PieceBook& f) -> std::function<void()> {
              f.sell({"SN-1"});
@@ -479,11 +523,23 @@ TEST(SerialPieces, ADeleteOrEditNeverLeavesAPieceSoldTwiceOrInStockTwice)
              f.sell({"SN-1"});
              return [&, again] { f.editMemo(purchase, again, "SN-1", "SN-9"); };
          },
-         soldTwice},
-        {"a purchase memo deleted after its piece was sold: the sale took a piece of the opening stock",
+         SerialPieces::soldFromPurchase("SN-1", "Phone", "S240315002")},
+        {"a purchase memo deleted after its piece was sold (no opening stock)", soldPieceBoughtAndRemoved(0),
+         SerialPieces::soldFromPurchase("SN-7", "Phone", "S240315001")},
+        {"a purchase memo edited to leave out its piece after the piece was sold",
          [&](PieceBook& f) -> std::function<void()> {
-             const QString memo = f.buy({"SN-7"}, QDate(2024, 3, 1));
+             const QString memo = f.buy({"SN-7", "SN-8"}, QDate(2024, 3, 1));
              f.sell({"SN-7"});
+             return [&, memo] { f.editMemo(purchase, memo, "SN-7", ""); };
+         },
+         SerialPieces::soldFromPurchase("SN-7", "Phone", "S240315001")},
+        {"a purchase memo deleted after its piece was sold, whatever the opening stock", soldPieceBoughtAndRemoved(5),
+         SerialPieces::soldFromPurchase("SN-7", "Phone", "S240315001")},
+        {"a purchase memo deleted whose piece was sold before it, from the opening stock",
+         [&](PieceBook& f) -> std::function<void()> {
+             f.openingPhones(1);
+             f.sell({"SN-7"}, QDate(2024, 3, 1));
+             const QString memo = f.buy({"SN-7"});
              return [&, memo] { removeMemo(f, purchase, memo); };
          },
          ""},
@@ -527,6 +583,31 @@ TEST(SerialPieces, ADeleteOrEditNeverLeavesAPieceSoldTwiceOrInStockTwice)
     }
 }
 
+// A purchase memo's version covers the sold marks of its lines: an edit or delete loaded before a
+// sale took one of its pieces is refused as changed meanwhile, even one that keeps the piece; an
+// edit loaded after the sale is stored.
+TEST(MemoStore, APurchaseLoadedBeforeASaleOfItsPieceIsChangedMeanwhile)
+{
+    PieceBook f;
+    const QString bought = f.buy({"SN-7", "SN-8"}, QDate(2024, 3, 1));
+    MemoStore store(f.db(), MemoKind::purchase(), QStringLiteral("BEN"));
+    const MemoHeader loaded = store.loadForEdit(bought);
+    f.sell({"SN-7"});
+    const QStringList before = f.stored();
+    for (const auto& change : std::vector<std::function<void()>>{[&] { store.saveEdited(bought, loaded); },
+                                                                 [&] { store.remove(bought, loaded.version); }}) {
+        try {
+            change();
+            ADD_FAILURE() << "done";
+        } catch (const core::Error& e) {
+            EXPECT_EQ(e.text(), MemoStore::changedMeanwhile());
+        }
+        EXPECT_EQ(f.stored(), before);
+    }
+    store.saveEdited(bought, store.loadForEdit(bought));
+    EXPECT_EQ(f.purchaseMark(bought, Phone, QStringLiteral("SN-7")), "X");
+}
+
 // A piece of the opening stock (sold while no purchase named it) that is bought back later is in
 // stock again; the first sale and the first purchase are told apart by their dates, and on one
 // day the purchase is taken as the earlier (the piece is not offered twice).
@@ -546,6 +627,7 @@ TEST(SerialPieces, AnOpeningPieceBoughtBackIsInStockAgain)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PieceBook f;
+        f.openingPhones(1);
         f.sell({"OPEN-1"});
         f.buy({"OPEN-1"}, c.boughtBack);
         const QStringList before = f.stored();
@@ -787,7 +869,9 @@ TEST(MemoStore, RefusesWhatNoWindowCouldHaveEnteredAndAHeaderThatDoesNotFollowIt
              {none, QString(), QString::fromLatin1(MinimumQuantity)},
              {trade_test::line("00100001", "1", "80"), QStringLiteral("SN-") + halfEmoji,
               core::brokenTextRefusal(QStringLiteral("Serial No"))},
-             {brokenWarranty, QString(), core::brokenTextRefusal(QStringLiteral("Description"))}}) {
+             {brokenWarranty, QString(), core::brokenTextRefusal(QStringLiteral("Description"))},
+             {trade_test::line("00100001", "1", "80"), QStringLiteral("SN") + QChar(0x202E) + QStringLiteral("1-"),
+              core::directionControlRefusal(QStringLiteral("Serial No"), 0x202E)}}) {
         try {
             staging.stage(l, serial);
             ADD_FAILURE() << "staged";
@@ -799,17 +883,20 @@ TEST(MemoStore, RefusesWhatNoWindowCouldHaveEnteredAndAHeaderThatDoesNotFollowIt
 }
 
 // A memo with a stored return keeps what the return takes back: the quantity of each item and
-// each serial piece the return gives back (here by naming it). An edit that leaves less is refused
-// in the return rule's own words, and nothing is written.
+// each serial piece the return gives back (here by naming it), and what it credits, for each item
+// and in all. An edit that leaves less is refused in the return rule's own words, and nothing is
+// written. The memo (a phone and 3 cables at 10) has a return of the phone and 2 cables: 30.
 TEST(MemoStore, AnEditKeepsWhatItsStoredReturnTakesBack)
 {
-    enum class Refused { No, Cables, Phones, Piece };
+    enum class Refused { No, Cables, Phones, Piece, CableCredit, Total };
     struct Case {
         const char* what;
         // The memo's lines after the edit; the phone's serial "#" is the piece the return took
         // back, "#lower" that piece in other letters, "#other" another piece.
         std::vector<PieceBook::Line> edited;
         Refused refused;
+        const char* commission = nullptr;        // the edited memo's commission
+        const char* storedCommission = nullptr;  // a commission stored with the memo beforehand (by another program)
     };
     const std::vector<Case> cases{
         {"kept as stored", {{Phone, "#", "1"}, {Cable, "", "3"}}, Refused::No},
@@ -818,6 +905,30 @@ TEST(MemoStore, AnEditKeepsWhatItsStoredReturnTakesBack)
         {"the returned phone dropped", {{Cable, "", "3"}}, Refused::Phones},
         {"the returned piece exchanged for another", {{Phone, "#other", "1"}, {Cable, "", "3"}}, Refused::Piece},
         {"the returned piece spelt in other letters", {{Phone, "#lower", "1"}, {Cable, "", "3"}}, Refused::No},
+        {"one cable repriced, the cables still charging what the return credits for them",
+         {{Phone, "#", "1"}, {Cable, "", "1"}, {Cable, "", "1", "1"}, {Cable, "", "1"}},
+         Refused::No},
+        {"the returned cables charged less than the return credits for them",
+         {{Phone, "#", "1"}, {Cable, "", "1"}, {Cable, "", "1", "1"}},
+         Refused::CableCredit},
+        {"a commission that leaves the total at what the return credits",
+         {{Phone, "#", "1"}, {Cable, "", "3"}},
+         Refused::No,
+         "10"},
+        {"a commission that takes the total below what the return credits",
+         {{Phone, "#", "1"}, {Cable, "", "3"}},
+         Refused::Total,
+         "10.01"},
+        {"a return above the total stored before, the memo edited as it stands",
+         {{Phone, "#", "1"}, {Cable, "", "3"}},
+         Refused::No,
+         nullptr,
+         "15"},
+        {"a return above the total stored before, the total lowered further",
+         {{Phone, "#", "1"}, {Cable, "", "3"}},
+         Refused::Total,
+         "16",
+         "15"},
     };
     for (const ReturnKind* kind : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
         // A sale takes pieces in stock; a purchase brings new ones.
@@ -828,6 +939,11 @@ TEST(MemoStore, AnEditKeepsWhatItsStoredReturnTakesBack)
             PieceBook f;
             const QString memo = f.storeLines(kind->memo, {{Phone, piece, "1"}, {Cable, "", "3"}});
             f.storeReturn(*kind, memo, {{Cable, "", "2"}, {Phone, piece, "1"}});
+            if (c.storedCommission)
+                f.db().exec(QStringLiteral("UPDATE %1 SET nDiscount = :c, nAtp = nBillTotal - :c, nPaidAmount = nBillTotal - :c "
+                                           "WHERE tMemo = :m")
+                                .arg(QString::fromLatin1(kind->memo.header)),
+                            {{":c", m(c.storedCommission).toVariant()}, {":m", memo}});
             std::vector<PieceBook::Line> edited = c.edited;
             for (PieceBook::Line& l : edited) {
                 if (l.serial == u"#") l.serial = piece;
@@ -835,14 +951,17 @@ TEST(MemoStore, AnEditKeepsWhatItsStoredReturnTakesBack)
                 else if (l.serial == u"#other") l.serial = other;
             }
             const QString pcs = QStringLiteral("pcs");
-            const QString refusal = c.refused == Refused::Cables   ? ReturnStore::overLimit(m("2"), pcs, QStringLiteral("Cable"))
-                                    : c.refused == Refused::Phones ? ReturnStore::overLimit(m("1"), pcs, QStringLiteral("Phone"))
-                                    : c.refused == Refused::Piece
-                                        ? ReturnStore::overLimit(m("1"), pcs, QStringLiteral("Phone ") + piece)
-                                        : QString();
+            const QString refusal =
+                c.refused == Refused::Cables        ? ReturnStore::overLimit(m("2"), pcs, QStringLiteral("Cable"))
+                : c.refused == Refused::Phones      ? ReturnStore::overLimit(m("1"), pcs, QStringLiteral("Phone"))
+                : c.refused == Refused::Piece       ? ReturnStore::overLimit(m("1"), pcs, QStringLiteral("Phone ") + piece)
+                : c.refused == Refused::CableCredit ? ReturnStore::creditAbove(m("20"), m("11"), QStringLiteral("Cable"))
+                : c.refused == Refused::Total
+                    ? ReturnStore::totalAbove(m("30"), m("40") - m(c.commission), memo)
+                    : QString();
             const QStringList before = f.stored();
             try {
-                f.storeLines(kind->memo, edited, memo);
+                f.storeLines(kind->memo, edited, memo, c.commission);
                 EXPECT_TRUE(refusal.isEmpty()) << "stored";
             } catch (const core::Error& e) {
                 EXPECT_EQ(e.text(), refusal);
@@ -916,6 +1035,7 @@ TEST(SerialPieces, ASerialIsOnePieceHoweverItIsSpelt)
                                                       : SerialPieces::alreadyInStock(kept, QStringLiteral("Phone"));
             {
                 PieceBook f;
+                f.openingPhones(1);  // a serial no purchase brought is sold from it
                 f.store(*kind, {stored});
                 try {
                     f.stage(*kind, {typed});
@@ -927,6 +1047,7 @@ TEST(SerialPieces, ASerialIsOnePieceHoweverItIsSpelt)
             }
             {
                 PieceBook f;
+                f.openingPhones(1);
                 f.stage(*kind, {typed}, QStringLiteral("ANNA"));
                 EXPECT_EQ(MemoStaging(f.db(), *kind, QStringLiteral("ANNA")).lines().front().serial, kept);
                 f.store(*kind, {stored});
@@ -1036,20 +1157,25 @@ TEST(SerialPieces, ALineNamingASerialIsOnePiece)
         h.payAccount = QStringLiteral("07-0001");
         ReturnStore(f.db(), kind, QStringLiteral("BEN")).save(h, false);
     };
+    // A sale of phones on one line, stored.
+    const auto saleStored = [&](const char* quantity, const char* serial) {
+        return [&, quantity, serial](PieceBook& f) -> std::function<void()> {
+            return [&, quantity, serial] {
+                stage(f, MemoKind::sale(), quantity, QString::fromLatin1(serial));
+                f.saveStaged(MemoKind::sale());
+            };
+        };
+    };
     const QString sn1 = SerialPieces::onePiece("SN-1", "Phone"), sn7 = SerialPieces::onePiece("SN-7", "Phone");
     const std::vector<Case> cases{
         {"a sale line of two phones under one serial",
          [&](PieceBook& f) -> std::function<void()> { return [&] { stage(f, MemoKind::sale(), "2", "SN-1"); }; }, sn1},
+        {"a sale line of half a phone under one serial",
+         [&](PieceBook& f) -> std::function<void()> { return [&] { stage(f, MemoKind::sale(), "0.5", "SN-1"); }; }, sn1},
+        {"a sale line of three phones with the serial \"N/A\": no piece", saleStored("3", "N/A"), ""},
         {"a purchase line of two phones under one serial",
          [&](PieceBook& f) -> std::function<void()> { return [&] { stage(f, MemoKind::purchase(), "2", "SN-7"); }; }, sn7},
-        {"two phones without serial",
-         [&](PieceBook& f) -> std::function<void()> {
-             return [&] {
-                 stage(f, MemoKind::sale(), "2", "");
-                 f.saveStaged(MemoKind::sale());
-             };
-         },
-         ""},
+        {"two phones without serial", saleStored("2", ""), ""},
         {"a staged sale line made two by a program that allowed it",
          [&](PieceBook& f) -> std::function<void()> {
              stage(f, MemoKind::sale(), "1", "SN-1");
@@ -1082,6 +1208,13 @@ TEST(SerialPieces, ALineNamingASerialIsOnePiece)
          [&](PieceBook& f) -> std::function<void()> {
              const QString memo = f.storeLines(MemoKind::sale(), {{Phone, "SN-1", "1"}, {Phone, "SN-2", "1"}});
              return [&, memo] { f.storeReturn(ReturnKind::sale(), memo, {{Phone, "", "2"}}); };
+         },
+         ""},
+        {"a return line of three phones described \"N/A\": no piece",
+         [&](PieceBook& f) -> std::function<void()> {
+             const QString memo =
+                 f.storeLines(MemoKind::sale(), {{Phone, "SN-1", "1"}, {Phone, "SN-2", "1"}, {Phone, "", "1"}});
+             return [&, memo] { f.storeReturn(ReturnKind::sale(), memo, {{Phone, "N/A", "3"}}); };
          },
          ""},
     };
@@ -1169,6 +1302,7 @@ TEST(ReturnStore, AReturnLineNamesOnlyAPieceItsMemoHolds)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(kind->windowName) + ": " + c.what);
             PieceBook f;
+            f.openingPhones(1);  // the sale of the other piece, which no purchase brought
             const QString memo = f.storeLines(kind->memo, {{Phone, piece, "1"}, {Phone, kept, "1"}, {Cable, "", "3"}});
             f.storeLines(kind->memo, {{Phone, other, "1"}});
             c.beforeStaging(f, memo);

@@ -98,8 +98,8 @@ TEST(NameKeys, AnUpgradedBookComparesTheNamesItStoredByTheirKeys)
 
 // A book of version 6 whose box cut a name inside a character (the bytes of half of an emoji, not
 // UTF-8): after the upgrade the name is stored as the program shows it, the broken character
-// replaced, and is one name with what named it the same way. The unit the repaired name would
-// take from another unit (English letters of another case) keeps its bytes, and its key.
+// replaced, and is one name with what named it the same way. A unit whose repaired name another
+// unit holds already (English letters of another case) stays a unit of its own, " (2)" after it.
 TEST(NameKeys, ANameCutInsideACharacterIsStoredAsItReads)
 {
     const QByteArray cut = QByteArray("Qq") + QByteArray::fromHex("EDA0BD");
@@ -133,12 +133,13 @@ TEST(NameKeys, ANameCutInsideACharacterIsStoredAsItReads)
     const auto bytes = [&](const char* sql) { return c->scalar(QString::fromLatin1(sql)).toByteArray(); };
     EXPECT_EQ(bytes("SELECT CAST(tGroupName AS BLOB) FROM \"1tblGroup\""), shown.toUtf8());
     EXPECT_EQ(bytes("SELECT CAST(tDesc AS BLOB) FROM \"7tblSale\""), shown.toUtf8());
-    EXPECT_EQ(bytes("SELECT CAST(tuNit AS BLOB) FROM tblUnit WHERE tuNit >= 'B' AND tuNit < 'C'"), QByteArray("BB") + cut.mid(2));
+    EXPECT_EQ(bytes("SELECT CAST(tuNit AS BLOB) FROM tblUnit WHERE tuNit >= 'B' AND tuNit < 'C'"),
+              (QStringLiteral("BB") + shown.mid(2) + QStringLiteral(" (2)")).toUtf8());
     EXPECT_EQ(CategoryStore(*c).find(QStringLiteral("001"))->name, shown);
     EXPECT_EQ(CategoryStore(*c).remove(QStringLiteral("001")), CategoryStore::Delete::InUse);
     EXPECT_EQ(ItemStore(*c).listOf(shown, SortOrder::CodeAsc).size(), 1);
     EXPECT_EQ(UnitStore(*c).remove(shown.toLower()), UnitStore::Delete::InUse);
-    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(DISTINCT tuNitKey) FROM tblUnit WHERE tuNit NOT LIKE 'q%'")).toInt(), 1);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(DISTINCT tuNitKey) FROM tblUnit WHERE tuNit NOT LIKE 'q%'")).toInt(), 2);
     EXPECT_EQ(SerialPieces::serialsInStock(*c, QStringLiteral("00100001")), QStringList());
     EXPECT_EQ(ItemLookup(*c).memoOfSerial(shown).toString(), QStringLiteral("S240102001"));
 }

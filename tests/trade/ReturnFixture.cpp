@@ -51,6 +51,11 @@ void ReturnFixture::addMemoLine(const ReturnKind& kind, const QString& memo, con
         {"tQuantity", quantity}, {"tuNit", "pcs"}, {"tDesc", serial},   {"tPRate", rate},    {"nAmount", quantity * rate}};
     if (kind.memo.lineCost) row.append({"n1", cost});
     db().insert(kind.memo.lines, row);
+    // The memo's header follows its lines: billed and charged their sum, none of it paid.
+    db().exec(QStringLiteral("UPDATE %1 SET nBillTotal = nBillTotal + :a, nAtp = nAtp + :a, nDueAdv = nDueAdv + :a "
+                             "WHERE tMemo = :m")
+                  .arg(QString::fromLatin1(kind.memo.header)),
+              {{":a", quantity * rate}, {":m", memo}});
 }
 
 void ReturnFixture::addMemo(const ReturnKind& kind, const QString& memo, const QString& party, const QString& date,

@@ -1,4 +1,5 @@
 #include "ReturnFixture.h"
+#include "accounts/AccountBalances.h"
 #include "core/Error.h"
 #include "core/TextHelpers.h"
 #include "db/Connection.h"
@@ -274,6 +275,20 @@ TEST(ReturnRules, StoreRefusesWhatNoWindowCouldHaveEntered)
             }
         }
         EXPECT_EQ(snapshot(), before);
+        // A description names a piece: one that shows as another is refused, naming its box.
+        try {
+            ReturnLine turned;
+            turned.memo = ReturnFixture::memoOf(*k);
+            turned.party = ReturnFixture::partyOf(*k);
+            turned.itemCode = QStringLiteral("A");
+            turned.description = QStringLiteral("SN") + QChar(0x2067) + QStringLiteral("-1");
+            turned.quantity = turned.rate = turned.amount = Money::fromUnits(1);
+            ReturnStaging(f.db(), *k, QStringLiteral("ANNA")).stage(turned, false);
+            ADD_FAILURE() << "staged";
+        } catch (const core::Error& e) {
+            EXPECT_EQ(e.text(), core::directionControlRefusal(QStringLiteral("Description"), 0x2067));
+        }
+        EXPECT_EQ(snapshot(), before);
 
         // Two lines whose amounts add up past what a company file holds (a memo stored by another
         // program, whose lines do too): the second is refused and the session's total stays that
@@ -299,6 +314,11 @@ TEST(ReturnRules, StoreRefusesWhatNoWindowCouldHaveEntered)
         EXPECT_EQ(snapshot(), oneBig);
         EXPECT_EQ(staging.total(), Money::fromUnits(60000000000));
         staging.clear();
+        // The memo as it was: without the two large lines and what they added to its figures.
+        f.db().exec(QStringLiteral("DELETE FROM %1 WHERE tPRate = 60000000000").arg(QString::fromLatin1(k->memo.lines)));
+        f.db().exec(QStringLiteral("UPDATE %1 SET nBillTotal = nBillTotal - 120000000000, nAtp = nAtp - 120000000000, "
+                                   "nDueAdv = nDueAdv - 120000000000")
+                        .arg(QString::fromLatin1(k->memo.header)));
 
         // Save, after a line of 2 of item A was staged.
         struct Case {
@@ -315,10 +335,14 @@ TEST(ReturnRules, StoreRefusesWhatNoWindowCouldHaveEntered)
              QStringLiteral("The payment account 99-9999 is not a cash, bank or card account.")},
             {"a party balance that the return takes past the limit",
              [&](ReturnHeader& h) {
-                 // A sale return lowers the customer's balance, a purchase return raises the supplier's.
-                 f.db().exec(QStringLiteral("UPDATE %1 SET nOpnBal = :b WHERE tCustcode = :c")
+                 // A sale return lowers the customer's balance, a purchase return raises the
+                 // supplier's: the balance is set at that end of the limit.
+                 const Money balance = accounts::AccountBalances(f.db()).shownBalance(h.party);
+                 f.db().exec(QStringLiteral("UPDATE %1 SET nOpnBal = nOpnBal + :b - :now WHERE tCustcode = :c")
                                  .arg(QString::fromLatin1(db::tables::ChartOfAccount)),
-                             {{":b", k->profit ? -99999999999.9999 : 99999999999.9999}, {":c", h.party}});
+                             {{":b", k->profit ? -99999999999.9999 : 99999999999.9999},
+                              {":now", balance.toVariant()},
+                              {":c", h.party}});
              },
              QString::fromLatin1(Money::TooLargeMessage)},
             {"more than the memo holds now (its line was changed meanwhile)",
@@ -456,6 +480,76 @@ TEST(ReturnRules, AReturnCreditsNoMoreThanItsMemoCharged)
                 EXPECT_EQ(snapshot(), before);
             }
             EXPECT_EQ(f.db().transactionDepth(), 0);
+        }
+    }
+}
+
+// A return credits no more in all than its memo's stored total: a commission takes the total
+// below the bill (a memo of 920 here, charged as set below), and the party was charged no more.
+// Refused where the line is added, naming the memo's total, and by the store when the memo's
+// total was lowered after the lines were staged.
+TEST(ReturnRules, AReturnCreditsNoMoreThanItsMemosTotal)
+{
+    struct Line {
+        const char* item;
+        int quantity;
+        int rate;
+    };
+    struct Case {
+        const char* what;
+        int total;  // the memo's stored total (its bill is 920)
+        std::vector<Line> lines;
+        int totalAtSave;  // the memo's total lowered to this after staging (-1: left)
+    };
+    const auto above = [](int credited, int total) {
+        return [=](const QString& memo) { return ReturnStore::totalAbove(Money::fromUnits(credited), Money::fromUnits(total), memo); };
+    };
+    const std::vector<std::pair<Case, std::function<QString(const QString&)>>> cases{
+        {{"within the total", 100, {{"B", 1, 80}}, -1}, {}},
+        {{"up to the total", 160, {{"B", 2, 80}}, -1}, {}},
+        {{"the second line past the total", 100, {{"B", 1, 80}, {"B", 1, 80}}, -1}, above(160, 100)},
+        {{"a total of 1 after a commission of 919", 1, {{"B", 1, 80}}, -1}, above(80, 1)},
+        {{"the total lowered after the line was staged", 920, {{"B", 2, 80}}, 100}, above(160, 100)},
+    };
+    for (const ReturnKind* k : Kinds) {
+        for (const auto& [c, refusal] : cases) {
+            SCOPED_TRACE(std::string(k->windowName) + ": " + c.what);
+            ReturnFixture f;
+            const QString memo = ReturnFixture::memoOf(*k);
+            const auto setTotal = [&](int total) {
+                f.db().exec(QStringLiteral("UPDATE %1 SET nDiscount = nBillTotal - :t, nAtp = :t, nDueAdv = :t WHERE tMemo = :m")
+                                .arg(QString::fromLatin1(k->memo.header)),
+                            {{":t", total}, {":m", memo}});
+            };
+            setTotal(c.total);
+            const auto snapshot = [&] { return f.rows(k->header) + f.rows(k->lines) + f.rows(k->staging) + f.rows(db::tables::Item); };
+            QStringList before = snapshot();
+            bool saving = false;
+            try {
+                for (const Line& l : c.lines) {
+                    ReturnLine line;
+                    line.memo = memo;
+                    line.party = ReturnFixture::partyOf(*k);
+                    line.itemCode = QString::fromLatin1(l.item);
+                    line.itemName = QStringLiteral("Bread");
+                    line.quantity = Money::fromUnits(l.quantity);
+                    line.rate = Money::fromUnits(l.rate);
+                    line.amount = line.rate.times(line.quantity);
+                    before = snapshot();
+                    ASSERT_EQ(ReturnStaging(f.db(), *k, QStringLiteral("ANNA")).stage(line, false).outcome, Outcome::Added);
+                }
+                if (c.totalAtSave >= 0) setTotal(c.totalAtSave);
+                before = snapshot();
+                saving = true;
+                f.store(*k);
+                EXPECT_FALSE(refusal) << "stored";
+            } catch (const core::Error& e) {
+                ASSERT_TRUE(refusal) << e.text().toStdString();
+                EXPECT_EQ(e.text(), refusal(memo));
+                // Where the line is added; by the store only when the total fell after that.
+                EXPECT_EQ(saving, c.totalAtSave >= 0);
+                EXPECT_EQ(snapshot(), before);
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "db/Tables.h"
 #include "reports/engine/ReportControl.h"
 #include "reports/engine/ReportEngine.h"
+#include "trade/SerialPieces.h"
 #include "trade/Windows.h"
 #include "ui/Grid.h"
 
@@ -610,4 +611,66 @@ TEST(ReturnWindow, AReturnStoredMeanwhileIsShownForEditAfterTheRefusal)
     EXPECT_FALSE(w->ReturnEditMode) << f.messages.lastText().toStdString();
     EXPECT_EQ(f.db().sum(QStringLiteral("SELECT SUM(tQuantity) FROM %1").arg(QString::fromLatin1(k.lines))),
               Money::fromUnits(3));
+}
+
+// A refused line leaves the window ready for the next try. With nothing staged the window is as
+// Cancel leaves it: the memo date, party and memo can be picked again (Cancel is not there to free
+// them); a return holding a line keeps them fixed. The line stays in its boxes, and the focus goes
+// back to the code box, or to the quantity when the refusal is about the quantity.
+TEST(ReturnWindow, ARefusedLineLeavesTheWindowAsCancelWouldWhileNothingIsStaged)
+{
+    for (const ReturnKind* kind : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
+        SCOPED_TRACE(kind->windowName);
+        WindowFixture f;
+        auto w = f.open(*kind);
+        const auto pickersFree = [&] { return w->DTPicker2->isEnabled() && w->cboCust->isEnabled() && w->cboBillNo->isEnabled(); };
+        const auto pickersFixed = [&] {
+            return !w->DTPicker2->isEnabled() && !w->cboCust->isEnabled() && !w->cboBillNo->isEnabled();
+        };
+        // A memo line picked in its grid (which takes the focus from the entry boxes first).
+        const auto pick = [&](int row) {
+            w->MSFlexGrid2->setFocus();
+            w->memoLineClicked(row);
+        };
+        const auto enterBread = [&](const char* rate) {
+            pick(2);  // the memo's bread, 4 at 80
+            w->txtQuantity->setText(QStringLiteral("1"));
+            w->txtRate->setText(QString::fromLatin1(rate));
+            pressEnter(w->txtamount);
+        };
+
+        enterBread("999");
+        EXPECT_EQ(f.messages.lastText(), ReturnStore::rateAbove(Money::fromUnits(999), Money::fromUnits(80), "Bread"));
+        EXPECT_EQ(f.count(kind->staging), 0);
+        EXPECT_TRUE(pickersFree());
+        EXPECT_FALSE(w->cmdCancel->isEnabled() || w->cmdSSAve->isEnabled());
+        EXPECT_EQ(focused(), w->txtCode);
+        EXPECT_EQ(w->txtCode->text(), "B");
+        EXPECT_EQ(w->txtRate->text(), "999");
+
+        // Over the memo's quantity: the quantity is what to correct.
+        pick(2);
+        w->txtQuantity->setText(QStringLiteral("5"));
+        pressEnter(w->txtamount);
+        EXPECT_EQ(f.messages.lastText(), ReturnStore::overLimit(Money::fromUnits(5), "pcs", "Bread"));
+        EXPECT_TRUE(pickersFree());
+        EXPECT_EQ(focused(), w->txtQuantity);
+
+        // A line staged fixes the pickers, also through a refusal.
+        enterBread("80");
+        ASSERT_EQ(f.count(kind->staging), 1) << f.messages.lastText().toStdString();
+        EXPECT_TRUE(pickersFixed());
+        enterBread("999");
+        EXPECT_TRUE(pickersFixed());
+        EXPECT_EQ(focused(), w->txtCode);
+
+        // The memo's serial line of two: one piece named on a line of two is a refused quantity.
+        pick(0);
+        w->txtdes->setText(kind->profit ? QStringLiteral("SN-1") : QStringLiteral("SN-5"));
+        pressEnter(w->txtamount);
+        EXPECT_EQ(f.messages.lastText(), SerialPieces::onePiece(w->txtdes->text(), "Apple Juice"));
+        EXPECT_EQ(focused(), w->txtQuantity);
+        EXPECT_EQ(w->txtQuantity->selectedText(), "2");
+        EXPECT_EQ(f.count(kind->staging), 1);
+    }
 }

@@ -119,6 +119,8 @@ TEST(StagingSession, TwoSessionsOfOneUserStageAndStoreTheirOwnLines)
 {
     // Two program copies of one user: two connections, a window session each.
     trade_test::SaleBook f;
+    // A cable of the opening stock: the serial C-7, which no purchase brought, is a piece of it.
+    f.db().exec(QStringLiteral("UPDATE %1 SET tOpnStock = 1 WHERE tItemCode = '00100002'").arg(QString::fromLatin1(t::Item)));
     auto copy = db::Connection::open(f.companyPath, Password);
     StagingSession a(f.companyPath);
     StagingSession b(f.companyPath);

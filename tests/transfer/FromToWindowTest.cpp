@@ -133,7 +133,7 @@ const HostileSource HostileSources[] = {
      [](TransferFixture& f) {
          f.sourceExec({"CREATE TRIGGER tr_wipe AFTER INSERT ON JournalMisc BEGIN DELETE FROM tblPassword; END"});
      },
-     "it holds the trigger tr_wipe; a company file holds none."},
+     "it holds the trigger tr_wipe, which is none of a company file's."},
     {"a column the company's table has not",
      [](TransferFixture& f) { f.sourceExec({"ALTER TABLE JournalMisc ADD COLUMN Extra TEXT"}); },
      "the table JournalMisc has a column Extra that the company's table has not."},

@@ -546,6 +546,71 @@ TEST_F(TableCopyTest, NamesArriveAsTheStoresWriteThemWithTheirKeys)
     }
 }
 
+// A command whose rows would give a serial piece of the company a second piece, a category or unit
+// a second name with one key (another spelling, or a second category), or a memo two lines of one
+// serial is refused, naming the table, the source row and the key, and writes nothing; from a
+// source of any version, the target holding the category, the unit and the piece already.
+TEST_F(TableCopyTest, RowsThatWouldBreakWhatTheKeysGuardRefuseTheCommand)
+{
+    struct Clash {
+        int command;
+        const char* rows;
+        const char* notice;
+        bool everyVersion = false;  // from sources of every version, else of this one
+    };
+    const Clash clashes[] = {
+        {3, "INSERT INTO \"1tblGroup\" (tGroupCode, tGroupName) VALUES ('G02', 'KABEL')",
+         "Nothing was copied to 1tblGroup. Row \"G02\": the category name \"KABEL\" (key \"kabel\") is the company's category "
+         "001 already; one name is one category.",
+         true},
+        {4, "INSERT INTO \"2tblItem\" (tItemCode, tItemName, tGroupName, tuNit) VALUES ('I002', 'Plug', ' kabel', 'pcs')",
+         "Nothing was copied to 2tblItem. Row \"I002\": the category name \"kabel\" (key \"kabel\") is spelt \"Kabel\" in the "
+         "company; one category has one name."},
+        {4, "INSERT INTO \"2tblItem\" (tItemCode, tItemName, tGroupName, tuNit) VALUES ('I002', 'Plug', 'Kabel', 'PCS')",
+         "Nothing was copied to 2tblItem. Row \"I002\": the unit name \"PCS\" (key \"pcs\") is spelt \"pcs\" in the company; "
+         "one unit has one name."},
+        {5,
+         "INSERT INTO \"4tblPurchase\" (dDate, tMemo, tItemCode, tQuantity, tDesc) VALUES ('240105', 'P240105001', 'I001', 1, "
+         "' sn-1 ')",
+         "Nothing was copied to 4tblPurchase. Row \"P240105001\": the serial \"sn-1\" (key \"sn-1\") of item I001 is a piece "
+         "of the company already (4tblPurchase, memo P240101001); the copy would make it a second piece.",
+         true},
+        {9,
+         "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tQuantity, tDesc) VALUES ('240105', 'S240105001', 'I002', 1, "
+         "'SN-9'), ('240105', 'S240105001', 'I002', 1, 'sn-9')",
+         "Nothing was copied to 7tblSale. Row \"S240105001\": the serial \"sn-9\" (key \"sn-9\") of item I002 stands on two "
+         "lines of this memo."},
+        {9,
+         "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tQuantity, tDesc) VALUES ('240105', 'S240105001', 'I002', 1, "
+         "'SN-9'), ('240105', 'S240105001', 'I002', 1, 'SN-9 ')",
+         "Nothing was copied to 7tblSale. Row \"S240105001\": the serial \"SN-9\" (key \"sn-9\") of item I002 stands on two "
+         "lines of this memo."},
+    };
+    for (const int version : {1, 5, 6, 7, db::Schema::CurrentVersion}) {
+        for (const Clash& clash : clashes) {
+            if (version != db::Schema::CurrentVersion && !clash.everyVersion) continue;
+            SCOPED_TRACE(QStringLiteral("version %1: %2").arg(version).arg(QLatin1String(clash.rows)).toStdString());
+            resetFiles();
+            if (version != db::Schema::CurrentVersion) makeOlderSource(version);
+            const auto put = [&](const char* table, const db::Row& row) { target().insert(table, row); };
+            put(db::tables::ItemGroup, {{"tGroupCode", "001"}, {"tGroupName", "Kabel"}});
+            put(db::tables::Unit, {{"tuNit", "pcs"}});
+            put(db::tables::Item, {{"tItemCode", "I001"}, {"tItemName", "Phone"}, {"tGroupName", "Kabel"}, {"tuNit", "pcs"}});
+            put(db::tables::Purchase, {{"dDate", "240101"}, {"tMemo", "P240101001"}, {"tItemCode", "I001"}, {"tDesc", "SN-1"}});
+            sourceExec({QString::fromLatin1(clash.rows)});
+            const QString before = tableCounts();
+            TransferSource source = openSource();
+            try {
+                TableCopy(*source.db, target(), source.order).run(clash.command);
+                ADD_FAILURE() << "copied";
+            } catch (const transfer::CopyError& e) {
+                EXPECT_EQ(e.text(), QString::fromLatin1(clash.notice));
+            }
+            EXPECT_EQ(tableCounts(), before);
+        }
+    }
+}
+
 // A source written by an earlier version of the program is read through an upgraded copy: the
 // copy is its owner's only and goes, with its folder, when the source is closed; the file
 // itself is never changed, even when it is read-only.

@@ -321,7 +321,7 @@ TEST(ChequeClearing, LargeMoveIsAllOrNothing)
         }
         tx.commit();
     }
-    f.db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON JournalMisc WHEN NEW.VoucherNo = '%1' "
+    f.db().exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON JournalMisc WHEN NEW.VoucherNo = '%1' "
                                "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")
                     .arg(many.last()));
     const QStringList before = f.rows(db::tables::Journal);

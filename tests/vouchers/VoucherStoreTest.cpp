@@ -133,7 +133,7 @@ TEST(VoucherStore, RefusedOrFailedStoreChangesNothing)
     f.journal("R240105002", "C-001", "01-001", "20", "ANNA", 1);  // locked meanwhile
     f.journal("X240105999", "01-001", "05-001", "5", "ANNA", 0, 0, "E");
     // A database failure after the old row is gone: the new row cannot be written.
-    f.db().exec(QStringLiteral("CREATE TRIGGER refuse13 BEFORE INSERT ON JournalMisc WHEN NEW.Amount = 13 "
+    f.db().exec(QStringLiteral("CREATE TEMP TRIGGER refuse13 BEFORE INSERT ON JournalMisc WHEN NEW.Amount = 13 "
                                "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
 
     struct Case {

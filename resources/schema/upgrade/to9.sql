@@ -1,0 +1,7 @@
+-- Version 9: the tables are as they were. The upgrade (db/Schema.cpp) computes the keys of the
+-- stored names again: a copy of an earlier version that still had the file open after an upgrade
+-- to version 7 or 8 stored names without their keys, and version 8 kept a key of version 7 that
+-- is now the key of a name without one. It then makes on every table the guards against the
+-- writes of copies of earlier versions that opened the file before it was upgraded: SQLite
+-- triggers, which this program never runs (Schema::guardSql), and so not in this portable script.
+-- From this version on every writer transaction checks the schema version itself.
