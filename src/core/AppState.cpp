@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/MessageService.h"
+#include "core/TextHelpers.h"
 
 namespace core {
 
@@ -27,7 +28,9 @@ db::Connection& AppState::db() const
 
 bool AppState::isPrivilegedUser() const
 {
-    return !CurrentUser.isEmpty() && CurrentUser.toUpper() == settings_.PrivilegedUser.toUpper();
+    // User IDs are one user when their keys are one: "QWTELS", " qwtels" and a spelling with a
+    // look-alike letter or an invisible character inside.
+    return !CurrentUser.isEmpty() && nameKey(CurrentUser) == nameKey(settings_.PrivilegedUser);
 }
 
 void AppState::logOut()

@@ -64,7 +64,8 @@ public:
     const Settings& settings() const { return settings_; }
     Settings& settings() { return settings_; }
     MessageService& messages() const { return *messages_; }
-    // True when the current user is the privileged user, who sees every user's open documents.
+    // True when the current user is the privileged user, who sees every user's open documents:
+    // the two IDs have one name key (core::nameKey).
     bool isPrivilegedUser() const;
 
 private:

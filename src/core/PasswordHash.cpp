@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 
+#include <QRegularExpression>
 #include <sodium.h>
 
 namespace core::PasswordHash {
@@ -13,7 +14,26 @@ void ensureSodium()
     if (!ready) throw Error(QStringLiteral("The password library could not be started."));
 }
 
+// A number of the encoded form: decimal digits without a leading zero, at most what `limit` allows.
+bool withinLimit(QStringView digits, qulonglong least, qulonglong limit)
+{
+    bool ok = false;
+    const qulonglong n = digits.toULongLong(&ok);
+    return ok && n >= least && n <= limit;
+}
+
 }  // namespace
+
+bool isUsable(const QString& encodedHash)
+{
+    // Base64 without padding: 22 characters hold the 16-byte salt, 43 the 32-byte hash.
+    static const QRegularExpression form(QStringLiteral("^\\$argon2id\\$v=19\\$m=([1-9][0-9]{0,9}),t=([1-9][0-9]{0,9}),p=1"
+                                                        "\\$[A-Za-z0-9+/]{22}\\$[A-Za-z0-9+/]{43}\\z"));
+    const QRegularExpressionMatch m = form.match(encodedHash);
+    if (!m.hasMatch()) return false;
+    return withinLimit(m.capturedView(1), crypto_pwhash_MEMLIMIT_MIN / 1024, crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024) &&
+           withinLimit(m.capturedView(2), crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_OPSLIMIT_INTERACTIVE);
+}
 
 QString hash(const QString& password, Strength strength)
 {
@@ -30,7 +50,7 @@ QString hash(const QString& password, Strength strength)
 
 bool verify(const QString& password, const QString& encodedHash)
 {
-    if (encodedHash.isEmpty()) return false;
+    if (!isUsable(encodedHash)) return false;
     ensureSodium();
     const QByteArray stored = encodedHash.toLatin1();
     if (stored.size() >= crypto_pwhash_STRBYTES) return false;

@@ -2,6 +2,8 @@
 
 #include "core/PasswordHash.h"
 #include "core/TextHelpers.h"
+#include "db/DamagedFile.h"
+#include "db/FilesBeside.h"
 #include "db/NameKeys.h"
 #include "db/Schema.h"
 #include "db/Tables.h"
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -137,10 +140,14 @@ void Connection::lockWaitOver()
     if (lockWaitHook()) lockWaitHook()(false);
 }
 
-void Connection::failed(const QSqlError& error) const
+void Connection::failed(const QSqlError& error)
 {
     if (waitCancelled_) throw core::Cancelled();
     const DbError e = DbError::from(error);
+    if (e.isDamaged()) {
+        noteDamage();
+        throw DbError(DamagedFile::notice(path_), e.code());
+    }
     // Out of room: the company file's disk, or for every other connection (a report's reader, a
     // transfer source's copy) the temporary folder.
     if (e.code() == 13)
@@ -151,6 +158,13 @@ void Connection::failed(const QSqlError& error) const
                           : TemporaryFolder::fullText(),
                       13);
     throw e;
+}
+
+void Connection::noteDamage() { (owner_ ? owner_ : this)->damaged_ = true; }
+
+void Connection::refuseIfDamaged() const
+{
+    if (damaged_) throw DbError(DamagedFile::notice(path_), SQLITE_CORRUPT);
 }
 
 bool Connection::occupied() const
@@ -217,7 +231,7 @@ QString whereClause(const Row& key, Binds& binds)
 
 }  // namespace
 
-Query::Query(std::shared_ptr<detail::Statement> statement) : s_(std::move(statement))
+Query::Query(std::shared_ptr<detail::Statement> statement, Connection& c) : s_(std::move(statement)), c_(&c)
 {
     s_->inUse = true;
     lease_ = std::shared_ptr<void>(nullptr, [used = s_](void*) {
@@ -225,6 +239,13 @@ Query::Query(std::shared_ptr<detail::Statement> statement) : s_(std::move(statem
         used->q.finish();
         used->inUse = false;
     });
+}
+
+bool Query::next()
+{
+    if (s_->q.next()) return true;
+    if (s_->q.lastError().isValid()) c_->failed(s_->q.lastError());
+    return false;
 }
 
 const QSqlRecord& Query::record() const
@@ -372,6 +393,15 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
+// True when the prepared statement writes nothing to the database (a SELECT, a transaction's
+// BEGIN, COMMIT or ROLLBACK).
+bool readsOnly(const QSqlQuery& q)
+{
+    const QVariant handle = q.result()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0) return false;
+    return sqlite3_stmt_readonly(*static_cast<sqlite3_stmt* const*>(handle.constData())) != 0;
+}
+
 // A file from elsewhere runs nothing of its own in this connection: no view or trigger works,
 // the schema may call only the functions that have no side effects, shadow tables stay
 // read-only, and no value may grow past a megabyte (a company file holds nothing near it).
@@ -415,6 +445,8 @@ void Connection::openDatabase(Access access)
     } else distrust(h);
 }
 
+sqlite3* Connection::sqlite() const { return sqliteHandle(db_); }
+
 void runNoStoredTriggers(const QSqlDatabase& db)
 {
     // The guards refuse the writes of earlier versions, not this one's. Triggers of the
@@ -436,7 +468,12 @@ Connection& Connection::reportReader()
         const int version = Schema::versionOf(*this);
         std::unique_ptr<Connection> reader(new Connection(path_));
         reader->owner_ = this;
-        reader->openChecked(Access::ReportReader);
+        try {
+            reader->openChecked(Access::ReportReader);
+        } catch (const DbError& e) {
+            if (e.isDamaged()) noteDamage();
+            throw;
+        }
         // The file this connection checked when it opened, at this connection's version.
         if (Schema::versionOf(*reader) != version)
             throw DbError(QStringLiteral("The company file '%1' was changed by another program; open it again.")
@@ -492,7 +529,7 @@ void Connection::refuseOpening(const DbError& e, const QString& path)
     // database of another kind.
     if (e.isLock()) throw e;
     const QString shown = QDir::toNativeSeparators(path);
-    if (e.code() == 11 || e.code() == 26) throw DbError(QStringLiteral("The company file '%1' is damaged.").arg(shown), e.code());
+    if (e.isDamaged()) throw DbError(DamagedFile::notice(path), e.code());
     throw DbError(QStringLiteral("'%1' is not a company file.").arg(shown));
 }
 
@@ -519,7 +556,21 @@ int Connection::checkCompany(Connection& c, const QString& dbPassword)
         refuseOpening(e, c.path());
     }
     if (version <= 0) throw DbError(QStringLiteral("'%1' is not a company file.").arg(shown));
+    // A newer program's file says so, whatever else it holds (a newer version may keep the hash
+    // elsewhere); a file without the tables of a company file is none.
+    Schema::refuseNewer(version);
+    QSet<QString> held;
+    try {
+        Query names = c.query(QStringLiteral("SELECT LOWER(name) FROM sqlite_master WHERE type IN ('table', 'view')"));
+        while (names.next()) held.insert(names.value(0).toString());
+    } catch (const DbError& e) {
+        refuseOpening(e, c.path());
+    }
+    for (const char* table : tables::allTableNames)
+        if (!held.contains(QString::fromLatin1(table).toLower()))
+            throw DbError(QStringLiteral("'%1' is not a company file: it holds no table %2.").arg(shown, QLatin1String(table)));
     if (!core::PasswordHash::verify(dbPassword, storedHash)) throw DbError(QStringLiteral("Not a valid password."));
+    DamagedFile::checkRootPages(c);
     return version;
 }
 
@@ -701,8 +752,11 @@ Query Connection::query(const QString& sql, const Binds& binds)
         Connection* c;
         ~WaitEnd() { c->lockWaitOver(); }
     } waitEnd{this};
-    Query result(prepared(sql));
+    Query result(prepared(sql), *this);
     detail::Statement& s = *result.s_;
+    // Nothing more is written to a damaged file: a statement that would write is refused before it
+    // runs (a report reader's writes go only to its temporary tables).
+    if (damaged_ && !isReportReader() && !readsOnly(s.q)) refuseIfDamaged();
     // A name bound last time but not now reads as NULL, as on a freshly prepared statement.
     bool sameNames = s.boundNames.size() == binds.size();
     for (qsizetype i = 0; sameNames && i < binds.size(); ++i) sameNames = s.boundNames.at(i) == binds.at(i).first;

@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 
+struct sqlite3;
+
 namespace db {
 
 class CopyFolder;
@@ -44,6 +46,8 @@ public:
     bool isReadOnly() const { return code_ == 8; }
     // A statement stopped by the connection's progress tick.
     bool isInterrupt() const { return code_ == 9; }
+    // The file is damaged (or no database at all); the text is the program's notice of it.
+    bool isDamaged() const { return code_ == 11 || code_ == 26; }
 
 private:
     int code_ = 0;
@@ -76,14 +80,18 @@ struct Statement {
 };
 }  // namespace detail
 
+class Connection;
+
 // A prepared, executed statement. Read rows with next() and the column readers; a column that
 // the statement does not yield raises DbError. A column name is resolved to its index once per
 // statement text (the driver builds its record of the columns on each request), so reading by
 // name costs little more than reading by index. Copies share the statement; when the last copy
-// goes, the statement is reset (its read lock released) and handed back to the cache.
+// goes, the statement is reset (its read lock released) and handed back to the cache. A row that
+// cannot be read (a damaged page, a statement stopped) raises as the statement would; it never
+// reads as the end of the rows.
 class Query {
 public:
-    bool next() { return s_->q.next(); }
+    bool next();
     QVariant value(const QString& column) const { return s_->q.value(indexOf(column)); }
     QVariant value(int index) const { return s_->q.value(index); }
     QString text(const QString& column) const { return value(column).toString(); }
@@ -96,11 +104,12 @@ public:
 
 private:
     friend class Connection;
-    explicit Query(std::shared_ptr<detail::Statement> statement);
+    Query(std::shared_ptr<detail::Statement> statement, Connection& c);
     int indexOf(const QString& column) const;
     const QSqlRecord& record() const;
 
     std::shared_ptr<detail::Statement> s_;
+    Connection* c_;
     // Ends the use of the statement when the last copy of this Query goes.
     std::shared_ptr<void> lease_;
 };
@@ -144,6 +153,21 @@ public:
 
     const QString& path() const { return path_; }
     QSqlDatabase handle() const { return db_; }
+    // The database library's handle of the open file.
+    sqlite3* sqlite() const;
+
+    // True once a statement of this connection, or of its report reader, found the file damaged
+    // (db/DamagedFile.h): from then on nothing is written to the file through it. Every statement
+    // that would write, and every transaction, is refused with the damaged-file notice; reading
+    // goes on. A new connection (the file opened again) starts afresh.
+    bool damaged() const { return damaged_; }
+    // Raises DbError with the damaged-file notice once the file was found damaged.
+    void refuseIfDamaged() const;
+    // Raises the failure of a statement of this connection: core::Cancelled when the user gave up
+    // its wait; the damaged-file notice when the file is damaged (and nothing more is written to
+    // it); else DbError with the database's text. Code that runs a statement on the bare driver
+    // (handle()) raises its failures with it too.
+    [[noreturn]] void failed(const QSqlError& error);
 
     // Prepares, binds and executes; raises DbError on failure.
     Query query(const QString& sql, const Binds& binds = {});
@@ -263,8 +287,8 @@ private:
     bool keepWaiting();
     // Ends a wait that the last statement or turn began.
     void lockWaitOver();
-    // The failure of a statement: core::Cancelled when the user gave up its wait.
-    [[noreturn]] void failed(const QSqlError& error) const;
+    // Notes that the file is damaged, on the company connection (this one or the one it reads for).
+    void noteDamage();
     // The writers' turn, taken by a transaction before it begins and given back when it ends
     // (DbTransaction). Connections that are not to a company file have none.
     void takeTurn();
@@ -274,6 +298,7 @@ private:
     QString name_;
     QSqlDatabase db_;
     int depth_ = 0;
+    bool damaged_ = false;
     // The schema version every writer transaction checks the file still has (DbTransaction); 0
     // on connections that build or upgrade a file.
     int checkedVersion_ = 0;

@@ -12,6 +12,8 @@ const QString TakeReadLock = QStringLiteral("SELECT COUNT(*) FROM main.sqlite_ma
 
 DbTransaction::DbTransaction(Connection& c, Mode) : c_(c), level_(c.depth_)
 {
+    // Nothing more is written to a file found damaged: no store begins.
+    c_.refuseIfDamaged();
     if (level_ == 0) {
         // The writer's turn first, then the file's write lock: in order of arrival.
         c_.takeTurn();
@@ -53,6 +55,9 @@ DbTransaction::~DbTransaction()
 void DbTransaction::commit()
 {
     if (!open_) return;
+    // Damage found inside the transaction (by a statement whose failure its caller caught) keeps
+    // what the transaction wrote out of the file: the guard rolls it back.
+    c_.refuseIfDamaged();
     // A commit that fails (it waited for readers past the ceiling, or the user gave up) leaves the
     // transaction open, and the guard rolls it back.
     if (level_ == 0) c_.exec(QStringLiteral("COMMIT"));

@@ -13,7 +13,8 @@ namespace db {
 // writers of the file, in order of arrival (WriterTurn), and keeps the turn until it commits or
 // rolls back; the windows show the wait after a second, with Cancel. When the user cancels the
 // begin raises core::Cancelled, past the ceiling (Connection::waitCeilingMs) DbError with
-// InUseText; nothing has been written either way.
+// InUseText; nothing has been written either way. On a file found damaged (Connection::damaged)
+// neither the begin nor the commit goes through: each raises DbError with the damaged-file notice.
 class DbTransaction {
 public:
     // Both names begin a writer. Deferred is kept as another name for Immediate so that calls

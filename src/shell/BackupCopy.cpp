@@ -5,6 +5,7 @@
 #include "core/StaleFiles.h"
 #include "core/TextHelpers.h"
 #include "db/Connection.h"
+#include "db/DamagedFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,6 +54,14 @@ struct SqliteHandle {
     }
 };
 
+// The refusal to copy a damaged company file: a copy of it would pass for a sound backup.
+QString damagedText(const QString& sourcePath)
+{
+    return db::DamagedFile::notice(sourcePath) + QStringLiteral(" No backup copy was made of it.");
+}
+
+bool damage(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
+
 QString sqliteText(sqlite3* h, int rc)
 {
     return h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -75,6 +84,7 @@ void backupDatabase(const QString& sourcePath, const QString& destPath)
     rc = sqlite3_backup_step(b, -1);
     const int finish = sqlite3_backup_finish(b);
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) throw core::Error(QString::fromLatin1(db::InUseText));
+    if (damage(rc)) throw core::Error(damagedText(sourcePath));
     if (rc != SQLITE_DONE) throw core::Error(QString::fromUtf8(sqlite3_errstr(rc)));
     if (finish != SQLITE_OK) throw core::Error(sqliteText(dst.h, finish));
     rc = sqlite3_close(dst.h);
@@ -104,6 +114,14 @@ void copy(const QString& sourcePath, const QString& folder, const QString& name,
     if (!part.open()) throw core::Error(QStringLiteral("Could not write in the folder '%1': %2").arg(folder, part.errorString()));
     part.close();
     backupDatabase(sourcePath, part.fileName());
+    // The copy page by page takes a damaged file's pages as they are: every page of the copy is
+    // read before it passes for a backup.
+    try {
+        db::DamagedFile::checkWhole(*db::Connection::openRaw(part.fileName()));
+    } catch (const db::DbError& e) {
+        if (e.isDamaged()) throw core::Error(damagedText(sourcePath));
+        throw;
+    }
     // The copy is readable by whoever may read the company file, no more and no less.
     QFile::setPermissions(part.fileName(), QFile::permissions(sourcePath));
     // rename() never replaces an existing file; the temporary file goes away with `part` on

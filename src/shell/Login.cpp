@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Error.h"
 #include "core/PasswordHash.h"
+#include "core/TextHelpers.h"
 #include "db/CompanyInfo.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
@@ -12,29 +13,28 @@
 
 namespace shell {
 
+QList<UserRow> readUsers(db::Connection& c)
+{
+    QList<UserRow> users;
+    db::Query q = c.query(
+        QStringLiteral("SELECT tName, tpass, tStat FROM %1 ORDER BY tName").arg(QString::fromLatin1(db::tables::Password)));
+    while (q.next())
+        users.append(UserRow{q.text(QStringLiteral("tName")), q.text(QStringLiteral("tpass")), q.text(QStringLiteral("tStat"))});
+    return users;
+}
+
 std::optional<UserRow> findUser(db::Connection& c, const QString& typedId)
 {
-    db::Query q = c.query(QStringLiteral("SELECT tName, tpass, tStat FROM %1 WHERE UPPER(tName) = UPPER(:id) "
-                                         "ORDER BY CASE WHEN tName = :exact THEN 0 ELSE 1 END, tName")
-                              .arg(QString::fromLatin1(db::tables::Password)),
-                          {{QStringLiteral(":id"), typedId}, {QStringLiteral(":exact"), typedId}});
-    if (q.next())
-        return UserRow{q.text(QStringLiteral("tName")), q.text(QStringLiteral("tpass")), q.text(QStringLiteral("tStat"))};
-
-    // The database folds letter case for English letters only; an ID with other letters
-    // ("Ärger" typed as "ärger") is compared here with full case folding. The users table is a
-    // handful of rows.
-    bool plain = true;
-    for (QChar ch : typedId) plain = plain && ch.unicode() < 128;
-    if (plain) return std::nullopt;
-    db::Query all = c.query(
-        QStringLiteral("SELECT tName, tpass, tStat FROM %1 ORDER BY tName").arg(QString::fromLatin1(db::tables::Password)));
-    while (all.next()) {
-        if (all.text(QStringLiteral("tName")).compare(typedId, Qt::CaseInsensitive) == 0)
-            return UserRow{all.text(QStringLiteral("tName")), all.text(QStringLiteral("tpass")),
-                           all.text(QStringLiteral("tStat"))};
+    // The database folds letter case for English letters only, and knows nothing of invisible
+    // characters: IDs are compared here, by their keys. The users table is a handful of rows.
+    const QString key = core::nameKey(typedId);
+    if (key.isEmpty()) return std::nullopt;
+    std::optional<UserRow> found;
+    for (const UserRow& user : readUsers(c)) {
+        if (user.name == typedId) return user;
+        if (!found && core::nameKey(user.name) == key) found = user;
     }
-    return std::nullopt;
+    return found;
 }
 
 bool passwordMatches(const UserRow& user, const QString& typed)

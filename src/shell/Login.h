@@ -1,5 +1,6 @@
 #pragma once
 #include <QDeadlineTimer>
+#include <QList>
 #include <QString>
 #include <chrono>
 #include <optional>
@@ -20,8 +21,12 @@ struct UserRow {
     QString role;          // tStat
 };
 
-// Finds a user by ID without regard to letter case; a row whose stored ID matches the letter case
-// exactly comes first. Raises db::DbError when the query fails.
+// Every user of the company, in the order of their IDs. Raises db::DbError when the query fails.
+QList<UserRow> readUsers(db::Connection& c);
+
+// Finds a user by ID: IDs are one when their name keys are (core::nameKey: blanks and invisible
+// characters aside, letter case folded fully, so "ſ" is "s" and "ı" is "i"). A row whose stored
+// ID is the typed text exactly comes first. Raises db::DbError when the query fails.
 std::optional<UserRow> findUser(db::Connection& c, const QString& typedId);
 
 // True when the typed password matches the user's stored hash; an empty password never matches.

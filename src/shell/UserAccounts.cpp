@@ -7,10 +7,11 @@
 #include "db/Transaction.h"
 #include "shell/MenuTree.h"
 
+#include <algorithm>
+
 namespace shell {
 
 namespace {
-QString passwordTable() { return QString::fromLatin1(db::tables::Password); }
 QString comInfoTable() { return QString::fromLatin1(db::tables::ComInfo); }
 const QString Admin = QStringLiteral("Admin");
 }  // namespace
@@ -30,16 +31,23 @@ std::optional<UserRow> UserAccounts::find(const QString& id) { return findUser(c
 
 bool UserAccounts::firstRun()
 {
-    return !c_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE LOWER(tName) <> LOWER(:priv) OR tpass <> ''").arg(passwordTable()),
-                      {{QStringLiteral(":priv"), privileged_}});
+    const QList<UserRow> users = readUsers(c_);
+    return std::none_of(users.cbegin(), users.cend(),
+                        [this](const UserRow& u) { return !isPrivileged(u.name) || !u.passwordHash.isEmpty(); });
 }
 
 bool UserAccounts::isAdmin(const QString& user)
 {
     if (user.isEmpty()) return false;
-    return c_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE LOWER(tName) = LOWER(:id) AND tStat = :admin AND tpass <> ''")
-                         .arg(passwordTable()),
-                     {{QStringLiteral(":id"), user}, {QStringLiteral(":admin"), Admin}});
+    const auto row = find(user);
+    return row && row->role == Admin && !row->passwordHash.isEmpty();
+}
+
+bool UserAccounts::isPrivilegedUser(const QString& user)
+{
+    if (user.isEmpty() || !isPrivileged(user)) return false;
+    const auto row = find(user);
+    return row && !row->passwordHash.isEmpty();
 }
 
 bool UserAccounts::managesUsers(const QString& user)
@@ -51,23 +59,33 @@ bool UserAccounts::managesUsers(const QString& user)
     return switches && switches->contains(QPair<QString, bool>(QStringLiteral("mnuPass"), true));
 }
 
-bool UserAccounts::isPrivileged(const QString& id) const { return id.compare(privileged_, Qt::CaseInsensitive) == 0; }
+bool UserAccounts::isPrivileged(const QString& id) const { return core::nameKey(id) == core::nameKey(privileged_); }
 
 bool UserAccounts::passwordMatches(const UserRow& row, const QString& password) { return shell::passwordMatches(row, password); }
 
 int UserAccounts::otherUsableAdmins(const QString& exceptId)
 {
-    return c_
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE tStat = :admin AND tpass <> '' AND LOWER(tName) <> LOWER(:id)")
-                    .arg(passwordTable()),
-                {{QStringLiteral(":admin"), Admin}, {QStringLiteral(":id"), exceptId}})
-        .toInt();
+    const QString key = core::nameKey(exceptId);
+    const QList<UserRow> users = readUsers(c_);
+    return static_cast<int>(std::count_if(users.cbegin(), users.cend(), [&](const UserRow& u) {
+        return u.role == Admin && !u.passwordHash.isEmpty() && core::nameKey(u.name) != key;
+    }));
+}
+
+void UserAccounts::checkPrivilegedChange(const QString& id, const QString& actingUser)
+{
+    // The privileged user sees and changes every user's documents: whoever could name a user so
+    // (in any spelling of the ID) would take those rights. Only an Admin or that user may.
+    if (isPrivileged(id) && !isAdmin(actingUser) && !isPrivilegedUser(actingUser))
+        throw core::Error(QStringLiteral("Only an Admin or the user '%1' can add or change the user '%1'.").arg(privileged_));
 }
 
 void UserAccounts::save(const Change& ch)
 {
-    if (ch.id.isEmpty()) throw core::Error(QStringLiteral("You must Type User ID"));
-    core::checkWholeText(ch.id, QStringLiteral("User ID"));
+    // An ID is stored without the blanks and invisible characters at its ends.
+    const QString id = core::nameText(ch.id);
+    if (id.isEmpty()) throw core::Error(QStringLiteral("You must Type User ID"));
+    core::checkWholeText(id, QStringLiteral("User ID"));
     if (!roles().contains(ch.role)) throw core::Error(QStringLiteral("Choose a role from the list."));
     if (ch.newPassword.isEmpty()) throw core::Error(QStringLiteral("You must type password"));
     // Hashing is slow on purpose; do it before the write lock is taken.
@@ -76,9 +94,12 @@ void UserAccounts::save(const Change& ch)
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     const bool admin = isAdmin(ch.actingUser);
     const bool manager = admin || managesUsers(ch.actingUser);
-    const auto existing = find(ch.id);
+    const auto existing = find(id);
+    // While nobody can log in, the first user (an Admin) is added by whoever opened the company.
+    const bool first = firstRun();
+    if (!first) checkPrivilegedChange(id, ch.actingUser);
     if (!existing) {
-        if (firstRun()) {
+        if (first) {
             if (ch.role != Admin) throw core::Error(QStringLiteral("The first user must be an Admin."));
         } else if (!manager) {
             throw core::Error(QStringLiteral("Your role cannot add users."));
@@ -86,7 +107,7 @@ void UserAccounts::save(const Change& ch)
             throw core::Error(QStringLiteral("Only an Admin can grant the role Admin."));
         }
         c_.insert(db::tables::Password,
-                  {{QStringLiteral("tName"), ch.id}, {QStringLiteral("tpass"), hash}, {QStringLiteral("tStat"), ch.role}});
+                  {{QStringLiteral("tName"), id}, {QStringLiteral("tpass"), hash}, {QStringLiteral("tStat"), ch.role}});
     } else {
         if (!admin && !passwordMatches(*existing, ch.oldPassword)) throw core::Error(QStringLiteral("Password Mismatched"));
         // An Admin's row is changed by an Admin only (its own password with the old one aside:
@@ -109,7 +130,14 @@ int UserAccounts::remove(const QString& id, const QString& role, const QString& 
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     const bool admin = isAdmin(actingUser);
     if (!admin && !managesUsers(actingUser)) throw core::Error(QStringLiteral("Your role cannot delete users."));
-    if (isPrivileged(id)) throw core::Error(QStringLiteral("The user '%1' cannot be deleted.").arg(privileged_));
+    // The privileged user's row stays. A file from before IDs were compared by their keys may hold
+    // that ID in a second spelling: such a row goes, by an Admin or the privileged user.
+    if (isPrivileged(id)) {
+        const QList<UserRow> users = readUsers(c_);
+        if (std::count_if(users.cbegin(), users.cend(), [this](const UserRow& u) { return isPrivileged(u.name); }) < 2)
+            throw core::Error(QStringLiteral("The user '%1' cannot be deleted.").arg(privileged_));
+        checkPrivilegedChange(id, actingUser);
+    }
     const auto row = find(id);
     if (!row || row->role != role) return 0;
     if (row->role == Admin && !admin) throw core::Error(QStringLiteral("Only an Admin can delete an Admin."));

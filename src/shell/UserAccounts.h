@@ -18,7 +18,12 @@ namespace shell {
 // Admin's row, or changes a role to or from Admin. Outside that, a user's password changes only
 // with the old password (an Admin needs none). While no user can log in yet (the first run),
 // anyone may add the first user, who becomes the Admin. The privileged user's row is never
-// deleted, and the last Admin who can log in is never deleted or demoted.
+// deleted, and the last Admin who can log in is never deleted or demoted. A user whose ID is the
+// privileged user's (by the key, in any spelling) is added or changed only by an Admin or by the
+// privileged user.
+//
+// User IDs are compared by their name keys (core::nameKey) everywhere, and stored without the
+// blanks and invisible characters at their ends.
 class UserAccounts {
 public:
     UserAccounts(db::Connection& c, QString privilegedUser,
@@ -26,7 +31,7 @@ public:
 
     static const QStringList& roles();  // "Admin", "Operator", "Sale", "Purchase", "Accounts"
 
-    // The user with this ID, compared without regard to letter case.
+    // The user with this ID, compared by the keys (shell::findUser).
     std::optional<UserRow> find(const QString& id);
     // True while no user can log in: no row but the privileged user's, and that one without a
     // password. The company's first run has not been completed then.
@@ -35,11 +40,14 @@ public:
     bool isAdmin(const QString& user);
     // True when `user` can log in and the role menu table gives their role "User Setting".
     bool managesUsers(const QString& user);
+    // True when `id` is the privileged user's ID in any spelling (the keys are one).
     bool isPrivileged(const QString& id) const;
+    // True when `user` is the privileged user and can log in.
+    bool isPrivilegedUser(const QString& user);
     static bool passwordMatches(const UserRow& row, const QString& password);
 
     struct Change {
-        QString id;  // as typed; a new user is stored with it
+        QString id;  // as typed; a new user is stored with it, without blanks at its ends
         QString role;
         QString newPassword;
         QString oldPassword;  // needed to change a password unless an Admin acts
@@ -62,6 +70,9 @@ public:
 
 private:
     int otherUsableAdmins(const QString& exceptId);
+    // Refuses a change of the user `id` when it is the privileged user's ID and the acting user is
+    // neither an Admin nor the privileged user.
+    void checkPrivilegedChange(const QString& id, const QString& actingUser);
 
     db::Connection& c_;
     QString privileged_;

@@ -165,7 +165,7 @@ std::vector<Command> makeCommands()
          Password,
          "tName",
          KeyRule::KeyAnyCase,
-         {{"tStat", Value::Role}, {"tName", Value::Text}, {"tpass", Value::Password}}},
+         {{"tStat", Value::Role}, {"tName", Value::Name}, {"tpass", Value::Password}}},
     };
 }
 
@@ -453,7 +453,7 @@ public:
     Repeated(db::Connection& c, QString sql) : c_(c), sql_(std::move(sql)), q_(c.handle())
     {
         q_.setForwardOnly(true);
-        if (!q_.prepare(sql_)) throw db::DbError(q_.lastError().databaseText().trimmed());
+        if (!q_.prepare(sql_)) c.failed(q_.lastError());
     }
 
     // Binds and runs; raises DbError on failure.
@@ -467,7 +467,7 @@ public:
             noted_ = true;
         }
         for (int i = 0; i < values.size(); ++i) q_.bindValue(i, values[i]);
-        if (!q_.exec()) throw db::DbError::from(q_.lastError());
+        if (!q_.exec()) c_.failed(q_.lastError());
         return q_;
     }
 
@@ -584,12 +584,13 @@ int TableCopy::copyRows(const Command& c)
     Repeated insert(target_, sql);
     Repeated memoHasLines(target_, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k0").arg(table, key));
 
-    // Keys compared without regard to case: the few IDs already held are folded here, letters
-    // beyond English as well; a source ID met again in another case is refused as held twice.
+    // Keys compared by their name keys (core::nameKey), as user IDs are everywhere: the few IDs
+    // already held are keyed here; a source ID met again in another spelling is refused as held
+    // twice.
     QSet<QString> heldIds, sourceIds;
     if (c.rule == KeyRule::KeyAnyCase) {
         db::Query held = target_.query(QStringLiteral("SELECT %1 FROM %2").arg(key, table));
-        while (held.next()) heldIds.insert(held.value(0).toString().toCaseFolded());
+        while (held.next()) heldIds.insert(core::nameKey(held.value(0).toString()));
     }
     // Line tables: whether the lines of each memo number are copied, decided on its first line
     // from the target as it stood before this copy.
@@ -619,7 +620,7 @@ int TableCopy::copyRows(const Command& c)
         if (++read % StepRows == 0) step(CopyStep::Copying, read, total);
         const QString rowKey = reader.key();
         if (c.rule == KeyRule::KeyAnyCase) {
-            const QString folded = rowKey.toCaseFolded();
+            const QString folded = core::nameKey(rowKey);
             if (sourceIds.contains(folded)) throw heldTwice(c, rowKey);
             sourceIds.insert(folded);
             if (heldIds.contains(folded)) continue;

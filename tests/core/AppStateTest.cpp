@@ -22,16 +22,28 @@ TEST(AppState, StartsEmptyAndRefusesDatabaseUseWithoutCompany)
     }
 }
 
-TEST(AppState, PrivilegedUserIsRecognisedInAnyLetterCase)
+// The privileged user is recognised by the key of the ID (core::nameKey), the key the user list
+// compares: every spelling that names that user's row is that user.
+TEST(AppState, PrivilegedUserIsRecognisedByTheKeyOfTheId)
 {
     ScriptedMessageService messages;
-    AppState state(Settings(), messages);
+    Settings settings;
+    settings.PrivilegedUser = QStringLiteral("SUPERVISOR");
+    AppState state(settings, messages);
     const struct {
-        const char* user;
+        const char16_t* user;
         bool privileged;
-    } cases[] = {{"", false}, {"QWTELS", true}, {"qwtels", true}, {"QwTeLs", true}, {"QWTELS2", false}, {"A", false}};
+    } cases[] = {{u"", false},
+                 {u"SUPERVISOR", true},
+                 {u"supervisor", true},
+                 {u"SUPERV\u0131SOR", true},  // dotless i
+                 {u"SUPERVI\u017FOR", true},  // long s
+                 {u" SUPERVISOR ", true},
+                 {u"SUPER\u200BVISOR", true},  // zero-width space inside
+                 {u"SUPERVISOR2", false},
+                 {u"SUPER VISOR", false}};
     for (const auto& c : cases) {
-        state.CurrentUser = QString::fromLatin1(c.user);
-        EXPECT_EQ(state.isPrivilegedUser(), c.privileged) << c.user;
+        state.CurrentUser = QString::fromUtf16(c.user);
+        EXPECT_EQ(state.isPrivilegedUser(), c.privileged) << state.CurrentUser.toStdString();
     }
 }

@@ -4,6 +4,7 @@
 #include "core/DateText.h"
 #include "core/PasswordHash.h"
 #include "db/CompanyInfo.h"
+#include "db/DamagedFile.h"
 #include "db/Schema.h"
 #include "db/SqlText.h"
 #include "db/Tables.h"
@@ -103,8 +104,29 @@ TEST(Connection, SaysWhatIsTrueOfAFileItCannotOpen)
             f.seek(d.at);
             f.write(d.bytes);
         }
-        EXPECT_EQ(openError(path), QStringLiteral("The company file '%1' is damaged.").arg(QDir::toNativeSeparators(path)))
-            << d.name;
+        EXPECT_EQ(openError(path), DamagedFile::notice(path)) << d.name;
+    }
+}
+
+// The company file names the cost of its own password hash: a cost above the program's is refused
+// at once, as a wrong password is, when the file is opened as the company or as a data-transfer
+// source (four billion passes froze either for good).
+TEST(Connection, AStoredHashAboveTheProgramsCostIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString path = makeCompanyFile(dir.path());
+    {
+        auto c = Connection::openRaw(path);
+        const QString own = c->scalar(QStringLiteral("SELECT \"value\" FROM meta WHERE \"key\" = 'db_password_hash'")).toString();
+        c->exec(QStringLiteral("UPDATE meta SET \"value\" = :h WHERE \"key\" = 'db_password_hash'"),
+                {{QStringLiteral(":h"), QStringLiteral("$argon2id$v=19$m=8,t=4000000000,p=1$") + own.section(u'$', 4)}});
+    }
+    EXPECT_EQ(openError(path), QStringLiteral("Not a valid password."));
+    try {
+        Connection::openReadOnly(path, Password);
+        ADD_FAILURE() << "opened as a source";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Not a valid password."));
     }
 }
 

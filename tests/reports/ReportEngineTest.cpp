@@ -26,6 +26,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 #include <limits>
@@ -374,17 +376,24 @@ TEST(ReportEngine, PaperSizeAndFormattedFieldsInLines)
         reports::prepareReport(f.state->CompanyDb, def, {}, QStringLiteral("{tblChartOfAccount.nParCode} = '001'"), {}, rows));
 }
 
+namespace {
+// The chart's names, as a report ready to be drawn.
+std::shared_ptr<reports::PreparedReport> chartNames(testing_support::AppFixture& f)
+{
+    return reports::prepareReport(
+        f.state->CompanyDb,
+        reports::ReportDefinition::fromJson(
+            R"({"format": 1, "source": {"table": "tblChartOfAccount"}, "columns": [{"field": "tName"}]})", QStringLiteral("test")),
+        {}, {}, {});
+}
+}  // namespace
+
 // A PDF holds figures of the books: a new one is its owner's only, whatever the umask lets a new
 // file have; one written over an earlier file keeps the permissions its owner gave that file.
 TEST(ReportEngine, ANewPdfIsItsOwnersOnlyAndAReplacedOneKeepsItsPermissions)
 {
     testing_support::AppFixture f;
-    const auto report =
-        reports::prepareReport(f.state->CompanyDb,
-                               reports::ReportDefinition::fromJson(
-                                   R"({"format": 1, "source": {"table": "tblChartOfAccount"}, "columns": [{"field": "tName"}]})",
-                                   QStringLiteral("test")),
-                               {}, {}, {});
+    const auto report = chartNames(f);
     const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("chart.pdf"));
     const auto modeOf = [](const QString& path) {
         struct stat st {};
@@ -398,6 +407,24 @@ TEST(ReportEngine, ANewPdfIsItsOwnersOnlyAndAReplacedOneKeepsItsPermissions)
     EXPECT_EQ(modeOf(pdf), 0644u);
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("ASSETS")));
     ::umask(umaskBefore);
+}
+
+// A PDF that cannot take its name says why, in the system's words: here a folder of that name
+// holds a file.
+TEST(ReportEngine, APdfThatCannotTakeItsNameSaysWhy)
+{
+    testing_support::AppFixture f;
+    const auto report = chartNames(f);
+    const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("taken.pdf"));
+    ASSERT_TRUE(QDir(f.dir.path()).mkpath(QStringLiteral("taken.pdf/inside")));
+    const QStringList files = QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden);
+    try {
+        report->writePdf(pdf);
+        FAIL() << "a folder holds the name";
+    } catch (const core::Error& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("The PDF file \"%1\" cannot be written: %2").arg(pdf, QString::fromLocal8Bit(std::strerror(EISDIR))));
+    }
+    EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden), files);  // nothing left beside it
 }
 
 // Opening balances whose total is beyond the amount range: the launch fails with the error

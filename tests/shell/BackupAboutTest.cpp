@@ -5,6 +5,7 @@
 
 #include "core/Error.h"
 #include "db/Connection.h"
+#include "db/DamagedFile.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "shell/AboutWindow.h"
@@ -105,6 +106,27 @@ TEST_F(BackupFixture, FailedCopiesLeaveNothing)
         EXPECT_THROW(Backup::copy(fx.companyPath, to, name, ".kpr"), core::Error) << name;
     EXPECT_TRUE(filesIn(to).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(fx.dir.filePath("dt/Outside.kpr")));
+}
+
+// A damaged company file is copied page by page as it is: the copy is read whole, and the damage
+// refused with the damaged-file notice instead of passing for a sound backup. Here a page of the
+// chart's rows far from any the opening reads.
+TEST_F(BackupFixture, ADamagedFileIsNamedAndNotCopied)
+{
+    fx.db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                                "INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel) "
+                                "SELECT '001-' || (1000 + i), 'ACCOUNT NUMBER ' || i, 'ASSETS', '001', 1 FROM n"));
+    fx.state->closeCompany();
+    testing_support::spoilPage(fx.companyPath,
+                               testing_support::pageOf(fx.companyPath, QStringLiteral("SELECT MAX(pageno) FROM dbstat WHERE "
+                                                                                      "name = 'tblChartOfAccount' AND pagetype = 'leaf'")));
+    try {
+        Backup::copy(fx.companyPath, to, "Test261213", ".kpr");
+        FAIL() << "a damaged file was copied";
+    } catch (const core::Error& e) {
+        EXPECT_EQ(e.text(), db::DamagedFile::notice(fx.companyPath) + " No backup copy was made of it.");
+    }
+    EXPECT_TRUE(filesIn(to).isEmpty());
 }
 
 TEST_F(BackupFixture, WindowPicksCopiesAndRefusesTheSameNameTwice)

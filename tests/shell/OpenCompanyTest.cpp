@@ -166,41 +166,65 @@ TEST_F(OpenCompany, GoodFileReplacesTheCompanyClearsTheUserAndLeadsToTheLogIn)
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
-// Each failure keeps the company open before, shows one refusal and leaves the window usable
-// with nothing chosen.
+// Each failure keeps the company open before, shows one refusal that says what is true of the
+// file, in the program's words, and leaves the window usable with nothing chosen.
 TEST_F(OpenCompany, FailedOpenKeepsThePreviousCompany)
 {
     struct Case {
         const char* what;
         std::function<void(const QString& path)> make;  // writes the file in dt
         bool removeAfterChoosing;
+        QString says;  // what the notice says, with %1 the file
     };
+    const QString password = f.state->settings().CompanyDbPassword;
     const Case cases[] = {
         {"another database password",
          [](const QString& path) {
              auto c = db::Connection::openRaw(path);
              db::Schema::createCompany(*c, QStringLiteral("another password"), core::PasswordHash::Strength::Fast);
          },
-         false},
+         false, QStringLiteral("Not a valid password.")},
         {"a file that is not a database",
          [](const QString& path) {
              QFile file(path);
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              file.write("Plain text, not a company.\n");
          },
-         false},
+         false, QStringLiteral("'%1' is not a company file.")},
         {"an SQLite file that is not a company",
          [](const QString& path) {
              auto c = db::Connection::openRaw(path);
              c->exec(QStringLiteral("CREATE TABLE other (x INTEGER)"));
          },
-         false},
+         false, QStringLiteral("'%1' is not a company file.")},
+        {"a file holding only a meta table with the right hash",
+         [&](const QString& path) {
+             auto c = db::Connection::openRaw(path);
+             c->exec(QStringLiteral("CREATE TABLE meta (\"key\" TEXT PRIMARY KEY, \"value\" TEXT)"));
+             c->exec(QStringLiteral("INSERT INTO meta VALUES ('schema_version', :v), ('db_password_hash', :h)"),
+                     {{QStringLiteral(":v"), db::Schema::CurrentVersion},
+                      {QStringLiteral(":h"), core::PasswordHash::hash(password, core::PasswordHash::Strength::Fast)}});
+         },
+         false, QStringLiteral("'%1' is not a company file: it holds no table tblComInfo.")},
+        {"a newer program's file without a password hash",
+         [&](const QString& path) {
+             QFile::copy(testing_support::makeCompanyFile(f.dir.path(), QStringLiteral("Newer")), path);
+             auto c = db::Connection::openRaw(path);
+             c->exec(QStringLiteral("UPDATE meta SET \"value\" = :v WHERE \"key\" = 'schema_version'"),
+                     {{QStringLiteral(":v"), db::Schema::CurrentVersion + 1}});
+             c->exec(QStringLiteral("DELETE FROM meta WHERE \"key\" = 'db_password_hash'"));
+         },
+         false,
+         QStringLiteral("This company file was made by a newer version of the program (schema version %1; this program "
+                        "knows version %2).")
+             .arg(db::Schema::CurrentVersion + 1)
+             .arg(db::Schema::CurrentVersion)},
         {"a file gone after it was chosen",
          [](const QString& path) {
              QFile file(path);
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
          },
-         true},
+         true, QStringLiteral("Could not find file '%1'.")},
     };
     const auto previous = f.state->CompanyDb;
     const QString previousPath = f.state->CompanyDbPath;
@@ -229,7 +253,7 @@ TEST_F(OpenCompany, FailedOpenKeepsThePreviousCompany)
         EXPECT_NO_THROW(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM tblPassword")));
         ASSERT_EQ(f.messages.shown().size(), 1);
         EXPECT_EQ(f.messages.shown().first().style, 16);
-        EXPECT_FALSE(f.messages.lastText().isEmpty());
+        EXPECT_EQ(f.messages.lastText(), c.says.contains(QStringLiteral("%1")) ? c.says.arg(QDir::toNativeSeparators(path)) : c.says);
         EXPECT_TRUE(w.txtDataBaseName->text().isEmpty());
         EXPECT_FALSE(w.cmdCreatCompany->isEnabled());
         EXPECT_TRUE(w.isVisible());

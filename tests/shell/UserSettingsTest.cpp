@@ -155,6 +155,50 @@ TEST_F(Users, AccountsManagesUsersOtherThanAdmins)
     EXPECT_FALSE(users.managesUsers("ghost"));
 }
 
+// User IDs are one user when their keys are one (blanks around, invisible characters, full case
+// folding: "ı" and "ſ" fold to "i" and "s"). An Accounts-role user manages the other roles' users
+// but names nobody like the privileged user, whose row that file may or may not hold yet; an
+// Admin may, and then changes that very row.
+TEST_F(Users, LookAlikeIdsAreOneUserAndOnlyAnAdminNamesThePrivilegedUser)
+{
+    UserAccounts supervised(fx.db(), "SUPERVISOR", Fast);
+    const auto U = [](const char16_t* text) { return QString::fromUtf16(text); };
+    const auto rows = [&] { return fx.db().scalar("SELECT COUNT(*) FROM tblPassword").toInt(); };
+    const QString onlyAdmins = "Only an Admin or the user 'SUPERVISOR' can add or change the user 'SUPERVISOR'.";
+    const QStringList lookAlikes = {U(u"supervisor"), U(u"SUPERV\u0131SOR"), U(u"SUPERVI\u017FOR"), U(u" SUPERVISOR "),
+                                    U(u"SUPER\u200BVISOR")};
+    const int before = rows();
+    for (const bool held : {false, true}) {
+        if (held) supervised.save({"SUPERVISOR", "Sale", "suppw", "", "boss"});
+        for (const QString& id : lookAlikes) {
+            EXPECT_EQ(refusal([&] { supervised.save({id, "Sale", "pw", "suppw", "acct"}); }), onlyAdmins)
+                << id.toStdString() << (held ? ", held" : "");
+            EXPECT_EQ(refusal([&] { supervised.remove(id, "Sale", "acct"); }), "The user 'SUPERVISOR' cannot be deleted.");
+        }
+        EXPECT_EQ(rows(), before + (held ? 1 : 0));
+    }
+    // The Admin's save of a look-alike changes the one row; each spelling finds it.
+    supervised.save({U(u"SUPERV\u0131SOR "), "Purchase", "newpw", "", "boss"});
+    EXPECT_EQ(rows(), before + 1);
+    for (const QString& id : lookAlikes) {
+        ASSERT_TRUE(supervised.find(id)) << id.toStdString();
+        EXPECT_EQ(supervised.find(id)->name, "SUPERVISOR");
+        EXPECT_EQ(supervised.find(id)->role, "Purchase");
+    }
+    // The privileged user changes its own row.
+    supervised.save({"supervisor", "Purchase", "ownpw", "newpw", "SUPERVISOR"});
+    EXPECT_TRUE(UserAccounts::passwordMatches(*supervised.find("SUPERVISOR"), "ownpw"));
+
+    // Other users: a look-alike of "clerk" is "clerk", whose password it needs; a new ID is stored
+    // without the blanks around it.
+    EXPECT_EQ(refusal([&] { users.save({U(u"CLERK\u200B"), "Sale", "pw", "", "acct"}); }), "Password Mismatched");
+    users.save({" dave\t", "Sale", "davepw", "", "acct"});
+    EXPECT_EQ(users.find("DAVE")->name, "dave");
+    users.save({"Dave ", "Purchase", "pw2", "davepw", "acct"});
+    EXPECT_EQ(fx.db().scalar("SELECT COUNT(*) FROM tblPassword WHERE tName LIKE '%dave%'").toInt(), 1);
+    EXPECT_EQ(users.find("dave")->role, "Purchase");
+}
+
 TEST_F(Users, AllowedChangesAndHashes)
 {
     // A user changes their own password with the old one; the role stays.

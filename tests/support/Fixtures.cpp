@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 
 #include "core/Edition.h"
+#include "core/Error.h"
 #include "core/PasswordHash.h"
 #include "db/Schema.h"
 #include "db/TemporaryFiles.h"
@@ -8,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <atomic>
 #include <chrono>
@@ -54,6 +56,21 @@ QByteArray fileHash(const QString& path)
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
+
+void spoilPage(const QString& path, qint64 page, bool random)
+{
+    const int size = db::Connection::openRaw(path)->scalar(QStringLiteral("PRAGMA page_size")).toInt();
+    QByteArray bytes(size, '\0');
+    if (random) {
+        QRandomGenerator gen(static_cast<quint32>(page));
+        for (char& b : bytes) b = static_cast<char>(gen.bounded(256));
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek((page - 1) * size) || f.write(bytes) != size)
+        throw core::Error(QStringLiteral("Could not damage '%1'").arg(path));
+}
+
+qint64 pageOf(const QString& path, const QString& sql) { return db::Connection::openRaw(path)->scalar(sql).toLongLong(); }
 
 AppFixture::AppFixture(bool openCompany)
 {

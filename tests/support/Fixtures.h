@@ -23,6 +23,12 @@ QString makeCompanyFile(const QString& folder, const QString& baseName = QString
 // The SHA-256 of a file's bytes (empty when it cannot be read): whether a file changed.
 QByteArray fileHash(const QString& path);
 
+// Damages one page of an SQLite file by hand: writes it over with zeros, or with random bytes.
+void spoilPage(const QString& path, qint64 page, bool random = false);
+// The page the statement names (its first column) in the file, read without the company checks:
+// "SELECT rootpage FROM sqlite_master WHERE name = ..." or a page of the dbstat table.
+qint64 pageOf(const QString& path, const QString& sql);
+
 // An application state with a scripted message service, the "KorvanaPrime" edition and a
 // temporary data folder; optionally with a fresh company open.
 struct AppFixture {

@@ -27,7 +27,9 @@
 #include <QTemporaryFile>
 #include <QTextLayout>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -1044,8 +1046,11 @@ void FileBeside::complete()
     if (QFileInfo::exists(path_)) QFile::setPermissions(file_->fileName(), QFile::permissions(path_));
     // Renaming over an earlier file of the name replaces it in one step.
     if (std::rename(QFile::encodeName(file_->fileName()).constData(),
-                    QFile::encodeName(QFileInfo(path_).absoluteFilePath()).constData()) != 0)
-        throw core::Error(QStringLiteral("The PDF file \"%1\" cannot be written.").arg(path_));
+                    QFile::encodeName(QFileInfo(path_).absoluteFilePath()).constData()) != 0) {
+        // The system's reason: another user's file in a shared folder, a folder of the name, ...
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        throw core::Error(QStringLiteral("The PDF file \"%1\" cannot be written: %2").arg(path_, why));
+    }
     file_->setAutoRemove(false);
 }
 
