@@ -165,7 +165,7 @@ std::vector<Command> makeCommands()
          Password,
          "tName",
          KeyRule::KeyAnyCase,
-         {{"tStat", Value::Role}, {"tName", Value::Text}, {"tpass", Value::Password}}},
+         {{"tStat", Value::Role}, {"tName", Value::Name}, {"tpass", Value::Password}}},
     };
 }
 
