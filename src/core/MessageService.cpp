@@ -10,11 +10,16 @@ void MessageService::errorNotice(const std::exception& e)
     notify(QString::fromUtf8(e.what()), Style::Notice);
 }
 
-void ScriptedMessageService::notify(const QString& text, int style) { shown_.append({Kind::Notify, text, style, title()}); }
+void ScriptedMessageService::notify(const QString& text, int style)
+{
+    shown_.append({Kind::Notify, text, style, title()});
+    if (whenShown) whenShown();
+}
 
 int ScriptedMessageService::ask(const QString& text, int style)
 {
     shown_.append({Kind::Ask, text, style, title()});
+    if (whenShown) whenShown();
     if (answers_.empty()) {
         ++unexpected_;
         return Answer::No;
@@ -27,6 +32,7 @@ int ScriptedMessageService::ask(const QString& text, int style)
 std::optional<QString> ScriptedMessageService::prompt(const QString& text, const QString&)
 {
     shown_.append({Kind::Prompt, text, 0, title()});
+    if (whenShown) whenShown();
     if (prompts_.empty()) {
         ++unexpected_;
         return std::nullopt;

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <queue>
 
@@ -69,6 +70,8 @@ public:
     QString lastText() const { return shown_.isEmpty() ? QString() : shown_.last().text; }
     int unexpectedQuestions() const { return unexpected_; }
     void clear() { shown_.clear(); }
+    // Runs as each message is shown, before it is answered: a test looks at the windows then.
+    std::function<void()> whenShown;
 
 private:
     QList<Shown> shown_;

@@ -21,7 +21,7 @@ enum class DateOrder { YearFirst, DayFirst };
 // How one target column gets its value.
 enum class Value {
     Text,      // the source column, as it stands
-    Name,      // the source column, a name (a serial, a category or unit name) as names are stored
+    Name,      // the source column, a name (a serial, a category or unit name, a user ID) as names are stored
     NameKey,   // the key of the name in the column `of` (db/NameKeys.h), computed here
     Amount,    // the source column, an amount or quantity within the money limit
     Flag,      // the source column, a whole number

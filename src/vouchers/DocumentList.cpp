@@ -76,14 +76,26 @@ void run(ui::Form& form, const Action& a)
         if (a.done) a.done();
     });
 
-    // A selection changed meanwhile (StaleSelection) is refused with a notice; the lists are read again.
+    // A selection changed meanwhile (StaleSelection) writes nothing: the lists are read again
+    // first, so that the notice saying so stands over the documents as they now are.
+    bool stale = false;
     const auto outcome = form.attempt(
         [&] {
-            setDocumentFlag(form.state().db(), a.change, numbers, selectedVersions(a.source));
+            try {
+                setDocumentFlag(form.state().db(), a.change, numbers, selectedVersions(a.source));
+            } catch (const StaleSelection&) {
+                stale = true;
+                return;
+            }
             for (qsizetype i = 0; i < numbers.size(); ++i)
                 if (a.beep) a.beep();
         },
         core::Style::Notice);
+    if (stale) {
+        form.guarded(a.refill);
+        messages.notify(QString::fromLatin1(msg::StaleSelection), core::Style::Notice);
+        return;
+    }
     if (outcome != ui::Form::Outcome::Failed) {
         form.guarded(a.refill);
         return;

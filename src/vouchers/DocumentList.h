@@ -41,9 +41,10 @@ struct Action {
     std::function<void()> beep;    // once per document written
 };
 // Runs the action in the window on the selected documents as listed. A selection another user
-// changed meanwhile (moved, locked, edited or removed a document since the list was read) writes nothing and
-// shows the stale-selection notice; any other failure writes nothing and shows the error notice.
-// Either way the lists are read again. Exit is enabled again on every path.
+// changed meanwhile (moved, locked, edited or removed a document since the list was read) writes nothing,
+// reads the lists again and then shows the stale-selection notice over them; any other failure
+// writes nothing, shows the error notice and reads the lists again. Exit is enabled again on
+// every path.
 void run(ui::Form& form, const Action& action);
 
 }  // namespace vouchers::DocumentList

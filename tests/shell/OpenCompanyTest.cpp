@@ -166,9 +166,8 @@ TEST_F(OpenCompany, GoodFileReplacesTheCompanyClearsTheUserAndLeadsToTheLogIn)
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
-// Each failure keeps the company open before, shows one refusal and leaves the window usable
-// with nothing chosen.
-// Each failed open says what is true of the file, in the program's words.
+// Each failure keeps the company open before, shows one refusal that says what is true of the
+// file, in the program's words, and leaves the window usable with nothing chosen.
 TEST_F(OpenCompany, FailedOpenKeepsThePreviousCompany)
 {
     struct Case {

@@ -64,7 +64,8 @@ const char* const FullSource[] = {
     "'Payee', 'CH-1', '240109 cheque', 1234.5678, 1, 1, 2, 'R1', 'bora')",
     "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('Ayla', 'plain-one', 'Sale')",
     "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('Bora', :hash, 'Accounts')",
-    "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('Cem', '', 'Operator')",
+    // An ID with blanks around it, as earlier versions stored some: it arrives without them.
+    "INSERT INTO tblPassword (tName, tpass, tStat) VALUES (' Cem ', '', 'Operator')",
 };
 
 class TableCopyTest : public TransferFixture {
@@ -142,11 +143,12 @@ TEST_F(TableCopyTest, EachCommandCopiesItsTableWithItsMappingAndConstants)
 TEST_F(TableCopyTest, ASecondRunCopiesNothingAndKeysInTheTargetKeepTheirRows)
 {
     fillFullSource();
-    // Already in the target: the account under another name, the user in another letter case,
-    // one line of the sale memo, and the company's own settings row.
+    // Already in the target: the account under another name, the user in another letter case and
+    // with a blank after it (as earlier versions stored IDs), one line of the sale memo, and the
+    // company's own settings row.
     targetExec(
         {"INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel) VALUES ('C-0002', 'Mine', 'ASSETS', 'C', 1)",
-         "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('AYLA', '', 'Admin')",
+         "INSERT INTO tblPassword (tName, tpass, tStat) VALUES ('AYLA ', '', 'Admin')",
          "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tQuantity) VALUES ('240101', 'S240107001', 'X', 9)",
          "INSERT INTO tblComInfo (tName) VALUES ('Mine')"});
     // A memo of two lines that the target does not hold: both lines come.
@@ -164,7 +166,7 @@ TEST_F(TableCopyTest, ASecondRunCopiesNothingAndKeysInTheTargetKeepTheirRows)
     }
     EXPECT_EQ(rows(target(), "SELECT tName FROM tblComInfo"), "Mine");
     EXPECT_EQ(rows(target(), "SELECT tName FROM tblChartOfAccount WHERE tCustcode = 'C-0002'"), "Mine");
-    EXPECT_EQ(rows(target(), "SELECT tName, tStat FROM tblPassword WHERE LOWER(tName) = 'ayla'"), "AYLA|Admin");
+    EXPECT_EQ(rows(target(), "SELECT tName, tStat FROM tblPassword WHERE LOWER(tName) LIKE 'ayla%'"), "AYLA |Admin");
     EXPECT_EQ(rows(target(), "SELECT tMemo, tItemCode FROM \"7tblSale\" ORDER BY tMemo, tItemCode"),
               "S240107001|X\nS240110001|I001\nS240110001|I002");
 

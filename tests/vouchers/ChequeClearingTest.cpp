@@ -288,17 +288,28 @@ TEST(ChequeClearing, StaleSelectionWritesNothing)
             const QStringList before = f.rows(db::tables::Journal);
             f.messages.clear();
             f.messages.queueAnswer(core::Answer::Yes);
+            const ChequeState listed[] = {ChequeState::Withheld, ChequeState::Honoured, ChequeState::Dishonoured};
+            QListWidget* const lists[] = {w->lstVoucher, w->lstVoucher2, w->lstVoucher3};
+            const auto texts = [](const QListWidget* l) {
+                QStringList out;
+                for (int r = 0; r < l->count(); ++r) out << l->item(r)->text();
+                return out;
+            };
+            // What the lists show while the notice is up.
+            QStringList atNotice[3];
+            f.messages.whenShown = [&] {
+                for (int i = 0; i < 3; ++i) atNotice[i] = texts(lists[i]);
+            };
             ((*w).*m.button)->click();
+            f.messages.whenShown = {};
             EXPECT_EQ(f.rows(db::tables::Journal), before);
             EXPECT_EQ(f.messages.lastText(), msg::StaleSelection);
             EXPECT_EQ(f.messages.shown().last().style, core::Style::Notice);
-            const ChequeState listed[] = {ChequeState::Withheld, ChequeState::Honoured, ChequeState::Dishonoured};
-            QListWidget* const lists[] = {w->lstVoucher, w->lstVoucher2, w->lstVoucher3};
             for (int i = 0; i < 3; ++i) {
-                QStringList texts, now;
-                for (int r = 0; r < lists[i]->count(); ++r) texts << lists[i]->item(r)->text();
+                QStringList now;
                 for (const ListedDocument& d : PostingLists(f.db()).cheques(listed[i], December)) now << d.text;
-                EXPECT_EQ(texts, now);  // read again
+                EXPECT_EQ(texts(lists[i]), now);  // read again
+                EXPECT_EQ(atNotice[i], now);      // before the notice says so
             }
             EXPECT_EQ(f.beeps, 0);
             EXPECT_TRUE(w->cmdExit->isEnabled());

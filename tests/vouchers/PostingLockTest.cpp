@@ -249,7 +249,16 @@ TEST(PostingLock, ADocumentChangedSinceTheListsWereReadIsLeftAlone)
             const QStringList lines = documents.lines ? f.rows(documents.lines) : QStringList();
             f.messages.clear();
             f.messages.queueAnswer(core::Answer::Yes);
+            // What both lists show while the notice is up.
+            const auto texts = [](const QListWidget* l) {
+                QStringList out;
+                for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
+                return out;
+            };
+            QStringList atNotice[2];
+            f.messages.whenShown = [&] { atNotice[0] = texts(w->lstVoucher), atNotice[1] = texts(w->lstVoucher2); };
             (locking ? w->cmdHon : w->cmdHon2)->click();
+            f.messages.whenShown = {};
             EXPECT_EQ(f.messages.lastText(), msg::StaleSelection);
             EXPECT_EQ(f.messages.shown().last().style, core::Style::Notice);
             EXPECT_EQ(f.rows(documents.table), headers);
@@ -259,11 +268,11 @@ TEST(PostingLock, ADocumentChangedSinceTheListsWereReadIsLeftAlone)
             EXPECT_EQ(f.beeps, 0);
             const PostingLists now(f.db());
             for (const bool locked : {false, true}) {
-                QStringList shown, stored;
-                QListWidget* l = locked ? w->lstVoucher2 : w->lstVoucher;
-                for (int i = 0; i < l->count(); ++i) shown << l->item(i)->text();
+                QStringList stored;
                 for (const ListedDocument& d : now.documents(static_cast<PostingEntry>(c.entry), Day, locked)) stored << d.text;
-                EXPECT_EQ(shown, stored);  // read again
+                // Read again, before the notice says so.
+                EXPECT_EQ(texts(locked ? w->lstVoucher2 : w->lstVoucher), stored);
+                EXPECT_EQ(atNotice[locked], stored);
             }
             EXPECT_TRUE(w->cmdExit->isEnabled());
         }
