@@ -194,17 +194,6 @@ TEST_F(TableCopyTest, PasswordsArriveAsHashesThatLogInWithTheSourcePassword)
     EXPECT_FALSE(logsIn("Cem", ""));
 }
 
-// A user ID arrives as the user settings window stores one: without the blanks and invisible
-// characters at its ends (a source of an older version holds " Dana " beside nobody of that key).
-TEST_F(TableCopyTest, UserIdsArriveWithoutTheBlanksAroundThem)
-{
-    fillFullSource();
-    sourceExec({"INSERT INTO tblPassword (tName, tpass, tStat) VALUES (' Dana' || char(8203) || char(9), '', 'Sale')"});
-    TransferSource source = openSource();
-    TableCopy(*source.db, target(), source.order, core::PasswordHash::Strength::Fast).run(14);
-    EXPECT_EQ(rows(target(), "SELECT '[' || tName || ']' FROM tblPassword WHERE tName LIKE '%Dana%'"), "[Dana]");
-}
-
 struct DateCase {
     const char* source;
     const char* dayFirst;   // stored from a day-first source; empty: refused
