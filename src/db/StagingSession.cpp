@@ -79,6 +79,9 @@ bool StagingSession::ended(const QString& companyPath, const QString& key)
 int StagingSession::clear(Connection& c, const char* stagingTable, const StagingOwner& owner)
 {
     // Only this session adds rows to it, so none can come between the look and the delete.
+    // Nothing more is written to a file found damaged: the rows stay, and are those of an ended
+    // session once the window has closed.
+    if (c.damaged()) return 0;
     const QString table = QString::fromLatin1(stagingTable);
     if (!c.exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, owner.where()), owner.binds())) return 0;
     return c.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, owner.where()), owner.binds());

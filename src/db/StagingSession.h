@@ -70,7 +70,9 @@ public:
     // Removes every row of `owner`'s session in a staging table. A session with no row writes
     // nothing: even a delete that finds no row waits, outside a transaction, until every other
     // program's read of the company file (a long report's fill) has ended, and a window's Exit or
-    // Cancel with nothing staged must not wait for that. Returns the rows removed.
+    // Cancel with nothing staged must not wait for that. On a connection that found the file
+    // damaged nothing is removed (nothing more is written to it), so that Cancel and Exit still
+    // end the window's work. Returns the rows removed.
     static int clear(Connection& c, const char* stagingTable, const StagingOwner& owner);
 
     // The lock file of a session of a company file.

@@ -43,9 +43,30 @@ bool passwordMatches(const UserRow& user, const QString& typed)
     return core::PasswordHash::verify(typed, user.passwordHash);
 }
 
+namespace {
+
+// A file written before user IDs were compared by their keys may hold the privileged user's ID in
+// more than one spelling (a role that may not name that user added "QWTEL\u017F" beside "QWTELS").
+// Each such row reads as the privileged user; while there are several, only the one spelt as the
+// ID itself logs in.
+void refuseSecondSpellingOfThePrivileged(core::AppState& state, const UserRow& user)
+{
+    const QString& privileged = state.settings().PrivilegedUser;
+    const QString key = core::nameKey(privileged);
+    if (user.name == privileged || core::nameKey(user.name) != key) return;
+    const QList<UserRow> users = readUsers(state.db());
+    if (std::count_if(users.cbegin(), users.cend(), [&](const UserRow& u) { return core::nameKey(u.name) == key; }) < 2) return;
+    throw core::Error(QStringLiteral("The user '%1' reads as the user '%2' and cannot log in. An Admin can delete it in the "
+                                     "User Setting window.")
+                          .arg(user.name, privileged));
+}
+
+}  // namespace
+
 void logIn(core::AppState& state, const UserRow& user)
 {
     if (!isKnownRole(user.role)) throw core::Error(QStringLiteral("The role '%1' is not known.").arg(user.role));
+    refuseSecondSpellingOfThePrivileged(state, user);
     const QString company = db::ReadCompanyName(state.db());
     if (!company.isEmpty()) state.OpenCompanyName = company;
     state.CurrentUser = user.name;

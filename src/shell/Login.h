@@ -34,7 +34,9 @@ bool passwordMatches(const UserRow& user, const QString& typed);
 
 // Logs the user in: reads the company name (kept as it was when the company settings table has
 // no row), then sets OpenCompanyName, CurrentUser (the stored ID) and UserRole. Nothing changes
-// when reading the company name fails (db::DbError is raised). The role must be a known one.
+// when reading the company name fails (db::DbError is raised). The role must be a known one, and
+// a second spelling of the privileged user's ID that a file from before the name keys holds is
+// refused (core::Error): only the row spelt as the ID logs in as that user then.
 void logIn(core::AppState& state, const UserRow& user);
 
 // Slows down guessing: after repeated failed password checks the next check waits a growing

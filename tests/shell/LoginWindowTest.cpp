@@ -1,6 +1,7 @@
 // The log-in window: user look-up, password check against the stored hash, OK, and the throttle.
 #include "ShellTestSupport.h"
 #include "WindowDriver.h"
+#include "core/Settings.h"
 #include "shell/UserAccounts.h"
 #include "ui/LengthLimit.h"
 
@@ -179,6 +180,43 @@ TEST(LoginWindow, UnknownRoleIsRefusedAndLogsNobodyIn)
     EXPECT_EQ(usableItems(*f.main), menus);
     EXPECT_NE(f.gate->result(), QDialog::Accepted);
     EXPECT_FALSE(f.gate->cmdOk->isEnabled());
+}
+
+// A file written before user IDs were compared by their keys may hold the privileged user's ID in
+// a second spelling, added by a role that may not name that user (an Accounts user's
+// "QWTEL\u017F"): such a row reads as the privileged user, and logs in only when it is the one row
+// of that key or is spelt as the ID itself; an Admin deletes the other spellings.
+TEST(LoginWindow, ASecondSpellingOfThePrivilegedIdDoesNotLogIn)
+{
+    const QString privileged = core::Settings().PrivilegedUser;  // the template's row, no password
+    const QString lookAlike = QString(privileged).replace(u'S', u'\u017F');
+    {
+        LoginFixture f;
+        f.db().exec("UPDATE tblPassword SET tpass = :h WHERE tName = :n",
+                    {{":h", core::PasswordHash::hash("boss", core::PasswordHash::Strength::Fast)}, {":n", privileged}});
+        f.addUser(lookAlike, "sneak", "Accounts");
+        logInThrough(*f.gate, lookAlike, "sneak");
+        EXPECT_EQ(f.messages.lastText(), QStringLiteral("The user '%1' reads as the user '%2' and cannot log in. An Admin can "
+                                                        "delete it in the User Setting window.")
+                                             .arg(lookAlike, privileged));
+        EXPECT_EQ(f.state->CurrentUser, "");
+        EXPECT_FALSE(f.state->isPrivilegedUser());
+        EXPECT_NE(f.gate->result(), QDialog::Accepted);
+
+        auto gate = std::make_unique<shell::a03frmGate>(*f.env, f.main.get());
+        logInThrough(*gate, privileged.toLower(), "boss");
+        EXPECT_EQ(f.state->CurrentUser, privileged);
+        EXPECT_TRUE(f.state->isPrivilegedUser());
+    }
+    {
+        // The one row of the key, in another spelling (an Admin added it so): that user logs in.
+        LoginFixture f;
+        f.db().exec("DELETE FROM tblPassword WHERE tName = :n", {{":n", privileged}});
+        f.addUser(lookAlike, "own", "Sale");
+        logInThrough(*f.gate, privileged, "own");
+        EXPECT_EQ(f.state->CurrentUser, lookAlike);
+        EXPECT_TRUE(f.state->isPrivilegedUser());
+    }
 }
 
 TEST(LoginWindow, CancelAfterAnAcceptedUserChangesNothing)

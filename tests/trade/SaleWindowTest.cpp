@@ -635,3 +635,36 @@ TEST(MemoWindows, NamesHoldingACommaArePickedByTheirCodes)
         EXPECT_EQ(q.text("tAccCode"), "07-0002");
     }
 }
+
+// A company file found damaged while a memo's lines are staged: nothing more is written to it, so
+// the lines cannot be dropped; they stay with the window's session, and Cancel and then Exit (and
+// so Esc and the close box) still take the user out of the window. Before, Cancel was refused with
+// the notice and Exit stayed disabled: the user could not leave the window.
+TEST(SaleWindow, ExitClosesTheWindowWhenTheFileIsFoundDamaged)
+{
+    SaleWindowFixture f;
+    f.db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                "INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel) "
+                "SELECT '001-' || (1000 + i), 'ACCOUNT NUMBER ' || i, 'ASSETS', '001', 1 FROM n");
+    auto w = f.openWithABillOf1000();
+    testing_support::spoilPage(f.companyPath, testing_support::pageOf(f.companyPath, "SELECT MAX(pageno) FROM dbstat WHERE "
+                                                                                     "name = 'tblChartOfAccount' AND pagetype = 'leaf'"));
+    // Another program's commit: the window's connection reads the file again, not its cache.
+    db::Connection::openRaw(f.companyPath)->exec("PRAGMA user_version = 1");
+    const QByteArray spoilt = testing_support::fileHash(f.companyPath);
+    EXPECT_THROW(
+        {
+            db::Query chart = f.db().query("SELECT tName FROM tblChartOfAccount ORDER BY rowid");
+            while (chart.next()) {}
+        },
+        db::DbError);
+    ASSERT_TRUE(f.db().damaged());
+
+    const int notices = f.messages.shown().size();
+    w->cmdCancel->click();
+    EXPECT_EQ(f.messages.shown().size(), notices) << f.messages.lastText().toStdString();
+    ASSERT_TRUE(w->cmdExit->isEnabled());
+    w->cmdExit->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(testing_support::fileHash(f.companyPath), spoilt);
+}
