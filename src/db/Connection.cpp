@@ -341,6 +341,14 @@ QString Query::columnName(int index) const { return record().fieldName(index); }
 
 namespace {
 
+// SQLite's own statement behind a prepared query, or null when the driver gives none.
+sqlite3_stmt* statementOf(const QSqlQuery& q)
+{
+    const QVariant handle = q.driver() ? q.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0) return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(handle.constData());
+}
+
 // True when the prepared statement may change the file (or the connection's temporary tables).
 // BEGIN, COMMIT, ROLLBACK, SAVEPOINT and RELEASE are the transactions' own; EXPLAIN runs nothing.
 bool writes(const QString& sql, const QSqlQuery& q)
@@ -350,10 +358,8 @@ bool writes(const QString& sql, const QSqlQuery& q)
     const QStringView head = QStringView(sql).mid(i, 9);
     for (const char16_t* control : {u"BEGIN", u"COMMIT", u"END", u"ROLLBACK", u"SAVEPOINT", u"RELEASE"})
         if (head.startsWith(QStringView(control), Qt::CaseInsensitive)) return false;
-    const QVariant handle = q.driver() ? q.result()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0) return true;
-    sqlite3_stmt* stmt = *static_cast<sqlite3_stmt* const*>(handle.constData());
-    return stmt && sqlite3_stmt_isexplain(stmt) == 0 && sqlite3_stmt_readonly(stmt) == 0;
+    sqlite3_stmt* stmt = statementOf(q);
+    return !stmt || (sqlite3_stmt_isexplain(stmt) == 0 && sqlite3_stmt_readonly(stmt) == 0);
 }
 
 // CREATE, DROP and ALTER change what a cached statement's columns are.
@@ -397,9 +403,8 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
 // BEGIN, COMMIT or ROLLBACK).
 bool readsOnly(const QSqlQuery& q)
 {
-    const QVariant handle = q.result()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0) return false;
-    return sqlite3_stmt_readonly(*static_cast<sqlite3_stmt* const*>(handle.constData())) != 0;
+    sqlite3_stmt* stmt = statementOf(q);
+    return stmt && sqlite3_stmt_readonly(stmt) != 0;
 }
 
 // A file from elsewhere runs nothing of its own in this connection: no view or trigger works,
