@@ -85,7 +85,8 @@ void UserAccounts::save(const Change& ch)
     // An ID is stored without the blanks and invisible characters at its ends.
     const QString id = core::nameText(ch.id);
     if (id.isEmpty()) throw core::Error(QStringLiteral("You must Type User ID"));
-    core::checkWholeText(id, QStringLiteral("User ID"));
+    // An ID that turns the direction of its text could show as another user's.
+    core::checkNameText(id, QStringLiteral("User ID"));
     if (!roles().contains(ch.role)) throw core::Error(QStringLiteral("Choose a role from the list."));
     if (ch.newPassword.isEmpty()) throw core::Error(QStringLiteral("You must type password"));
     // Hashing is slow on purpose; do it before the write lock is taken.

@@ -130,6 +130,11 @@ TEST_F(Users, RefusalsOfTheRights)
              users.save({QStringLiteral("new") + QString::fromUtf16(u"\U0001F600").left(1), "Sale", "pw", "", "boss"});
          },
          core::brokenTextRefusal(QStringLiteral("User ID"))},
+        {"an ID that shows as another",
+         [&] {
+             users.save({QStringLiteral("new") + QChar(0x202E) + QStringLiteral("kreLC"), "Sale", "pw", "", "boss"});
+         },
+         core::directionControlRefusal(QStringLiteral("User ID"), 0x202E)},
     };
     for (const Case& c : cases) EXPECT_EQ(refusal(c.action), c.message) << c.what;
     // Nothing of the refused changes was stored.
