@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace db::Schema {
 namespace {
@@ -52,18 +53,38 @@ QList<NameKeys::Repair> runUpgrades(Connection& c, int from, int to = CurrentVer
     if (from < NameKeys::KeysVersion && to >= NameKeys::ColumnsVersion) repairs = NameKeys::fill(c);
     // The guards are SQLite's triggers, made here rather than in a script: the scripts hold
     // portable SQL only.
-    if (from < GuardsVersion && to >= GuardsVersion)
-        for (const QString& table : tablesOf(c))
-            for (const char* write : GuardedWrites) c.exec(guardSql(table, QLatin1String(write)));
+    // Only the program's own tables are guarded, by their names as the program writes them: a
+    // name read from the file never becomes part of a statement.
+    if (from < GuardsVersion && to >= GuardsVersion) {
+        const QStringList present = tablesOf(c);
+        for (const char* table : tables::allTableNames)
+            if (present.contains(QLatin1String(table)))
+                for (const char* write : GuardedWrites) c.exec(guardSql(table, write));
+    }
     return repairs;
 }
 
+// The guard statement's names and text are written between quotes of their own; none of them
+// may hold that quote (a trigger's statement takes no bound values).
+constexpr bool holdsNo(const char* text, char quote)
+{
+    for (; *text; ++text)
+        if (*text == quote) return false;
+    return true;
+}
+static_assert(holdsNo(GuardText, '\''));
+static_assert([] {
+    for (const char* table : tables::allTableNames)
+        if (!holdsNo(table, '"')) return false;
+    return true;
+}());
+
 }  // namespace
 
-QString guardSql(const QString& table, const QString& event)
+QString guardSql(const char* table, const char* event)
 {
     return QStringLiteral("CREATE TRIGGER \"guard %1 %2\" BEFORE %2 ON \"%1\" BEGIN SELECT RAISE(ABORT, '%3'); END")
-        .arg(table, event, QLatin1String(GuardText));
+        .arg(QLatin1String(table), QLatin1String(event), QLatin1String(GuardText));
 }
 
 QStringList statements(const QString& script)
@@ -194,12 +215,12 @@ QStringList triggersOf(Connection& c)
 void refuseStoredCode(Connection& c)
 {
     // The guards of an upgraded file are known to the letter; anything else is code of the file's.
-    Query triggers = c.query(QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'trigger' ORDER BY name"));
+    QSet<QString> guards;
+    for (const char* table : tables::allTableNames)
+        for (const char* write : GuardedWrites) guards.insert(guardSql(table, write));
+    Query triggers = c.query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' ORDER BY name"));
     while (triggers.next()) {
-        const QString table = triggers.text(QStringLiteral("tbl_name")), sql = triggers.text(QStringLiteral("sql"));
-        bool guard = false;
-        for (const char* write : GuardedWrites) guard = guard || sql == guardSql(table, QLatin1String(write));
-        if (!guard)
+        if (!guards.contains(triggers.text(QStringLiteral("sql"))))
             throw DbError(QStringLiteral("it holds the trigger %1, which is none of a company file's.")
                               .arg(triggers.text(QStringLiteral("name"))));
     }

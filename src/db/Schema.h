@@ -26,8 +26,9 @@ inline constexpr int GuardsVersion = 9;
 inline constexpr const char* GuardText =
     "This company file was upgraded by a newer version of the program. Nothing was changed: open the "
     "file with the newer version.";
-// The statement that makes the guard of `table` against `event` (INSERT, UPDATE or DELETE).
-QString guardSql(const QString& table, const QString& event);
+// The statement that makes the guard of `table` (one of tables::allTableNames) against `event`
+// (INSERT, UPDATE or DELETE).
+QString guardSql(const char* table, const char* event);
 
 // Splits a script into statements: each ends with ";" at the end of a line; whole lines
 // starting with "--" are comments.

@@ -107,7 +107,7 @@ void dropStandInsLeftBehind(db::Connection& reader)
     for (const QString& name : std::as_const(left))
         for (const char* t : db::tables::allTableNames)
             if (name.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
-                reader.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoted(name)));
+                reader.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoted(QLatin1String(t))));
 }
 
 // Copies the rows of `plan`, in its order, into a new temporary table of the reader (columns
