@@ -50,6 +50,16 @@ QString makeCompanyFile(const QString& folder, const QString& baseName, const QS
     return path;
 }
 
+QString refusalOf(const std::function<void()>& attempt)
+{
+    try {
+        attempt();
+    } catch (const core::Error& e) {
+        return e.text();
+    }
+    return QStringLiteral("(not refused)");
+}
+
 QByteArray fileHash(const QString& path)
 {
     QFile f(path);

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace testing_support {
@@ -19,6 +20,9 @@ core::Settings testSettings(const QString& dataDir);
 // Kept as one file per process and copied for each test, so tests stay quick.
 QString makeCompanyFile(const QString& folder, const QString& baseName = QStringLiteral("Test"),
                         const QString& ext = QStringLiteral(".kpr"));
+
+// The text of the core::Error that `attempt` raises, or "(not refused)" when it raises none.
+QString refusalOf(const std::function<void()>& attempt);
 
 // The SHA-256 of a file's bytes (empty when it cannot be read): whether a file changed.
 QByteArray fileHash(const QString& path);

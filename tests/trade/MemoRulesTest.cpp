@@ -10,6 +10,7 @@
 
 using namespace trade;
 using core::Money;
+using testing_support::refusalOf;
 using trade_test::TradeFixture;
 namespace t = db::tables;
 
@@ -430,12 +431,7 @@ TEST(StoredMemos, MemoLockedOrDeletedMeanwhileOrAnotherUsersIsRefusedAndNothingC
         for (const auto& attempt :
              std::vector<std::function<void()>>{[&] { f.store().saveEdited(f.number, f.header()); },
                                                 [&] { f.store().remove(f.number); }, [&] { f.store().loadForEdit(f.number); }}) {
-            try {
-                attempt();
-                ADD_FAILURE() << "not refused";
-            } catch (const core::Error& e) {
-                EXPECT_EQ(e.text(), MemoStore::lockedOrGone());
-            }
+            EXPECT_EQ(refusalOf(attempt), MemoStore::lockedOrGone());
             EXPECT_EQ(f.book(), before);
         }
     }

@@ -28,6 +28,7 @@
 
 using namespace trade;
 using core::Money;
+using testing_support::refusalOf;
 using trade_test::m;
 using trade_test::SaleBook;
 namespace t = db::tables;
@@ -596,12 +597,7 @@ TEST(MemoStore, APurchaseLoadedBeforeASaleOfItsPieceIsChangedMeanwhile)
     const QStringList before = f.stored();
     for (const auto& change : std::vector<std::function<void()>>{[&] { store.saveEdited(bought, loaded); },
                                                                  [&] { store.remove(bought, loaded.version); }}) {
-        try {
-            change();
-            ADD_FAILURE() << "done";
-        } catch (const core::Error& e) {
-            EXPECT_EQ(e.text(), MemoStore::changedMeanwhile());
-        }
+        EXPECT_EQ(refusalOf(change), MemoStore::changedMeanwhile());
         EXPECT_EQ(f.stored(), before);
     }
     store.saveEdited(bought, store.loadForEdit(bought));
