@@ -85,15 +85,23 @@ QString KeyClashes::clashOf(const QVariantList& values)
         const Held& h = held(n.kind, key);
         const QString kind = QLatin1String(kindName(n.kind == Kind::Category ? 1 : 2));
         // A category row of this name under another code: the row is written only under a code
-        // the company does not hold.
+        // the company does not hold. The other row is the company's, or an earlier row of the source.
         if (code_ >= 0 && !h.category.isEmpty())
-            return QStringLiteral("the %1 name \"%2\" (key \"%3\") is the company's %1 %4 already; one name is one %1.")
-                .arg(kind, name, key, h.category);
+            return QStringLiteral("the %1 name \"%2\" (key \"%3\") is the %4 %1 %5 already; one name is one %1.")
+                .arg(kind, name, key, h.categoryOfSource ? QStringLiteral("source's") : QStringLiteral("company's"),
+                     h.category);
         if (!h.spellings.isEmpty() && !h.spellings.contains(name)) {
-            QStringList spelt(h.spellings.cbegin(), h.spellings.cend());
-            spelt.sort();
-            return QStringLiteral("the %1 name \"%2\" (key \"%3\") is spelt \"%4\" in the company; one %1 has one name.")
-                .arg(kind, name, key, spelt.first());
+            // The company's spelling where it holds one, else that of the source's row before.
+            QStringList company, source;
+            for (const QString& spelling : h.spellings) (h.ofSource.contains(spelling) ? source : company) << spelling;
+            company.sort();
+            source.sort();
+            if (!company.isEmpty())
+                return QStringLiteral("the %1 name \"%2\" (key \"%3\") is spelt \"%4\" in the company; one %1 has one name.")
+                    .arg(kind, name, key, company.first());
+            return QStringLiteral("the %1 name \"%2\" (key \"%3\") is spelt \"%4\" in the source's row \"%5\"; one %1 "
+                                  "has one name.")
+                .arg(kind, name, key, source.first(), h.ofSource.value(source.first()));
         }
     }
     return {};
@@ -107,8 +115,14 @@ void KeyClashes::written(const QString& rowKey, const QVariantList& values)
             if (key.isEmpty()) continue;
             held(n.kind, key);
             Held& h = held_[n.kind == Kind::Category ? 0 : 1][key];
-            h.spellings.insert(name);
-            if (code_ >= 0 && h.category.isEmpty()) h.category = text(values, code_);
+            if (!h.spellings.contains(name)) {
+                h.spellings.insert(name);
+                h.ofSource.insert(name, rowKey);
+            }
+            if (code_ >= 0 && h.category.isEmpty()) {
+                h.category = text(values, code_);
+                h.categoryOfSource = true;
+            }
             continue;
         }
         if (memo_ < 0 || !namesPiece(key)) continue;

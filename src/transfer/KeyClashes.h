@@ -49,11 +49,14 @@ private:
         int name;  // the name's index in a row's values
         int key;   // its key's
     };
-    // The spellings the company holds of a category or unit name by its key, and for a category
-    // the code of the category row of that name.
+    // The spellings of a category or unit name by its key, and for a category the code of the
+    // category row of that name: the company's, and those of the rows this command wrote.
     struct Held {
         QSet<QString> spellings;
+        QHash<QString, QString> ofSource;  // a spelling only rows of this command wrote: the first
+                                           // one's row key
         QString category;
+        bool categoryOfSource = false;  // `category` is a row this command wrote
     };
     struct Piece {
         QString item;

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 namespace transfer {
 namespace {
@@ -134,13 +135,13 @@ std::vector<Command> makeCommands()
           {"tGroupNameKey", Value::NameKey, "tGroupName"},
           {"tuNitKey", Value::NameKey, "tuNit"}}},
         {5, "Purchase List", Purchase, "tMemo", KeyRule::MemoLines, lineColumns({{"t1", Value::Text}})},
-        {6, "Purchase Mst", PurchaseMst, "tMemo", KeyRule::Key, memoHeaderColumns()},
+        {6, "Purchase Mst", PurchaseMst, "tMemo", KeyRule::Key, memoHeaderColumns(), Purchase},
         {7, "Purchase Ret List", PurRet, "tMemo", KeyRule::MemoLines, lineColumns({})},
-        {8, "Purchase Ret Mst", PurRetMst, "tMemo", KeyRule::Key, returnHeaderColumns()},
+        {8, "Purchase Ret Mst", PurRetMst, "tMemo", KeyRule::Key, returnHeaderColumns(), PurRet},
         {9, "Sale List", Sale, "tMemo", KeyRule::MemoLines, lineColumns({{"n1", Value::Amount}})},
-        {10, "Sale Mst", SaleMst, "tMemo", KeyRule::Key, memoHeaderColumns()},
+        {10, "Sale Mst", SaleMst, "tMemo", KeyRule::Key, memoHeaderColumns(), Sale},
         {11, "Sale Ret List", SaleRet, "tMemo", KeyRule::MemoLines, lineColumns({{"extNUM1", Value::Amount}})},
-        {12, "Sale Ret Mst", SaleRetMst, "tMemo", KeyRule::Key, returnHeaderColumns()},
+        {12, "Sale Ret Mst", SaleRetMst, "tMemo", KeyRule::Key, returnHeaderColumns(), SaleRet},
         {13,
          "Transaction",
          Journal,
@@ -522,6 +523,24 @@ CopyError heldTwice(const Command& c, const QString& key)
     return rowRefused(c, key, QStringLiteral("the source holds this key twice."));
 }
 
+// The memo numbers a refusal names; the others are counted.
+constexpr qsizetype NamedMemos = 5;
+
+// A header command refused for the memos whose lines the company does not hold: the first few
+// named, the count of the others.
+CopyError linesMissing(const Command& c, const QStringList& memos, qint64 count)
+{
+    QString named = memos.join(QLatin1String(", "));
+    if (count > memos.size()) named += QStringLiteral(" and %1 more").arg(count - memos.size());
+    QString copiedBy;
+    for (const Command& other : commands())
+        if (std::string_view(other.table) == c.lines) copiedBy = QString::fromLatin1(other.caption);
+    return CopyError(QStringLiteral("Nothing was copied to %1: the company holds no lines of %2 %3 in %4. A header is "
+                                    "copied only with its memo's lines; copy them first with \"%5\".")
+                         .arg(shownTable(c.table), count == 1 ? QStringLiteral("memo") : QStringLiteral("memos"),
+                              named, shownTable(c.lines), copiedBy));
+}
+
 // Source rows between two reports of a copy's progress.
 constexpr qint64 StepRows = 1000;
 
@@ -583,6 +602,12 @@ int TableCopy::copyRows(const Command& c)
         targetEmpty && c.rule != KeyRule::KeyAnyCase ? dropPlainIndexes(target_, shownTable(c.table)) : QStringList();
     Repeated insert(target_, sql);
     Repeated memoHasLines(target_, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k0").arg(table, key));
+    // Header tables: the memo numbers of the headers written whose lines the company lacks.
+    std::optional<Repeated> headerHasLines;
+    if (c.lines)
+        headerHasLines.emplace(target_, QStringLiteral("SELECT 1 FROM %1 WHERE tMemo = :k0").arg(QLatin1String(c.lines)));
+    QStringList withoutLines;
+    qint64 withoutLinesCount = 0;
 
     // Keys compared by their name keys (core::nameKey), as user IDs are everywhere: the few IDs
     // already held are keyed here; a source ID met again in another spelling is refused as held
@@ -650,6 +675,11 @@ int TableCopy::copyRows(const Command& c)
         if (added > 0) {
             if (!clash.isEmpty()) throw rowRefused(c, rowKey, clash);
             clashes.written(rowKey, values);
+            if (headerHasLines) {
+                QSqlQuery& found = headerHasLines->exec({rowKey}, "k");
+                if (!found.next() && withoutLinesCount++ < NamedMemos) withoutLines << rowKey;
+                found.finish();
+            }
         }
         written += added;
     }
@@ -658,6 +688,7 @@ int TableCopy::copyRows(const Command& c)
         db::ProgressTick watch(target_, [this] { return tick(); });
         for (const QString& index : setAside) target_.exec(index);
     }
+    if (withoutLinesCount > 0) throw linesMissing(c, withoutLines, withoutLinesCount);
     if (const auto piece = clashes.pieceClash([this] { return tick(); })) throw rowRefused(c, piece->rowKey, piece->reason);
     if (cancelled_) throw CopyCancelled();
     t.commit();

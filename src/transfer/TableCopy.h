@@ -56,6 +56,9 @@ struct Command {
     const char* key;      // the key column; the row key named in notices
     KeyRule rule;
     std::vector<Column> columns;  // in the order they are written
+    // A memo or return header: the table of its lines. A header is written only where the company
+    // holds lines of its memo number, so that no memo stands with a total and no lines.
+    const char* lines = nullptr;
 };
 
 // The fourteen commands, in button order.

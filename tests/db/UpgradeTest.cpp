@@ -123,7 +123,8 @@ TEST(Upgrade, ACopyThatOpenedTheFileBeforeItsUpgradeWritesNothingMore)
 
 // Names an older version cut inside a character, as met in real books (an emoji cut after one,
 // two or three of its bytes, a character of three bytes cut after two, a continuation byte alone,
-// a cut inside the name), read with one U+FFFD for each broken character. A repaired serial that
+// a cut inside the name), and sequences that are no character (an overlong form, a surrogate
+// half), read with one U+FFFD for each broken character. A repaired serial that
 // reads as another serial of its memo line already reads keeps a serial of its own, " (2)" after
 // it: the book opens, as a transfer source as well, with every row, and the user is told once.
 TEST(Upgrade, NamesCutInsideACharacterReadAsRepairedAndNoRowIsLost)
@@ -137,6 +138,8 @@ TEST(Upgrade, NamesCutInsideACharacterReadAsRepairedAndNoRowIsLost)
         {"S1", QByteArray("A\xF0"), u"A\uFFFD"},         {"S2", QByteArray("B\xF0\x9F"), u"B\uFFFD"},
         {"S3", QByteArray("C\xF0\x9F\xA7"), u"C\uFFFD"}, {"S4", QByteArray("D\xE2\x82"), u"D\uFFFD"},
         {"S5", QByteArray("E\x80"), u"E\uFFFD"},         {"S6", QByteArray("F\xF0\x9F" "G"), u"F\uFFFDG"},
+        // Whole sequences that are no character: an overlong "/", half of a surrogate pair.
+        {"S7", QByteArray("H\xC0\xAF"), u"H\uFFFD"},     {"S8", QByteArray("I\xED\xA0\x80"), u"I\uFFFD"},
     };
     QTemporaryDir dir;
     const QString path = olderBook(dir.path(), 6, {});

@@ -53,9 +53,12 @@ const char* const FullSource[] = {
     "tAccCode, nBankPost, nPaidAmount, nDueAdv, tProID, tPgNo, tNote, nPreDue, tuser, tComCustName, PostFlag) VALUES "
     "('240107', 'S240107001', 'C-0002', 21.75, 0, 0, 0, 0, 21.75, 'x', '006-001', 0, 21.75, 0, '00001', '', '', 0, "
     "'bora', 'Acme', 0)",
+    // Two lines of one item without a serial ("N/A", as the return window stores them): not one
+    // serial on two lines.
     "INSERT INTO \"7tblSaleRet\" (dDate, tMemo, tItemCode, tItemName, tCustcode, tQuantity, tProID, tuNit, tDesc, tPRate, "
-    "nAmount, extNUM1, nVouPost, tuser) VALUES ('240108', 'S240107001', 'I001', 'Hammer', 'C-0002', 1, '00001', 'pcs', "
-    "'N/A', 14.5, 14.5, 4.5, 0, 'bora')",
+    "nAmount, extNUM1, nVouPost, tuser) VALUES ('240108', 'S240107001', 'I001', 'Hammer', 'C-0002', 0.5, '00001', 'pcs', "
+    "'N/A', 14.5, 7.25, 4.5, 0, 'bora'), ('240108', 'S240107001', 'I001', 'Hammer', 'C-0002', 0.5, '00001', 'pcs', "
+    "'N/A', 14.5, 7.25, 4.5, 0, 'bora')",
     "INSERT INTO \"8SaleRetMST\" (dDate, tMemo, tCustcode, nBillTotal, nDiscount, nAtp, tAccCode, nBankPost, nPaidAmount, "
     "nDueAdv, tProID, tPgNo, tNote, tuser, tComCustName) VALUES ('240108', 'S240107001', 'C-0002', 14.5, 0, 14.5, "
     "'006-001', 2, 14.5, 0, '00001', '', '', 'bora', 'Acme')",
@@ -116,7 +119,8 @@ const MappingCase Mappings[] = {
     {9, 2, "SELECT tMemo, tQuantity, tDesc, nAmount, n1, tuser, tDescKey FROM \"7tblSale\" ORDER BY tQuantity",
      "S240107001|0.5|-|7.25|10|bora|-\nS240107001|1|SN1|14.5|10|bora|sn1"},
     {10, 1, "SELECT tMemo, nBillTotal, tf1, nAtp, PostFlag FROM \"8Salemst\"", "S240107001|21.75|x|21.75|0"},
-    {11, 1, "SELECT dDate, tMemo, tDesc, extNUM1, tuser, tDescKey FROM \"7tblSaleRet\"", "240108|S240107001|N/A|4.5|bora|n/a"},
+    {11, 2, "SELECT dDate, tMemo, tItemCode, tQuantity, tDesc, extNUM1, tuser, tDescKey FROM \"7tblSaleRet\"",
+     "240108|S240107001|I001|0.5|N/A|4.5|bora|n/a\n240108|S240107001|I001|0.5|N/A|4.5|bora|n/a"},
     {12, 1, "SELECT tMemo, nBankPost, nAtp FROM \"8SaleRetMST\"", "S240107001|2|14.5"},
     {13, 1,
      "SELECT TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, Payee, ChequeNo, TrnDesc, Amount, PostFlag, vouflag, "
@@ -577,6 +581,16 @@ TEST_F(TableCopyTest, RowsThatWouldBreakWhatTheKeysGuardRefuseTheCommand)
          "Nothing was copied to 4tblPurchase. Row \"P240105001\": the serial \"sn-1\" (key \"sn-1\") of item I001 is a piece "
          "of the company already (4tblPurchase, memo P240101001); the copy would make it a second piece.",
          true},
+        // Within the source: the earlier row is named as the source's, not the company's.
+        {3, "INSERT INTO \"1tblGroup\" (tGroupCode, tGroupName) VALUES ('G05', 'Bolt'), ('G06', 'BOLT')",
+         "Nothing was copied to 1tblGroup. Row \"G06\": the category name \"BOLT\" (key \"bolt\") is the source's category "
+         "G05 already; one name is one category.",
+         true},
+        {4,
+         "INSERT INTO \"2tblItem\" (tItemCode, tItemName, tGroupName, tuNit) VALUES ('I002', 'Plug', 'Tools', 'pcs'), "
+         "('I003', 'Nut', 'TOOLS', 'pcs')",
+         "Nothing was copied to 2tblItem. Row \"I003\": the category name \"TOOLS\" (key \"tools\") is spelt \"Tools\" in "
+         "the source's row \"I002\"; one category has one name."},
         {9,
          "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tQuantity, tDesc) VALUES ('240105', 'S240105001', 'I002', 1, "
          "'SN-9'), ('240105', 'S240105001', 'I002', 1, 'sn-9')",
@@ -609,6 +623,96 @@ TEST_F(TableCopyTest, RowsThatWouldBreakWhatTheKeysGuardRefuseTheCommand)
                 EXPECT_EQ(e.text(), QString::fromLatin1(clash.notice));
             }
             EXPECT_EQ(tableCounts(), before);
+        }
+    }
+}
+
+// A memo's or return's header is copied only where the company holds its lines, so that no memo
+// stands with a total and no lines (a party's balance moved, the stock not): whether the header
+// command runs before the lines command or after it refused the lines, it is refused naming the
+// memos; once the lines are in, it copies. From a source of every version.
+TEST_F(TableCopyTest, AHeaderIsCopiedOnlyWithTheLinesOfItsMemo)
+{
+    struct Kind {
+        int lines;
+        int header;
+        const char* lineRows;   // two lines of the memo, serials :a and :b
+        const char* clashing;   // :a that the lines command refuses (:b is "SN-9")
+        const char* headerRows;  // the memo's header, and one of a memo without lines
+        const char* notice;
+    };
+    const Kind kinds[] = {
+        {5, 6,
+         "INSERT INTO \"4tblPurchase\" (dDate, tMemo, tItemCode, tQuantity, tDesc, nAmount) VALUES ('250101', 'P250101001', "
+         "'I001', 1, :a, 25), ('250101', 'P250101001', 'I001', 1, :b, 25)",
+         "SN-1",  // a piece of the company already
+         "INSERT INTO \"5Purchasemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp) VALUES ('250101', 'P250101001', 'S-0001', "
+         "50, 50), ('250102', 'P250102001', 'S-0001', 7, 7)",
+         "Nothing was copied to 5Purchasemst: the company holds no lines of memos P250101001, P250102001 in 4tblPurchase. A "
+         "header is copied only with its memo's lines; copy them first with \"Purchase List\"."},
+        {9, 10,
+         "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tQuantity, tDesc, nAmount) VALUES ('250101', 'S250101001', "
+         "'I001', 1, :a, 25), ('250101', 'S250101001', 'I001', 1, :b, 25)",
+         "SN-1",
+         "INSERT INTO \"8Salemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp) VALUES ('250101', 'S250101001', 'C-0001', 50, "
+         "50), ('250102', 'S250102001', 'C-0001', 7, 7)",
+         "Nothing was copied to 8Salemst: the company holds no lines of memos S250101001, S250102001 in 7tblSale. A header is "
+         "copied only with its memo's lines; copy them first with \"Sale List\"."},
+        {7, 8,
+         "INSERT INTO \"4tblPurRet\" (dDate, tMemo, tItemCode, tQuantity, tDesc, nAmount) VALUES ('250103', 'P240101001', "
+         "'I001', 1, :a, 25), ('250103', 'P240101001', 'I001', 1, :b, 25)",
+         "sn-9",  // one serial on two lines
+         "INSERT INTO \"5tblPurRetMST\" (dDate, tMemo, tCustcode, nBillTotal, nAtp) VALUES ('250103', 'P240101001', 'S-0001', "
+         "50, 50), ('250104', 'P250102001', 'S-0001', 7, 7)",
+         "Nothing was copied to 5tblPurRetMST: the company holds no lines of memos P240101001, P250102001 in 4tblPurRet. A "
+         "header is copied only with its memo's lines; copy them first with \"Purchase Ret List\"."},
+        {11, 12,
+         "INSERT INTO \"7tblSaleRet\" (dDate, tMemo, tItemCode, tQuantity, tDesc, nAmount) VALUES ('250103', 'S250101001', "
+         "'I001', 1, :a, 25), ('250103', 'S250101001', 'I001', 1, :b, 25)",
+         "sn-9",
+         "INSERT INTO \"8SaleRetMST\" (dDate, tMemo, tCustcode, nBillTotal, nAtp) VALUES ('250103', 'S250101001', 'C-0001', "
+         "50, 50), ('250104', 'S250102001', 'C-0001', 7, 7)",
+         "Nothing was copied to 8SaleRetMST: the company holds no lines of memos S250101001, S250102001 in 7tblSaleRet. A "
+         "header is copied only with its memo's lines; copy them first with \"Sale Ret List\"."},
+    };
+    const auto refused = [](TableCopy& copy, int command) {
+        try {
+            copy.run(command);
+        } catch (const transfer::CopyError& e) {
+            return e.text();
+        }
+        return QStringLiteral("copied");
+    };
+    for (int version = 1; version <= db::Schema::CurrentVersion; ++version) {
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(QStringLiteral("version %1, command %2").arg(version).arg(k.header).toStdString());
+            resetFiles();
+            if (version != db::Schema::CurrentVersion) makeOlderSource(version);
+            target().insert(db::tables::Item,
+                            {{"tItemCode", "I001"}, {"tItemName", "Phone"}, {"tGroupName", "Kabel"}, {"tuNit", "pcs"}});
+            target().insert(db::tables::Purchase,
+                            {{"dDate", "240101"}, {"tMemo", "P240101001"}, {"tItemCode", "I001"}, {"tDesc", "SN-1"}});
+            const QString lineTable = transfer::plainName(transfer::command(k.lines).table);
+            sourceExec({QString::fromLatin1(k.lineRows), QString::fromLatin1(k.headerRows)},
+                       {{QStringLiteral(":a"), QString::fromLatin1(k.clashing)}, {QStringLiteral(":b"), QStringLiteral("SN-9")}});
+            const QString before = tableCounts();
+            {
+                TransferSource source = openSource();
+                TableCopy copy(*source.db, target(), source.order);
+                EXPECT_EQ(refused(copy, k.header), QString::fromLatin1(k.notice));  // before the lines
+                EXPECT_NE(refused(copy, k.lines), QStringLiteral("copied"));
+                EXPECT_EQ(refused(copy, k.header), QString::fromLatin1(k.notice));  // after the lines were refused
+                EXPECT_EQ(tableCounts(), before);
+            }
+            // Without the fault, and without the header that has no lines: lines, then header.
+            sourceExec({QStringLiteral("DELETE FROM \"%1\"").arg(lineTable), QString::fromLatin1(k.lineRows),
+                        QStringLiteral("DELETE FROM %1 WHERE tMemo LIKE '%2'")
+                            .arg(QLatin1String(transfer::command(k.header).table), QStringLiteral("_250102001"))},
+                       {{QStringLiteral(":a"), QStringLiteral("SN-7")}, {QStringLiteral(":b"), QStringLiteral("SN-9")}});
+            TransferSource source = openSource();
+            TableCopy copy(*source.db, target(), source.order);
+            EXPECT_EQ(copy.run(k.lines), 2);
+            EXPECT_EQ(copy.run(k.header), 1);
         }
     }
 }
