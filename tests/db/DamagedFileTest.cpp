@@ -99,28 +99,34 @@ TEST(DamagedFile, OnePageDamagedIsNamedAndNothingMoreIsWritten)
 }
 
 // Damage found inside a store, by a read whose failure the store caught, keeps everything the
-// store wrote out of the file: its commit is refused with the notice and it is rolled back.
+// store wrote out of the file: its commit is refused with the notice and it is rolled back. The
+// read may be the store's own, or one of the report reader's (another handle on the file, which
+// leaves the store's own handle ready to commit).
 TEST(DamagedFile, AStoreThatReadADamagedPageDoesNotCommit)
 {
-    Company company;
-    const qint64 page = testing_support::pageOf(
-        company.path, QStringLiteral("SELECT MAX(pageno) FROM dbstat WHERE name = 'tblChartOfAccount' AND pagetype = 'leaf'"));
-    testing_support::spoilPage(company.path, page);
-    auto c = Connection::open(company.path, Password);
-    const QString notice = DamagedFile::notice(company.path);
-    EXPECT_EQ(failure([&] {
-                  DbTransaction t(*c);
-                  c->insert("tblComInfo", {{QStringLiteral("tName"), QStringLiteral("written before the damage was read")}});
-                  try {
-                      Query chart = c->query(QStringLiteral("SELECT tName FROM tblChartOfAccount ORDER BY rowid"));
-                      while (chart.next()) {}
-                  } catch (const DbError&) {
-                  }
-                  t.commit();
-              }),
-              notice);
-    c.reset();
-    EXPECT_EQ(Connection::openRaw(company.path)->scalar(QStringLiteral("SELECT COUNT(*) FROM tblComInfo")).toInt(), 0);
+    for (const bool byReader : {false, true}) {
+        SCOPED_TRACE(byReader ? "read by the report reader" : "read by the store");
+        Company company;
+        const qint64 page = testing_support::pageOf(
+            company.path, QStringLiteral("SELECT MAX(pageno) FROM dbstat WHERE name = 'tblChartOfAccount' AND pagetype = 'leaf'"));
+        testing_support::spoilPage(company.path, page);
+        auto c = Connection::open(company.path, Password);
+        Connection& reader = byReader ? c->reportReader() : *c;
+        const QString notice = DamagedFile::notice(company.path);
+        EXPECT_EQ(failure([&] {
+                      DbTransaction t(*c);
+                      c->insert("tblComInfo", {{QStringLiteral("tName"), QStringLiteral("written before the damage was read")}});
+                      try {
+                          Query chart = reader.query(QStringLiteral("SELECT tName FROM tblChartOfAccount ORDER BY rowid"));
+                          while (chart.next()) {}
+                      } catch (const DbError&) {
+                      }
+                      t.commit();
+                  }),
+                  notice);
+        c.reset();
+        EXPECT_EQ(Connection::openRaw(company.path)->scalar(QStringLiteral("SELECT COUNT(*) FROM tblComInfo")).toInt(), 0);
+    }
 }
 
 // The notice sends the user to what they can do: a copy they keep, and the folder of the program's
