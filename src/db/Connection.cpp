@@ -26,6 +26,7 @@
 #include <QStringList>
 #include <bit>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <utility>
 
 namespace db {
@@ -146,21 +147,32 @@ void Connection::failed(const QSqlError& error)
     const DbError e = DbError::from(error);
     if (e.isDamaged()) {
         noteDamage();
-        throw DbError(DamagedFile::notice(path_), e.code());
+        throw DbError(DamagedFile::found(path_).text(), e.code());
     }
     // Out of room: the company file's disk, or for every other connection (a report's reader, a
     // transfer source's copy) the temporary folder.
-    if (e.code() == 13)
-        throw DbError(access_ == Access::Company
-                          ? QStringLiteral("The disk of the company file '%1' is full. Make room on it and try again. "
-                                           "Nothing was changed.")
-                                .arg(QDir::toNativeSeparators(path_))
-                          : TemporaryFolder::fullText(),
-                      13);
+    if (e.code() == SQLITE_FULL) {
+        if (access_ == Access::Company) throw diskFull(path_);
+        throw DbError(TemporaryFolder::fullText(), SQLITE_FULL);
+    }
+    // A temporary file that could not be made: its folder went or can no longer be written. The
+    // next usable one is taken for the next try; with none the user reads the one notice.
+    if (e.code() == SQLITE_CANTOPEN) TemporaryFolder::choose();
     throw e;
 }
 
-void Connection::noteDamage() { (owner_ ? owner_ : this)->damaged_ = true; }
+DbError Connection::diskFull(const QString& companyPath)
+{
+    return DbError(QStringLiteral("The disk of the company file '%1' is full. Make room on it and try again. Nothing was changed.")
+                       .arg(QDir::toNativeSeparators(companyPath)),
+                   SQLITE_FULL);
+}
+
+void Connection::noteDamage()
+{
+    (owner_ ? owner_ : this)->damaged_ = true;
+    DamagedFile::found(path_);
+}
 
 void Connection::refuseIfDamaged() const
 {
@@ -520,6 +532,8 @@ void Connection::checkFile(const QString& path)
     if (info.isDir()) throw DbError(QStringLiteral("'%1' is a folder, not a company file.").arg(shown));
     if (!info.exists() || !info.isFile()) throw DbError(QStringLiteral("Could not find file '%1'.").arg(shown));
 
+    refuseSecondName(path);
+
     // Look at the header before the driver touches the file: an empty or foreign file must
     // not be taken for an empty database.
     QFile f(path);
@@ -528,13 +542,28 @@ void Connection::checkFile(const QString& path)
         throw DbError(QStringLiteral("'%1' is not a company file.").arg(shown));
 }
 
+QString Connection::secondNameText(const QString& path)
+{
+    return QStringLiteral("The file '%1' has a second name (a hard link, as a folder copied with links has), and each name "
+                          "would keep its own journal: a change made through one name could be lost or undone through "
+                          "the other. It is not opened. Copy the folder without links (a plain copy) and open the copy.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+void Connection::refuseSecondName(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1)
+        throw DbError(secondNameText(path));
+}
+
 void Connection::refuseOpening(const DbError& e, const QString& path)
 {
     // Say what is true: held by another program, a company file that is damaged, or a
     // database of another kind.
     if (e.isLock()) throw e;
     const QString shown = QDir::toNativeSeparators(path);
-    if (e.isDamaged()) throw DbError(DamagedFile::notice(path), e.code());
+    if (e.isDamaged()) throw DbError(DamagedFile::found(path).text(), e.code());
     throw DbError(QStringLiteral("'%1' is not a company file.").arg(shown));
 }
 
@@ -574,6 +603,12 @@ int Connection::checkCompany(Connection& c, const QString& dbPassword)
     for (const char* table : tables::allTableNames)
         if (!held.contains(QString::fromLatin1(table).toLower()))
             throw DbError(QStringLiteral("'%1' is not a company file: it holds no table %2.").arg(shown, QLatin1String(table)));
+    // A check of another form or cost than this program's is never run (a file may come from
+    // anyone); it is no wrong password either, as none was typed.
+    if (!core::PasswordHash::isUsable(storedHash))
+        throw DbError(QStringLiteral("The password check stored in '%1' is not one this program made, so the file is not "
+                                     "opened.")
+                          .arg(shown));
     if (!core::PasswordHash::verify(dbPassword, storedHash)) throw DbError(QStringLiteral("Not a valid password."));
     DamagedFile::checkRootPages(c);
     return version;
@@ -589,6 +624,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
     std::shared_ptr<Connection> c(new Connection(path));
     c->openChecked(Access::Company);
     checkCompany(*c, dbPassword);
+    DamagedFile::openedAgain(path);
     c->turn_ = std::make_unique<WriterTurn>(path);
     c->upgradeNotice_ = Schema::upgrade(*c);
     c->checkedVersion_ = Schema::CurrentVersion;
@@ -637,6 +673,8 @@ std::shared_ptr<Connection> Connection::openUpgradedCopy(std::shared_ptr<Connect
     };
     // The folder is its owner's only and locked before it takes the name a start looks at; the
     // copy is made empty and owner-only first, then filled.
+    // With no usable temporary folder the user reads the one notice that says so.
+    TemporaryFolder::choose();
     std::unique_ptr<CopyFolder> folder;
     try {
         folder = std::make_unique<CopyFolder>();

@@ -161,6 +161,15 @@ public:
     // that would write, and every transaction, is refused with the damaged-file notice; reading
     // goes on. A new connection (the file opened again) starts afresh.
     bool damaged() const { return damaged_; }
+    // A company file or transfer source with more than one name (a hard link) is never opened:
+    // the database keeps a file's journal beside the name it was opened by, so a write broken
+    // off through one name would be read, half done, through the other, and then rolled back
+    // over what was written there meanwhile. Raises DbError with secondNameText.
+    static void refuseSecondName(const QString& path);
+    static QString secondNameText(const QString& path);
+    // What the user reads when the disk of the company file has no room for a store: nothing was
+    // written.
+    static DbError diskFull(const QString& companyPath);
     // Raises DbError with the damaged-file notice once the file was found damaged.
     void refuseIfDamaged() const;
     // Raises the failure of a statement of this connection: core::Cancelled when the user gave up

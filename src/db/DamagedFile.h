@@ -3,6 +3,7 @@
 
 namespace db {
 class Connection;
+class DbError;
 
 // A company file that SQLite finds damaged: a page that is not what the file's structure says it
 // is, or a file that turns out to be no database once opened. Wherever that is found (opening,
@@ -11,8 +12,19 @@ class Connection;
 // again.
 namespace DamagedFile {
 
-// The notice: the file, and what to do.
+// The notice: the file, and what to do; the folder of the program's backup copies only when it
+// holds a copy of this file.
 QString notice(const QString& path);
+// Where the program saves backup copies (the data folder's dt/Backup); set at start.
+void setCopiesFolder(const QString& folder);
+
+// The refusal of a file found damaged (notice(), with the database's code for damage); notes that
+// this program found the file damaged, so that nothing backs it up until it is opened again.
+DbError found(const QString& path);
+// True when this program found the file damaged (found()) and has not opened it again since.
+bool wasFound(const QString& path);
+// The file was opened again, and its opening found no damage: what was found before is forgotten.
+void openedAgain(const QString& path);
 
 // Reads the first page of every table and index of the file, as SQLite checks a page when it first
 // reads it (its kind, its cell pointers, its free blocks), and raises DbError with notice() when
@@ -22,7 +34,9 @@ QString notice(const QString& path);
 void checkRootPages(Connection& c);
 
 // Reads every page of the file (SQLite's quick check: each table and index whole, without
-// comparing the indexes with their tables) and raises DbError with notice() when one is unsound.
+// comparing the indexes with their tables) and the list of free pages against the file's header
+// (which a store that takes a free page trusts), and raises DbError with notice() when one is
+// unsound.
 // Takes as long as reading the whole file: for a copy that is to be trusted later (a backup).
 void checkWhole(Connection& c);
 

@@ -54,6 +54,47 @@ void tellDatabase(const QString& folder)
     sqlite3_temp_directory = sqlite3_mprintf("%s", name.constData());
 }
 
+// The database's file layer as every connection of the program uses it: the system's own, but a
+// file the database makes without a name (a temporary table, a large sort's runs, a statement
+// journal) is made in the chosen folder and nowhere else. Left to itself the database would try
+// its own list of folders, which ends at the current one (a company file's folder, perhaps);
+// here, with no folder chosen, the file is not made and the statement fails (Connection::failed
+// names the temporary folder then).
+sqlite3_vfs* systemLayer = nullptr;
+sqlite3_vfs ownLayer;
+
+int openInChosenFolder(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
+{
+    if (name) return systemLayer->xOpen(systemLayer, name, file, flags, outFlags);
+    QByteArray folder;
+    {
+        std::lock_guard<std::mutex> lock(folderMutex());
+        folder = QFile::encodeName(chosenFolder());
+    }
+    if (folder.isEmpty()) return SQLITE_CANTOPEN;
+    unsigned char random[8];
+    sqlite3_randomness(sizeof random, random);
+    QByteArray path = folder + "/etilqs_" + QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex();
+    // Two ending zeros, as the database gives every name it opens (room for its parameters).
+    path.append('\0').append('\0');
+    return systemLayer->xOpen(systemLayer, path.constData(), file,
+                              flags | SQLITE_OPEN_DELETEONCLOSE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_CREATE, outFlags);
+}
+
+// Makes the layer above the default of every connection opened from now on; once.
+void useOwnLayer()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        systemLayer = sqlite3_vfs_find(nullptr);
+        if (!systemLayer) return;
+        ownLayer = *systemLayer;
+        ownLayer.zName = "korvana";
+        ownLayer.xOpen = &openInChosenFolder;
+        sqlite3_vfs_register(&ownLayer, 1);
+    });
+}
+
 // A folder that exists and in which a file can be made (made and removed again to find out).
 bool usable(const QString& folder)
 {
@@ -102,6 +143,7 @@ QStringList TemporaryFolder::candidates()
 
 QString TemporaryFolder::choose(const QStringList& tried)
 {
+    useOwnLayer();
     std::lock_guard<std::mutex> lock(folderMutex());
     for (const QString& folder : tried) {
         if (!usable(folder)) continue;
@@ -139,8 +181,8 @@ QString TemporaryFolder::unusableText(const QStringList& tried)
                                .arg(others.size() == 1 ? others.first()
                                                        : others.mid(0, others.size() - 1).join(QStringLiteral(", ")) +
                                                              QStringLiteral(" or ") + others.last());
-    return QStringLiteral("The temporary folder '%1' does not exist or cannot be written%2: a report has nowhere to keep its "
-                          "work rows. Nothing was changed.")
+    return QStringLiteral("The temporary folder '%1' does not exist or cannot be written%2: a report or a data transfer has "
+                          "nowhere to keep its work files. Nothing was changed.")
         .arg(first, neither);
 }
 

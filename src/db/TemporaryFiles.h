@@ -10,10 +10,13 @@ class FileBeside;
 
 // The folder of the program's temporary files: the temporary tables, sorts and journals of every
 // connection (a report's work rows among them) and the upgraded copies of transfer sources. It is
-// the system's temporary folder ($TMPDIR, else /tmp), else the first of /var/tmp, /usr/tmp and
-// /tmp that exists and in which a file can be made; never the current folder or a company file's
-// folder. It is looked at again before every report, so a folder removed or made read-only while
-// the program runs gives way to the next one.
+// the system's temporary folder ($TMPDIR when it names a folder by its absolute path, else /tmp),
+// else the first of /var/tmp, /usr/tmp and /tmp that exists and in which a file can be made; never
+// the current folder or a company file's folder. It is looked at again before every report and
+// every data transfer, so a folder removed or made read-only while the program runs gives way to
+// the next one. Every temporary file of every connection is made in the chosen folder and nowhere
+// else (the database's own search would end at the current folder): with none usable the work is
+// refused with unusableText.
 class TemporaryFolder {
 public:
     // The folders tried, in order: the system's temporary folder, then the usual fallbacks.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
@@ -114,6 +115,15 @@ qint64 WriterTurn::drawTicket()
         const int error = errno;
         mine.l_type = F_UNLCK;
         ::fcntl(fd_, F_OFD_SETLK, &mine);
+        if (error == ENOSPC || error == EDQUOT) {
+            // No room on the company file's disk: the store could not have been written either.
+            // A turn file made just now, still empty, goes again, so the disk is left as it was
+            // (the next writer makes it afresh).
+            struct stat st {};
+            if (file_->created() && ::fstat(fd_, &st) == 0 && st.st_size == 0 && file_->stillInPlace())
+                ::unlink(QFile::encodeName(file_->path()).constData());
+            throw Connection::diskFull(company_);
+        }
         errno = error;
         fail(QStringLiteral("written"));
     }

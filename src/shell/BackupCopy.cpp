@@ -105,6 +105,10 @@ void copy(const QString& sourcePath, const QString& folder, const QString& name,
     if (!QFileInfo(folder).isDir()) throw core::Error(QStringLiteral("The folder '%1' does not exist.").arg(folder));
     const QString dest = destinationPath(folder, name, ext);
     if (nameTaken(folder, name, ext)) throw core::Error(QString::fromUtf8(NameTakenText));
+    // A file with a second name may hold a write broken off through the other name, whose
+    // journal this copy would not see; a file found damaged would be copied as broken as it is.
+    db::Connection::refuseSecondName(sourcePath);
+    if (db::DamagedFile::wasFound(sourcePath)) throw core::Error(damagedText(sourcePath));
 
     // What an earlier copy left when the program was killed in the middle goes first.
     static const QRegularExpression leftover(QStringLiteral("^\\..+-[A-Za-z0-9]{6}\\.part(-journal)?$"));

@@ -18,8 +18,10 @@ QString destinationPath(const QString& folder, const QString& name, const QStrin
 
 // Copies the company file whole to folder/name + extension. Written under a temporary name and
 // renamed into place, so a failure leaves nothing behind and an existing file is never
-// replaced. The copy is read whole before it is renamed into place: a damaged company file is
-// refused with the damaged-file notice, and no copy is left. Raises core::Error with the reason
+// replaced. A file with a second name (a hard link) is refused, and so is one this program found
+// damaged since it last opened it (db::DamagedFile::wasFound). The copy is read whole before it is
+// renamed into place: a damaged company file is refused with the damaged-file notice, and no copy
+// is left. Raises core::Error with the reason
 // on failure.
 void copy(const QString& sourcePath, const QString& folder, const QString& name, const QString& companyFileExt);
 

@@ -6,6 +6,7 @@
 #include "core/PlainFile.h"
 #include "core/StaleFiles.h"
 #include "db/Connection.h"
+#include "db/DamagedFile.h"
 #include "db/Schema.h"
 #include "db/TemporaryFiles.h"
 #include "db/WriterTurn.h"
@@ -95,20 +96,48 @@ std::optional<QByteArray> bytesIfPlain(const QString& path)
 
 QByteArray digestOf(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); }
 
-// The digests of the definitions the earlier program shipped, by name; empty when it did not say.
-QHash<QString, QByteArray> readShipped(const QString& path)
-{
-    QHash<QString, QByteArray> shipped;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return shipped;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        const qsizetype space = line.indexOf(' ');
-        if (space > 0) shipped.insert(QString::fromUtf8(line.mid(space + 1)), line.left(space));
-    }
-    return shipped;
-}
+// The most the version marker and the list of shipped definitions hold (a few kilobytes).
+constexpr qint64 MostOwnFileBytes = 1024 * 1024;
 
 }  // namespace
+
+std::optional<QByteArray> DataFolder::readOwnFile(const QString& path)
+{
+    core::PlainFile file = core::PlainFile::read(path, MostOwnFileBytes);
+    if (file.ok()) return std::move(file.bytes);
+    using Refusal = core::PlainFile::Refusal;
+    if (file.refusal == Refusal::NotPlain || file.refusal == Refusal::Link || file.refusal == Refusal::TooLarge)
+        putAside(path);
+    return std::nullopt;
+}
+
+void DataFolder::putAside(const QString& path)
+{
+    const QFileInfo info(path);
+    for (int n = 1; n <= 100; ++n) {
+        const QString name = info.fileName() + QStringLiteral(".set-aside") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        const QString aside = info.dir().filePath(name);
+        if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink()) continue;
+        std::error_code ec;
+        std::filesystem::rename(std::filesystem::path(path.toStdU16String()), std::filesystem::path(aside.toStdU16String()), ec);
+        if (ec) break;
+        setAside_.append({QDir(options_.root).relativeFilePath(path), QDir(options_.root).relativeFilePath(aside)});
+        return;
+    }
+    throw core::Error(QStringLiteral("'%1' is not a plain file and could not be set aside.").arg(shown(path)));
+}
+
+void DataFolder::readOwnFiles()
+{
+    earlier_ = QVersionNumber::fromString(QString::fromUtf8(readOwnFile(markerPath()).value_or(QByteArray())).trimmed()).toString();
+    shippedBefore_.clear();
+    const std::optional<QByteArray> shipped = readOwnFile(QDir(dtDir()).filePath(ShippedName));
+    if (!shipped) return;
+    for (const QByteArray& line : shipped->split('\n')) {
+        const qsizetype space = line.indexOf(' ');
+        if (space > 0) shippedBefore_.insert(QString::fromUtf8(line.mid(space + 1)), line.left(space));
+    }
+}
 
 DataFolder::DataFolder(Options options) : options_(std::move(options)) {}
 
@@ -136,9 +165,11 @@ void DataFolder::prepare()
 {
     written_.clear();
     kept_.clear();
+    setAside_.clear();
     if (options_.root.trimmed().isEmpty()) throw core::Error(QStringLiteral("No data folder is set."));
     makeFolders();
     removeLeftovers();
+    readOwnFiles();
     const bool newer = programIsNewer();
 
     // Each step runs even when an earlier one failed; the failures are reported together and
@@ -182,16 +213,9 @@ void DataFolder::removeLeftovers() const
     db::CopyFolder::removeLeftovers();
 }
 
-QString DataFolder::earlierVersion() const
-{
-    QFile f(markerPath());
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QVersionNumber::fromString(QString::fromUtf8(f.readAll()).trimmed()).toString();
-}
-
 bool DataFolder::programIsNewer() const
 {
-    const QVersionNumber stored = QVersionNumber::fromString(earlierVersion());
+    const QVersionNumber stored = QVersionNumber::fromString(earlier_);
     return stored.isNull() || stored < QVersionNumber::fromString(options_.programVersion);
 }
 
@@ -216,7 +240,7 @@ void DataFolder::copyResources(const QString& prefix, const QString& targetDir, 
 void DataFolder::copyReports(bool refresh)
 {
     const QString shippedPath = QDir(dtDir()).filePath(ShippedName);
-    const QHash<QString, QByteArray> shippedBefore = refresh ? readShipped(shippedPath) : QHash<QString, QByteArray>();
+    const QHash<QString, QByteArray> shippedBefore = refresh ? shippedBefore_ : QHash<QString, QByteArray>();
     QByteArray shippedNow;
     QDirIterator it(ReportPrefix, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -251,7 +275,7 @@ void DataFolder::copyReports(bool refresh)
 void DataFolder::keepBeside(const QString& target)
 {
     const QFileInfo info(target);
-    const QString earlier = earlierVersion();
+    const QString& earlier = earlier_;
     const QString stem = info.completeBaseName() + u'.' + (earlier.isEmpty() ? QStringLiteral("earlier") : earlier);
     const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
     // A name that is taken (a definition kept at an earlier start, a file of the user's) is left
@@ -271,10 +295,16 @@ void DataFolder::keepBeside(const QString& target)
 
 QString DataFolder::keptNotice() const
 {
-    if (kept_.isEmpty()) return {};
+    QStringList asideLines;
+    for (const Kept& k : setAside_) asideLines << QStringLiteral("%1 (now %2)").arg(k.definition, k.keptAs);
+    const QString aside =
+        setAside_.isEmpty() ? QString()
+                            : QStringLiteral("These files of the program in '%1' were not plain files and are set aside:\n%2")
+                                  .arg(shown(options_.root), asideLines.join(u'\n'));
+    if (kept_.isEmpty()) return aside;
     QStringList lines;
     for (const Kept& k : kept_) lines << QStringLiteral("%1 (the earlier one is now %2)").arg(k.definition, k.keptAs);
-    return QStringLiteral("Version %1 has replaced report definitions in '%2' that differed from its own:\n%3\n"
+    return (aside.isEmpty() ? QString() : aside + QStringLiteral("\n\n")) + QStringLiteral("Version %1 has replaced report definitions in '%2' that differed from its own:\n%3\n"
                           "The earlier definitions are kept beside the new ones under the names given; "
                           "a change made to one of them can be made again in the new definition.")
         .arg(options_.programVersion, shown(dtDir()), lines.join(u'\n'));
@@ -343,6 +373,8 @@ void DataFolder::writeMarker() { writeOwnedFile(markerPath(), options_.programVe
 void prepareDataFolder(const core::AppState& state)
 {
     DataFolder folder = DataFolder::forState(state);
+    // The damaged-file notice names the backup copies' folder where it holds a copy of the file.
+    db::DamagedFile::setCopiesFolder(QDir(folder.root()).filePath(QStringLiteral("dt/Backup")));
     const auto sayKept = [&] {
         if (!folder.keptNotice().isEmpty()) state.messages().notify(folder.keptNotice(), core::Style::Notice);
     };

@@ -1,8 +1,12 @@
 #pragma once
 #include "core/PasswordHash.h"
 
+#include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace core {
 class AppState;
@@ -57,8 +61,11 @@ public:
         QString keptAs;
     };
     const QList<Kept>& kept() const { return kept_; }
+    // The program's own files (the version marker, the list of shipped definitions) that were not
+    // plain files and were set aside: their names and where they are now.
+    const QList<Kept>& setAside() const { return setAside_; }
     // What the start tells the user about them (empty when none was kept): which definitions were
-    // replaced and where the earlier ones are.
+    // replaced and where the earlier ones are, and which of the program's own files were set aside.
     QString keptNotice() const;
 
     QString root() const { return options_.root; }
@@ -78,8 +85,16 @@ private:
     // Removes what an earlier run that was killed while writing left in the program's folders.
     void removeLeftovers() const;
     bool programIsNewer() const;
-    // The version that last prepared the folder, empty when none says so.
-    QString earlierVersion() const;
+    // Reads the version marker (earlier_: the version that last prepared the folder, empty when
+    // none says so) and the digests of the definitions that version shipped (shippedBefore_).
+    void readOwnFiles();
+    // A file of the program's own in the data folder, read only when it is a plain file: anything
+    // else under its name (a pipe, a link, a folder) is never opened, but set aside (putAside) and
+    // read as missing.
+    std::optional<QByteArray> readOwnFile(const QString& path);
+    // Renames what is under `path` to a free name beside it ("<name>.set-aside"), for the start's
+    // notice to name.
+    void putAside(const QString& path);
     void copyResources(const QString& prefix, const QString& targetDir, bool refresh);
     // The report definitions into dt/ (see above).
     void copyReports(bool refresh);
@@ -94,6 +109,10 @@ private:
     Options options_;
     QStringList written_;
     QList<Kept> kept_;
+    // The files of the program's own that were not plain files: their names and where they went.
+    QList<Kept> setAside_;
+    QString earlier_;
+    QHash<QString, QByteArray> shippedBefore_;
 };
 
 // The start-up step: prepares the running program's data folder and says which report

@@ -5,6 +5,7 @@
 #include "core/TextHelpers.h"
 #include "db/Connection.h"
 #include "db/Tables.h"
+#include "db/TemporaryFiles.h"
 #include "db/Transaction.h"
 #include "shell/UserAccounts.h"
 #include "transfer/KeyClashes.h"
@@ -299,6 +300,9 @@ int TableCopy::run(const Command& c)
 {
     cancelled_ = false;
     at_ = {};
+    // A copy sorts and journals in the program's temporary folder: with none usable it is refused
+    // with the one notice before anything is read or written.
+    db::TemporaryFolder::choose();
     try {
         return c.rule == KeyRule::FirstRowIntoEmpty ? copyCompanyInfo(c) : copyRows(c);
     } catch (const CopyCancelled&) {

@@ -1,3 +1,4 @@
+#include "Deadline.h"
 #include "core/PasswordHash.h"
 
 #include <cstring>
@@ -8,6 +9,7 @@ using namespace core;
 
 TEST(PasswordHash, SaltedArgon2idVerifies)
 {
+    const testing_support::Deadline deadline("the stored hash's check");
     const QString a = PasswordHash::hash(QStringLiteral("s3cret'"), PasswordHash::Strength::Fast);
     const QString b = PasswordHash::hash(QStringLiteral("s3cret'"), PasswordHash::Strength::Fast);
     EXPECT_TRUE(a.startsWith(QStringLiteral("$argon2id$")));
@@ -36,6 +38,7 @@ QString hashWith(const char* password, int algorithm, unsigned long long ops, si
 // open or the log-in (four billion passes) or took gigabytes.
 TEST(PasswordHash, AHashOfAnotherFormOrAHigherCostNeverMatches)
 {
+    const testing_support::Deadline deadline("the stored hash's check");
     ASSERT_GE(sodium_init(), 0);
     const QString fast = PasswordHash::hash(QStringLiteral("pw"), PasswordHash::Strength::Fast);
     const QString own = PasswordHash::hash(QStringLiteral("pw"));

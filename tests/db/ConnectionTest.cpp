@@ -1,4 +1,5 @@
 #include "db/Connection.h"
+#include "Deadline.h"
 #include "Fixtures.h"
 #include "OtherUser.h"
 #include "core/DateText.h"
@@ -18,6 +19,7 @@
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace db;
 using testing_support::fileHash;
@@ -113,6 +115,7 @@ TEST(Connection, SaysWhatIsTrueOfAFileItCannotOpen)
 // source (four billion passes froze either for good).
 TEST(Connection, AStoredHashAboveTheProgramsCostIsRefusedAtOnce)
 {
+    const testing_support::Deadline deadline("the stored hash's check");
     QTemporaryDir dir;
     const QString path = makeCompanyFile(dir.path());
     {
@@ -121,13 +124,44 @@ TEST(Connection, AStoredHashAboveTheProgramsCostIsRefusedAtOnce)
         c->exec(QStringLiteral("UPDATE meta SET \"value\" = :h WHERE \"key\" = 'db_password_hash'"),
                 {{QStringLiteral(":h"), QStringLiteral("$argon2id$v=19$m=8,t=4000000000,p=1$") + own.section(u'$', 4)}});
     }
-    EXPECT_EQ(openError(path), QStringLiteral("Not a valid password."));
+    // No password was typed: the notice names the file and what is wrong with it.
+    const QString notice =
+        QStringLiteral("The password check stored in '%1' is not one this program made, so the file is not opened.")
+            .arg(QDir::toNativeSeparators(path));
+    EXPECT_EQ(openError(path), notice);
     try {
         Connection::openReadOnly(path, Password);
         ADD_FAILURE() << "opened as a source";
     } catch (const DbError& e) {
-        EXPECT_EQ(e.text(), QStringLiteral("Not a valid password."));
+        EXPECT_EQ(e.text(), notice);
     }
+}
+
+// A company file with two names (its folder copied with hard links) is opened through neither, as
+// the company or as a transfer source: each name would keep its own journal. Nothing is written
+// beside either name; once the second name is gone, the file opens.
+TEST(Connection, AFileWithASecondNameIsNotOpened)
+{
+    QTemporaryDir dir;
+    const QString path = makeCompanyFile(dir.path());
+    QDir().mkpath(dir.filePath(QStringLiteral("copy")));
+    const QString second = dir.filePath(QStringLiteral("copy/Test.kpr"));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+    const QByteArray before = fileHash(path);
+    const std::function<void(const QString&)> openings[] = {
+        [](const QString& p) { Connection::open(p, Password); },
+        [](const QString& p) { Connection::openReadOnly(p, Password); },
+    };
+    for (const auto& open : openings)
+        for (const QString& name : {path, second}) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(testing_support::refusalOf([&] { open(name); }), Connection::secondNameText(name));
+            EXPECT_TRUE(Connection::secondNameText(name).contains(QStringLiteral("Copy the folder without links")));
+        }
+    EXPECT_EQ(fileHash(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Test.kpr")});
+    ASSERT_TRUE(QFile::remove(second));
+    EXPECT_NO_THROW(Connection::open(path, Password));
 }
 
 TEST(Connection, AFileHeldByAnotherProgramIsInUseAfterTheWait)

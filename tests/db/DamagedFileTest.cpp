@@ -7,6 +7,8 @@
 #include "db/DamagedFile.h"
 #include "db/Transaction.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -94,4 +96,60 @@ TEST(DamagedFile, OnePageDamagedIsNamedAndNothingMoreIsWritten)
         EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM tblPassword")).toInt(), 2);
         EXPECT_EQ(fileHash(company.path), spoilt);
     }
+}
+
+// Damage found inside a store, by a read whose failure the store caught, keeps everything the
+// store wrote out of the file: its commit is refused with the notice and it is rolled back. The
+// read may be the store's own, or one of the report reader's (another handle on the file, which
+// leaves the store's own handle ready to commit).
+TEST(DamagedFile, AStoreThatReadADamagedPageDoesNotCommit)
+{
+    for (const bool byReader : {false, true}) {
+        SCOPED_TRACE(byReader ? "read by the report reader" : "read by the store");
+        Company company;
+        const qint64 page = testing_support::pageOf(
+            company.path, QStringLiteral("SELECT MAX(pageno) FROM dbstat WHERE name = 'tblChartOfAccount' AND pagetype = 'leaf'"));
+        testing_support::spoilPage(company.path, page);
+        auto c = Connection::open(company.path, Password);
+        Connection& reader = byReader ? c->reportReader() : *c;
+        const QString notice = DamagedFile::notice(company.path);
+        EXPECT_EQ(failure([&] {
+                      DbTransaction t(*c);
+                      c->insert("tblComInfo", {{QStringLiteral("tName"), QStringLiteral("written before the damage was read")}});
+                      try {
+                          Query chart = reader.query(QStringLiteral("SELECT tName FROM tblChartOfAccount ORDER BY rowid"));
+                          while (chart.next()) {}
+                      } catch (const DbError&) {
+                      }
+                      t.commit();
+                  }),
+                  notice);
+        c.reset();
+        EXPECT_EQ(Connection::openRaw(company.path)->scalar(QStringLiteral("SELECT COUNT(*) FROM tblComInfo")).toInt(), 0);
+    }
+}
+
+// The notice sends the user to what they can do: a copy they keep, and the folder of the program's
+// backup copies only when it holds a copy of this file (it is empty unless copies were saved).
+TEST(DamagedFile, TheNoticeNamesTheCopiesFolderOnlyWhereItHoldsACopy)
+{
+    QTemporaryDir dir;
+    const QString copies = dir.filePath(QStringLiteral("Backup"));
+    QDir().mkpath(copies);
+    const QString path = dir.filePath(QStringLiteral("Acme.kpr"));
+    DamagedFile::setCopiesFolder(copies);
+    struct Reset {
+        ~Reset() { DamagedFile::setCopiesFolder({}); }
+    } reset;
+    const QString named = QStringLiteral("'%1'").arg(QDir::toNativeSeparators(copies));
+    const QString without = DamagedFile::notice(path);
+    EXPECT_TRUE(without.contains(QStringLiteral("Open a copy of it that you keep"))) << without.toStdString();
+    EXPECT_FALSE(without.contains(named)) << without.toStdString();
+    EXPECT_FALSE(without.contains(QStringLiteral("Backup window"))) << without.toStdString();
+    // Another company's copy is no copy of this one.
+    QFile(QDir(copies).filePath(QStringLiteral("Other261201.kpr"))).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(DamagedFile::notice(path).contains(named));
+    QFile(QDir(copies).filePath(QStringLiteral("Acme261201.kpr"))).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(DamagedFile::notice(path).endsWith(QStringLiteral(" Copies of it are kept in %1.").arg(named)))
+        << DamagedFile::notice(path).toStdString();
 }

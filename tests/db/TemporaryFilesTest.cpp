@@ -20,7 +20,10 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <memory>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 
 using namespace db;
 using testing_support::fileHash;
@@ -87,6 +90,9 @@ TEST(TemporaryFolder, AReportsRowsGoOnlyToAFolderThatExistsAndCanBeWritten)
         {"missing", missing, {fallback}, 0, fallback, {}},
         {"read-only", readOnly, {fallback}, 0, fallback, {}},
         {"none usable", missing, {readOnly}, 0, {}, TemporaryFolder::unusableText({missing, readOnly})},
+        // Named relative to the current folder (the company's, from which the program started):
+        // never taken, however usable.
+        {"relative", QStringLiteral("."), {readOnly}, 0, {}, TemporaryFolder::unusableText({readOnly})},
         {"full", usable, {fallback}, 40, usable, fullText},
     };
     const QString wasCurrent = QDir::currentPath();
@@ -130,30 +136,134 @@ TEST(TemporaryFolder, AReportsRowsGoOnlyToAFolderThatExistsAndCanBeWritten)
     EXPECT_TRUE(TemporaryFolder::unusableText({missing, readOnly}).contains(QDir::toNativeSeparators(missing)));
 }
 
-// A Save that finds the company file's disk full names that disk, not the temporary folder, and
-// writes nothing. (The database's own limit on the file's size stands for the full disk.)
+// Every connection's own temporary files (here a temporary table that outgrows memory, on the
+// company connection) go to the chosen folder only: with none usable the statement is refused with
+// the one notice, and nothing is made in the current folder (the company's) or in any folder the
+// database would have tried by itself.
+TEST(TemporaryFolder, WithNoUsableFolderNoConnectionMakesATemporaryFile)
+{
+    QTemporaryDir base, companyDir;
+    const QString missing = QDir(base.path()).filePath(QStringLiteral("missing"));
+    const QStringList fallbacks{readOnlyFolder(base.path())};
+    const QString path = makeCompanyFile(companyDir.path());
+    auto company = Connection::open(path, Password);
+    const QString wasCurrent = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(wasCurrent); });
+    ASSERT_TRUE(QDir::setCurrent(companyDir.path()));
+    const QStringList before = QDir(companyDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const TemporaryFolderNamed named(missing, &fallbacks);
+    const QString notice = TemporaryFolder::unusableText({missing, fallbacks.first()});
+    EXPECT_EQ(testing_support::refusalOf([] { TemporaryFolder::choose(); }), notice);
+    EXPECT_EQ(testing_support::refusalOf([&] {
+                  company->exec(QStringLiteral("CREATE TEMP TABLE work (n INTEGER, t TEXT)"));
+                  company->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                                               "INSERT INTO temp.work SELECT i, printf('%0200d', i) FROM n"));
+              }),
+              notice);
+    EXPECT_TRUE(temporaryFilesIn(QStringLiteral("/tmp")).isEmpty());
+    EXPECT_TRUE(temporaryFilesIn(QStringLiteral("/var/tmp")).isEmpty());
+    // The writers' turn file beside the company file is the one file a store may add there.
+    QStringList after = QDir(companyDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    after.removeAll(QFileInfo(path).fileName() + QStringLiteral("-turn"));
+    EXPECT_EQ(after, before);
+}
+
+namespace {
+
+// A small file system of its own (tmpfs) mounted on a folder for as long as this lives; empty
+// path() when the system does not let this user mount one.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder, const char* size) : folder_(folder)
+    {
+        QDir().mkpath(folder);
+        const QByteArray options = QByteArray("size=") + size + ",mode=0700";
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0) mounted_ = true;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_) ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
+    }
+    QString path() const { return mounted_ ? folder_ : QString(); }
+
+    // Fills the disk, then gives back `freeKb` kilobytes.
+    void fillLeaving(int freeKb)
+    {
+        QFile filler(QDir(folder_).filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {}
+        filler.close();
+        ASSERT_TRUE(filler.resize(qMax<qint64>(0, filler.size() - qint64(freeKb) * 1024)));
+        struct statvfs fs {};
+        ASSERT_EQ(::statvfs(QFile::encodeName(folder_).constData(), &fs), 0);
+        ASSERT_LE(qint64(fs.f_bavail) * qint64(fs.f_frsize), qint64(freeKb + 4) * 1024);
+    }
+
+private:
+    QString folder_;
+    bool mounted_ = false;
+};
+
+}  // namespace
+
+// A Save that finds the company file's disk full names that disk, not the temporary folder or the
+// turn file, and writes nothing: not a byte of the company file, and no turn file or journal is
+// left beside it. The disk is a small one filled to the room given (needs a user who may mount
+// one), or the database's own limit on the file's size.
 TEST(TemporaryFolder, AFullDiskAtASaveNamesTheCompanyFilesDisk)
 {
-    QTemporaryDir dir;
-    const QString path = makeCompanyFile(dir.path());
-    auto company = Connection::open(path, Password);
-    const int pages = company->scalar(QStringLiteral("PRAGMA page_count")).toInt();
-    company->exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
-    const QByteArray before = fileHash(path);
-    try {
-        DbTransaction t(*company);
-        company->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-                                     "INSERT INTO tbl01Transaction (tdate, AcctId, Description, Amount, tRptUser) "
-                                     "SELECT '250301', '006-001', 'row ' || i || ' of the many rows', i, 'ANNA' FROM n"));
-        t.commit();
-        ADD_FAILURE() << "the store did not fill the disk";
-    } catch (const DbError& e) {
-        EXPECT_EQ(e.text(), QStringLiteral("The disk of the company file '%1' is full. Make room on it and try again. Nothing was "
-                                           "changed.")
-                                .arg(QDir::toNativeSeparators(path)));
+    struct Case {
+        const char* what;
+        int freeKb;  // -1: the database's size limit on a disk with room
+    };
+    const Case cases[] = {{"the size limit", -1}, {"0 KB free", 0}, {"4 KB free", 4}, {"32 KB free", 32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        std::unique_ptr<SmallDisk> disk;
+        QString folder = dir.path();
+        if (c.freeKb >= 0) {
+            disk = std::make_unique<SmallDisk>(dir.filePath(QStringLiteral("disk")), "2m");
+            if (disk->path().isEmpty()) {
+                std::fprintf(stderr, "skipped '%s': this user may not mount a small disk\n", c.what);
+                continue;
+            }
+            folder = disk->path();
+        }
+        const QString path = makeCompanyFile(folder);
+        auto company = Connection::open(path, Password);
+        if (c.freeKb < 0) {
+            const int pages = company->scalar(QStringLiteral("PRAGMA page_count")).toInt();
+            company->exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+        } else {
+            disk->fillLeaving(c.freeKb);
+        }
+        const QByteArray before = fileHash(path);
+        const QStringList beside = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(testing_support::refusalOf([&] {
+                      DbTransaction t(*company);
+                      company->exec(
+                          QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                         "INSERT INTO tbl01Transaction (tdate, AcctId, Description, Amount, tRptUser) "
+                                         "SELECT '250301', '006-001', 'row ' || i || ' of the many rows', i, 'ANNA' FROM n"));
+                      t.commit();
+                  }),
+                  QStringLiteral("The disk of the company file '%1' is full. Make room on it and try again. Nothing was "
+                                 "changed.")
+                      .arg(QDir::toNativeSeparators(path)));
+        company.reset();
+        EXPECT_EQ(fileHash(path), before);
+        // Beside it only the turn file may be new, and only as a whole one: with no room for its
+        // counter it is not left behind empty.
+        const QString turn = QFileInfo(path).fileName() + QStringLiteral("-turn");
+        QStringList after = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        if (after.contains(turn) && !beside.contains(turn)) {
+            EXPECT_EQ(QFileInfo(QDir(folder).filePath(turn)).size(), 8);
+            after.removeAll(turn);
+        }
+        EXPECT_EQ(after, beside);
     }
-    company.reset();
-    EXPECT_EQ(fileHash(path), before);
 }
 
 // A program that starts (and removes the upgraded copies that ended programs left) while another

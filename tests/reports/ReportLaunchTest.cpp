@@ -1,6 +1,7 @@
 // The report launch end to end, with the chart-of-accounts report as its sample: one error notice
 // for each fault of a launch, and the deferred launch of the windows with a timer.
 #include "CoaFixture.h"
+#include "Deadline.h"
 #include "core/Error.h"
 #include "db/Transaction.h"
 #include "reports/engine/Definition.h"
@@ -20,6 +21,7 @@ using reports::r01COARep;
 // usable; a second Preview gives one more.
 TEST(ReportLaunch, FaultsGiveOneNoticeEach)
 {
+    const testing_support::Deadline deadline("the report's launch");
     struct Case {
         const char* what;
         QByteArray definition;  // empty: the file is missing
@@ -83,6 +85,7 @@ TEST(ReportLaunch, FaultsGiveOneNoticeEach)
 // disarmed and the pointer back; a failed refill never arms the timer.
 TEST(ReportLaunch, DeferredLaunchDisarmsAndRestoresOnEveryPath)
 {
+    const testing_support::Deadline deadline("the report's launch");
     CoaFixture f;
     QFile::remove(f.definitionPath());
     QWidget window;
@@ -116,6 +119,7 @@ TEST(ReportLaunch, DeferredLaunchDisarmsAndRestoresOnEveryPath)
 // the tick renders those rows, with the selection evaluated in memory.
 TEST(ReportLaunch, DeferredLaunchRendersRowsReadAtPreview)
 {
+    const testing_support::Deadline deadline("the report's launch");
     CoaFixture f;
     reports::ReportControl control(*f.state);
     const QString pdf = renderToPdf(control, f.dir.path());

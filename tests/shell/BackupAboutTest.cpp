@@ -19,8 +19,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -126,6 +129,93 @@ TEST_F(BackupFixture, ADamagedFileIsNamedAndNotCopied)
     } catch (const core::Error& e) {
         EXPECT_EQ(e.text(), db::DamagedFile::notice(fx.companyPath) + " No backup copy was made of it.");
     }
+    EXPECT_TRUE(filesIn(to).isEmpty());
+}
+
+namespace {
+
+// Writes `bytes` over the file at `offset`.
+void writeAt(const QString& path, qint64 offset, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(offset));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray be32(quint32 n)
+{
+    const char bytes[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+    return QByteArray(bytes, 4);
+}
+
+}  // namespace
+
+// Two kinds of damage that the opening does not read and a plain read of every page passes, but a
+// Save trips on as it takes a free page: the header's count of free pages past the file's end, and
+// the first page of the list of free pages written over. A backup made after a Save found the
+// damage is refused; so is one made after the file was opened again, by the backup's own whole
+// read. No copy is left.
+TEST_F(BackupFixture, AFileFoundDamagedIsNotBackedUp)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QString& path)> spoil;
+    } cases[] = {
+        {"the count of free pages", [](const QString& path) { writeAt(path, 36, be32(100000)); }},
+        {"the first free-list page written over",
+         [](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+             const QByteArray header = f.read(100);
+             const int pageSize = (uchar(header[16]) << 8 | uchar(header[17]));
+             const quint32 first = quint32(uchar(header[32])) << 24 | uchar(header[33]) << 16 | uchar(header[34]) << 8 |
+                                   uchar(header[35]);
+             ASSERT_GT(first, 1u);
+             f.close();
+             writeAt(path, qint64(first - 1) * pageSize, QByteArray(pageSize, char(0xff)));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = testing_support::makeCompanyFile(dir.path(), QStringLiteral("Shop"));
+        {
+            // Pages given back to the list of free pages.
+            auto raw = db::Connection::openRaw(path);
+            raw->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                     "INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel) "
+                                     "SELECT '001-' || (10000 + i), 'ACCOUNT NUMBER ' || i, 'ASSETS', '001', 1 FROM n"));
+            raw->exec(QStringLiteral("DELETE FROM tblChartOfAccount WHERE tCustcode LIKE '001-1____'"));
+        }
+        c.spoil(path);
+        const QString refused = db::DamagedFile::notice(path) + QStringLiteral(" No backup copy was made of it.");
+        auto company = db::Connection::open(path, fx.state->settings().CompanyDbPassword);
+        EXPECT_EQ(testing_support::refusalOf([&] {
+                      db::DbTransaction t(*company);
+                      company->exec(QStringLiteral(
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                          "INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel) "
+                          "SELECT '001-' || (20000 + i), 'A SAVED ACCOUNT ' || i, 'ASSETS', '001', 1 FROM n"));
+                      t.commit();
+                  }),
+                  db::DamagedFile::notice(path));
+        EXPECT_EQ(testing_support::refusalOf([&] { Backup::copy(path, to, "Shop261213", ".kpr"); }), refused);
+        company = db::Connection::open(path, fx.state->settings().CompanyDbPassword);
+        EXPECT_EQ(testing_support::refusalOf([&] { Backup::copy(path, to, "Shop261214", ".kpr"); }), refused);
+        EXPECT_TRUE(filesIn(to).isEmpty());
+    }
+}
+
+// A company file with a second name (its folder copied with hard links) is not backed up: a write
+// broken off through the other name would be copied half done.
+TEST_F(BackupFixture, AFileWithASecondNameIsNotBackedUp)
+{
+    fx.state->closeCompany();
+    const QString second = fx.dir.filePath(QStringLiteral("Linked.kpr"));
+    ASSERT_EQ(::link(QFile::encodeName(fx.companyPath).constData(), QFile::encodeName(second).constData()), 0);
+    EXPECT_EQ(testing_support::refusalOf([&] { Backup::copy(fx.companyPath, to, "Test261213", ".kpr"); }),
+              db::Connection::secondNameText(fx.companyPath));
     EXPECT_TRUE(filesIn(to).isEmpty());
 }
 

@@ -296,6 +296,32 @@ TEST_F(DataFolderTest, ANewerVersionOpensNothingButPlainFilesInTheDefinitionsPla
     EXPECT_EQ(bytesOf(elsewhere), QByteArray("a file outside dt"));
 }
 
+// The data folder's own files (the version marker, the digests of the shipped definitions) are
+// read only when they are plain files: a pipe in the place of either never holds the start; it is
+// set aside under a name of its own, named in the start's notice, and a plain file takes its place.
+TEST_F(DataFolderTest, APipeInThePlaceOfAMarkerFileIsSetAsideUnopened)
+{
+    for (const char* marker : {".korvana-version", ".korvana-reports"}) {
+        SCOPED_TRACE(marker);
+        folder().prepare();
+        const QString p = path(QStringLiteral("dt/") + QLatin1String(marker));
+        ASSERT_TRUE(QFile::remove(p));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0);
+        testing_support::PipeReaderCatcher pipe(p);
+        shell::DataFolder newer = folder(QStringLiteral("1.1.0"));
+        newer.prepare();
+        EXPECT_FALSE(pipe.held()) << "the start opened the pipe";
+        const QString aside = QStringLiteral("dt/") + QLatin1String(marker) + QStringLiteral(".set-aside");
+        ASSERT_EQ(newer.setAside().size(), 1);
+        EXPECT_EQ(newer.setAside().first().keptAs, aside);
+        EXPECT_TRUE(newer.keptNotice().contains(aside)) << newer.keptNotice().toStdString();
+        EXPECT_FALSE(QFileInfo(path(aside)).isFile()) << "the pipe itself, set aside";
+        EXPECT_TRUE(QFileInfo::exists(path(aside)));
+        EXPECT_TRUE(QFileInfo(p).isFile());
+        ASSERT_TRUE(QDir(path(QStringLiteral("dt"))).removeRecursively());
+    }
+}
+
 // At start the program says once which definitions a newer version replaced and where the earlier
 // ones are; a start that replaces none says nothing.
 TEST_F(DataFolderTest, TheStartSaysOnceWhichDefinitionsWereKept)

@@ -1,4 +1,5 @@
 // The log-in window: user look-up, password check against the stored hash, OK, and the throttle.
+#include "Deadline.h"
 #include "ShellTestSupport.h"
 #include "WindowDriver.h"
 #include "core/Settings.h"
@@ -14,6 +15,8 @@ using core::ScriptedMessageService;
 namespace {
 
 struct LoginFixture : ShellFixture {
+    // Every log-in checks a stored hash: a check that hangs fails the test within seconds.
+    const testing_support::Deadline deadline{"the log-in's password check"};
     LoginFixture()
     {
         addUser("Ann", "secret1", "Admin");

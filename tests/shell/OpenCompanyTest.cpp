@@ -30,6 +30,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 using shell::a02frmOpenCompany;
 
@@ -219,6 +220,21 @@ TEST_F(OpenCompany, FailedOpenKeepsThePreviousCompany)
                         "knows version %2).")
              .arg(db::Schema::CurrentVersion + 1)
              .arg(db::Schema::CurrentVersion)},
+        {"a password check this program did not make",
+         [&](const QString& path) {
+             QFile::copy(testing_support::makeCompanyFile(f.dir.path(), QStringLiteral("Foreign")), path);
+             auto c = db::Connection::openRaw(path);
+             c->exec(QStringLiteral("UPDATE meta SET \"value\" = 'made elsewhere' WHERE \"key\" = 'db_password_hash'"));
+         },
+         false, QStringLiteral("The password check stored in '%1' is not one this program made, so the file is not opened.")},
+        // The folder copied with hard links: the file is the same file under two names.
+        {"a file with a second name",
+         [&](const QString& path) {
+             const QString other = testing_support::makeCompanyFile(f.dir.path(), QStringLiteral("Linked"));
+             ASSERT_TRUE(QFile::exists(other));
+             ASSERT_EQ(::link(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+         },
+         false, db::Connection::secondNameText(QStringLiteral("%1"))},
         {"a file gone after it was chosen",
          [](const QString& path) {
              QFile file(path);

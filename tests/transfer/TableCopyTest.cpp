@@ -3,6 +3,8 @@
 
 #include "core/PasswordHash.h"
 #include "db/Connection.h"
+#include "db/Schema.h"
+#include "db/TemporaryFiles.h"
 #include "shell/Login.h"
 #include "transfer/TableCopy.h"
 #include "transfer/TransferSource.h"
@@ -11,7 +13,9 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <unistd.h>
 
 using transfer::TableCopy;
 using transfer::TransferSource;
@@ -463,6 +467,14 @@ const SourceFault SourceFaults[] = {
              {{QStringLiteral(":h"), core::PasswordHash::hash(QStringLiteral("elsewhere"), core::PasswordHash::Strength::Fast)}});
      },
      "Not a valid password."},
+    // The folder copied with hard links: the source is one file under two names.
+    {"a second name",
+     [](TransferFixture& f) {
+         const QString other = QFileInfo(f.sourcePath).absolutePath() + QStringLiteral("/linked.korvana");
+         QFile::remove(other);
+         ASSERT_EQ(::link(QFile::encodeName(f.sourcePath).constData(), QFile::encodeName(other).constData()), 0);
+     },
+     "has a second name (a hard link"},
     {"a newer schema",
      [](TransferFixture& f) { f.sourceExec({"UPDATE meta SET \"value\" = '99' WHERE \"key\" = 'schema_version'"}); },
      "made by a newer version of the program"},
@@ -486,6 +498,41 @@ TEST_F(TableCopyTest, ASourceThatFailsTheChecksIsRefusedAndLeftAsItWas)
         }
         EXPECT_EQ(sourceBytes(), bytes);
     }
+}
+
+// With no temporary folder that can be used, a copy is refused with the one notice before it reads
+// or writes anything, an older source is not read through an upgraded copy, and nothing is put in
+// the current folder (here the company's own folder).
+TEST_F(TableCopyTest, WithNoUsableTemporaryFolderACopyIsRefused)
+{
+    fillFullSource();
+    const QString missing = QDir(app.dir.path()).filePath(QStringLiteral("no-such-folder"));
+    const QStringList fallbacks{QDir(app.dir.path()).filePath(QStringLiteral("no-fallback"))};
+    const QString wasCurrent = QDir::currentPath();
+    const QString here = QFileInfo(app.companyPath).absolutePath();
+    const QByteArray targetBytes = testing_support::fileHash(app.companyPath);
+    const QString older = QDir(app.dir.path()).filePath(QStringLiteral("older.korvana"));
+    db::Schema::createCompany(*db::Connection::openRaw(older), core::Settings().CompanyDbPassword,
+                              core::PasswordHash::Strength::Fast, db::Schema::CurrentVersion - 1);
+    const QStringList before = QDir(here).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    {
+        TransferSource source = openSource();
+        const testing_support::TemporaryFolderNamed named(missing, &fallbacks);
+        ASSERT_TRUE(QDir::setCurrent(here));
+        const QString notice = db::TemporaryFolder::unusableText({missing, fallbacks.first()});
+        TableCopy copy(*source.db, target(), source.order, core::PasswordHash::Strength::Fast);
+        for (const transfer::Command& c : transfer::commands()) {
+            SCOPED_TRACE(c.caption);
+            EXPECT_EQ(testing_support::refusalOf([&] { copy.run(c); }), notice);
+        }
+        EXPECT_EQ(testing_support::refusalOf([&] {
+                      TransferSource::open(older, app.state->settings().resolvedTransferSourcePassword(), target());
+                  }),
+                  notice);
+        QDir::setCurrent(wasCurrent);
+    }
+    EXPECT_EQ(QDir(here).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(testing_support::fileHash(app.companyPath), targetBytes);
 }
 
 TEST_F(TableCopyTest, TheSourceIsOnlyRead)
