@@ -362,7 +362,7 @@ TEST(PostingLock, MemoLockedDuringAnEditIsRefusedAtSave)
             store.saveEdited(number, header);
             ADD_FAILURE() << "saved a locked memo";
         } catch (const core::Error& e) {
-            EXPECT_EQ(e.text(), trade::MemoStore::lockedOrGone());
+            EXPECT_EQ(e.text(), trade::MemoStore::lockedMeanwhile());
         }
         EXPECT_EQ(f.rows(kind->header), headers);
         EXPECT_EQ(f.rows(kind->lines), lines);
