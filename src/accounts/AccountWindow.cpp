@@ -266,6 +266,7 @@ std::optional<ChartRow> AccountWindow::ownAccount(const QString& code) const
 void AccountWindow::noAccount()
 {
     loadedCode_.clear();
+    loadedVersion_.clear();
     txtOpBal->setEnabled(true);
     clearAccountFields();
 }
@@ -273,6 +274,7 @@ void AccountWindow::noAccount()
 void AccountWindow::showAccount(const ChartRow& row)
 {
     loadedCode_ = row.code;
+    loadedVersion_ = row.version;
     txtname->setText(row.name);
     cboType->setCurrentText(row.type);
     txtAdd->setText(row.address);
@@ -391,6 +393,7 @@ AccountEntry AccountWindow::entryFromBoxes(bool& ok)
     AccountEntry e;
     ok = false;
     e.code = txtCode->text();
+    if (e.code == loadedCode_) e.version = loadedVersion_;
     e.name = txtname->text();
     e.parent = headCode();
     e.type = cboType->currentText();
@@ -428,10 +431,12 @@ void AccountWindow::save()
     if (!ok) return;
     const bool editing = !loadedCode_.isEmpty() && loadedCode_ == e.code;
     QString savedCode = e.code;
-    if (refused([&] {
-            if (editing) chart_->saveAccount(e, kind_.write);
-            else savedCode = chart_->addAccount(e, kind_.write, generated_);
-        }))
+    if (refusedOverStored(
+            [&] {
+                if (editing) chart_->saveAccount(e, kind_.write);
+                else savedCode = chart_->addAccount(e, kind_.write, generated_);
+            },
+            [this] { reshowStored(); }))
         return;
     if (savedCode != e.code) messages().notify(QString::fromLatin1(Msg::CodeRedrawn).arg(e.code, savedCode), core::Style::Notice);
     txtCode->clear();
@@ -474,8 +479,13 @@ void AccountWindow::deleteRecord()
     const int row = grid().currentRow();
     const QString name = kind_.general && row > 0 && grid().text(row, 1) == code ? grid().text(row, 2) : txtname->text();
     if (!confirmDelete(name)) return;
-    // The checks run again with the delete, in one transaction.
-    if (refuse(chart_->deleteAccount(code, headCode(), kind_.deleteChecks), code)) return;
+    // The checks run again with the delete, in one transaction, over the account as loaded.
+    const std::optional<QByteArray> loaded = code == loadedCode_ ? std::optional(loadedVersion_) : std::nullopt;
+    std::optional<ChartOfAccounts::AccountDelete> result;
+    if (!whileStillStored([&] { result = chart_->deleteAccount(code, headCode(), kind_.deleteChecks, loaded); },
+                          [this] { reshowStored(); }) ||
+        refuse(*result, code))
+        return;
 
     clearAccountFields();
     txtCode->clear();
@@ -483,6 +493,23 @@ void AccountWindow::deleteRecord()
     fillGrid();
     listState();
     cmdAdd->setFocus();
+}
+
+void AccountWindow::reshowStored()
+{
+    fillGrid();
+    const std::optional<ChartRow> row = ownAccount(txtCode->text());
+    if (!row) {
+        noAccount();
+        cancel();
+        return;
+    }
+    showAccount(*row);
+    txtStatus->setText(QString::number(row->status));
+    const QString discount = row->discount.toPlainString();
+    ui::limitLength(txtDisPer, std::max(percentMaxLength(), int(discount.size())));
+    txtDisPer->setText(discount);
+    builtInAccount_ = row->builtIn;
 }
 
 void AccountWindow::cancel()

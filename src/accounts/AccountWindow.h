@@ -115,6 +115,11 @@ private:
     QString context_;
     // The code of the account loaded for editing (a level-1 row of the selected head), or empty.
     QString loadedCode_;
+    // The account in the boxes as read (ChartRow::version): Save and Delete go ahead only over it.
+    QByteArray loadedVersion_;
+    // After a refusal over an account changed or removed meanwhile: the boxes show it as stored
+    // now (the edit goes on from there), or the edit of an account that is gone ends.
+    void reshowStored();
 };
 
 // The window classes, by the names other windows open them with.

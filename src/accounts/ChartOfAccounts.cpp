@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/TextHelpers.h"
+#include "db/RowVersion.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
 
@@ -96,13 +97,11 @@ bool ChartOfAccounts::exists(const QString& code)
 
 std::optional<ChartRow> ChartOfAccounts::find(const QString& code)
 {
-    db::Query q = c_.query(QStringLiteral("SELECT tCustcode, tName, tType, nParCode, tAddress, tTel, tEmail, nOpnBal, nBalance, "
-                                          "FixedMBudjet, nDisPer, tStatus, tActive, nLevel, nCustType, nBuiltIn "
-                                          "FROM %1 WHERE tCustcode = :code")
-                               .arg(Chart),
-                           {{QStringLiteral(":code"), code}});
+    // Every stored column: the row's version is read with it.
+    db::Query q = c_.query(QStringLiteral("SELECT * FROM %1 WHERE tCustcode = :code").arg(Chart), {{QStringLiteral(":code"), code}});
     if (!q.next()) return std::nullopt;
     ChartRow r;
+    r.version = db::rowDigest(q);
     r.code = q.text(QStringLiteral("tCustcode"));
     r.name = q.text(QStringLiteral("tName"));
     r.type = q.text(QStringLiteral("tType"));
@@ -240,6 +239,7 @@ void ChartOfAccounts::saveHead(const HeadEntry& e)
     if (isBuiltInHead(e.code) || isPartyHead(e.code)) throw core::Error(QStringLiteral("You cannot edit this Built-in Account"));
     core::checkNameText(e.name, QStringLiteral("Account Name"));
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    requireLoaded(e.code, e.version);
     const int changed =
         c_.exec(QStringLiteral("UPDATE %1 SET tName = :name, nParCode = :code, tType = :type, tAddress = :address, "
                                "nOpnBal = :opening, tTel = :tel, tEmail = :email, tStatus = :status, "
@@ -274,10 +274,16 @@ bool ChartOfAccounts::headHasAccounts(const QString& code)
                      {{QStringLiteral(":code"), code}});
 }
 
-ChartOfAccounts::HeadDelete ChartOfAccounts::deleteHead(const QString& code)
+void ChartOfAccounts::requireLoaded(const QString& code, const std::optional<QByteArray>& loaded)
+{
+    if (loaded) db::requireRowVersion(c_, {db::tables::ChartOfAccount, {{QStringLiteral("tCustcode"), code}}}, *loaded);
+}
+
+ChartOfAccounts::HeadDelete ChartOfAccounts::deleteHead(const QString& code, const std::optional<QByteArray>& loaded)
 {
     if (isBuiltInHead(code) || isPartyHead(code)) return HeadDelete::BuiltIn;
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    requireLoaded(code, loaded);
     if (headHasAccounts(code)) return HeadDelete::HasAccounts;
     const int gone = c_.exec(QStringLiteral("DELETE FROM %1 WHERE tCustcode = :code AND %2").arg(Chart, IsHead),
                              {{QStringLiteral(":code"), code}});
@@ -347,6 +353,7 @@ void ChartOfAccounts::saveAccount(const AccountEntry& e, const AccountWriteRule&
 {
     checkPartyClass(e, rule);
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    requireLoaded(e.code, e.version);
     const int changed = c_.update(
         db::tables::ChartOfAccount,
         {{QStringLiteral("tCustcode"), e.code}, {QStringLiteral("nLevel"), AccountLevel}, {QStringLiteral("nParCode"), e.parent}},
@@ -391,9 +398,10 @@ ChartOfAccounts::AccountDelete ChartOfAccounts::checkAccountDelete(const QString
 }
 
 ChartOfAccounts::AccountDelete ChartOfAccounts::deleteAccount(const QString& code, const QString& head,
-                                                              const DeleteChecks& checks)
+                                                              const DeleteChecks& checks, const std::optional<QByteArray>& loaded)
 {
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    requireLoaded(code, loaded);
     if (const AccountDelete refused = checkAccountDelete(code, head, checks); refused != AccountDelete::Deleted) return refused;
     c_.exec(QStringLiteral("DELETE FROM %1 WHERE tCustcode = :code AND %2 AND nBuiltIn = 0").arg(Chart, IsAccount),
             {{QStringLiteral(":code"), code}});

@@ -69,6 +69,8 @@ struct ChartRow {
     int level = HeadLevel;
     int custType = CustType::General;
     bool builtIn = false;
+    // The stored row as read (db::storedRowVersion): the version a Save or Delete goes ahead over.
+    QByteArray version{};
 };
 
 // What the heads window saves. On a new head only code, name and type count: the rest is fixed
@@ -79,6 +81,9 @@ struct HeadEntry {
     core::Money opening, budget;
     int status = Status::Transaction;
     int active = ActiveRow;
+    // An edited head: the version it was loaded as (ChartRow::version); the save is refused with
+    // core::StaleRow when the stored head is another version or gone. Not given: not checked.
+    std::optional<QByteArray> version{};
 };
 
 // What an account window saves.
@@ -88,6 +93,8 @@ struct AccountEntry {
     core::Money opening, budget, discount;
     int status = Status::Transaction;
     int active = ActiveRow;
+    // An edited account: the version it was loaded as (ChartRow::version), checked as a head's.
+    std::optional<QByteArray> version{};
 };
 
 // How nBalance is written by a window.
@@ -157,26 +164,31 @@ public:
     // taken meanwhile by another user is replaced by the next free one inside the same write
     // transaction. Returns the code stored.
     QString addHead(const HeadEntry& e, bool redrawTakenCode = false);
-    // An edited head: one transaction that updates the head (only level-0 rows that are neither
+    // An edited head (refused with core::StaleRow when e.version is given and no longer stored):
+    // one transaction that updates the head (only level-0 rows that are neither
     // built in nor party heads) and gives all its accounts, inactive ones too, its class and
     // status.
     void saveHead(const HeadEntry& e);
     enum class HeadDelete { Deleted, BuiltIn, HasAccounts, Gone };
-    // Checks and delete in one transaction.
-    HeadDelete deleteHead(const QString& code);
+    // Checks and delete in one transaction; with `loaded` (ChartRow::version) refused with
+    // core::StaleRow, nothing deleted, when the stored head is another version or gone.
+    HeadDelete deleteHead(const QString& code, const std::optional<QByteArray>& loaded = std::nullopt);
     bool headHasAccounts(const QString& code);
 
     // A new account under e.parent: one INSERT, refused when the code exists anywhere; with
     // `redrawTakenCode` a generated code taken meanwhile is replaced by the next free one inside
     // the write transaction. Returns the code stored.
     QString addAccount(const AccountEntry& e, const AccountWriteRule& rule, bool redrawTakenCode = false);
-    // An edited account: an UPDATE of the loaded code, limited to level-1 rows of e.parent,
+    // An edited account (refused as saveHead is when e.version is no longer stored): an UPDATE of
+    // the loaded code, limited to level-1 rows of e.parent,
     // writing only the window's columns (never nBuiltIn, Debit, Credit).
     void saveAccount(const AccountEntry& e, const AccountWriteRule& rule);
     enum class AccountDelete { Deleted, BuiltIn, InUse, Gone };
     // Checks (built in, journal on both sides, memo headers as paying account and, when asked,
-    // as party) and the delete of a level-1 row of `head`, in one transaction.
-    AccountDelete deleteAccount(const QString& code, const QString& head, const DeleteChecks& checks);
+    // as party) and the delete of a level-1 row of `head`, in one transaction; with `loaded`
+    // refused as deleteHead is when the stored account is another version or gone.
+    AccountDelete deleteAccount(const QString& code, const QString& head, const DeleteChecks& checks,
+                                const std::optional<QByteArray>& loaded = std::nullopt);
     // The same checks without the delete (Deleted = nothing stands in the way).
     AccountDelete checkAccountDelete(const QString& code, const QString& head, const DeleteChecks& checks);
 
@@ -191,6 +203,8 @@ private:
     void applyHeadToAccounts(const HeadEntry& e);
     db::Row accountColumns(const AccountEntry& e, const AccountWriteRule& rule) const;
     void checkPartyClass(const AccountEntry& e, const AccountWriteRule& rule) const;
+    // Raises core::StaleRow when `loaded` is given and the stored row of `code` is not that version.
+    void requireLoaded(const QString& code, const std::optional<QByteArray>& loaded);
     bool usedByDocuments(const QString& code, const DeleteChecks& checks);
     // The highest serial among the codes `prefix` followed by four digits; 0 when none.
     int highestSerial(const QString& prefix);

@@ -135,9 +135,11 @@ void b02frmHofAcc::codeChanged()
     txtOpBal->setEnabled(true);
     // Only heads are loaded here; a party head never is.
     if (!row || row->level != HeadLevel || isPartyHead(row->code)) {
+        loadedVersion_.clear();
         clearHeadFields();
         return;
     }
+    loadedVersion_ = row->version;
     txtName->setText(row->name);
     cboType->setCurrentText(row->type);
     txtAdd->setText(row->address);
@@ -226,13 +228,16 @@ void b02frmHofAcc::save()
     e.budget = core::Money::parseOrZero(txtBuAm->text()).value_or(core::Money());
     e.status = txtStatus->text().toInt();
     e.active = lblCon->text().toInt() != 0 ? InactiveRow : ActiveRow;
+    if (editing_) e.version = loadedVersion_;
     // A new head is added and refused when its code is taken; an edited head is updated with
     // all its accounts in one transaction.
     QString savedCode = e.code;
-    if (refused([&] {
-            if (editing_) chart_->saveHead(e);
-            else savedCode = chart_->addHead(e, true);  // head codes are always generated
-        }))
+    if (refusedOverStored(
+            [&] {
+                if (editing_) chart_->saveHead(e);
+                else savedCode = chart_->addHead(e, true);  // head codes are always generated
+            },
+            [this] { reshowStored(); }))
         return;
     if (savedCode != e.code) messages().notify(QString::fromLatin1(Msg::CodeRedrawn).arg(e.code, savedCode), core::Style::Notice);
     editing_ = false;
@@ -261,8 +266,11 @@ void b02frmHofAcc::deleteRecord()
     const int row = grid().currentRow();
     const QString name = row > 0 ? grid().text(row, 2) : txtName->text();
     if (!confirmDelete(name)) return;
-    // The checks run again with the delete, in one transaction.
-    switch (chart_->deleteHead(code)) {
+    // The checks run again with the delete, in one transaction, over the head as loaded.
+    const std::optional<QByteArray> loaded = loadedVersion_.isEmpty() ? std::nullopt : std::optional(loadedVersion_);
+    ChartOfAccounts::HeadDelete result = ChartOfAccounts::HeadDelete::Gone;
+    if (!whileStillStored([&] { result = chart_->deleteHead(code, loaded); }, [this] { reshowStored(); })) return;
+    switch (result) {
     case ChartOfAccounts::HeadDelete::HasAccounts:
         messages().notify(QStringLiteral("Access denied. This Account is related with Chart of Account"), core::Style::Refusal);
         txtCode->clear();
@@ -278,6 +286,13 @@ void b02frmHofAcc::deleteRecord()
     setRecordButtons(false);
     fillGrid();
     ui::setEnabledAll({cmdAdd, GridList1}, true);
+}
+
+void b02frmHofAcc::reshowStored()
+{
+    fillGrid();
+    codeChanged();
+    if (loadedVersion_.isEmpty()) cancel();
 }
 
 void b02frmHofAcc::cancel()

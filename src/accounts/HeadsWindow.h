@@ -69,6 +69,11 @@ private:
     std::unique_ptr<ChartOfAccounts> chart_;
     // True after a confirmed double-click: Save updates the loaded head; otherwise Save adds.
     bool editing_ = false;
+    // The head in the boxes as read (ChartRow::version): Save and Delete go ahead only over it.
+    QByteArray loadedVersion_;
+    // After a refusal over a head changed or removed meanwhile: the boxes show it as stored now
+    // (the edit goes on from there), or the edit of a head that is gone ends.
+    void reshowStored();
 };
 
 }  // namespace accounts

@@ -165,7 +165,7 @@ QList<QLineEdit*> b00frmInformation::boxes() const
 
 void b00frmInformation::CompanyLoad()
 {
-    const auto row = CompanySettings(state().db()).load();
+    const auto row = CompanySettings(state().db()).load(&loadedVersion_);
     if (!row) {
         for (QLineEdit* b : boxes()) b->clear();
         cboItem->setCurrentIndex(0);
@@ -220,7 +220,17 @@ void b00frmInformation::save()
 {
     if (txtname->text().isEmpty()) return;  // Save is usable only with a company name
     bool added = false;
-    if (!guarded([&] { added = CompanySettings(state().db()).save(rowFromBoxes()); })) return;
+    bool stale = false;
+    if (!guarded([&] {
+            // The version written: a later Save of this window goes ahead over it.
+            QByteArray written;
+            stale = !whileStillStored(
+                [&] { added = CompanySettings(state().db()).save(rowFromBoxes(), loadedVersion_, &written); },
+                [this] { CompanyLoad(); });
+            if (!stale) loadedVersion_ = written;
+        }) ||
+        stale)
+        return;
     if (added) handOverToUserSetup();
 }
 

@@ -53,6 +53,8 @@ public:
     QLabel* Image2;
 
 private:
+    // The details in the boxes as read (CompanySettings::load): a Save goes ahead only over them.
+    QByteArray loadedVersion_;
     CompanyRow rowFromBoxes() const;
     void handOverToUserSetup();
     QList<QLineEdit*> boxes() const;

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/TextHelpers.h"
 #include "db/Connection.h"
+#include "db/RowVersion.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
 
@@ -12,11 +13,11 @@ namespace {
 QString comInfo() { return QString::fromLatin1(db::tables::ComInfo); }
 }  // namespace
 
-std::optional<CompanyRow> CompanySettings::load()
+std::optional<CompanyRow> CompanySettings::load(QByteArray* version)
 {
-    auto q = c_.query(QStringLiteral("SELECT tName, Address1, Address2, tcomm, tref, tTel, tFax, tEmail, nFys, nVat, "
-                                     "tVatReg, tPOSft, CodeITEM, CodeACC FROM %1")
-                          .arg(comInfo()));
+    // Every stored column of every row: the version is read with the row it versions.
+    auto q = c_.query(QStringLiteral("SELECT * FROM %1").arg(comInfo()));
+    if (version) version->clear();
     if (!q.next()) return std::nullopt;
     CompanyRow r;
     r.tName = q.text(QStringLiteral("tName"));
@@ -33,10 +34,14 @@ std::optional<CompanyRow> CompanySettings::load()
     r.tPOSft = q.text(QStringLiteral("tPOSft"));
     r.CodeITEM = q.text(QStringLiteral("CodeITEM"));
     r.CodeACC = q.text(QStringLiteral("CodeACC"));
+    if (version) {
+        do *version += db::rowDigest(q);
+        while (q.next());
+    }
     return r;
 }
 
-bool CompanySettings::save(const CompanyRow& row)
+bool CompanySettings::save(const CompanyRow& row, const std::optional<QByteArray>& loaded, QByteArray* stored)
 {
     // The texts typed, each named by its box's caption in the company details window.
     core::checkWholeTexts({{QStringLiteral("Company Name"), row.tName},
@@ -66,6 +71,7 @@ bool CompanySettings::save(const CompanyRow& row)
         {QStringLiteral(":CodeITEM"), r.CodeITEM}, {QStringLiteral(":CodeACC"), r.CodeACC},
     };
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    if (loaded) db::requireRowVersion(c_, {db::tables::ComInfo, {}}, *loaded);
     const bool added = !c_.exists(QStringLiteral("SELECT 1 FROM %1").arg(comInfo()));
     if (added) {
         c_.exec(QStringLiteral("INSERT INTO %1 (tName, Address1, Address2, tcomm, tref, tTel, tFax, tEmail, nFys, nVat, "
@@ -82,6 +88,7 @@ bool CompanySettings::save(const CompanyRow& row)
                     .arg(comInfo()),
                 binds);
     }
+    if (stored) *stored = db::storedRowVersion(c_, {db::tables::ComInfo, {}});
     t.commit();
     return added;
 }

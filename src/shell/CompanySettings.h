@@ -34,11 +34,15 @@ class CompanySettings {
 public:
     explicit CompanySettings(db::Connection& c) : c_(c) {}
 
-    // The row, or nothing while the table is empty.
-    std::optional<CompanyRow> load();
+    // The row, or nothing while the table is empty. With `version`, the stored rows as read
+    // (db::storedRowVersion; empty while there is none), read with them.
+    std::optional<CompanyRow> load(QByteArray* version = nullptr);
     // Stores the row in one transaction: adds it when the table is empty, otherwise overwrites
-    // the one row. Returns true when the row was added (the first Save of a new company).
-    bool save(const CompanyRow& row);
+    // the one row. Returns true when the row was added (the first Save of a new company). With
+    // `loaded` (the version load() gave) refused with core::StaleRow, nothing written, when the
+    // stored details are another version now: another user saved them meanwhile. `stored`
+    // receives the version written, for the next Save of the window.
+    bool save(const CompanyRow& row, const std::optional<QByteArray>& loaded = std::nullopt, QByteArray* stored = nullptr);
 
     // What a text box stores: its text as typed, "-" when it is empty.
     static QString storedText(const QString& boxText);

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/TextHelpers.h"
 #include "db/Connection.h"
+#include "db/RowVersion.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "shell/MenuTree.h"
@@ -63,6 +64,18 @@ bool UserAccounts::isPrivileged(const QString& id) const { return core::nameKey(
 
 bool UserAccounts::passwordMatches(const UserRow& row, const QString& password) { return shell::passwordMatches(row, password); }
 
+QByteArray UserAccounts::version(const QString& id)
+{
+    const std::optional<UserRow> row = find(id);
+    if (!row) return {};
+    return db::storedRowVersion(c_, {db::tables::Password, {{QStringLiteral("tName"), row->name}}});
+}
+
+void UserAccounts::requireLoaded(const QString& id, const std::optional<QByteArray>& loaded)
+{
+    if (loaded && version(id) != *loaded) throw core::StaleRow(QString::fromLatin1(db::RowChangedMeanwhile));
+}
+
 int UserAccounts::otherUsableAdmins(const QString& exceptId)
 {
     const QString key = core::nameKey(exceptId);
@@ -93,6 +106,7 @@ void UserAccounts::save(const Change& ch)
     const QString hash = core::PasswordHash::hash(ch.newPassword, strength_);
 
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    requireLoaded(id, ch.loaded);
     const bool admin = isAdmin(ch.actingUser);
     const bool manager = admin || managesUsers(ch.actingUser);
     const auto existing = find(id);
@@ -126,9 +140,11 @@ void UserAccounts::save(const Change& ch)
     t.commit();
 }
 
-int UserAccounts::remove(const QString& id, const QString& role, const QString& actingUser)
+int UserAccounts::remove(const QString& id, const QString& role, const QString& actingUser,
+                         const std::optional<QByteArray>& loaded)
 {
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    requireLoaded(id, loaded);
     const bool admin = isAdmin(actingUser);
     if (!admin && !managesUsers(actingUser)) throw core::Error(QStringLiteral("Your role cannot delete users."));
     // The privileged user's row stays. A file from before IDs were compared by their keys may hold

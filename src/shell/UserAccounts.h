@@ -33,6 +33,9 @@ public:
 
     // The user with this ID, compared by the keys (shell::findUser).
     std::optional<UserRow> find(const QString& id);
+    // The stored row of the user with this ID as read now (db::storedRowVersion), empty when
+    // there is none: what a window keeps of the user it looked up.
+    QByteArray version(const QString& id);
     // True while no user can log in: no row but the privileged user's, and that one without a
     // password. The company's first run has not been completed then.
     bool firstRun();
@@ -52,14 +55,20 @@ public:
         QString newPassword;
         QString oldPassword;  // needed to change a password unless an Admin acts
         QString actingUser;   // the logged-in user, or empty
+        // The user's row as the window looked it up (version(); empty: no user had the ID). When
+        // given, the save is refused with core::StaleRow, nothing written, once the stored row
+        // is another version: another user added, changed or deleted that user meanwhile.
+        std::optional<QByteArray> loaded{};
     };
     // Adds the user or changes the password and role of the existing one, in one transaction.
     // A refusal raises core::Error with the reason.
     void save(const Change& change);
 
     // Deletes the user whose ID and role match; returns the number of rows deleted (0 when none
-    // matches). A refusal raises core::Error with the reason.
-    int remove(const QString& id, const QString& role, const QString& actingUser);
+    // matches). A refusal raises core::Error with the reason; with `loaded` (version()) a row
+    // changed or removed meanwhile is refused as save() refuses it.
+    int remove(const QString& id, const QString& role, const QString& actingUser,
+               const std::optional<QByteArray>& loaded = std::nullopt);
 
     // What the user settings window's Exit does.
     enum class ExitOutcome {
@@ -70,6 +79,7 @@ public:
 
 private:
     int otherUsableAdmins(const QString& exceptId);
+    void requireLoaded(const QString& id, const std::optional<QByteArray>& loaded);
     // Refuses a change of the user `id` when it is the privileged user's ID and the acting user is
     // neither an Admin nor the privileged user.
     void checkPrivilegedChange(const QString& id, const QString& actingUser);

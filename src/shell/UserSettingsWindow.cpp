@@ -195,7 +195,13 @@ void a04frmGetPass::lookup()
         return;
     }
     std::optional<UserRow> row;
-    if (!guarded([&] { row = accounts().find(id); })) return;
+    loadedVersion_.clear();
+    if (!guarded([&] {
+            UserAccounts users = accounts();
+            row = users.find(id);
+            if (row) loadedVersion_ = users.version(id);
+        }))
+        return;
     if (!row) {
         UserEditMode = 0;
         cmAdd->setEnabled(true);
@@ -316,7 +322,15 @@ void a04frmGetPass::save()
         ch.newPassword = txtPass2->text();
         ch.oldPassword = UserEditMode == 1 ? txtpass1->text() : QString();
         ch.actingUser = state().CurrentUser;
-        guarded([&] { accounts().save(ch); });
+        ch.loaded = loadedVersion_;
+        bool stale = false;
+        guarded([&] { stale = !whileStillStored([&] { accounts().save(ch); }, [] {}); });
+        if (stale) {
+            // The user as stored now, looked up again.
+            startState();
+            txtUserName->setText(ch.id);
+            return;
+        }
     }
     startState();
     // The role list keeps its last choice.
@@ -327,7 +341,17 @@ void a04frmGetPass::deleteUser()
     const QString id = txtUserName->text();
     const QString role = cboStat->currentText();
     int deleted = 0;
-    if (!guarded([&] { deleted = accounts().remove(id, role, state().CurrentUser); })) return;
+    bool stale = false;
+    if (!guarded([&] {
+            stale = !whileStillStored([&] { deleted = accounts().remove(id, role, state().CurrentUser, loadedVersion_); }, [] {});
+        }))
+        return;
+    if (stale) {
+        // The user as stored now, looked up again.
+        startState();
+        txtUserName->setText(id);
+        return;
+    }
     if (deleted == 0) {
         messages().notify(QStringLiteral("No user '%1' has the role '%2': nothing was deleted.").arg(id, role),
                           core::Style::Notice);

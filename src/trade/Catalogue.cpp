@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/TextHelpers.h"
+#include "db/RowVersion.h"
 #include "db/SqlText.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
@@ -104,12 +105,28 @@ std::optional<QString> UnitStore::find(const QString& unit)
     return found.first();
 }
 
-void UnitStore::save(const QString& typed)
+namespace {
+
+db::RowKey unitRows(const QString& unit) { return {db::tables::Unit, {{s("tuNitKey"), core::nameKey(unit)}}}; }
+db::RowKey categoryRow(const QString& code) { return {db::tables::ItemGroup, {{s("tGroupCode"), code}}}; }
+db::RowKey itemRow(const QString& code) { return {db::tables::Item, {{s("tItemCode"), code}}}; }
+
+}  // namespace
+
+QByteArray UnitStore::version(const QString& unit) { return db::storedRowVersion(c_, unitRows(unit)); }
+
+void UnitStore::requireLoaded(const QString& unit, const std::optional<QByteArray>& loaded)
+{
+    if (loaded) db::requireRowVersion(c_, unitRows(unit), *loaded);
+}
+
+void UnitStore::save(const QString& typed, const std::optional<QByteArray>& loaded)
 {
     const QString unit = core::nameText(typed);
     if (unit.isEmpty()) throw core::Error(s(Msg::UnitEmpty));
     core::checkNameText(unit, s(Msg::UnitBox));
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    requireLoaded(unit, loaded);
     const QStringList stored = matching(db::tables::Unit, s("tuNit"), unit);
     if (stored.isEmpty()) {
         c_.insert(db::tables::Unit, {{s("tuNit"), unit}});
@@ -122,9 +139,10 @@ void UnitStore::save(const QString& typed)
 
 bool UnitStore::inUse(const QString& unit) { return !matching(db::tables::Item, s("tuNit"), unit).isEmpty(); }
 
-UnitStore::Delete UnitStore::remove(const QString& unit)
+UnitStore::Delete UnitStore::remove(const QString& unit, const std::optional<QByteArray>& loaded)
 {
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    requireLoaded(unit, loaded);
     if (inUse(unit)) return Delete::InUse;
     const QStringList stored = matching(db::tables::Unit, s("tuNit"), unit);
     if (stored.isEmpty()) return Delete::Gone;
@@ -149,10 +167,10 @@ QList<Category> CategoryStore::listByName()
 
 std::optional<Category> CategoryStore::find(const QString& code)
 {
-    const QList<Category> rows = readCategories(c_.query(
-        QStringLiteral("SELECT tGroupCode, tGroupName FROM %1 WHERE tGroupCode = :code").arg(GroupTable), {{s(":code"), code}}));
-    if (rows.isEmpty()) return std::nullopt;
-    return rows.first();
+    // Every stored column: the row's version is read with it.
+    db::Query q = c_.query(QStringLiteral("SELECT * FROM %1 WHERE tGroupCode = :code").arg(GroupTable), {{s(":code"), code}});
+    if (!q.next()) return std::nullopt;
+    return Category{q.text(s("tGroupCode")), q.text(s("tGroupName")), db::rowDigest(q)};
 }
 
 bool CategoryStore::any() { return c_.exists(QStringLiteral("SELECT 1 FROM %1").arg(GroupTable)); }
@@ -182,10 +200,11 @@ QString CategoryStore::add(const QString& code, const QString& typedName, bool r
     return stored;
 }
 
-void CategoryStore::rename(const QString& code, const QString& typedName)
+void CategoryStore::rename(const QString& code, const QString& typedName, const std::optional<QByteArray>& loaded)
 {
     const QString newName = checkedName(typedName);
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    if (loaded) db::requireRowVersion(c_, categoryRow(code), *loaded);
     const std::optional<Category> old = find(code);
     if (!old) throw core::Error(s(Msg::CategoryGone).arg(code));
     refuseTakenName(newName, *old);
@@ -237,9 +256,10 @@ bool CategoryStore::inUse(const QString& code)
     return row && !itemSpellings(*row).isEmpty();
 }
 
-CategoryStore::Delete CategoryStore::remove(const QString& code)
+CategoryStore::Delete CategoryStore::remove(const QString& code, const std::optional<QByteArray>& loaded)
 {
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    if (loaded) db::requireRowVersion(c_, categoryRow(code), *loaded);
     const std::optional<Category> row = find(code);
     if (!row) return Delete::Gone;
     if (!itemSpellings(*row).isEmpty()) return Delete::InUse;
@@ -252,12 +272,11 @@ CategoryStore::Delete CategoryStore::remove(const QString& code)
 
 std::optional<Item> ItemStore::find(const QString& code)
 {
-    db::Query q = c_.query(QStringLiteral("SELECT tItemCode, tItemName, tGroupName, tuNit, npp, nSalePrice, nStockPrice, tStock, "
-                                          "tOpnStock, nReOrSize, nReOrLabel, nDiscount FROM %1 WHERE tItemCode = :code")
-                               .arg(ItemTable),
-                           {{s(":code"), code}});
+    // Every stored column: the row's version is read with it.
+    db::Query q = c_.query(QStringLiteral("SELECT * FROM %1 WHERE tItemCode = :code").arg(ItemTable), {{s(":code"), code}});
     if (!q.next()) return std::nullopt;
     Item i;
+    i.version = db::rowDigest(q);
     i.code = q.text(s("tItemCode"));
     i.name = q.text(s("tItemName"));
     i.group = q.text(s("tGroupName"));
@@ -330,6 +349,8 @@ QString ItemStore::add(const Item& e, const QString& categoryCode)
 void ItemStore::save(const Item& e)
 {
     checkEntry(e);
+    db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    if (e.version) db::requireRowVersion(c_, itemRow(e.code), *e.version);
     // Stock price and discount are carried unchanged by the window; they are left as stored.
     const int changed = c_.update(db::tables::Item, {{s("tItemCode"), e.code}},
                                   {{s("tItemName"), bound(e.name)},
@@ -342,6 +363,7 @@ void ItemStore::save(const Item& e)
                                    {s("nReOrSize"), e.reorderSize.toVariant()},
                                    {s("nReOrLabel"), e.reorderLevel.toVariant()}});
     if (changed == 0) throw core::Error(s(Msg::ItemGone).arg(e.code));
+    t.commit();
 }
 
 bool ItemStore::inUse(const QString& code)
@@ -349,9 +371,10 @@ bool ItemStore::inUse(const QString& code)
     return c_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tItemCode = :code").arg(PurchaseTable), {{s(":code"), code}});
 }
 
-ItemStore::Delete ItemStore::remove(const QString& code)
+ItemStore::Delete ItemStore::remove(const QString& code, const std::optional<QByteArray>& loaded)
 {
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    if (loaded) db::requireRowVersion(c_, itemRow(code), *loaded);
     if (!find(code)) return Delete::Gone;
     if (inUse(code)) return Delete::InUse;
     c_.deleteWhere(db::tables::Item, {{s("tItemCode"), code}});

@@ -57,17 +57,23 @@ public:
     QStringList list();
     // The stored unit that names what `unit` names, if any.
     std::optional<QString> find(const QString& unit);
+    // The stored rows of the unit's name, as read now (db::storedRowVersion): what a window keeps
+    // of the unit it loaded; empty when no unit has the name.
+    QByteArray version(const QString& unit);
     // Stores the unit as typed (core::nameText): the units of its name are rewritten (its case
     // may change), otherwise a row is added. An empty text raises core::Error(UnitEmpty), a text
-    // that is not valid Unicode core::Error naming the box.
-    void save(const QString& unit);
+    // that is not valid Unicode core::Error naming the box. With `loaded` (version() of the typed
+    // name as the window read it) refused with core::StaleRow when the units of the name are
+    // another version now.
+    void save(const QString& unit, const std::optional<QByteArray>& loaded = std::nullopt);
     // True when an item names the unit, in any spelling of its name.
     bool inUse(const QString& unit);
     enum class Delete { Deleted, InUse, Gone };
-    // The in-use check and the delete, in one transaction.
-    Delete remove(const QString& unit);
+    // The in-use check and the delete, in one transaction; `loaded` is checked as save() does.
+    Delete remove(const QString& unit, const std::optional<QByteArray>& loaded = std::nullopt);
 
 private:
+    void requireLoaded(const QString& unit, const std::optional<QByteArray>& loaded);
     // Stored texts of the name `column` in `table` that name `unit`.
     QStringList matching(const char* table, const QString& column, const QString& unit);
 
@@ -78,6 +84,8 @@ private:
 
 struct Category {
     QString code, name;
+    // The stored row as find() read it (db::storedRowVersion); empty from the lists.
+    QByteArray version{};
 };
 
 class CategoryStore {
@@ -106,14 +114,15 @@ public:
     // core::Error(CategoryGone) when the code is no longer stored, and CategoryNameExists when
     // another category holds the new name. The category's own name in another spelling is fine,
     // also where another category holds it too (two spellings stored before names were compared
-    // by their keys): the change makes nothing worse.
-    void rename(const QString& code, const QString& newName);
+    // by their keys): the change makes nothing worse. With `loaded` (Category::version) refused
+    // with core::StaleRow, nothing written, when the stored row is another version or gone.
+    void rename(const QString& code, const QString& newName, const std::optional<QByteArray>& loaded = std::nullopt);
     // True when an item names the category with this code (itemSpellings).
     bool inUse(const QString& code);
     enum class Delete { Deleted, InUse, Gone };
     // Deletes the category with this code (not others of the same name), refused while an item
-    // names it; check and delete in one transaction.
-    Delete remove(const QString& code);
+    // names it; check and delete in one transaction; `loaded` is checked as rename() does.
+    Delete remove(const QString& code, const std::optional<QByteArray>& loaded = std::nullopt);
 
 private:
     // The typed name as it is stored; refused when empty or not valid Unicode.
@@ -142,6 +151,10 @@ struct Item {
     core::Money reorderSize;    // nReOrSize
     core::Money reorderLevel;   // nReOrLabel
     core::Money discount;       // nDiscount
+    // An item find() read: the stored row as read (db::storedRowVersion). An edited item saved
+    // with it is refused with core::StaleRow when the stored row is another version or gone;
+    // not given (an item built elsewhere): not checked.
+    std::optional<QByteArray> version{};
 };
 
 // One row of the item grid.
@@ -172,13 +185,14 @@ public:
     QString add(const Item& e, const QString& categoryCode = {});
     // An edited item: an UPDATE of its code writing name, category, unit, prices, opening stock,
     // re-order figures, and tStock reset to the opening stock. Raises core::Error(ItemGone)
-    // when the code is no longer stored.
+    // when the code is no longer stored, core::StaleRow when e.version is no longer stored.
     void save(const Item& e);
     // True when a purchase line names the item.
     bool inUse(const QString& code);
     enum class Delete { Deleted, InUse, Gone };
-    // The purchase-line check and the delete, in one transaction.
-    Delete remove(const QString& code);
+    // The purchase-line check and the delete, in one transaction; with `loaded` (Item::version)
+    // refused as save() is when the stored row is another version or gone.
+    Delete remove(const QString& code, const std::optional<QByteArray>& loaded = std::nullopt);
 
 private:
     db::Connection& c_;

@@ -73,6 +73,7 @@ void c01frmGroup::codeChanged()
     const std::optional<Category> row =
         (categories_ && !txtCode->text().isEmpty()) ? categories_->find(txtCode->text()) : std::nullopt;
     StoredGroupName = row ? row->name : QString();
+    loadedVersion_ = row ? row->version : QByteArray();
     txtGroupName->setText(StoredGroupName);
     ButtonEna();
 }
@@ -113,13 +114,24 @@ void c01frmGroup::save()
     if (!categories_ || txtCode->text().isEmpty() || txtGroupName->text().isEmpty()) return;
     // A new category is added (its code drawn again if another user took it meanwhile); an
     // edited one is renamed with its items in one transaction.
-    const bool failed = refused([&] {
-        if (loadedCode_.isEmpty()) categories_->add(txtCode->text(), txtGroupName->text());
-        else categories_->rename(loadedCode_, txtGroupName->text());
-    });
+    const bool failed = refusedOverStored(
+        [&] {
+            if (loadedCode_.isEmpty()) categories_->add(txtCode->text(), txtGroupName->text());
+            else categories_->rename(loadedCode_, txtGroupName->text(), loadedVersion_);
+        },
+        [this] { reshowStored(); });
     if (failed) return;
     fillGrid();
     backToIdle();
+}
+
+void c01frmGroup::reshowStored()
+{
+    // Another user changed or removed the category meanwhile: the box shows its name as stored
+    // now (the edit goes on from there), or the window leaves an edit of a category that is gone.
+    fillGrid();
+    codeChanged();
+    if (StoredGroupName.isEmpty()) backToIdle();
 }
 
 void c01frmGroup::deleteRecord()
@@ -129,9 +141,16 @@ void c01frmGroup::deleteRecord()
     const std::optional<Category> row = categories_->find(loadedCode_);
     const QString name = row ? row->name : StoredGroupName;
     const QString refusal = QStringLiteral("You cannot Delete '%1' because it is declared as a Unit.").arg(name);
-    if (!deleteUnlessInUse(row && categories_->inUse(loadedCode_), refusal,
-                           QStringLiteral("Are you Sure, You want to Delete '%1' Category ?").arg(name),
-                           [&] { return categories_->remove(loadedCode_) != CategoryStore::Delete::InUse; }))
+    bool deleted = false;
+    if (!whileStillStored(
+            [&] {
+                deleted = deleteUnlessInUse(
+                    row && categories_->inUse(loadedCode_), refusal,
+                    QStringLiteral("Are you Sure, You want to Delete '%1' Category ?").arg(name),
+                    [&] { return categories_->remove(loadedCode_, loadedVersion_) != CategoryStore::Delete::InUse; });
+            },
+            [this] { reshowStored(); }) ||
+        !deleted)
         return;
     fillGrid();
     backToIdle();

@@ -43,6 +43,9 @@ private:
     std::unique_ptr<CategoryStore> categories_;
     // The category loaded by a confirmed double-click; empty while adding or idle.
     QString loadedCode_;
+    // The category in the boxes as read (Category::version): Save and Delete go ahead only over it.
+    QByteArray loadedVersion_;
+    void reshowStored();
 };
 
 }  // namespace trade

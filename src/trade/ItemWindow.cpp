@@ -216,6 +216,7 @@ void c02frmNameItem::codeChanged()
 {
     const std::optional<Item> row = (items_ && !txtCode->text().isEmpty()) ? items_->find(txtCode->text()) : std::nullopt;
     loaded_ = row.has_value();
+    loadedVersion_ = row ? row->version : std::nullopt;
     ButtonEna();
     if (!row) {
         clearEntryBoxes();
@@ -275,6 +276,7 @@ std::optional<Item> c02frmNameItem::readEntry()
 {
     Item e;
     e.code = txtCode->text();
+    e.version = loadedVersion_;
     e.name = txtItem->text();
     e.group = categoryName();
     e.unit = cboUnit->currentIndex() < 0 ? QString() : cboUnit->currentText();
@@ -301,9 +303,20 @@ void c02frmNameItem::save()
     }
     // A new item is added (its code drawn again if another user took it meanwhile); any other
     // Save updates the item whose code the box holds.
-    if (refused([&] { adding_ ? (void)items_->add(*e, categoryCode()) : items_->save(*e); })) return;
+    if (refusedOverStored([&] { adding_ ? (void)items_->add(*e, categoryCode()) : items_->save(*e); },
+                          [this] { reshowStored(); }))
+        return;
     fillGrid();
     cancel();
+}
+
+void c02frmNameItem::reshowStored()
+{
+    // Another user changed or removed the item meanwhile: the boxes show it as stored now (the
+    // edit goes on from there), or the window leaves an edit of an item that is gone.
+    fillGrid();
+    codeChanged();
+    if (!loaded_) cancel();
 }
 
 void c02frmNameItem::deleteRecord()
@@ -313,8 +326,15 @@ void c02frmNameItem::deleteRecord()
     const std::optional<Item> row = items_->find(code);
     const QString name = row ? row->name : txtItem->text();
     const QString refusal = QStringLiteral("You cannot Delete '%1' because it is enlisted as your Inventory").arg(name);
-    if (!deleteUnlessInUse(items_->inUse(code), refusal, QStringLiteral("Are you Sure, You want to Delete '%1'?").arg(name),
-                           [&] { return items_->remove(code) != ItemStore::Delete::InUse; }))
+    bool deleted = false;
+    if (!whileStillStored(
+            [&] {
+                deleted = deleteUnlessInUse(items_->inUse(code), refusal,
+                                            QStringLiteral("Are you Sure, You want to Delete '%1'?").arg(name),
+                                            [&] { return items_->remove(code, loadedVersion_) != ItemStore::Delete::InUse; });
+            },
+            [this] { reshowStored(); }) ||
+        !deleted)
         return;
     fillGrid();
     cancel();

@@ -71,6 +71,7 @@ private:
     void build();
     void load();
     void codeChanged();
+    void reshowStored();
     void clearEntryBoxes();
     void setEntryEnabled(bool on);
     void selectUnit(const QString& unit);
@@ -87,6 +88,8 @@ private:
     bool adding_ = false;
     // The code box names a stored item (its lookup found the row).
     bool loaded_ = false;
+    // The item in the boxes as read (Item::version): Save and Delete go ahead only over it.
+    std::optional<QByteArray> loadedVersion_;
 };
 
 }  // namespace trade

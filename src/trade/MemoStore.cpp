@@ -6,6 +6,7 @@
 #include "core/TextHelpers.h"
 #include "db/Connection.h"
 #include "db/DocumentNumber.h"
+#include "db/RowVersion.h"
 #include "db/SqlText.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
@@ -42,12 +43,11 @@ QString MemoListEntry::text() const
     return number + QStringLiteral(",  [ ") + partyName + QStringLiteral(":") + bill + QStringLiteral(" ]");
 }
 
-QString MemoStore::lockedOrGone() { return QStringLiteral("This memo was locked or deleted meanwhile."); }
+QString MemoStore::lockedMeanwhile() { return QStringLiteral("This memo was locked by another user meanwhile."); }
 
-QString MemoStore::changedMeanwhile()
-{
-    return QStringLiteral("This memo was changed meanwhile by another user. Cancel and edit it again.");
-}
+QString MemoStore::removedMeanwhile() { return QStringLiteral("This memo was deleted by another user meanwhile."); }
+
+QString MemoStore::changedMeanwhile() { return QStringLiteral("This memo was changed by another user meanwhile."); }
 
 std::optional<int> payAccountStatus(db::Connection& db, const QString& code)
 {
@@ -214,7 +214,12 @@ QString MemoStore::openMemoDate(const QString& number) const
     const QVariant date = db_.scalar(QStringLiteral("SELECT dDate FROM %1 WHERE tMemo = :m AND PostFlag = 0 %2")
                                          .arg(table(kind_.header), everyUser_ ? QString() : QStringLiteral("AND tuser = :u")),
                                      binds);
-    if (!date.isValid() || date.isNull()) throw core::Error(lockedOrGone());
+    if (!date.isValid() || date.isNull()) {
+        // Which it is, read in the caller's transaction: a memo of the number that is locked, or none.
+        const bool locked = db_.exists(
+            QStringLiteral("SELECT 1 FROM %1 WHERE tMemo = :m AND PostFlag <> 0").arg(table(kind_.header)), {{":m", number}});
+        throw core::StaleRow(locked ? lockedMeanwhile() : removedMeanwhile());
+    }
     return date.toString();
 }
 
@@ -276,7 +281,7 @@ QByteArray MemoStore::version(const QString& number) const
 
 void MemoStore::checkVersion(const QString& number, const QByteArray& loaded) const
 {
-    if (!loaded.isEmpty() && version(number) != loaded) throw core::Error(changedMeanwhile());
+    if (!loaded.isEmpty() && version(number) != loaded) throw core::StaleRow(changedMeanwhile());
 }
 
 void MemoStore::saveEdited(const QString& number, const MemoHeader& h)

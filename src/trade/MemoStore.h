@@ -97,15 +97,15 @@ public:
     std::vector<MemoListEntry> dayList(const QDate& date) const;
 
     // Replaces the session's staging rows with the lines of the stored memo (stamped with its
-    // number) and returns its header, with the version it read. Refused with lockedOrGone() when
-    // the memo is gone, locked or not the user's.
+    // number) and returns its header, with the version it read. Refused (core::StaleRow) with
+    // lockedMeanwhile() when the memo is locked, removedMeanwhile() when it is gone or not the user's.
     MemoHeader loadForEdit(const QString& number);
 
     // Stores the session's staged lines and `header` as the new version of a stored memo, keeping
     // its number and date: the old version's serials are released, its lines and header
     // replaced, the new lines' serials marked and the session's staging emptied, in one
-    // transaction. Refused as saveNew is, with lockedOrGone() when the memo was locked or
-    // deleted meanwhile, and with changedMeanwhile() when `header.version` (when given) is no
+    // transaction. Refused as saveNew is, with lockedMeanwhile() or removedMeanwhile() when the
+    // memo was locked or deleted meanwhile, and with changedMeanwhile() when `header.version` (when given) is no
     // longer the stored version: another session saved the memo since it was loaded, and its
     // changes are not overwritten unseen. The balances checked are those of the party and paying
     // account of the memo as stored and as saved. A memo with a stored return keeps what the
@@ -118,12 +118,15 @@ public:
     bool hasReturn(const QString& number) const;
     // Deletes a stored memo, its lines and the session's staging rows, and releases its serials, in
     // one transaction that re-checks the return (refused with the kind's refusal text) and the
-    // lock (lockedOrGone()), and the version loaded for editing (changedMeanwhile()) when given.
+    // lock (lockedMeanwhile(), removedMeanwhile()), and the version loaded for editing (changedMeanwhile()) when given.
     // A purchase memo that brought a piece since sold is not deleted
     // (SerialPieces::soldFromPurchase()); nor is it edited to leave that piece out.
     void remove(const QString& number, const QByteArray& version = {});
 
-    static QString lockedOrGone();
+    // The refusals (core::StaleRow) of an edit or delete of a memo that is no longer the one
+    // loaded, saying what became of it, as read inside the refusing transaction.
+    static QString lockedMeanwhile();
+    static QString removedMeanwhile();
     static QString changedMeanwhile();
 
     // Called inside the transaction after every row is written, before the commit (tests force
@@ -146,7 +149,8 @@ private:
     // they replace (empty for a new one); returns the serial pieces the save touches, counted
     // before it writes.
     SerialPieces checkContents(const MemoHeader& h, const QString& editedMemo) const;
-    // The stored date of a memo the user may change; refused with lockedOrGone() otherwise.
+    // The stored date of a memo the user may change; refused (core::StaleRow) with
+    // lockedMeanwhile() or removedMeanwhile() otherwise.
     QString openMemoDate(const QString& number) const;
     // A digest of the stored memo: its header row and its lines, with the sold marks of purchase
     // lines (a sale of one of its pieces changes what an edit or delete of the memo may do).

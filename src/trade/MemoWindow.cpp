@@ -930,13 +930,14 @@ void MemoWindow::save()
 
 bool MemoWindow::whileMemoOpen(const std::function<void()>& step)
 {
-    // A memo locked by posting or deleted meanwhile: nothing of the edit can be stored, so it
-    // ends as Cancel ends it.
+    // A memo changed, locked by posting or deleted meanwhile: nothing of the edit can be stored,
+    // so it ends as Cancel ends it and the window shows the memo as it is stored now; the next
+    // Edit starts from that.
     if (!MemoEditMode) {
         step();
         return true;
     }
-    return whileStillStored(step, MemoStore::lockedOrGone(), [this] { cancel(); });
+    return whileStillStored(step, [this] { cancel(); });
 }
 
 void MemoWindow::afterStored()

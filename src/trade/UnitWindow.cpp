@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/MessageService.h"
+#include "core/TextHelpers.h"
 #include "trade/Catalogue.h"
 #include "ui/LengthLimit.h"
 #include "ui/Widgets.h"
@@ -99,13 +100,31 @@ void c00frmUnit::FillUnitGrid()
 void c00frmUnit::gridClicked(int row)
 {
     if (row <= 0 || row >= grid_->rows()) return;
-    txtUnit->setText(grid_->text(row, 1));
+    loadedUnit_ = grid_->text(row, 1);
+    loadedVersion_ = units_ ? units_->version(loadedUnit_) : QByteArray();
+    txtUnit->setText(loadedUnit_);
+}
+
+std::optional<QByteArray> c00frmUnit::loadedVersion() const
+{
+    if (loadedUnit_.isEmpty() || core::nameKey(txtUnit->text()) != core::nameKey(loadedUnit_)) return std::nullopt;
+    return loadedVersion_;
+}
+
+void c00frmUnit::reshowStored()
+{
+    FillUnitGrid();
+    const std::optional<QString> now = units_->find(loadedUnit_);
+    loadedUnit_ = now.value_or(QString());
+    loadedVersion_ = now ? units_->version(*now) : QByteArray();
+    txtUnit->setText(loadedUnit_);
 }
 
 void c00frmUnit::save()
 {
     if (!units_ || txtUnit->text().isEmpty()) return;
-    units_->save(txtUnit->text());
+    if (!whileStillStored([this] { units_->save(txtUnit->text(), loadedVersion()); }, [this] { reshowStored(); })) return;
+    loadedUnit_.clear();
     FillUnitGrid();
     txtUnit->clear();
     txtUnit->setFocus();
@@ -117,9 +136,18 @@ void c00frmUnit::deleteUnit()
     const QString unit = txtUnit->text();
     const QString refusal = QStringLiteral("You cannot Delete '%1' because it is declared as a Unit.").arg(unit);
     // The check runs again with the delete: an item may have taken the unit meanwhile.
-    if (!deleteUnlessInUse(units_->inUse(unit), refusal, QStringLiteral("Are you Sure, You want to Delete this Category ?"),
-                           [&] { return units_->remove(unit) != UnitStore::Delete::InUse; }))
+    const std::optional<QByteArray> loaded = loadedVersion();
+    bool deleted = false;
+    if (!whileStillStored(
+            [&] {
+                deleted = deleteUnlessInUse(units_->inUse(unit), refusal,
+                                            QStringLiteral("Are you Sure, You want to Delete this Category ?"),
+                                            [&] { return units_->remove(unit, loaded) != UnitStore::Delete::InUse; });
+            },
+            [this] { reshowStored(); }) ||
+        !deleted)
         return;
+    loadedUnit_.clear();
     txtUnit->clear();
     FillUnitGrid();
     txtUnit->setFocus();

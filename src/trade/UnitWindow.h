@@ -3,6 +3,7 @@
 #include "ui/Grid.h"
 
 #include <memory>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -48,6 +49,14 @@ public:
 
 private:
     void gridClicked(int row);
+    // The version of the unit the box names, as read when it was picked from the grid; nothing
+    // for a name typed afresh (a new unit).
+    std::optional<QByteArray> loadedVersion() const;
+    // After a refusal over a unit changed or removed meanwhile: the grid as stored now, and the
+    // unit picked again when it is still there.
+    void reshowStored();
+    QString loadedUnit_;
+    QByteArray loadedVersion_;
 
     std::unique_ptr<ui::Grid> grid_;
     std::unique_ptr<UnitStore> units_;

@@ -5,6 +5,7 @@
 #include "core/Money.h"
 #include "db/CompanyInfo.h"
 #include "db/Connection.h"
+#include "db/RowVersion.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -130,19 +131,23 @@ bool Form::deleteUnlessInUse(bool inUse, const QString& refusal, const QString& 
     return true;
 }
 
-bool Form::whileStillStored(const std::function<void()>& step, const QString& goneText, const std::function<void()>& endEdit)
+bool Form::whileStillStored(const std::function<void()>& step, const std::function<void()>& reshow)
 {
     try {
         step();
         return true;
-    } catch (const db::DbError&) {
-        throw;
-    } catch (const core::Error& e) {
-        if (e.text() != goneText) throw;
+    } catch (const core::StaleRow& e) {
         errorNotice(e);
-        endEdit();
+        reshow();
         return false;
     }
+}
+
+bool Form::refusedOverStored(const std::function<void()>& rule, const std::function<void()>& reshow)
+{
+    bool stale = false;
+    const bool refusedOrFailed = refused([&] { stale = !whileStillStored(rule, reshow); });
+    return refusedOrFailed || stale;
 }
 
 void Form::closeEvent(QCloseEvent* event)

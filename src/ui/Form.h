@@ -64,12 +64,17 @@ public:
     // the delete's transaction, found the record taken meanwhile (then refused as well). True
     // when the record was deleted.
     bool deleteUnlessInUse(bool inUse, const QString& refusal, const QString& question, const std::function<bool()>& remove);
-    // Runs a store step of a stored document open for editing (Save, Delete). When the store
-    // refuses it with `goneText` (the document was locked or removed meanwhile), nothing of the
-    // edit can be stored: the refusal is shown as the error notice, `endEdit` leaves the window
-    // as Cancel leaves it, and the result is false. Any other refusal or failure propagates, and
-    // the edit stays open to be corrected.
-    bool whileStillStored(const std::function<void()>& step, const QString& goneText, const std::function<void()>& endEdit);
+    // Runs a store step over a stored row or document the window loaded (Save, Delete). When the
+    // store refuses it because what is stored is no longer what was loaded (core::StaleRow:
+    // another user changed, locked or removed it meanwhile), nothing of the edit can be stored:
+    // the refusal is shown as the error notice, `reshow` leaves the edit or shows the row as it
+    // is stored now, and the result is false. Any other refusal or failure propagates, and the
+    // edit stays open to be corrected.
+    bool whileStillStored(const std::function<void()>& step, const std::function<void()>& reshow);
+    // A Save or Delete of a stored row the window loaded: as refused(), and a core::StaleRow
+    // refusal is shown as whileStillStored() shows it, then `reshow` shows the row as it is
+    // stored now. True when the rule was refused or failed, whichever way.
+    bool refusedOverStored(const std::function<void()>& rule, const std::function<void()>& reshow);
 
     // Shows the open company's name in a label: empty when none is open; a database error
     // leaves it empty and shows the error notice.

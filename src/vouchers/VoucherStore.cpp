@@ -5,6 +5,7 @@
 #include "core/Error.h"
 #include "core/TextHelpers.h"
 #include "db/DocumentNumber.h"
+#include "db/RowVersion.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "vouchers/PostingRules.h"
@@ -126,7 +127,7 @@ QString VoucherStore::store(const VoucherKind& kind, const VoucherEntry& e, cons
                                                    : QStringList{});
     limit.watch(dayTotalSql(), dayBinds(kind.letter, core::DateText::toStored(e.date)));
 
-    if (replacing && !removeOpen(*replacing)) throw core::Error(QString::fromLatin1(msg::VoucherChanged));
+    if (replacing && !removeOpen(*replacing)) throw core::StaleRow(staleRefusal(replacing->VoucherNo));
     const QString number = db::DocumentNumber::next(c_, db::series::Voucher, kind.letter, e.date);
     JournalRow r = rowFor(kind, e, number);
     // A dishonoured cheque stays out of every balance: an edit that keeps it a cheque (or a kind
@@ -162,7 +163,7 @@ void VoucherStore::remove(const JournalRow& loaded)
 {
     db::DbTransaction tx(c_, db::DbTransaction::Mode::Immediate);
     requireUnchanged(loaded);
-    if (!removeOpen(loaded)) throw core::Error(QString::fromLatin1(msg::VoucherChanged));
+    if (!removeOpen(loaded)) throw core::StaleRow(staleRefusal(loaded.VoucherNo));
     if (beforeCommit) beforeCommit();
     tx.commit();
 }
@@ -219,7 +220,15 @@ bool VoucherStore::unchanged(const JournalRow& loaded) const
 
 void VoucherStore::requireUnchanged(const JournalRow& loaded) const
 {
-    if (!unchanged(loaded)) throw core::Error(QString::fromLatin1(msg::VoucherChanged));
+    if (!unchanged(loaded)) throw core::StaleRow(staleRefusal(loaded.VoucherNo));
+}
+
+QString VoucherStore::staleRefusal(const QString& voucherNo) const
+{
+    const std::optional<JournalRow> now = load(voucherNo);
+    if (!now) return QString::fromLatin1(msg::VoucherRemoved);
+    if (now->PostFlag != 0) return QString::fromLatin1(msg::VoucherLocked);
+    return QString::fromLatin1(msg::VoucherChanged);
 }
 
 db::Binds VoucherStore::dayBinds(const QString& letter, const QString& dateKey)

@@ -68,9 +68,14 @@ struct VoucherListRow {
 
 // The texts a window shows for a refusal of the store.
 namespace msg {
-// A voucher open in a window is no longer the row the window read: another user (or another
-// window) edited, locked, cleared or deleted it since, perhaps giving its number to a new voucher.
-inline constexpr const char* VoucherChanged = "The voucher was changed or removed by another user meanwhile.";
+// A voucher open in a window is no longer the row the window read (VoucherStore::staleRefusal
+// says which): another user (or another window) changed it (a cheque clearing, or its number
+// given to a new voucher), locked it by posting, or deleted it (an edit stores it under a new
+// number, so the number read is gone then too).
+inline constexpr const char* VoucherChanged = "The voucher was changed by another user meanwhile.";
+inline constexpr const char* VoucherLocked = "The voucher was locked by another user meanwhile.";
+inline constexpr const char* VoucherRemoved =
+    "The voucher was deleted by another user meanwhile, or saved again under a new number.";
 inline constexpr const char* NoAccount =
     "The list \"%1\" offers no account, so this voucher cannot be saved. Create the account first.";
 inline constexpr const char* NoProject = "No project is defined, so this voucher cannot be saved.";
@@ -101,7 +106,7 @@ public:
     // again by an edit). Inside the transaction, before it commits, the store checks that the
     // replaced row is still the very row read (its version: every stored column, so an edit, a
     // lock, a cheque clearing or a delete meanwhile, also one whose number went to another
-    // voucher, is refused with msg::VoucherChanged) and open and the user's own (any user's for
+    // voucher, is refused with core::StaleRow, staleRefusal()) and open and the user's own (any user's for
     // the privileged user), that the accounts and the project exist, that the amount is not
     // negative (the amount box takes no sign; an edit may keep a stored amount as it was), and
     // that the day total of the kind and the balances of the accounts the voucher changes stay
@@ -111,7 +116,7 @@ public:
     QString store(const VoucherKind& kind, const VoucherEntry& e, const std::optional<JournalRow>& replacing = std::nullopt);
 
     // Deletes the voucher as read (`loaded`) in one write transaction; refused with
-    // msg::VoucherChanged, nothing written, unless the stored row is still that version, open and
+    // core::StaleRow (staleRefusal()), nothing written, unless the stored row is still that version, open and
     // one the user may change.
     void remove(const JournalRow& loaded);
 
@@ -119,6 +124,13 @@ public:
     std::optional<JournalRow> load(const QString& voucherNo) const;
     // True while the stored row of the voucher is the version read (`loaded`).
     bool unchanged(const JournalRow& loaded) const;
+    // Raises core::StaleRow with staleRefusal() unless the stored row is the version read.
+    void requireUnchanged(const JournalRow& loaded) const;
+    // Raises core::StaleRow with staleRefusal() unless the stored row is the version read.
+    // What became of the stored voucher of a number since a window read it, as the text of the
+    // refusal: msg::VoucherRemoved when no row has the number, msg::VoucherLocked when its row is
+    // locked, else msg::VoucherChanged. Read in the caller's transaction, when it has one.
+    QString staleRefusal(const QString& voucherNo) const;
 
     // The open vouchers of the kind and date the user sees, by number.
     QList<VoucherListRow> dayList(const VoucherKind& kind, const QString& dateKey) const;
@@ -141,8 +153,6 @@ public:
     static db::Binds dayBinds(const QString& letter, const QString& dateKey);
 
 private:
-    // Refuses (msg::VoucherChanged) unless the stored row is `loaded` as read.
-    void requireUnchanged(const JournalRow& loaded) const;
     // Deletes the row `loaded` names when it is open and the user may change it; false otherwise.
     bool removeOpen(const JournalRow& loaded);
 

@@ -5,6 +5,7 @@
 #include "core/DateText.h"
 #include "core/Error.h"
 #include "core/MessageService.h"
+#include "db/RowVersion.h"
 #include "reports/engine/Formula.h"
 #include "ui/DatePicker.h"
 #include "ui/Grid.h"
@@ -428,7 +429,7 @@ bool VoucherWindow::whileUnchanged(const std::function<void()>& step)
 {
     // The window then shows the books as they now are: the day's list and, as the other user's
     // change may have moved them, the balances of the accounts the lists show.
-    return whileStillStored(step, QString::fromLatin1(msg::VoucherChanged), [this] {
+    return whileStillStored(step, [this] {
         cancel();
         refreshAll({[this] { showCreditBalance(); }, [this] { showDebitBalance(); }});
     });
@@ -495,7 +496,7 @@ void VoucherWindow::editPickedRow()
     std::optional<JournalRow> stored;
     if (!whileUnchanged([&] {
             stored = store().load(number);
-            if (!stored || stored->version != listed) throw core::Error(QString::fromLatin1(msg::VoucherChanged));
+            if (!stored || stored->version != listed) throw core::StaleRow(store().staleRefusal(number));
         }))
         return;
     loaded_ = stored;
@@ -562,10 +563,7 @@ void VoucherWindow::printVoucher()
     const QString number = VoucherNo->text();
     if (number.isEmpty() || !loaded_) return;
     // What prints is the voucher as the window shows it, or nothing.
-    if (!whileUnchanged([this] {
-            if (!store().unchanged(*loaded_)) throw core::Error(QString::fromLatin1(msg::VoucherChanged));
-        }))
-        return;
+    if (!whileUnchanged([this] { store().requireUnchanged(*loaded_); })) return;
     const std::optional<QString> title =
         kind_.behaviour.printPassesTitle ? std::optional<QString>(kind_.previewTitle) : std::nullopt;
     reports::LaunchReport(*CrystalReport1, title, kind_.reportBase,

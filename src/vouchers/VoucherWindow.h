@@ -122,7 +122,7 @@ private:
     void descEnter();
     void accountButton(const VoucherSide& side, bool upper);
     void returnToIdle();
-    // Runs a step on the voucher open for editing; when it was changed or removed meanwhile,
+    // Runs a step on the voucher open for editing; when it was changed, locked or removed meanwhile,
     // shows so and leaves the window as Cancel leaves it, its balances read again (false).
     bool whileUnchanged(const std::function<void()>& step);
     VoucherEntry entry() const;

@@ -3,6 +3,7 @@
 #include "accounts/AccountWindow.h"
 #include "accounts/HeadsWindow.h"
 #include "accounts/Windows.h"
+#include "db/RowVersion.h"
 #include "db/Tables.h"
 #include "ui/LengthLimit.h"
 
@@ -600,4 +601,55 @@ TEST(AccountWindows, GeneralWindowLeavesPartyAccountsToThePartyWindows)
     EXPECT_EQ(f.messages.unexpectedQuestions(), 0);
     EXPECT_FALSE(w->cmdSave->isEnabled());
     EXPECT_EQ(f.snapshot(), before);
+}
+
+// Two copies edit one account: the other copy saves an opening balance of 500 while this form
+// still shows 0. This copy's Save of a new name is refused with the changed-meanwhile notice,
+// nothing of it is written, and the form shows the account as it is stored now, so that a second
+// Save keeps the other copy's 500.
+TEST(AccountWindows, AStaleSaveIsRefusedAndTheFormShowsTheAccountAsStoredNow)
+{
+    WindowFixture f;
+    f.addRow("0010002", "ASSET B", "ASSETS", "01");
+    auto w = f.account("b03frmChartoAcc");
+    editRow(f, *w, rowOf(w->GridList1, "0010002"));
+    ASSERT_EQ(w->txtOpBal->text(), "0");
+
+    ChartOfAccounts other(f.db());
+    AccountEntry theirs;
+    theirs.code = "0010002";
+    theirs.name = "ASSET B";
+    theirs.type = "ASSETS";
+    theirs.parent = "01";
+    theirs.opening = *core::Money::parse(u"500");
+    theirs.version = other.find("0010002")->version;
+    other.saveAccount(theirs, generalAccountWindow().write);
+
+    w->txtname->setText("ASSET B BY A");
+    f.messages.clear();
+    w->cmdSave->click();
+    EXPECT_EQ(f.messages.lastText(), QString::fromLatin1(db::RowChangedMeanwhile));
+    EXPECT_EQ(f.column("0010002", "tName"), "ASSET B");
+    EXPECT_EQ(f.column("0010002", "nOpnBal"), "500");
+    // The edit goes on over the account as stored now.
+    EXPECT_EQ(w->txtCode->text(), "0010002");
+    EXPECT_EQ(w->txtname->text(), "ASSET B");
+    EXPECT_EQ(w->txtOpBal->text(), "500");
+    EXPECT_TRUE(w->cmdCancel->isEnabled());
+
+    w->txtname->setText("ASSET B BY A");
+    w->cmdSave->click();
+    EXPECT_EQ(f.column("0010002", "tName"), "ASSET B BY A");
+    EXPECT_EQ(f.column("0010002", "nOpnBal"), "500");
+
+    // An account removed meanwhile: refused the same way, and the edit ends.
+    editRow(f, *w, rowOf(w->GridList1, "0010002"));
+    f.db().exec("DELETE FROM tblChartOfAccount WHERE tCustcode = '0010002'");
+    w->txtname->setText("GONE BY A");
+    f.messages.clear();
+    w->cmdSave->click();
+    EXPECT_EQ(f.messages.lastText(), QString::fromLatin1(db::RowChangedMeanwhile));
+    EXPECT_FALSE(ChartOfAccounts(f.db()).exists("0010002"));
+    EXPECT_TRUE(w->txtCode->text().isEmpty());
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
 }

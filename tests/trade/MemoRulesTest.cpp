@@ -414,10 +414,11 @@ TEST(StoredMemos, MemoLockedOrDeletedMeanwhileOrAnotherUsersIsRefusedAndNothingC
     struct Case {
         const char* what;
         const char* meanwhile;  // run on a second connection between Edit and Save
+        QString refusal;        // what the notice says became of the memo
     };
     const std::vector<Case> cases{
-        {"locked by posting", "UPDATE \"8Salemst\" SET PostFlag = 1"},
-        {"deleted", "DELETE FROM \"8Salemst\""},
+        {"locked by posting", "UPDATE \"8Salemst\" SET PostFlag = 1", MemoStore::lockedMeanwhile()},
+        {"deleted", "DELETE FROM \"8Salemst\"", MemoStore::removedMeanwhile()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -431,7 +432,7 @@ TEST(StoredMemos, MemoLockedOrDeletedMeanwhileOrAnotherUsersIsRefusedAndNothingC
         for (const auto& attempt :
              std::vector<std::function<void()>>{[&] { f.store().saveEdited(f.number, f.header()); },
                                                 [&] { f.store().remove(f.number); }, [&] { f.store().loadForEdit(f.number); }}) {
-            EXPECT_EQ(refusalOf(attempt), MemoStore::lockedOrGone());
+            EXPECT_EQ(refusalOf(attempt), c.refusal);
             EXPECT_EQ(f.book(), before);
         }
     }

@@ -491,7 +491,7 @@ TEST(PurchaseMemoEdit, AMemoLockedMeanwhileIsRefusedAndAReturnRefusesDelete)
     const QStringList before = f.memoBook();
     w->cmdSSAve->setEnabled(true);
     w->cmdSSAve->click();
-    EXPECT_EQ(f.messages.lastText(), MemoStore::lockedOrGone());
+    EXPECT_EQ(f.messages.lastText(), MemoStore::lockedMeanwhile());
     EXPECT_EQ(f.memoBook(), before);
     // The edit ends as Cancel ends it.
     EXPECT_FALSE(w->MemoEditMode);
@@ -511,6 +511,41 @@ TEST(PurchaseMemoEdit, AMemoLockedMeanwhileIsRefusedAndAReturnRefusesDelete)
     EXPECT_EQ(f.rows(t::PurchaseMst).size(), 1);
     EXPECT_EQ(w->txtBillNo->text(), "NIL");
     EXPECT_EQ(w->lblTotBal->text(), "-1030");  // -1000 and the first memo's 50 less 20 paid
+}
+
+// Another user saves the memo this window is editing: the stale Save is refused, nothing of it
+// is written, and the window leaves the edit instead of staying over the figures it loaded; the
+// next Edit shows the memo as stored now and its Save goes ahead from there.
+TEST(PurchaseMemoEdit, AMemoChangedMeanwhileEndsTheEditAndTheNextEditStartsFromTheStoredMemo)
+{
+    StoredPurchases f;
+    auto w = f.open();
+    f.edit(*w, f.second);
+    ASSERT_TRUE(w->MemoEditMode);
+    f.db().exec(QStringLiteral("UPDATE %1 SET tf1 = 'note by copy2' WHERE tMemo = :m").arg(QString::fromLatin1(t::PurchaseMst)),
+                {{":m", f.second}});
+    const QStringList before = f.memoBook() + f.rows(t::PurchaseMst);
+    w->txtF1->setText(QStringLiteral("note by A"));
+    f.messages.clear();
+    w->save();
+    EXPECT_EQ(f.messages.lastText(), MemoStore::changedMeanwhile());
+    EXPECT_EQ(f.memoBook() + f.rows(t::PurchaseMst), before);
+    EXPECT_FALSE(w->MemoEditMode);
+    EXPECT_EQ(w->txtBillNo->text(), "NIL");
+    EXPECT_FALSE(w->cmdSSAve->isEnabled() || w->cmdMemoDelete->isEnabled() || w->cmdCancel->isEnabled());
+    EXPECT_TRUE(w->cmdExit->isEnabled());
+    EXPECT_EQ(f.stagedRows(t::PurchaseTemp, "ANNA"), 0);
+
+    f.edit(*w, f.second);
+    ASSERT_TRUE(w->MemoEditMode);
+    EXPECT_EQ(w->txtF1->text(), "note by copy2");
+    f.messages.clear();
+    w->save();
+    EXPECT_FALSE(w->MemoEditMode) << f.messages.lastText().toStdString();
+    EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT tf1 FROM %1 WHERE tMemo = :m").arg(QString::fromLatin1(t::PurchaseMst)),
+                            {{":m", f.second}})
+                  .toString(),
+              "note by copy2");
 }
 
 TEST(PurchaseMemoWindow, ItsOwnListCaptionsAndMemoPrintDuringAnEditPrintsTheStoredMemo)

@@ -192,9 +192,10 @@ TEST(SaleMemoEdit, SaveOrDeleteOfAMemoLockedOrDeletedMeanwhileEndsTheEdit)
         const char* what;
         const char* sql;
         bool save;
-    } cases[] = {{"locked, Save", "UPDATE %1 SET PostFlag = 1 WHERE tMemo = :m", true},
-                 {"deleted, Save", "DELETE FROM %1 WHERE tMemo = :m", true},
-                 {"locked, Delete", "UPDATE %1 SET PostFlag = 1 WHERE tMemo = :m", false}};
+        QString refusal;
+    } cases[] = {{"locked, Save", "UPDATE %1 SET PostFlag = 1 WHERE tMemo = :m", true, MemoStore::lockedMeanwhile()},
+                 {"deleted, Save", "DELETE FROM %1 WHERE tMemo = :m", true, MemoStore::removedMeanwhile()},
+                 {"locked, Delete", "UPDATE %1 SET PostFlag = 1 WHERE tMemo = :m", false, MemoStore::lockedMeanwhile()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         StoredMemoWindow f;
@@ -209,7 +210,7 @@ TEST(SaleMemoEdit, SaveOrDeleteOfAMemoLockedOrDeletedMeanwhileEndsTheEdit)
             f.messages.queueAnswer(core::Answer::Yes);
             w->cmdMemoDelete->click();
         }
-        EXPECT_EQ(f.messages.lastText(), MemoStore::lockedOrGone());
+        EXPECT_EQ(f.messages.lastText(), c.refusal);
         EXPECT_FALSE(w->MemoEditMode);
         for (QPushButton* b : {w->cmdSSAve, w->cmdMemoDelete, w->cmdCancel})
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();

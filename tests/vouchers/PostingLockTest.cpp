@@ -280,7 +280,7 @@ TEST(PostingLock, ADocumentChangedSinceTheListsWereReadIsLeftAlone)
 }
 
 // A locked voucher leaves its voucher window and the cheque clearing; a withheld cheque stays
-// withheld; a voucher opened for editing and locked meanwhile is refused at Save; a locked sale
+// withheld; a voucher opened for editing and locked meanwhile is refused at Save, saying so; a locked sale
 // memo leaves the sale window's memo list. Unlocking brings them back.
 TEST(PostingLock, LockedDocumentsLeaveTheEntryWindows)
 {
@@ -299,7 +299,7 @@ TEST(PostingLock, LockedDocumentsLeaveTheEntryWindows)
     receipts->totAmount->setText("301");
     f.messages.clear();
     receipts->guarded([&] { receipts->save(); });
-    EXPECT_EQ(f.messages.lastText(), msg::VoucherChanged);
+    EXPECT_EQ(f.messages.lastText(), msg::VoucherLocked);
     EXPECT_EQ(f.journalColumn("R261205001", "Amount"), "300");
     receipts->cancel();
     EXPECT_TRUE(receipts->MSFlexGrid1->findItems("R261205001", Qt::MatchExactly).isEmpty());
@@ -362,7 +362,7 @@ TEST(PostingLock, MemoLockedDuringAnEditIsRefusedAtSave)
             store.saveEdited(number, header);
             ADD_FAILURE() << "saved a locked memo";
         } catch (const core::Error& e) {
-            EXPECT_EQ(e.text(), trade::MemoStore::lockedOrGone());
+            EXPECT_EQ(e.text(), trade::MemoStore::lockedMeanwhile());
         }
         EXPECT_EQ(f.rows(kind->header), headers);
         EXPECT_EQ(f.rows(kind->lines), lines);

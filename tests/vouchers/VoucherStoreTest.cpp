@@ -144,8 +144,8 @@ TEST(VoucherStore, RefusedOrFailedStoreChangesNothing)
         QString message;
     };
     const QList<Case> cases{
-        {"the locked voucher", "D01frmRecVouR", cashEntry("01-001", "C-001", "21"), "R240105002", msg::VoucherChanged},
-        {"a vanished voucher", "D01frmRecVouR", cashEntry("01-001", "C-001", "21"), "R240105077", msg::VoucherChanged},
+        {"the locked voucher", "D01frmRecVouR", cashEntry("01-001", "C-001", "21"), "R240105002", msg::VoucherLocked},
+        {"a vanished voucher", "D01frmRecVouR", cashEntry("01-001", "C-001", "21"), "R240105077", msg::VoucherRemoved},
         {"a failure after the delete", "D01frmRecVouR", cashEntry("01-001", "C-001", "13"), "R240105001", "disk refused"},
         {"the day's numbers used up", "D06frmExp", cashEntry("05-001", "01-001", "1"), "", "X240105999"},
         {"an empty account list", "D06frmExp", cashEntry("", "01-001", "1"), "", "\"Paid To\""},
@@ -371,8 +371,8 @@ TEST(VoucherStore, AnEditKeepsADishonouredCheque)
 
 // A stored voucher is edited or deleted only as the very row that was read: any stored column
 // changed meanwhile (an edit, a cheque clearing, a lock), a delete, and a delete whose number went
-// to a new voucher refuse both, with nothing written, in every kind; read and left alone, both go
-// ahead.
+// to a new voucher refuse both, with nothing written, in every kind, the refusal saying what became
+// of the voucher (locked, deleted, or changed); read and left alone, both go ahead.
 TEST(VoucherStore, AnEditOrDeleteGoesAheadOnlyOverTheRowAsRead)
 {
     using Change = std::function<void(VoucherFixture&, const VoucherKind&, const QString& number)>;
@@ -385,20 +385,23 @@ TEST(VoucherStore, AnEditOrDeleteGoesAheadOnlyOverTheRowAsRead)
     const struct {
         const char* what;
         Change change;
+        const char* refusal;
     } meanwhile[] = {
-        {"nothing", {}},
-        {"the amount edited", sql("UPDATE JournalMisc SET Amount = 20 WHERE VoucherNo = :v")},
-        {"the description edited", sql("UPDATE JournalMisc SET TrnDesc = 'edit by copy1' WHERE VoucherNo = :v")},
-        {"honoured", flag(chequeMove(ChequeState::Withheld, ChequeState::Honoured))},
-        {"dishonoured", flag(chequeMove(ChequeState::Withheld, ChequeState::Dishonoured))},
-        {"locked", flag(postingLock(PostingEntry::Transactions, true))},
-        {"deleted", sql("DELETE FROM JournalMisc WHERE VoucherNo = :v")},
+        {"nothing", {}, ""},
+        {"the amount edited", sql("UPDATE JournalMisc SET Amount = 20 WHERE VoucherNo = :v"), msg::VoucherChanged},
+        {"the description edited", sql("UPDATE JournalMisc SET TrnDesc = 'edit by copy1' WHERE VoucherNo = :v"),
+         msg::VoucherChanged},
+        {"honoured", flag(chequeMove(ChequeState::Withheld, ChequeState::Honoured)), msg::VoucherChanged},
+        {"dishonoured", flag(chequeMove(ChequeState::Withheld, ChequeState::Dishonoured)), msg::VoucherChanged},
+        {"locked", flag(postingLock(PostingEntry::Transactions, true)), msg::VoucherLocked},
+        {"deleted", sql("DELETE FROM JournalMisc WHERE VoucherNo = :v"), msg::VoucherRemoved},
         {"deleted and its number given to a new voucher",
          [](VoucherFixture& f, const VoucherKind& kind, const QString& no) {
              f.db().exec("DELETE FROM JournalMisc WHERE VoucherNo = :v", {{":v", no}});
              const auto [debit, credit] = firstAccounts(f, kind);
              ASSERT_EQ(f.store().store(kind, cashEntry(debit, credit, "77")), no);
-         }},
+         },
+         msg::VoucherChanged},
     };
     // One book: each case's voucher is the latest of its kind and day when it is read.
     VoucherFixture f;
@@ -422,7 +425,7 @@ TEST(VoucherStore, AnEditOrDeleteGoesAheadOnlyOverTheRowAsRead)
                     refusal = e.text();
                 }
                 if (m.change) {
-                    EXPECT_EQ(refusal, msg::VoucherChanged);
+                    EXPECT_EQ(refusal, m.refusal);
                     EXPECT_EQ(f.rows(db::tables::Journal), book);
                 } else {
                     EXPECT_EQ(refusal, "");

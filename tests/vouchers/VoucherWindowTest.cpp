@@ -247,12 +247,15 @@ TEST(VoucherWindow, AVoucherChangedMeanwhileIsRefusedAndListedAsItNowIs)
     const struct {
         const char* how;
         const char* sql;
-        bool reused;  // the number is given to a new voucher of the user
-    } meanwhile[] = {{"edited", "UPDATE JournalMisc SET Amount = 25, TrnDesc = 'edit by copy2' WHERE VoucherNo = :v", false},
-                     {"honoured", "UPDATE JournalMisc SET nBankPost = 0 WHERE VoucherNo = :v", false},
-                     {"locked", "UPDATE JournalMisc SET PostFlag = 1 WHERE VoucherNo = :v", false},
-                     {"deleted", "DELETE FROM JournalMisc WHERE VoucherNo = :v", false},
-                     {"deleted, its number reused", "DELETE FROM JournalMisc WHERE VoucherNo = :v", true}};
+        bool reused;          // the number is given to a new voucher of the user
+        const char* refusal;  // the notice: what became of the voucher
+    } meanwhile[] = {
+        {"edited", "UPDATE JournalMisc SET Amount = 25, TrnDesc = 'edit by copy2' WHERE VoucherNo = :v", false,
+         msg::VoucherChanged},
+        {"honoured", "UPDATE JournalMisc SET nBankPost = 0 WHERE VoucherNo = :v", false, msg::VoucherChanged},
+        {"locked", "UPDATE JournalMisc SET PostFlag = 1 WHERE VoucherNo = :v", false, msg::VoucherLocked},
+        {"deleted", "DELETE FROM JournalMisc WHERE VoucherNo = :v", false, msg::VoucherRemoved},
+        {"deleted, its number reused", "DELETE FROM JournalMisc WHERE VoucherNo = :v", true, msg::VoucherChanged}};
     enum class Action { Edit, Save, Delete, Print };
     const std::pair<Action, const char*> actions[] = {
         {Action::Edit, "Edit"}, {Action::Save, "Save"}, {Action::Delete, "Delete"}, {Action::Print, "Print"}};
@@ -288,7 +291,7 @@ TEST(VoucherWindow, AVoucherChangedMeanwhileIsRefusedAndListedAsItNowIs)
                     break;
                 case Action::Print: w->cmdMR->click(); break;
                 }
-                EXPECT_EQ(f.messages.lastText(), msg::VoucherChanged);
+                EXPECT_EQ(f.messages.lastText(), m.refusal);
                 EXPECT_EQ(f.rows(db::tables::Journal), book);
                 EXPECT_EQ(printed, 0);
                 EXPECT_FALSE(w->editMode());
