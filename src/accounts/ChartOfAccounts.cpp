@@ -341,12 +341,11 @@ void ChartOfAccounts::checkPartyClass(const AccountEntry& e, const AccountWriteR
     if ((rule.custType == CustType::General) == isPartyHead(e.parent))
         throw core::Error(QString::fromLatin1(Msg::PartyAccountsElsewhere));
     // The texts typed, each named by its box's caption in the account windows; the name is one
-    // that lists show beside others.
+    // that lists show beside others, and the contact person names someone to a reader as a name
+    // does. The address is free text.
     core::checkNameText(e.name, rule.custType == CustType::General ? QStringLiteral("Account Name") : QStringLiteral("Account"));
-    core::checkWholeTexts(
-        {{QStringLiteral("Contact Person"), e.email},
-         {QStringLiteral("Address"), e.address},
-         {QStringLiteral("Phone / Mobile"), e.tel}});
+    core::checkNameText(e.email, QStringLiteral("Contact Person"));
+    core::checkWholeTexts({{QStringLiteral("Address"), e.address}, {QStringLiteral("Phone / Mobile"), e.tel}});
 }
 
 void ChartOfAccounts::saveAccount(const AccountEntry& e, const AccountWriteRule& rule)

@@ -43,9 +43,10 @@ std::optional<CompanyRow> CompanySettings::load(QByteArray* version)
 
 bool CompanySettings::save(const CompanyRow& row, const std::optional<QByteArray>& loaded, QByteArray* stored)
 {
-    // The texts typed, each named by its box's caption in the company details window.
-    core::checkWholeTexts({{QStringLiteral("Company Name"), row.tName},
-                           {QStringLiteral("Office Address"), row.Address1},
+    // The texts typed, each named by its box's caption in the company details window. The name
+    // heads every memo and report as who the company is: it may not show as another.
+    core::checkNameText(row.tName, QStringLiteral("Company Name"));
+    core::checkWholeTexts({{QStringLiteral("Office Address"), row.Address1},
                            {QStringLiteral("Website"), row.Address2},
                            {QStringLiteral("Contact Person"), row.tref},
                            {QStringLiteral("Telephone"), row.tTel},

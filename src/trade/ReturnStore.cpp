@@ -246,11 +246,20 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
                   binds);
     q.next();
     const bool storedReturn = q.integer("returns") > 0;
-    if (storedReturn && !editing) return {Outcome::EditFirst, {}};
+    if (storedReturn && !editing) return {Outcome::EditFirst, {}, {}};
+    // The line returns goods of the memo: it is counted in the unit of the memo's line it returns
+    // (the line of the piece it names, else the item's line at the memo's rate), whatever unit
+    // the entry proposed from the catalogue.
+    const QVariant memoUnit = db_.scalar(
+        QStringLiteral("SELECT l.tuNit FROM %1 AS l WHERE l.tMemo = :m AND l.tItemCode = :i "
+                       "ORDER BY CASE WHEN %2 = :dk THEN 0 ELSE 1 END, l.tPRate DESC LIMIT 1")
+            .arg(name(kind_.memo.lines), db::sql::nameKey(QStringLiteral("l.tDesc"))),
+        binds);
+    const QString unit = memoUnit.isValid() && !memoUnit.isNull() ? memoUnit.toString() : line.unit;
     // In an edit the stored lines stand in the staging rows already.
     Money used = q.money("staged") + line.quantity;
     if (!editing) used += q.money("returned");
-    if (q.money("sold") < used) return {Outcome::OverLimit, used};
+    if (q.money("sold") < used) return {Outcome::OverLimit, used, unit};
     // The line credits no more than the memo charged: its rate, and what the return credits for
     // the item with it.
     const Money rate = q.money("memoRate");
@@ -273,6 +282,10 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
                                                      ":q AS tQuantity")
                                           .arg(name(kind_.staging), mine),
                                       binds + db::Binds{{":q", line.quantity.toVariant()}});
+    // A piece sent back to the supplier is one in stock, not one sold meanwhile: refused here,
+    // naming its sale, as Save refuses it.
+    if (!kind_.memo.sellsPieces)
+        SerialPieces::checkSentBack(db_, line.memo, line.itemCode, core::nameKey(description), used >= q.money("sold"));
 
     db::Row row{{"tMemo", line.memo},
                 {"tCustcode", line.party},
@@ -280,7 +293,7 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
                 {"tItemCode", line.itemCode},
                 {"tItemName", line.itemName},
                 {"tDesc", description},
-                {"tuNit", line.unit},
+                {"tuNit", unit},
                 {"tQuantity", line.quantity.toVariant()},
                 {"tProID", line.project},
                 {"tPRate", line.rate.toVariant()},
@@ -293,7 +306,7 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
     // holds is refused with the rest.
     checkStorable(total(), QStringLiteral("The return total"));
     tx.commit();
-    return {Outcome::Added, used};
+    return {Outcome::Added, used, unit};
 }
 
 std::vector<ReturnLine> ReturnStaging::lines() const
@@ -487,8 +500,9 @@ Money ReturnStore::save(const ReturnHeader& h, bool editing)
     checkStorable(h.received, QStringLiteral("The received amount"));
     // The discount and received boxes take no minus sign.
     if (h.discount.isNegative() || h.received.isNegative()) throw core::Error(QString::fromLatin1(NumericRefusal));
-    core::checkWholeTexts(
-        {{QStringLiteral("Page Number"), h.pageNo}, {QStringLiteral("Note"), h.note}, {QStringLiteral("Mobile"), h.walkInName}});
+    core::checkWholeTexts({{QStringLiteral("Page Number"), h.pageNo}, {QStringLiteral("Note"), h.note}});
+    // The walk-in customer's name names who returned, as a name does.
+    core::checkNameText(h.walkInName, QStringLiteral("Mobile"));
 
     db::DbTransaction tx(db_, db::DbTransaction::Mode::Immediate);
     const bool exists = stored(h.memo);

@@ -123,8 +123,9 @@ public:
     struct Result {
         Outcome outcome;
         core::Money used;  // returned so far (stored, staged in this session) with this line
+        QString unit;      // the unit of the memo's line the line returns, in which it is staged
     };
-    // Stages a line, or refuses it: a line of no quantity (core::Error, returns::NoQuantity), one
+    // Stages a line in the unit of the memo's line it returns (Result::unit), or refuses it: a line of no quantity (core::Error, returns::NoQuantity), one
     // that takes the session's total past what a company file holds (core::Error, the too-large
     // message), one that no line entry makes (checkLineFigures: a figure below zero), one at a
     // rate above the memo's for it, of an amount above its quantity at that rate or that, with
@@ -132,7 +133,8 @@ public:
     // or that takes what the return credits in all past the memo's stored total
     // (core::Error, ReturnStore::rateAbove, amountAbove, creditAbove, totalAbove), one naming a piece the memo does not hold,
     // or holds on another line of the return, or of a quantity other than 1 (core::Error,
-    // SerialPieces::checkReturnedPieces), EditFirst while the memo has a stored return that this
+    // SerialPieces::checkReturnedPieces), one of a purchase return that sends back a piece sold
+    // meanwhile (core::Error, SerialPieces::sentBackSold), EditFirst while the memo has a stored return that this
     // session is not editing; OverLimit when the memo's quantity of the item is smaller than what
     // this session has staged for it, plus what is stored (outside an edit, whose staged lines are
     // the stored ones), plus this line. Lines other sessions have staged are not counted: they are
@@ -203,7 +205,8 @@ public:
     // for it (creditAbove) or in all more than the memo's stored total, after its commission and
     // VAT (totalAbove), a line's rate is above the memo's (rateAbove) or its amount above its
     // quantity at the memo's rate (amountAbove), a line names a piece the
-    // memo does not hold, or twice, or not as one piece (SerialPieces::checkReturnedPieces), the
+    // memo does not hold, or twice, or not as one piece (SerialPieces::checkReturnedPieces), a
+    // purchase return sends back a piece that is sold (SerialPieces::sentBackSold), the
     // payment account or project does not exist, or the party's balance would pass the amount
     // limit. An edit whose `h.version` (when given) is no longer the stored version is refused with
     // ChangedMeanwhile: another session saved the return since it was loaded, and its changes are

@@ -610,7 +610,7 @@ bool ReturnWindow::addLine()
         messages().notify(QString::fromLatin1(returns::EditFirst), core::Style::Refusal);
         break;
     case ReturnStaging::Outcome::OverLimit:
-        messages().notify(ReturnStore::overLimit(result.used, txtUnit->text(), txtItem->text()), core::Style::Refusal);
+        messages().notify(ReturnStore::overLimit(result.used, result.unit, txtItem->text()), core::Style::Refusal);
         break;
     case ReturnStaging::Outcome::Added:
         cmdSSAve->setEnabled(true);

@@ -187,6 +187,11 @@ QString SerialPieces::soldFromPurchase(const QString& serial, const QString& ite
         .arg(serial, itemName, sale);
 }
 
+QString SerialPieces::sentBackSold(const QString& serial, const QString& itemName, const QString& sale)
+{
+    return QStringLiteral("Serial %1 of %2 was sold on %3: it cannot be sent back to the supplier.").arg(serial, itemName, sale);
+}
+
 QString SerialPieces::twoReturnLines(const QString& serial, const QString& itemName)
 {
     return QStringLiteral("Serial %1 of %2 stands on two lines of this return.").arg(serial, itemName);
@@ -267,8 +272,9 @@ SerialPieces SerialPieces::ofMemoSave(db::Connection& db, const MemoKind& kind, 
 
 SerialPieces SerialPieces::ofStoredMemo(db::Connection& db, const MemoKind& kind, const QString& memo, bool deleting)
 {
+    const Change change = kind.sellsPieces ? Change::Other : deleting ? Change::PurchaseDelete : Change::PurchaseReturn;
     return SerialPieces(
-        db, deleting && !kind.sellsPieces ? Change::PurchaseDelete : Change::Other,
+        db, change,
         QStringLiteral("SELECT tItemCode, tDesc, tDescKey, tItemName FROM %1 WHERE tMemo = :memo").arg(table(kind.lines)),
         {{":memo", memo}});
 }
@@ -294,6 +300,30 @@ void SerialPieces::checkLineToStage(db::Connection& db, const MemoKind& kind, co
     if (const auto refusal = refusalOf(change, serial, q.text("name"), now.inStock(), now.withLine(kind.sellsPieces, date).inStock(),
                                        now.known()))
         throw core::Error(*refusal);
+}
+
+void SerialPieces::checkSentBack(db::Connection& db, const QString& memo, const QString& itemCode, const QString& descriptionKey,
+                                 bool wholeQuantity)
+{
+    // The memo's pieces of the item that the line sends back, less those its stored return
+    // already sent back: each is counted as the stock holds it now.
+    auto q = db.query(
+        QStringLiteral("SELECT p.tItemCode, p.tDesc, p.tDescKey, COALESCE((SELECT i.tItemName FROM %1 AS i "
+                       "WHERE i.tItemCode = p.tItemCode), p.tItemName) AS name, %2 FROM (SELECT l.tItemCode, l.tDescKey, "
+                       "MIN(l.tDesc) AS tDesc, MIN(l.tItemName) AS tItemName FROM %3 AS l WHERE l.tMemo = :m "
+                       "AND l.tItemCode = :i AND %4 AND (:whole = 1 OR l.tDescKey = :dk) AND NOT %5 "
+                       "GROUP BY l.tItemCode, l.tDescKey) AS p")
+            .arg(table(t::Item), counts(), table(t::Purchase), namesPiece("l.tDesc"), takenBack(t::Purchase, t::PurRet)),
+        {{":m", memo}, {":i", itemCode}, {":dk", descriptionKey}, {":whole", wholeQuantity ? 1 : 0}});
+    while (q.next()) {
+        const Counts now(q);
+        // Sending the piece back takes one from the stock: refused where none is left, as check()
+        // refuses it at Save.
+        if (now.inStock() > 0) continue;
+        const QString sale = latestSale(db, q.text("tItemCode"), q.text("tDescKey"));
+        const QString serial = q.text("tDesc"), name = q.text("name");
+        throw core::Error(sale.isEmpty() ? soldTwice(serial, name) : sentBackSold(serial, name, sale));
+    }
 }
 
 QStringList SerialPieces::serialsInStock(db::Connection& db, const QString& itemCode)
@@ -327,13 +357,12 @@ std::optional<QString> SerialPieces::refusalOf(Change change, const QString& ser
     return std::nullopt;
 }
 
-QString SerialPieces::saleOf(const Piece& piece) const
+QString SerialPieces::latestSale(db::Connection& db, const QString& item, const QString& key)
 {
-    // The latest sale of the piece: the one that holds it now.
-    return db_
+    return db
         .scalar(QStringLiteral("SELECT tMemo FROM %1 WHERE tItemCode = :i AND %2 = :k ORDER BY dDate DESC, tMemo DESC LIMIT 1")
                     .arg(table(t::Sale), nameKey("tDesc")),
-                {{":i", piece.item}, {":k", piece.key}})
+                {{":i", item}, {":k", key}})
         .toString();
 }
 
@@ -360,7 +389,12 @@ void SerialPieces::check() const
             const int now = Counts(q).inStock(!purchase || piece.openingBefore);
             const auto refusal = refusalOf(change_, piece.serial, piece.name, piece.before, now, piece.knownBefore);
             if (!refusal) continue;
-            if (purchase && now < 0) throw core::Error(soldFromPurchase(piece.serial, piece.name, saleOf(piece)));
+            if (purchase && now < 0)
+                throw core::Error(soldFromPurchase(piece.serial, piece.name, latestSale(db_, piece.item, piece.key)));
+            if (change_ == Change::PurchaseReturn && now < 0) {
+                const QString sale = latestSale(db_, piece.item, piece.key);
+                if (!sale.isEmpty()) throw core::Error(sentBackSold(piece.serial, piece.name, sale));
+            }
             throw core::Error(*refusal);
         }
     }

@@ -35,16 +35,17 @@ public:
     // What the change is, for the wording of its refusal: storing a sale memo ("... is already
     // sold.", "... is not in stock: ..."), storing a purchase memo ("... is already in stock.") or
     // deleting one, where a piece left sold without its purchase names its sale
-    // (soldFromPurchase()), or anything else (a sale memo's delete, a return: "... this would
-    // leave it sold twice." / "... in stock twice.").
-    enum class Change { SaleMemo, PurchaseMemo, PurchaseDelete, Other };
+    // (soldFromPurchase()), storing a purchase memo's return, where a piece sent back while it
+    // is sold names its sale (sentBackSold()), or anything else (a sale memo's delete, a sale
+    // return: "... this would leave it sold twice." / "... in stock twice.").
+    enum class Change { SaleMemo, PurchaseMemo, PurchaseDelete, PurchaseReturn, Other };
 
     // Counts the pieces of the staged lines of `owner` and, for an edit, of the stored memo they
     // replace. Refused (core::Error, twoLines()) at once when two staged lines name one piece.
     static SerialPieces ofMemoSave(db::Connection& db, const MemoKind& kind, const db::StagingOwner& owner,
                                    const QString& editedMemo);
     // Counts the pieces of a stored memo's lines: what deleting the memo (`deleting`), or storing,
-    // editing or deleting its return, changes.
+    // editing or deleting its return, changes (a purchase memo's return: Change::PurchaseReturn).
     static SerialPieces ofStoredMemo(db::Connection& db, const MemoKind& kind, const QString& memo, bool deleting = false);
 
     // Counts the pieces again, after the change is written: raises core::Error when it leaves one
@@ -59,6 +60,14 @@ public:
     // `date` is the memo's ("yymmdd"; empty: later than every stored line).
     static void checkLineToStage(db::Connection& db, const MemoKind& kind, const QString& itemCode, const QString& serial,
                                  const QString& date, const QString& editedMemo);
+    // The rule of check() for a line about to be staged in the return of the purchase memo
+    // `memo`: the pieces it sends back to the supplier are in stock, else it is refused with
+    // sentBackSold(), naming the piece's sale. The line sends back the memo's piece of the item
+    // that its description names (`descriptionKey`, core::nameKey), or, when the return would then
+    // hold the memo's whole quantity of the item (`wholeQuantity`), each of the memo's pieces of
+    // it. A piece that the memo's stored return already sends back (an edit) changes nothing.
+    static void checkSentBack(db::Connection& db, const QString& memo, const QString& itemCode, const QString& descriptionKey,
+                              bool wholeQuantity);
     // The serials of the item's purchase lines whose piece is in stock, so that a sale line may
     // take it: each piece once, in the order of its first purchase.
     static QStringList serialsInStock(db::Connection& db, const QString& itemCode);
@@ -85,6 +94,8 @@ public:
     static QString notInStock(const QString& serial, const QString& itemName);
     // A purchase delete or edit that would leave the piece it brought sold on `sale` without it.
     static QString soldFromPurchase(const QString& serial, const QString& itemName, const QString& sale);
+    // A purchase return that would send back the piece, sold on `sale` and not in stock.
+    static QString sentBackSold(const QString& serial, const QString& itemName, const QString& sale);
     static QString alreadyInStock(const QString& serial, const QString& itemName);
     static QString twoLines(const QString& serial, const QString& itemName);
     static QString soldTwice(const QString& serial, const QString& itemName);
@@ -110,8 +121,8 @@ private:
     // range (below none or above one) and further out than before; none otherwise.
     static std::optional<QString> refusalOf(Change change, const QString& serial, const QString& name, int before, int now,
                                             bool knownBefore);
-    // The memo of the piece's latest sale.
-    QString saleOf(const Piece& piece) const;
+    // The memo of the latest sale of the item's serial whose key is `key`: the sale that holds it now.
+    static QString latestSale(db::Connection& db, const QString& item, const QString& key);
 
     db::Connection& db_;
     Change change_;

@@ -42,7 +42,11 @@ void fillNameCodeList(QListWidget* list, const QList<NameCode>& entries, bool se
         auto* item = new QListWidgetItem(name + QStringLiteral(", ") + code, list);
         item->setData(Qt::UserRole, code);
     }
-    if (selectFirst && list->count() > 0) list->setCurrentRow(0);
+    // The first row is always the current one, selected or not: a list view that gets the focus
+    // without a current row shows its first row as current only while the view has never had
+    // one, and a list refilled under the focus shows none, so Enter would act on nothing or on
+    // another row than the one shown.
+    if (list->count() > 0) list->setCurrentRow(0, selectFirst ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
 }
 
 QString pickedCode(const QListWidget* list)

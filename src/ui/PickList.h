@@ -27,7 +27,8 @@ std::optional<QString> namedCode(const QComboBox* list);
 // A pick-list entry: (name, code).
 using NameCode = QPair<QString, QString>;
 // Fills a list with "name, code" items, the code kept in each item's data; signals are blocked
-// while filling, and the first item is selected when `selectFirst`.
+// while filling. The first item is the current one (what Enter on the list acts on, see
+// pickedCode), and also selected when `selectFirst`.
 void fillNameCodeList(QListWidget* list, const QList<NameCode>& entries, bool selectFirst);
 // The code of the list's current item, or empty when none is current.
 QString pickedCode(const QListWidget* list);

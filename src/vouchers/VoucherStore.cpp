@@ -103,10 +103,11 @@ QString VoucherStore::store(const VoucherKind& kind, const VoucherEntry& e, cons
     if (kind.behaviour.projectRequired && e.projectCode.isEmpty()) throw core::Error(QString::fromLatin1(msg::NoProject));
     const Money amount = amountOf(e);
     if (e.cheque && !e.issueDate.isValid()) throw core::Error(QStringLiteral("The cheque's issue date is not valid."));
-    // The texts typed, each named by its box's caption in the voucher windows.
-    core::checkWholeTexts({{QStringLiteral("Chq./Receipt No."), e.chequeNo},
-                           {QStringLiteral("Carrier"), e.payee},
-                           {QStringLiteral("Description"), e.description}});
+    // The texts typed, each named by its box's caption in the voucher windows. The payee names
+    // who took or brought the money, so it may not show as another name; the narration is free text.
+    core::checkWholeTexts({{QStringLiteral("Chq./Receipt No."), e.chequeNo}});
+    core::checkNameText(e.payee, QStringLiteral("Carrier"));
+    core::checkWholeTexts({{QStringLiteral("Description"), e.description}});
 
     db::DbTransaction tx(c_, db::DbTransaction::Mode::Immediate);
     requireRow(c_, t::ChartOfAccount, "tCustcode", e.debitCode, msg::NoSuchAccount);

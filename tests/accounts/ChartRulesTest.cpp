@@ -253,7 +253,8 @@ TEST(ChartRules, DeleteRefusesBuiltInAndUsedAccountsAndOtherKinds)
 
 // An account or head name with a control that turns the direction of its text shows as another
 // name in every list ("Fur" + U+202E + "erutin" as "Furniture"): refused, naming the box, in each
-// save of the chart; nothing is written.
+// save of the chart; so is a party's contact person, who is named on its statements. Nothing is
+// written; the address stays free text.
 TEST(ChartRules, ANameThatShowsAsAnotherIsRefusedNamingItsBox)
 {
     ChartFixture f;
@@ -295,6 +296,25 @@ TEST(ChartRules, ANameThatShowsAsAnotherIsRefusedNamingItsBox)
              chart.saveHead(edited);
          },
          QStringLiteral("Account Name")},
+        {"a customer's contact person",
+         [&] {
+             AccountEntry party = e;
+             party.code = "C-0001";
+             party.parent = "C";
+             party.name = QStringLiteral("Anna");
+             party.email = turned;
+             chart.addAccount(party, {CustType::Customer, BalanceRule::Opening, false});
+         },
+         QStringLiteral("Contact Person")},
+        {"an edited account's contact person",
+         [&] {
+             AccountEntry edited = e;
+             edited.code = "03-0001";
+             edited.name = QStringLiteral("LOAN");
+             edited.email = turned;
+             chart.saveAccount(edited, {});
+         },
+         QStringLiteral("Contact Person")},
     };
     for (const auto& [what, save, box] : saves) {
         SCOPED_TRACE(what);
@@ -306,4 +326,8 @@ TEST(ChartRules, ANameThatShowsAsAnotherIsRefusedNamingItsBox)
         }
     }
     EXPECT_EQ(f.snapshot(), before);
+    AccountEntry freeAddress = e;
+    freeAddress.name = QStringLiteral("LOAN 2");
+    freeAddress.address = turned;
+    EXPECT_NO_THROW(chart.addAccount(freeAddress, {}));
 }

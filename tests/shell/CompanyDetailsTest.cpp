@@ -139,12 +139,18 @@ TEST_F(CompanyWindow, StoredVatComesBackWholeThroughTheTwoCharacterBox)
 
 TEST_F(CompanyWindow, TheTableNeverHoldsASecondRow)
 {
-    // A name with half of a character is refused, naming its box, and nothing is stored.
-    try {
-        CompanySettings(fx.db()).save(namedRow(QStringLiteral("One ") + QString::fromUtf16(u"\U0001F600").left(1)));
-        ADD_FAILURE() << "stored";
-    } catch (const core::Error& e) {
-        EXPECT_EQ(e.text(), core::brokenTextRefusal(QStringLiteral("Company Name")));
+    // A name with half of a character, or one that shows as another (it heads every memo and
+    // report), is refused, naming its box, and nothing is stored.
+    for (const auto& [name, refusal] : std::vector<std::pair<QString, QString>>{
+             {QStringLiteral("One ") + QString::fromUtf16(u"\U0001F600").left(1), core::brokenTextRefusal(QStringLiteral("Company Name"))},
+             {QStringLiteral("On") + QChar(0x202E) + QStringLiteral("e"),
+              core::directionControlRefusal(QStringLiteral("Company Name"), 0x202E)}}) {
+        try {
+            CompanySettings(fx.db()).save(namedRow(name));
+            ADD_FAILURE() << "stored";
+        } catch (const core::Error& e) {
+            EXPECT_EQ(e.text(), refusal);
+        }
     }
     EXPECT_EQ(rows(), 0);
     CompanySettings(fx.db()).save(namedRow("One"));

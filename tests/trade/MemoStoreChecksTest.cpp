@@ -478,7 +478,7 @@ TEST(SerialPieces, ADeleteOrEditNeverLeavesAPieceSoldTwiceOrInStockTwice)
              f.sell({"SN-1"});
              return [&] { f.giveBack(purchaseReturn, bought, "SN-1"); };
          },
-         soldTwice},
+         SerialPieces::sentBackSold("SN-1", "Phone", "S240315001")},
         {"a sale memo deleted after its piece was bought back",
          [&](PieceBook& f) -> std::function<void()> {
              const QString memo = f.sell({"SN-1"});
@@ -582,6 +582,78 @@ TEST(SerialPieces, ADeleteOrEditNeverLeavesAPieceSoldTwiceOrInStockTwice)
         }
         EXPECT_EQ(f.db().transactionDepth(), 0);
     }
+}
+
+// A purchase return sends pieces back to the supplier: one of them sold meanwhile is refused where
+// the line is added, naming the piece and its sale, whether the line names it or returns the
+// memo's whole quantity of the item; Save refuses it again, inside its transaction, when the sale
+// came after the line was staged. The purchase P240101001 brought SN-1 and SN-2.
+TEST(ReturnStore, APurchaseReturnOfASoldPieceIsRefusedAtTheLineNamingItsSale)
+{
+    const ReturnKind& kind = ReturnKind::purchase();
+    const QString bought = QStringLiteral("P240101001");
+    const QString sold = SerialPieces::sentBackSold("SN-1", "Phone", "S240315001");
+    const auto lineOf = [&](const char* description, const char* quantity) {
+        ReturnLine l;
+        l.memo = bought;
+        l.party = QStringLiteral("S0001");
+        l.date = QStringLiteral("240320");
+        l.itemCode = Phone;
+        l.itemName = QStringLiteral("Phone");
+        l.unit = QStringLiteral("PCS");
+        l.description = QString::fromLatin1(description);
+        l.quantity = m(quantity);
+        l.rate = m("50");
+        l.amount = l.quantity.times(l.rate);
+        return l;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(PieceBook&)> history;
+        const char* description;
+        const char* quantity;
+        QString refusal;  // empty: staged
+    };
+    const std::vector<Case> cases{
+        {"the sold piece by its serial", [](PieceBook& f) { f.sell({"SN-1"}); }, "sn-1 ", "1", sold},
+        {"the memo's whole quantity, the sold piece among it", [](PieceBook& f) { f.sell({"SN-1"}); }, "N/A", "2", sold},
+        {"part of the memo's quantity, naming no piece", [](PieceBook& f) { f.sell({"SN-1"}); }, "N/A", "1", ""},
+        {"the piece still in stock", [](PieceBook& f) { f.sell({"SN-1"}); }, "SN-2", "1", ""},
+        {"a sold piece its buyer returned",
+         [](PieceBook& f) { f.giveBack(ReturnKind::sale(), f.sell({"SN-1"}), "SN-1"); }, "SN-1", "1", ""},
+        {"the piece sold again on a later memo",
+         [](PieceBook& f) {
+             f.giveBack(ReturnKind::sale(), f.sell({"SN-1"}), "SN-1");
+             f.sell({"SN-1"}, QDate(2024, 3, 16));
+         },
+         "SN-1", "1", SerialPieces::sentBackSold("SN-1", "Phone", "S240316001")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PieceBook f;
+        c.history(f);
+        const QStringList before = f.stored();
+        ReturnStaging staging(f.db(), kind, QStringLiteral("BEN"));
+        const QString refusal = refusalOf([&] { staging.stage(lineOf(c.description, c.quantity), false); });
+        EXPECT_EQ(refusal, c.refusal.isEmpty() ? QStringLiteral("(not refused)") : c.refusal);
+        EXPECT_EQ(staging.lines().size(), c.refusal.isEmpty() ? 1u : 0u);
+        EXPECT_EQ(f.stored(), before);
+    }
+
+    // Staged while the piece was in stock, sold by another user before the Save.
+    PieceBook f;
+    ReturnStaging staging(f.db(), kind, QStringLiteral("BEN"));
+    ASSERT_EQ(staging.stage(lineOf("SN-1", "1"), false).outcome, ReturnStaging::Outcome::Added);
+    f.sell({"SN-1"});
+    const QStringList before = f.stored();
+    ReturnHeader h;
+    h.date = QDate(2024, 3, 20);
+    h.memo = bought;
+    h.party = QStringLiteral("S0001");
+    h.payAccount = QStringLiteral("07-0001");
+    EXPECT_EQ(refusalOf([&] { ReturnStore(f.db(), kind, QStringLiteral("BEN")).save(h, false); }), sold);
+    EXPECT_EQ(f.stored(), before);
+    EXPECT_EQ(staging.lines().size(), 1u);
 }
 
 // A purchase memo's version covers the sold marks of its lines: an edit or delete loaded before a
@@ -833,6 +905,9 @@ TEST(MemoStore, RefusesWhatNoWindowCouldHaveEnteredAndAHeaderThatDoesNotFollowIt
          "The commission 127.5 is larger than the bill amount 85."},
         {"a note with half of a character", [&](SaleBook&, MemoHeader& h) { h.note = QStringLiteral("Gift ") + halfEmoji; },
          core::brokenTextRefusal(QStringLiteral("Note"))},
+        {"a walk-in customer's name that shows as another",
+         [&](SaleBook&, MemoHeader& h) { h.walkInName = QStringLiteral("An") + QChar(0x202B) + QStringLiteral("na"); },
+         core::directionControlRefusal(QStringLiteral("Mobile"), 0x202B)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

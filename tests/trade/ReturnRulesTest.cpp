@@ -350,10 +350,13 @@ TEST(ReturnRules, StoreRefusesWhatNoWindowCouldHaveEntered)
                  f.db().exec(QStringLiteral("UPDATE %1 SET tQuantity = 0.5 WHERE tItemCode = 'A'")
                                  .arg(QString::fromLatin1(k->memo.lines)));
              },
-             ReturnStore::overLimit(Money::fromUnits(2), QStringLiteral(""), QStringLiteral("Apple Juice"))},
+             ReturnStore::overLimit(Money::fromUnits(2), QStringLiteral("pcs"), QStringLiteral("Apple Juice"))},
             {"a note with half of a character",
              [](ReturnHeader& h) { h.note = QStringLiteral("Damaged ") + QString::fromUtf16(u"\U0001F600").left(1); },
              core::brokenTextRefusal(QStringLiteral("Note"))},
+            {"a walk-in customer's name that shows as another",
+             [](ReturnHeader& h) { h.walkInName = QStringLiteral("An") + QChar(0x2069) + QStringLiteral("na"); },
+             core::directionControlRefusal(QStringLiteral("Mobile"), 0x2069)},
             {"a staged line of no quantity (from a program that allowed it)",
              [&](ReturnHeader&) {
                  f.db().exec(QStringLiteral("UPDATE %1 SET tQuantity = 0").arg(QString::fromLatin1(k->staging)));

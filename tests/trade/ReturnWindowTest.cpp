@@ -135,6 +135,37 @@ TEST(ReturnWindow, OffersOnlyWhatItsStoreTakes)
     }
 }
 
+// Enter in the code box proposes the catalogue's rate and the category's unit ("box"), typing the
+// code the item's ("pcs"); the line is staged and stored in the unit of the memo's line it returns
+// ("dozen") either way, and a refusal of its quantity names that unit.
+TEST(ReturnWindow, ALineIsStagedInTheUnitOfTheMemoLineItReturns)
+{
+    for (const ReturnKind* k : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
+        SCOPED_TRACE(k->windowName);
+        WindowFixture f;
+        f.db().exec(QStringLiteral("UPDATE %1 SET tuNit = 'dozen' WHERE tItemCode = 'B'").arg(QString::fromLatin1(k->memo.lines)));
+        auto w = f.open(*k);
+        QTest::keyClicks(w->txtCode, QStringLiteral("B"));
+        EXPECT_EQ(w->txtUnit->text(), "pcs");
+        pressEnter(w->txtCode);
+        w->txtCode->setFocus();
+        EXPECT_EQ(w->txtUnit->text(), "box");
+        w->txtQuantity->setText(QStringLiteral("5"));
+        w->txtRate->setText(QStringLiteral("80"));
+        w->txtamount->setText(QStringLiteral("400"));
+        pressEnter(w->txtamount);
+        EXPECT_EQ(f.messages.lastText(), "You Cann't Take Return 5 dozen of Bread ");
+        w->txtQuantity->setText(QStringLiteral("2"));
+        w->txtamount->setText(QStringLiteral("160"));
+        pressEnter(w->txtamount);
+        EXPECT_EQ(row(w->MSFlexGrid1, 1).value(4), "dozen");
+        w->txtPaidAmount->setText(QStringLiteral("0"));
+        w->cmdSSAve->click();
+        ASSERT_EQ(f.count(k->lines), 1) << f.messages.lastText().toStdString();
+        EXPECT_EQ(f.count(k->lines, QStringLiteral("tuNit = 'dozen'")), 1);
+    }
+}
+
 TEST(ReturnWindow, AnUnknownItemCodeIsRefusedAndEmptiesTheLine)
 {
     WindowFixture f;

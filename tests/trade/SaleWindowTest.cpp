@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 
 using testing_support::focused;
@@ -103,6 +105,40 @@ TEST(SaleWindow, LoadsWaitingForACustomerWithTheFirstActiveCustomerPicked)
     EXPECT_FALSE(w->frmSN->isVisible());
     EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
     EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("BEN")).count(), 1);
+}
+
+// The item search's first row is the one Enter picks, as the list shows it: after letters typed in
+// the search box, and after letters typed while the list itself has the focus (the list is filled
+// again under the focus), with no arrow key or click between.
+TEST(SaleWindow, EnterInTheItemSearchPicksTheFirstRowShown)
+{
+    SaleWindowFixture f;
+    auto w = f.openWithABillOf1000();
+    const auto search = [&](const std::function<void()>& type) {
+        w->txtCode->clear();
+        w->txtCode->setFocus();
+        QTest::keyClick(w->txtCode, Qt::Key_Space);
+        EXPECT_TRUE(w->cboItem->isVisible());
+        type();
+        EXPECT_EQ(focused(), w->cboItem);
+        pressEnter(w->cboItem);
+        EXPECT_FALSE(w->cboItem->isVisible());
+        return w->txtCode->text();
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> ways{
+        {"typed in the search box",
+         [&] {
+             QTest::keyClicks(w->lblItemSearch, QStringLiteral("Ca"));
+             pressEnter(w->lblItemSearch);
+         }},
+        {"typed in the list",
+         [&] {
+             pressEnter(w->lblItemSearch);
+             w->cboItem->setCurrentRow(2);  // an arrow key or a click before the letters
+             QTest::keyClicks(w->cboItem, QStringLiteral("Ca"));
+         }},
+    };
+    for (const auto& [what, type] : ways) EXPECT_EQ(search(type), "00100002") << what;  // Cable, before Camera
 }
 
 TEST(SaleWindow, TypedCodeEndingPicksTheFirstCustomerByName)

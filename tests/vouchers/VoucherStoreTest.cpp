@@ -160,6 +160,13 @@ TEST(VoucherStore, RefusedOrFailedStoreChangesNothing)
         {"a carrier with half of a character", "D01frmRecVouR",
          withHalfACharacter(cashEntry("01-001", "C-001", "1"), &VoucherEntry::payee), "",
          core::brokenTextRefusal(QStringLiteral("Carrier"))},
+        {"a carrier that shows as another name", "D01frmRecVouR",
+         [] {
+             VoucherEntry e = cashEntry("01-001", "C-001", "1");
+             e.payee = QStringLiteral("An") + QChar(0x2066) + QStringLiteral("na");
+             return e;
+         }(),
+         "", core::directionControlRefusal(QStringLiteral("Carrier"), 0x2066)},
         {"a description with half of a character", "D06frmExp",
          withHalfACharacter(cashEntry("05-001", "01-001", "1"), &VoucherEntry::description), "",
          core::brokenTextRefusal(QStringLiteral("Description"))},
