@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
@@ -150,8 +151,9 @@ TEST(ReportEngine, TotalsAndRunningBalancesAddTheRowsAsShown)
         << f.messages.lastText().toStdString();
     const QString text = pdfText(pdf);
     for (const char* expected : {"Half A 1.62 1.62", "Half B 1.62 3.24", "Third A 0.34 3.58", "Third B 0.34 3.92",
-                                 "Third C 0.34 4.26", "5 entries\n4.26", "Grand Total 4.26"})
+                                 "Third C 0.34 4.26", "Grand Total 4.26"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("5 entries\\s+4\\.26")))) << text.toStdString();
 }
 
 // The chart of accounts report with `accounts` accounts more (600: a dozen pages), its
