@@ -247,6 +247,17 @@ QString decimalText(int64_t raw, int places, bool group, bool trimZeros)
 
 }  // namespace
 
+int Money::patternPlaces(QStringView pattern)
+{
+    if (pattern == u"Standard" || pattern == u"Fixed") return 2;
+    if (pattern == u"General Number") return Money::Places;
+    qsizetype dot = pattern.indexOf(u'.');
+    int places = 0;
+    if (dot >= 0)
+        for (qsizetype i = dot + 1; i < pattern.size() && (pattern[i] == u'0' || pattern[i] == u'#'); ++i) ++places;
+    return std::min(places, Money::Places);
+}
+
 QString Money::format(QStringView pattern) const
 {
     // Named formats: "Standard" groups thousands with two decimals (1,234.50), "Fixed" has two
@@ -254,13 +265,10 @@ QString Money::format(QStringView pattern) const
     if (pattern == u"Standard") return format(u"#,##0.00");
     if (pattern == u"Fixed") return format(u"0.00");
     if (pattern == u"General Number") return toPlainString();
-    const bool group = pattern.contains(u',');
-    qsizetype dot = pattern.indexOf(u'.');
-    int places = 0;
-    if (dot >= 0)
-        for (qsizetype i = dot + 1; i < pattern.size() && (pattern[i] == u'0' || pattern[i] == u'#'); ++i) ++places;
-    return decimalText(raw_, std::min(places, Places), group, false);
+    return decimalText(raw_, patternPlaces(pattern), pattern.contains(u','), false);
 }
+
+Money Money::shown(QStringView pattern) const { return rounded(patternPlaces(pattern)); }
 
 QVariant Money::toVariant() const
 {

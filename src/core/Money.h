@@ -66,6 +66,11 @@ public:
     // Formats with a number pattern such as "#,##0.00", "0.00", "0", "#,##0", "0.0000", or a
     // named format: "Standard" (as "#,##0.00"), "Fixed" (as "0.00"), "General Number" (plain).
     QString format(QStringView pattern = u"0.00") const;
+    // The value format(pattern) shows, as a number: rounded half-even to the pattern's places.
+    // What a printed row adds to the totals and running balances under it.
+    Money shown(QStringView pattern = u"0.00") const;
+    // The decimal places a pattern of format() shows ("#,##0.00": 2, "0": 0, "General Number": 4).
+    static int patternPlaces(QStringView pattern);
     // Shortest exact decimal text ("12.5", "-3", "0.0001").
     QString toPlainString() const;
     // The value bound to a statement: a number, so that the database compares it with sums and

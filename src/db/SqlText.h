@@ -12,18 +12,25 @@ namespace db::sql {
 inline QString plainNumberText(const QString& column) { return QStringLiteral("CAST(%1 AS TEXT)").arg(column); }
 
 // An amount as the program shows it with two decimals (core::Money::format): rounded half-even to
-// whole cents. Worked on the amount's whole ten-thousandths (every amount is kept with four
+// whole cents. Worked on the amount's whole ten-thousandths u (every amount is kept with four
 // places) in integer arithmetic, so a listed part shows exactly the figure it adds: a VAT of 10.005
-// is listed as 10.00, never as the binary 10.00499... an engine's ROUND would see.
+// is listed as 10.00, never as the binary 10.00499... an engine's ROUND would see. Both engines
+// divide integers towards zero, so (u + 50) / 100 rounds a half away from zero; a half whose cents
+// are even (u % 200 is 50, or -50 below zero) keeps them by adding 49 instead. The amount is
+// worked out three times, once for each test and once for the sum: a figure of every line of a
+// ledger goes through here.
 inline QString shownCents(const QString& amount)
 {
     const QString units = QStringLiteral("CAST(ROUND((%1) * 10000) AS BIGINT)").arg(amount);
-    const QString cents = QStringLiteral("(%1 / 100)").arg(units);  // towards zero, as both engines divide integers
-    const QString rest = QStringLiteral("(%1 - %2 * 100)").arg(units, cents);
-    return QStringLiteral("((%1 + CASE WHEN %2 > 50 OR (%2 = 50 AND %1 %3 2 <> 0) THEN 1 "
-                          "WHEN %2 < -50 OR (%2 = -50 AND %1 %3 2 <> 0) THEN -1 ELSE 0 END) / 100.0)")
-        .arg(cents, rest, QStringLiteral("%"));
+    return QStringLiteral("((%1 + CASE WHEN %1 < 0 THEN (CASE WHEN %1 %2 200 = -50 THEN -49 ELSE -50 END) "
+                          "WHEN %1 %2 200 = 50 THEN 49 ELSE 50 END) / 100 / 100.0)")
+        .arg(units, QStringLiteral("%"));
 }
+
+// An amount that is a whole number of cents held as binary floating point (a sum of shownCents
+// figures, a difference of them) as that exact number of cents, an integer: what a comparison
+// with 0 or a listed figure needs where the binary sum may be off by far less than a cent.
+inline QString wholeCents(const QString& amount) { return QStringLiteral("CAST(ROUND((%1) * 100) AS BIGINT)").arg(amount); }
 
 // The key column of a name column (a serial number, a category or unit name; db/NameKeys.h),
 // qualified as the column is: "l.tDesc" -> "l.tDescKey". Names are compared by their keys: a

@@ -32,15 +32,15 @@ struct Document {
     // The condition on the header that lists the document, after "WHERE ...".
     QString listed() const { return memo ? QStringLiteral(" AND ") + listedMemos(QStringLiteral("h.")) : QString(); }
 
-    // What the document's total (h.nAtp) is beyond its lines, less the commission, plus the VAT
-    // (a return has neither), each as its row lists it (partShown), rounded to the four places
-    // every amount is kept with.
-    QString rounding() const
+    // What the document's rows other than its lines and payment list of its total, on the side
+    // the total takes: the total, plus the commission and less the VAT (a return has neither),
+    // each as it is shown.
+    QString shownTotal() const
     {
-        return QStringLiteral("ROUND(h.nAtp - COALESCE((SELECT SUM(l.nAmount) FROM %1 AS l WHERE l.tMemo = h.tMemo), 0)%2, 4)")
-            .arg(QLatin1String(lines),
-                 memo ? QStringLiteral(" + %1 - %2").arg(partShown(QStringLiteral("h.nDiscount")), partShown(QStringLiteral("h.nVat")))
-                      : QString());
+        return memo ? QStringLiteral("%1 + %2 - %3")
+                          .arg(partShown(QStringLiteral("h.nAtp")), partShown(QStringLiteral("h.nDiscount")),
+                               partShown(QStringLiteral("h.nVat")))
+                    : partShown(QStringLiteral("h.nAtp"));
     }
 };
 
@@ -78,9 +78,10 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
         db::Binds b = headerBinds(status, when);
         b.append({QStringLiteral(":label"), label});
         pass(name,
-             QStringLiteral("SELECT h.dDate, h.tCustcode, :status, %1l.nAmount, h.tMemo, :label || l.tItemName, %2, :noProject, "
+             QStringLiteral("SELECT h.dDate, h.tCustcode, :status, %1, h.tMemo, :label || l.tItemName, %2, :noProject, "
                             ":user FROM %3 AS h CROSS JOIN %4 AS l WHERE h.tCustcode = :code%5%6 AND l.tMemo = h.tMemo")
-                 .arg(sign, lineText(), QLatin1String(d.header), QLatin1String(d.lines), d.listed(), when),
+                 .arg(sign + partShown(QStringLiteral("l.nAmount")), lineText(), QLatin1String(d.header), QLatin1String(d.lines),
+                      d.listed(), when),
              b);
     };
     // One row per listed memo header of the party (listedMemos): `amount`, the other side and the
@@ -100,18 +101,25 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
                  .arg(amount, otherSql, text, QLatin1String(table), listedMemos(QStringLiteral("h.")), when),
              b);
     };
-    // One "Rounding" row per document of the party whose total is not what its other rows list
-    // (its lines, less the commission, plus the VAT): the footer rounds the total to whole units
-    // after a typed commission or VAT. `sign` gives the row the side the total takes.
-    const auto roundingPass = [&](const QString& name, const Document& d, const QString& sign) {
+    // One "Rounding" row per document of the party whose rows shown do not add up to its total
+    // as shown: the footer rounds the total to whole units after a typed commission or VAT, and
+    // lines of a part of a cent are listed as shown (two lines of 1.625 list 1.62 each under a
+    // total of 3.25). The lines' sum as listed is read back from the lines the line pass just
+    // wrote (`lineStatus`, the user's rows), once per document, never from the line table
+    // again. `sign` gives the total the side its lines take.
+    const auto roundingPass = [&](const QString& name, const Document& d, const QString& lineStatus, const QString& sign) {
         QString when;
         db::Binds b = headerBinds(KindLedgerMovement, when);
         b.append({QStringLiteral(":rounding"), RoundingLabel});
+        b.append({QStringLiteral(":lineStatus"), lineStatus});
+        const QString rounding = db::sql::wholeCents(QStringLiteral("%1(%2) - COALESCE(w.listed, 0)").arg(sign, d.shownTotal()));
         pass(name,
-             QStringLiteral("SELECT dDate, tCustcode, :status, %1r.rounding, tMemo, :rounding, '', :noProject, :user FROM ("
-                            "SELECT h.dDate, h.tCustcode, h.tMemo, %2 AS rounding FROM %3 AS h WHERE h.tCustcode = :code%4%5) "
-                            "AS r WHERE r.rounding <> 0")
-                 .arg(sign, d.rounding(), QLatin1String(d.header), d.listed(), when),
+             QStringLiteral("SELECT dDate, tCustcode, :status, r.cents / 100.0, tMemo, :rounding, '', :noProject, :user FROM ("
+                            "SELECT h.dDate, h.tCustcode, h.tMemo, %1 AS cents FROM %2 AS h LEFT JOIN ("
+                            "SELECT Description, SUM(Amount) AS listed FROM %3 WHERE tuser = :user AND Status = :lineStatus "
+                            "GROUP BY Description) AS w ON w.Description = h.tMemo WHERE h.tCustcode = :code%4%5) "
+                            "AS r WHERE r.cents <> 0")
+                 .arg(rounding, QLatin1String(d.header), LedgerDetails, d.listed(), when),
              b);
     };
     using namespace db::tables;
@@ -126,19 +134,19 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
     // A purchase's VAT is owed to the supplier as a sale's is owed by the customer: without its
     // row the ledger would drift from the party's balance by the VAT of every purchase.
     headerPass(QStringLiteral(": purchase VAT"), PurchaseMst, u'-' + partShown(QStringLiteral("h.nVat")), VatAccount, none);
-    roundingPass(QStringLiteral(": purchase rounding"), purchases, QStringLiteral("-"));
+    roundingPass(QStringLiteral(": purchase rounding"), purchases, KindPurchase, QStringLiteral("-"));
     linePass(QStringLiteral(": sale lines"), sales, KindSale, QString(), QStringLiteral("SLS : "));
     headerPass(QStringLiteral(": sale receipts"), SaleMst, QStringLiteral("-h.nPaidAmount"), QStringLiteral("h.tAccCode"),
                QStringLiteral("h.tPgNo"));
     headerPass(QStringLiteral(": sale discounts"), SaleMst, u'-' + partShown(QStringLiteral("h.nDiscount")), DiscountAccount,
                none);
     headerPass(QStringLiteral(": sale VAT"), SaleMst, partShown(QStringLiteral("h.nVat")), VatAccount, none);
-    roundingPass(QStringLiteral(": sale rounding"), sales, QString());
+    roundingPass(QStringLiteral(": sale rounding"), sales, KindSale, QString());
     linePass(QStringLiteral(": purchase-return lines"), purchaseReturns, KindPurchaseReturn, QString(), QStringLiteral("PR : "));
-    roundingPass(QStringLiteral(": purchase-return rounding"), purchaseReturns, QString());
+    roundingPass(QStringLiteral(": purchase-return rounding"), purchaseReturns, KindPurchaseReturn, QString());
     // Sale-return lines carry the letter of the purchase lines.
     linePass(QStringLiteral(": sale-return lines"), saleReturns, KindPurchase, QStringLiteral("-"), QStringLiteral("SR : "));
-    roundingPass(QStringLiteral(": sale-return rounding"), saleReturns, QStringLiteral("-"));
+    roundingPass(QStringLiteral(": sale-return rounding"), saleReturns, KindPurchase, QStringLiteral("-"));
 
     for (FillStatement& s : purchaseCommissionPasses(LedgerDetails, Report, code, period, user, KindLedgerMovement, NoProject))
         out.push_back(std::move(s));

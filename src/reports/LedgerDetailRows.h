@@ -22,11 +22,12 @@
 // Trade and return rows carry the project "00000". A memo's rows (its lines, payment, commission,
 // VAT and rounding) are written for the memos the ledgers list (listedMemos) and for no other, on
 // the memo header's date, and add up to what the memo moved on the party: its total (nAtp) and
-// what was paid with it. The commission and VAT rows list them as they are shown, to the cent
-// (rounded half-even: a VAT of 10.005 lists 10.00), and the rounding is what the total is beyond
-// the lines less that commission plus that VAT: the footer rounds the total to whole units after
-// a typed commission or VAT (0, and no row, for every other memo), so the rows shown add up to the
-// total. A return's lines are listed with its header, every return
+// what was paid with it. Every amount is listed as it is shown, to the cent (rounded half-even: a
+// line of 1.625 lists 1.62, a VAT of 10.005 lists 10.00), and the rounding is what the total as
+// shown is beyond those lines, less that commission, plus that VAT: the footer rounds the total to
+// whole units after a typed commission or VAT, and lines of a part of a cent leave their parts to
+// it (0, and no row, for every other memo), so the rows shown add up to the total as shown. A
+// return's lines are listed with its header, every return, and its rounding likewise
 // (as the summary lists them). With "All Transaction" there is no date condition at all.
 namespace reports::movement {
 

@@ -244,6 +244,11 @@ TEST(AccountBalances, BalanceLimitRefusesWhatLeavesTheLimit)
     f.db().exec(QStringLiteral("UPDATE tblChartOfAccount SET nOpnBal = 99999999995 WHERE tCustcode = '02-009'"));
     f.journal("J240101009", "240101", "03-004", "02-009", "10", 0);  // its balance 100,000,000,005
     const Money limit = Money::fromRaw(Money::MaxRaw);
+    // Purchase commissions, credited to the purchase commission account alone, ten short of
+    // minus the limit (a purchase of total 0, paid nothing: no other account moves).
+    f.db().exec(QStringLiteral("INSERT INTO \"5Purchasemst\" (dDate, tMemo, tCustcode, tAccCode, nAtp, nPaidAmount, nDiscount) "
+                               "VALUES ('240101', 'P240101005', 'B-001', '01-001', 0, 0, :c)"),
+                {{":c", (limit - Money::fromUnits(10)).toVariant()}});
     const Money party = AccountBalances(f.db()).partyBalance("B-001");
     const Money unit = Money::fromRaw(1);
 
@@ -271,6 +276,9 @@ TEST(AccountBalances, BalanceLimitRefusesWhatLeavesTheLimit)
         {"credits that add up past the limit, the balance 0", "B-001", "ZZ-001", limit, 0, true},
         {"an expense account up to the limit", "03-001", "05-001", limit, 0, false},
         {"the expense account one unit past it", "04-001", "05-001", unit, 0, true},
+        {"the purchase commission account credited to minus the limit beside its commissions", "020014", "ZZ-003",
+         Money::fromUnits(10), 0, false},
+        {"the purchase commission account credited one unit more", "020014", "ZZ-003", unit, 0, true},
         {"a withheld cheque counts in no balance", "01-001", "05-001", limit, 1, false},
         {"a code without a chart row", "02-002", "NO-SUCH", unit, 0, false},
         {"a code without a chart row past the limit", "ZZ-002", "NO-SUCH", limit, 0, true},

@@ -32,26 +32,31 @@ inline QList<reports::ReportPeriod> agreementPeriods(const QDate& from, const QD
 }
 
 // Document number (memo, returned memo or voucher) -> the sum of the rows a report lists for it,
-// in a work table's rows of `user` (`userColumn`), the opening row left out; `extra` narrows the
-// rows (a condition with binds).
+// each as it is printed (to the cent), in a work table's rows of `user` (`userColumn`), the
+// opening row left out; `extra` narrows the rows (a condition with binds).
 inline QMap<QString, QString> documentSums(db::Connection& db, const char* table, const char* userColumn, const QString& user,
                                            const QString& extra = {}, const db::Binds& extraBinds = {})
 {
     db::Binds binds = extraBinds;
     binds.append({QStringLiteral(":u"), user});
-    db::Query q = db.query(QStringLiteral("SELECT Description, SUM(Amount) AS s FROM %1 WHERE %2 = :u AND Status <> 'O'%3 "
-                                          "GROUP BY Description")
+    db::Query q = db.query(QStringLiteral("SELECT Description, Amount FROM %1 WHERE %2 = :u AND Status <> 'O'%3")
                                .arg(QLatin1String(table), QLatin1String(userColumn), extra),
                            binds);
+    QMap<QString, core::Money> sums;
+    while (q.next()) sums[q.text("Description")] += q.money("Amount").shown();
     QMap<QString, QString> out;
-    while (q.next()) out.insert(q.text("Description"), q.money("s").toPlainString());
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) out.insert(it.key(), it.value().toPlainString());
     return out;
 }
 
+// The closing balance a report of the user's rows prints: the sum of its rows as printed.
 inline core::Money userTotal(db::Connection& db, const char* table, const QString& user)
 {
-    return db.sum(QStringLiteral("SELECT SUM(Amount) FROM %1 WHERE tuser = :u").arg(QLatin1String(table)),
-                  {{QStringLiteral(":u"), user}});
+    db::Query q = db.query(QStringLiteral("SELECT Amount FROM %1 WHERE tuser = :u").arg(QLatin1String(table)),
+                           {{QStringLiteral(":u"), user}});
+    core::Money total;
+    while (q.next()) total += q.money("Amount").shown();
+    return total;
 }
 
 // Checks every account of the open book (level 1 of the chart) in "All Transaction" and in the
@@ -84,7 +89,7 @@ inline void expectAccountReportsAgree(db::Connection& db, const QDate& from, con
                           statement);
                 if (period.all) {
                     EXPECT_EQ(userTotal(db, db::tables::CashBankStatement, user).toPlainString(),
-                              balances.shownBalance(code).toPlainString());
+                              balances.shownBalance(code).shown().toPlainString());
                 }
                 continue;
             }
@@ -95,7 +100,7 @@ inline void expectAccountReportsAgree(db::Connection& db, const QDate& from, con
             const core::Money summary = userTotal(db, db::tables::LedgerSummary, user);
             EXPECT_EQ(userTotal(db, db::tables::LedgerDetails, user).toPlainString(), summary.toPlainString());
             if (period.all) {
-                EXPECT_EQ(summary.toPlainString(), balances.shownBalance(code).toPlainString());
+                EXPECT_EQ(summary.toPlainString(), balances.shownBalance(code).shown().toPlainString());
             }
         }
     }

@@ -18,6 +18,8 @@
 #include "reports/r22frmLedgerDet.h"
 #include "shell/PracticeCompany.h"
 #include "trade/MemoKind.h"
+#include "trade/ReturnKind.h"
+#include "trade/ReturnStore.h"
 #include "ui/PickList.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,8 @@ const QString Customer = QStringLiteral("C-0002");
 const QString Supplier = QStringLiteral("S-0001");
 const QString SecondCustomer = QStringLiteral("C-0003");
 const QString SecondSupplier = QStringLiteral("S-0002");
+const QString CentCustomer = QStringLiteral("C-0004");
+const QString CentSupplier = QStringLiteral("S-0003");
 const QString Commission = QString::fromLatin1(db::Reserved::DiscountAccount);
 
 // March 2025, entered through the stores as the memo windows store them:
@@ -53,8 +57,18 @@ const QString Commission = QString::fromLatin1(db::Reserved::DiscountAccount);
 //        (shown 10.00), total 110 (110.055 rounded)
 //   11th purchase of 3 lamps at 10.05 from a second supplier, VAT 10 %, commission typed 0: VAT
 //        3.015 (shown 3.02), total 33 (33.165 rounded)
+// and lines of a part of a cent, no commission or VAT, nothing paid (totals not rounded):
+//   12th purchase of a pin and a tag at 0.005 from a third supplier: total 0.01 over lines shown
+//        0.00 and 0.00
+//   13th sale of half a nut and half a bolt at 3.25 to a third customer: total 3.25 over lines
+//        shown 1.62 and 1.62
+//   14th sale of a washer, a rivet and a tack at 0.335 to the third customer: total 1.005 (shown
+//        1.00) over lines shown 0.34 each
+//   15th sale of a pin and a tag at 0.005 to the third customer: total 0.01
+//   16th return of the pin and the tag of the 12th: total 0.01 over lines shown 0.00 and 0.00
 struct RoundingBook : testing_support::AppFixture {
     QString zeroSale, desk, pen, zeroPurchase, clips, twoClips, lamps, lampsBought;
+    QString pinsBought, halves, thirds, pins;
 
     RoundingBook()
     {
@@ -68,13 +82,22 @@ struct RoundingBook : testing_support::AppFixture {
             .account(Supplier, s("MILL SUPPLY"), s("S"), {.partyKind = db::CustType::Supplier})
             .account(SecondCustomer, s("QUAY TRADING"), s("C"), {.partyKind = db::CustType::Customer})
             .account(SecondSupplier, s("LAMP WORKS"), s("S"), {.partyKind = db::CustType::Supplier})
+            .account(CentCustomer, s("CENT STORES"), s("C"), {.partyKind = db::CustType::Customer})
+            .account(CentSupplier, s("CENT SUPPLY"), s("S"), {.partyKind = db::CustType::Supplier})
             .unit(s("PCS"))
             .category(s("001"), s("GOODS"))
             .item(s("001-0001"), s("CABLE"), s("GOODS"), s("3"), s("5"), s("10"), s("PCS"))
             .item(s("001-0002"), s("DESK"), s("GOODS"), s("600"), s("1000"), s("1"), s("PCS"))
             .item(s("001-0003"), s("PEN"), s("GOODS"), s("2"), s("4"), s("5"), s("PCS"))
             .item(s("001-0004"), s("CLIP"), s("GOODS"), s("0.5"), s("1"), {}, s("PCS"))
-            .item(s("001-0005"), s("LAMP"), s("GOODS"), s("10.05"), s("33.35"), {}, s("PCS"));
+            .item(s("001-0005"), s("LAMP"), s("GOODS"), s("10.05"), s("33.35"), {}, s("PCS"))
+            .item(s("001-0006"), s("NUT"), s("GOODS"), s("3"), s("3.25"), s("5"), s("PCS"))
+            .item(s("001-0007"), s("BOLT"), s("GOODS"), s("3"), s("3.25"), s("5"), s("PCS"))
+            .item(s("001-0008"), s("WASHER"), s("GOODS"), s("0.3"), s("0.335"), s("5"), s("PCS"))
+            .item(s("001-0009"), s("RIVET"), s("GOODS"), s("0.3"), s("0.335"), s("5"), s("PCS"))
+            .item(s("001-0010"), s("TACK"), s("GOODS"), s("0.3"), s("0.335"), s("5"), s("PCS"))
+            .item(s("001-0011"), s("PIN"), s("GOODS"), s("0.005"), s("0.005"), s("5"), s("PCS"))
+            .item(s("001-0012"), s("TAG"), s("GOODS"), s("0.005"), s("0.005"), s("5"), s("PCS"));
         const auto memo = [&](const trade::MemoKind& kind, const char* day, const QString& party, const MemoLine& line,
                               MemoRow row) {
             QString number;
@@ -99,6 +122,42 @@ struct RoundingBook : testing_support::AppFixture {
                      {.discount = s("0"), .paid = s("0"), .vatPercent = s("10")});
         lampsBought = memo(purchase, "250311", SecondSupplier, {s("001-0005"), s("3"), s("10.05")},
                            {.discount = s("0"), .paid = s("0"), .vatPercent = s("10")});
+        const auto plain = [&](const trade::MemoKind& kind, const char* day, const QString& party,
+                               const std::vector<MemoLine>& lines) {
+            QString number;
+            CompanyBuilder(c).memo(kind, s(day), party, lines, {.user = s("ZOE"), .paid = s("0")}, &number);
+            return number;
+        };
+        pinsBought = plain(purchase, "250312", CentSupplier, {{s("001-0011"), s("1"), s("0.005")}, {s("001-0012"), s("1"), s("0.005")}});
+        halves = plain(sale, "250313", CentCustomer,
+                       {{s("001-0006"), s("0.5"), s("3.25"), s("3")}, {s("001-0007"), s("0.5"), s("3.25"), s("3")}});
+        thirds = plain(sale, "250314", CentCustomer,
+                       {{s("001-0008"), s("1"), s("0.335"), s("0.3")},
+                        {s("001-0009"), s("1"), s("0.335"), s("0.3")},
+                        {s("001-0010"), s("1"), s("0.335"), s("0.3")}});
+        pins = plain(sale, "250315", CentCustomer,
+                     {{s("001-0011"), s("1"), s("0.005"), s("0.005")}, {s("001-0012"), s("1"), s("0.005"), s("0.005")}});
+        // The pin and the tag go back to the supplier.
+        const auto& returns = trade::ReturnKind::purchase();
+        for (const auto& [code, name] : {std::pair{s("001-0011"), s("PIN")}, std::pair{s("001-0012"), s("TAG")}}) {
+            trade::ReturnLine line;
+            line.memo = pinsBought;
+            line.party = CentSupplier;
+            line.date = s("250316");
+            line.itemCode = code;
+            line.itemName = name;
+            line.unit = s("PCS");
+            line.quantity = core::Money::parse(s("1")).value();
+            line.rate = core::Money::parse(s("0.005")).value();
+            line.amount = line.rate;
+            EXPECT_EQ(trade::ReturnStaging(c, returns, s("ZOE")).stage(line, false).outcome, trade::ReturnStaging::Outcome::Added);
+        }
+        trade::ReturnHeader h;
+        h.date = QDate(2025, 3, 16);
+        h.memo = pinsBought;
+        h.party = CentSupplier;
+        h.payAccount = s("006-001");
+        trade::ReturnStore(c, returns, s("ZOE")).save(h, false);
     }
 
     // "memo|Status|Amount|CtrtID" of a report's rows of `user` (the opening row left out), sorted.
@@ -219,6 +278,10 @@ TEST(AccountAgreement, LedgersListTheRoundingAndTheCommissions)
     movement::fillLedger(f.db(), Commission, ninth, true, user);
     EXPECT_EQ(f.db().sum(QStringLiteral("SELECT Amount FROM tbl03LedgerS WHERE tuser = 'ZOE' AND Status = 'O'")).toPlainString(),
               "-0.25");
+    // ... and lists the commissions of the 9th alone, the summary and the details alike.
+    EXPECT_EQ(f.rows(db::tables::LedgerSummary), QStringList{f.twoClips + "|P|-2.5|S-0001"});
+    movement::fillLedgerDetails(f.db(), Commission, ninth, true, user);
+    EXPECT_EQ(f.rows(db::tables::LedgerDetails), QStringList{f.twoClips + "|T|-2.5|S-0001"});
     // The trial balance credits them to 020014 and takes the purchases before them: its sides agree.
     StatementCalculator(f.db()).trialBalance({QStringLiteral("250301"), QStringLiteral("250331"), false});
     EXPECT_EQ(
@@ -249,6 +312,25 @@ TEST(AccountAgreement, LedgerDetailsListEachPartAsShown)
     EXPECT_EQ(f.rows(db::tables::LedgerDetails),
               sorted({f.lampsBought + "|P|-30.15|PUR : LAMP", f.lampsBought + "|T|0|006-001", f.lampsBought + "|T|0|020014",
                       f.lampsBought + "|T|-3.02|020015", f.lampsBought + "|T|0.17|Rounding"}));
+
+    // Lines of a part of a cent are listed as shown and the rounding takes what they leave of the
+    // total as shown: 1.62 + 1.62 + 0.01 = 3.25; 0.34 x 3 - 0.02 = 1.00 (1.005 shown); 0.00 +
+    // 0.00 + 0.01 = 0.01; a return's lines likewise.
+    movement::fillLedgerDetails(f.db(), CentCustomer, allTransactions(), false, user);
+    const auto unpaid = [](const QString& memo, const char* rounding) {
+        return QStringList{memo + "|T|0|006-001", memo + "|T|0|020014", memo + "|T|0|020015",
+                           memo + "|T|" + QLatin1String(rounding) + "|Rounding"};
+    };
+    EXPECT_EQ(f.rows(db::tables::LedgerDetails),
+              sorted(QStringList{f.halves + "|S|1.62|SLS : NUT", f.halves + "|S|1.62|SLS : BOLT", f.thirds + "|S|0.34|SLS : WASHER",
+                                 f.thirds + "|S|0.34|SLS : RIVET", f.thirds + "|S|0.34|SLS : TACK", f.pins + "|S|0|SLS : PIN",
+                                 f.pins + "|S|0|SLS : TAG"} +
+                     unpaid(f.halves, "0.01") + unpaid(f.thirds, "-0.02") + unpaid(f.pins, "0.01")));
+    movement::fillLedgerDetails(f.db(), CentSupplier, allTransactions(), false, user);
+    EXPECT_EQ(f.rows(db::tables::LedgerDetails),
+              sorted(QStringList{f.pinsBought + "|P|0|PUR : PIN", f.pinsBought + "|P|0|PUR : TAG", f.pinsBought + "|Y|0|PR : PIN",
+                                 f.pinsBought + "|Y|0|PR : TAG", f.pinsBought + "|T|0.01|Rounding"} +
+                     unpaid(f.pinsBought, "-0.01")));
 }
 
 // The memos of total 0 paid nothing are in neither the cash statement nor the transaction report;
@@ -292,6 +374,16 @@ TEST(AccountAgreement, RenderedLedgersShowTheRounding)
     EXPECT_TRUE(details.contains(QStringLiteral("ClosingBalance:610.00"))) << details.toStdString();
     EXPECT_FALSE(details.contains(f.zeroSale)) << details.toStdString();
 
+    // Lines of a part of a cent: each printed to the cent, the balance running on the figures
+    // printed (1.62, 3.24, not 3.25), the rounding row taking it to the total as shown, and the
+    // closing balance the sum of the rows printed.
+    ASSERT_TRUE(ui::selectCode(d.cboAccCodeFirst, CentCustomer));
+    const QString cents = rendered(d);
+    for (const QString& row : {f.halves + "SLS:NUT0.5PCS@3.251.621.62", f.halves + "SLS:BOLT0.5PCS@3.251.623.24",
+                               f.halves + "Rounding0.013.25", f.thirds + "SLS:TACK1PCS@0.3350.344.27",
+                               f.thirds + "Rounding0.024.25", f.pins + "Rounding0.014.26", QStringLiteral("ClosingBalance:4.26")})
+        EXPECT_TRUE(cents.contains(row)) << row.toStdString() << "\n" << cents.toStdString();
+
     r21frmLedger l(*f.env);
     ASSERT_TRUE(ui::selectCode(l.cboAccCodeFirst, Commission));
     const QString summary = rendered(l);
@@ -309,41 +401,57 @@ TEST(AccountAgreement, PrintedMemosAddUp)
         const char* definition;
         const char* view;
         QString memo;
+        const char* bill;      // printed: the sum of the lines as printed
         const char* rounding;  // printed, or nullptr for none
     };
     const Print prints[] = {
-        {"rptSaleMemo", "5qrSaleMemo", f.desk, "-0.05"},
-        {"rptSaleMemoSlip", "5qrSaleMemo", f.desk, "-0.05"},
-        {"rptSaleMemo", "5qrSaleMemo", f.pen, "-0.15"},
-        {"rptSaleMemo", "5qrSaleMemo", f.zeroSale, nullptr},
-        {"rptpurMemo", "3qrpurchaseMemo", f.zeroPurchase, "-0.50"},
-        {"rptpurMemo", "3qrpurchaseMemo", f.clips, "0.50"},
-        {"rptpurMemo", "3qrpurchaseMemo", f.twoClips, "0.50"},
+        {"rptSaleMemo", "5qrSaleMemo", f.desk, "1000", "-0.05"},
+        {"rptSaleMemoSlip", "5qrSaleMemo", f.desk, "1000", "-0.05"},
+        {"rptSaleMemo", "5qrSaleMemo", f.pen, "4", "-0.15"},
+        {"rptSaleMemo", "5qrSaleMemo", f.zeroSale, "10", nullptr},
+        {"rptpurMemo", "3qrpurchaseMemo", f.zeroPurchase, "0.75", "-0.50"},
+        {"rptpurMemo", "3qrpurchaseMemo", f.clips, "99.5", "0.50"},
+        {"rptpurMemo", "3qrpurchaseMemo", f.twoClips, "20", "0.50"},
         // The VAT's half cent is shown rounded: the rounding is what the figures as shown leave.
-        {"rptSaleMemo", "5qrSaleMemo", f.lamps, "-0.05"},
-        {"rptSaleMemoSlip", "5qrSaleMemo", f.lamps, "-0.05"},
-        {"rptpurMemo", "3qrpurchaseMemo", f.lampsBought, "-0.17"},
+        {"rptSaleMemo", "5qrSaleMemo", f.lamps, "100.05", "-0.05"},
+        {"rptSaleMemoSlip", "5qrSaleMemo", f.lamps, "100.05", "-0.05"},
+        {"rptpurMemo", "3qrpurchaseMemo", f.lampsBought, "30.15", "-0.17"},
+        // Lines of a part of a cent print as shown; the bill is their sum and the rounding takes
+        // what they leave of the total.
+        {"rptSaleMemo", "5qrSaleMemo", f.halves, "3.24", "0.01"},
+        {"rptSaleMemoSlip", "5qrSaleMemo", f.halves, "3.24", "0.01"},
+        {"rptSaleMemo", "5qrSaleMemo", f.thirds, "1.02", "-0.02"},
+        {"rptSaleMemoSlip", "5qrSaleMemo", f.pins, "0", "0.01"},
+        {"rptpurMemo", "3qrpurchaseMemo", f.pinsBought, "0", "0.01"},
     };
-    for (const Print& p : prints) {
-        SCOPED_TRACE((QLatin1String(p.definition) + u' ' + p.memo).toStdString());
-        QFile file(QStringLiteral(":/reports/%1.rpt").arg(QLatin1String(p.definition)));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // The squeezed text of the memo printed with the definition.
+    const auto printed = [&](const char* definition, const char* view, const QString& memo) {
+        QFile file(QStringLiteral(":/reports/%1.rpt").arg(QLatin1String(definition)));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         ReportContext ctx;
         ctx.user = QStringLiteral("ZOE");
         const auto report = prepareReport(f.state->CompanyDb, ReportDefinition::fromJson(file.readAll(), file.fileName()),
                                           {QStringLiteral("Pad='0'")},
-                                          QStringLiteral("{%1.tMemo} = '%2'").arg(QLatin1String(p.view), p.memo), ctx);
+                                          QStringLiteral("{%1.tMemo} = '%2'").arg(QLatin1String(view), memo), ctx);
         const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("memo.pdf"));
         report->writePdf(pdf);
-        const QString text = testing_support::squeezedPdf(pdf);
+        return testing_support::squeezedPdf(pdf);
+    };
+    for (const Print& p : prints) {
+        SCOPED_TRACE((QLatin1String(p.definition) + u' ' + p.memo).toStdString());
+        const QString text = printed(p.definition, p.view, p.memo);
         const PrintedFooter footer = footerOf(text);
         EXPECT_EQ(footer.bill - footer.commission + footer.vat + footer.rounding.value_or(core::Money()), footer.total)
             << text.toStdString();
+        EXPECT_EQ(footer.bill.toPlainString(), QLatin1String(p.bill)) << text.toStdString();
         EXPECT_EQ(footer.rounding.has_value(), p.rounding != nullptr) << text.toStdString();
         if (p.rounding) {
             EXPECT_TRUE(text.contains(QStringLiteral("Rounding:") + QLatin1String(p.rounding))) << text.toStdString();
         }
     }
+    // A return of lines of a part of a cent: 0.00 + 0.00, its rounding 0.01 over its total 0.01.
+    const QString returned = printed("rptPurRetMemo", "3qrpurchaseMemoRet", f.pinsBought);
+    EXPECT_TRUE(returned.contains(QStringLiteral("Rounding:0.01TotalReturnValue:0.01"))) << returned.toStdString();
 }
 
 // Every account of every report book: the ledger summary and details list the same documents with

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
@@ -54,18 +55,22 @@ QString pdfText(const QString& path)
     return pages.join(u'\n');
 }
 
+// The README's example as dt/03rptLedgerS.rpt, previewed by ANNA.
+void installReadmeExample(testing_support::AppFixture& f)
+{
+    f.state->CurrentUser = QStringLiteral("ANNA");
+    QDir(f.dir.path()).mkpath(QStringLiteral("dt"));
+    QFile def(QDir(f.dir.path()).filePath(QStringLiteral("dt/03rptLedgerS.rpt")));
+    ASSERT_TRUE(def.open(QIODevice::WriteOnly));
+    def.write(readmeExample());
+}
+
 }  // namespace
 
 TEST(ReportEngine, GroupedPerUserReportWithTotalsAndRunningBalance)
 {
     testing_support::AppFixture f;
-    f.state->CurrentUser = QStringLiteral("ANNA");
-    QDir(f.dir.path()).mkpath(QStringLiteral("dt"));
-    {
-        QFile def(QDir(f.dir.path()).filePath(QStringLiteral("dt/03rptLedgerS.rpt")));
-        ASSERT_TRUE(def.open(QIODevice::WriteOnly));
-        def.write(readmeExample());
-    }
+    ASSERT_NO_FATAL_FAILURE(installReadmeExample(f));
     struct Row {
         const char* date;
         const char* account;
@@ -118,6 +123,37 @@ TEST(ReportEngine, GroupedPerUserReportWithTotalsAndRunningBalance)
     EXPECT_FALSE(filtered.contains(QStringLiteral("Printer paper")));  // before the selection's date
     EXPECT_FALSE(filtered.contains(QStringLiteral("Counter sale")));   // left out by the definition
     EXPECT_FALSE(filtered.contains(QStringLiteral("Someone else")));
+}
+
+// What is printed adds up as printed: a row of a part of a cent shows rounded half-even to the
+// cent, and the running balance, the group total and the grand total under it add the rows as
+// shown (1.625 + 1.625 printed 1.62 and 1.62 runs to 3.24, not 3.25; 0.335 three times to 1.02,
+// not 1.00 or 1.01).
+TEST(ReportEngine, TotalsAndRunningBalancesAddTheRowsAsShown)
+{
+    testing_support::AppFixture f;
+    ASSERT_NO_FATAL_FAILURE(installReadmeExample(f));
+    const std::pair<const char*, const char*> rows[] = {
+        {"Half A", "1.625"}, {"Half B", "1.625"}, {"Third A", "0.335"}, {"Third B", "0.335"}, {"Third C", "0.335"}};
+    int day = 1;
+    for (const auto& [text, amount] : rows)
+        f.db().exec(QStringLiteral("INSERT INTO tbl03LedgerS (tdate, AcctId, VoucherNo, Description, Amount, tuser) "
+                                   "VALUES (:d, '020001', :v, :t, :m, 'ANNA')"),
+                    {{":d", QStringLiteral("2503%1").arg(day, 2, 10, QLatin1Char('0'))},
+                     {":v", QStringLiteral("J%1").arg(day++)},
+                     {":t", QString::fromLatin1(text)},
+                     {":m", QString::fromLatin1(amount)}});
+    reports::ReportControl control(*f.state);
+    const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("ledger.pdf"));
+    control.setPresenter([&](const reports::PreparedReport& r) { r.writePdf(pdf); });
+    ASSERT_TRUE(reports::LaunchReport(control, QStringLiteral("Ledger Summary"), QStringLiteral("03rptLedgerS"),
+                                      {QStringLiteral("Pad='0'")}))
+        << f.messages.lastText().toStdString();
+    const QString text = pdfText(pdf);
+    for (const char* expected : {"Half A 1.62 1.62", "Half B 1.62 3.24", "Third A 0.34 3.58", "Third B 0.34 3.92",
+                                 "Third C 0.34 4.26", "Grand Total 4.26"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("5 entries\\s+4\\.26")))) << text.toStdString();
 }
 
 // The chart of accounts report with `accounts` accounts more (600: a dozen pages), its

@@ -91,15 +91,19 @@ public:
         for (const Group& g : def.groups) groupCol.push_back(colIndex(g.by));
 
         // The sums kept: every money, integer or total column (by the side it shows), and the
-        // fields that "{sum:...}" and "{calc:...sum(...)}" name.
+        // fields that "{sum:...}" and "{calc:...sum(...)}" name. What is printed adds up as
+        // printed: a sum or a running value adds each row's amount as a column shows it (a line
+        // of 1.625 printed 1.62 adds 1.62), so every total stands as the sum of the rows above.
         for (const Column& c : def.columns) {
             colField.push_back(c.field.isEmpty() ? -1 : colIndex(c.field));
             const bool summed =
                 !c.field.isEmpty() && (c.format == Column::Format::Money || c.format == Column::Format::Integer || c.total);
             colSum.push_back(summed ? sumKey(sumKeyName(c)) : -1);
-            std::vector<int> add, sub;
-            for (const QString& a : c.running.add) add.push_back(colIndex(a));
-            for (const QString& s : c.running.subtract) sub.push_back(colIndex(s));
+            colPlaces.push_back(shownPlaces(c));
+            std::vector<Added> add, sub;
+            const auto added = [&](const QString& field) { return Added{colIndex(field), fieldPlaces(field, shownPlaces(c))}; };
+            for (const QString& a : c.running.add) add.push_back(added(a));
+            for (const QString& s : c.running.subtract) sub.push_back(added(s));
             runAdd.push_back(add);
             runSub.push_back(sub);
         }
@@ -132,8 +136,19 @@ public:
             if (c.part == Column::Part::Whole &&
                 (c.format == Column::Format::Money || c.format == Column::Format::Integer || c.total))
                 extra.removeAll(c.field.toLower());
-        for (const QString& f : extra) extraSums.emplace_back(sumKey(f), colIndex(f));
+        for (const QString& f : extra) extraSums.push_back({sumKey(f), Added{colIndex(f), fieldPlaces(f, core::Money::Places)}});
     }
+
+    // A field summed or run up, with the decimal places its rows are printed with.
+    struct Added {
+        int field = -1;
+        int places = core::Money::Places;
+        template <class Rows>
+        core::Money of(const Rows& rows, size_t at) const
+        {
+            return rows.money(at, field).rounded(places);
+        }
+    };
 
     double mm(double v) const { return v * dpi / 25.4; }
     int colIndex(const QString& name) const { return index.value(name.toLower(), -1); }
@@ -216,10 +231,28 @@ public:
     std::vector<int> groupCol;
     std::vector<int> colField;  // per column: its field's index, or -1
     std::vector<int> colSum;    // per column: the sum key it adds to, or -1
-    std::vector<std::vector<int>> runAdd, runSub;
-    std::vector<std::pair<int, int>> extraSums;  // (sum key, field index)
+    std::vector<int> colPlaces;  // per column: the decimal places its figures are printed with
+    std::vector<std::vector<Added>> runAdd, runSub;
+    std::vector<std::pair<int, Added>> extraSums;  // (sum key, field)
 
 private:
+    // The decimal places a column prints its figures with (a text column: as they are).
+    static int shownPlaces(const Column& c)
+    {
+        if (c.format == Column::Format::Integer) return 0;
+        return c.format == Column::Format::Money ? core::Money::patternPlaces(c.pattern) : core::Money::Places;
+    }
+    // The places a field's rows are printed with: those of the first money or integer column
+    // showing it, or `otherwise` when no column shows it.
+    int fieldPlaces(const QString& field, int otherwise) const
+    {
+        for (const Column& c : def.columns)
+            if (!c.isRunning && c.field.compare(field, Qt::CaseInsensitive) == 0 &&
+                (c.format == Column::Format::Money || c.format == Column::Format::Integer))
+                return shownPlaces(c);
+        return otherwise;
+    }
+
     // The key of a column's sums: its field, or the field and the side it shows.
     static QString sumKeyName(const Column& c)
     {
@@ -686,17 +719,18 @@ private:
         const size_t at = size_t(row);
         for (int i = 0; i < def_.columns.size(); ++i) {
             if (!def_.columns[i].isRunning) continue;
-            for (int a : f_.runAdd[size_t(i)]) s_.running[size_t(i)] += rows_.money(at, a);
-            for (int b : f_.runSub[size_t(i)]) s_.running[size_t(i)] -= rows_.money(at, b);
+            for (const auto& a : f_.runAdd[size_t(i)]) s_.running[size_t(i)] += a.of(rows_, at);
+            for (const auto& b : f_.runSub[size_t(i)]) s_.running[size_t(i)] -= b.of(rows_, at);
         }
         for (int level = 0; level < f_.levels(); ++level) {
             for (int i = 0; i < def_.columns.size(); ++i) {
                 const int key = f_.colSum[size_t(i)];
                 if (key >= 0)
-                    sum(level, key) +=
-                        shownAmount(def_.columns[i], rows_.money(at, f_.colField[size_t(i)])).value_or(core::Money());
+                    sum(level, key) += shownAmount(def_.columns[i],
+                                                   rows_.money(at, f_.colField[size_t(i)]).rounded(f_.colPlaces[size_t(i)]))
+                                           .value_or(core::Money());
             }
-            for (const auto& [key, field] : f_.extraSums) sum(level, key) += rows_.money(at, field);
+            for (const auto& [key, field] : f_.extraSums) sum(level, key) += field.of(rows_, at);
         }
         for (int& n : s_.counts) ++n;
 
