@@ -765,7 +765,9 @@ void SerialList(benchmark::State& state)
 BENCHMARK(SerialList)->Unit(benchmark::kMicrosecond);
 
 // The same count of each piece of the item by hand: lines bought, sold, taken back by customers
-// and sent back to suppliers, and the first sale and purchase dates.
+// and sent back to suppliers, the first sale and purchase dates and the item's opening stock,
+// kept; then, for a piece no purchase brought on or before its first sale, the item's other
+// serials sold before any purchase named them (the opening-stock rule).
 void SerialListBareSql(benchmark::State& state)
 {
     const QString piece = QStringLiteral("l.tItemCode = p.tItemCode AND l.tDescKey = p.tDescKey");
@@ -776,17 +778,24 @@ void SerialListBareSql(benchmark::State& state)
         "l.tItemCode) >= (SELECT SUM(q.tQuantity) FROM %1 AS q WHERE q.tMemo = l.tMemo AND q.tItemCode = l.tItemCode) "
         "- 0.00005)");
     const QString sale = QStringLiteral("\"7tblSale\""), purchase = QStringLiteral("\"4tblPurchase\"");
+    const QString others = QStringLiteral(
+        "(SELECT COUNT(*) FROM (SELECT o.tDescKey AS k, MIN(o.dDate) AS fs FROM %1 AS o WHERE o.tItemCode = p.tItemCode "
+        "AND o.tDescKey NOT IN ('-', 'n/a', '') AND o.tDescKey <> p.tDescKey GROUP BY o.tDescKey) AS g WHERE NOT EXISTS "
+        "(SELECT 1 FROM %2 AS f WHERE f.tItemCode = p.tItemCode AND f.tDescKey = g.k AND f.dDate <= g.fs))")
+                               .arg(sale, purchase);
     bareRead(
         state,
         QStringLiteral(
-            "SELECT p.tDesc, (SELECT COUNT(*) FROM %1 AS l WHERE %3), (SELECT COUNT(*) FROM %2 AS l WHERE %3), "
-            "(SELECT COUNT(*) FROM %2 AS l WHERE %3 AND %4), (SELECT COUNT(*) FROM %1 AS l WHERE %3 AND %5), "
-            "(SELECT MIN(l.dDate) FROM %2 AS l WHERE %3), (SELECT MIN(l.dDate) FROM %1 AS l WHERE %3) "
-            "FROM (SELECT f.tItemCode, f.tDescKey AS tDescKey, MIN(f.tDesc) AS tDesc, MIN(f.tMemo) AS first FROM %1 AS f WHERE "
-            "f.tItemCode = :i AND f.tDescKey NOT IN ('-', 'n/a', '') GROUP BY f.tItemCode, "
-            "f.tDescKey) AS p ORDER BY p.first, p.tDesc")
+            "WITH c AS MATERIALIZED (SELECT p.*, (SELECT COUNT(*) FROM %1 AS l WHERE %3) AS bought, (SELECT COUNT(*) "
+            "FROM %2 AS l WHERE %3) AS sold, (SELECT COUNT(*) FROM %2 AS l WHERE %3 AND %4), (SELECT COUNT(*) FROM %1 AS l "
+            "WHERE %3 AND %5), (SELECT MIN(l.dDate) FROM %2 AS l WHERE %3) AS firstSale, (SELECT MIN(l.dDate) FROM %1 AS l "
+            "WHERE %3) AS firstPurchase, (SELECT i.tOpnStock FROM \"2tblItem\" AS i WHERE i.tItemCode = p.tItemCode) FROM "
+            "(SELECT f.tItemCode, f.tDescKey AS tDescKey, MIN(f.tDesc) AS tDesc, MIN(f.tMemo) AS first FROM %1 AS f WHERE "
+            "f.tItemCode = :i AND f.tDescKey NOT IN ('-', 'n/a', '') GROUP BY f.tItemCode, f.tDescKey) AS p) "
+            "SELECT p.*, CASE WHEN p.firstPurchase IS NULL OR p.firstPurchase > COALESCE(p.firstSale, '999999') THEN %6 "
+            "ELSE 0 END FROM c AS p ORDER BY p.first, p.tDesc")
             .arg(purchase, sale, piece, back.arg(sale, QStringLiteral("\"7tblSaleRet\"")),
-                 back.arg(purchase, QStringLiteral("\"4tblPurRet\""))),
+                 back.arg(purchase, QStringLiteral("\"4tblPurRet\"")), others),
         {{QStringLiteral(":i"), code(SerialItem)}});
 }
 BENCHMARK(SerialListBareSql)->Unit(benchmark::kMicrosecond);

@@ -67,6 +67,7 @@
 #include <exception>
 #include <limits>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -278,7 +279,20 @@ void FirstPage(benchmark::State& state, const LongReport* report)
     try {
         auto w = openWindow(*report);
         PreviewCloser closer(*w, false);
+        // The processor time of the whole program (every thread) beside the clock's: the clock
+        // of a shared machine swings with the load, the processor time much less.
+        const auto cpu = [] {
+            rusage u{};
+            getrusage(RUSAGE_SELF, &u);
+            const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+            return std::pair{ms(u.ru_utime), ms(u.ru_stime)};
+        };
+        const auto before = cpu();
         bench::timeIterations(state, [&] { closer.previewAndClose(*w); });
+        const auto after = cpu();
+        const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        state.counters["user_ms"] = (after.first - before.first) / n;
+        state.counters["sys_ms"] = (after.second - before.second) / n;
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }

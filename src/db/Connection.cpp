@@ -453,13 +453,13 @@ void Connection::openDatabase(Access access)
     runNoStoredTriggers(db_);
     // A reader changes nothing, not even the journal mode; a private copy needs no pragma. A
     // report reader reads the company file as the program's own connection does, and keeps its
-    // temporary tables in a file that gives its pages back as the tables go (set before the
-    // first temporary table), so a report's storage goes with its end, done or failed.
+    // temporary tables in a file of the temporary folder; the file goes as a report's last table
+    // does (db::dropTemporaryTables), done or failed, so a report's storage goes with its end.
+    // The file keeps no order of its free pages meanwhile (no auto-vacuum): that would read and
+    // move pages at every commit of a fill and at every table dropped.
     if (access == Access::Company) applyPragmas();
-    else if (access == Access::ReportReader) {
-        exec(QStringLiteral("PRAGMA temp_store = FILE"));
-        exec(QStringLiteral("PRAGMA temp.auto_vacuum = FULL"));
-    } else distrust(h);
+    else if (access == Access::ReportReader) exec(QStringLiteral("PRAGMA temp_store = FILE"));
+    else distrust(h);
 }
 
 sqlite3* Connection::sqlite() const { return sqliteHandle(db_); }

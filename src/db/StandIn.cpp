@@ -48,4 +48,40 @@ void standIn(Connection& reader, const QString& table)
     throw DbError(QStringLiteral("The company file's table %1 is not as this program made it.").arg(raw));
 }
 
+void dropTemporaryTables(Connection& reader, const QStringList& names)
+{
+    if (names.isEmpty()) return;
+    const bool own = reader.transactionDepth() == 0;
+    if (own) {
+        bool othersKept = false;
+        for (Query q = reader.query(QStringLiteral("SELECT tbl_name FROM temp.sqlite_master")); q.next();)
+            othersKept = othersKept || !names.contains(q.text(QStringLiteral("tbl_name")), Qt::CaseInsensitive);
+        if (!othersKept) {
+            try {
+                // Setting it anew closes the temporary storage (refused while a statement still
+                // reads it; the tables are dropped one by one then).
+                reader.exec(QStringLiteral("PRAGMA temp_store = DEFAULT"));
+                reader.exec(QStringLiteral("PRAGMA temp_store = FILE"));
+                return;
+            } catch (const DbError&) {
+                reader.exec(QStringLiteral("PRAGMA temp_store = FILE"));
+            }
+        }
+    }
+    // One commit for all.
+    if (own) reader.exec(QStringLiteral("BEGIN"));
+    try {
+        for (QString name : names)
+            reader.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quotedName(name.replace(u'"', QStringLiteral("\"\"")))));
+        if (own) reader.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (own) {
+            try {
+                reader.exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {}
+        }
+        throw;
+    }
+}
+
 }  // namespace db

@@ -2,6 +2,7 @@
 #include "db/Connection.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -16,6 +17,14 @@ namespace db {
 // table name of a company file (db::tables::allTableNames, any letter case); anything else, or
 // a table the file does not hold as this program made it, raises DbError.
 void standIn(Connection& reader, const QString& table);
+
+// Drops the temporary tables `names` of the report reader (IF EXISTS). When they are all the
+// reader's temporary storage holds and no transaction is open, the storage is closed instead:
+// its file goes at once, with every page given back and none read (SQLite drops every temporary
+// table as its temporary storage is set anew). Otherwise they are dropped in one transaction
+// (when none is open) and their pages wait, free, for the next report's tables. Raises DbError
+// when a drop fails.
+void dropTemporaryTables(Connection& reader, const QStringList& names);
 
 // True for the raw name of a report work table (db::tables::workTableNames), in any letter case.
 bool isWorkTable(const QString& table);

@@ -45,33 +45,35 @@ QString noPurchaseBefore(const QString& key, const QString& firstSale)
         .arg(table(t::Purchase), nameKey("f.tDesc"), key, firstSale);
 }
 
-// SQL: how many other serials of the piece's item count as pieces of the opening stock (sold
-// before any purchase named them). Read only for a piece that may be one itself: one pass over
-// the item's serials sold.
+// SQL: how many other serials of the piece's item (alias `p`) count as pieces of the opening
+// stock (sold before any purchase named them): one pass over the item's serials sold.
 QString otherOpeningPieces()
 {
-    const QString others =
-        QStringLiteral("(SELECT COUNT(*) FROM (SELECT %2 AS k, MIN(o.dDate) AS fs FROM %1 AS o WHERE o.tItemCode = p.tItemCode "
-                       "AND %3 AND %2 <> %4 GROUP BY %2) AS g WHERE %5)")
-            .arg(table(t::Sale), nameKey("o.tDesc"), SerialPieces::namesAPiece(QStringLiteral("o.tDesc")), nameKey("p.tDesc"),
-                 noPurchaseBefore(QStringLiteral("g.k"), QStringLiteral("g.fs")));
-    return QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END")
-        .arg(noPurchaseBefore(nameKey("p.tDesc"), QStringLiteral("COALESCE(%1, '999999')").arg(ofThePiece("MIN(l.dDate)", t::Sale))),
-             others);
+    return QStringLiteral("(SELECT COUNT(*) FROM (SELECT %2 AS k, MIN(o.dDate) AS fs FROM %1 AS o WHERE o.tItemCode = p.tItemCode "
+                          "AND %3 AND %2 <> %4 GROUP BY %2) AS g WHERE %5)")
+        .arg(table(t::Sale), nameKey("o.tDesc"), SerialPieces::namesAPiece(QStringLiteral("o.tDesc")), nameKey("p.tDesc"),
+             noPurchaseBefore(QStringLiteral("g.k"), QStringLiteral("g.fs")));
 }
 
-// The columns that count the piece `p` (each a seek on the lines of its item).
-QString counts()
+// SQL: every row of `pieces` (a SELECT naming a piece by tItemCode and tDescKey on each row,
+// with columns of its own) with the columns that count the piece, each a seek on the lines of its
+// item: bought, sold, takenBack, sentBack, firstSale, firstPurchase, openingStock, otherOpening.
+// The pieces are counted first and kept (MATERIALIZED): the item's other pieces of the opening
+// stock are read only for a piece that no purchase brought on or before its first sale (a piece
+// never sold: on any day), from the counts already read, never by seeking the lines again.
+// A caller may go on with ORDER BY on the outer query (alias `p`).
+QString counted(const QString& pieces)
 {
-    return QStringLiteral("%1 AS bought, %2 AS sold, %3 AS takenBack, %4 AS sentBack, %5 AS firstSale, %6 AS firstPurchase, "
-                          "(SELECT i.tOpnStock FROM %7 AS i WHERE i.tItemCode = p.tItemCode) AS openingStock, "
-                          "%8 AS otherOpening")
+    return QStringLiteral("WITH c AS MATERIALIZED (SELECT p.*, %1 AS bought, %2 AS sold, %3 AS takenBack, %4 AS sentBack, "
+                          "%5 AS firstSale, %6 AS firstPurchase, (SELECT i.tOpnStock FROM %7 AS i WHERE i.tItemCode = "
+                          "p.tItemCode) AS openingStock FROM (%8) AS p) SELECT p.*, CASE WHEN p.firstPurchase IS NULL OR "
+                          "p.firstPurchase > COALESCE(p.firstSale, '999999') THEN %9 ELSE 0 END AS otherOpening FROM c AS p")
         .arg(ofThePiece("COUNT(*)", t::Purchase), ofThePiece("COUNT(*)", t::Sale), givenBack(t::Sale, t::SaleRet),
              givenBack(t::Purchase, t::PurRet), ofThePiece("MIN(l.dDate)", t::Sale), ofThePiece("MIN(l.dDate)", t::Purchase),
-             table(t::Item), otherOpeningPieces());
+             table(t::Item), pieces, otherOpeningPieces());
 }
 
-// What counts() reads of a piece.
+// What counted() reads of a piece.
 struct Counts {
     explicit Counts(const db::Query& q)
         : bought(q.integer("bought")), sold(q.integer("sold")), takenBack(q.integer("takenBack")),
@@ -226,11 +228,11 @@ SerialPieces::SerialPieces(db::Connection& db, Change change, const QString& lin
 {
     // One piece per item and serial as compared; its name is the serial as one of the lines spells it.
     auto q = db_.query(
-        QStringLiteral(
-            "SELECT p.tItemCode, p.tDesc, p.tDescKey, COALESCE((SELECT i.tItemName FROM %1 AS i "
-            "WHERE i.tItemCode = p.tItemCode), p.tItemName) AS name, %2 FROM (SELECT x.tItemCode, %5 AS tDescKey, "
-            "MIN(x.tDesc) AS tDesc, MIN(x.tItemName) AS tItemName FROM (%3) AS x WHERE %4 GROUP BY x.tItemCode, %5) AS p")
-            .arg(table(t::Item), counts(), lines, namesPiece("x.tDesc"), nameKey("x.tDesc")),
+        counted(QStringLiteral("SELECT g.tItemCode, g.tDesc, g.tDescKey, COALESCE((SELECT i.tItemName FROM %1 AS i "
+                               "WHERE i.tItemCode = g.tItemCode), g.tItemName) AS name FROM (SELECT x.tItemCode, %4 AS tDescKey, "
+                               "MIN(x.tDesc) AS tDesc, MIN(x.tItemName) AS tItemName FROM (%2) AS x WHERE %3 "
+                               "GROUP BY x.tItemCode, %4) AS g")
+                    .arg(table(t::Item), lines, namesPiece("x.tDesc"), nameKey("x.tDesc"))),
         binds);
     while (q.next()) {
         const Counts c(q);
@@ -283,10 +285,10 @@ void SerialPieces::checkLineToStage(db::Connection& db, const MemoKind& kind, co
                                     const QString& date, const QString& editedMemo)
 {
     const db::Binds binds{{":stageItem", itemCode}, {":stageSerial", core::nameKey(serial)}};
-    auto q = db.query(QStringLiteral("SELECT %1, COALESCE((SELECT i.tItemName FROM %2 AS i WHERE i.tItemCode = p.tItemCode), "
-                                     "p.tItemCode) AS name FROM (SELECT :stageItem AS tItemCode, :stageSerial AS %4) AS p "
-                                     "WHERE %3")
-                          .arg(counts(), table(t::Item), namesPiece("p.tDesc"), nameKey("tDesc")),
+    auto q = db.query(counted(QStringLiteral("SELECT st.tItemCode, st.tDescKey, COALESCE((SELECT i.tItemName FROM %1 AS i WHERE "
+                                             "i.tItemCode = st.tItemCode), st.tItemCode) AS name FROM (SELECT :stageItem AS "
+                                             "tItemCode, :stageSerial AS %3) AS st WHERE %2")
+                                  .arg(table(t::Item), namesPiece("st.tDesc"), nameKey("tDesc"))),
                       binds);
     if (!q.next()) return;  // no piece: a line without serial
     // The memo being edited already takes (or brings) the piece: storing it again changes nothing.
@@ -330,10 +332,10 @@ QStringList SerialPieces::serialsInStock(db::Connection& db, const QString& item
 {
     // The item's pieces named on its purchase lines, each counted once, in the order of their
     // first purchase; a piece is offered when a sale of it now would be stored.
-    auto q = db.query(QStringLiteral("SELECT p.tDesc, %1 FROM (SELECT f.tItemCode, %4 AS tDescKey, MIN(f.tDesc) AS tDesc, "
-                                     "MIN(f.tMemo) AS first FROM %2 AS f WHERE f.tItemCode = :c AND %3 GROUP BY f.tItemCode, %4) "
-                                     "AS p ORDER BY p.first, p.tDesc")
-                          .arg(counts(), table(t::Purchase), namesPiece("f.tDesc"), nameKey("f.tDesc")),
+    auto q = db.query(counted(QStringLiteral("SELECT f.tItemCode, %3 AS tDescKey, MIN(f.tDesc) AS tDesc, MIN(f.tMemo) AS "
+                                             "first FROM %1 AS f WHERE f.tItemCode = :c AND %2 GROUP BY f.tItemCode, %3")
+                                  .arg(table(t::Purchase), namesPiece("f.tDesc"), nameKey("f.tDesc"))) +
+                          QStringLiteral(" ORDER BY p.first, p.tDesc"),
                       {{":c", itemCode}});
     QStringList out;
     while (q.next()) {
@@ -380,7 +382,7 @@ void SerialPieces::check() const
                                {QStringLiteral(":d") + n, pieces_[i].key}};
         }
         auto q = db_.query(
-            QStringLiteral("SELECT p.n, %1 FROM (%2) AS p").arg(counts(), parts.join(QStringLiteral(" UNION ALL "))), binds);
+            counted(parts.join(QStringLiteral(" UNION ALL "))), binds);
         while (q.next()) {
             const Piece& piece = pieces_.at(static_cast<std::size_t>(q.value(QStringLiteral("n")).toLongLong()));
             // A purchase that is deleted or changed never turns a piece it brought into one of the

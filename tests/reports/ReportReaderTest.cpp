@@ -219,6 +219,46 @@ TEST(ReportReader, AFillGivesItsTemporaryStorageBackHoweverItEnds)
     EXPECT_TRUE(db::TemporaryFolder::fullText().endsWith(QStringLiteral("Nothing was changed.")));
 }
 
+// A report's temporary tables go without their pages being read or written again: a fill's pages
+// go to the temporary file about once, and the tables go with the file, none of their pages read
+// to drop them nor moved into the room of a table that went before (the storage used to keep its
+// free pages in order at every commit, and read every page of a table to drop it).
+TEST(ReportReader, AReportsTemporaryTablesGoWithoutTheirPagesReadOrWrittenAgain)
+{
+    testing_support::AppFixture f;
+    testing_support::installReportDefinitions(f.dir.path(), {"11rptDailyTransaction"});
+    const ReportDefinition def = ReportDefinition::load(definitionPath(f, "11rptDailyTransaction"));
+    db::Connection& reader = f.db().reportReader();
+    // The bytes this process read and wrote through the system (all files).
+    const auto io = [] {
+        QFile file(QStringLiteral("/proc/self/io"));
+        qint64 read = -1, written = -1;
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                if (line.startsWith("rchar: ")) read = line.mid(7).toLongLong();
+                if (line.startsWith("wchar: ")) written = line.mid(7).toLongLong();
+            }
+        return std::pair{read, written};
+    };
+    qint64 rows = 0;
+    const auto before = io();
+    ReportFill::run(f.db(), def, QStringLiteral("ANNA"), {QStringLiteral("tbl01Transaction"), QStringLiteral("tbl03LedgerS")},
+                    [&](db::Connection& r) {
+                        fillRows(r, 30000);
+                        r.exec(QStringLiteral("INSERT INTO tbl03LedgerS (tdate, AcctId, Description, tuser) SELECT tdate, "
+                                              "AcctId, Description, tRptUser FROM tbl01Transaction"));
+                        rows = r.scalar(QStringLiteral("PRAGMA temp.page_count")).toLongLong() *
+                               r.scalar(QStringLiteral("PRAGMA temp.page_size")).toLongLong();
+                    });
+    const auto after = io();
+    ASSERT_GT(rows, 4'000'000);
+    // About once to write them (the database's cache holds a few megabytes), once to read them
+    // back, and the report's sort; not again to move or drop them.
+    EXPECT_LT(after.first - before.first, rows * 5 / 2) << rows << " bytes of rows";
+    EXPECT_LT(after.second - before.second, rows * 5 / 2) << rows << " bytes of rows";
+    EXPECT_EQ(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master")).toInt(), 0);
+}
+
 // With no temporary folder that can be used, a report is refused with one notice naming the
 // folder, whether it fills or is read straight from the file.
 TEST(ReportReader, NoUsableTemporaryFolderRefusesAReportWithOneNotice)

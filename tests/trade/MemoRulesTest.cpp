@@ -1,12 +1,16 @@
 #include "TradeFixture.h"
 #include "core/Error.h"
 #include "db/Tables.h"
+#include "db/Transaction.h"
 #include "trade/ItemLookup.h"
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
 #include "trade/StoredAmount.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sqlite3.h>
 
 using namespace trade;
 using core::Money;
@@ -167,6 +171,58 @@ TEST(ItemLookup, SerialsOfStoredSaleLinesAreMarkedSoldOnTheirFirstPurchaseLine)
     serials.sort();
     EXPECT_EQ(serials, (QStringList{"-", "X1", "X2"}));
     EXPECT_EQ(items.markSoldSerials(QStringLiteral("00100001")), 0);  // a second pass changes nothing
+}
+
+// The list of a serial item's pieces in stock reads each piece's lines once: the opening-stock
+// rule works from the counts already read (first sale, first purchase), never seeking the lines
+// again. Measured in SQLite's own steps against the counts alone (bought, sold, taken back, sent
+// back, first sold, first bought) read by hand for the same pieces.
+TEST(ItemLookup, TheSerialListReadsEachPiecesLinesOnce)
+{
+    TradeFixture f;
+    f.addItem("00100001", "Phone", "50", "80", "5");
+    {
+        db::DbTransaction t(f.db());
+        for (int i = 0; i < 400; ++i) {
+            const QString serial = QStringLiteral("SN-%1").arg(i);
+            f.addLine(t::Purchase, QStringLiteral("P%1").arg(240101000 + i / 8), "00100001", serial, "1", "240101");
+            if (i % 4 != 0) f.addLine(t::Sale, QStringLiteral("S%1").arg(240110000 + i), "00100001", serial, "1", "240110");
+        }
+        t.commit();
+    }
+    sqlite3* h = f.db().sqlite();
+    const auto steps = [h](const std::function<void()>& work) {
+        qint64 n = 0;
+        sqlite3_progress_handler(
+            h, 10,
+            [](void* count) {
+                ++*static_cast<qint64*>(count);
+                return 0;
+            },
+            &n);
+        work();
+        sqlite3_progress_handler(h, 0, nullptr, nullptr);
+        return n;
+    };
+    const qint64 program = steps([&] { EXPECT_EQ(ItemLookup(f.db()).unsoldSerials(QStringLiteral("00100001")).size(), 100); });
+    const QString piece = QStringLiteral("l.tItemCode = p.tItemCode AND l.tDescKey = p.tDescKey");
+    const QString back = QStringLiteral("EXISTS (SELECT 1 FROM %2 AS r WHERE r.tMemo = l.tMemo AND r.tItemCode = l.tItemCode)");
+    const qint64 counts = steps([&] {
+        auto q = f.db().query(
+            QStringLiteral("SELECT p.tDesc, (SELECT COUNT(*) FROM %1 AS l WHERE %3), (SELECT COUNT(*) FROM %2 AS l WHERE %3), "
+                           "(SELECT COUNT(*) FROM %2 AS l WHERE %3 AND %4), (SELECT COUNT(*) FROM %1 AS l WHERE %3 AND %5), "
+                           "(SELECT MIN(l.dDate) FROM %2 AS l WHERE %3), (SELECT MIN(l.dDate) FROM %1 AS l WHERE %3) FROM "
+                           "(SELECT f.tItemCode, f.tDescKey, MIN(f.tDesc) AS tDesc, MIN(f.tMemo) AS first FROM %1 AS f "
+                           "WHERE f.tItemCode = :i AND f.tDescKey NOT IN ('-', 'n/a', '') GROUP BY f.tItemCode, f.tDescKey) "
+                           "AS p ORDER BY p.first, p.tDesc")
+                .arg(QString::fromLatin1(t::Purchase), QString::fromLatin1(t::Sale), piece,
+                     back.arg(QString::fromLatin1(t::SaleRet)), back.arg(QString::fromLatin1(t::PurRet))),
+            {{":i", QStringLiteral("00100001")}});
+        int rows = 0;
+        while (q.next()) ++rows;
+        EXPECT_EQ(rows, 400);
+    });
+    EXPECT_LT(program, counts * 5 / 4) << "the list: " << program << " steps, the counts alone: " << counts;
 }
 
 TEST(ItemLookup, NameSearchByBeginningInNameOrder)

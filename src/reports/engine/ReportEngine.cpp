@@ -69,8 +69,8 @@ QString canonical(const QStringList& columns, const QString& name, const QString
 }
 
 // The temporary tables a report made on its reader: dropped when it ends, done or failed, so that
-// its storage is given back (the reader's temporary file shrinks as they go) and nothing it made
-// is seen by a later report.
+// its storage is given back (the reader's temporary file shrinks once they are gone) and nothing
+// it made is seen by a later report.
 class TemporaryTables {
 public:
     explicit TemporaryTables(db::Connection& reader) : reader_(reader) {}
@@ -82,12 +82,10 @@ public:
     bool contains(const QString& name) const { return names_.contains(name, Qt::CaseInsensitive); }
     void dropAll()
     {
-        for (const QString& name : std::as_const(names_)) {
-            try {
-                reader_.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoted(name)));
-            } catch (...) {
-                // The next report's fill drops it (dropStandInsLeftBehind).
-            }
+        try {
+            db::dropTemporaryTables(reader_, names_);
+        } catch (...) {
+            // The next report's fill drops them (dropStandInsLeftBehind).
         }
         names_.clear();
     }
@@ -104,10 +102,11 @@ void dropStandInsLeftBehind(db::Connection& reader)
     QStringList left;
     for (db::Query q = reader.query(QStringLiteral("SELECT name FROM temp.sqlite_master WHERE type = 'table'")); q.next();)
         left << q.text(QStringLiteral("name"));
+    QStringList standIns;
     for (const QString& name : std::as_const(left))
         for (const char* t : db::tables::allTableNames)
-            if (name.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
-                reader.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoted(QLatin1String(t))));
+            if (name.compare(QLatin1String(t), Qt::CaseInsensitive) == 0) standIns << QLatin1String(t);
+    db::dropTemporaryTables(reader, standIns);
 }
 
 // Copies the rows of `plan`, in its order, into a new temporary table of the reader (columns
