@@ -28,9 +28,9 @@ db::Connection& AppState::db() const
 
 bool AppState::isPrivilegedUser() const
 {
-    // User IDs are one user when their keys are one: "QWTELS", " qwtels" and a spelling with a
-    // look-alike letter or an invisible character inside.
-    return !CurrentUser.isEmpty() && nameKey(CurrentUser) == nameKey(settings_.PrivilegedUser);
+    // Only the ID spelt as the privileged user's, letter case aside, is that user: a look-alike
+    // ("QWTEL\u017F", an invisible character inside) merely reads as it, and never logs in.
+    return !CurrentUser.isEmpty() && sameSpellingAsideCase(CurrentUser, settings_.PrivilegedUser);
 }
 
 void AppState::logOut()

@@ -100,6 +100,21 @@ QString nameText(const QString& typed)
     return t.mid(begin, end - begin).toString();
 }
 
+bool sameSpellingAsideCase(const QString& a, const QString& b)
+{
+    const QList<uint> x = a.toUcs4();
+    const QList<uint> y = b.toUcs4();
+    if (x.size() != y.size()) return false;
+    for (qsizetype i = 0; i < x.size(); ++i) {
+        // One letter in two cases has one lower and one upper form; a look-alike shares only one
+        // of them ("ı" is upper "I" but lower itself; the Kelvin sign is lower "k" but upper
+        // itself).
+        if (x[i] != y[i] && (QChar::toLower(x[i]) != QChar::toLower(y[i]) || QChar::toUpper(x[i]) != QChar::toUpper(y[i])))
+            return false;
+    }
+    return true;
+}
+
 QString nameKey(const QString& text)
 {
     const QString kept = nameText(text);

@@ -34,6 +34,11 @@ QString nameText(const QString& typed);
 // The company file holds the keys as this computes them (db/NameKeys.h): a change here makes its
 // keys stale, and needs an upgrade that computes them again.
 QString nameKey(const QString& text);
+// True when the two texts are one spelling, letter case aside: character by character, the same
+// character or one letter in two cases ("Admin", "ADMIN"). A look-alike letter is another
+// spelling: the dotless "ı" is not "i", the long "ſ" not "s", the Kelvin sign not "K"
+// (their keys are one all the same). Blanks and invisible characters count as characters.
+bool sameSpellingAsideCase(const QString& a, const QString& b);
 
 // True when the text is valid Unicode: it holds no half of a character (a surrogate without its
 // pair), so that it is written to the company file as valid UTF-8.

@@ -45,17 +45,20 @@ bool passwordMatches(const UserRow& user, const QString& typed)
 
 namespace {
 
-// A file written before user IDs were compared by their keys may hold the privileged user's ID in
-// more than one spelling (a role that may not name that user added "QWTEL\u017F" beside "QWTELS").
-// Each such row reads as the privileged user; while there are several, only the one spelt as the
-// ID itself logs in.
+// A file written before user IDs were compared by their keys may hold a row that reads as the
+// privileged user without being spelt so (a role that may not name that user added "QWTEL\u017F"
+// or "qwtel\u0131s"). Such a row never logs in, whether or not the file holds the privileged
+// user's own row. Of several rows spelt as the ID in other letter cases, only the exact one does.
 void refuseSecondSpellingOfThePrivileged(core::AppState& state, const UserRow& user)
 {
     const QString& privileged = state.settings().PrivilegedUser;
     const QString key = core::nameKey(privileged);
     if (user.name == privileged || core::nameKey(user.name) != key) return;
-    const QList<UserRow> users = readUsers(state.db());
-    if (std::count_if(users.cbegin(), users.cend(), [&](const UserRow& u) { return core::nameKey(u.name) == key; }) < 2) return;
+    if (core::sameSpellingAsideCase(user.name, privileged)) {
+        const QList<UserRow> users = readUsers(state.db());
+        if (std::count_if(users.cbegin(), users.cend(), [&](const UserRow& u) { return core::nameKey(u.name) == key; }) < 2)
+            return;
+    }
     throw core::Error(QStringLiteral("The user '%1' reads as the user '%2' and cannot log in. An Admin can delete it in the "
                                      "User Setting window.")
                           .arg(user.name, privileged));

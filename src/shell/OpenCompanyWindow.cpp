@@ -43,7 +43,12 @@ a02frmOpenCompany::a02frmOpenCompany(ui::Env& env, QWidget* parent)
     setTabOrder(Dir1, cmdCreatCompany);
     setTabOrder(cmdCreatCompany, cmdExit);
 
-    connect(lists_, &ui::FileLists::folderChanged, this, [this] { showDirection(); });
+    connect(lists_, &ui::FileLists::folderChanged, this, [this] {
+        // The list's first company file is chosen as it is shown, so the row the list highlights
+        // is the one Open opens. A folder without one keeps the file chosen before.
+        if (File1->count() > 0) File1->setCurrentRow(0);
+        showDirection();
+    });
     connect(lists_, &ui::FileLists::fileClicked, this, [this] { chooseFile(); });
     connect(File1, &QListWidget::itemSelectionChanged, this, [this] {
         // Moving through the list with the keys chooses as a click does.

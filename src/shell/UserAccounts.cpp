@@ -46,9 +46,9 @@ bool UserAccounts::isAdmin(const QString& user)
 
 bool UserAccounts::isPrivilegedUser(const QString& user)
 {
-    if (user.isEmpty() || !isPrivileged(user)) return false;
+    if (user.isEmpty() || !core::sameSpellingAsideCase(user, privileged_)) return false;
     const auto row = find(user);
-    return row && !row->passwordHash.isEmpty();
+    return row && core::sameSpellingAsideCase(row->name, privileged_) && !row->passwordHash.isEmpty();
 }
 
 bool UserAccounts::managesUsers(const QString& user)
@@ -93,47 +93,77 @@ void UserAccounts::checkPrivilegedChange(const QString& id, const QString& actin
         throw core::Error(QStringLiteral("Only an Admin or the user '%1' can add or change the user '%1'.").arg(privileged_));
 }
 
-void UserAccounts::save(const Change& ch)
+void UserAccounts::checkChange(const QString& id, const QString& role, const QString& actingUser)
+{
+    checkChange(id, role, actingUser, find(core::nameText(id)));
+}
+
+void UserAccounts::checkChange(const QString& typedId, const QString& role, const QString& actingUser,
+                               const std::optional<UserRow>& existing)
 {
     // An ID is stored without the blanks and invisible characters at its ends.
-    const QString id = core::nameText(ch.id);
+    const QString id = core::nameText(typedId);
     if (id.isEmpty()) throw core::Error(QStringLiteral("You must Type User ID"));
     // An ID that turns the direction of its text could show as another user's.
     core::checkNameText(id, QStringLiteral("User ID"));
-    if (!roles().contains(ch.role)) throw core::Error(QStringLiteral("Choose a role from the list."));
+    const bool admin = isAdmin(actingUser);
+    const bool manager = admin || managesUsers(actingUser);
+    // While nobody can log in, the first user (an Admin) is added by whoever opened the company.
+    const bool first = firstRun();
+    if (!first) checkPrivilegedChange(id, actingUser);
+    if (!existing) {
+        if (first) {
+            if (role != Admin) throw core::Error(QStringLiteral("The first user must be an Admin."));
+        } else if (!manager) {
+            throw core::Error(QStringLiteral("Your role cannot add users."));
+        } else if (role == Admin && !admin) {
+            throw core::Error(QStringLiteral("Only an Admin can grant the role Admin."));
+        }
+    } else {
+        // An Admin's row is changed by an Admin only (its own password with the old one aside:
+        // that user is an Admin).
+        if (existing->role == Admin && !admin) throw core::Error(QStringLiteral("Only an Admin can change an Admin's settings."));
+        if (role != existing->role) {
+            if (role == Admin && !admin) throw core::Error(QStringLiteral("Only an Admin can grant the role Admin."));
+            if (!manager) throw core::Error(QStringLiteral("Your role cannot change a user's role."));
+            if (existing->role == Admin && !existing->passwordHash.isEmpty() && otherUsableAdmins(existing->name) == 0)
+                throw core::Error(QStringLiteral("The last Admin must keep the role Admin."));
+        }
+    }
+    if (!roles().contains(role)) throw core::Error(QStringLiteral("Choose a role from the list."));
+}
+
+QStringList UserAccounts::grantableRoles(const QString& actingUser)
+{
+    if (isAdmin(actingUser)) return roles();
+    if (firstRun()) return {Admin};
+    if (managesUsers(actingUser)) {
+        QStringList list = roles();
+        list.removeAll(Admin);
+        return list;
+    }
+    const auto row = actingUser.isEmpty() ? std::nullopt : find(actingUser);
+    if (row && !row->passwordHash.isEmpty() && roles().contains(row->role)) return {row->role};
+    return {};
+}
+
+void UserAccounts::save(const Change& ch)
+{
+    const QString id = core::nameText(ch.id);
     if (ch.newPassword.isEmpty()) throw core::Error(QStringLiteral("You must type password"));
     // Hashing is slow on purpose; do it before the write lock is taken.
     const QString hash = core::PasswordHash::hash(ch.newPassword, strength_);
 
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     requireLoaded(id, ch.loaded);
-    const bool admin = isAdmin(ch.actingUser);
-    const bool manager = admin || managesUsers(ch.actingUser);
     const auto existing = find(id);
-    // While nobody can log in, the first user (an Admin) is added by whoever opened the company.
-    const bool first = firstRun();
-    if (!first) checkPrivilegedChange(id, ch.actingUser);
+    checkChange(id, ch.role, ch.actingUser, existing);
     if (!existing) {
-        if (first) {
-            if (ch.role != Admin) throw core::Error(QStringLiteral("The first user must be an Admin."));
-        } else if (!manager) {
-            throw core::Error(QStringLiteral("Your role cannot add users."));
-        } else if (ch.role == Admin && !admin) {
-            throw core::Error(QStringLiteral("Only an Admin can grant the role Admin."));
-        }
         c_.insert(db::tables::Password,
                   {{QStringLiteral("tName"), id}, {QStringLiteral("tpass"), hash}, {QStringLiteral("tStat"), ch.role}});
     } else {
-        if (!admin && !passwordMatches(*existing, ch.oldPassword)) throw core::Error(QStringLiteral("Password Mismatched"));
-        // An Admin's row is changed by an Admin only (its own password with the old one aside:
-        // that user is an Admin).
-        if (existing->role == Admin && !admin) throw core::Error(QStringLiteral("Only an Admin can change an Admin's settings."));
-        if (ch.role != existing->role) {
-            if (ch.role == Admin && !admin) throw core::Error(QStringLiteral("Only an Admin can grant the role Admin."));
-            if (!manager) throw core::Error(QStringLiteral("Your role cannot change a user's role."));
-            if (existing->role == Admin && !existing->passwordHash.isEmpty() && otherUsableAdmins(existing->name) == 0)
-                throw core::Error(QStringLiteral("The last Admin must keep the role Admin."));
-        }
+        if (!isAdmin(ch.actingUser) && !passwordMatches(*existing, ch.oldPassword))
+            throw core::Error(QStringLiteral("Password Mismatched"));
         c_.update(db::tables::Password, {{QStringLiteral("tName"), existing->name}},
                   {{QStringLiteral("tpass"), hash}, {QStringLiteral("tStat"), ch.role}});
     }
@@ -148,10 +178,11 @@ int UserAccounts::remove(const QString& id, const QString& role, const QString& 
     const bool admin = isAdmin(actingUser);
     if (!admin && !managesUsers(actingUser)) throw core::Error(QStringLiteral("Your role cannot delete users."));
     // The privileged user's row stays. A file from before IDs were compared by their keys may hold
-    // that ID in a second spelling: such a row goes, by an Admin or the privileged user.
+    // a row that only reads as that ID (a look-alike letter, an invisible character): such a row
+    // goes, by an Admin or the privileged user.
     if (isPrivileged(id)) {
-        const QList<UserRow> users = readUsers(c_);
-        if (std::count_if(users.cbegin(), users.cend(), [this](const UserRow& u) { return isPrivileged(u.name); }) < 2)
+        const auto row = find(id);
+        if (!row || core::sameSpellingAsideCase(row->name, privileged_))
             throw core::Error(QStringLiteral("The user '%1' cannot be deleted.").arg(privileged_));
         checkPrivilegedChange(id, actingUser);
     }

@@ -43,10 +43,16 @@ public:
     bool isAdmin(const QString& user);
     // True when `user` can log in and the role menu table gives their role "User Setting".
     bool managesUsers(const QString& user);
-    // True when `id` is the privileged user's ID in any spelling (the keys are one).
+    // True when `id` is the privileged user's ID in any spelling (the keys are one): such an ID is
+    // named only by an Admin or the privileged user.
     bool isPrivileged(const QString& id) const;
-    // True when `user` is the privileged user and can log in.
+    // True when `user` is the privileged user and can log in: the ID is spelt as the privileged
+    // user's (letter case aside, core::sameLettersAsideCase), not merely read as it.
     bool isPrivilegedUser(const QString& user);
+    // The roles `actingUser` may give a user, in the list's order: every role for an Admin, all but
+    // "Admin" for the other roles that manage users, "Admin" alone for the company's first user,
+    // and otherwise the acting user's own role (kept when changing their own password).
+    QStringList grantableRoles(const QString& actingUser);
     static bool passwordMatches(const UserRow& row, const QString& password);
 
     struct Change {
@@ -63,6 +69,9 @@ public:
     // Adds the user or changes the password and role of the existing one, in one transaction.
     // A refusal raises core::Error with the reason.
     void save(const Change& change);
+    // The refusals of save that do not depend on the passwords, for the user `id` given the role
+    // `role` by `actingUser`: a window asks before the passwords are typed. Raises core::Error.
+    void checkChange(const QString& id, const QString& role, const QString& actingUser);
 
     // Deletes the user whose ID and role match; returns the number of rows deleted (0 when none
     // matches). A refusal raises core::Error with the reason; with `loaded` (version()) a row
@@ -78,6 +87,8 @@ public:
     ExitOutcome exit();
 
 private:
+    // checkChange for the stored row `existing` of the ID (none for a new user).
+    void checkChange(const QString& id, const QString& role, const QString& actingUser, const std::optional<UserRow>& existing);
     int otherUsableAdmins(const QString& exceptId);
     void requireLoaded(const QString& id, const std::optional<QByteArray>& loaded);
     // Refuses a change of the user `id` when it is the privileged user's ID and the acting user is

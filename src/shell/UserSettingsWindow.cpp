@@ -14,7 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace shell {
 
@@ -52,7 +55,6 @@ a04frmGetPass::a04frmGetPass(ui::Env& env, QWidget* parent) : ui::Form(env, pare
 
     txtUserName = ui::box(this, "txtUserName", 20);
     cboStat = ui::named<QComboBox>(this, "cboStat");
-    cboStat->addItems(UserAccounts::roles());
     txtpass1 = passwordBox(this, "txtpass1");
     txtPass2 = passwordBox(this, "txtPass2");
     Password = ui::label(this, "Password");
@@ -158,6 +160,7 @@ a04frmGetPass::a04frmGetPass(ui::Env& env, QWidget* parent) : ui::Form(env, pare
 
     // Load: the theme, the company label, the first role; then the first-run hand-over.
     chrome_.apply(*this);
+    offerGrantableRoles();
     cboStat->setCurrentIndex(0);
     txtComCode->setText(QStringLiteral("001"));
     if (state().FirstRunAdminPreselect) {
@@ -178,6 +181,25 @@ bool a04frmGetPass::adminActing()
     bool admin = false;
     guarded([&] { admin = accounts().isAdmin(state().CurrentUser); });
     return admin;
+}
+
+void a04frmGetPass::offerGrantableRoles()
+{
+    // The list holds the roles the acting user may give, and keeps its choice where it still may.
+    QStringList offered;
+    if (!guarded([&] { offered = accounts().grantableRoles(state().CurrentUser); })) offered.clear();
+    const QString chosen = cboStat->currentText();
+    const QSignalBlocker block(cboStat);
+    cboStat->clear();
+    cboStat->addItems(offered);
+    cboStat->setCurrentIndex(std::max(0, static_cast<int>(offered.indexOf(chosen))));
+}
+
+bool a04frmGetPass::changeRefused()
+{
+    // The refusals that do not depend on the passwords come before they are typed, and leave
+    // the ID and the role as they are.
+    return refused([&] { accounts().checkChange(txtUserName->text(), cboStat->currentText(), state().CurrentUser); });
 }
 
 void a04frmGetPass::passwordCaptions(bool change)
@@ -222,14 +244,9 @@ void a04frmGetPass::add()
 {
     bool firstRun = false;
     if (!guarded([&] { firstRun = accounts().firstRun(); })) return;
-    bool manager = false;
-    if (!firstRun && !guarded([&] { manager = accounts().managesUsers(state().CurrentUser); })) return;
-    if (!firstRun && !manager) {
-        messages().notify(QStringLiteral("Your role cannot add users."), core::Style::Refusal);
-        return;
-    }
     // The company's first user is its Admin.
     if (firstRun) cboStat->setCurrentIndex(cboStat->findText(Admin));
+    if (changeRefused()) return;
     passwordCaptions(false);
     ui::setEnabledAll({cboStat, txtUserName, cmAdd, cmEdit, cmexit, cmSave}, false);
     txtpass1->setEnabled(true);
@@ -240,6 +257,7 @@ void a04frmGetPass::add()
 
 void a04frmGetPass::edit()
 {
+    if (changeRefused()) return;
     cboStat->setEnabled(false);
     txtUserName->setEnabled(false);
     txtpass1->setEnabled(true);
@@ -377,6 +395,7 @@ void a04frmGetPass::startState()
     txtpass1->setEnabled(false);
     txtPass2->setEnabled(false);
     passwordCaptions(false);
+    offerGrantableRoles();  // saving the first user, say, changes them
     UserEditMode = 0;
     oldConfirmed_ = false;
     adminEditing_ = false;
@@ -386,7 +405,7 @@ void a04frmGetPass::startState()
 void a04frmGetPass::cancel()
 {
     startState();
-    cboStat->setCurrentIndex(cboStat->findText(Admin));
+    cboStat->setCurrentIndex(std::max(0, cboStat->findText(Admin)));
     cmAdd->setEnabled(false);
     txtUserName->setFocus(Qt::OtherFocusReason);
 }

@@ -61,6 +61,8 @@ private:
     UserAccounts accounts();
     bool adminActing();
     void lookup();
+    void offerGrantableRoles();
+    bool changeRefused();  // true, after its notice, when the acting user may not make the change
     bool leaveFirstPassword();  // false when the box is empty or the old password was refused
     void leaveSecondPassword();
     void saveRule();

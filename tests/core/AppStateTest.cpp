@@ -22,9 +22,9 @@ TEST(AppState, StartsEmptyAndRefusesDatabaseUseWithoutCompany)
     }
 }
 
-// The privileged user is recognised by the key of the ID (core::nameKey), the key the user list
-// compares: every spelling that names that user's row is that user.
-TEST(AppState, PrivilegedUserIsRecognisedByTheKeyOfTheId)
+// The privileged user is the ID spelt as the privileged ID, letter case aside: a look-alike letter
+// or an invisible character makes another user, though its key is the same.
+TEST(AppState, PrivilegedUserIsTheIdSpeltAsThePrivilegedId)
 {
     ScriptedMessageService messages;
     Settings settings;
@@ -36,10 +36,10 @@ TEST(AppState, PrivilegedUserIsRecognisedByTheKeyOfTheId)
     } cases[] = {{u"", false},
                  {u"SUPERVISOR", true},
                  {u"supervisor", true},
-                 {u"SUPERV\u0131SOR", true},  // dotless i
-                 {u"SUPERVI\u017FOR", true},  // long s
-                 {u" SUPERVISOR ", true},
-                 {u"SUPER\u200BVISOR", true},  // zero-width space inside
+                 {u"SUPERV\u0131SOR", false},  // dotless i
+                 {u"SUPERVI\u017FOR", false},  // long s
+                 {u" SUPERVISOR ", false},
+                 {u"SUPER\u200BVISOR", false},  // zero-width space inside
                  {u"SUPERVISOR2", false},
                  {u"SUPER VISOR", false}};
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 #include "Deadline.h"
 #include "core/PasswordHash.h"
 
+#include <QElapsedTimer>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -58,10 +59,19 @@ TEST(PasswordHash, AHashOfAnotherFormOrAHigherCostNeverMatches)
         {"a leading zero", QStringLiteral("$argon2id$v=19$m=08,t=1,p=1$") + parts},
         {"a line break after it", fast + u'\n'},
         {"another version", QStringLiteral("$argon2id$v=16$m=8,t=1,p=1$") + parts},
+        {"a longer salt", QStringLiteral("$argon2id$v=19$m=8,t=1,p=1$") + fast.section(u'$', 4, 4) + QStringLiteral("AAAAAAAAAA$") +
+                              fast.section(u'$', 5)},
+        {"two lanes", QStringLiteral("$argon2id$v=19$m=8,t=1,p=2$") + parts},
+        {"two lanes and four billion passes", QStringLiteral("$argon2id$v=19$m=8,t=4000000000,p=2$") + parts},
     };
+    ASSERT_EQ(fast.section(u'$', 3, 3), QStringLiteral("m=8,t=1,p=1"));  // the rows above vary the fast form
+    // Refused without being run: the whole table takes a moment (the costly rows would take hours).
+    QElapsedTimer timer;
+    timer.start();
     for (const auto& r : refused) {
         ASSERT_FALSE(r.hash.isEmpty()) << r.what;
         EXPECT_FALSE(PasswordHash::isUsable(r.hash)) << r.what;
         EXPECT_FALSE(PasswordHash::verify(QStringLiteral("pw"), r.hash)) << r.what;
     }
+    EXPECT_LT(timer.elapsed(), 2000);
 }

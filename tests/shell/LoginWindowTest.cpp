@@ -1,7 +1,9 @@
 // The log-in window: user look-up, password check against the stored hash, OK, and the throttle.
 #include "Deadline.h"
 #include "ShellTestSupport.h"
+#include "NameSpellings.h"
 #include "WindowDriver.h"
+#include "core/Error.h"
 #include "core/Settings.h"
 #include "shell/UserAccounts.h"
 #include "ui/LengthLimit.h"
@@ -185,40 +187,82 @@ TEST(LoginWindow, UnknownRoleIsRefusedAndLogsNobodyIn)
     EXPECT_FALSE(f.gate->cmdOk->isEnabled());
 }
 
-// A file written before user IDs were compared by their keys may hold the privileged user's ID in
-// a second spelling, added by a role that may not name that user (an Accounts user's
-// "QWTEL\u017F"): such a row reads as the privileged user, and logs in only when it is the one row
-// of that key or is spelt as the ID itself; an Admin deletes the other spellings.
+// A file written before user IDs were compared by their keys may hold a row that reads as the
+// privileged user without being spelt so, added by a role that may not name that user (an Accounts
+// user's "QWTEL\u017F"). Such a row never logs in, whether or not the file also holds the
+// privileged user's own row; an Admin deletes it.
 TEST(LoginWindow, ASecondSpellingOfThePrivilegedIdDoesNotLogIn)
 {
     const QString privileged = core::Settings().PrivilegedUser;  // the template's row, no password
     const QString lookAlike = QString(privileged).replace(u'S', u'\u017F');
-    {
-        LoginFixture f;
-        f.db().exec("UPDATE tblPassword SET tpass = :h WHERE tName = :n",
-                    {{":h", core::PasswordHash::hash("boss", core::PasswordHash::Strength::Fast)}, {":n", privileged}});
-        f.addUser(lookAlike, "sneak", "Accounts");
-        logInThrough(*f.gate, lookAlike, "sneak");
-        EXPECT_EQ(f.messages.lastText(), QStringLiteral("The user '%1' reads as the user '%2' and cannot log in. An Admin can "
-                                                        "delete it in the User Setting window.")
-                                             .arg(lookAlike, privileged));
-        EXPECT_EQ(f.state->CurrentUser, "");
-        EXPECT_FALSE(f.state->isPrivilegedUser());
-        EXPECT_NE(f.gate->result(), QDialog::Accepted);
+    LoginFixture f;
+    f.db().exec("UPDATE tblPassword SET tpass = :h WHERE tName = :n",
+                {{":h", core::PasswordHash::hash("boss", core::PasswordHash::Strength::Fast)}, {":n", privileged}});
+    f.addUser(lookAlike, "sneak", "Accounts");
+    logInThrough(*f.gate, lookAlike, "sneak");
+    EXPECT_EQ(f.messages.lastText(), QStringLiteral("The user '%1' reads as the user '%2' and cannot log in. An Admin can "
+                                                    "delete it in the User Setting window.")
+                                         .arg(lookAlike, privileged));
+    EXPECT_EQ(f.state->CurrentUser, "");
+    EXPECT_FALSE(f.state->isPrivilegedUser());
+    EXPECT_NE(f.gate->result(), QDialog::Accepted);
 
-        auto gate = std::make_unique<shell::a03frmGate>(*f.env, f.main.get());
-        logInThrough(*gate, privileged.toLower(), "boss");
-        EXPECT_EQ(f.state->CurrentUser, privileged);
-        EXPECT_TRUE(f.state->isPrivilegedUser());
+    auto gate = std::make_unique<shell::a03frmGate>(*f.env, f.main.get());
+    logInThrough(*gate, privileged.toLower(), "boss");
+    EXPECT_EQ(f.state->CurrentUser, privileged);
+    EXPECT_TRUE(f.state->isPrivilegedUser());
+}
+
+// The same when the look-alike is the one row of the privileged user's key: whether the ID is
+// typed as the privileged ID, in small letters or as stored, that row is refused at log-in. A row
+// spelt as the ID in another letter case is that user.
+TEST(LoginWindow, TheOnlyRowOfThePrivilegedKeyLogsInOnlyWhenSpeltAsTheId)
+{
+    struct Case {
+        QString privileged;
+        QString stored;
+        bool logsIn;
+    };
+    const auto U = [](const char16_t* t) { return QString::fromUtf16(t); };
+    QList<Case> cases = {
+        {"SUPERVISOR", U(u"superv\u0131sor"), false},  // dotless i
+        {"SUPERVISOR", U(u"SUPERVI\u017FOR"), false},  // long s
+        {"KEEPER", U(u"\u212AEEPER"), false},          // Kelvin sign
+        {"SUPERVISOR", "supervisor", true},
+    };
+    // The look-alikes of the shared table; two of its pairs differ in letter case alone.
+    for (const auto& spelling : testing_support::NameSpellings) {
+        // (QString::fromUtf16 takes a leading U+FEFF for a byte order mark: that pair is one text.)
+        if (spelling.second() == spelling.first()) continue;
+        cases.append({spelling.first(), spelling.second(),
+                      spelling.second() == QStringLiteral("sn-4") || spelling.second() == U(u"\u00E4b-4")});
     }
-    {
-        // The one row of the key, in another spelling (an Admin added it so): that user logs in.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toUtf8().toHex(' ').toStdString());
         LoginFixture f;
-        f.db().exec("DELETE FROM tblPassword WHERE tName = :n", {{":n", privileged}});
-        f.addUser(lookAlike, "own", "Sale");
-        logInThrough(*f.gate, privileged, "own");
-        EXPECT_EQ(f.state->CurrentUser, lookAlike);
-        EXPECT_TRUE(f.state->isPrivilegedUser());
+        f.state->settings().PrivilegedUser = c.privileged;
+        f.db().exec("DELETE FROM tblPassword WHERE tName <> 'Ann'");
+        f.addUser(c.stored, "own", "Sale");
+        for (const QString& typed : {c.privileged, c.privileged.toLower(), c.stored}) {
+            f.messages.clear();
+            f.state->logOut();
+            auto gate = std::make_unique<shell::a03frmGate>(*f.env, f.main.get());
+            logInThrough(*gate, typed, "own");
+            EXPECT_EQ(f.state->CurrentUser, c.logsIn ? c.stored : QString()) << typed.toStdString();
+            EXPECT_EQ(f.state->isPrivilegedUser(), c.logsIn);
+            if (!c.logsIn) {
+                EXPECT_EQ(f.messages.lastText(), QStringLiteral("The user '%1' reads as the user '%2' and cannot log in. An "
+                                                                "Admin can delete it in the User Setting window.")
+                                                     .arg(c.stored, c.privileged));
+            }
+        }
+        // An Admin deletes such a row; the privileged user's own row stays.
+        shell::UserAccounts users(f.db(), c.privileged, core::PasswordHash::Strength::Fast);
+        if (c.logsIn) {
+            EXPECT_THROW(users.remove(c.stored, "Sale", "Ann"), core::Error);
+        } else {
+            EXPECT_EQ(users.remove(c.stored, "Sale", "Ann"), 1);
+        }
     }
 }
 

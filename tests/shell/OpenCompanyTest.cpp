@@ -96,10 +96,8 @@ TEST_F(OpenCompany, FileListShowsOnlyTheEditionsExtensionWithItsLetterCase)
     for (int i = 0; i < w.File1->count(); ++i) listed << w.File1->item(i)->text();
     EXPECT_EQ(listed, QStringList{QStringLiteral("Acme.kpr")});
 
-    // The lists start in the data folder's dt folder with nothing chosen and Open disabled.
+    // The lists start in the data folder's dt folder.
     EXPECT_EQ(w.fileLists().folderPath(), QDir(dt).absolutePath());
-    EXPECT_EQ(w.lblDirection->text(), QDir::toNativeSeparators(QDir(dt).absolutePath() + QStringLiteral("/")));
-    EXPECT_FALSE(w.cmdCreatCompany->isEnabled());
     EXPECT_FALSE(w.txtDataBaseName->isVisibleTo(&w));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Open"));
     EXPECT_EQ(w.focusWidget(), w.File1);
@@ -123,10 +121,7 @@ TEST_F(OpenCompany, EnterMovesThroughTheListsAndDoubleClickOpens)
     testing_support::pressEnter(w.Dir1);
     EXPECT_EQ(w.focusWidget(), w.File1);
     ASSERT_EQ(w.File1->count(), 1);
-    EXPECT_EQ(w.lblDirection->text(), QDir::toNativeSeparators(QDir(sub).absolutePath() + QStringLiteral("/")));
-
-    choose(w, QStringLiteral("Shop.kpr"));
-    EXPECT_EQ(w.lblDirection->text(), QDir::toNativeSeparators(path));
+    EXPECT_EQ(w.lblDirection->text(), QDir::toNativeSeparators(path));  // its one file is chosen
     testing_support::pressEnter(w.File1);
     EXPECT_EQ(w.focusWidget(), w.cmdCreatCompany);
 
@@ -134,6 +129,46 @@ TEST_F(OpenCompany, EnterMovesThroughTheListsAndDoubleClickOpens)
     EXPECT_EQ(f.state->CompanyDbPath, path);
     EXPECT_EQ(shown, QStringList{QStringLiteral("a03frmGate")});
     EXPECT_FALSE(w.isVisible());
+}
+
+// The file list chooses its first company file whenever it is filled: the row it highlights is
+// the one Enter and Open open, at the window's start and in every folder moved to. A folder
+// without company files chooses nothing (and keeps Open on the file chosen before).
+TEST_F(OpenCompany, TheHighlightedFirstFileIsTheOneOpenOpens)
+{
+    const QString sub = QDir(dt).filePath(QStringLiteral("Branch"));
+    QDir().mkpath(sub);
+    const QString empty = QDir(dt).filePath(QStringLiteral("Empty"));
+    QDir().mkpath(empty);
+    const QString first = companyWithUser(QStringLiteral("Acme"));
+    companyWithUser(QStringLiteral("Zeta"));
+    const QString branch = companyWithUser(QStringLiteral("Branch/Shop"));
+    {
+        a02frmOpenCompany w(*f.env);
+        w.show();
+        ASSERT_EQ(w.File1->count(), 2);
+        EXPECT_EQ(w.File1->currentRow(), 0);
+        EXPECT_TRUE(w.File1->item(0)->isSelected());
+        EXPECT_EQ(w.lblDirection->text(), QDir::toNativeSeparators(first));
+        EXPECT_TRUE(w.cmdCreatCompany->isEnabled());
+
+        w.fileLists().setFolderPath(empty);
+        EXPECT_EQ(w.lblDirection->text(), QDir::toNativeSeparators(QDir(empty).absolutePath() + QStringLiteral("/")));
+        w.fileLists().setFolderPath(sub);
+        EXPECT_EQ(w.txtDataBaseName->text(), branch);
+        w.fileLists().setFolderPath(dt);
+
+        testing_support::pressEnter(w.File1);
+        ASSERT_EQ(w.focusWidget(), w.cmdCreatCompany);
+        w.cmdCreatCompany->click();
+        EXPECT_EQ(f.state->CompanyDbPath, first);
+        EXPECT_FALSE(w.isVisible());
+    }
+    // An arrow key moves the choice with the highlight.
+    a02frmOpenCompany w(*f.env);
+    w.show();
+    QTest::keyClick(w.File1, Qt::Key_Down);
+    EXPECT_EQ(w.txtDataBaseName->text(), QDir(dt).filePath(QStringLiteral("Zeta.kpr")));
 }
 
 TEST_F(OpenCompany, GoodFileReplacesTheCompanyClearsTheUserAndLeadsToTheLogIn)
@@ -149,8 +184,10 @@ TEST_F(OpenCompany, GoodFileReplacesTheCompanyClearsTheUserAndLeadsToTheLogIn)
     choose(w, QStringLiteral("Acme.kpr"));
     EXPECT_TRUE(w.cmdCreatCompany->isEnabled());
     EXPECT_EQ(w.txtDataBaseName->text(), path);
-    // Moving to another folder keeps the chosen file: Open opens it.
-    w.fileLists().setFolderPath(f.dir.path());
+    // Moving to a folder without company files keeps the chosen file: Open opens it.
+    const QString empty = QDir(f.dir.path()).filePath(QStringLiteral("empty"));
+    QDir().mkpath(empty);
+    w.fileLists().setFolderPath(empty);
     EXPECT_EQ(w.txtDataBaseName->text(), path);
     w.openCompany();
 

@@ -204,6 +204,21 @@ TEST_F(Users, LookAlikeIdsAreOneUserAndOnlyAnAdminNamesThePrivilegedUser)
     EXPECT_EQ(users.find("dave")->role, "Purchase");
 }
 
+// The roles a user may give: all for an Admin, all but "Admin" for the Accounts role, and a user
+// whose role manages no users keeps their own (changing their own password).
+TEST_F(Users, RolesOnOfferFollowTheActingUsersRights)
+{
+    const struct {
+        const char* actingUser;
+        QStringList roles;
+    } cases[] = {{"boss", {"Admin", "Operator", "Sale", "Purchase", "Accounts"}},
+                 {"acct", {"Operator", "Sale", "Purchase", "Accounts"}},
+                 {"clerk", {"Operator"}},
+                 {"", {}},
+                 {"ghost", {}}};
+    for (const auto& c : cases) EXPECT_EQ(users.grantableRoles(c.actingUser), c.roles) << c.actingUser;
+}
+
 TEST_F(Users, AllowedChangesAndHashes)
 {
     // A user changes their own password with the old one; the role stays.
@@ -235,6 +250,7 @@ TEST(FirstUser, MustBeTheAdmin)
     AppFixture fx;
     UserAccounts users(fx.db(), "QWTELS", Fast);
     EXPECT_TRUE(users.firstRun());
+    EXPECT_EQ(users.grantableRoles(""), QStringList{"Admin"});
     EXPECT_THROW(users.save({"first", "Sale", "pw", "", ""}), core::Error);
     users.save({"first", "Admin", "pw", "", ""});
     EXPECT_FALSE(users.firstRun());
@@ -260,6 +276,73 @@ struct UserWindow : Users {
         w->cmEdit->click();
     }
 };
+
+// The role list offers an Accounts-role user no "Admin": not at the start, after Cancel or after a
+// save.
+TEST_F(UserWindow, TheRoleListOffersOnlyTheRolesTheUserMayGive)
+{
+    const auto offered = [&] {
+        QStringList items;
+        for (int i = 0; i < w->cboStat->count(); ++i) items << w->cboStat->itemText(i);
+        return items;
+    };
+    const QStringList accountsMayGive = {"Operator", "Sale", "Purchase", "Accounts"};
+    open("acct");
+    EXPECT_EQ(offered(), accountsMayGive);
+    EXPECT_EQ(w->cboStat->currentText(), "Operator");
+    w->cboStat->setCurrentIndex(w->cboStat->findText("Purchase"));
+    w->txtUserName->setText("newbie");
+    w->cmAdd->click();
+    w->cancel();
+    EXPECT_EQ(offered(), accountsMayGive);
+    EXPECT_EQ(w->cboStat->currentText(), "Operator");
+
+    w->cboStat->setCurrentIndex(w->cboStat->findText("Purchase"));
+    w->txtUserName->setText("newbie");
+    w->cmAdd->click();
+    w->txtpass1->setText("abc");
+    testing_support::pressEnter(w->txtpass1);
+    w->txtPass2->setText("abc");
+    fx.messages.queueAnswer(core::Answer::Yes);
+    w->cmSave->click();
+    EXPECT_EQ(users.find("newbie")->role, "Purchase");
+    EXPECT_EQ(offered(), accountsMayGive);
+    EXPECT_EQ(w->cboStat->currentText(), "Purchase");  // the list keeps its last choice
+    EXPECT_EQ(fx.messages.texts(), QStringList{"Do you want to save this."});
+}
+
+// A change the acting user may not make is refused when Add or Edit is pressed, before any
+// password is asked, and leaves the ID and the role as they were.
+TEST_F(UserWindow, RefusalsComeBeforeThePasswordsAndKeepWhatWasTyped)
+{
+    const struct {
+        const char* actingUser;
+        QString id;
+        const char* role;  // picked after the look-up, or null
+        QString message;
+    } cases[] = {
+        {"acct", "boss", nullptr, "Only an Admin can change an Admin's settings."},
+        {"boss", "boss", "Sale", "The last Admin must keep the role Admin."},
+        {"acct", QString::fromUtf16(u"QWTEL\u017F"), "Sale", "Only an Admin or the user 'QWTELS' can add or change the user 'QWTELS'."},
+        {"acct", QString::fromUtf16(u"new\u202Ekcart"), "Sale", core::directionControlRefusal("User ID", 0x202E)},
+        {"clerk", "acct", nullptr, "Your role cannot change a user's role."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
+        fx.messages.clear();
+        open(c.actingUser);
+        w->txtUserName->setText(c.id);
+        if (c.role) w->cboStat->setCurrentIndex(w->cboStat->findText(c.role));
+        const QString role = w->cboStat->currentText();
+        (w->cmAdd->isEnabled() ? w->cmAdd : w->cmEdit)->click();
+        EXPECT_EQ(fx.messages.texts(), QStringList{c.message});
+        EXPECT_FALSE(w->txtpass1->isEnabled());
+        EXPECT_TRUE(w->txtUserName->isEnabled());
+        EXPECT_EQ(w->txtUserName->text(), c.id);
+        EXPECT_EQ(w->cboStat->currentText(), role);
+        EXPECT_TRUE(w->cmexit->isEnabled());
+    }
+}
 
 TEST_F(UserWindow, WrongOldPasswordIsToldOnceAndKeepsTheFocus)
 {
