@@ -310,12 +310,12 @@ void SerialPieces::checkSentBack(db::Connection& db, const QString& memo, const 
     // The memo's pieces of the item that the line sends back, less those its stored return
     // already sent back: each is counted as the stock holds it now.
     auto q = db.query(
-        QStringLiteral("SELECT p.tItemCode, p.tDesc, p.tDescKey, COALESCE((SELECT i.tItemName FROM %1 AS i "
-                       "WHERE i.tItemCode = p.tItemCode), p.tItemName) AS name, %2 FROM (SELECT l.tItemCode, l.tDescKey, "
-                       "MIN(l.tDesc) AS tDesc, MIN(l.tItemName) AS tItemName FROM %3 AS l WHERE l.tMemo = :m "
-                       "AND l.tItemCode = :i AND %4 AND (:whole = 1 OR l.tDescKey = :dk) AND NOT %5 "
-                       "GROUP BY l.tItemCode, l.tDescKey) AS p")
-            .arg(table(t::Item), counts(), table(t::Purchase), namesPiece("l.tDesc"), takenBack(t::Purchase, t::PurRet)),
+        counted(QStringLiteral("SELECT g.tItemCode, g.tDesc, g.tDescKey, COALESCE((SELECT i.tItemName FROM %1 AS i "
+                               "WHERE i.tItemCode = g.tItemCode), g.tItemName) AS name FROM (SELECT l.tItemCode, l.tDescKey, "
+                               "MIN(l.tDesc) AS tDesc, MIN(l.tItemName) AS tItemName FROM %2 AS l WHERE l.tMemo = :m "
+                               "AND l.tItemCode = :i AND %3 AND (:whole = 1 OR l.tDescKey = :dk) AND NOT %4 "
+                               "GROUP BY l.tItemCode, l.tDescKey) AS g")
+                    .arg(table(t::Item), table(t::Purchase), namesPiece("l.tDesc"), takenBack(t::Purchase, t::PurRet))),
         {{":m", memo}, {":i", itemCode}, {":dk", descriptionKey}, {":whole", wholeQuantity ? 1 : 0}});
     while (q.next()) {
         const Counts now(q);
