@@ -298,7 +298,8 @@ TEST(WritersTurn, ATurnFileRemovedMeanwhileIsLeftForTheOneItsNameNames)
 // followed, opened, read or written. A link, folder or pipe in the turn file's place refuses every
 // writer, a report fill's transaction that writes nothing included, with a notice naming it; a
 // second name there is taken back for a fresh turn file of the program's own (a folder copied with
-// hard links, as some backups do), and the writers go ahead. A window session's lock file of any
+// hard links, as some backups do), and the writers go ahead; a second name of the company file
+// itself makes the company file one of two names, which is not opened at all. A window session's lock file of any
 // of these kinds is kept as a session that may be alive; and the file a link or second name
 // names keeps its bytes.
 TEST(WritersTurn, FilesBesideTheCompanyFileAreUsedOnlyWhenPlain)
@@ -349,6 +350,18 @@ TEST(WritersTurn, FilesBesideTheCompanyFileAreUsedOnlyWhenPlain)
         const QByteArray companyBytes = bytes(f.companyPath);
         const auto linked = identity(turn);
 
+        if (kind == Kind::HardLinkToCompany) {
+            // The company file has two names now: it is not opened at all, and nothing is written.
+            try {
+                db::Connection::open(f.companyPath, Password);
+                ADD_FAILURE() << "a company file with a second name was opened";
+            } catch (const db::DbError& e) {
+                EXPECT_TRUE(e.text().contains(QStringLiteral("second name"))) << e.text().toStdString();
+            }
+            EXPECT_EQ(bytes(f.companyPath), companyBytes);
+            EXPECT_EQ(identity(turn), linked);
+            continue;
+        }
         auto other = db::Connection::open(f.companyPath, Password);
         for (const bool fill : {true, false}) {
             try {
@@ -368,7 +381,7 @@ TEST(WritersTurn, FilesBesideTheCompanyFileAreUsedOnlyWhenPlain)
             EXPECT_TRUE(QFileInfo(turn).isFile() && !QFileInfo(turn).isSymLink());
             EXPECT_EQ(names, nlink_t(1));
             EXPECT_NE(inode, std::get<1>(linked));
-            EXPECT_EQ(std::get<2>(identity(kind == Kind::HardLinkToText ? text : f.companyPath)), std::get<2>(linked) - 1);
+            EXPECT_EQ(std::get<2>(identity(text)), std::get<2>(linked) - 1);
             EXPECT_EQ(f.journalCount(), 1);
         } else {
             EXPECT_EQ(bytes(f.companyPath), companyBytes);
@@ -424,10 +437,9 @@ TEST(WritersTurn, ASecondNameOfTheCompanyFileIsNeverOpened)
 }
 
 // A copy of the company's folder made with hard links (cp -al, as some backups make it): the
-// turn file, like the company file, then has a name in each folder. Programs in both folders
-// store at once, none refused: each folder's turn file is replaced by one of its own, the copy
-// taken for it is never written, and every voucher is stored under a number of its own.
-TEST(WritersTurn, AFolderCopiedWithHardLinksKeepsStoring)
+// company file then has a name in each folder, and each name would keep its own journal. A
+// program is refused the file under either name, and nothing is written to it.
+TEST(WritersTurn, AFolderCopiedWithHardLinksIsNotOpenedUnderEitherName)
 {
     VoucherFixture f;
     storeReceipt(f.db(), QStringLiteral("ANNA"), QStringLiteral("1"));  // the turn file is made
@@ -438,20 +450,15 @@ TEST(WritersTurn, AFolderCopiedWithHardLinksKeepsStoring)
     cp.start(QStringLiteral("cp"), {QStringLiteral("-al"), QDir(f.dir.path()).path() + QStringLiteral("/."), copy.path()});
     ASSERT_TRUE(cp.waitForFinished(30000));
     ASSERT_EQ(cp.exitCode(), 0) << cp.readAllStandardError().toStdString();
-    const QString turn = db::WriterTurn::turnPath(f.companyPath), copiedTurn = db::WriterTurn::turnPath(copied);
-    ASSERT_EQ(QFileInfo(copiedTurn).size(), 8);
 
-    storeAtOnce({f.companyPath, copied, f.companyPath, copied}, 50);
-    // The company file is one file under both names: every store is in it.
-    EXPECT_EQ(f.journalCount(), 201);
-    EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT COUNT(DISTINCT VoucherNo) FROM JournalMisc")).toInt(), 201);
-    struct stat mine, theirs;
-    ASSERT_EQ(::lstat(QFile::encodeName(turn).constData(), &mine), 0);
-    ASSERT_EQ(::lstat(QFile::encodeName(copiedTurn).constData(), &theirs), 0);
-    EXPECT_TRUE(S_ISREG(mine.st_mode) && S_ISREG(theirs.st_mode));
-    EXPECT_EQ(mine.st_nlink, nlink_t(1));
-    EXPECT_EQ(theirs.st_nlink, nlink_t(1));
-    EXPECT_NE(mine.st_ino, theirs.st_ino);
+    for (const QString& path : {f.companyPath, copied}) {
+        SCOPED_TRACE(path.toStdString());
+        auto w = startWriter({QStringLiteral("store"), path, QStringLiteral("USER0"), QStringLiteral("1")});
+        ASSERT_TRUE(w->waitForFinished(60000));
+        EXPECT_NE(w->exitCode(), 0);
+        EXPECT_TRUE(w->readAllStandardError().contains("second name"));
+    }
+    EXPECT_EQ(f.journalCount(), 1);
 }
 
 // Writers that find a turn file with a second name at the same moment each take the name back
