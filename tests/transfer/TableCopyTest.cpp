@@ -722,6 +722,44 @@ TEST_F(TableCopyTest, AHeaderIsCopiedOnlyWithTheLinesOfItsMemo)
     }
 }
 
+// The refusal names one memo in the singular and at most five memos, the others counted; memos
+// the source holds no lines of either are not sent to the lines command.
+TEST_F(TableCopyTest, AHeaderRefusalNamesAtMostFiveMemos)
+{
+    struct Case {
+        int headers;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {1,
+         "Nothing was copied to 5Purchasemst: the company holds no lines of memo P1 in 4tblPurchase. A header is copied "
+         "only with its memo's lines. The source holds no lines of it either; a header without lines is not copied."},
+        {7,
+         "Nothing was copied to 5Purchasemst: the company holds no lines of memos P1, P2, P3, P4, P5 and 2 more in "
+         "4tblPurchase. A header is copied only with its memo's lines; copy them first with \"Purchase List\". The source "
+         "holds no lines of memos P1, P2, P3, P4, P5 either; a header without lines is not copied."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.headers);
+        resetFiles();
+        QStringList headers;
+        for (int i = 1; i <= k.headers; ++i)
+            headers << QStringLiteral("INSERT INTO \"5Purchasemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp) VALUES "
+                                      "('250101', 'P%1', 'S-0001', 7, 7)")
+                           .arg(i);
+        sourceExec(headers);
+        const QString before = tableCounts();
+        TransferSource source = openSource();
+        try {
+            TableCopy(*source.db, target(), source.order).run(6);
+            ADD_FAILURE() << "copied";
+        } catch (const transfer::CopyError& e) {
+            EXPECT_EQ(e.text(), QString::fromLatin1(k.notice));
+        }
+        EXPECT_EQ(tableCounts(), before);
+    }
+}
+
 // A source written by an earlier version of the program is read through an upgraded copy: the
 // copy is its owner's only and goes, with its folder, when the source is closed; the file
 // itself is never changed, even when it is read-only.
