@@ -531,18 +531,30 @@ CopyError heldTwice(const Command& c, const QString& key)
 constexpr qsizetype NamedMemos = 5;
 
 // A header command refused for the memos whose lines the company does not hold: the first few
-// named, the count of the others.
-CopyError linesMissing(const Command& c, const QStringList& memos, qint64 count)
+// named, the count of the others. Of the named, `lacking` are those the source holds no lines of
+// either: copying the lines first brings no header of theirs in.
+CopyError linesMissing(const Command& c, const QStringList& memos, qint64 count, const QStringList& lacking)
 {
+    const auto memoWord = [](qint64 n) { return n == 1 ? QStringLiteral("memo") : QStringLiteral("memos"); };
     QString named = memos.join(QLatin1String(", "));
     if (count > memos.size()) named += QStringLiteral(" and %1 more").arg(count - memos.size());
     QString copiedBy;
     for (const Command& other : commands())
         if (std::string_view(other.table) == c.lines) copiedBy = QString::fromLatin1(other.caption);
-    return CopyError(QStringLiteral("Nothing was copied to %1: the company holds no lines of %2 %3 in %4. A header is "
-                                    "copied only with its memo's lines; copy them first with \"%5\".")
-                         .arg(shownTable(c.table), count == 1 ? QStringLiteral("memo") : QStringLiteral("memos"),
-                              named, shownTable(c.lines), copiedBy));
+    const bool isReturn = std::string_view(c.lines) == db::tables::PurRet || std::string_view(c.lines) == db::tables::SaleRet;
+    QString text = QStringLiteral("Nothing was copied to %1: the company holds no %2lines of %3 %4 in %5. %6")
+                       .arg(shownTable(c.table), isReturn ? QStringLiteral("return ") : QString(), memoWord(count), named,
+                            shownTable(c.lines),
+                            isReturn ? QStringLiteral("A return's header is copied only with its lines")
+                                     : QStringLiteral("A header is copied only with its memo's lines"));
+    if (lacking.size() == count)
+        return CopyError(text + QStringLiteral(". The source holds no lines of %1 either; a header without lines is not copied.")
+                                    .arg(count == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+    text += QStringLiteral("; copy them first with \"%1\".").arg(copiedBy);
+    if (!lacking.isEmpty())
+        text += QStringLiteral(" The source holds no lines of %1 %2 either; a header without lines is not copied.")
+                    .arg(memoWord(lacking.size()), lacking.join(QLatin1String(", ")));
+    return CopyError(text);
 }
 
 // Source rows between two reports of a copy's progress.
@@ -692,7 +704,14 @@ int TableCopy::copyRows(const Command& c)
         db::ProgressTick watch(target_, [this] { return tick(); });
         for (const QString& index : setAside) target_.exec(index);
     }
-    if (withoutLinesCount > 0) throw linesMissing(c, withoutLines, withoutLinesCount);
+    if (withoutLinesCount > 0) {
+        QStringList lacking;
+        for (const QString& memo : withoutLines)
+            if (!source_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tMemo = :m").arg(QLatin1String(c.lines)),
+                                {{QStringLiteral(":m"), memo}}))
+                lacking << memo;
+        throw linesMissing(c, withoutLines, withoutLinesCount, lacking);
+    }
     if (const auto piece = clashes.pieceClash([this] { return tick(); })) throw rowRefused(c, piece->rowKey, piece->reason);
     if (cancelled_) throw CopyCancelled();
     t.commit();

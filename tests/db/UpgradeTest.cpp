@@ -123,8 +123,8 @@ TEST(Upgrade, ACopyThatOpenedTheFileBeforeItsUpgradeWritesNothingMore)
 
 // Names an older version cut inside a character, as met in real books (an emoji cut after one,
 // two or three of its bytes, a character of three bytes cut after two, a continuation byte alone,
-// a cut inside the name), and sequences that are no character (an overlong form, a surrogate
-// half), read with one U+FFFD for each broken character. A repaired serial that
+// a cut inside the name), and sequences that are no character (overlong forms, a surrogate
+// half, a code point beyond Unicode), read with one U+FFFD for each broken character. A repaired serial that
 // reads as another serial of its memo line already reads keeps a serial of its own, " (2)" after
 // it: the book opens, as a transfer source as well, with every row, and the user is told once.
 TEST(Upgrade, NamesCutInsideACharacterReadAsRepairedAndNoRowIsLost)
@@ -140,6 +140,10 @@ TEST(Upgrade, NamesCutInsideACharacterReadAsRepairedAndNoRowIsLost)
         {"S5", QByteArray("E\x80"), u"E\uFFFD"},         {"S6", QByteArray("F\xF0\x9F" "G"), u"F\uFFFDG"},
         // Whole sequences that are no character: an overlong "/", half of a surrogate pair.
         {"S7", QByteArray("H\xC0\xAF"), u"H\uFFFD"},     {"S8", QByteArray("I\xED\xA0\x80"), u"I\uFFFD"},
+        // Overlong forms of three and four bytes, a code point above U+10FFFF, a lead byte no
+        // character begins with.
+        {"S9", QByteArray("J\xE0\x80\xAF"), u"J\uFFFD"},   {"S10", QByteArray("K\xF0\x80\x80\xAF"), u"K\uFFFD"},
+        {"S11", QByteArray("L\xF4\x90\x80\x80"), u"L\uFFFD"}, {"S12", QByteArray("M\xF5\x80\x80\x80"), u"M\uFFFD"},
     };
     QTemporaryDir dir;
     const QString path = olderBook(dir.path(), 6, {});

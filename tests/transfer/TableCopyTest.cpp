@@ -677,7 +677,8 @@ TEST_F(TableCopyTest, RowsThatWouldBreakWhatTheKeysGuardRefuseTheCommand)
 // A memo's or return's header is copied only where the company holds its lines, so that no memo
 // stands with a total and no lines (a party's balance moved, the stock not): whether the header
 // command runs before the lines command or after it refused the lines, it is refused naming the
-// memos; once the lines are in, it copies. From a source of every version.
+// memos, and says which of them the source holds no lines of either; once the lines are in, it
+// copies. From a source of every version.
 TEST_F(TableCopyTest, AHeaderIsCopiedOnlyWithTheLinesOfItsMemo)
 {
     struct Kind {
@@ -696,7 +697,8 @@ TEST_F(TableCopyTest, AHeaderIsCopiedOnlyWithTheLinesOfItsMemo)
          "INSERT INTO \"5Purchasemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp) VALUES ('250101', 'P250101001', 'S-0001', "
          "50, 50), ('250102', 'P250102001', 'S-0001', 7, 7)",
          "Nothing was copied to 5Purchasemst: the company holds no lines of memos P250101001, P250102001 in 4tblPurchase. A "
-         "header is copied only with its memo's lines; copy them first with \"Purchase List\"."},
+         "header is copied only with its memo's lines; copy them first with \"Purchase List\". The source holds no lines of memo P250102001 either; a "
+         "header without lines is not copied."},
         {9, 10,
          "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tQuantity, tDesc, nAmount) VALUES ('250101', 'S250101001', "
          "'I001', 1, :a, 25), ('250101', 'S250101001', 'I001', 1, :b, 25)",
@@ -704,23 +706,26 @@ TEST_F(TableCopyTest, AHeaderIsCopiedOnlyWithTheLinesOfItsMemo)
          "INSERT INTO \"8Salemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp) VALUES ('250101', 'S250101001', 'C-0001', 50, "
          "50), ('250102', 'S250102001', 'C-0001', 7, 7)",
          "Nothing was copied to 8Salemst: the company holds no lines of memos S250101001, S250102001 in 7tblSale. A header is "
-         "copied only with its memo's lines; copy them first with \"Sale List\"."},
+         "copied only with its memo's lines; copy them first with \"Sale List\". The source holds no lines of memo "
+         "S250102001 either; a header without lines is not copied."},
         {7, 8,
          "INSERT INTO \"4tblPurRet\" (dDate, tMemo, tItemCode, tQuantity, tDesc, nAmount) VALUES ('250103', 'P240101001', "
          "'I001', 1, :a, 25), ('250103', 'P240101001', 'I001', 1, :b, 25)",
          "sn-9",  // one serial on two lines
          "INSERT INTO \"5tblPurRetMST\" (dDate, tMemo, tCustcode, nBillTotal, nAtp) VALUES ('250103', 'P240101001', 'S-0001', "
          "50, 50), ('250104', 'P250102001', 'S-0001', 7, 7)",
-         "Nothing was copied to 5tblPurRetMST: the company holds no lines of memos P240101001, P250102001 in 4tblPurRet. A "
-         "header is copied only with its memo's lines; copy them first with \"Purchase Ret List\"."},
+         "Nothing was copied to 5tblPurRetMST: the company holds no return lines of memos P240101001, P250102001 in "
+         "4tblPurRet. A return's header is copied only with its lines; copy them first with \"Purchase Ret List\". The "
+         "source holds no lines of memo P250102001 either; a header without lines is not copied."},
         {11, 12,
          "INSERT INTO \"7tblSaleRet\" (dDate, tMemo, tItemCode, tQuantity, tDesc, nAmount) VALUES ('250103', 'S250101001', "
          "'I001', 1, :a, 25), ('250103', 'S250101001', 'I001', 1, :b, 25)",
          "sn-9",
          "INSERT INTO \"8SaleRetMST\" (dDate, tMemo, tCustcode, nBillTotal, nAtp) VALUES ('250103', 'S250101001', 'C-0001', "
          "50, 50), ('250104', 'S250102001', 'C-0001', 7, 7)",
-         "Nothing was copied to 8SaleRetMST: the company holds no lines of memos S250101001, S250102001 in 7tblSaleRet. A "
-         "header is copied only with its memo's lines; copy them first with \"Sale Ret List\"."},
+         "Nothing was copied to 8SaleRetMST: the company holds no return lines of memos S250101001, S250102001 in "
+         "7tblSaleRet. A return's header is copied only with its lines; copy them first with \"Sale Ret List\". The "
+         "source holds no lines of memo S250102001 either; a header without lines is not copied."},
     };
     const auto refused = [](TableCopy& copy, int command) {
         try {
@@ -761,6 +766,44 @@ TEST_F(TableCopyTest, AHeaderIsCopiedOnlyWithTheLinesOfItsMemo)
             EXPECT_EQ(copy.run(k.lines), 2);
             EXPECT_EQ(copy.run(k.header), 1);
         }
+    }
+}
+
+// The refusal names one memo in the singular and at most five memos, the others counted; memos
+// the source holds no lines of either are not sent to the lines command.
+TEST_F(TableCopyTest, AHeaderRefusalNamesAtMostFiveMemos)
+{
+    struct Case {
+        int headers;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {1,
+         "Nothing was copied to 5Purchasemst: the company holds no lines of memo P1 in 4tblPurchase. A header is copied "
+         "only with its memo's lines. The source holds no lines of it either; a header without lines is not copied."},
+        {7,
+         "Nothing was copied to 5Purchasemst: the company holds no lines of memos P1, P2, P3, P4, P5 and 2 more in "
+         "4tblPurchase. A header is copied only with its memo's lines; copy them first with \"Purchase List\". The source "
+         "holds no lines of memos P1, P2, P3, P4, P5 either; a header without lines is not copied."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.headers);
+        resetFiles();
+        QStringList headers;
+        for (int i = 1; i <= k.headers; ++i)
+            headers << QStringLiteral("INSERT INTO \"5Purchasemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp) VALUES "
+                                      "('250101', 'P%1', 'S-0001', 7, 7)")
+                           .arg(i);
+        sourceExec(headers);
+        const QString before = tableCounts();
+        TransferSource source = openSource();
+        try {
+            TableCopy(*source.db, target(), source.order).run(6);
+            ADD_FAILURE() << "copied";
+        } catch (const transfer::CopyError& e) {
+            EXPECT_EQ(e.text(), QString::fromLatin1(k.notice));
+        }
+        EXPECT_EQ(tableCounts(), before);
     }
 }
 
