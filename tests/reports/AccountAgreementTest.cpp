@@ -4,6 +4,7 @@
 // its own and closes on the account's balance; the purchase commission account's ledger lists the
 // commissions the statements credit to it; the statement and the transaction report list the same
 // memos; each printed memo adds up to its total. Then every account of every report book agrees.
+#include "Deadline.h"
 #include "AccountAgreement.h"
 #include "CashBookFixture.h"
 #include "WorkedExample.h"
@@ -54,6 +55,8 @@ const QString Commission = QString::fromLatin1(db::Reserved::DiscountAccount);
 //   11th purchase of 3 lamps at 10.05 from a second supplier, VAT 10 %, commission typed 0: VAT
 //        3.015 (shown 3.02), total 33 (33.165 rounded)
 struct RoundingBook : testing_support::AppFixture {
+    // A report launched here that hangs fails the test instead of the whole program.
+    const testing_support::Deadline deadline{"the test's report launches", 4 * testing_support::Deadline::DefaultSeconds};
     QString zeroSale, desk, pen, zeroPurchase, clips, twoClips, lamps, lampsBought;
 
     RoundingBook()
