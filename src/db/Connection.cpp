@@ -557,6 +557,28 @@ void Connection::refuseSecondName(const QString& path)
         throw DbError(secondNameText(path));
 }
 
+namespace {
+
+// The file a name leads to: its device and inode (zeros when the name leads nowhere).
+std::pair<dev_t, ino_t> fileNamed(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {0, 0};
+    return {st.st_dev, st.st_ino};
+}
+
+// After the open: the name still leads to the file looked at before it, and that file has still
+// one name. A link made or a file put in its place between the look and the open is refused too.
+void refuseChangedMeanwhile(const QString& path, std::pair<dev_t, ino_t> before)
+{
+    if (fileNamed(path) != before)
+        throw DbError(QStringLiteral("The file '%1' was replaced while it was opened. It is not opened; open it again.")
+                          .arg(QDir::toNativeSeparators(path)));
+    Connection::refuseSecondName(path);
+}
+
+}  // namespace
+
 void Connection::refuseOpening(const DbError& e, const QString& path)
 {
     // Say what is true: held by another program, a company file that is damaged, or a
@@ -616,6 +638,7 @@ int Connection::checkCompany(Connection& c, const QString& dbPassword)
 
 std::shared_ptr<Connection> Connection::open(const QString& path, const QString& dbPassword)
 {
+    const auto looked = fileNamed(path);
     checkFile(path);
     QFileInfo info(path);
     if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
@@ -623,6 +646,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
 
     std::shared_ptr<Connection> c(new Connection(path));
     c->openChecked(Access::Company);
+    refuseChangedMeanwhile(path, looked);
     checkCompany(*c, dbPassword);
     DamagedFile::openedAgain(path);
     c->turn_ = std::make_unique<WriterTurn>(path);
@@ -633,9 +657,11 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
 
 std::shared_ptr<Connection> Connection::openForeign(const QString& path, const QString& dbPassword, int& version)
 {
+    const auto looked = fileNamed(path);
     checkFile(path);
     std::shared_ptr<Connection> c(new Connection(path));
     c->openChecked(Access::ForeignRead);
+    refuseChangedMeanwhile(path, looked);
     // The one table read before the file is known to be a company file: it must be a plain
     // table of stored columns (a view over an endless query would never return).
     Schema::TableShape meta;

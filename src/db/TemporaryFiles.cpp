@@ -63,6 +63,11 @@ void tellDatabase(const QString& folder)
 sqlite3_vfs* systemLayer = nullptr;
 sqlite3_vfs ownLayer;
 
+// Where a file of this layer keeps its own name: after the system layer's part of the file, on a
+// boundary of eight. The system layer keeps the name's pointer for the file's life (its error
+// lines name the file), so the name lives as long as the file does.
+int systemPart() { return (systemLayer->szOsFile + 7) & ~7; }
+
 int openInChosenFolder(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
 {
     if (name) return systemLayer->xOpen(systemLayer, name, file, flags, outFlags);
@@ -71,13 +76,23 @@ int openInChosenFolder(sqlite3_vfs*, const char* name, sqlite3_file* file, int f
         std::lock_guard<std::mutex> lock(folderMutex());
         folder = QFile::encodeName(chosenFolder());
     }
-    if (folder.isEmpty()) return SQLITE_CANTOPEN;
+    if (folder.isEmpty()) {
+        file->pMethods = nullptr;
+        return SQLITE_CANTOPEN;
+    }
     unsigned char random[8];
     sqlite3_randomness(sizeof random, random);
-    QByteArray path = folder + "/etilqs_" + QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex();
+    const QByteArray path = folder + "/etilqs_" + QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex();
+    if (path.size() > systemLayer->mxPathname) {
+        file->pMethods = nullptr;
+        return SQLITE_CANTOPEN;
+    }
     // Two ending zeros, as the database gives every name it opens (room for its parameters).
-    path.append('\0').append('\0');
-    return systemLayer->xOpen(systemLayer, path.constData(), file,
+    char* kept = reinterpret_cast<char*>(file) + systemPart();
+    std::memcpy(kept, path.constData(), static_cast<size_t>(path.size()));
+    kept[path.size()] = '\0';
+    kept[path.size() + 1] = '\0';
+    return systemLayer->xOpen(systemLayer, kept, file,
                               flags | SQLITE_OPEN_DELETEONCLOSE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_CREATE, outFlags);
 }
 
@@ -91,6 +106,7 @@ void useOwnLayer()
         ownLayer = *systemLayer;
         ownLayer.zName = "korvana";
         ownLayer.xOpen = &openInChosenFolder;
+        ownLayer.szOsFile = systemPart() + systemLayer->mxPathname + 2;
         sqlite3_vfs_register(&ownLayer, 1);
     });
 }
@@ -181,14 +197,14 @@ QString TemporaryFolder::unusableText(const QStringList& tried)
                                .arg(others.size() == 1 ? others.first()
                                                        : others.mid(0, others.size() - 1).join(QStringLiteral(", ")) +
                                                              QStringLiteral(" or ") + others.last());
-    return QStringLiteral("The temporary folder '%1' does not exist or cannot be written%2: a report or a data transfer has "
-                          "nowhere to keep its work files. Nothing was changed.")
+    return QStringLiteral("The temporary folder '%1' does not exist or cannot be written%2: the program has nowhere to keep "
+                          "its work files. Nothing was changed.")
         .arg(first, neither);
 }
 
 QString TemporaryFolder::fullText()
 {
-    return QStringLiteral("The temporary folder '%1' is full: the report's work rows do not fit in it. Make room there and "
+    return QStringLiteral("The temporary folder '%1' is full: the program's work files do not fit in it. Make room there and "
                           "try again. Nothing was changed.")
         .arg(shown(current()));
 }

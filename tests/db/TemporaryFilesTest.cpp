@@ -20,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
-#include <cstdio>
 #include <memory>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
@@ -134,6 +133,8 @@ TEST(TemporaryFolder, AReportsRowsGoOnlyToAFolderThatExistsAndCanBeWritten)
         company.reset();
     }
     EXPECT_TRUE(TemporaryFolder::unusableText({missing, readOnly}).contains(QDir::toNativeSeparators(missing)));
+    // Not only a report's work reaches the folder: a large Save's statement journal does too.
+    EXPECT_TRUE(TemporaryFolder::unusableText({missing}).contains(QStringLiteral("the program has nowhere to keep its work files")));
 }
 
 // Every connection's own temporary files (here a temporary table that outgrows memory, on the
@@ -225,10 +226,8 @@ TEST(TemporaryFolder, AFullDiskAtASaveNamesTheCompanyFilesDisk)
         QString folder = dir.path();
         if (c.freeKb >= 0) {
             disk = std::make_unique<SmallDisk>(dir.filePath(QStringLiteral("disk")), "2m");
-            if (disk->path().isEmpty()) {
-                std::fprintf(stderr, "skipped '%s': this user may not mount a small disk\n", c.what);
-                continue;
-            }
+            // The cases with a small disk come last: the ones before have run when this skips.
+            if (disk->path().isEmpty()) GTEST_SKIP() << "'" << c.what << "' and the cases after it: this user may not mount a small disk";
             folder = disk->path();
         }
         const QString path = makeCompanyFile(folder);

@@ -4,6 +4,7 @@
 // its own and closes on the account's balance; the purchase commission account's ledger lists the
 // commissions the statements credit to it; the statement and the transaction report list the same
 // memos; each printed memo adds up to its total. Then every account of every report book agrees.
+#include "Deadline.h"
 #include "AccountAgreement.h"
 #include "CashBookFixture.h"
 #include "WorkedExample.h"
@@ -67,6 +68,8 @@ const QString Commission = QString::fromLatin1(db::Reserved::DiscountAccount);
 //   15th sale of a pin and a tag at 0.005 to the third customer: total 0.01
 //   16th return of the pin and the tag of the 12th: total 0.01 over lines shown 0.00 and 0.00
 struct RoundingBook : testing_support::AppFixture {
+    // A report launched here that hangs fails the test instead of the whole program.
+    const testing_support::Deadline deadline{"the test's report launches", 4 * testing_support::Deadline::DefaultSeconds};
     QString zeroSale, desk, pen, zeroPurchase, clips, twoClips, lamps, lampsBought;
     QString pinsBought, halves, thirds, pins;
 

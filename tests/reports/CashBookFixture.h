@@ -2,6 +2,7 @@
 // A small book for the cash reports: cash, bank and card accounts, a customer and a supplier,
 // journal rows on and beside the bounds of March 2025 and one in 2000, cheques in all three
 // states, a transfer, memos with nothing paid or an amount of 0, locked documents.
+#include "Deadline.h"
 #include "CompanyBuilder.h"
 #include "Fixtures.h"
 #include "PdfText.h"
@@ -45,6 +46,8 @@ inline QString renderReportsTo(const QString& folder, reports::ReportControl& co
 }
 
 struct CashBookFixture : AppFixture {
+    // Every test here launches a report: one that hangs fails the test instead of the whole program.
+    const testing_support::Deadline deadline{"the test's report launches", 4 * testing_support::Deadline::DefaultSeconds};
     CashBookFixture()
     {
         auto& c = db();

@@ -1,6 +1,7 @@
 #pragma once
 // The chart-of-accounts report's company and definition file, shared by the report's own tests
 // and the launch tests that use it as their sample; rendering to PDF and reading it back.
+#include "Deadline.h"
 #include "CompanyBuilder.h"
 #include "Fixtures.h"
 #include "reports/engine/ReportControl.h"
@@ -19,6 +20,8 @@ using testing_support::CompanyBuilder;
 // A company with a few accounts besides the template's: an inactive head with an inactive
 // account, an active and an inactive account under ASSETS.
 struct CoaFixture : testing_support::AppFixture {
+    // Every test here launches a report: one that hangs fails the test instead of the whole program.
+    const testing_support::Deadline deadline{"the test's report launches", 4 * testing_support::Deadline::DefaultSeconds};
     CoaFixture()
     {
         CompanyBuilder(db())

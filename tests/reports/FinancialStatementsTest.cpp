@@ -2,6 +2,7 @@
 // of each statement, their agreement with the shared balance rule, the period's edges, and the
 // windows (nothing of a fill stays in the file, one notice for a missing account or a figure
 // past the limit, one PDF per statement with its totals).
+#include "Deadline.h"
 #include "reports/FinancialStatements.h"
 #include "CashBookFixture.h"
 #include "WorkedExample.h"
@@ -27,6 +28,8 @@ using testing_support::WorkedExample;
 namespace {
 
 struct StatementBook : AppFixture {
+    // A report launched here that hangs fails the test instead of the whole program.
+    const testing_support::Deadline deadline{"the test's report launches", 4 * testing_support::Deadline::DefaultSeconds};
     StatementBook()
     {
         WorkedExample::enter(db());

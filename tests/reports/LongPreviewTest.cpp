@@ -2,6 +2,7 @@
 // another user's write commits while it is open; Cancel of its long work (the last page, a PDF,
 // a print) leaves it as it was and writes nothing; print and PDF draw the preview's own pages;
 // a reading of the rows that stops halfway is never taken for their end.
+#include "Deadline.h"
 #include "CompanyBuilder.h"
 #include "Fixtures.h"
 #include "PdfText.h"
@@ -57,6 +58,8 @@ const char* Ledger = R"json({
 })json";
 
 struct LongBook : testing_support::AppFixture {
+    // A report launched here that hangs fails the test instead of the whole program.
+    const testing_support::Deadline deadline{"the test's report launches", 4 * testing_support::Deadline::DefaultSeconds};
     LongBook()
     {
         // Written set-based, out of the report's order (its statement sorts them).

@@ -3,6 +3,7 @@
 // cheque choice; the top sheet counts the practice company's expense vouchers. Its printed
 // ledgers name each row by what it is, leave out a memo's own rows of no amount and print long
 // names whole.
+#include "Deadline.h"
 #include "CashBookFixture.h"
 #include "accounts/AccountBalances.h"
 #include "core/DateText.h"
@@ -31,6 +32,8 @@ using namespace reports;
 namespace {
 
 struct PracticeFixture : testing_support::AppFixture {
+    // A report launched here that hangs fails the test instead of the whole program.
+    const testing_support::Deadline deadline{"the test's report launches", 4 * testing_support::Deadline::DefaultSeconds};
     PracticeFixture()
     {
         shell::PracticeCompany::fill(db(), core::PasswordHash::Strength::Fast);

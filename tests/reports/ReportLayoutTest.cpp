@@ -1,5 +1,6 @@
 // The layout pass and pages drawn on their own from its records give the same pages as drawing
 // the whole report in one go; rows held in memory keep their values and take little room.
+#include "Deadline.h"
 #include "reports/engine/ReportLayout.h"
 #include "Fixtures.h"
 #include "PdfText.h"
@@ -57,6 +58,8 @@ const char* Groups = R"json({
 })json";
 
 struct Book : testing_support::AppFixture {
+    // A report launched here that hangs fails the test instead of the whole program.
+    const testing_support::Deadline deadline{"the test's report launches", 4 * testing_support::Deadline::DefaultSeconds};
     Book()
     {
         // Documents of 1 to 30 lines; every fifth line's text is long enough to wrap.

@@ -216,6 +216,7 @@ TEST(ReportReader, AFillGivesItsTemporaryStorageBackHoweverItEnds)
         EXPECT_EQ(reader.transactionDepth(), 0);
     }
     EXPECT_TRUE(db::TemporaryFolder::fullText().contains(QDir(temporary.path()).canonicalPath()));
+    EXPECT_TRUE(db::TemporaryFolder::fullText().contains(QStringLiteral("the program's work files do not fit in it")));
     EXPECT_TRUE(db::TemporaryFolder::fullText().endsWith(QStringLiteral("Nothing was changed.")));
 }
 

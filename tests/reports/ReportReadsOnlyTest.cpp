@@ -4,6 +4,7 @@
 // another program reads the file and begins a write at once; a writer that commits during the
 // fill waits for its end, one that commits as the rows are read does not, and neither shows in
 // the report's rows. A print or PDF that fails leaves the preview open with one notice.
+#include "Deadline.h"
 #include "CashBookFixture.h"
 #include "OtherUser.h"
 #include "WorkedExample.h"
@@ -151,6 +152,8 @@ const std::vector<Window>& fillingWindows()
 }
 
 struct ReadsOnlyBook : testing_support::AppFixture {
+    // A report launched here that hangs fails the test instead of the whole program.
+    const testing_support::Deadline deadline{"the test's report launches", 4 * testing_support::Deadline::DefaultSeconds};
     ReadsOnlyBook()
     {
         WorkedExample::enter(db());

@@ -154,8 +154,9 @@ QByteArray be32(quint32 n)
 // Two kinds of damage that the opening does not read and a plain read of every page passes, but a
 // Save trips on as it takes a free page: the header's count of free pages past the file's end, and
 // the first page of the list of free pages written over. A backup made after a Save found the
-// damage is refused; so is one made after the file was opened again, by the backup's own whole
-// read. No copy is left.
+// damage is refused, even when the file reads as sound again; so is one made after the damaged file
+// was opened again, by the backup's own whole read. No copy is left. Sound and opened again, the
+// file is backed up.
 TEST_F(BackupFixture, AFileFoundDamagedIsNotBackedUp)
 {
     const struct {
@@ -188,7 +189,24 @@ TEST_F(BackupFixture, AFileFoundDamagedIsNotBackedUp)
                                      "SELECT '001-' || (10000 + i), 'ACCOUNT NUMBER ' || i, 'ASSETS', '001', 1 FROM n"));
             raw->exec(QStringLiteral("DELETE FROM tblChartOfAccount WHERE tCustcode LIKE '001-1____'"));
         }
+        const auto restore = [&path](const QByteArray& bytes) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        };
+        QByteArray sound;
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            sound = f.readAll();
+        }
         c.spoil(path);
+        QByteArray spoilt;
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            spoilt = f.readAll();
+        }
         const QString refused = db::DamagedFile::notice(path) + QStringLiteral(" No backup copy was made of it.");
         auto company = db::Connection::open(path, fx.state->settings().CompanyDbPassword);
         EXPECT_EQ(testing_support::refusalOf([&] {
@@ -200,10 +218,23 @@ TEST_F(BackupFixture, AFileFoundDamagedIsNotBackedUp)
                       t.commit();
                   }),
                   db::DamagedFile::notice(path));
+        // Found damaged, the file is refused even once it reads as sound again: a Save broken off
+        // on it may have left anything.
+        company.reset();
+        restore(sound);
         EXPECT_EQ(testing_support::refusalOf([&] { Backup::copy(path, to, "Shop261213", ".kpr"); }), refused);
+        // Opened again, it is refused by the backup's own whole read while it is damaged ...
+        restore(spoilt);
         company = db::Connection::open(path, fx.state->settings().CompanyDbPassword);
         EXPECT_EQ(testing_support::refusalOf([&] { Backup::copy(path, to, "Shop261214", ".kpr"); }), refused);
         EXPECT_TRUE(filesIn(to).isEmpty());
+        // ... and backed up once it is sound and opened again.
+        company.reset();
+        restore(sound);
+        company = db::Connection::open(path, fx.state->settings().CompanyDbPassword);
+        EXPECT_NO_THROW(Backup::copy(path, to, "Shop261215", ".kpr"));
+        EXPECT_EQ(filesIn(to), QStringList{QStringLiteral("Shop261215.kpr")});
+        QFile::remove(QDir(to).filePath(QStringLiteral("Shop261215.kpr")));
     }
 }
 
