@@ -300,18 +300,24 @@ void AccountWindow::lookUpCode(bool leaving)
         noAccount();
         return;
     }
-    showAccount(*row);
     if (leaving) {
+        showAccount(*row);
         // Leaving the box brings back the account's own status instead of the head's.
         txtStatus->setText(QString::number(row->status));
         return;
     }
+    showStoredAccount(*row);
+}
+
+void AccountWindow::showStoredAccount(const ChartRow& row)
+{
+    showAccount(row);
     // The box takes two typed characters, but a stored value is shown whole (0.5 needs three),
     // so that Save writes it back unchanged.
-    const QString discount = row->discount.toPlainString();
+    const QString discount = row.discount.toPlainString();
     ui::limitLength(txtDisPer, std::max(percentMaxLength(), int(discount.size())));
     txtDisPer->setText(discount);
-    builtInAccount_ = row->builtIn;
+    builtInAccount_ = row.builtIn;
 }
 
 int AccountWindow::percentMaxLength() const { return kind_.general ? 100 : 2; }
@@ -504,12 +510,8 @@ void AccountWindow::reshowStored()
         cancel();
         return;
     }
-    showAccount(*row);
+    showStoredAccount(*row);
     txtStatus->setText(QString::number(row->status));
-    const QString discount = row->discount.toPlainString();
-    ui::limitLength(txtDisPer, std::max(percentMaxLength(), int(discount.size())));
-    txtDisPer->setText(discount);
-    builtInAccount_ = row->builtIn;
 }
 
 void AccountWindow::cancel()

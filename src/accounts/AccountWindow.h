@@ -94,6 +94,8 @@ private:
     void codeChanged();
     void codeLeft();
     void lookUpCode(bool leaving);
+    // The stored account in the boxes as a look-up of its code shows it, its discount whole.
+    void showStoredAccount(const ChartRow& row);
     std::optional<ChartRow> ownAccount(const QString& code) const;
     void noAccount();
     void showAccount(const ChartRow& row);

@@ -17,6 +17,8 @@ QByteArray storedRowVersion(Connection& c, const RowKey& row)
     }
     QString sql = QStringLiteral("SELECT * FROM %1").arg(QLatin1String(row.table));
     if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    // Rows in the order they were stored: a load reading them in that order gives the same version.
+    sql += QStringLiteral(" ORDER BY rowid");
     Query q = c.query(sql, binds);
     // Every row the key picks, one encoding after another: rows of one encoding read apart again.
     QByteArray version;

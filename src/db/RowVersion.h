@@ -24,7 +24,7 @@ namespace db {
 
 // The notice of such a refusal.
 inline constexpr const char* RowChangedMeanwhile =
-    "Another user changed or removed this entry meanwhile. Nothing was saved: the window now shows it as it is stored.";
+    "Another user changed or removed this entry meanwhile. Nothing was written: the window now shows what is stored.";
 
 // One stored row of `table` (a name of db/Tables.h) picked by its key columns (column, value).
 struct RowKey {
@@ -34,7 +34,7 @@ struct RowKey {
 
 // The version of the stored row: rowDigest of every stored column, empty when there is no such
 // row. A key that picks no single row (a table of one row, keyed by nothing) is versioned by
-// every row it picks.
+// every row it picks, in the order of their rowid.
 QByteArray storedRowVersion(Connection& c, const RowKey& row);
 // Raises core::StaleRow(RowChangedMeanwhile) unless the stored row is still the version `loaded`
 // (an empty `loaded`: the window loaded no row, and none may be stored now).

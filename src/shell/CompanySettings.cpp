@@ -15,8 +15,9 @@ QString comInfo() { return QString::fromLatin1(db::tables::ComInfo); }
 
 std::optional<CompanyRow> CompanySettings::load(QByteArray* version)
 {
-    // Every stored column of every row: the version is read with the row it versions.
-    auto q = c_.query(QStringLiteral("SELECT * FROM %1").arg(comInfo()));
+    // Every stored column of every row, in the order db::storedRowVersion reads them: the version
+    // is read with the row it versions.
+    auto q = c_.query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(comInfo()));
     if (version) version->clear();
     if (!q.next()) return std::nullopt;
     CompanyRow r;

@@ -64,6 +64,38 @@ bool UserAccounts::isPrivileged(const QString& id) const { return core::nameKey(
 
 bool UserAccounts::passwordMatches(const UserRow& row, const QString& password) { return shell::passwordMatches(row, password); }
 
+std::optional<UserRow> UserAccounts::find(const QString& id, QByteArray& version)
+{
+    // Every stored column of every user, in the order of their IDs and then as db::storedRowVersion
+    // reads a user's rows: the row shown and its version come from one read.
+    version.clear();
+    struct Read {
+        UserRow row;
+        QByteArray digest;
+    };
+    QList<Read> rows;
+    db::Query q =
+        c_.query(QStringLiteral("SELECT * FROM %1 ORDER BY tName, rowid").arg(QString::fromLatin1(db::tables::Password)));
+    while (q.next())
+        rows.append({UserRow{q.text(QStringLiteral("tName")), q.text(QStringLiteral("tpass")), q.text(QStringLiteral("tStat"))},
+                     db::rowDigest(q)});
+    // The user findUser picks: the ID as typed exactly, else the first whose key is the same.
+    const QString key = core::nameKey(id);
+    if (key.isEmpty()) return std::nullopt;
+    std::optional<UserRow> found;
+    for (const Read& r : rows) {
+        if (r.row.name == id) {
+            found = r.row;
+            break;
+        }
+        if (!found && core::nameKey(r.row.name) == key) found = r.row;
+    }
+    if (!found) return std::nullopt;
+    for (const Read& r : rows)
+        if (r.row.name == found->name) version += r.digest;
+    return found;
+}
+
 QByteArray UserAccounts::version(const QString& id)
 {
     const std::optional<UserRow> row = find(id);

@@ -33,6 +33,8 @@ public:
 
     // The user with this ID, compared by the keys (shell::findUser).
     std::optional<UserRow> find(const QString& id);
+    // The same, with `version` set from the same read to what version() gives (empty: none).
+    std::optional<UserRow> find(const QString& id, QByteArray& version);
     // The stored row of the user with this ID as read now (db::storedRowVersion), empty when
     // there is none: what a window keeps of the user it looked up.
     QByteArray version(const QString& id);

@@ -220,8 +220,7 @@ void a04frmGetPass::lookup()
     loadedVersion_.clear();
     if (!guarded([&] {
             UserAccounts users = accounts();
-            row = users.find(id);
-            if (row) loadedVersion_ = users.version(id);
+            row = users.find(id, loadedVersion_);
         }))
         return;
     if (!row) {
@@ -344,14 +343,19 @@ void a04frmGetPass::save()
         bool stale = false;
         guarded([&] { stale = !whileStillStored([&] { accounts().save(ch); }, [] {}); });
         if (stale) {
-            // The user as stored now, looked up again.
-            startState();
-            txtUserName->setText(ch.id);
+            showStoredUser(ch.id);
             return;
         }
     }
     startState();
     // The role list keeps its last choice.
+}
+
+void a04frmGetPass::showStoredUser(const QString& id)
+{
+    // The user as stored now, looked up again after a refused Save or Delete.
+    startState();
+    txtUserName->setText(id);
 }
 
 void a04frmGetPass::deleteUser()
@@ -365,9 +369,7 @@ void a04frmGetPass::deleteUser()
         }))
         return;
     if (stale) {
-        // The user as stored now, looked up again.
-        startState();
-        txtUserName->setText(id);
+        showStoredUser(id);
         return;
     }
     if (deleted == 0) {

@@ -67,11 +67,12 @@ private:
     void leaveSecondPassword();
     void saveRule();
     void startState();
+    void showStoredUser(const QString& id);
     void passwordCaptions(bool change);
 
-    QString StoredPassword;  // the hash of the ID last found
-    QByteArray loadedVersion_;  // that user's row as found (UserAccounts::version); empty: none
-    int UserEditMode = 0;    // 0 new user, 1 change of an existing user
+    QString StoredPassword;     // the hash of the ID last found
+    QByteArray loadedVersion_;  // that user's row as found (UserAccounts::find); empty: none
+    int UserEditMode = 0;       // 0 new user, 1 change of an existing user
     bool oldConfirmed_ = false;
     bool adminEditing_ = false;    // an Admin pressed Edit
     bool managerEditing_ = false;  // a user whose role manages users pressed Edit

@@ -115,6 +115,23 @@ db::RowKey itemRow(const QString& code) { return {db::tables::Item, {{s("tItemCo
 
 QByteArray UnitStore::version(const QString& unit) { return db::storedRowVersion(c_, unitRows(unit)); }
 
+std::optional<QString> UnitStore::find(const QString& unit, QByteArray& version)
+{
+    // Every stored column of the rows db::storedRowVersion reads, in its order: the shown name and
+    // the version come from one read.
+    version.clear();
+    const db::RowKey rows = unitRows(unit);
+    db::Query q = c_.query(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = :key ORDER BY rowid").arg(QLatin1String(rows.table), rows.key[0].first),
+        {{s(":key"), rows.key[0].second}});
+    std::optional<QString> found;
+    while (q.next()) {
+        if (!found) found = q.text(s("tuNit"));
+        version += db::rowDigest(q);
+    }
+    return found;
+}
+
 void UnitStore::requireLoaded(const QString& unit, const std::optional<QByteArray>& loaded)
 {
     if (loaded) db::requireRowVersion(c_, unitRows(unit), *loaded);

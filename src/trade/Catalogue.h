@@ -57,6 +57,8 @@ public:
     QStringList list();
     // The stored unit that names what `unit` names, if any.
     std::optional<QString> find(const QString& unit);
+    // The same, with `version` set from the same read to what version() gives (empty: none).
+    std::optional<QString> find(const QString& unit, QByteArray& version);
     // The stored rows of the unit's name, as read now (db::storedRowVersion): what a window keeps
     // of the unit it loaded; empty when no unit has the name.
     QByteArray version(const QString& unit);

@@ -100,8 +100,10 @@ void c00frmUnit::FillUnitGrid()
 void c00frmUnit::gridClicked(int row)
 {
     if (row <= 0 || row >= grid_->rows()) return;
+    // The unit looked up again: the name shown and the version kept come from one read.
     loadedUnit_ = grid_->text(row, 1);
-    loadedVersion_ = units_ ? units_->version(loadedUnit_) : QByteArray();
+    loadedVersion_.clear();
+    if (units_) loadedUnit_ = units_->find(loadedUnit_, loadedVersion_).value_or(QString());
     txtUnit->setText(loadedUnit_);
 }
 
@@ -114,9 +116,7 @@ std::optional<QByteArray> c00frmUnit::loadedVersion() const
 void c00frmUnit::reshowStored()
 {
     FillUnitGrid();
-    const std::optional<QString> now = units_->find(loadedUnit_);
-    loadedUnit_ = now.value_or(QString());
-    loadedVersion_ = now ? units_->version(*now) : QByteArray();
+    loadedUnit_ = units_->find(loadedUnit_, loadedVersion_).value_or(QString());
     txtUnit->setText(loadedUnit_);
 }
 

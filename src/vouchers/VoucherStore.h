@@ -126,7 +126,6 @@ public:
     bool unchanged(const JournalRow& loaded) const;
     // Raises core::StaleRow with staleRefusal() unless the stored row is the version read.
     void requireUnchanged(const JournalRow& loaded) const;
-    // Raises core::StaleRow with staleRefusal() unless the stored row is the version read.
     // What became of the stored voucher of a number since a window read it, as the text of the
     // refusal: msg::VoucherRemoved when no row has the number, msg::VoucherLocked when its row is
     // locked, else msg::VoucherChanged. Read in the caller's transaction, when it has one.

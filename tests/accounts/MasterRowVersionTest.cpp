@@ -23,6 +23,18 @@ namespace {
 
 constexpr auto Fast = core::PasswordHash::Strength::Fast;
 
+// The item the company starts with, as its window shows it.
+trade::Item hammer()
+{
+    trade::Item item;
+    item.code = "00100001";
+    item.name = "Hammer";
+    item.group = "Tools";
+    item.unit = "Pcs";
+    item.purchasePrice = *core::Money::parse(u"10");
+    return item;
+}
+
 struct Company : ChartFixture {
     Company()
     {
@@ -32,13 +44,7 @@ struct Company : ChartFixture {
         trade::UnitStore(db()).save("Pcs");
         trade::UnitStore(db()).save("Box");
         trade::CategoryStore(db()).add("001", "Tools");
-        trade::Item item;
-        item.code = "00100001";
-        item.name = "Hammer";
-        item.group = "Tools";
-        item.unit = "Pcs";
-        item.purchasePrice = *core::Money::parse(u"10");
-        trade::ItemStore(db()).add(item);
+        trade::ItemStore(db()).add(hammer());
         users().save({"ADMIN", "Admin", "secret", {}, {}});
         users().save({"clerk", "Operator", "one", {}, "ADMIN"});
         shell::CompanyRow row;
@@ -46,6 +52,34 @@ struct Company : ChartFixture {
         shell::CompanySettings(db()).save(row);
     }
     shell::UserAccounts users() { return shell::UserAccounts(db(), "QWTELS", Fast); }
+
+    // Every table a master-data window writes, row by row: what a refused Save or Delete leaves.
+    QStringList everything()
+    {
+        QStringList rows = snapshot();
+        for (const char* table :
+             {db::tables::Item, db::tables::ItemGroup, db::tables::Unit, db::tables::Password, db::tables::ComInfo}) {
+            db::Query q = db().query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)));
+            while (q.next()) {
+                QStringList cols{QLatin1String(table)};
+                for (int i = 0; i < q.columnCount(); ++i) cols << q.value(i).toString();
+                rows << cols.join(u'|');
+            }
+        }
+        return rows;
+    }
+
+    // The head window's Save of head 08 as the stale form shows it, over `loaded`.
+    void saveHead08(const QString& name, const QByteArray& loaded)
+    {
+        HeadEntry e;
+        e.code = "08";
+        e.name = name;
+        e.type = "ASSETS";
+        e.opening = core::Money();
+        e.version = loaded;
+        ChartOfAccounts(db()).saveHead(e);
+    }
 
     // An account window's Save of the stored account `code` with `edit` made to its boxes, over
     // `loaded` (the version the window read; not given: another user's Save of what is stored).
@@ -126,15 +160,19 @@ const std::vector<StaleCase>& staleCases()
         {"head Save after another user's name",
          [](Company& f) { return ChartOfAccounts(f.db()).find("08")->version; },
          [](Company& f) { f.db().exec("UPDATE tblChartOfAccount SET tName = 'HEAD BY B' WHERE tCustcode = '08'"); },
-         [](Company& f, const QByteArray& v) {
-             HeadEntry e;
-             e.code = "08";
-             e.name = "HEAD BY A";
-             e.type = "ASSETS";
-             e.version = v;
-             ChartOfAccounts(f.db()).saveHead(e);
-         },
+         [](Company& f, const QByteArray& v) { f.saveHead08("HEAD BY A", v); },
          [](Company& f) { return chartColumn(f, "08", "tName"); }, "HEAD BY B"},
+        {"head Save after another user's opening balance",
+         [](Company& f) { return ChartOfAccounts(f.db()).find("08")->version; },
+         [](Company& f) { f.db().exec("UPDATE tblChartOfAccount SET nOpnBal = 300 WHERE tCustcode = '08'"); },
+         [](Company& f, const QByteArray& v) { f.saveHead08("OLD HEAD", v); },
+         [](Company& f) { return chartColumn(f, "08", "nOpnBal"); }, "300"},
+        {"head Save after another user removed it",
+         [](Company& f) { return ChartOfAccounts(f.db()).find("08")->version; },
+         [](Company& f) { ChartOfAccounts(f.db()).deleteHead("08"); },
+         [](Company& f, const QByteArray& v) { f.saveHead08("HEAD BY A", v); },
+         [](Company& f) { return f.db().scalar("SELECT COUNT(*) FROM tblChartOfAccount WHERE tCustcode = '08'").toString(); },
+         "0"},
         {"head Delete after another user's change",
          [](Company& f) { return ChartOfAccounts(f.db()).find("08")->version; },
          [](Company& f) { f.db().exec("UPDATE tblChartOfAccount SET tType = 'EXPENSES' WHERE tCustcode = '08'"); },
@@ -152,6 +190,25 @@ const std::vector<StaleCase>& staleCases()
          },
          [](Company& f) { return f.db().scalar("SELECT tItemName || '/' || nSalePrice FROM \"2tblItem\"").toString(); },
          "Hammer/12"},
+        {"item Save after another user's opening stock",
+         [](Company& f) { return *trade::ItemStore(f.db()).find("00100001")->version; },
+         [](Company& f) { f.db().exec("UPDATE \"2tblItem\" SET tOpnStock = 5 WHERE tItemCode = '00100001'"); },
+         [](Company& f, const QByteArray& v) {
+             trade::Item e = hammer();  // opening stock 0, as the stale form still shows it
+             e.version = v;
+             trade::ItemStore(f.db()).save(e);
+         },
+         [](Company& f) { return f.db().scalar("SELECT tOpnStock FROM \"2tblItem\"").toString(); }, "5"},
+        {"item Save after another user removed it",
+         [](Company& f) { return *trade::ItemStore(f.db()).find("00100001")->version; },
+         [](Company& f) { trade::ItemStore(f.db()).remove("00100001"); },
+         [](Company& f, const QByteArray& v) {
+             trade::Item e = hammer();
+             e.name = "Hammer by A";
+             e.version = v;
+             trade::ItemStore(f.db()).save(e);
+         },
+         [](Company& f) { return f.db().scalar("SELECT COUNT(*) FROM \"2tblItem\"").toString(); }, "0"},
         {"item Delete after another user removed it",
          [](Company& f) { return *trade::ItemStore(f.db()).find("00100001")->version; },
          [](Company& f) { trade::ItemStore(f.db()).remove("00100001"); },
@@ -161,17 +218,30 @@ const std::vector<StaleCase>& staleCases()
          [](Company& f) { return trade::CategoryStore(f.db()).find("001")->version; },
          [](Company& f) { trade::CategoryStore(f.db()).rename("001", "Hand tools"); },
          [](Company& f, const QByteArray& v) { trade::CategoryStore(f.db()).rename("001", "Tools by A", v); },
-         [](Company& f) { return trade::CategoryStore(f.db()).find("001")->name; }, "Hand tools"},
+         [](Company& f) { return trade::CategoryStore(f.db()).find("001").value_or(trade::Category{}).name; }, "Hand tools"},
         {"category Delete after another user's name",
          [](Company& f) { return trade::CategoryStore(f.db()).find("001")->version; },
          [](Company& f) { trade::CategoryStore(f.db()).rename("001", "Hand tools"); },
          [](Company& f, const QByteArray& v) { trade::CategoryStore(f.db()).remove("001", v); },
-         [](Company& f) { return trade::CategoryStore(f.db()).find("001")->name; }, "Hand tools"},
+         [](Company& f) { return trade::CategoryStore(f.db()).find("001").value_or(trade::Category{}).name; }, "Hand tools"},
+        {"category Save after another user removed it",
+         [](Company& f) { return trade::CategoryStore(f.db()).find("001")->version; },
+         [](Company& f) {
+             trade::ItemStore(f.db()).remove("00100001");
+             trade::CategoryStore(f.db()).remove("001");
+         },
+         [](Company& f, const QByteArray& v) { trade::CategoryStore(f.db()).rename("001", "Tools by A", v); },
+         [](Company& f) { return trade::CategoryStore(f.db()).find("001").value_or(trade::Category{}).name; }, ""},
         {"unit Save after another user's spelling",
          [](Company& f) { return trade::UnitStore(f.db()).version("Box"); },
          [](Company& f) { trade::UnitStore(f.db()).save("BOX"); },
          [](Company& f, const QByteArray& v) { trade::UnitStore(f.db()).save("box", v); },
          [](Company& f) { return *trade::UnitStore(f.db()).find("box"); }, "BOX"},
+        {"unit Save after another user removed it",
+         [](Company& f) { return trade::UnitStore(f.db()).version("Box"); },
+         [](Company& f) { trade::UnitStore(f.db()).remove("Box"); },
+         [](Company& f, const QByteArray& v) { trade::UnitStore(f.db()).save("Box", v); },
+         [](Company& f) { return trade::UnitStore(f.db()).list().join(","); }, "Pcs"},
         {"unit Delete after another user removed it",
          [](Company& f) { return trade::UnitStore(f.db()).version("Box"); },
          [](Company& f) { trade::UnitStore(f.db()).remove("Box"); },
@@ -190,6 +260,15 @@ const std::vector<StaleCase>& staleCases()
              return row->role + (shell::UserAccounts::passwordMatches(*row, "two") ? "/two" : "/?");
          },
          "Sale/two"},
+        {"user Save after another user deleted the user",
+         [](Company& f) { return f.users().version("clerk"); },
+         [](Company& f) { f.users().remove("clerk", "Operator", "ADMIN"); },
+         [](Company& f, const QByteArray& v) {
+             shell::UserAccounts::Change ch{"clerk", "Operator", "three", {}, "ADMIN"};
+             ch.loaded = v;
+             f.users().save(ch);
+         },
+         [](Company& f) { return f.users().find("clerk") ? QString("back") : QString("gone"); }, "gone"},
         {"user Add over a user another user added meanwhile",
          [](Company& f) { return f.users().version("newbie"); },
          [](Company& f) { f.users().save({"newbie", "Sale", "theirs", {}, "ADMIN"}); },
@@ -236,7 +315,7 @@ TEST(MasterRowVersions, AStaleSaveOrDeleteIsRefusedAndWritesNothing)
         Company f;
         const QByteArray loaded = c.load(f);
         c.meanwhile(f);
-        const QStringList before = f.snapshot();
+        const QStringList before = f.everything();
         try {
             c.attempt(f, loaded);
             ADD_FAILURE() << "not refused";
@@ -244,7 +323,7 @@ TEST(MasterRowVersions, AStaleSaveOrDeleteIsRefusedAndWritesNothing)
             EXPECT_EQ(e.text(), QString::fromLatin1(db::RowChangedMeanwhile));
         }
         EXPECT_EQ(c.witness(f), c.expected);
-        EXPECT_EQ(f.snapshot(), before);
+        EXPECT_EQ(f.everything(), before);
     }
 }
 
