@@ -341,10 +341,15 @@ void ChartOfAccounts::checkPartyClass(const AccountEntry& e, const AccountWriteR
     if ((rule.custType == CustType::General) == isPartyHead(e.parent))
         throw core::Error(QString::fromLatin1(Msg::PartyAccountsElsewhere));
     // The texts typed, each named by its box's caption in the account windows; the name is one
-    // that lists show beside others, and the contact person names someone to a reader as a name
-    // does. The address is free text.
-    core::checkNameText(e.name, rule.custType == CustType::General ? QStringLiteral("Account Name") : QStringLiteral("Account"));
-    core::checkNameText(e.email, QStringLiteral("Contact Person"));
+    // that lists show beside others, and a party's contact person names someone to a reader as a
+    // name does. A general account's contact person is a box its window never shows: it need only
+    // be whole. The address is free text.
+    const bool general = rule.custType == CustType::General;
+    core::checkNameText(e.name, general ? QStringLiteral("Account Name") : QStringLiteral("Account"));
+    if (general)
+        core::checkWholeText(e.email, QStringLiteral("Contact Person"));
+    else
+        core::checkNameText(e.email, QStringLiteral("Contact Person"));
     core::checkWholeTexts({{QStringLiteral("Address"), e.address}, {QStringLiteral("Phone / Mobile"), e.tel}});
 }
 

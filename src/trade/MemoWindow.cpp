@@ -713,7 +713,8 @@ void MemoWindow::codeEnter()
 
 void MemoWindow::fillItemSearch(const QString& prefix)
 {
-    // Every item with the first one selected; for a typed name, none selected.
+    // Every item with the first one selected; for a typed name, none selected but the first
+    // current: Enter picks it.
     ui::fillNameCodeList(cboItem, ItemLookup(state().db()).search(prefix), prefix.isEmpty());
 }
 

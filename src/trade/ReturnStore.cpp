@@ -249,11 +249,13 @@ ReturnStaging::Result ReturnStaging::stage(const ReturnLine& line, bool editing)
     if (storedReturn && !editing) return {Outcome::EditFirst, {}, {}};
     // The line returns goods of the memo: it is counted in the unit of the memo's line it returns
     // (the line of the piece it names, else the item's line at the memo's rate), whatever unit
-    // the entry proposed from the catalogue.
+    // the entry proposed from the catalogue. The line is picked as memoRate picks its rate: a
+    // description such as "N/A" or "-" names no piece and matches no line.
     const QVariant memoUnit = db_.scalar(
         QStringLiteral("SELECT l.tuNit FROM %1 AS l WHERE l.tMemo = :m AND l.tItemCode = :i "
-                       "ORDER BY CASE WHEN %2 = :dk THEN 0 ELSE 1 END, l.tPRate DESC LIMIT 1")
-            .arg(name(kind_.memo.lines), db::sql::nameKey(QStringLiteral("l.tDesc"))),
+                       "ORDER BY CASE WHEN %2 AND %3 = :dk THEN 0 ELSE 1 END, l.tPRate DESC LIMIT 1")
+            .arg(name(kind_.memo.lines), SerialPieces::namesAPiece(QStringLiteral("l.tDesc")),
+                 db::sql::nameKey(QStringLiteral("l.tDesc"))),
         binds);
     const QString unit = memoUnit.isValid() && !memoUnit.isNull() ? memoUnit.toString() : line.unit;
     // In an edit the stored lines stand in the staging rows already.

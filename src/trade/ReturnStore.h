@@ -125,13 +125,14 @@ public:
         core::Money used;  // returned so far (stored, staged in this session) with this line
         QString unit;      // the unit of the memo's line the line returns, in which it is staged
     };
-    // Stages a line in the unit of the memo's line it returns (Result::unit), or refuses it: a line of no quantity (core::Error, returns::NoQuantity), one
-    // that takes the session's total past what a company file holds (core::Error, the too-large
-    // message), one that no line entry makes (checkLineFigures: a figure below zero), one at a
-    // rate above the memo's for it, of an amount above its quantity at that rate or that, with
-    // what the return already credits for the item, credits more than the memo charged for it,
-    // or that takes what the return credits in all past the memo's stored total
-    // (core::Error, ReturnStore::rateAbove, amountAbove, creditAbove, totalAbove), one naming a piece the memo does not hold,
+    // Stages a line in the unit of the memo's line it returns (Result::unit), or refuses it: a
+    // line of no quantity (core::Error, returns::NoQuantity), one that takes the session's total
+    // past what a company file holds (core::Error, the too-large message), one that no line entry
+    // makes (checkLineFigures: a figure below zero), one at a rate above the memo's for it, of an
+    // amount above its quantity at that rate or that, with what the return already credits for
+    // the item, credits more than the memo charged for it, or that takes what the return credits
+    // in all past the memo's stored total (core::Error, ReturnStore::rateAbove, amountAbove,
+    // creditAbove, totalAbove), one naming a piece the memo does not hold,
     // or holds on another line of the return, or of a quantity other than 1 (core::Error,
     // SerialPieces::checkReturnedPieces), one of a purchase return that sends back a piece sold
     // meanwhile (core::Error, SerialPieces::sentBackSold), EditFirst while the memo has a stored return that this

@@ -254,11 +254,12 @@ TEST(ChartRules, DeleteRefusesBuiltInAndUsedAccountsAndOtherKinds)
 // An account or head name with a control that turns the direction of its text shows as another
 // name in every list ("Fur" + U+202E + "erutin" as "Furniture"): refused, naming the box, in each
 // save of the chart; so is a party's contact person, who is named on its statements. Nothing is
-// written; the address stays free text.
+// written; the address and a general account's hidden contact person stay free text.
 TEST(ChartRules, ANameThatShowsAsAnotherIsRefusedNamingItsBox)
 {
     ChartFixture f;
     f.addRow("03-0001", "LOAN", "LIABILITIES", "03");
+    f.addRow("S0001", "ACME", "LIABILITIES", "S", 5, 0, 0, CustType::Supplier);
     ChartOfAccounts chart(f.db());
     const QStringList before = f.snapshot();
     const QString turned = QStringLiteral("LO") + QChar(0x202E) + QStringLiteral("NA");
@@ -306,13 +307,14 @@ TEST(ChartRules, ANameThatShowsAsAnotherIsRefusedNamingItsBox)
              chart.addAccount(party, {CustType::Customer, BalanceRule::Opening, false});
          },
          QStringLiteral("Contact Person")},
-        {"an edited account's contact person",
+        {"an edited supplier's contact person",
          [&] {
              AccountEntry edited = e;
-             edited.code = "03-0001";
-             edited.name = QStringLiteral("LOAN");
+             edited.code = "S0001";
+             edited.parent = "S";
+             edited.name = QStringLiteral("ACME");
              edited.email = turned;
-             chart.saveAccount(edited, {});
+             chart.saveAccount(edited, {CustType::Supplier, BalanceRule::Untouched, false});
          },
          QStringLiteral("Contact Person")},
     };
@@ -330,4 +332,10 @@ TEST(ChartRules, ANameThatShowsAsAnotherIsRefusedNamingItsBox)
     freeAddress.name = QStringLiteral("LOAN 2");
     freeAddress.address = turned;
     EXPECT_NO_THROW(chart.addAccount(freeAddress, {}));
+    // A general account's contact person is a box its window never shows, not a name.
+    AccountEntry hiddenContact = e;
+    hiddenContact.code = "03-0001";
+    hiddenContact.name = QStringLiteral("LOAN");
+    hiddenContact.email = turned;
+    EXPECT_NO_THROW(chart.saveAccount(hiddenContact, {}));
 }

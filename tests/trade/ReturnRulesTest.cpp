@@ -248,6 +248,47 @@ TEST(ReturnRules, MemoReadsOfThePickChain)
     EXPECT_FALSE(memos.partyBalance(QStringLiteral("X' OR '1'='1")));
 }
 
+// A return line is staged in the unit of the memo line it returns, picked as its rate limit is:
+// the line of the piece its description names, else the item's line at the highest rate. "N/A"
+// and "-" name no piece, even where a memo line of the item carries the same text.
+TEST(ReturnRules, ALineTakesTheUnitOfTheMemoLineWhoseRateLimitsIt)
+{
+    const struct {
+        const char* description;
+        const char* unit;
+    } cases[] = {{"", "dozen"}, {"n/a", "dozen"}, {"-", "dozen"}, {"sn-9", "box"}};
+    for (const ReturnKind* kind : Kinds) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(kind->windowName) + ": \"" + c.description + "\"");
+            ReturnFixture f;
+            const QString memo = ReturnFixture::memoOf(*kind);
+            const std::tuple<const char*, const char*, int> memoLines[] = {
+                {"N/A", "each", 10}, {"-", "pack", 12}, {"-", "dozen", 20}, {"SN-9", "box", 5}};
+            for (const auto& [serial, unit, rate] : memoLines) {
+                f.addMemoLine(*kind, memo, QStringLiteral("C"), 1, rate, 0, QString::fromLatin1(serial));
+                f.db().exec(QStringLiteral("UPDATE %1 SET tuNit = :u WHERE tMemo = :m AND tItemCode = 'C' AND tPRate = :r")
+                                .arg(QString::fromLatin1(kind->memo.lines)),
+                            {{":u", QString::fromLatin1(unit)}, {":m", memo}, {":r", rate}});
+            }
+            ReturnLine line;
+            line.memo = memo;
+            line.party = ReturnFixture::partyOf(*kind);
+            line.date = QStringLiteral("240306");
+            line.itemCode = QStringLiteral("C");
+            line.itemName = QStringLiteral("Cheese");
+            line.description = QString::fromLatin1(c.description);
+            line.unit = QStringLiteral("kg");
+            line.quantity = Money::fromUnits(1);
+            line.rate = Money::fromUnits(5);
+            line.amount = line.rate;
+            const auto result = ReturnStaging(f.db(), *kind, QStringLiteral("ANNA")).stage(line, false);
+            EXPECT_EQ(result.outcome, Outcome::Added);
+            EXPECT_EQ(result.unit, QString::fromLatin1(c.unit));
+            EXPECT_EQ(f.count(kind->staging, QStringLiteral("tuNit = '%1'").arg(QString::fromLatin1(c.unit))), 1);
+        }
+    }
+}
+
 // What the return window's key filters keep out is refused by the rules as well, and nothing moves.
 TEST(ReturnRules, StoreRefusesWhatNoWindowCouldHaveEntered)
 {

@@ -26,7 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
 #include <memory>
 
 using testing_support::focused;
@@ -121,6 +120,7 @@ TEST(SaleWindow, EnterInTheItemSearchPicksTheFirstRowShown)
         EXPECT_TRUE(w->cboItem->isVisible());
         type();
         EXPECT_EQ(focused(), w->cboItem);
+        EXPECT_TRUE(w->cboItem->selectedItems().isEmpty());  // Enter picks the current row, selected or not
         pressEnter(w->cboItem);
         EXPECT_FALSE(w->cboItem->isVisible());
         return w->txtCode->text();
