@@ -105,20 +105,24 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
     // as shown: the footer rounds the total to whole units after a typed commission or VAT, and
     // lines of a part of a cent are listed as shown (two lines of 1.625 list 1.62 each under a
     // total of 3.25). The lines' sum as listed is read back from the lines the line pass just
-    // wrote (`lineStatus`, the user's rows), once per document, never from the line table
-    // again. `sign` gives the total the side its lines take.
-    const auto roundingPass = [&](const QString& name, const Document& d, const QString& lineStatus, const QString& sign) {
+    // wrote (the user's rows of `lineStatus` whose text starts with the lines' `label`: sale-return
+    // lines share the letter of the purchase lines, and a purchase memo may carry the number of a
+    // sale return), once per document, never from the line table again. `sign` gives the total
+    // the side its lines take.
+    const auto roundingPass = [&](const QString& name, const Document& d, const QString& lineStatus, const QString& sign,
+                                  const QString& label) {
         QString when;
         db::Binds b = headerBinds(KindLedgerMovement, when);
         b.append({QStringLiteral(":rounding"), RoundingLabel});
         b.append({QStringLiteral(":lineStatus"), lineStatus});
+        b.append({QStringLiteral(":label"), label});
         const QString rounding = db::sql::wholeCents(QStringLiteral("%1(%2) - COALESCE(w.listed, 0)").arg(sign, d.shownTotal()));
         pass(name,
              QStringLiteral("SELECT dDate, tCustcode, :status, r.cents / 100.0, tMemo, :rounding, '', :noProject, :user FROM ("
                             "SELECT h.dDate, h.tCustcode, h.tMemo, %1 AS cents FROM %2 AS h LEFT JOIN ("
-                            "SELECT Description, SUM(Amount) AS listed FROM %3 WHERE tuser = :user AND Status = :lineStatus "
-                            "GROUP BY Description) AS w ON w.Description = h.tMemo WHERE h.tCustcode = :code%4%5) "
-                            "AS r WHERE r.cents <> 0")
+                            "SELECT Description, SUM(Amount) AS listed FROM %3 WHERE tuser = :user AND Status = :lineStatus AND "
+                            "substr(CtrtID, 1, length(:label)) = :label GROUP BY Description) AS w ON w.Description = h.tMemo "
+                            "WHERE h.tCustcode = :code%4%5) AS r WHERE r.cents <> 0")
                  .arg(rounding, QLatin1String(d.header), LedgerDetails, d.listed(), when),
              b);
     };
@@ -134,19 +138,20 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
     // A purchase's VAT is owed to the supplier as a sale's is owed by the customer: without its
     // row the ledger would drift from the party's balance by the VAT of every purchase.
     headerPass(QStringLiteral(": purchase VAT"), PurchaseMst, u'-' + partShown(QStringLiteral("h.nVat")), VatAccount, none);
-    roundingPass(QStringLiteral(": purchase rounding"), purchases, KindPurchase, QStringLiteral("-"));
+    roundingPass(QStringLiteral(": purchase rounding"), purchases, KindPurchase, QStringLiteral("-"), QStringLiteral("PUR : "));
     linePass(QStringLiteral(": sale lines"), sales, KindSale, QString(), QStringLiteral("SLS : "));
     headerPass(QStringLiteral(": sale receipts"), SaleMst, QStringLiteral("-h.nPaidAmount"), QStringLiteral("h.tAccCode"),
                QStringLiteral("h.tPgNo"));
     headerPass(QStringLiteral(": sale discounts"), SaleMst, u'-' + partShown(QStringLiteral("h.nDiscount")), DiscountAccount,
                none);
     headerPass(QStringLiteral(": sale VAT"), SaleMst, partShown(QStringLiteral("h.nVat")), VatAccount, none);
-    roundingPass(QStringLiteral(": sale rounding"), sales, KindSale, QString());
+    roundingPass(QStringLiteral(": sale rounding"), sales, KindSale, QString(), QStringLiteral("SLS : "));
     linePass(QStringLiteral(": purchase-return lines"), purchaseReturns, KindPurchaseReturn, QString(), QStringLiteral("PR : "));
-    roundingPass(QStringLiteral(": purchase-return rounding"), purchaseReturns, KindPurchaseReturn, QString());
-    // Sale-return lines carry the letter of the purchase lines.
+    roundingPass(QStringLiteral(": purchase-return rounding"), purchaseReturns, KindPurchaseReturn, QString(),
+                 QStringLiteral("PR : "));
+    // Sale-return lines carry the letter of the purchase lines; their rounding tells them apart by their label.
     linePass(QStringLiteral(": sale-return lines"), saleReturns, KindPurchase, QStringLiteral("-"), QStringLiteral("SR : "));
-    roundingPass(QStringLiteral(": sale-return rounding"), saleReturns, KindPurchase, QStringLiteral("-"));
+    roundingPass(QStringLiteral(": sale-return rounding"), saleReturns, KindPurchase, QStringLiteral("-"), QStringLiteral("SR : "));
 
     for (FillStatement& s : purchaseCommissionPasses(LedgerDetails, Report, code, period, user, KindLedgerMovement, NoProject))
         out.push_back(std::move(s));

@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <functional>
+#include <tuple>
 
 using namespace reports;
 using testing_support::CompanyBuilder;
@@ -43,6 +44,7 @@ const QString SecondCustomer = QStringLiteral("C-0003");
 const QString SecondSupplier = QStringLiteral("S-0002");
 const QString CentCustomer = QStringLiteral("C-0004");
 const QString CentSupplier = QStringLiteral("S-0003");
+const QString PayingCentCustomer = QStringLiteral("C-0005");
 const QString Commission = QString::fromLatin1(db::Reserved::DiscountAccount);
 
 // March 2025, entered through the stores as the memo windows store them:
@@ -71,7 +73,7 @@ struct RoundingBook : testing_support::AppFixture {
     // A report launched here that hangs fails the test instead of the whole program.
     const testing_support::Deadline deadline{"the test's report launches", 4 * testing_support::Deadline::DefaultSeconds};
     QString zeroSale, desk, pen, zeroPurchase, clips, twoClips, lamps, lampsBought;
-    QString pinsBought, halves, thirds, pins;
+    QString pinsBought, halves, thirds, pins, pinsAgain;
 
     RoundingBook()
     {
@@ -87,6 +89,7 @@ struct RoundingBook : testing_support::AppFixture {
             .account(SecondSupplier, s("LAMP WORKS"), s("S"), {.partyKind = db::CustType::Supplier})
             .account(CentCustomer, s("CENT STORES"), s("C"), {.partyKind = db::CustType::Customer})
             .account(CentSupplier, s("CENT SUPPLY"), s("S"), {.partyKind = db::CustType::Supplier})
+            .account(PayingCentCustomer, s("PENNY MART"), s("C"), {.partyKind = db::CustType::Customer})
             .unit(s("PCS"))
             .category(s("001"), s("GOODS"))
             .item(s("001-0001"), s("CABLE"), s("GOODS"), s("3"), s("5"), s("10"), s("PCS"))
@@ -140,27 +143,36 @@ struct RoundingBook : testing_support::AppFixture {
                         {s("001-0010"), s("1"), s("0.335"), s("0.3")}});
         pins = plain(sale, "250315", CentCustomer,
                      {{s("001-0011"), s("1"), s("0.005"), s("0.005")}, {s("001-0012"), s("1"), s("0.005"), s("0.005")}});
-        // The pin and the tag go back to the supplier.
-        const auto& returns = trade::ReturnKind::purchase();
-        for (const auto& [code, name] : {std::pair{s("001-0011"), s("PIN")}, std::pair{s("001-0012"), s("TAG")}}) {
-            trade::ReturnLine line;
-            line.memo = pinsBought;
-            line.party = CentSupplier;
-            line.date = s("250316");
-            line.itemCode = code;
-            line.itemName = name;
-            line.unit = s("PCS");
-            line.quantity = core::Money::parse(s("1")).value();
-            line.rate = core::Money::parse(s("0.005")).value();
-            line.amount = line.rate;
-            EXPECT_EQ(trade::ReturnStaging(c, returns, s("ZOE")).stage(line, false).outcome, trade::ReturnStaging::Outcome::Added);
-        }
-        trade::ReturnHeader h;
-        h.date = QDate(2025, 3, 16);
-        h.memo = pinsBought;
-        h.party = CentSupplier;
-        h.payAccount = s("006-001");
-        trade::ReturnStore(c, returns, s("ZOE")).save(h, false);
+        // The pin and the tag go back to the supplier, and from the customer.
+        const auto giveBack = [&](const trade::ReturnKind& returns, const QString& memoNo, const QString& party, const char* day,
+                                  QDate date) {
+            for (const auto& [code, name] : {std::pair{s("001-0011"), s("PIN")}, std::pair{s("001-0012"), s("TAG")}}) {
+                trade::ReturnLine line;
+                line.memo = memoNo;
+                line.party = party;
+                line.date = s(day);
+                line.itemCode = code;
+                line.itemName = name;
+                line.unit = s("PCS");
+                line.quantity = core::Money::parse(s("1")).value();
+                line.rate = core::Money::parse(s("0.005")).value();
+                line.amount = line.rate;
+                EXPECT_EQ(trade::ReturnStaging(c, returns, s("ZOE")).stage(line, false).outcome,
+                          trade::ReturnStaging::Outcome::Added);
+            }
+            trade::ReturnHeader h;
+            h.date = date;
+            h.memo = memoNo;
+            h.party = party;
+            h.payAccount = s("006-001");
+            trade::ReturnStore(c, returns, s("ZOE")).save(h, false);
+        };
+        giveBack(trade::ReturnKind::purchase(), pinsBought, CentSupplier, "250316", QDate(2025, 3, 16));
+        // A customer whose balance the return leaves as it was: the ledger's rows as shown still
+        // close on it.
+        pinsAgain = plain(sale, "250318", PayingCentCustomer,
+                          {{s("001-0011"), s("1"), s("0.005"), s("0.005")}, {s("001-0012"), s("1"), s("0.005"), s("0.005")}});
+        giveBack(trade::ReturnKind::sale(), pinsAgain, PayingCentCustomer, "250319", QDate(2025, 3, 19));
     }
 
     // "memo|Status|Amount|CtrtID" of a report's rows of `user` (the opening row left out), sorted.
@@ -189,7 +201,7 @@ QStringList sorted(QStringList l)
 
 // The figures of a printed memo's footer, read from its squeezed text.
 struct PrintedFooter {
-    core::Money bill, commission, vat, total;
+    core::Money bill, commission, vat, total, received, balance;
     std::optional<core::Money> rounding;
 };
 
@@ -209,6 +221,8 @@ PrintedFooter footerOf(const QString& text)
     f.vat = printedAmount(text, QStringLiteral("VAT[^:]*")).value_or(core::Money::fromUnits(-1));
     f.total = printedAmount(text, QStringLiteral("Total")).value_or(core::Money::fromUnits(-1));
     f.rounding = printedAmount(text, QStringLiteral("Rounding"));
+    f.received = printedAmount(text, QStringLiteral("(?:Received|Paid)")).value_or(core::Money::fromUnits(-1));
+    f.balance = printedAmount(text, QStringLiteral("(?:Bill)?Balance")).value_or(core::Money::fromUnits(-1));
     return f;
 }
 
@@ -334,6 +348,14 @@ TEST(AccountAgreement, LedgerDetailsListEachPartAsShown)
               sorted(QStringList{f.pinsBought + "|P|0|PUR : PIN", f.pinsBought + "|P|0|PUR : TAG", f.pinsBought + "|Y|0|PR : PIN",
                                  f.pinsBought + "|Y|0|PR : TAG", f.pinsBought + "|T|0.01|Rounding"} +
                      unpaid(f.pinsBought, "-0.01")));
+    // A sale return's rounding takes what its own lines leave (the letter of its lines is the
+    // purchase lines').
+    movement::fillLedgerDetails(f.db(), PayingCentCustomer, allTransactions(), false, user);
+    EXPECT_EQ(f.rows(db::tables::LedgerDetails),
+              sorted(QStringList{f.pinsAgain + "|S|0|SLS : PIN",
+                                 f.pinsAgain + "|S|0|SLS : TAG", f.pinsAgain + "|P|0|SR : PIN", f.pinsAgain + "|P|0|SR : TAG",
+                                 f.pinsAgain + "|T|-0.01|Rounding"} +
+                     unpaid(f.pinsAgain, "0.01")));
 }
 
 // The memos of total 0 paid nothing are in neither the cash statement nor the transaction report;
@@ -448,13 +470,19 @@ TEST(AccountAgreement, PrintedMemosAddUp)
             << text.toStdString();
         EXPECT_EQ(footer.bill.toPlainString(), QLatin1String(p.bill)) << text.toStdString();
         EXPECT_EQ(footer.rounding.has_value(), p.rounding != nullptr) << text.toStdString();
+        // The balance is the total less the amount received, both as printed.
+        EXPECT_EQ(footer.total - footer.received, footer.balance) << text.toStdString();
         if (p.rounding) {
             EXPECT_TRUE(text.contains(QStringLiteral("Rounding:") + QLatin1String(p.rounding))) << text.toStdString();
         }
     }
-    // A return of lines of a part of a cent: 0.00 + 0.00, its rounding 0.01 over its total 0.01.
-    const QString returned = printed("rptPurRetMemo", "3qrpurchaseMemoRet", f.pinsBought);
-    EXPECT_TRUE(returned.contains(QStringLiteral("Rounding:0.01TotalReturnValue:0.01"))) << returned.toStdString();
+    // A return of lines of a part of a cent, to the supplier or from the customer: 0.00 + 0.00,
+    // its rounding 0.01 over its total 0.01.
+    for (const auto& [definition, view, memo] : {std::tuple{"rptPurRetMemo", "3qrpurchaseMemoRet", f.pinsBought},
+                                                 std::tuple{"rptSaleRetMemo", "5qrSaleMemoRet", f.pinsAgain}}) {
+        const QString returned = printed(definition, view, memo);
+        EXPECT_TRUE(returned.contains(QStringLiteral("Rounding:0.01TotalReturnValue:0.01"))) << returned.toStdString();
+    }
 }
 
 // Every account of every report book: the ledger summary and details list the same documents with

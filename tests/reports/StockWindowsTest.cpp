@@ -255,10 +255,10 @@ TEST_F(StockWindowsTest, ACategorySpeltTwoWaysIsOneGroup)
 }
 
 // The gross profit report takes the period's sale discount as the income statement does (1.2349),
-// and its printed gross profit adds up as printed: the profits printed, 5.25 and 2.63 (7.8795 in
-// all, the income statement's 6.6446 after the discount), total 7.88, less the discount printed
-// 1.23, is 6.65.
-TEST_F(StockWindowsTest, GrossProfitIsTheIncomeStatements)
+// but prints the sum of its printed rows: the profits printed, 5.25 and 2.63, total 7.88, less the
+// discount printed 1.23, is 6.65; the income statement shows its stored figure to the cent, 6.6446
+// as 6.64.
+TEST_F(StockWindowsTest, GrossProfitAddsItsPrintedRows)
 {
     db().exec(QStringLiteral("UPDATE \"8Salemst\" SET nDiscount = 1.2349 WHERE tMemo = 'S250310009'"));
     r07frmProfit w(*env);
