@@ -2,6 +2,8 @@
 
 #include "db/Tables.h"
 
+#include <sqlite3.h>
+
 namespace db {
 
 namespace {
@@ -51,7 +53,11 @@ void standIn(Connection& reader, const QString& table)
 void dropTemporaryTables(Connection& reader, const QStringList& names)
 {
     if (names.isEmpty()) return;
-    const bool own = reader.transactionDepth() == 0;
+    // No transaction open, by this program's count and by SQLite's own (a failed ROLLBACK leaves
+    // the count at 0 with SQLite's transaction still open): only then the drop has a commit of its
+    // own; otherwise it happens inside the open transaction.
+    sqlite3* h = reader.sqlite();
+    const bool own = reader.transactionDepth() == 0 && h && sqlite3_get_autocommit(h) != 0;
     if (own) {
         bool othersKept = false;
         for (Query q = reader.query(QStringLiteral("SELECT tbl_name FROM temp.sqlite_master")); q.next();)

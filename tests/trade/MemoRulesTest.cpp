@@ -176,7 +176,9 @@ TEST(ItemLookup, SerialsOfStoredSaleLinesAreMarkedSoldOnTheirFirstPurchaseLine)
 // The list of a serial item's pieces in stock reads each piece's lines once: the opening-stock
 // rule works from the counts already read (first sale, first purchase), never seeking the lines
 // again. Measured in SQLite's own steps against the counts alone (bought, sold, taken back, sent
-// back, first sold, first bought) read by hand for the same pieces.
+// back, first sold, first bought) read by hand for the same pieces. Measured: the statement that
+// sought the lines again took about 1.30 times the counts' steps, this one about 1.22 times; a
+// ratio far from 1.22 with the same statement means the database library now plans it otherwise.
 TEST(ItemLookup, TheSerialListReadsEachPiecesLinesOnce)
 {
     TradeFixture f;

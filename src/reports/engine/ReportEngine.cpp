@@ -69,8 +69,8 @@ QString canonical(const QStringList& columns, const QString& name, const QString
 }
 
 // The temporary tables a report made on its reader: dropped when it ends, done or failed, so that
-// its storage is given back (the reader's temporary file shrinks once they are gone) and nothing
-// it made is seen by a later report.
+// its storage is given back (the reader's temporary file goes once it holds nothing else) and
+// nothing it made is seen by a later report.
 class TemporaryTables {
 public:
     explicit TemporaryTables(db::Connection& reader) : reader_(reader) {}
