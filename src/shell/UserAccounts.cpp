@@ -33,7 +33,11 @@ bool UserAccounts::firstRun()
 {
     const QList<UserRow> users = readUsers(c_);
     return std::none_of(users.cbegin(), users.cend(),
-                        [this](const UserRow& u) { return !isPrivileged(u.name) || !u.passwordHash.isEmpty(); });
+                        [this](const UserRow& u) {
+                            // A row that merely reads as the privileged ID never logs in.
+                            if (!isPrivileged(u.name)) return true;
+                            return core::sameSpellingAsideCase(u.name, privileged_) && !u.passwordHash.isEmpty();
+                        });
 }
 
 bool UserAccounts::isAdmin(const QString& user)
@@ -166,7 +170,7 @@ int UserAccounts::remove(const QString& id, const QString& role, const QString& 
     // goes, by an Admin or the privileged user.
     if (isPrivileged(id)) {
         const auto row = find(id);
-        if (!row || core::sameSpellingAsideCase(row->name, privileged_))
+        if (!row || isPrivilegedRow(readUsers(c_), *row, privileged_))
             throw core::Error(QStringLiteral("The user '%1' cannot be deleted.").arg(privileged_));
         checkPrivilegedChange(id, actingUser);
     }
