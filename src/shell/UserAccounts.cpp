@@ -141,6 +141,8 @@ QStringList UserAccounts::grantableRoles(const QString& actingUser)
 void UserAccounts::save(const Change& ch)
 {
     const QString id = core::nameText(ch.id);
+    // The refusals that need no password come first: the slow hash is not worked for nothing.
+    checkChange(ch.id, ch.role, ch.actingUser);
     if (ch.newPassword.isEmpty()) throw core::Error(QStringLiteral("You must type password"));
     // Hashing is slow on purpose; do it before the write lock is taken.
     const QString hash = core::PasswordHash::hash(ch.newPassword, strength_);

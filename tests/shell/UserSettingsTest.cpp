@@ -65,6 +65,11 @@ TEST_F(Users, RefusalsOfTheRights)
              users.save({"new", "Sale", "pw", "", "clerk"});
          },
          "Your role cannot add users."},
+        {"add by a role without User Setting, no password typed",
+         [&] {
+             users.save({"new", "Sale", "", "", "clerk"});
+         },
+         "Your role cannot add users."},
         {"add by an unknown user",
          [&] {
              users.save({"new", "Sale", "pw", "", "ghost"});
