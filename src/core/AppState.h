@@ -65,7 +65,7 @@ public:
     Settings& settings() { return settings_; }
     MessageService& messages() const { return *messages_; }
     // True when the current user is the privileged user, who sees every user's open documents:
-    // the two IDs have one name key (core::nameKey).
+    // the current ID is spelt as the privileged ID, letter case aside (core::sameSpellingAsideCase).
     bool isPrivilegedUser() const;
 
 private:

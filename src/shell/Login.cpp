@@ -37,6 +37,15 @@ std::optional<UserRow> findUser(db::Connection& c, const QString& typedId)
     return found;
 }
 
+bool isPrivilegedRow(const QList<UserRow>& users, const UserRow& row, const QString& privileged)
+{
+    if (row.name == privileged) return true;
+    if (!core::sameSpellingAsideCase(row.name, privileged)) return false;
+    if (std::any_of(users.cbegin(), users.cend(), [&](const UserRow& u) { return u.name == privileged; })) return false;
+    return std::count_if(users.cbegin(), users.cend(),
+                         [&](const UserRow& u) { return core::sameSpellingAsideCase(u.name, privileged); }) == 1;
+}
+
 bool passwordMatches(const UserRow& user, const QString& typed)
 {
     if (typed.isEmpty()) return false;
@@ -48,17 +57,13 @@ namespace {
 // A file written before user IDs were compared by their keys may hold a row that reads as the
 // privileged user without being spelt so (a role that may not name that user added "QWTEL\u017F"
 // or "qwtel\u0131s"). Such a row never logs in, whether or not the file holds the privileged
-// user's own row. Of several rows spelt as the ID in other letter cases, only the exact one does.
+// user's own row. Of the rows spelt as the ID in letter case alone, only the privileged user's
+// row (shell::isPrivilegedRow) does.
 void refuseSecondSpellingOfThePrivileged(core::AppState& state, const UserRow& user)
 {
     const QString& privileged = state.settings().PrivilegedUser;
     const QString key = core::nameKey(privileged);
-    if (user.name == privileged || core::nameKey(user.name) != key) return;
-    if (core::sameSpellingAsideCase(user.name, privileged)) {
-        const QList<UserRow> users = readUsers(state.db());
-        if (std::count_if(users.cbegin(), users.cend(), [&](const UserRow& u) { return core::nameKey(u.name) == key; }) < 2)
-            return;
-    }
+    if (core::nameKey(user.name) != key || isPrivilegedRow(readUsers(state.db()), user, privileged)) return;
     throw core::Error(QStringLiteral("The user '%1' reads as the user '%2' and cannot log in. An Admin can delete it in the "
                                      "User Setting window.")
                           .arg(user.name, privileged));

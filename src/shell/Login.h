@@ -29,6 +29,12 @@ QList<UserRow> readUsers(db::Connection& c);
 // ID is the typed text exactly comes first. Raises db::DbError when the query fails.
 std::optional<UserRow> findUser(db::Connection& c, const QString& typedId);
 
+// True when `row` of `users` is the privileged user's row: it is spelt exactly as `privileged`,
+// or, when no row is, it is the only row spelt as `privileged` in another letter case
+// (core::sameSpellingAsideCase). A row that merely reads as the ID (a look-alike letter, an
+// invisible character) never is.
+bool isPrivilegedRow(const QList<UserRow>& users, const UserRow& row, const QString& privileged);
+
 // True when the typed password matches the user's stored hash; an empty password never matches.
 bool passwordMatches(const UserRow& user, const QString& typed);
 

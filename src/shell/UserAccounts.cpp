@@ -34,7 +34,11 @@ bool UserAccounts::firstRun()
 {
     const QList<UserRow> users = readUsers(c_);
     return std::none_of(users.cbegin(), users.cend(),
-                        [this](const UserRow& u) { return !isPrivileged(u.name) || !u.passwordHash.isEmpty(); });
+                        [this](const UserRow& u) {
+                            // A row that merely reads as the privileged ID never logs in.
+                            if (!isPrivileged(u.name)) return true;
+                            return core::sameSpellingAsideCase(u.name, privileged_) && !u.passwordHash.isEmpty();
+                        });
 }
 
 bool UserAccounts::isAdmin(const QString& user)
@@ -182,6 +186,8 @@ QStringList UserAccounts::grantableRoles(const QString& actingUser)
 void UserAccounts::save(const Change& ch)
 {
     const QString id = core::nameText(ch.id);
+    // The refusals that need no password come first: the slow hash is not worked for nothing.
+    checkChange(ch.id, ch.role, ch.actingUser);
     if (ch.newPassword.isEmpty()) throw core::Error(QStringLiteral("You must type password"));
     // Hashing is slow on purpose; do it before the write lock is taken.
     const QString hash = core::PasswordHash::hash(ch.newPassword, strength_);
@@ -214,7 +220,7 @@ int UserAccounts::remove(const QString& id, const QString& role, const QString& 
     // goes, by an Admin or the privileged user.
     if (isPrivileged(id)) {
         const auto row = find(id);
-        if (!row || core::sameSpellingAsideCase(row->name, privileged_))
+        if (!row || isPrivilegedRow(readUsers(c_), *row, privileged_))
             throw core::Error(QStringLiteral("The user '%1' cannot be deleted.").arg(privileged_));
         checkPrivilegedChange(id, actingUser);
     }

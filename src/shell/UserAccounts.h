@@ -22,8 +22,9 @@ namespace shell {
 // privileged user's (by the key, in any spelling) is added or changed only by an Admin or by the
 // privileged user.
 //
-// User IDs are compared by their name keys (core::nameKey) everywhere, and stored without the
-// blanks and invisible characters at their ends.
+// User IDs are compared by their name keys (core::nameKey) everywhere except whether a row is the
+// privileged user (shell::isPrivilegedRow), and stored without the blanks and invisible characters
+// at their ends.
 class UserAccounts {
 public:
     UserAccounts(db::Connection& c, QString privilegedUser,
@@ -38,8 +39,8 @@ public:
     // The stored row of the user with this ID as read now (db::storedRowVersion), empty when
     // there is none: what a window keeps of the user it looked up.
     QByteArray version(const QString& id);
-    // True while no user can log in: no row but the privileged user's, and that one without a
-    // password. The company's first run has not been completed then.
+    // True while no user can log in: no row but those of the privileged user's key, and none of
+    // them spelt as the privileged ID (letter case aside) with a password. The company's first run has not been completed then.
     bool firstRun();
     // True when `user` is an Admin of this company who can log in.
     bool isAdmin(const QString& user);
@@ -49,7 +50,7 @@ public:
     // named only by an Admin or the privileged user.
     bool isPrivileged(const QString& id) const;
     // True when `user` is the privileged user and can log in: the ID is spelt as the privileged
-    // user's (letter case aside, core::sameLettersAsideCase), not merely read as it.
+    // user's (letter case aside, core::sameSpellingAsideCase), not merely read as it.
     bool isPrivilegedUser(const QString& user);
     // The roles `actingUser` may give a user, in the list's order: every role for an Admin, all but
     // "Admin" for the other roles that manage users, "Admin" alone for the company's first user,

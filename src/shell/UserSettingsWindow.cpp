@@ -225,6 +225,8 @@ void a04frmGetPass::lookup()
         return;
     if (!row) {
         UserEditMode = 0;
+        // A role the list lacks (an Admin's, passed on the way to a new ID) left the box blank.
+        if (cboStat->currentIndex() < 0) cboStat->setCurrentIndex(0);
         cmAdd->setEnabled(true);
         cmEdit->setEnabled(false);
     } else {

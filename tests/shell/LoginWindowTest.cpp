@@ -266,6 +266,44 @@ TEST(LoginWindow, TheOnlyRowOfThePrivilegedKeyLogsInOnlyWhenSpeltAsTheId)
     }
 }
 
+// Two rows of the privileged user's key: a look-alike beside the row spelt as the ID in another
+// letter case does not lock that user out; a row in another letter case beside the exact one is
+// refused, and an Admin deletes it.
+TEST(LoginWindow, OfTwoRowsOfThePrivilegedKeyOnlyThePrivilegedRowLogsIn)
+{
+    struct Case {
+        QString other;  // added first
+        bool typedLogsIn;
+    };
+    const QList<Case> cases = {
+        {QString::fromUtf16(u"superv\u0131sor"), true},  // dotless i look-alike
+        {"SUPERVISOR", false},                            // the exact spelling
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.other.toUtf8().toHex(' ').toStdString());
+        LoginFixture f;
+        f.state->settings().PrivilegedUser = "SUPERVISOR";
+        f.db().exec("DELETE FROM tblPassword WHERE tName <> 'Ann'");
+        // A file from before IDs were unique in any letter case.
+        f.db().exec("DROP INDEX ux_Password_name_nocase");
+        f.addUser(c.other, "other", "Sale");
+        f.addUser("supervisor", "own", "Sale");
+        logInThrough(*f.gate, "supervisor", "own");
+        EXPECT_EQ(f.state->CurrentUser, c.typedLogsIn ? "supervisor" : "");
+        EXPECT_EQ(f.state->isPrivilegedUser(), c.typedLogsIn);
+        shell::UserAccounts users(f.db(), "SUPERVISOR", core::PasswordHash::Strength::Fast);
+        if (c.typedLogsIn) {
+            EXPECT_THROW(users.remove("supervisor", "Sale", "Ann"), core::Error);
+            EXPECT_EQ(users.remove(c.other, "Sale", "Ann"), 1) << "the look-alike goes";
+        } else {
+            EXPECT_EQ(f.messages.lastText(), "The user 'supervisor' reads as the user 'SUPERVISOR' and cannot log in. An "
+                                             "Admin can delete it in the User Setting window.");
+            EXPECT_EQ(users.remove("supervisor", "Sale", "Ann"), 1);
+            EXPECT_THROW(users.remove("SUPERVISOR", "Sale", "Ann"), core::Error);
+        }
+    }
+}
+
 TEST(LoginWindow, CancelAfterAnAcceptedUserChangesNothing)
 {
     LoginFixture f;

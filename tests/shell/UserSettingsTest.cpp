@@ -65,6 +65,11 @@ TEST_F(Users, RefusalsOfTheRights)
              users.save({"new", "Sale", "pw", "", "clerk"});
          },
          "Your role cannot add users."},
+        {"add by a role without User Setting, no password typed",
+         [&] {
+             users.save({"new", "Sale", "", "", "clerk"});
+         },
+         "Your role cannot add users."},
         {"add by an unknown user",
          [&] {
              users.save({"new", "Sale", "pw", "", "ghost"});
@@ -257,6 +262,20 @@ TEST(FirstUser, MustBeTheAdmin)
     EXPECT_THROW(users.save({"second", "Admin", "pw", "", ""}), core::Error);  // the first run is over
 }
 
+// A row that merely reads as the privileged ID never logs in: with a password it is no user who
+// ends the first run.
+TEST(FirstUser, ALookAlikeOfThePrivilegedIdEndsNoFirstRun)
+{
+    AppFixture fx;
+    UserAccounts users(fx.db(), "QWTELS", Fast);
+    fx.db().insert("tblPassword", {{"tName", QString::fromUtf16(u"QWTEL\u017F")},
+                                   {"tpass", core::PasswordHash::hash("pw", Fast)},
+                                   {"tStat", "Admin"}});
+    EXPECT_TRUE(users.firstRun());
+    fx.db().exec("UPDATE tblPassword SET tpass = :h WHERE tName = 'QWTELS'", {{":h", core::PasswordHash::hash("pw", Fast)}});
+    EXPECT_FALSE(users.firstRun());
+}
+
 // The window: one message per event, and only what the acting user may do.
 struct UserWindow : Users {
     std::unique_ptr<shell::a04frmGetPass> w;
@@ -309,6 +328,18 @@ TEST_F(UserWindow, TheRoleListOffersOnlyTheRolesTheUserMayGive)
     EXPECT_EQ(offered(), accountsMayGive);
     EXPECT_EQ(w->cboStat->currentText(), "Purchase");  // the list keeps its last choice
     EXPECT_EQ(fx.messages.texts(), QStringList{"Do you want to save this."});
+}
+
+// The look-up runs as the ID is typed: passing an Admin's ID on the way to a new one leaves an
+// Accounts-role user a role from the list, and Add goes on to the password.
+TEST_F(UserWindow, PassingAnAdminsIdOnTheWayToANewOneKeepsARole)
+{
+    open("acct");
+    for (const char* typed : {"b", "bo", "bos", "boss", "bosse", "bossel"}) w->txtUserName->setText(typed);
+    EXPECT_EQ(w->cboStat->currentText(), "Operator");
+    w->cmAdd->click();
+    EXPECT_TRUE(fx.messages.texts().isEmpty()) << fx.messages.texts().join('|').toStdString();
+    EXPECT_TRUE(w->txtpass1->isEnabled());
 }
 
 // A change the acting user may not make is refused when Add or Edit is pressed, before any
