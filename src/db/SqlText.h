@@ -14,17 +14,17 @@ inline QString plainNumberText(const QString& column) { return QStringLiteral("C
 // An amount as the program shows it with two decimals (core::Money::format): rounded half-even to
 // whole cents. Worked on the amount's whole ten-thousandths u (every amount is kept with four
 // places) in integer arithmetic, so a listed part shows exactly the figure it adds: a VAT of 10.005
-// is listed as 10.00, never as the binary 10.00499... an engine's ROUND would see. Both engines
-// divide integers towards zero, so (u + 50) / 100 rounds a half away from zero; a half whose cents
-// are even (u % 200 is 50, or -50 below zero) keeps them by adding 49 instead. The amount is
-// worked out three times, once for each test and once for the sum: a figure of every line of a
-// ledger goes through here.
+// is listed as 10.00, never as the binary 10.00499... an engine's ROUND would see. Most amounts are
+// whole cents already (u % 100 = 0): they are given back as they are, so the figure of every line
+// of a ledger costs one test. Otherwise both engines divide integers towards zero, so (u + 50) /
+// 100 rounds a half away from zero; a half whose cents are even (u % 200 is 50, or -50 below zero)
+// keeps them by adding 49 instead.
 inline QString shownCents(const QString& amount)
 {
     const QString units = QStringLiteral("CAST(ROUND((%1) * 10000) AS BIGINT)").arg(amount);
-    return QStringLiteral("((%1 + CASE WHEN %1 < 0 THEN (CASE WHEN %1 %2 200 = -50 THEN -49 ELSE -50 END) "
-                          "WHEN %1 %2 200 = 50 THEN 49 ELSE 50 END) / 100 / 100.0)")
-        .arg(units, QStringLiteral("%"));
+    return QStringLiteral("(CASE WHEN %1 %2 100 = 0 THEN %3 ELSE (%1 + CASE WHEN %1 < 0 THEN (CASE WHEN %1 %2 200 = -50 "
+                          "THEN -49 ELSE -50 END) WHEN %1 %2 200 = 50 THEN 49 ELSE 50 END) / 100 / 100.0 END)")
+        .arg(units, QStringLiteral("%"), QStringLiteral("(%1)").arg(amount));
 }
 
 // An amount that is a whole number of cents held as binary floating point (a sum of shownCents

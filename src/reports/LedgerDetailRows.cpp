@@ -84,10 +84,12 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
                       d.listed(), when),
              b);
     };
-    // One row per listed memo header of the party (listedMemos): `amount`, the other side and the
-    // text are expressions (a bound ":other" is a fixed account).
-    const auto headerPass = [&](const QString& name, const char* table, const QString& amount, const QString& other,
-                                const QString& text) {
+    // One row per listed memo header of the party (listedMemos) whose `column` (its payment,
+    // commission or VAT) is not 0, listed as shown with `sign`: a row of 0 stands for no document
+    // of its own and would never print. The other side and the text are expressions (a bound
+    // ":other" is a fixed account).
+    const auto headerPass = [&](const QString& name, const char* table, const QString& sign, const QString& column,
+                                const QString& other, const QString& text) {
         QString when;
         db::Binds b = headerBinds(KindLedgerMovement, when);
         QString otherSql = other;
@@ -97,33 +99,29 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
         }
         pass(name,
              QStringLiteral("SELECT h.dDate, h.tCustcode, :status, %1, h.tMemo, %2, %3, :noProject, :user FROM %4 AS h "
-                            "WHERE h.tCustcode = :code AND %5%6")
-                 .arg(amount, otherSql, text, QLatin1String(table), listedMemos(QStringLiteral("h.")), when),
+                            "WHERE h.tCustcode = :code AND %5 AND %6 <> 0%7")
+                 .arg(sign + partShown(column), otherSql, text, QLatin1String(table), listedMemos(QStringLiteral("h.")), column,
+                      when),
              b);
     };
     // One "Rounding" row per document of the party whose rows shown do not add up to its total
     // as shown: the footer rounds the total to whole units after a typed commission or VAT, and
     // lines of a part of a cent are listed as shown (two lines of 1.625 list 1.62 each under a
-    // total of 3.25). The lines' sum as listed is read back from the lines the line pass just
-    // wrote (the user's rows of `lineStatus` whose text starts with the lines' `label`: sale-return
-    // lines share the letter of the purchase lines, and a purchase memo may carry the number of a
-    // sale return), once per document, never from the line table again. `sign` gives the total
-    // the side its lines take.
-    const auto roundingPass = [&](const QString& name, const Document& d, const QString& lineStatus, const QString& sign,
-                                  const QString& label) {
+    // total of 3.25). The lines' sum as listed is each line of the document as shown, summed on
+    // the line table's index of document numbers (a handful of lines a document). `sign` gives
+    // the total the side its lines take.
+    const auto roundingPass = [&](const QString& name, const Document& d, const QString& sign) {
         QString when;
         db::Binds b = headerBinds(KindLedgerMovement, when);
         b.append({QStringLiteral(":rounding"), RoundingLabel});
-        b.append({QStringLiteral(":lineStatus"), lineStatus});
-        b.append({QStringLiteral(":label"), label});
-        const QString rounding = db::sql::wholeCents(QStringLiteral("%1(%2) - COALESCE(w.listed, 0)").arg(sign, d.shownTotal()));
+        const QString listed = QStringLiteral("COALESCE((SELECT SUM(%1) FROM %2 AS l WHERE l.tMemo = h.tMemo), 0)")
+                                   .arg(partShown(QStringLiteral("l.nAmount")), QLatin1String(d.lines));
+        const QString rounding = db::sql::wholeCents(QStringLiteral("%1(%2 - %3)").arg(sign, d.shownTotal(), listed));
         pass(name,
              QStringLiteral("SELECT dDate, tCustcode, :status, r.cents / 100.0, tMemo, :rounding, '', :noProject, :user FROM ("
-                            "SELECT h.dDate, h.tCustcode, h.tMemo, %1 AS cents FROM %2 AS h LEFT JOIN ("
-                            "SELECT Description, SUM(Amount) AS listed FROM %3 WHERE tuser = :user AND Status = :lineStatus AND "
-                            "substr(CtrtID, 1, length(:label)) = :label GROUP BY Description) AS w ON w.Description = h.tMemo "
-                            "WHERE h.tCustcode = :code%4%5) AS r WHERE r.cents <> 0")
-                 .arg(rounding, QLatin1String(d.header), LedgerDetails, d.listed(), when),
+                            "SELECT h.dDate, h.tCustcode, h.tMemo, %1 AS cents FROM %2 AS h WHERE h.tCustcode = :code%3%4) AS r "
+                            "WHERE r.cents <> 0")
+                 .arg(rounding, QLatin1String(d.header), d.listed(), when),
              b);
     };
     using namespace db::tables;
@@ -131,27 +129,26 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
     const Document purchaseReturns{PurRetMst, PurRet, false}, saleReturns{SaleRetMst, SaleRet, false};
     const QString none = QStringLiteral("''");
     linePass(QStringLiteral(": purchase lines"), purchases, KindPurchase, QStringLiteral("-"), QStringLiteral("PUR : "));
-    headerPass(QStringLiteral(": purchase payments"), PurchaseMst, QStringLiteral("h.nPaidAmount"), QStringLiteral("h.tAccCode"),
-               QStringLiteral("h.tNote"));
-    headerPass(QStringLiteral(": purchase discounts"), PurchaseMst, partShown(QStringLiteral("h.nDiscount")), DiscountAccount,
+    headerPass(QStringLiteral(": purchase payments"), PurchaseMst, QString(), QStringLiteral("h.nPaidAmount"),
+               QStringLiteral("h.tAccCode"), QStringLiteral("h.tNote"));
+    headerPass(QStringLiteral(": purchase discounts"), PurchaseMst, QString(), QStringLiteral("h.nDiscount"), DiscountAccount,
                none);
     // A purchase's VAT is owed to the supplier as a sale's is owed by the customer: without its
     // row the ledger would drift from the party's balance by the VAT of every purchase.
-    headerPass(QStringLiteral(": purchase VAT"), PurchaseMst, u'-' + partShown(QStringLiteral("h.nVat")), VatAccount, none);
-    roundingPass(QStringLiteral(": purchase rounding"), purchases, KindPurchase, QStringLiteral("-"), QStringLiteral("PUR : "));
+    headerPass(QStringLiteral(": purchase VAT"), PurchaseMst, QStringLiteral("-"), QStringLiteral("h.nVat"), VatAccount, none);
+    roundingPass(QStringLiteral(": purchase rounding"), purchases, QStringLiteral("-"));
     linePass(QStringLiteral(": sale lines"), sales, KindSale, QString(), QStringLiteral("SLS : "));
-    headerPass(QStringLiteral(": sale receipts"), SaleMst, QStringLiteral("-h.nPaidAmount"), QStringLiteral("h.tAccCode"),
-               QStringLiteral("h.tPgNo"));
-    headerPass(QStringLiteral(": sale discounts"), SaleMst, u'-' + partShown(QStringLiteral("h.nDiscount")), DiscountAccount,
+    headerPass(QStringLiteral(": sale receipts"), SaleMst, QStringLiteral("-"), QStringLiteral("h.nPaidAmount"),
+               QStringLiteral("h.tAccCode"), QStringLiteral("h.tPgNo"));
+    headerPass(QStringLiteral(": sale discounts"), SaleMst, QStringLiteral("-"), QStringLiteral("h.nDiscount"), DiscountAccount,
                none);
-    headerPass(QStringLiteral(": sale VAT"), SaleMst, partShown(QStringLiteral("h.nVat")), VatAccount, none);
-    roundingPass(QStringLiteral(": sale rounding"), sales, KindSale, QString(), QStringLiteral("SLS : "));
+    headerPass(QStringLiteral(": sale VAT"), SaleMst, QString(), QStringLiteral("h.nVat"), VatAccount, none);
+    roundingPass(QStringLiteral(": sale rounding"), sales, QString());
     linePass(QStringLiteral(": purchase-return lines"), purchaseReturns, KindPurchaseReturn, QString(), QStringLiteral("PR : "));
-    roundingPass(QStringLiteral(": purchase-return rounding"), purchaseReturns, KindPurchaseReturn, QString(),
-                 QStringLiteral("PR : "));
-    // Sale-return lines carry the letter of the purchase lines; their rounding tells them apart by their label.
+    roundingPass(QStringLiteral(": purchase-return rounding"), purchaseReturns, QString());
+    // Sale-return lines carry the letter of the purchase lines.
     linePass(QStringLiteral(": sale-return lines"), saleReturns, KindPurchase, QStringLiteral("-"), QStringLiteral("SR : "));
-    roundingPass(QStringLiteral(": sale-return rounding"), saleReturns, KindPurchase, QStringLiteral("-"), QStringLiteral("SR : "));
+    roundingPass(QStringLiteral(": sale-return rounding"), saleReturns, QStringLiteral("-"));
 
     for (FillStatement& s : purchaseCommissionPasses(LedgerDetails, Report, code, period, user, KindLedgerMovement, NoProject))
         out.push_back(std::move(s));

@@ -259,8 +259,7 @@ TEST(AccountAgreement, LedgersListTheRoundingAndTheCommissions)
     const QString receipt = f.db().scalar(QStringLiteral("SELECT VoucherNo FROM JournalMisc")).toString();
     EXPECT_EQ(f.rows(db::tables::LedgerDetails),
               sorted({f.desk + "|S|1000|SLS : DESK", f.desk + "|T|-500|007-0001", f.desk + "|T|-33|020014",
-                      f.desk + "|T|145.05|020015", f.desk + "|T|-0.05|Rounding", f.pen + "|S|4|SLS : PEN", f.pen + "|T|0|006-001",
-                      f.pen + "|T|-1|020014", f.pen + "|T|0.15|020015", f.pen + "|T|-0.15|Rounding", receipt + "|T|-5|006-001"}));
+                      f.desk + "|T|145.05|020015", f.desk + "|T|-0.05|Rounding", f.pen + "|S|4|SLS : PEN", f.pen + "|T|-1|020014", f.pen + "|T|0.15|020015", f.pen + "|T|-0.15|Rounding", receipt + "|T|-5|006-001"}));
     movement::fillLedger(f.db(), Customer, all, false, user);
     EXPECT_EQ(f.rows(db::tables::LedgerSummary),
               sorted({f.desk + "|S|1112|SALE", f.desk + "|T|-500|007-0001", f.pen + "|S|3|SALE", f.pen + "|T|0|006-001",
@@ -269,9 +268,8 @@ TEST(AccountAgreement, LedgersListTheRoundingAndTheCommissions)
     movement::fillLedgerDetails(f.db(), Supplier, all, false, user);
     EXPECT_EQ(
         f.rows(db::tables::LedgerDetails),
-        sorted({f.clips + "|P|-99.5|PUR : CLIP", f.clips + "|T|100|006-001", f.clips + "|T|0|020014", f.clips + "|T|0|020015",
-                f.clips + "|T|-0.5|Rounding", f.twoClips + "|P|-20|PUR : CLIP", f.twoClips + "|T|0|006-001",
-                f.twoClips + "|T|2.5|020014", f.twoClips + "|T|0|020015", f.twoClips + "|T|-0.5|Rounding"}));
+        sorted({f.clips + "|P|-99.5|PUR : CLIP", f.clips + "|T|100|006-001", f.clips + "|T|-0.5|Rounding",
+                f.twoClips + "|P|-20|PUR : CLIP", f.twoClips + "|T|2.5|020014", f.twoClips + "|T|-0.5|Rounding"}));
     movement::fillLedger(f.db(), Supplier, all, false, user);
     EXPECT_EQ(f.rows(db::tables::LedgerSummary), sorted({f.clips + "|P|-100|PURCHASE", f.clips + "|T|100|006-001",
                                                          f.twoClips + "|P|-18|PURCHASE", f.twoClips + "|T|0|006-001"}));
@@ -323,20 +321,18 @@ TEST(AccountAgreement, LedgerDetailsListEachPartAsShown)
     EXPECT_EQ(vat(db::tables::PurchaseMst, f.lampsBought), "3.015");
     movement::fillLedgerDetails(f.db(), SecondCustomer, allTransactions(), false, user);
     EXPECT_EQ(f.rows(db::tables::LedgerDetails),
-              sorted({f.lamps + "|S|100.05|SLS : LAMP", f.lamps + "|T|0|006-001", f.lamps + "|T|0|020014",
-                      f.lamps + "|T|10|020015", f.lamps + "|T|-0.05|Rounding"}));
+              sorted({f.lamps + "|S|100.05|SLS : LAMP", f.lamps + "|T|10|020015", f.lamps + "|T|-0.05|Rounding"}));
     movement::fillLedgerDetails(f.db(), SecondSupplier, allTransactions(), false, user);
     EXPECT_EQ(f.rows(db::tables::LedgerDetails),
-              sorted({f.lampsBought + "|P|-30.15|PUR : LAMP", f.lampsBought + "|T|0|006-001", f.lampsBought + "|T|0|020014",
-                      f.lampsBought + "|T|-3.02|020015", f.lampsBought + "|T|0.17|Rounding"}));
+              sorted({f.lampsBought + "|P|-30.15|PUR : LAMP", f.lampsBought + "|T|-3.02|020015", f.lampsBought + "|T|0.17|Rounding"}));
 
     // Lines of a part of a cent are listed as shown and the rounding takes what they leave of the
     // total as shown: 1.62 + 1.62 + 0.01 = 3.25; 0.34 x 3 - 0.02 = 1.00 (1.005 shown); 0.00 +
     // 0.00 + 0.01 = 0.01; a return's lines likewise.
     movement::fillLedgerDetails(f.db(), CentCustomer, allTransactions(), false, user);
+    // An unpaid memo of no commission or VAT: its rounding row alone (a row of 0 is not written).
     const auto unpaid = [](const QString& memo, const char* rounding) {
-        return QStringList{memo + "|T|0|006-001", memo + "|T|0|020014", memo + "|T|0|020015",
-                           memo + "|T|" + QLatin1String(rounding) + "|Rounding"};
+        return QStringList{memo + "|T|" + QLatin1String(rounding) + "|Rounding"};
     };
     EXPECT_EQ(f.rows(db::tables::LedgerDetails),
               sorted(QStringList{f.halves + "|S|1.62|SLS : NUT", f.halves + "|S|1.62|SLS : BOLT", f.thirds + "|S|0.34|SLS : WASHER",

@@ -142,9 +142,7 @@ const QStringList MarchRows = {
     "T|-10|020014||00000",
     "T|12|020015||00000",
     "S|0|SLS : SAMPLE|1 PCS @ 0|00000",
-    "T|-15|006-001|free|00000",  // the memo of amount 0: its receipt, discount and VAT
-    "T|0|020014||00000",
-    "T|0|020015||00000",
+    "T|-15|006-001|free|00000",  // the memo of amount 0: its receipt (no discount or VAT: a row of 0 is not written)
     "Y|19.99|PR : WIDGET|1 PCS @ 19.9|00000",
     "P|-40|SR : OLDITEM|1 PCS @ 40|00000",
     "T|-30|006-001|" + LongText + "|00001",
@@ -175,13 +173,12 @@ TEST(LedgerDetails, RowsOfEveryChoice)
          true,
          true,
          false,
-         {"O|100|B-0002||", "S|40|SLS : OLDITEM|1 PCS @ 40|00000", "T|0|006-001|feb|00000", "T|0|020014||00000",
-          "T|0|020015||00000", "T|7|006-001|jv|00001", "S|10|SLS : LATE|1 PCS @ 10|00000", "T|-10|006-001|apr|00000",
-          "T|0|020014||00000", "T|0|020015||00000",
+         {"O|100|B-0002||", "S|40|SLS : OLDITEM|1 PCS @ 40|00000", "T|7|006-001|jv|00001", "S|10|SLS : LATE|1 PCS @ 10|00000",
+          "T|-10|006-001|apr|00000",
           // the rounded total: its rounding as a row of its own, so its rows add up to 1,112;
-          // the memos of total 0 paid nothing: no row at all, their lines neither
-          "S|1000|SLS : DESK|1 PCS @ 1000|00000", "T|0|006-001|typed|00000", "T|-33|020014||00000", "T|145.05|020015||00000",
-          "T|-0.05|Rounding||00000"}},
+          // the memos of total 0 paid nothing: no row at all, their lines neither; a payment,
+          // commission or VAT of 0 writes no row (it would not print)
+          "S|1000|SLS : DESK|1 PCS @ 1000|00000", "T|-33|020014||00000", "T|145.05|020015||00000", "T|-0.05|Rounding||00000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -291,7 +288,7 @@ TEST(LedgerDetails, Window)
     EXPECT_EQ(file, QStringLiteral("22rptLedgerDet.rpt"));
     EXPECT_EQ(formulas, (QStringList{"DateFrom =''", "DateTo =  ''", "Pad='1'"}));
     EXPECT_EQ(selection, QStringLiteral("{tbl04LedgerD.tuser} = 'O''NEIL'"));
-    EXPECT_EQ(rowsRead, MarchRows.size() + 15);
+    EXPECT_EQ(rowsRead, MarchRows.size() + 9);
     EXPECT_TRUE(f.rows(QStringLiteral("O'NEIL")).isEmpty());  // nothing stays in the company file
 
     w->optRange->setChecked(true);
