@@ -550,11 +550,11 @@ CopyError linesMissing(const Command& c, const QStringList& memos, qint64 count,
     if (lacking.size() == count)
         return CopyError(text + QStringLiteral(". The source holds no lines of %1 either; a header without lines is not copied.")
                                     .arg(count == 1 ? QStringLiteral("it") : QStringLiteral("them")));
-    text += QStringLiteral("; copy them first with \"%1\".").arg(copiedBy);
-    if (!lacking.isEmpty())
-        text += QStringLiteral(" The source holds no lines of %1 %2 either; a header without lines is not copied.")
-                    .arg(memoWord(lacking.size()), lacking.join(QLatin1String(", ")));
-    return CopyError(text);
+    if (lacking.isEmpty()) return CopyError(text + QStringLiteral("; copy them first with \"%1\".").arg(copiedBy));
+    // Say first which headers cannot come at all, then what brings the others in.
+    return CopyError(text + QStringLiteral(". The source holds no lines of %1 %2 either; a header without lines is not copied. "
+                                           "Copy the lines of the others first with \"%3\".")
+                                .arg(memoWord(lacking.size()), lacking.join(QLatin1String(", ")), copiedBy));
 }
 
 // Source rows between two reports of a copy's progress.

@@ -697,8 +697,8 @@ TEST_F(TableCopyTest, AHeaderIsCopiedOnlyWithTheLinesOfItsMemo)
          "INSERT INTO \"5Purchasemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp) VALUES ('250101', 'P250101001', 'S-0001', "
          "50, 50), ('250102', 'P250102001', 'S-0001', 7, 7)",
          "Nothing was copied to 5Purchasemst: the company holds no lines of memos P250101001, P250102001 in 4tblPurchase. A "
-         "header is copied only with its memo's lines; copy them first with \"Purchase List\". The source holds no lines of memo P250102001 either; a "
-         "header without lines is not copied."},
+         "header is copied only with its memo's lines. The source holds no lines of memo P250102001 either; a header without "
+         "lines is not copied. Copy the lines of the others first with \"Purchase List\"."},
         {9, 10,
          "INSERT INTO \"7tblSale\" (dDate, tMemo, tItemCode, tQuantity, tDesc, nAmount) VALUES ('250101', 'S250101001', "
          "'I001', 1, :a, 25), ('250101', 'S250101001', 'I001', 1, :b, 25)",
@@ -706,8 +706,8 @@ TEST_F(TableCopyTest, AHeaderIsCopiedOnlyWithTheLinesOfItsMemo)
          "INSERT INTO \"8Salemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp) VALUES ('250101', 'S250101001', 'C-0001', 50, "
          "50), ('250102', 'S250102001', 'C-0001', 7, 7)",
          "Nothing was copied to 8Salemst: the company holds no lines of memos S250101001, S250102001 in 7tblSale. A header is "
-         "copied only with its memo's lines; copy them first with \"Sale List\". The source holds no lines of memo "
-         "S250102001 either; a header without lines is not copied."},
+         "copied only with its memo's lines. The source holds no lines of memo S250102001 either; a header without lines is "
+         "not copied. Copy the lines of the others first with \"Sale List\"."},
         {7, 8,
          "INSERT INTO \"4tblPurRet\" (dDate, tMemo, tItemCode, tQuantity, tDesc, nAmount) VALUES ('250103', 'P240101001', "
          "'I001', 1, :a, 25), ('250103', 'P240101001', 'I001', 1, :b, 25)",
@@ -715,8 +715,8 @@ TEST_F(TableCopyTest, AHeaderIsCopiedOnlyWithTheLinesOfItsMemo)
          "INSERT INTO \"5tblPurRetMST\" (dDate, tMemo, tCustcode, nBillTotal, nAtp) VALUES ('250103', 'P240101001', 'S-0001', "
          "50, 50), ('250104', 'P250102001', 'S-0001', 7, 7)",
          "Nothing was copied to 5tblPurRetMST: the company holds no return lines of memos P240101001, P250102001 in "
-         "4tblPurRet. A return's header is copied only with its lines; copy them first with \"Purchase Ret List\". The "
-         "source holds no lines of memo P250102001 either; a header without lines is not copied."},
+         "4tblPurRet. A return's header is copied only with its lines. The source holds no lines of memo P250102001 either; "
+         "a header without lines is not copied. Copy the lines of the others first with \"Purchase Ret List\"."},
         {11, 12,
          "INSERT INTO \"7tblSaleRet\" (dDate, tMemo, tItemCode, tQuantity, tDesc, nAmount) VALUES ('250103', 'S250101001', "
          "'I001', 1, :a, 25), ('250103', 'S250101001', 'I001', 1, :b, 25)",
@@ -724,8 +724,8 @@ TEST_F(TableCopyTest, AHeaderIsCopiedOnlyWithTheLinesOfItsMemo)
          "INSERT INTO \"8SaleRetMST\" (dDate, tMemo, tCustcode, nBillTotal, nAtp) VALUES ('250103', 'S250101001', 'C-0001', "
          "50, 50), ('250104', 'S250102001', 'C-0001', 7, 7)",
          "Nothing was copied to 8SaleRetMST: the company holds no return lines of memos S250101001, S250102001 in "
-         "7tblSaleRet. A return's header is copied only with its lines; copy them first with \"Sale Ret List\". The "
-         "source holds no lines of memo S250102001 either; a header without lines is not copied."},
+         "7tblSaleRet. A return's header is copied only with its lines. The source holds no lines of memo S250102001 either; "
+         "a header without lines is not copied. Copy the lines of the others first with \"Sale Ret List\"."},
     };
     const auto refused = [](TableCopy& copy, int command) {
         try {
@@ -783,8 +783,8 @@ TEST_F(TableCopyTest, AHeaderRefusalNamesAtMostFiveMemos)
          "only with its memo's lines. The source holds no lines of it either; a header without lines is not copied."},
         {7,
          "Nothing was copied to 5Purchasemst: the company holds no lines of memos P1, P2, P3, P4, P5 and 2 more in "
-         "4tblPurchase. A header is copied only with its memo's lines; copy them first with \"Purchase List\". The source "
-         "holds no lines of memos P1, P2, P3, P4, P5 either; a header without lines is not copied."},
+         "4tblPurchase. A header is copied only with its memo's lines. The source holds no lines of memos P1, P2, P3, P4, P5 "
+         "either; a header without lines is not copied. Copy the lines of the others first with \"Purchase List\"."},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.headers);
