@@ -4,7 +4,31 @@
 #include "core/MessageService.h"
 #include "core/TextHelpers.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace core {
+
+namespace {
+// A long report holds its rows and pages in blocks of a few hundred kilobytes to some megabytes.
+// The allocator would map each such block from the system and give it back when freed, so every
+// page of it is faulted in afresh: a tenth of a long report's processor time on a virtual
+// machine. Blocks under 32 MB come from the allocator's own heap instead, which the report's
+// launch hands back to the system when it ends (malloc_trim). Set once, as the program starts.
+void keepLargeBlocksInTheHeap()
+{
+#if defined(__GLIBC__)
+    static const bool set = mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024) == 1;
+    (void)set;
+#endif
+}
+}  // namespace
+
+AppState::AppState(Settings settings, MessageService& messages) : settings_(std::move(settings)), messages_(&messages)
+{
+    keepLargeBlocksInTheHeap();
+}
 
 void AppState::setEdition(const QString& key, const std::optional<EditionRow>& row)
 {

@@ -20,7 +20,7 @@ class MessageService;
 // main() and passed to every window that needs it.
 class AppState {
 public:
-    AppState(Settings settings, MessageService& messages) : settings_(std::move(settings)), messages_(&messages) {}
+    AppState(Settings settings, MessageService& messages);
 
     // --- the edition, set once by the start routine -------------------------------------------
     const QString& AppTitle() const { return AppTitle_; }
