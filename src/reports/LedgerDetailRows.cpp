@@ -131,8 +131,8 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
     const Document purchaseReturns{PurRetMst, PurRet, false}, saleReturns{SaleRetMst, SaleRet, false};
     const QString none = QStringLiteral("''");
     linePass(QStringLiteral(": purchase lines"), purchases, KindPurchase, QStringLiteral("-"), QStringLiteral("PUR : "));
-    headerPass(QStringLiteral(": purchase payments"), PurchaseMst, QStringLiteral("h.nPaidAmount"), QStringLiteral("h.tAccCode"),
-               QStringLiteral("h.tNote"));
+    headerPass(QStringLiteral(": purchase payments"), PurchaseMst, partShown(QStringLiteral("h.nPaidAmount")),
+               QStringLiteral("h.tAccCode"), QStringLiteral("h.tNote"));
     headerPass(QStringLiteral(": purchase discounts"), PurchaseMst, partShown(QStringLiteral("h.nDiscount")), DiscountAccount,
                none);
     // A purchase's VAT is owed to the supplier as a sale's is owed by the customer: without its
@@ -140,8 +140,8 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
     headerPass(QStringLiteral(": purchase VAT"), PurchaseMst, u'-' + partShown(QStringLiteral("h.nVat")), VatAccount, none);
     roundingPass(QStringLiteral(": purchase rounding"), purchases, KindPurchase, QStringLiteral("-"), QStringLiteral("PUR : "));
     linePass(QStringLiteral(": sale lines"), sales, KindSale, QString(), QStringLiteral("SLS : "));
-    headerPass(QStringLiteral(": sale receipts"), SaleMst, QStringLiteral("-h.nPaidAmount"), QStringLiteral("h.tAccCode"),
-               QStringLiteral("h.tPgNo"));
+    headerPass(QStringLiteral(": sale receipts"), SaleMst, u'-' + partShown(QStringLiteral("h.nPaidAmount")),
+               QStringLiteral("h.tAccCode"), QStringLiteral("h.tPgNo"));
     headerPass(QStringLiteral(": sale discounts"), SaleMst, u'-' + partShown(QStringLiteral("h.nDiscount")), DiscountAccount,
                none);
     headerPass(QStringLiteral(": sale VAT"), SaleMst, partShown(QStringLiteral("h.nVat")), VatAccount, none);
@@ -153,18 +153,37 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
     linePass(QStringLiteral(": sale-return lines"), saleReturns, KindPurchase, QStringLiteral("-"), QStringLiteral("SR : "));
     roundingPass(QStringLiteral(": sale-return rounding"), saleReturns, KindPurchase, QStringLiteral("-"), QStringLiteral("SR : "));
 
-    for (FillStatement& s : purchaseCommissionPasses(LedgerDetails, Report, code, period, user, KindLedgerMovement, NoProject))
+    // Every row lists its amount as shown, so the closing rounding sums the rows as they are.
+    for (FillStatement& s :
+         purchaseCommissionPasses(LedgerDetails, Report, code, period, user, KindLedgerMovement, NoProject, Amounts::Shown))
         out.push_back(std::move(s));
-    for (FillStatement& s : ledgerJournalPasses(LedgerDetails, Report, code, period, user)) out.push_back(std::move(s));
+    for (FillStatement& s : ledgerJournalPasses(LedgerDetails, Report, code, period, user, Amounts::Shown))
+        out.push_back(std::move(s));
     return out;
+}
+
+FillStatement ledgerDetailOpening(db::Connection& db, const QString& code, const ReportPeriod& period, const QString& user)
+{
+    return ledgerOpening(LedgerDetails, Report, code, ledgerOpeningBalance(db, code, period), user, Amounts::Shown);
+}
+
+FillStatement ledgerDetailClosing(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening,
+                                  const QString& user)
+{
+    return closingRounding({.table = LedgerDetails,
+                            .report = Report,
+                            .accountColumn = QStringLiteral("AcctId"),
+                            .labelColumn = QStringLiteral("CtrtID"),
+                            .code = code,
+                            .stored = ledgerClosingBalance(db, code, period, withOpening)},
+                           period, user);
 }
 
 void fillLedgerDetails(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user)
 {
     std::vector<FillStatement> passes = ledgerDetailPasses(code, period, user);
-    if (withOpening)
-        passes.insert(passes.begin() + 1,
-                      ledgerOpening(LedgerDetails, Report, code, ledgerOpeningBalance(db, code, period), user));
+    if (withOpening) passes.insert(passes.begin() + 1, ledgerDetailOpening(db, code, period, user));
+    passes.push_back(ledgerDetailClosing(db, code, period, withOpening, user));
     runInTransaction(db, passes);
 }
 
