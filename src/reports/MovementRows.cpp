@@ -149,9 +149,9 @@ FillStatement closingRounding(const ClosingRounding& closing, const ReportPeriod
         grouped.clear();
     }
     return {closing.report + QStringLiteral(": closing rounding"),
-            QStringLiteral("INSERT INTO %1 (tdate, Status, Amount, %2, %3, %4) SELECT r.day, :status, r.cents / 100.0, "
-                           "r.account, :rounding, :user FROM (SELECT %5 AS day, %6 AS account, %7 AS cents FROM %1 "
-                           "WHERE %4 = :user%8) AS r WHERE r.cents <> 0")
+            QStringLiteral("INSERT INTO %1 (tdate, Status, Amount, %2, %3, %4) SELECT closing.day, :status, closing.cents / 100.0, "
+                           "closing.account, :rounding, :user FROM (SELECT %5 AS day, %6 AS account, %7 AS cents FROM %1 "
+                           "WHERE %4 = :user%8) AS closing WHERE closing.cents <> 0")
                 .arg(table, closing.accountColumn, closing.labelColumn, userColumn, day, account, cents, grouped),
             b};
 }
