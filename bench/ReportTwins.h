@@ -129,8 +129,8 @@ inline BareWork ledgerDetails(db::Connection& db, const QString& code, const rep
     std::vector<reports::FillStatement> reads = openingReads(code, period, false);
     accounts::BalanceOptions closing;
     if (!period.all) closing.through = period.endText();
-    reads.push_back({QString(), accounts::AccountBalances::partyBalanceSql(closing),
-                     accounts::AccountBalances::binds(code, closing)});
+    reads.push_back(
+        {QString(), accounts::AccountBalances::partyBalanceSql(closing), accounts::AccountBalances::binds(code, closing)});
     return withOpening(db, fill, m::ledgerDetailOpening(db, code, period, user), reads, "22rptLedgerDet", user, rows);
 }
 

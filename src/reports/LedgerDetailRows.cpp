@@ -170,13 +170,10 @@ FillStatement ledgerDetailOpening(db::Connection& db, const QString& code, const
 FillStatement ledgerDetailClosing(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening,
                                   const QString& user)
 {
-    return closingRounding({.table = LedgerDetails,
-                            .report = Report,
-                            .accountColumn = QStringLiteral("AcctId"),
-                            .labelColumn = QStringLiteral("CtrtID"),
-                            .code = code,
-                            .stored = ledgerClosingBalance(db, code, period, withOpening)},
-                           period, user);
+    ClosingRounding closing(LedgerDetails, Report, QStringLiteral("AcctId"), QStringLiteral("CtrtID"));
+    closing.code = code;
+    closing.stored = ledgerClosingBalance(db, code, period, withOpening);
+    return closingRounding(closing, period, user);
 }
 
 void fillLedgerDetails(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user)

@@ -83,12 +83,9 @@ std::vector<FillStatement> statementPasses(const QString& code, const ReportPeri
                 QStringLiteral("statement: journal rows crediting the account"));
     journalPass(QStringLiteral("CtrlAccount"), QStringLiteral("TrnAccount"), QString(),
                 QStringLiteral("statement: journal rows debiting the account"));
-    out.push_back(closingRounding({.table = CashBankStatement,
-                                   .report = QStringLiteral("statement"),
-                                   .accountColumn = QStringLiteral("CtrtID"),
-                                   .labelColumn = QStringLiteral("AcctId"),
-                                   .code = code},
-                                  period, user));
+    ClosingRounding closing(CashBankStatement, QStringLiteral("statement"), QStringLiteral("CtrtID"), QStringLiteral("AcctId"));
+    closing.code = code;
+    out.push_back(closingRounding(closing, period, user));
     return out;
 }
 
@@ -131,8 +128,9 @@ FillStatement closingRounding(const ClosingRounding& closing, const ReportPeriod
         b.append({QStringLiteral(":closing"), closing.stored->shown().toVariant()});
         cents = db::sql::wholeCents(QStringLiteral(":closing - COALESCE(SUM(Amount), 0)"));
     } else {
-        cents = db::sql::wholeCents(QStringLiteral("%1 - SUM(%2)").arg(db::sql::shownCents(QStringLiteral("SUM(Amount)")),
-                                                                       db::sql::shownCents(QStringLiteral("Amount"))));
+        cents = db::sql::wholeCents(
+            QStringLiteral("%1 - SUM(%2)")
+                .arg(db::sql::shownCents(QStringLiteral("SUM(Amount)")), db::sql::shownCents(QStringLiteral("Amount"))));
     }
     QString day;
     if (period.all) {
@@ -148,12 +146,13 @@ FillStatement closingRounding(const ClosingRounding& closing, const ReportPeriod
         account = QStringLiteral(":code");
         grouped.clear();
     }
-    return {closing.report + QStringLiteral(": closing rounding"),
-            QStringLiteral("INSERT INTO %1 (tdate, Status, Amount, %2, %3, %4) SELECT closing.day, :status, closing.cents / 100.0, "
-                           "closing.account, :rounding, :user FROM (SELECT %5 AS day, %6 AS account, %7 AS cents FROM %1 "
-                           "WHERE %4 = :user%8) AS closing WHERE closing.cents <> 0")
-                .arg(table, closing.accountColumn, closing.labelColumn, userColumn, day, account, cents, grouped),
-            b};
+    return {
+        closing.report + QStringLiteral(": closing rounding"),
+        QStringLiteral("INSERT INTO %1 (tdate, Status, Amount, %2, %3, %4) SELECT closing.day, :status, closing.cents / 100.0, "
+                       "closing.account, :rounding, :user FROM (SELECT %5 AS day, %6 AS account, %7 AS cents FROM %1 "
+                       "WHERE %4 = :user%8) AS closing WHERE closing.cents <> 0")
+            .arg(table, closing.accountColumn, closing.labelColumn, userColumn, day, account, cents, grouped),
+        b};
 }
 
 void runInTransaction(db::Connection& db, const std::vector<FillStatement>& statements)
@@ -213,12 +212,10 @@ std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const Q
                 QStringLiteral("transactions: money out"));
     journalPass(QStringLiteral("CtrlAccount"), QStringLiteral("TrnAccount"), QString(), QStringLiteral("transactions: money in"));
     // Each account's rows close on what they stand for (the report nets them per account).
-    out.push_back(closingRounding({.table = TransactionReport,
-                                   .userColumn = "tRptUser",
-                                   .report = QStringLiteral("transactions"),
-                                   .accountColumn = QStringLiteral("CtrtID"),
-                                   .labelColumn = QStringLiteral("AcctId")},
-                                  period, user));
+    ClosingRounding closing(TransactionReport, QStringLiteral("transactions"), QStringLiteral("CtrtID"),
+                            QStringLiteral("AcctId"));
+    closing.userColumn = "tRptUser";
+    out.push_back(closingRounding(closing, period, user));
     return out;
 }
 
@@ -306,12 +303,9 @@ std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod&
         out.push_back(std::move(s));
     for (FillStatement& s : ledgerJournalPasses(LedgerSummary, QStringLiteral("ledger"), code, period, user))
         out.push_back(std::move(s));
-    out.push_back(closingRounding({.table = LedgerSummary,
-                                   .report = QStringLiteral("ledger"),
-                                   .accountColumn = QStringLiteral("AcctId"),
-                                   .labelColumn = QStringLiteral("CtrtID"),
-                                   .code = code},
-                                  period, user));
+    ClosingRounding closing(LedgerSummary, QStringLiteral("ledger"), QStringLiteral("AcctId"), QStringLiteral("CtrtID"));
+    closing.code = code;
+    out.push_back(closingRounding(closing, period, user));
     return out;
 }
 

@@ -164,12 +164,15 @@ FillStatement emptyUserRows(const QString& name, const char* table, const char* 
 // Amount as shown, and nothing is written when that is 0.00. It is the last pass of the fill: one
 // statement, one read of the user's rows.
 struct ClosingRounding {
-    const char* table = nullptr;   // the report's work table
+    ClosingRounding(const char* workTable, QString reportName, QString account, QString label)
+        : table(workTable), report(std::move(reportName)), accountColumn(std::move(account)), labelColumn(std::move(label))
+    {}
+    const char* table;                 // the report's work table
+    QString report;                    // names the pass ("ledger: closing rounding")
+    QString accountColumn;             // the column naming the report's account (AcctId or CtrtID)
+    QString labelColumn;               // the other side's column, which takes RoundingLabel
     const char* userColumn = "tuser";  // the column of the previewing user
-    QString report;                // names the pass ("ledger: closing rounding")
-    QString accountColumn;         // the column naming the report's account (AcctId or CtrtID)
-    QString labelColumn;           // the other side's column, which takes RoundingLabel
-    QString code;                  // the account; empty: one row per account in accountColumn
+    QString code;                      // the account; empty: one row per account in accountColumn
     // The stored closing, when the rows hold their amounts as shown already (the ledger details);
     // without it, the stored closing is the sum of the rows' stored amounts.
     std::optional<core::Money> stored;

@@ -356,12 +356,13 @@ TEST(AccountAgreement, LedgerDetailsListEachPartAsShown)
     // shown leave of the balance (5.25 listed, 5.26 stored).
     QStringList thirdsAgain = unpaid(f.thirdsAgain, "-0.02");
     thirdsAgain.replaceInStrings("|T|0|006-001", "|T|-0.01|006-001");
-    EXPECT_EQ(f.rows(db::tables::LedgerDetails),
-              sorted(QStringList{f.halves + "|S|1.62|SLS : NUT", f.halves + "|S|1.62|SLS : BOLT", f.thirds + "|S|0.34|SLS : WASHER",
-                                 f.thirds + "|S|0.34|SLS : RIVET", f.thirds + "|S|0.34|SLS : TACK", f.pins + "|S|0|SLS : PIN",
-                                 f.pins + "|S|0|SLS : TAG", f.thirdsAgain + "|S|0.34|SLS : WASHER",
-                                 f.thirdsAgain + "|S|0.34|SLS : RIVET", f.thirdsAgain + "|S|0.34|SLS : TACK", "|R|0.01|Rounding"} +
-                     unpaid(f.halves, "0.01") + unpaid(f.thirds, "-0.02") + unpaid(f.pins, "0.01") + thirdsAgain));
+    EXPECT_EQ(
+        f.rows(db::tables::LedgerDetails),
+        sorted(QStringList{f.halves + "|S|1.62|SLS : NUT", f.halves + "|S|1.62|SLS : BOLT", f.thirds + "|S|0.34|SLS : WASHER",
+                           f.thirds + "|S|0.34|SLS : RIVET", f.thirds + "|S|0.34|SLS : TACK", f.pins + "|S|0|SLS : PIN",
+                           f.pins + "|S|0|SLS : TAG", f.thirdsAgain + "|S|0.34|SLS : WASHER",
+                           f.thirdsAgain + "|S|0.34|SLS : RIVET", f.thirdsAgain + "|S|0.34|SLS : TACK", "|R|0.01|Rounding"} +
+               unpaid(f.halves, "0.01") + unpaid(f.thirds, "-0.02") + unpaid(f.pins, "0.01") + thirdsAgain));
     movement::fillLedgerDetails(f.db(), CentSupplier, allTransactions(), false, user);
     EXPECT_EQ(f.rows(db::tables::LedgerDetails),
               sorted(QStringList{f.pinsBought + "|P|0|PUR : PIN", f.pinsBought + "|P|0|PUR : TAG", f.pinsBought + "|Y|0|PR : PIN",
@@ -375,9 +376,8 @@ TEST(AccountAgreement, LedgerDetailsListEachPartAsShown)
     for (const QString& memo : {f.paidCents, f.paidCentsAgain})
         paidCents << memo + "|S|1|SLS : CLIP" << memo + "|T|-1|006-001" << memo + "|T|0|020014" << memo + "|T|0|020015";
     EXPECT_EQ(f.rows(db::tables::LedgerDetails),
-              sorted(QStringList{f.pinsAgain + "|S|0|SLS : PIN",
-                                 f.pinsAgain + "|S|0|SLS : TAG", f.pinsAgain + "|P|0|SR : PIN", f.pinsAgain + "|P|0|SR : TAG",
-                                 f.pinsAgain + "|T|-0.01|Rounding"} +
+              sorted(QStringList{f.pinsAgain + "|S|0|SLS : PIN", f.pinsAgain + "|S|0|SLS : TAG", f.pinsAgain + "|P|0|SR : PIN",
+                                 f.pinsAgain + "|P|0|SR : TAG", f.pinsAgain + "|T|-0.01|Rounding"} +
                      unpaid(f.pinsAgain, "0.01") + paidCents));
 }
 
@@ -439,9 +439,9 @@ TEST(AccountAgreement, RenderedLedgersShowTheRounding)
     r21frmLedger centSummary(*f.env);
     ASSERT_TRUE(ui::selectCode(centSummary.cboAccCodeFirst, CentCustomer));
     const QString printedSummary = rendered(centSummary);
-    for (const QString& row : {f.thirdsAgain + "SALE1.005.26", f.thirdsAgain + "CASHINHAND0.015.25",
-                               QStringLiteral("17-Mar-25RoundingRounding0.015.26GrandTotal"),
-                               QStringLiteral("ClosingBalance:5.26")})
+    for (const QString& row :
+         {f.thirdsAgain + "SALE1.005.26", f.thirdsAgain + "CASHINHAND0.015.25",
+          QStringLiteral("17-Mar-25RoundingRounding0.015.26GrandTotal"), QStringLiteral("ClosingBalance:5.26")})
         EXPECT_TRUE(printedSummary.contains(row)) << row.toStdString() << "\n" << printedSummary.toStdString();
 
     // The cash statement: two receipts of 1.005 print 1.00 each; the closing row takes the cent

@@ -31,8 +31,8 @@ const char* Definition = R"({
 // Rows (Status, tdate, Description, Amount), stored in an order the report must not keep; the
 // closing row (R) is dated before the others but prints last.
 const QList<QStringList> Rows = {
-    {"C", "250301", "V1", "-40"}, {"O", "010101", "OPEN", "1000"}, {"R", "000101", "ROUND", "0.01"},
-    {"S", "000105", "Y2K", "11.5"}, {"C", "250301", "V2", "0"},   {"P", "250215", "P1", "-0.25"},
+    {"C", "250301", "V1", "-40"},   {"O", "010101", "OPEN", "1000"}, {"R", "000101", "ROUND", "0.01"},
+    {"S", "000105", "Y2K", "11.5"}, {"C", "250301", "V2", "0"},      {"P", "250215", "P1", "-0.25"},
 };
 
 QStringList order(const PreparedReport& r)
