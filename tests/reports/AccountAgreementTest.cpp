@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QRegularExpression>
@@ -443,6 +444,13 @@ TEST(AccountAgreement, RenderedLedgersShowTheRounding)
          {f.thirdsAgain + "SALE1.005.26", f.thirdsAgain + "CASHINHAND0.015.25",
           QStringLiteral("17-Mar-25RoundingRounding0.015.26GrandTotal"), QStringLiteral("ClosingBalance:5.26")})
         EXPECT_TRUE(printedSummary.contains(row)) << row.toStdString() << "\n" << printedSummary.toStdString();
+    // By project: the closing row comes last, as a group of its own without a project heading.
+    testing_support::installReportDefinitions(f.dir.path(), {"21RPTLEDGERPro"});
+    centSummary.chkPro->setChecked(true);
+    const QString byProject = rendered(centSummary);
+    EXPECT_TRUE(byProject.contains(QStringLiteral("17-Mar-25RoundingRounding0.015.26"))) << byProject.toStdString();
+    EXPECT_TRUE(byProject.contains(QStringLiteral("ClosingBalance:5.26"))) << byProject.toStdString();
+    EXPECT_FALSE(byProject.contains(QStringLiteral("Project17-Mar-25Rounding"))) << byProject.toStdString();
 
     // The cash statement: two receipts of 1.005 print 1.00 each; the closing row takes the cent
     // to the cash account's balance.
