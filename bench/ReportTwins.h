@@ -118,15 +118,20 @@ inline BareWork ledger(db::Connection& db, const QString& code, const reports::R
                        "21RPTLEDGER", user, rows);
 }
 
-// The ledger details of an account with its opening row.
+// The ledger details of an account with its opening row and its closing rounding row, after
+// the reads of the opening and of the stored closing (the balance at the period's end).
 inline BareWork ledgerDetails(db::Connection& db, const QString& code, const reports::ReportPeriod& period, const QString& user,
                               int rows)
 {
     namespace m = reports::movement;
-    return withOpening(db, m::ledgerDetailPasses(code, period, user),
-                       m::ledgerOpening(db::tables::LedgerDetails, QStringLiteral("ledger details"), code,
-                                        m::ledgerOpeningBalance(db, code, period), user),
-                       openingReads(code, period, false), "22rptLedgerDet", user, rows);
+    std::vector<reports::FillStatement> fill = m::ledgerDetailPasses(code, period, user);
+    fill.push_back(m::ledgerDetailClosing(db, code, period, true, user));
+    std::vector<reports::FillStatement> reads = openingReads(code, period, false);
+    accounts::BalanceOptions closing;
+    if (!period.all) closing.through = period.endText();
+    reads.push_back(
+        {QString(), accounts::AccountBalances::partyBalanceSql(closing), accounts::AccountBalances::binds(code, closing)});
+    return withOpening(db, fill, m::ledgerDetailOpening(db, code, period, user), reads, "22rptLedgerDet", user, rows);
 }
 
 // The top sheet of the days from `from` to `to`.

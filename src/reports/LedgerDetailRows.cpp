@@ -150,18 +150,34 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
     linePass(QStringLiteral(": sale-return lines"), saleReturns, KindPurchase, QStringLiteral("-"), QStringLiteral("SR : "));
     roundingPass(QStringLiteral(": sale-return rounding"), saleReturns, QStringLiteral("-"));
 
-    for (FillStatement& s : purchaseCommissionPasses(LedgerDetails, Report, code, period, user, KindLedgerMovement, NoProject))
+    // Every row lists its amount as shown, so the closing rounding sums the rows as they are.
+    for (FillStatement& s :
+         purchaseCommissionPasses(LedgerDetails, Report, code, period, user, KindLedgerMovement, NoProject, Amounts::Shown))
         out.push_back(std::move(s));
-    for (FillStatement& s : ledgerJournalPasses(LedgerDetails, Report, code, period, user)) out.push_back(std::move(s));
+    for (FillStatement& s : ledgerJournalPasses(LedgerDetails, Report, code, period, user, Amounts::Shown))
+        out.push_back(std::move(s));
     return out;
+}
+
+FillStatement ledgerDetailOpening(db::Connection& db, const QString& code, const ReportPeriod& period, const QString& user)
+{
+    return ledgerOpening(LedgerDetails, Report, code, ledgerOpeningBalance(db, code, period), user, Amounts::Shown);
+}
+
+FillStatement ledgerDetailClosing(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening,
+                                  const QString& user)
+{
+    ClosingRounding closing(LedgerDetails, Report, QStringLiteral("AcctId"), QStringLiteral("CtrtID"));
+    closing.code = code;
+    closing.stored = ledgerClosingBalance(db, code, period, withOpening);
+    return closingRounding(closing, period, user);
 }
 
 void fillLedgerDetails(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user)
 {
     std::vector<FillStatement> passes = ledgerDetailPasses(code, period, user);
-    if (withOpening)
-        passes.insert(passes.begin() + 1,
-                      ledgerOpening(LedgerDetails, Report, code, ledgerOpeningBalance(db, code, period), user));
+    if (withOpening) passes.insert(passes.begin() + 1, ledgerDetailOpening(db, code, period, user));
+    passes.push_back(ledgerDetailClosing(db, code, period, withOpening, user));
     runInTransaction(db, passes);
 }
 

@@ -19,10 +19,12 @@
 //   "SR : " + item (Description the returned memo's number), each with its rounding
 //   purchase commissions (the ledger of "020014" only; purchaseCommissionPasses)
 //   journal rows    "T"  as the ledger summary's (ledgerJournalPasses)
+//   closing         "R"  what the rows listed leave of the stored closing   "Rounding"   (closingRounding)
 // Trade and return rows carry the project "00000". A memo's rows (its lines, payment, commission,
 // VAT and rounding) are written for the memos the ledgers list (listedMemos) and for no other, on
 // the memo header's date, and add up to what the memo moved on the party: its total (nAtp) and
-// what was paid with it. Every amount is listed as it is shown, to the cent (rounded half-even: a
+// what was paid with it. Every amount (the opening, payments, commissions and journal rows too)
+// is listed as it is shown, to the cent (rounded half-even: a
 // line of 1.625 lists 1.62, a VAT of 10.005 lists 10.00), and the rounding is what the total as
 // shown is beyond those lines, less that commission, plus that VAT: the footer rounds the total to
 // whole units after a typed commission or VAT, and lines of a part of a cent leave their parts to
@@ -38,6 +40,14 @@ inline const QString RoundingLabel = QStringLiteral("Rounding");
 
 // The passes after the opening row, the user's rows emptied first.
 std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportPeriod& period, const QString& user);
+
+// The opening row, its Amount as shown (nOpenningBal the balance as it is).
+FillStatement ledgerDetailOpening(db::Connection& db, const QString& code, const ReportPeriod& period, const QString& user);
+
+// The closing "Rounding" row (closingRounding), after every other pass: what the rows, each listed
+// as shown, do not reach of the stored closing (ledgerClosingBalance) as shown.
+FillStatement ledgerDetailClosing(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening,
+                                  const QString& user);
 
 // The whole fill in one transaction: the user's previous rows stay when any pass fails.
 void fillLedgerDetails(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening,

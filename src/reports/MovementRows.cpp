@@ -1,6 +1,8 @@
 #include "reports/MovementRows.h"
+#include "reports/LedgerDetailRows.h"
 
 #include "accounts/AccountBalances.h"
+#include "db/SqlText.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "db/ValueSets.h"
@@ -19,6 +21,12 @@ using db::tables::TransactionReport;
 // The columns every pass writes, in the order of the SELECT lists below.
 const QString MovementColumns =
     QStringLiteral("(tdate, AcctId, Status, tProID, Amount, Description, CtrtID, TrnDesc, VoucherNo, tuser");
+
+// A stored amount column as a row lists it.
+QString amountOf(const QString& column, Amounts amounts)
+{
+    return amounts == Amounts::Shown ? db::sql::shownCents(column) : column;
+}
 
 }  // namespace
 
@@ -75,6 +83,9 @@ std::vector<FillStatement> statementPasses(const QString& code, const ReportPeri
                 QStringLiteral("statement: journal rows crediting the account"));
     journalPass(QStringLiteral("CtrlAccount"), QStringLiteral("TrnAccount"), QString(),
                 QStringLiteral("statement: journal rows debiting the account"));
+    ClosingRounding closing(CashBankStatement, QStringLiteral("statement"), QStringLiteral("CtrtID"), QStringLiteral("AcctId"));
+    closing.code = code;
+    out.push_back(closingRounding(closing, period, user));
     return out;
 }
 
@@ -102,6 +113,46 @@ FillStatement emptyUserRows(const QString& name, const char* table, const char* 
             QStringLiteral("DELETE FROM %1").arg(t),
             QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 < :user) OR EXISTS (SELECT 1 FROM %1 WHERE %2 > :user)")
                 .arg(t, u)};
+}
+
+FillStatement closingRounding(const ClosingRounding& closing, const ReportPeriod& period, const QString& user)
+{
+    const QString table = QLatin1String(closing.table), userColumn = QLatin1String(closing.userColumn);
+    db::Binds b{{QStringLiteral(":user"), user},
+                {QStringLiteral(":status"), KindClosingRounding},
+                {QStringLiteral(":rounding"), RoundingLabel}};
+    // The rows listed: each Amount as shown, summed. Rows that hold their amounts as shown already
+    // sum as they are.
+    QString cents;
+    if (closing.stored) {
+        b.append({QStringLiteral(":closing"), closing.stored->shown().toVariant()});
+        cents = db::sql::wholeCents(QStringLiteral(":closing - COALESCE(SUM(Amount), 0)"));
+    } else {
+        cents = db::sql::wholeCents(
+            QStringLiteral("%1 - SUM(%2)")
+                .arg(db::sql::shownCents(QStringLiteral("SUM(Amount)")), db::sql::shownCents(QStringLiteral("Amount"))));
+    }
+    QString day;
+    if (period.all) {
+        b.append({QStringLiteral(":opening"), KindOpening});
+        day = QStringLiteral("COALESCE(MAX(CASE WHEN Status <> :opening THEN tdate END), MAX(tdate), '')");
+    } else {
+        b.append({QStringLiteral(":day"), period.endText()});
+        day = QStringLiteral(":day");
+    }
+    QString account = closing.accountColumn, grouped = QStringLiteral(" GROUP BY ") + closing.accountColumn;
+    if (!closing.code.isEmpty()) {
+        b.append({QStringLiteral(":code"), closing.code});
+        account = QStringLiteral(":code");
+        grouped.clear();
+    }
+    return {
+        closing.report + QStringLiteral(": closing rounding"),
+        QStringLiteral("INSERT INTO %1 (tdate, Status, Amount, %2, %3, %4) SELECT closing.day, :status, closing.cents / 100.0, "
+                       "closing.account, :rounding, :user FROM (SELECT %5 AS day, %6 AS account, %7 AS cents FROM %1 "
+                       "WHERE %4 = :user%8) AS closing WHERE closing.cents <> 0")
+            .arg(table, closing.accountColumn, closing.labelColumn, userColumn, day, account, cents, grouped),
+        b};
 }
 
 void runInTransaction(db::Connection& db, const std::vector<FillStatement>& statements)
@@ -160,6 +211,11 @@ std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const Q
     journalPass(QStringLiteral("TrnAccount"), QStringLiteral("CtrlAccount"), QStringLiteral("-"),
                 QStringLiteral("transactions: money out"));
     journalPass(QStringLiteral("CtrlAccount"), QStringLiteral("TrnAccount"), QString(), QStringLiteral("transactions: money in"));
+    // Each account's rows close on what they stand for (the report nets them per account).
+    ClosingRounding closing(TransactionReport, QStringLiteral("transactions"), QStringLiteral("CtrtID"),
+                            QStringLiteral("AcctId"));
+    closing.userColumn = "tRptUser";
+    out.push_back(closingRounding(closing, period, user));
     return out;
 }
 
@@ -247,12 +303,15 @@ std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod&
         out.push_back(std::move(s));
     for (FillStatement& s : ledgerJournalPasses(LedgerSummary, QStringLiteral("ledger"), code, period, user))
         out.push_back(std::move(s));
+    ClosingRounding closing(LedgerSummary, QStringLiteral("ledger"), QStringLiteral("AcctId"), QStringLiteral("CtrtID"));
+    closing.code = code;
+    out.push_back(closingRounding(closing, period, user));
     return out;
 }
 
 std::vector<FillStatement> purchaseCommissionPasses(const char* table, const QString& report, const QString& code,
                                                     const ReportPeriod& period, const QString& user, const QString& status,
-                                                    const QString& project)
+                                                    const QString& project, Amounts amounts)
 {
     if (code != QLatin1String(db::Reserved::DiscountAccount)) return {};
     db::Binds b{{QStringLiteral(":user"), user}, {QStringLiteral(":code"), code}, {QStringLiteral(":status"), status}};
@@ -260,15 +319,15 @@ std::vector<FillStatement> purchaseCommissionPasses(const char* table, const QSt
     const QString when = periodCondition(period, QStringLiteral("dDate"), b);
     return {{report + QStringLiteral(": purchase commissions"),
              QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, tuser) "
-                            "SELECT dDate, :code, :status, -nDiscount, tMemo, tCustcode, tNote, %2, :user FROM %3 "
+                            "SELECT dDate, :code, :status, -%5, tMemo, tCustcode, tNote, %2, :user FROM %3 "
                             "WHERE nDiscount <> 0%4")
                  .arg(QLatin1String(table), project.isEmpty() ? QStringLiteral("tProID") : QStringLiteral(":project"),
-                      QLatin1String(PurchaseMst), when),
+                      QLatin1String(PurchaseMst), when, amountOf(QStringLiteral("nDiscount"), amounts)),
              b}};
 }
 
 std::vector<FillStatement> ledgerJournalPasses(const char* table, const QString& report, const QString& code,
-                                               const ReportPeriod& period, const QString& user)
+                                               const ReportPeriod& period, const QString& user, Amounts amounts)
 {
     std::vector<FillStatement> out;
     // Journal rows naming the account; a voucher naming it on both sides gives a row in each.
@@ -279,9 +338,10 @@ std::vector<FillStatement> ledgerJournalPasses(const char* table, const QString&
         out.push_back(
             {report + name,
              QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, VoucherNo, "
-                            "tuser) SELECT TrnDate, %2, :status, %3Amount, VoucherNo, %4, SUBSTR(TrnDesc, 1, 200), tProID, "
+                            "tuser) SELECT TrnDate, %2, :status, %3%8, VoucherNo, %4, SUBSTR(TrnDesc, 1, 200), tProID, "
                             "VoucherNo, :user FROM %5 WHERE %2 = :code AND %6%7")
-                 .arg(QLatin1String(table), ownSide, sign, otherSide, QLatin1String(Journal), period.chequeCondition(), when),
+                 .arg(QLatin1String(table), ownSide, sign, otherSide, QLatin1String(Journal), period.chequeCondition(), when,
+                      amountOf(QStringLiteral("Amount"), amounts)),
              b});
     };
     journalPass(QStringLiteral("TrnAccount"), QStringLiteral("CtrlAccount"), QStringLiteral("-"),
@@ -297,15 +357,16 @@ FillStatement ledgerOpening(const QString& code, core::Money balance, const QStr
 }
 
 FillStatement ledgerOpening(const char* table, const QString& report, const QString& code, core::Money balance,
-                            const QString& user)
+                            const QString& user, Amounts amounts)
 {
     return {report + QStringLiteral(": opening row"),
             QStringLiteral("INSERT INTO %1 (tdate, AcctId, nOpenningBal, Status, Amount, Description, CtrtID, tuser) "
-                           "SELECT :day, tCustcode, :balance, :status, :balance, tName, tCustcode, :user "
+                           "SELECT :day, tCustcode, :balance, :status, :amount, tName, tCustcode, :user "
                            "FROM %2 WHERE tCustcode = :code")
                 .arg(QLatin1String(table), ChartOfAccount),
             {{QStringLiteral(":day"), OpeningDate},
              {QStringLiteral(":balance"), balance.toVariant()},
+             {QStringLiteral(":amount"), (amounts == Amounts::Shown ? balance.shown() : balance).toVariant()},
              {QStringLiteral(":status"), KindOpening},
              {QStringLiteral(":user"), user},
              {QStringLiteral(":code"), code}}};
@@ -362,6 +423,18 @@ core::Money ledgerOpeningBalance(db::Connection& db, const QString& code, const 
     const core::Money opening = openingBalanceOf(db, code);
     if (period.all) return opening;
     return opening + accounts::AccountBalances(db).ledgerOpeningSum(code, period.startText(), openingCheques(period));
+}
+
+core::Money ledgerClosingBalance(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening)
+{
+    accounts::BalanceOptions o;
+    o.includeOpening = withOpening;
+    o.cheques = openingCheques(period);
+    if (!period.all) {
+        o.through = period.endText();
+        if (!withOpening) o.from = period.startText();
+    }
+    return accounts::AccountBalances(db).partyBalance(code, o);
 }
 
 }  // namespace reports::movement

@@ -4,6 +4,7 @@
 #include "reports/ReportPeriod.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 // Movement rows: the rows the ledger-style reports read from their work tables. One row per
@@ -39,6 +40,8 @@ inline const QString KindPurchase = QStringLiteral("P");
 inline const QString KindSale = QStringLiteral("S");
 // Ledger kinds besides opening, purchase and sale: payments and journal rows, returns.
 inline const QString KindLedgerMovement = QStringLiteral("T");
+// The closing rounding row of a report (closingRounding), printed after every other row.
+inline const QString KindClosingRounding = QStringLiteral("R");
 
 // The tStatus values of the cash, bank and card accounts as an SQL list ("6, 7, 8").
 QString cashBankCardStatuses();
@@ -104,12 +107,17 @@ std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod&
 // the account's name in Description; nothing when the code has no chart row.
 FillStatement ledgerOpening(const QString& code, core::Money balance, const QString& user);
 
+// How a ledger's rows hold their amounts: as stored, or as they are shown (to the cent, half-even:
+// the ledger details, whose rows close on the stored balance given to closingRounding).
+enum class Amounts { Stored, Shown };
+
 // The two journal passes of a ledger (Status "T"): the rows crediting the account (minus
 // Amount, the debited account as the other side), then those debiting it, with the period's
 // cheque filter, TrnDesc cut to its first 200 characters. `table` is the ledger's work table,
 // `report` names the passes.
 std::vector<FillStatement> ledgerJournalPasses(const char* table, const QString& report, const QString& code,
-                                               const ReportPeriod& period, const QString& user);
+                                               const ReportPeriod& period, const QString& user,
+                                               Amounts amounts = Amounts::Stored);
 // The purchase commissions credited to the purchase commission account "020014" (the income
 // statement takes them as income of the period): one row per purchase memo with a commission,
 // minus nDiscount, the supplier as the other side, tNote as the text, with `status` and the
@@ -117,16 +125,22 @@ std::vector<FillStatement> ledgerJournalPasses(const char* table, const QString&
 // as for ledgerJournalPasses.
 std::vector<FillStatement> purchaseCommissionPasses(const char* table, const QString& report, const QString& code,
                                                     const ReportPeriod& period, const QString& user, const QString& status,
-                                                    const QString& project = {});
+                                                    const QString& project = {}, Amounts amounts = Amounts::Stored);
 
-// The opening row of the ledger in `table` (as ledgerOpening).
+// The opening row of the ledger in `table` (as ledgerOpening); nOpenningBal keeps the balance
+// as it is whatever `amounts` says of Amount.
 FillStatement ledgerOpening(const char* table, const QString& report, const QString& code, core::Money balance,
-                            const QString& user);
+                            const QString& user, Amounts amounts = Amounts::Stored);
 
 // The ledger's opening balance: nOpnBal with "All Transaction", otherwise nOpnBal plus the
 // account's movement before the start (the shared balance rule, with the cheques the period's
 // rows count, as cashBankOpening).
 core::Money ledgerOpeningBalance(db::Connection& db, const QString& code, const ReportPeriod& period);
+
+// The stored closing of a ledger: with its opening row, the balance at the end of the period
+// (every date with "All Transaction"), else the period's movement alone; the cheques as the
+// opening counts them.
+core::Money ledgerClosingBalance(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening);
 
 // The whole ledger fill in one transaction.
 void fillLedger(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user);
@@ -141,6 +155,32 @@ QString periodCondition(const ReportPeriod& period, const QString& column, db::B
 
 // The emptying of `user`'s rows of a work table (see FillStatement::whole).
 FillStatement emptyUserRows(const QString& name, const char* table, const char* userColumn, const QString& user);
+
+// The closing "Rounding" row of a ledger-style report. Every row prints its Amount as shown (to
+// the cent) and every total and running balance adds the rows printed above it, so the report
+// closes on the sum of its rows as shown; the stored closing, shown, may differ from that by the
+// parts of a cent the rows hold (two memos of 1.005 print 1.00 each under a balance of 2.01). This
+// row takes the difference: its Amount is the stored closing as shown less the sum of every row's
+// Amount as shown, and nothing is written when that is 0.00. It is the last pass of the fill: one
+// statement, one read of the user's rows.
+struct ClosingRounding {
+    ClosingRounding(const char* workTable, QString reportName, QString account, QString label)
+        : table(workTable), report(std::move(reportName)), accountColumn(std::move(account)), labelColumn(std::move(label))
+    {}
+    const char* table;                 // the report's work table
+    QString report;                    // names the pass ("ledger: closing rounding")
+    QString accountColumn;             // the column naming the report's account (AcctId or CtrtID)
+    QString labelColumn;               // the other side's column, which takes RoundingLabel
+    const char* userColumn = "tuser";  // the column of the previewing user
+    QString code;                      // the account; empty: one row per account in accountColumn
+    // The stored closing, when the rows hold their amounts as shown already (the ledger details);
+    // without it, the stored closing is the sum of the rows' stored amounts.
+    std::optional<core::Money> stored;
+};
+
+// The row's pass: Status KindClosingRounding, dated the period's last day ("All Transaction": the
+// latest date among the account's rows other than the opening row).
+FillStatement closingRounding(const ClosingRounding& closing, const ReportPeriod& period, const QString& user);
 
 // Runs statements in order inside one transaction (a savepoint of the report's read transaction
 // when a report fills); the first failure rolls all back and raises.

@@ -33,13 +33,13 @@ inline QList<reports::ReportPeriod> agreementPeriods(const QDate& from, const QD
 
 // Document number (memo, returned memo or voucher) -> the sum of the rows a report lists for it,
 // each as it is printed (to the cent), in a work table's rows of `user` (`userColumn`), the
-// opening row left out; `extra` narrows the rows (a condition with binds).
+// opening and closing rows left out; `extra` narrows the rows (a condition with binds).
 inline QMap<QString, QString> documentSums(db::Connection& db, const char* table, const char* userColumn, const QString& user,
                                            const QString& extra = {}, const db::Binds& extraBinds = {})
 {
     db::Binds binds = extraBinds;
     binds.append({QStringLiteral(":u"), user});
-    db::Query q = db.query(QStringLiteral("SELECT Description, Amount FROM %1 WHERE %2 = :u AND Status <> 'O'%3")
+    db::Query q = db.query(QStringLiteral("SELECT Description, Amount FROM %1 WHERE %2 = :u AND Status NOT IN ('O', 'R')%3")
                                .arg(QLatin1String(table), QLatin1String(userColumn), extra),
                            binds);
     QMap<QString, core::Money> sums;
@@ -49,11 +49,16 @@ inline QMap<QString, QString> documentSums(db::Connection& db, const char* table
     return out;
 }
 
-// The closing balance a report of the user's rows prints: the sum of its rows as printed.
-inline core::Money userTotal(db::Connection& db, const char* table, const QString& user)
+// The closing balance a report of the user's rows prints: the sum of its rows as printed;
+// `extra` narrows the rows (the transaction report's rows of one account).
+inline core::Money userTotal(db::Connection& db, const char* table, const QString& user, const char* userColumn = "tuser",
+                             const QString& extra = {}, const db::Binds& extraBinds = {})
 {
-    db::Query q = db.query(QStringLiteral("SELECT Amount FROM %1 WHERE tuser = :u").arg(QLatin1String(table)),
-                           {{QStringLiteral(":u"), user}});
+    db::Binds binds = extraBinds;
+    binds.append({QStringLiteral(":u"), user});
+    db::Query q = db.query(
+        QStringLiteral("SELECT Amount FROM %1 WHERE %2 = :u%3").arg(QLatin1String(table), QLatin1String(userColumn), extra),
+        binds);
     core::Money total;
     while (q.next()) total += q.money("Amount").shown();
     return total;
@@ -90,6 +95,13 @@ inline void expectAccountReportsAgree(db::Connection& db, const QDate& from, con
                 if (period.all) {
                     EXPECT_EQ(userTotal(db, db::tables::CashBankStatement, user).toPlainString(),
                               balances.shownBalance(code).shown().toPlainString());
+                    // The transaction report, without opening rows, nets the account's movement.
+                    accounts::BalanceOptions movement;
+                    movement.includeOpening = false;
+                    EXPECT_EQ(userTotal(db, db::tables::TransactionReport, user, "tRptUser", QStringLiteral(" AND CtrtID = :c"),
+                                        {{QStringLiteral(":c"), code}})
+                                  .toPlainString(),
+                              balances.cashBankBalance(code, movement).shown().toPlainString());
                 }
                 continue;
             }

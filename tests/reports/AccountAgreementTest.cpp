@@ -15,6 +15,7 @@
 #include "reports/StatementCalculator.h"
 #include "reports/engine/Definition.h"
 #include "reports/engine/ReportEngine.h"
+#include "reports/r12frmCashBankState.h"
 #include "reports/r21frmLedger.h"
 #include "reports/r22frmLedgerDet.h"
 #include "shell/PracticeCompany.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QRegularExpression>
@@ -69,11 +71,16 @@ const QString Commission = QString::fromLatin1(db::Reserved::DiscountAccount);
 //        1.00) over lines shown 0.34 each
 //   15th sale of a pin and a tag at 0.005 to the third customer: total 0.01
 //   16th return of the pin and the tag of the 12th: total 0.01 over lines shown 0.00 and 0.00
+//   17th sale of a washer, a rivet and a tack at 0.335 to the third customer again (total 1.005),
+//        0.01 received in cash: the customer's balance 5.26 (3.25 + 1.005 + 0.01 + 1.005 - 0.01)
+//        is a cent beyond the memos as shown (3.25 + 1.00 + 0.01 + 1.00 - 0.01)
+//   20th, 21st sales of a clip at 1.005 to the paying customer, each paid 1.005 in cash: the
+//        cash receives 2.01, shown 1.00 and 1.00
 struct RoundingBook : testing_support::AppFixture {
     // A report launched here that hangs fails the test instead of the whole program.
     const testing_support::Deadline deadline{"the test's report launches", 4 * testing_support::Deadline::DefaultSeconds};
     QString zeroSale, desk, pen, zeroPurchase, clips, twoClips, lamps, lampsBought;
-    QString pinsBought, halves, thirds, pins, pinsAgain;
+    QString pinsBought, halves, thirds, pins, pinsAgain, thirdsAgain, paidCents, paidCentsAgain;
 
     RoundingBook()
     {
@@ -168,6 +175,14 @@ struct RoundingBook : testing_support::AppFixture {
             trade::ReturnStore(c, returns, s("ZOE")).save(h, false);
         };
         giveBack(trade::ReturnKind::purchase(), pinsBought, CentSupplier, "250316", QDate(2025, 3, 16));
+        CompanyBuilder(c).memo(sale, s("250317"), CentCustomer,
+                               {{s("001-0008"), s("1"), s("0.335"), s("0.3")},
+                                {s("001-0009"), s("1"), s("0.335"), s("0.3")},
+                                {s("001-0010"), s("1"), s("0.335"), s("0.3")}},
+                               {.user = s("ZOE"), .paid = s("0.01")}, &thirdsAgain);
+        for (auto [day, number] : {std::pair{"250320", &paidCents}, std::pair{"250321", &paidCentsAgain}})
+            CompanyBuilder(c).memo(sale, s(day), PayingCentCustomer, {{s("001-0004"), s("1"), s("1.005"), s("0.5")}},
+                                   {.user = s("ZOE"), .paid = s("1.005")}, number);
         // A customer whose balance the return leaves as it was: the ledger's rows as shown still
         // close on it.
         pinsAgain = plain(sale, "250318", PayingCentCustomer,
@@ -334,11 +349,16 @@ TEST(AccountAgreement, LedgerDetailsListEachPartAsShown)
     const auto unpaid = [](const QString& memo, const char* rounding) {
         return QStringList{memo + "|T|" + QLatin1String(rounding) + "|Rounding"};
     };
-    EXPECT_EQ(f.rows(db::tables::LedgerDetails),
-              sorted(QStringList{f.halves + "|S|1.62|SLS : NUT", f.halves + "|S|1.62|SLS : BOLT", f.thirds + "|S|0.34|SLS : WASHER",
-                                 f.thirds + "|S|0.34|SLS : RIVET", f.thirds + "|S|0.34|SLS : TACK", f.pins + "|S|0|SLS : PIN",
-                                 f.pins + "|S|0|SLS : TAG"} +
-                     unpaid(f.halves, "0.01") + unpaid(f.thirds, "-0.02") + unpaid(f.pins, "0.01")));
+    // The 17th's receipt of 0.01 is a row of its own; the closing row takes the cent the memos as
+    // shown leave of the balance (5.25 listed, 5.26 stored).
+    const QStringList thirdsAgain = unpaid(f.thirdsAgain, "-0.02") << f.thirdsAgain + "|T|-0.01|006-001";
+    EXPECT_EQ(
+        f.rows(db::tables::LedgerDetails),
+        sorted(QStringList{f.halves + "|S|1.62|SLS : NUT", f.halves + "|S|1.62|SLS : BOLT", f.thirds + "|S|0.34|SLS : WASHER",
+                           f.thirds + "|S|0.34|SLS : RIVET", f.thirds + "|S|0.34|SLS : TACK", f.pins + "|S|0|SLS : PIN",
+                           f.pins + "|S|0|SLS : TAG", f.thirdsAgain + "|S|0.34|SLS : WASHER",
+                           f.thirdsAgain + "|S|0.34|SLS : RIVET", f.thirdsAgain + "|S|0.34|SLS : TACK", "|R|0.01|Rounding"} +
+               unpaid(f.halves, "0.01") + unpaid(f.thirds, "-0.02") + unpaid(f.pins, "0.01") + thirdsAgain));
     movement::fillLedgerDetails(f.db(), CentSupplier, allTransactions(), false, user);
     EXPECT_EQ(f.rows(db::tables::LedgerDetails),
               sorted(QStringList{f.pinsBought + "|P|0|PUR : PIN", f.pinsBought + "|P|0|PUR : TAG", f.pinsBought + "|Y|0|PR : PIN",
@@ -346,12 +366,15 @@ TEST(AccountAgreement, LedgerDetailsListEachPartAsShown)
                      unpaid(f.pinsBought, "-0.01")));
     // A sale return's rounding takes what its own lines leave (the letter of its lines is the
     // purchase lines').
+    // A receipt of a part of a cent is listed as shown too (1.005 received lists 1.00).
     movement::fillLedgerDetails(f.db(), PayingCentCustomer, allTransactions(), false, user);
+    QStringList paidCents;
+    for (const QString& memo : {f.paidCents, f.paidCentsAgain})
+        paidCents << memo + "|S|1|SLS : CLIP" << memo + "|T|-1|006-001";
     EXPECT_EQ(f.rows(db::tables::LedgerDetails),
-              sorted(QStringList{f.pinsAgain + "|S|0|SLS : PIN",
-                                 f.pinsAgain + "|S|0|SLS : TAG", f.pinsAgain + "|P|0|SR : PIN", f.pinsAgain + "|P|0|SR : TAG",
-                                 f.pinsAgain + "|T|-0.01|Rounding"} +
-                     unpaid(f.pinsAgain, "0.01")));
+              sorted(QStringList{f.pinsAgain + "|S|0|SLS : PIN", f.pinsAgain + "|S|0|SLS : TAG", f.pinsAgain + "|P|0|SR : PIN",
+                                 f.pinsAgain + "|P|0|SR : TAG", f.pinsAgain + "|T|-0.01|Rounding"} +
+                     unpaid(f.pinsAgain, "0.01") + paidCents));
 }
 
 // The memos of total 0 paid nothing are in neither the cash statement nor the transaction report;
@@ -397,13 +420,43 @@ TEST(AccountAgreement, RenderedLedgersShowTheRounding)
 
     // Lines of a part of a cent: each printed to the cent, the balance running on the figures
     // printed (1.62, 3.24, not 3.25), the rounding row taking it to the total as shown, and the
-    // closing balance the sum of the rows printed.
+    // closing balance the sum of the rows printed; the last row, "Rounding", takes the cent the
+    // memos as shown leave of the balance, so it closes on the balance shown (5.26).
     ASSERT_TRUE(ui::selectCode(d.cboAccCodeFirst, CentCustomer));
     const QString cents = rendered(d);
     for (const QString& row : {f.halves + "SLS:NUT0.5PCS@3.251.621.62", f.halves + "SLS:BOLT0.5PCS@3.251.623.24",
                                f.halves + "Rounding0.013.25", f.thirds + "SLS:TACK1PCS@0.3350.344.27",
-                               f.thirds + "Rounding0.024.25", f.pins + "Rounding0.014.26", QStringLiteral("ClosingBalance:4.26")})
+                               f.thirds + "Rounding0.024.25", f.pins + "Rounding0.014.26", f.thirdsAgain + "Rounding0.025.25",
+                               QStringLiteral("17-Mar-25Rounding0.015.26GrandTotal"), QStringLiteral("ClosingBalance:5.26")})
         EXPECT_TRUE(cents.contains(row)) << row.toStdString() << "\n" << cents.toStdString();
+    EXPECT_EQ(accounts::AccountBalances(f.db()).shownBalance(CentCustomer).toPlainString(), "5.26");
+
+    // The summary lists each memo at its total as shown and closes on the same balance.
+    r21frmLedger centSummary(*f.env);
+    ASSERT_TRUE(ui::selectCode(centSummary.cboAccCodeFirst, CentCustomer));
+    const QString printedSummary = rendered(centSummary);
+    for (const QString& row :
+         {f.thirdsAgain + "SALE1.005.26", f.thirdsAgain + "CASHINHAND0.015.25",
+          QStringLiteral("17-Mar-25RoundingRounding0.015.26GrandTotal"), QStringLiteral("ClosingBalance:5.26")})
+        EXPECT_TRUE(printedSummary.contains(row)) << row.toStdString() << "\n" << printedSummary.toStdString();
+    // By project: the closing row comes last, as a group of its own without a project heading.
+    testing_support::installReportDefinitions(f.dir.path(), {"21RPTLEDGERPro"});
+    centSummary.chkPro->setChecked(true);
+    const QString byProject = rendered(centSummary);
+    EXPECT_TRUE(byProject.contains(QStringLiteral("17-Mar-25RoundingRounding0.015.26"))) << byProject.toStdString();
+    EXPECT_TRUE(byProject.contains(QStringLiteral("ClosingBalance:5.26"))) << byProject.toStdString();
+    EXPECT_FALSE(byProject.contains(QStringLiteral("Project17-Mar-25Rounding"))) << byProject.toStdString();
+
+    // The cash statement: two receipts of 1.005 print 1.00 each; the closing row takes the cent
+    // to the cash account's balance.
+    testing_support::installReportDefinitions(f.dir.path(), {"12rptState"});
+    r12frmCashBankState statement(*f.env);
+    ASSERT_TRUE(ui::selectCode(statement.cboAccCodeFirst, QStringLiteral("006-001")));
+    const QString cash = rendered(statement);
+    EXPECT_EQ(accounts::AccountBalances(f.db()).shownBalance(QStringLiteral("006-001")).toPlainString(), "-92.98");
+    for (const QString& row : {f.paidCentsAgain + "PENNYMART1.00-92.99", QStringLiteral("RoundingRounding0.01-92.98GrandTotal"),
+                               QStringLiteral("ClosingBalance:-92.98")})
+        EXPECT_TRUE(cash.contains(row)) << row.toStdString() << "\n" << cash.toStdString();
 
     r21frmLedger l(*f.env);
     ASSERT_TRUE(ui::selectCode(l.cboAccCodeFirst, Commission));
@@ -444,6 +497,9 @@ TEST(AccountAgreement, PrintedMemosAddUp)
         {"rptSaleMemo", "5qrSaleMemo", f.thirds, "1.02", "-0.02"},
         {"rptSaleMemoSlip", "5qrSaleMemo", f.pins, "0", "0.01"},
         {"rptpurMemo", "3qrpurchaseMemo", f.pinsBought, "0", "0.01"},
+        // A total of 1.005 (shown 1.00) with 0.01 received: the balance printed is 0.99.
+        {"rptSaleMemo", "5qrSaleMemo", f.thirdsAgain, "1.02", "-0.02"},
+        {"rptSaleMemoSlip", "5qrSaleMemo", f.thirdsAgain, "1.02", "-0.02"},
     };
     // The squeezed text of the memo printed with the definition.
     const auto printed = [&](const char* definition, const char* view, const QString& memo) {

@@ -87,6 +87,7 @@ TEST(CashReportPlans, LedgerDetailsAndTopSheetUseTheIndexes)
         p.from = QDate(2025, 3, 1);
         p.to = QDate(2025, 3, 31);
         for (const auto& s : movement::ledgerDetailPasses(QStringLiteral("C-0001"), p, QStringLiteral("ANNA"))) all.push_back(s);
+        all.push_back(movement::ledgerDetailClosing(f.db(), QStringLiteral("C-0001"), p, true, QStringLiteral("ANNA")));
     }
     for (const auto& s : topsheet::statements({QStringLiteral("250301"), QStringLiteral("250302")}, QStringLiteral("ANNA")))
         all.push_back(s);

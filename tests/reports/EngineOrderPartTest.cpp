@@ -1,4 +1,4 @@
-// The report engine's "first" order and its debit / credit columns, on rows read from the
+// The report engine's "first" and "last" order and its debit / credit columns, on rows read from the
 // company file and on rows held in memory.
 #include "Fixtures.h"
 #include "reports/engine/ReportEngine.h"
@@ -16,7 +16,8 @@ namespace {
 const char* Definition = R"({
   "format": 1,
   "source": {"table": "tbl02Statement", "userColumn": "tuser",
-             "orderBy": [{"first": {"column": "Status", "equals": "O"}}, "tdate", "Description desc"]},
+             "orderBy": [{"first": {"column": "Status", "equals": "O"}}, {"last": {"column": "Status", "equals": "R"}}, "tdate",
+                         "Description desc"]},
   "columns": [
     {"field": "Description", "title": "No", "width": 30},
     {"field": "Amount", "title": "Debit", "width": 30, "format": "money", "part": "debit", "total": true},
@@ -27,10 +28,11 @@ const char* Definition = R"({
   "reportFooter": [{"text": "Closing {sum:Amount}"}]
 })";
 
-// Rows (Status, tdate, Description, Amount), stored in an order the report must not keep.
+// Rows (Status, tdate, Description, Amount), stored in an order the report must not keep; the
+// closing row (R) is dated before the others but prints last.
 const QList<QStringList> Rows = {
-    {"C", "250301", "V1", "-40"}, {"O", "010101", "OPEN", "1000"}, {"S", "000105", "Y2K", "11.5"},
-    {"C", "250301", "V2", "0"},   {"P", "250215", "P1", "-0.25"},
+    {"C", "250301", "V1", "-40"},   {"O", "010101", "OPEN", "1000"}, {"R", "000101", "ROUND", "0.01"},
+    {"S", "000105", "Y2K", "11.5"}, {"C", "250301", "V2", "0"},      {"P", "250215", "P1", "-0.25"},
 };
 
 QStringList order(const PreparedReport& r)
@@ -43,7 +45,7 @@ QStringList order(const PreparedReport& r)
 
 }  // namespace
 
-TEST(ReportEngineExtensions, FirstOrderAndPartColumnsFromTheFileAndFromMemory)
+TEST(ReportEngineExtensions, FirstAndLastOrderAndPartColumnsFromTheFileAndFromMemory)
 {
     testing_support::AppFixture f;
     for (const QStringList& r : Rows)
@@ -55,7 +57,7 @@ TEST(ReportEngineExtensions, FirstOrderAndPartColumnsFromTheFileAndFromMemory)
     const ReportDefinition def = ReportDefinition::fromJson(Definition, QStringLiteral("test"));
     ReportContext ctx;
     ctx.user = QStringLiteral("ANNA");
-    const QStringList want = {"OPEN", "Y2K", "P1", "V2", "V1"};
+    const QStringList want = {"OPEN", "Y2K", "P1", "V2", "V1", "ROUND"};
 
     const auto fromFile = prepareReport(f.state->CompanyDb, def, {}, {}, ctx);
     EXPECT_EQ(order(*fromFile), want);
@@ -79,7 +81,7 @@ TEST(ReportEngineExtensions, FirstOrderAndPartColumnsFromTheFileAndFromMemory)
         // amount of 0 (V2, a document of no amount) shows 0.00 once, as a debit, not two blank
         // columns. The running balance and the totals follow, the closing line is the signed sum.
         EXPECT_TRUE(text.contains(QStringLiteral("OPEN1,000.001,000.00Y2K11.501,011.50P10.251,011.25V20.001,011.25V140.00971.25"
-                                                 "GrandTotal1,011.5040.25Closing971.25")))
+                                                 "ROUND0.01971.26GrandTotal1,011.5140.25Closing971.26")))
             << text.toStdString();
     }
 }
@@ -90,7 +92,9 @@ TEST(ReportEngineExtensions, DefinitionErrors)
         R"({"format":1,"source":{"table":"tbl02Statement"},"columns":[{"field":"Amount","part":"debit"}]})",
         R"({"format":1,"source":{"table":"tbl02Statement"},"columns":[{"field":"Amount","format":"money","part":"left"}]})",
         R"({"format":1,"source":{"table":"tbl02Statement","orderBy":[{"first":{"column":"Status"}}]},"columns":[{"field":"tdate"}]})",
-        R"({"format":1,"source":{"table":"tbl02Statement","orderBy":[{"last":{"column":"Status","equals":"O"}}]},"columns":[{"field":"tdate"}]})",
+        R"({"format":1,"source":{"table":"tbl02Statement","orderBy":[{"last":{"column":"Status"}}]},"columns":[{"field":"tdate"}]})",
+        R"({"format":1,"source":{"table":"tbl02Statement","orderBy":[{"first":{"column":"Status","equals":"O"},"last":{"column":"Status","equals":"R"}}]},"columns":[{"field":"tdate"}]})",
+        R"({"format":1,"source":{"table":"tbl02Statement","orderBy":[{}]},"columns":[{"field":"tdate"}]})",
         R"({"format":1,"source":{"table":"tbl02Statement"},"columns":[{"field":"tdate"}],"rowStyles":[{"when":"{tbl02Statement.Status} = 'O'","blank":["Amount"]}]})",
     };
     for (const QByteArray& json : bad)

@@ -202,12 +202,15 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
             }
         } else {
             const QJsonObject oo = r.object(v, at);
-            r.keys(oo, at, {"first"});
-            const QJsonObject fo = r.object(oo.value(QStringLiteral("first")), at + QStringLiteral(".first"));
-            r.keys(fo, at + QStringLiteral(".first"), {"column", "equals"});
-            k.first = true;
-            k.column = r.text(fo, "column", at + QStringLiteral(".first"), true);
-            k.equals = r.text(fo, "equals", at + QStringLiteral(".first"), true);
+            r.keys(oo, at, {"first", "last"});
+            if (oo.size() != 1) r.fail(QStringLiteral("%1 needs one of \"first\" and \"last\"").arg(at));
+            k.last = oo.contains(QStringLiteral("last"));
+            k.first = !k.last;
+            const QString which = at + (k.last ? QStringLiteral(".last") : QStringLiteral(".first"));
+            const QJsonObject fo = r.object(oo.value(k.last ? QStringLiteral("last") : QStringLiteral("first")), which);
+            r.keys(fo, which, {"column", "equals"});
+            k.column = r.text(fo, "column", which, true);
+            k.equals = r.text(fo, "equals", which, true);
         }
         if (k.column.isEmpty()) r.fail(QStringLiteral("%1 names no column").arg(at));
         d.source.orderBy << k;

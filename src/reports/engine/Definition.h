@@ -113,12 +113,14 @@ struct FormulaFilter {
     QString where;        // a selection text, ANDed with the caller's selection
 };
 
-// One key of the row order: a column ascending or descending, or "rows whose column equals a
-// value first" (an opening row whose date text would sort after the dates of 2000).
+// One key of the row order: a column ascending or descending, "rows whose column equals a value
+// first" (an opening row whose date text would sort after the dates of 2000) or "last" (a closing
+// row after every other).
 struct OrderKey {
     QString column;
     bool descending = false;
     bool first = false;  // rows with column = equals come before all others
+    bool last = false;   // rows with column = equals come after all others
     QString equals;
 };
 
@@ -128,7 +130,7 @@ struct Source {
     QList<Lookup> lookups;
     QList<Label> labels;
     QString userColumn;       // per-user work rows: only rows of CurrentUser
-    QList<OrderKey> orderBy;  // "column", "column desc" or {"first": {"column": ..., "equals": ...}}
+    QList<OrderKey> orderBy;  // "column", "column desc", {"first": {"column": ..., "equals": ...}} or {"last": ...}
     QStringList aliases;      // other table names a selection may use for this source
     QList<FormulaFilter> formulaFilters;
     QString where;  // a selection text that always holds (e.g. leave out zero rows)

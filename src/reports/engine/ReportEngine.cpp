@@ -250,7 +250,7 @@ public:
         // The definition's order also holds for rows a window put together in memory.
         struct Key {
             int column;
-            bool descending, first;
+            bool descending, first, last;
             QString equals;
         };
         std::vector<Key> keys;
@@ -258,7 +258,7 @@ public:
             const int c = rows.columnIndex(k.column);
             if (c < 0)
                 throw core::Error(QStringLiteral("The report is ordered by \"%1\", which its rows do not have.").arg(k.column));
-            keys.push_back({c, k.descending, k.first, k.equals});
+            keys.push_back({c, k.descending, k.first, k.last, k.equals});
         }
         // The columns the selections name, found once.
         QHash<QString, int> named;
@@ -276,11 +276,14 @@ public:
             if (keep) order_.push_back(i);
         }
         if (keys.empty()) return;
-        const auto isFirst = [&](const Key& k, size_t row) { return rows.value(row, k.column).toString() == k.equals ? 0 : 1; };
+        // A "first" key ranks its rows 0 and the others 1, a "last" key the other way round.
+        const auto rank = [&](const Key& k, size_t row) {
+            return (rows.value(row, k.column).toString() == k.equals) == k.first ? 0 : 1;
+        };
         const auto before = [&](size_t x, size_t y) {
             for (const Key& k : keys) {
-                const int d = k.first ? (rows.same(x, y, k.column) ? 0 : isFirst(k, x) - isFirst(k, y))
-                                      : rows.compare(x, y, k.column) * (k.descending ? -1 : 1);
+                const int d = k.first || k.last ? (rows.same(x, y, k.column) ? 0 : rank(k, x) - rank(k, y))
+                                                : rows.compare(x, y, k.column) * (k.descending ? -1 : 1);
                 if (d != 0) return d < 0;
             }
             return false;
@@ -474,9 +477,11 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
         if (plan.columns.contains(k.column, Qt::CaseInsensitive) && !all.contains(k.column, Qt::CaseInsensitive))
             expr = quoted(canonical(plan.columns, k.column, where));
         else expr = QStringLiteral("s.") + quoted(canonical(all, k.column, where));
-        if (k.first) {
+        if (k.first || k.last) {
             const QString name = QStringLiteral(":o%1").arg(oi++);
-            order << QStringLiteral("CASE WHEN %1 = %2 THEN 0 ELSE 1 END").arg(expr, name);
+            order << QStringLiteral("CASE WHEN %1 = %2 THEN %3 ELSE %4 END")
+                         .arg(expr, name, k.first ? QStringLiteral("0") : QStringLiteral("1"),
+                              k.first ? QStringLiteral("1") : QStringLiteral("0"));
             plan.binds.append({name, k.equals});
         } else {
             order << expr + (k.descending ? QStringLiteral(" DESC") : QString());
