@@ -281,6 +281,28 @@ TEST_F(StockWindowsTest, GrossProfitAgreesWithTheIncomeStatement)
     EXPECT_EQ(text.count("Rounding"), 1);
 }
 
+// The stock report's purchase value total is the balance sheet's closing stock to the cent: the
+// tea's 6 at 1.1225 (6.735, printed 6.74) and the rice's 66.25 print 72.99 over the stored 72.985
+// (72.98), and a rounding line takes the difference under the category and the report.
+TEST_F(StockWindowsTest, StockValueAgreesWithTheBalanceSheet)
+{
+    db().exec(QStringLiteral("UPDATE \"2tblItem\" SET npp = 1.1225 WHERE tItemCode = '001002'"));
+    core::Money closingStock;
+    {
+        db::DbTransaction t(db());  // rolled back: the stock as of the day is a work column
+        stock::StockAsOfDate(db(), QStringLiteral("250315"));
+        closingStock = stock::stockValueTotals(db(), stock::StockValues::PurchaseOnly).purValue;
+    }
+    EXPECT_EQ(closingStock.toPlainString(), "72.985");
+    r02frmStock w(*env);
+    setDays(w);
+    const QString text = rendered(w);
+    const QString shown = closingStock.format(u"#,##0.00");
+    EXPECT_TRUE(text.contains("6.74") && text.contains("66.25") && text.contains("Rounding-0.0132.50" + shown)) << text.toStdString();
+    EXPECT_EQ(text.count("Rounding-0.01"), 1) << "the category's rounding; the grand total adds its total";
+    EXPECT_TRUE(text.contains("GrandTotal37.50" + shown)) << text.toStdString();
+}
+
 // The item history prints its quantities with the four places they are kept to, so its running
 // stock adds the quantities as printed and closes on the stock the stock report shows: a sale of
 // 6.985 and a return to the supplier of 1.985 (each 6.98 and 1.98 at two places, a closing stock
