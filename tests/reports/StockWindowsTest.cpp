@@ -298,7 +298,8 @@ TEST_F(StockWindowsTest, StockValueAgreesWithTheBalanceSheet)
     setDays(w);
     const QString text = rendered(w);
     const QString shown = closingStock.format(u"#,##0.00");
-    EXPECT_TRUE(text.contains("6.74") && text.contains("66.25") && text.contains("Rounding-0.0132.50" + shown)) << text.toStdString();
+    EXPECT_TRUE(text.contains("6.74") && text.contains("66.25") && text.contains("Rounding-0.0132.50" + shown))
+        << text.toStdString();
     EXPECT_EQ(text.count("Rounding-0.01"), 1) << "the category's rounding; the grand total adds its total";
     EXPECT_TRUE(text.contains("GrandTotal37.50" + shown)) << text.toStdString();
 }

@@ -19,10 +19,10 @@ using testing_support::CompanyBuilder;
 namespace {
 
 // Half a nut at 3.25 (1.625, shown 1.62) on each of two sales to one customer and a half bolt to
-// another; a pin at 0.005 (shown 0.00) on each of two purchases from one supplier and a tag from
+// another, and half a nut and half a bolt on one memo; a pin at 0.005 (shown 0.00) on each of two purchases from one supplier and a tag from
 // another; a desk at 1,000 on its own memo, which adds up.
 struct CentBook : testing_support::AppFixture {
-    QString nutA, nutB, bolt, desk, pinA, pinB, tag;
+    QString nutA, nutB, bolt, halves, desk, pinA, pinB, tag;
 
     CentBook()
     {
@@ -42,20 +42,22 @@ struct CentBook : testing_support::AppFixture {
             .item(s("001-0004"), s("PIN"), s("GOODS"), s("0.005"), s("0.005"), {}, s("PCS"))
             .item(s("001-0005"), s("TAG"), s("GOODS"), s("0.005"), s("0.005"), {}, s("PCS"));
         const auto memo = [&](const trade::MemoKind& kind, const char* day, const char* party,
-                              const testing_support::MemoLine& line) {
+                              const std::vector<testing_support::MemoLine>& lines) {
             QString number;
-            CompanyBuilder(c).memo(kind, s(day), s(party), {line}, {.paid = s("0")}, &number);
+            CompanyBuilder(c).memo(kind, s(day), s(party), lines, {.paid = s("0")}, &number);
             return number;
         };
         const auto& sale = trade::MemoKind::sale();
         const auto& purchase = trade::MemoKind::purchase();
-        pinA = memo(purchase, "250301", "S-0010", {s("001-0004"), s("1"), s("0.005")});
-        pinB = memo(purchase, "250302", "S-0010", {s("001-0004"), s("1"), s("0.005")});
-        tag = memo(purchase, "250303", "S-0011", {s("001-0005"), s("1"), s("0.005")});
-        nutA = memo(sale, "250310", "C-0010", {s("001-0001"), s("0.5"), s("3.25"), s("3")});
-        nutB = memo(sale, "250311", "C-0010", {s("001-0001"), s("0.5"), s("3.25"), s("3")});
-        bolt = memo(sale, "250312", "C-0011", {s("001-0002"), s("0.5"), s("3.25"), s("3")});
-        desk = memo(sale, "250313", "C-0011", {s("001-0003"), s("1"), s("1000"), s("600")});
+        pinA = memo(purchase, "250301", "S-0010", {{s("001-0004"), s("1"), s("0.005")}});
+        pinB = memo(purchase, "250302", "S-0010", {{s("001-0004"), s("1"), s("0.005")}});
+        tag = memo(purchase, "250303", "S-0011", {{s("001-0005"), s("1"), s("0.005")}});
+        nutA = memo(sale, "250310", "C-0010", {{s("001-0001"), s("0.5"), s("3.25"), s("3")}});
+        nutB = memo(sale, "250311", "C-0010", {{s("001-0001"), s("0.5"), s("3.25"), s("3")}});
+        bolt = memo(sale, "250312", "C-0011", {{s("001-0002"), s("0.5"), s("3.25"), s("3")}});
+        halves = memo(sale, "250314", "C-0010",
+                      {{s("001-0001"), s("0.5"), s("3.25"), s("3")}, {s("001-0002"), s("0.5"), s("3.25"), s("3")}});
+        desk = memo(sale, "250313", "C-0011", {{s("001-0003"), s("1"), s("1000"), s("600")}});
     }
 
     // The report of the definition over these memos, rendered to PDF, its text without blanks.
@@ -82,7 +84,8 @@ struct CentBook : testing_support::AppFixture {
     qsizetype at = 0;
     for (const QString& w : want) {
         const qsizetype found = text.indexOf(w, at);
-        if (found < 0) return ::testing::AssertionFailure() << '"' << w.toStdString() << "\" not found in order in " << text.toStdString();
+        if (found < 0)
+            return ::testing::AssertionFailure() << '"' << w.toStdString() << "\" not found in order in " << text.toStdString();
         at = found + w.size();
     }
     return ::testing::AssertionSuccess();
@@ -104,6 +107,12 @@ TEST(StoredTotals, DetailReportsTakeTheRoundingAboveTheStoredTotal)
         {"05rptSaleReportItem", {f.nutA, f.nutB}, twoNuts},
         {"05rptSaleReportCust", {f.nutA, f.nutB}, twoNuts},
         {"04rptPurReportItem", {f.pinA, f.pinB}, twoPins},
+        // One memo of two such lines: by customer the group's rounding; by item each item's line
+        // is its total, and the report's rounding takes what the two leave.
+        {"05rptSaleReportCust", {f.halves}, twoNuts},
+        {"05rptSaleReportItem",
+         {f.halves},
+         {"BOLT", "1.62", "0.501.62", "NUT", "1.62", "0.501.62", "Rounding0.01", "GrandTotal1.003.25"}},
         {"04rptPurReportSup", {f.pinA, f.pinB}, twoPins},
         // A second group of one line whose stored total prints as its line does: the group
         // totals as printed (3.25 + 1.62) leave 0.01 of the stored 4.875 (shown 4.88) to the
@@ -164,8 +173,8 @@ TEST(StoredTotals, DefinitionsAreChecked)
             .arg(groupFooter, aboveGrand, column)
             .toUtf8();
     };
-    const QString rounding =
-        QStringLiteral(R"x({"text": "Rounding {calc:stored(b) - sum(b)}", "align": "right", "under": "b", "whenNotZero": "stored(b) - sum(b)"})x");
+    const QString rounding = QStringLiteral(
+        R"x({"text": "Rounding {calc:stored(b) - sum(b)}", "align": "right", "under": "b", "whenNotZero": "stored(b) - sum(b)"})x");
     const QString stored = QStringLiteral(R"({"field": "b", "format": "money", "total": "stored"})");
     EXPECT_NO_THROW(ReportDefinition::fromJson(definition(rounding, rounding, stored), "t"));
     struct Bad {
@@ -177,7 +186,8 @@ TEST(StoredTotals, DefinitionsAreChecked)
         {definition(rounding, {}, stored), "needs a rounding line with stored(b) in aboveGrandTotals"},
         {definition(rounding, rounding, QStringLiteral(R"({"field": "b", "format": "money", "total": "yes"})")),
          "must be true, false or \"stored\""},
-        {definition(rounding, rounding, QStringLiteral(R"({"field": "b", "format": "money", "part": "debit", "total": "stored"})")),
+        {definition(rounding, rounding,
+                    QStringLiteral(R"({"field": "b", "format": "money", "part": "debit", "total": "stored"})")),
          "must be a money column of whole amounts"},
         {definition(QStringLiteral(R"({"text": "x", "align": "right", "under": "a"})"), {}, QStringLiteral(R"({"field": "b"})")),
          "no money column"},

@@ -143,7 +143,8 @@ public:
                 l.text = v.toString();
             } else {
                 const QJsonObject lo = object(v, lat);
-                keys(lo, lat, {"text", "align", "bold", "size", "letterhead", "wrap", "when", "whenFormula", "whenNotZero", "under"});
+                keys(lo, lat,
+                     {"text", "align", "bold", "size", "letterhead", "wrap", "when", "whenFormula", "whenNotZero", "under"});
                 l.text = text(lo, "text", lat);
                 l.align = align(lo, lat, Qt::AlignLeft);
                 l.bold = flag(lo, "bold", lat, false);
@@ -455,7 +456,8 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     for (const Column& c : d.columns) {
         if (!c.storedTotal) continue;
         if (c.part != Column::Part::Whole || c.format != Column::Format::Money)
-            r.fail(QStringLiteral("the column \"%1\" has a stored total and must be a money column of whole amounts").arg(c.field));
+            r.fail(
+                QStringLiteral("the column \"%1\" has a stored total and must be a money column of whole amounts").arg(c.field));
         const QRegularExpression storedRx(QStringLiteral("\\bstored\\(\\s*%1\\s*\\)").arg(QRegularExpression::escape(c.field)),
                                           QRegularExpression::CaseInsensitiveOption);
         const auto rounds = [&](const QList<Line>& ls) {
@@ -465,8 +467,8 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
         };
         const auto need = [&](bool printed, const QList<Line>& ls, const QString& place) {
             if (printed && !rounds(ls))
-                r.fail(QStringLiteral("the stored total of \"%1\" needs a rounding line with stored(%1) in %2")
-                           .arg(c.field, place));
+                r.fail(
+                    QStringLiteral("the stored total of \"%1\" needs a rounding line with stored(%1) in %2").arg(c.field, place));
         };
         for (int g = 0; g < d.groups.size(); ++g)
             need(d.groups[g].totals, d.groups[g].footer, QStringLiteral("the footer of groups[%1]").arg(g));

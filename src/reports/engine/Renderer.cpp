@@ -373,10 +373,7 @@ private:
     core::Money& sum(int level, int key) { return s_.sums[size_t(level * f_.keys() + key)]; }
     core::Money sumAt(int level, int key) const { return key < 0 ? core::Money() : s_.sums[size_t(level * f_.keys() + key)]; }
     core::Money& exact(int level, int key) { return s_.exact[size_t(level * f_.keys() + key)]; }
-    core::Money exactAt(int level, int key) const
-    {
-        return key < 0 ? core::Money() : s_.exact[size_t(level * f_.keys() + key)];
-    }
+    core::Money exactAt(int level, int key) const { return key < 0 ? core::Money() : s_.exact[size_t(level * f_.keys() + key)]; }
 
     bool conditionHolds(const Condition& c, qint64 row, int level = 0) const
     {
@@ -627,7 +624,9 @@ private:
             const QString text = expand(l.text, row, level);
             // A right-aligned line (a total, a net, a closing balance) ends under the figures of
             // the last column, not at the page's edge beyond a narrower table.
-            const double w = !l.align.testFlag(Qt::AlignRight) ? f_.width : l.under.isEmpty() ? f_.figuresEnd : figuresEndOf(l.under);
+            const double w = !l.align.testFlag(Qt::AlignRight) ? f_.width
+                             : l.under.isEmpty()               ? f_.figuresEnd
+                                                               : figuresEndOf(l.under);
             // A wrapped text may continue on the next page, line by line.
             for (const QString& piece : l.wrap ? f_.wrapped(text, font, w) : QStringList{text}) {
                 ensure(h);
@@ -735,8 +734,7 @@ private:
             const Column& c = def_.columns[i];
             if (c.total) {
                 const int key = f_.colSum[size_t(i)];
-                const core::Money m =
-                    c.storedTotal ? exactAt(level, key).rounded(f_.colPlaces[size_t(i)]) : sumAt(level, key);
+                const core::Money m = c.storedTotal ? exactAt(level, key).rounded(f_.colPlaces[size_t(i)]) : sumAt(level, key);
                 drawText(f_.colX[i] + f_.mm(CellPad), f_.colW[i] - f_.mm(2 * CellPad), h, font, c.align,
                          c.format == Column::Format::Money ? m.format(c.pattern) : m.format(u"0"), true);
             } else if (!labelled) {

@@ -374,7 +374,8 @@ public:
     }
     [[noreturn]] void fail() const
     {
-        throw core::Error(QStringLiteral("The report's calculation \"%1\" is not valid at character %2.").arg(text_).arg(at_ + 1));
+        throw core::Error(
+            QStringLiteral("The report's calculation \"%1\" is not valid at character %2.").arg(text_).arg(at_ + 1));
     }
 
 private:
@@ -397,7 +398,8 @@ private:
     void term(CalcTerm& t)
     {
         static const QRegularExpression numberRx(QStringLiteral("[0-9]+(?:\\.[0-9]+)?"));
-        const auto number = numberRx.match(text_, at_, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        const auto number =
+            numberRx.match(text_, at_, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
         if (number.hasMatch()) {
             t.kind = CalcTerm::Kind::Number;
             t.number = number.captured(0);
@@ -406,9 +408,9 @@ private:
         }
         const QString fn = word();
         static const QHash<QString, CalcTerm::Kind> kinds{
-            {QStringLiteral("sum"), CalcTerm::Kind::Sum},       {QStringLiteral("stored"), CalcTerm::Kind::Stored},
-            {QStringLiteral("exact"), CalcTerm::Kind::Exact},   {QStringLiteral("field"), CalcTerm::Kind::Field},
-            {QStringLiteral("shown"), CalcTerm::Kind::Shown},   {QStringLiteral("formula"), CalcTerm::Kind::Formula}};
+            {QStringLiteral("sum"), CalcTerm::Kind::Sum},     {QStringLiteral("stored"), CalcTerm::Kind::Stored},
+            {QStringLiteral("exact"), CalcTerm::Kind::Exact}, {QStringLiteral("field"), CalcTerm::Kind::Field},
+            {QStringLiteral("shown"), CalcTerm::Kind::Shown}, {QStringLiteral("formula"), CalcTerm::Kind::Formula}};
         const auto kind = kinds.constFind(fn);
         if (kind == kinds.cend()) fail();
         t.kind = *kind;
@@ -777,8 +779,9 @@ public:
                     use(arg);
                 } else if (kind == u"calc") {
                     forEachCalcTerm(parseCalc(arg), [&](const CalcTerm& t) {
-                        if (t.kind == CalcTerm::Kind::Sum || t.kind == CalcTerm::Kind::Stored || t.kind == CalcTerm::Kind::Exact ||
-                            t.kind == CalcTerm::Kind::Field || t.kind == CalcTerm::Kind::Shown) {
+                        if (t.kind == CalcTerm::Kind::Sum || t.kind == CalcTerm::Kind::Stored ||
+                            t.kind == CalcTerm::Kind::Exact || t.kind == CalcTerm::Kind::Field ||
+                            t.kind == CalcTerm::Kind::Shown) {
                             use(t.name);
                         } else if (t.kind == CalcTerm::Kind::Formula) {
                             const FormulaField* f = def.formula(t.name);
