@@ -159,6 +159,8 @@ TEST(StoredTotals, CalculationTerms)
                   .join(u' '));
     for (const char* bad : {"stored(a - b)", "shown()", "shown(a", "sum(a) sum(b)", "exact(a) + ", "total(a)", "shown(a) )"})
         EXPECT_THROW(parseCalc(QLatin1String(bad)), core::Error) << bad;
+    // A definition's calculation nested without end is refused, not followed down.
+    EXPECT_THROW(parseCalc(QStringLiteral("shown(").repeated(200000) + u'1' + QStringLiteral(")").repeated(200000)), core::Error);
 }
 
 // A stored total needs its rounding line wherever it is printed; a line under a column names a

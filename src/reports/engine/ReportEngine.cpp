@@ -425,15 +425,20 @@ private:
             ++at_;
             return;
         }
-        if (t.kind != CalcTerm::Kind::Shown) fail();
+        // Nested deeper than a definition needs: refused before it could exhaust the stack.
+        if (t.kind != CalcTerm::Kind::Shown || depth_ >= MaxDepth) fail();
         at_ = before;
         t.kind = CalcTerm::Kind::Rounded;
+        ++depth_;
         t.terms = terms(true);
+        --depth_;
         expect(u')');
     }
 
+    static constexpr int MaxDepth = 8;
     const QString& text_;
     qsizetype at_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace
