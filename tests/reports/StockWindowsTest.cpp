@@ -276,7 +276,7 @@ TEST_F(StockWindowsTest, GrossProfitAgreesWithTheIncomeStatement)
     setDays(printed);
     const QString text = rendered(printed);
     EXPECT_TRUE(text.contains("10.0028.757.88GrandTotal")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Lessdiscountonsalememos:1.23Rounding-0.01GrossProfit:" + gross.format(u"#,##0.00")))
+    EXPECT_TRUE(text.contains("Lessdiscountonsalememos:1.23Rounding:-0.01GrossProfit:" + gross.format(u"#,##0.00")))
         << text.toStdString();
     EXPECT_EQ(text.count("Rounding"), 1);
 }
@@ -302,6 +302,27 @@ TEST_F(StockWindowsTest, StockValueAgreesWithTheBalanceSheet)
         << text.toStdString();
     EXPECT_EQ(text.count("Rounding-0.01"), 1) << "the category's rounding; the grand total adds its total";
     EXPECT_TRUE(text.contains("GrandTotal37.50" + shown)) << text.toStdString();
+}
+
+// The summary sale report totals its amounts as stored: two items with one line of 1.625 each
+// (each printed 1.62) print a rounding line of 0.01 under the sold and the net amounts, and the
+// stored 3.25 the detail sale report shows, by amount and by quantity alike.
+TEST_F(StockWindowsTest, SummarySaleTotalsAgreeWithTheDetailReport)
+{
+    db().exec(QStringLiteral("UPDATE \"7tblSale\" SET tQuantity = 0.5, nAmount = 1.625 WHERE tMemo = 'S250310009'"));
+    db().exec(QStringLiteral("DELETE FROM \"7tblSaleRet\""));
+    r05frmSaleRep detailWindow(*env);
+    setDays(detailWindow);
+    const QString detail = rendered(detailWindow);
+    EXPECT_TRUE(detail.contains("Rounding0.01") && detail.contains("GrandTotal1.003.25")) << detail.toStdString();
+    r06frmIWSRS w(*env);
+    setDays(w);
+    for (const bool byQuantity : {false, true}) {
+        w.optQuantity->setChecked(byQuantity);
+        const QString text = rendered(w);
+        EXPECT_TRUE(text.contains("Rounding0.01Rounding0.01GrandTotal1.003.250.000.001.003.25")) << text.toStdString();
+        EXPECT_EQ(text.count("Rounding"), 2) << text.toStdString();
+    }
 }
 
 // The item history prints its quantities with the four places they are kept to, so its running

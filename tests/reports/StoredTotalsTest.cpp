@@ -20,9 +20,10 @@ namespace {
 
 // Half a nut at 3.25 (1.625, shown 1.62) on each of two sales to one customer and a half bolt to
 // another, and half a nut and half a bolt on one memo; a pin at 0.005 (shown 0.00) on each of two purchases from one supplier and a tag from
-// another; a desk at 1,000 on its own memo, which adds up.
+// another; a desk at 1,000 on its own memo, which adds up; half a nut sold below its cost (a
+// profit of -1.625, shown -1.62) on each of two sales.
 struct CentBook : testing_support::AppFixture {
-    QString nutA, nutB, bolt, halves, desk, pinA, pinB, tag;
+    QString nutA, nutB, bolt, halves, desk, pinA, pinB, tag, lossA, lossB;
 
     CentBook()
     {
@@ -58,6 +59,8 @@ struct CentBook : testing_support::AppFixture {
         halves = memo(sale, "250314", "C-0010",
                       {{s("001-0001"), s("0.5"), s("3.25"), s("3")}, {s("001-0002"), s("0.5"), s("3.25"), s("3")}});
         desk = memo(sale, "250313", "C-0011", {{s("001-0003"), s("1"), s("1000"), s("600")}});
+        lossA = memo(sale, "250315", "C-0011", {{s("001-0001"), s("0.5"), s("3.25"), s("6.5")}});
+        lossB = memo(sale, "250316", "C-0011", {{s("001-0001"), s("0.5"), s("3.25"), s("6.5")}});
     }
 
     // The report of the definition over these memos, rendered to PDF, its text without blanks.
@@ -65,13 +68,18 @@ struct CentBook : testing_support::AppFixture {
     {
         QFile file(QStringLiteral(":/reports/%1.rpt").arg(definition));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        const QString view = definition.startsWith(u"05") ? QStringLiteral("5qrSaleMemo") : QStringLiteral("3qrpurchaseMemo");
+        return printedOf(ReportDefinition::fromJson(file.readAll(), file.fileName()), memos);
+    }
+
+    QString printedOf(const ReportDefinition& definition, const QStringList& memos)
+    {
+        const QString& view = definition.source.name;
         QStringList terms;
         for (const QString& m : memos) terms << QStringLiteral("{%1.tMemo} = '%2'").arg(view, m);
         ReportContext ctx;
         ctx.user = QStringLiteral("ADMIN");
-        const auto report = prepareReport(state->CompanyDb, ReportDefinition::fromJson(file.readAll(), file.fileName()),
-                                          {QStringLiteral("Pad='0'")}, terms.join(QStringLiteral(" or ")), ctx);
+        const auto report =
+            prepareReport(state->CompanyDb, definition, {QStringLiteral("Pad='0'")}, terms.join(QStringLiteral(" or ")), ctx);
         const QString pdf = QDir(dir.path()).filePath(QStringLiteral("detail.pdf"));
         report->writePdf(pdf);
         return testing_support::squeezedPdf(pdf);
@@ -129,12 +137,19 @@ TEST(StoredTotals, DetailReportsTakeTheRoundingAboveTheStoredTotal)
         // Lines that add up: no rounding line.
         {"05rptSaleReportCust", {f.desk}, {"1,000.00", "1.001,000.00", "GrandTotal1.001,000.00"}},
         {"05rptSaleReportItem", {f.desk, f.nutA}, {"DESK", "1,000.00", "NUT", "1.62", "0.501.62", "GrandTotal1.501,001.62"}},
+        // Two lines sold below cost: the profits' rounding is negative, beside the amounts'.
+        {"07rptProfit",
+         {f.lossA, f.lossB},
+         {"1.62", "-1.62", "1.62", "-1.62", "Rounding0.01", "Rounding-0.01", "1.003.25-3.25", "GrandTotal1.003.25-3.25",
+          "GrossProfit:-3.25"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((QLatin1String(c.definition) + u' ' + c.memos.join(u',')).toStdString());
         const QString text = f.printed(QLatin1String(c.definition), c.memos);
         EXPECT_TRUE(inOrder(text, c.want));
-        EXPECT_EQ(text.count(QStringLiteral("Rounding")), c.want.count(QStringLiteral("Rounding0.01"))) << text.toStdString();
+        const auto rounding = [](const QString& t) { return t.startsWith(u"Rounding"); };
+        EXPECT_EQ(text.count(QStringLiteral("Rounding")), std::count_if(c.want.cbegin(), c.want.cend(), rounding))
+            << text.toStdString();
     }
 }
 
@@ -159,8 +174,39 @@ TEST(StoredTotals, CalculationTerms)
                   .join(u' '));
     for (const char* bad : {"stored(a - b)", "shown()", "shown(a", "sum(a) sum(b)", "exact(a) + ", "total(a)", "shown(a) )"})
         EXPECT_THROW(parseCalc(QLatin1String(bad)), core::Error) << bad;
+    // An unknown word is pointed at where it begins.
+    for (const auto& [bad, at] : {std::pair{"total(a)", "character 1."}, std::pair{"sum(a) - totl(b)", "character 10."}}) {
+        try {
+            parseCalc(QLatin1String(bad));
+            ADD_FAILURE() << "accepted: " << bad;
+        } catch (const core::Error& e) {
+            EXPECT_TRUE(e.text().endsWith(QLatin1String(at))) << e.text().toStdString();
+        }
+    }
     // A definition's calculation nested without end is refused, not followed down.
     EXPECT_THROW(parseCalc(QStringLiteral("shown(").repeated(200000) + u'1' + QStringLiteral(")").repeated(200000)), core::Error);
+}
+
+// A group without a totals row prints no rounding: the rows it holds reach the outer group's total
+// as printed, and the outer group's rounding line takes what they leave of its stored total.
+TEST(StoredTotals, AGroupWithoutTotalsLeavesItsRoundingToTheOuter)
+{
+    CentBook f;
+    const QString rounding = QStringLiteral(R"x({"text": "Rounding {calc:stored(nAmount) - sum(nAmount)}", "align": "right",
+        "under": "nAmount", "whenNotZero": "stored(nAmount) - sum(nAmount)"})x");
+    const auto definition = ReportDefinition::fromJson(QStringLiteral(R"({"format": 1, "formulas": {"Pad": {"default": "0"}},
+        "source": {"view": "5qrSaleMemo", "columns": ["tCustcode", "tMemo", "tItemName", "nAmount"],
+                   "orderBy": ["tCustcode", "tMemo", "tItemName"]},
+        "groups": [{"by": "tCustcode", "footer": [%1]}, {"by": "tMemo", "totals": false}],
+        "columns": [{"field": "tItemName", "title": "Item", "width": 40},
+                    {"field": "nAmount", "title": "Amount", "width": 30, "format": "money", "total": "stored"}],
+        "aboveGrandTotals": [%1], "grandTotals": true})")
+                                                           .arg(rounding)
+                                                           .toUtf8(),
+                                                       "t");
+    const QString text = f.printedOf(definition, {f.halves});
+    EXPECT_TRUE(inOrder(text, {"BOLT1.62", "NUT1.62", "Rounding0.01", "3.25", "GrandTotal3.25"}));
+    EXPECT_EQ(text.count(QStringLiteral("Rounding")), 1) << text.toStdString();
 }
 
 // A stored total needs its rounding line wherever it is printed; a line under a column names a
@@ -179,6 +225,8 @@ TEST(StoredTotals, DefinitionsAreChecked)
         R"x({"text": "Rounding {calc:stored(b) - sum(b)}", "align": "right", "under": "b", "whenNotZero": "stored(b) - sum(b)"})x");
     const QString stored = QStringLiteral(R"({"field": "b", "format": "money", "total": "stored"})");
     EXPECT_NO_THROW(ReportDefinition::fromJson(definition(rounding, rounding, stored), "t"));
+    const QString spaced = QStringLiteral(R"({"text": "Rounding {calc: stored ( b ) - sum(b)}", "align": "right"})");
+    EXPECT_NO_THROW(ReportDefinition::fromJson(definition(spaced, spaced, stored), "t"));
     struct Bad {
         QByteArray json;
         const char* says;
@@ -191,8 +239,16 @@ TEST(StoredTotals, DefinitionsAreChecked)
         {definition(rounding, rounding,
                     QStringLiteral(R"({"field": "b", "format": "money", "part": "debit", "total": "stored"})")),
          "must be a money column of whole amounts"},
+        {definition(rounding, rounding,
+                    QStringLiteral(R"({"field": "b", "format": "money", "pattern": "#,##0.0000", "total": "stored"})")),
+         "must be a money column of whole amounts shown to the cent"},
+        {definition(rounding, rounding, stored + QStringLiteral(R"(, {"field": "B", "format": "money"})")),
+         "the column \"b\" has a stored total and no other column may show its field"},
+        // stored(b) outside a calculation works nothing out.
+        {definition(QStringLiteral(R"({"text": "Rounding stored(b) {calc:sum(b)}", "align": "right"})"), rounding, stored),
+         "needs a rounding line with stored(b) in the footer of groups[0]"},
         {definition(QStringLiteral(R"({"text": "x", "align": "right", "under": "a"})"), {}, QStringLiteral(R"({"field": "b"})")),
-         "no money column"},
+         "groups[0].footer has a line under \"a\", which is no money column"},
         {definition(QStringLiteral(R"({"text": "x", "under": "b"})"), {}, QStringLiteral(R"({"field": "b", "format": "money"})")),
          "must be right-aligned"},
     };

@@ -1,6 +1,7 @@
 #include "reports/engine/Definition.h"
 
 #include "core/Error.h"
+#include "core/Money.h"
 #include "core/PlainFile.h"
 
 #include <QFile>
@@ -449,20 +450,30 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     checkUnder(d.pageFooter, QStringLiteral("pageFooter"));
     checkUnder(d.reportFooter, QStringLiteral("reportFooter"));
     checkUnder(d.aboveGrandTotals, QStringLiteral("aboveGrandTotals"));
-    for (const Group& g : d.groups) {
-        checkUnder(g.header, QStringLiteral("groups"));
-        checkUnder(g.footer, QStringLiteral("groups"));
+    for (int g = 0; g < d.groups.size(); ++g) {
+        checkUnder(d.groups[g].header, QStringLiteral("groups[%1].header").arg(g));
+        checkUnder(d.groups[g].footer, QStringLiteral("groups[%1].footer").arg(g));
     }
     for (const Column& c : d.columns) {
         if (!c.storedTotal) continue;
-        if (c.part != Column::Part::Whole || c.format != Column::Format::Money)
-            r.fail(
-                QStringLiteral("the column \"%1\" has a stored total and must be a money column of whole amounts").arg(c.field));
-        const QRegularExpression storedRx(QStringLiteral("\\bstored\\(\\s*%1\\s*\\)").arg(QRegularExpression::escape(c.field)),
-                                          QRegularExpression::CaseInsensitiveOption);
+        if (c.part != Column::Part::Whole || c.format != Column::Format::Money || core::Money::patternPlaces(c.pattern) != 2)
+            r.fail(QStringLiteral("the column \"%1\" has a stored total and must be a money column of whole amounts shown to "
+                                  "the cent")
+                       .arg(c.field));
+        // The stored total and its rounding are kept per field: one column shows it.
+        if (std::any_of(d.columns.cbegin(), d.columns.cend(), [&](const Column& other) {
+                return &other != &c && other.format == Column::Format::Money && other.field.compare(c.field, Qt::CaseInsensitive) == 0;
+            }))
+            r.fail(QStringLiteral("the column \"%1\" has a stored total and no other column may show its field").arg(c.field));
+        // A rounding line works out stored(field) in a calculation of its text or in its whenNotZero.
+        const QString storedTerm =
+            QStringLiteral("\\bstored\\s*\\(\\s*%1\\s*\\)").arg(QRegularExpression::escape(c.field));
+        const QRegularExpression inCalc(QStringLiteral("\\{calc:[^{}]*") + storedTerm,
+                                        QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression inCondition(storedTerm, QRegularExpression::CaseInsensitiveOption);
         const auto rounds = [&](const QList<Line>& ls) {
             return std::any_of(ls.cbegin(), ls.cend(), [&](const Line& l) {
-                return l.text.contains(storedRx) || l.condition.notZero.contains(storedRx);
+                return l.text.contains(inCalc) || l.condition.notZero.contains(inCondition);
             });
         };
         const auto need = [&](bool printed, const QList<Line>& ls, const QString& place) {

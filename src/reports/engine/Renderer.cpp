@@ -697,9 +697,11 @@ private:
         // below the last line it starts the next page, under the document's header block.
         if (g == f_.docGroup) ensure(linesHeight(def_.groups[g].footer, first, g));
         lines(def_.groups[g].footer, first, g);
-        if (def_.groups[g].totals) totalsRow(g, QString());
+        if (!def_.groups[g].totals) return;
+        totalsRow(g, QString());
         // A stored total is printed in place of the group's rows: the outer totals add it, the
-        // rows as printed and the rounding under them.
+        // rows as printed and the rounding under them. A group without totals prints neither,
+        // and the outer totals add its rows as printed.
         for (const Frame::Stored& c : f_.storedColumns) {
             const core::Money rounding = exactAt(g, c.key).rounded(c.places) - sumAt(g, c.key);
             for (int outer = 0; outer < f_.levels(); ++outer)
@@ -776,8 +778,9 @@ private:
                 exact(level, key) += shownAmount(def_.columns[i], stored).value_or(core::Money());
             }
             for (const auto& [key, field] : f_.extraSums) {
-                sum(level, key) += field.of(rows_, at);
-                exact(level, key) += rows_.money(at, field.field);
+                const core::Money v = rows_.money(at, field.field);
+                sum(level, key) += v.rounded(field.places);
+                exact(level, key) += v;
             }
         }
         for (int& n : s_.counts) ++n;

@@ -406,13 +406,17 @@ private:
             at_ = number.capturedEnd(0);
             return;
         }
+        const qsizetype start = at_;
         const QString fn = word();
         static const QHash<QString, CalcTerm::Kind> kinds{
             {QStringLiteral("sum"), CalcTerm::Kind::Sum},     {QStringLiteral("stored"), CalcTerm::Kind::Stored},
             {QStringLiteral("exact"), CalcTerm::Kind::Exact}, {QStringLiteral("field"), CalcTerm::Kind::Field},
             {QStringLiteral("shown"), CalcTerm::Kind::Shown}, {QStringLiteral("formula"), CalcTerm::Kind::Formula}};
         const auto kind = kinds.constFind(fn);
-        if (kind == kinds.cend()) fail();
+        if (kind == kinds.cend()) {
+            at_ = start;  // the error points at the unknown word, not past it
+            fail();
+        }
         t.kind = *kind;
         expect(u'(');
         skipBlanks();

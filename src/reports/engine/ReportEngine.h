@@ -176,8 +176,8 @@ Column::Format fieldFormat(const QString& name);
 // rounding), exact(column) (that exact sum, not rounded), field(column) (the line's row),
 // shown(column) (the line's row as a money field shows it: rounded half-even to the cent),
 // shown(terms) (the terms worked out, then rounded half-even to the cent), formula(Name) (its
-// value read as an amount) or a number; shown as "#,##0.00". Examples: {calc:sum(Profit) -
-// formula(numDIS)}, "Rounding {calc:stored(nAmount) - sum(nAmount)}".
+// value read as an amount) or a number; shown as "#,##0.00". Examples:
+// {calc:shown(exact(LineProfit) - formula(numDIS))}, "Rounding {calc:stored(nAmount) - sum(nAmount)}".
 struct CalcTerm {
     enum class Kind { Sum, Stored, Exact, Field, Shown, Rounded, Formula, Number };
     Kind kind = Kind::Number;
