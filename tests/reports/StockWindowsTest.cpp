@@ -223,9 +223,10 @@ TEST_F(StockWindowsTest, RenderedReportsShowTheirTotals)
     };
     {
         r04frmPurRep w(*env);
-        detail(w, {"MILLSUPPLY", "11.24", "72.49"});  // 50.00 + 11.24 (11.235, half-even) + 11.25, as printed
+        // 50.00 + 11.24 (11.235, half-even) + 11.25 as printed, 72.49, over the stored 72.485 (72.48).
+        detail(w, {"MILLSUPPLY", "11.24", "Rounding-0.01", "72.48"});
         w.optItem->setChecked(true);
-        detail(w, {"RICE", "61.25", "O'NEILTEA", "11.24"});
+        detail(w, {"RICE", "61.25", "O'NEILTEA", "11.24", "Rounding-0.01", "72.48"});
     }
     {
         r05frmSaleRep w(*env);
@@ -254,11 +255,11 @@ TEST_F(StockWindowsTest, ACategorySpeltTwoWaysIsOneGroup)
     EXPECT_EQ(text.count(QStringLiteral("72.99")), 2);  // the category's subtotal and the grand total
 }
 
-// The gross profit report takes the period's sale discount as the income statement does (1.2349),
-// but prints the sum of its printed rows: the profits printed, 5.25 and 2.63, total 7.88, less the
-// discount printed 1.23, is 6.65; the income statement shows its stored figure to the cent, 6.6446
-// as 6.64.
-TEST_F(StockWindowsTest, GrossProfitAddsItsPrintedRows)
+// The gross profit report takes the period's sale discount as the income statement does (1.2349)
+// and shows the gross profit the income statement shows, 6.6446 as 6.64: its profits printed,
+// 5.25 and 2.63, total 7.88 (the stored 7.8795), less the discount printed 1.23, leave 6.65, and
+// a rounding line of -0.01 takes the difference.
+TEST_F(StockWindowsTest, GrossProfitAgreesWithTheIncomeStatement)
 {
     db().exec(QStringLiteral("UPDATE \"8Salemst\" SET nDiscount = 1.2349 WHERE tMemo = 'S250310009'"));
     r07frmProfit w(*env);
@@ -275,8 +276,76 @@ TEST_F(StockWindowsTest, GrossProfitAddsItsPrintedRows)
     setDays(printed);
     const QString text = rendered(printed);
     EXPECT_TRUE(text.contains("10.0028.757.88GrandTotal")) << text.toStdString();
-    EXPECT_TRUE(text.contains("GrossProfit:6.65")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Lessdiscountonsalememos:1.23"));
+    EXPECT_TRUE(text.contains("Lessdiscountonsalememos:1.23Rounding:-0.01GrossProfit:" + gross.format(u"#,##0.00")))
+        << text.toStdString();
+    EXPECT_EQ(text.count("Rounding"), 1);
+}
+
+// The stock report's purchase value total is the balance sheet's closing stock to the cent: the
+// tea's 6 at 1.1225 (6.735, printed 6.74) and the rice's 66.25 print 72.99 over the stored 72.985
+// (72.98), and a rounding line takes the difference under the category and the report.
+TEST_F(StockWindowsTest, StockValueAgreesWithTheBalanceSheet)
+{
+    db().exec(QStringLiteral("UPDATE \"2tblItem\" SET npp = 1.1225 WHERE tItemCode = '001002'"));
+    core::Money closingStock;
+    {
+        db::DbTransaction t(db());  // rolled back: the stock as of the day is a work column
+        stock::StockAsOfDate(db(), QStringLiteral("250315"));
+        closingStock = stock::stockValueTotals(db(), stock::StockValues::PurchaseOnly).purValue;
+    }
+    EXPECT_EQ(closingStock.toPlainString(), "72.985");
+    r02frmStock w(*env);
+    setDays(w);
+    const QString text = rendered(w);
+    const QString shown = closingStock.format(u"#,##0.00");
+    EXPECT_TRUE(text.contains("6.74") && text.contains("66.25") && text.contains("Rounding-0.0132.50" + shown))
+        << text.toStdString();
+    EXPECT_EQ(text.count("Rounding-0.01"), 1) << "the category's rounding; the grand total adds its total";
+    EXPECT_TRUE(text.contains("GrandTotal37.50" + shown)) << text.toStdString();
+}
+
+// The summary sale report totals its amounts as stored: two items with one line of 1.625 each
+// (each printed 1.62) print a rounding line of 0.01 under the sold and the net amounts, and the
+// stored 3.25 the detail sale report shows, by amount and by quantity alike.
+TEST_F(StockWindowsTest, SummarySaleTotalsAgreeWithTheDetailReport)
+{
+    db().exec(QStringLiteral("UPDATE \"7tblSale\" SET tQuantity = 0.5, nAmount = 1.625 WHERE tMemo = 'S250310009'"));
+    db().exec(QStringLiteral("DELETE FROM \"7tblSaleRet\""));
+    r05frmSaleRep detailWindow(*env);
+    setDays(detailWindow);
+    const QString detail = rendered(detailWindow);
+    EXPECT_TRUE(detail.contains("Rounding0.01") && detail.contains("GrandTotal1.003.25")) << detail.toStdString();
+    r06frmIWSRS w(*env);
+    setDays(w);
+    for (const bool byQuantity : {false, true}) {
+        w.optQuantity->setChecked(byQuantity);
+        const QString text = rendered(w);
+        EXPECT_TRUE(text.contains("Rounding0.01Rounding0.01GrandTotal1.003.250.000.001.003.25")) << text.toStdString();
+        EXPECT_EQ(text.count("Rounding"), 2) << text.toStdString();
+    }
+}
+
+// The item history prints its quantities with the four places they are kept to, so its running
+// stock adds the quantities as printed and closes on the stock the stock report shows: a sale of
+// 6.985 and a return to the supplier of 1.985 (each 6.98 and 1.98 at two places, a closing stock
+// of 26.54) leave 26.53.
+TEST_F(StockWindowsTest, ItemHistoryClosesOnTheStockReportsStock)
+{
+    db().exec(QStringLiteral("UPDATE \"7tblSale\" SET tQuantity = 6.985, nAmount = 6.985 * 3.25 "
+                             "WHERE tMemo = 'S250310009' AND tItemCode = '001001'"));
+    db().exec(QStringLiteral("UPDATE \"4tblPurRet\" SET tQuantity = 1.985, nAmount = 1.985 * 2.5 WHERE tItemCode = '001001'"));
+    r02frmStock stock(*env);
+    setDays(stock);
+    const QString stocks = rendered(stock);
+    EXPECT_TRUE(stocks.contains("RICEpcs26.53")) << stocks.toStdString();
+    r03frmItemLedger w(*env);
+    setDays(w);
+    w.cboAccCodeFirst->setText(QStringLiteral("RICE, 001001"));
+    const QString text = rendered(w);
+    EXPECT_TRUE(text.contains("6.9850") && text.contains("1.9850")) << text.toStdString();
+    // The last row's running stock, the totals in and out, and the closing stock.
+    EXPECT_TRUE(text.contains("26.5300GrandTotal35.50008.9700")) << text.toStdString();
+    EXPECT_TRUE(text.contains("ClosingStock:26.5300")) << text.toStdString();
 }
 
 // The gross profit report reads the period's discount and its rows as one state of the books:

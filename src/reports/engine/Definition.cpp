@@ -1,12 +1,14 @@
 #include "reports/engine/Definition.h"
 
 #include "core/Error.h"
+#include "core/Money.h"
 #include "core/PlainFile.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -142,13 +144,17 @@ public:
                 l.text = v.toString();
             } else {
                 const QJsonObject lo = object(v, lat);
-                keys(lo, lat, {"text", "align", "bold", "size", "letterhead", "wrap", "when", "whenFormula", "whenNotZero"});
+                keys(lo, lat,
+                     {"text", "align", "bold", "size", "letterhead", "wrap", "when", "whenFormula", "whenNotZero", "under"});
                 l.text = text(lo, "text", lat);
                 l.align = align(lo, lat, Qt::AlignLeft);
                 l.bold = flag(lo, "bold", lat, false);
                 l.size = number(lo, "size", lat, 0, 0, 72);
                 l.letterhead = flag(lo, "letterhead", lat, false);
                 l.wrap = flag(lo, "wrap", lat, false);
+                l.under = text(lo, "under", lat);
+                if (!l.under.isEmpty() && !l.align.testFlag(Qt::AlignRight))
+                    fail(QStringLiteral("%1 stands under a column and must be right-aligned").arg(lat));
                 l.condition = condition(lo, lat);
             }
             out << l;
@@ -173,7 +179,7 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     const QString top = QStringLiteral("the report");
     r.keys(o, top,
            {"format", "description", "source", "formulas", "page", "reportHeader", "pageHeader", "pageFooter", "reportFooter",
-            "columnHeadings", "groups", "columns", "rowStyles", "grandTotals"});
+            "columnHeadings", "groups", "columns", "rowStyles", "grandTotals", "aboveGrandTotals"});
 
     ReportDefinition d;
     d.format = static_cast<int>(r.number(o, "format", top, 0, 0, 1000));
@@ -328,6 +334,8 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     d.reportFooter = r.lines(o, "reportFooter", top);
     d.columnHeadings = r.flag(o, "columnHeadings", top, true);
     d.grandTotals = r.flag(o, "grandTotals", top, false);
+    d.aboveGrandTotals = r.lines(o, "aboveGrandTotals", top);
+    if (!d.aboveGrandTotals.isEmpty() && !d.grandTotals) r.fail(QStringLiteral("aboveGrandTotals needs grandTotals"));
 
     int gi = 0;
     for (const QJsonValue& v : r.array(o, "groups", top)) {
@@ -365,7 +373,14 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
         c.pattern = r.text(co, "pattern", at, false,
                            c.format == Column::Format::Date ? QStringLiteral("dd-MMM-yy") : QStringLiteral("#,##0.00"));
         c.map = r.textMap(co, "map", at);
-        c.total = r.flag(co, "total", at, false);
+        // "total": true sums the rows as printed; "stored" totals what is stored (see storedTotal).
+        if (co.value(QStringLiteral("total")).toString() == u"stored") {
+            c.total = c.storedTotal = true;
+        } else if (co.value(QStringLiteral("total")).isString()) {
+            r.fail(QStringLiteral("%1.total must be true, false or \"stored\"").arg(at));
+        } else {
+            c.total = r.flag(co, "total", at, false);
+        }
         c.blankZero = r.flag(co, "blankZero", at, false);
         c.indentable = r.flag(co, "indent", at, false);
         c.wrap = r.flag(co, "wrap", at, false);
@@ -418,6 +433,60 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
             if (!shown) r.fail(QStringLiteral("%1 blanks \"%2\", which is no column of the report").arg(at, field));
         }
         d.rowStyles << s;
+    }
+
+    // A line under a column names a money column's field. A stored total stands under a rounding
+    // line of its field wherever it is printed: in each group footer with totals and, with grand
+    // totals, in the report footer.
+    const auto moneyColumn = [&](const QString& field) {
+        return std::any_of(d.columns.cbegin(), d.columns.cend(), [&](const Column& c) {
+            return c.format == Column::Format::Money && c.field.compare(field, Qt::CaseInsensitive) == 0;
+        });
+    };
+    const auto checkUnder = [&](const QList<Line>& ls, const QString& at) {
+        for (const Line& l : ls)
+            if (!l.under.isEmpty() && !moneyColumn(l.under))
+                r.fail(QStringLiteral("%1 has a line under \"%2\", which is no money column of the report").arg(at, l.under));
+    };
+    checkUnder(d.reportHeader, QStringLiteral("reportHeader"));
+    checkUnder(d.pageHeader, QStringLiteral("pageHeader"));
+    checkUnder(d.pageFooter, QStringLiteral("pageFooter"));
+    checkUnder(d.reportFooter, QStringLiteral("reportFooter"));
+    checkUnder(d.aboveGrandTotals, QStringLiteral("aboveGrandTotals"));
+    for (int g = 0; g < d.groups.size(); ++g) {
+        checkUnder(d.groups[g].header, QStringLiteral("groups[%1].header").arg(g));
+        checkUnder(d.groups[g].footer, QStringLiteral("groups[%1].footer").arg(g));
+    }
+    for (const Column& c : d.columns) {
+        if (!c.storedTotal) continue;
+        if (c.part != Column::Part::Whole || c.format != Column::Format::Money || core::Money::patternPlaces(c.pattern) != 2)
+            r.fail(QStringLiteral("the column \"%1\" has a stored total and must be a money column of whole amounts shown to "
+                                  "the cent")
+                       .arg(c.field));
+        // The stored total and its rounding are kept per field: one column shows it.
+        if (std::any_of(d.columns.cbegin(), d.columns.cend(), [&](const Column& other) {
+                return &other != &c && other.format == Column::Format::Money && other.field.compare(c.field, Qt::CaseInsensitive) == 0;
+            }))
+            r.fail(QStringLiteral("the column \"%1\" has a stored total and no other column may show its field").arg(c.field));
+        // A rounding line works out stored(field) in a calculation of its text or in its whenNotZero.
+        const QString storedTerm =
+            QStringLiteral("\\bstored\\s*\\(\\s*%1\\s*\\)").arg(QRegularExpression::escape(c.field));
+        const QRegularExpression inCalc(QStringLiteral("\\{calc:[^{}]*") + storedTerm,
+                                        QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression inCondition(storedTerm, QRegularExpression::CaseInsensitiveOption);
+        const auto rounds = [&](const QList<Line>& ls) {
+            return std::any_of(ls.cbegin(), ls.cend(), [&](const Line& l) {
+                return l.text.contains(inCalc) || l.condition.notZero.contains(inCondition);
+            });
+        };
+        const auto need = [&](bool printed, const QList<Line>& ls, const QString& place) {
+            if (printed && !rounds(ls))
+                r.fail(
+                    QStringLiteral("the stored total of \"%1\" needs a rounding line with stored(%1) in %2").arg(c.field, place));
+        };
+        for (int g = 0; g < d.groups.size(); ++g)
+            need(d.groups[g].totals, d.groups[g].footer, QStringLiteral("the footer of groups[%1]").arg(g));
+        need(d.grandTotals, d.aboveGrandTotals, QStringLiteral("aboveGrandTotals"));
     }
 
     // Formula names used by conditions and the pad must exist.

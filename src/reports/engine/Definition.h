@@ -34,6 +34,9 @@ struct Line {
     double size = 0;          // points; 0 = the page's font size
     bool letterhead = false;  // left out when the pad formula asks for pre-printed paper
     bool wrap = false;        // a text wider than the page breaks into as many lines as it needs
+    // A right-aligned line that ends where the figures of the column showing this field end (a
+    // rounding under its amounts); empty: under the last column.
+    QString under;
     Condition condition;
 };
 
@@ -53,6 +56,11 @@ struct Column {
     QHash<QString, QString> map;  // Map: stored value -> shown text (others shown as stored)
     Qt::Alignment align = Qt::AlignLeft;
     bool total = false;       // summed into group and report totals
+    // The totals show the exact sum of the rows, rounded as the column prints (the stored
+    // total), where the rows as printed may fall short of it: the definition prints the
+    // difference as a rounding line above each of these totals, and each outer total adds the
+    // inner totals as printed.
+    bool storedTotal = false;
     bool blankZero = false;   // money zero shown blank
     bool indentable = false;  // takes the row style's indent
     bool wrap = false;        // a longer text breaks into lines and the row grows to hold them
@@ -166,6 +174,7 @@ struct ReportDefinition {
     QList<Column> columns;
     QList<RowStyle> rowStyles;
     bool grandTotals = false;  // a totals row at the end of the report
+    QList<Line> aboveGrandTotals;  // lines just above it (a rounding of stored totals)
 
     const FormulaField* formula(const QString& name) const;
 

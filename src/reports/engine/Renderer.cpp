@@ -54,7 +54,8 @@ struct State {
     int docStart = 0;  // the page the current document began on
     qint64 docRow = NoRow;
     std::vector<qint64> groupFirst;    // per group: its first row, or NoRow before any
-    std::vector<core::Money> sums;     // per level (groups, then the report) and sum key
+    std::vector<core::Money> sums;     // per level (groups, then the report) and sum key: as printed
+    std::vector<core::Money> exact;    // the same, of the rows as stored
     std::vector<int> counts;           // per level
     std::vector<core::Money> running;  // per column
 };
@@ -94,12 +95,14 @@ public:
         // fields that "{sum:...}" and "{calc:...sum(...)}" name. What is printed adds up as
         // printed: a sum or a running value adds each row's amount as a column shows it (a line
         // of 1.625 printed 1.62 adds 1.62), so every total stands as the sum of the rows above.
+        // Beside each sum the exact sum of the same rows is kept ("stored(...)", a stored total).
         for (const Column& c : def.columns) {
             colField.push_back(c.field.isEmpty() ? -1 : colIndex(c.field));
             const bool summed =
                 !c.field.isEmpty() && (c.format == Column::Format::Money || c.format == Column::Format::Integer || c.total);
             colSum.push_back(summed ? sumKey(sumKeyName(c)) : -1);
             colPlaces.push_back(shownPlaces(c));
+            if (c.storedTotal) storedColumns.push_back({colSum.back(), colPlaces.back()});
             std::vector<Added> add, sub;
             const auto added = [&](const QString& field) { return Added{colIndex(field), fieldPlaces(field, shownPlaces(c))}; };
             for (const QString& a : c.running.add) add.push_back(added(a));
@@ -121,11 +124,14 @@ public:
                 for (auto it = calcRx.globalMatch(l.text); it.hasNext();) calcs << it.next().captured(1);
                 if (!l.condition.notZero.isEmpty()) calcs << l.condition.notZero;
                 for (const QString& calc : calcs)
-                    for (const CalcTerm& t : parseCalc(calc))
-                        if (t.kind == CalcTerm::Kind::Sum) want(t.name);
+                    forEachCalcTerm(parseCalc(calc), [&](const CalcTerm& t) {
+                        if (t.kind == CalcTerm::Kind::Sum || t.kind == CalcTerm::Kind::Stored || t.kind == CalcTerm::Kind::Exact)
+                            want(t.name);
+                    });
             }
         };
         scan(def.reportFooter);
+        scan(def.aboveGrandTotals);
         scan(def.pageFooter);
         for (const Group& g : def.groups) {
             scan(g.header);
@@ -138,6 +144,9 @@ public:
                 extra.removeAll(c.field.toLower());
         for (const QString& f : extra) extraSums.push_back({sumKey(f), Added{colIndex(f), fieldPlaces(f, core::Money::Places)}});
     }
+
+    // The places "stored(field)" rounds to: those the field is printed with, else the cent's.
+    int storedPlaces(const QString& field) const { return fieldPlaces(field, 2); }
 
     // A field summed or run up, with the decimal places its rows are printed with.
     struct Added {
@@ -210,6 +219,7 @@ public:
         State s;
         s.groupFirst.assign(def.groups.size(), NoRow);
         s.sums.assign(size_t(levels() * keys()), core::Money());
+        s.exact.assign(size_t(levels() * keys()), core::Money());
         s.counts.assign(size_t(levels()), 0);
         s.running.assign(def.columns.size(), core::Money());
         return s;
@@ -234,6 +244,11 @@ public:
     std::vector<int> colPlaces;  // per column: the decimal places its figures are printed with
     std::vector<std::vector<Added>> runAdd, runSub;
     std::vector<std::pair<int, Added>> extraSums;  // (sum key, field)
+    struct Stored {
+        int key;
+        int places;
+    };
+    std::vector<Stored> storedColumns;  // the columns with stored totals: their sum key and places
 
 private:
     // The decimal places a column prints its figures with (a text column: as they are).
@@ -343,7 +358,10 @@ public:
             lines(def_.reportFooter, NoRow, report);
         } else {
             for (int g = static_cast<int>(def_.groups.size()) - 1; g >= 0; --g) closeGroup(g);
-            if (def_.grandTotals) totalsRow(report, QStringLiteral("Grand Total"));
+            if (def_.grandTotals) {
+                lines(def_.aboveGrandTotals, qint64(n - 1), report);
+                totalsRow(report, QStringLiteral("Grand Total"));
+            }
             lines(def_.reportFooter, qint64(n - 1), report);
         }
         endPage();
@@ -354,6 +372,8 @@ private:
     QVariant cell(qint64 row, int column) const { return row < 0 ? QVariant() : rows_.value(size_t(row), column); }
     core::Money& sum(int level, int key) { return s_.sums[size_t(level * f_.keys() + key)]; }
     core::Money sumAt(int level, int key) const { return key < 0 ? core::Money() : s_.sums[size_t(level * f_.keys() + key)]; }
+    core::Money& exact(int level, int key) { return s_.exact[size_t(level * f_.keys() + key)]; }
+    core::Money exactAt(int level, int key) const { return key < 0 ? core::Money() : s_.exact[size_t(level * f_.keys() + key)]; }
 
     bool conditionHolds(const Condition& c, qint64 row, int level = 0) const
     {
@@ -475,13 +495,19 @@ private:
         return out;
     }
 
-    core::Money calc(const QString& text, qint64 row, int level) const
+    core::Money calc(const QString& text, qint64 row, int level) const { return calc(parseCalc(text), row, level); }
+    core::Money calc(const std::vector<CalcTerm>& terms, qint64 row, int level) const
     {
         core::Money total;
-        for (const CalcTerm& t : parseCalc(text)) {
+        for (const CalcTerm& t : terms) {
             core::Money v;
             switch (t.kind) {
             case CalcTerm::Kind::Sum: v = sumAt(level, f_.sumKeyIndex(t.name.toLower())); break;
+            case CalcTerm::Kind::Stored:
+                v = exactAt(level, f_.sumKeyIndex(t.name.toLower())).rounded(f_.storedPlaces(t.name));
+                break;
+            case CalcTerm::Kind::Exact: v = exactAt(level, f_.sumKeyIndex(t.name.toLower())); break;
+            case CalcTerm::Kind::Rounded: v = calc(t.terms, row, level).rounded(2); break;
             case CalcTerm::Kind::Field: v = row >= 0 ? rows_.money(size_t(row), f_.colIndex(t.name)) : core::Money(); break;
             case CalcTerm::Kind::Shown:
                 v = row >= 0 ? rows_.money(size_t(row), f_.colIndex(t.name)).rounded(2) : core::Money();
@@ -598,7 +624,9 @@ private:
             const QString text = expand(l.text, row, level);
             // A right-aligned line (a total, a net, a closing balance) ends under the figures of
             // the last column, not at the page's edge beyond a narrower table.
-            const double w = l.align.testFlag(Qt::AlignRight) ? f_.figuresEnd : f_.width;
+            const double w = !l.align.testFlag(Qt::AlignRight) ? f_.width
+                             : l.under.isEmpty()               ? f_.figuresEnd
+                                                               : figuresEndOf(l.under);
             // A wrapped text may continue on the next page, line by line.
             for (const QString& piece : l.wrap ? f_.wrapped(text, font, w) : QStringList{text}) {
                 ensure(h);
@@ -630,7 +658,7 @@ private:
             endPage();
             startPage();
         }
-        for (int k = 0; k < f_.keys(); ++k) sum(g, k) = core::Money();
+        for (int k = 0; k < f_.keys(); ++k) sum(g, k) = exact(g, k) = core::Money();
         s_.counts[size_t(g)] = 0;
         s_.groupFirst[size_t(g)] = row;
         if (g == 0)
@@ -638,6 +666,15 @@ private:
                 if (def_.columns[i].running.resetAtGroup) s_.running[size_t(i)] = core::Money();
         // A document's header block is drawn by startPage(), on each of its pages.
         if (g != f_.docGroup) lines(def_.groups[g].header, row, g);
+    }
+
+    // Where the figures of the (first money) column showing a field end.
+    double figuresEndOf(const QString& field) const
+    {
+        for (int i = 0; i < def_.columns.size(); ++i)
+            if (def_.columns[i].format == Column::Format::Money && def_.columns[i].field.compare(field, Qt::CaseInsensitive) == 0)
+                return f_.colX[i] + f_.colW[i] - f_.mm(CellPad);
+        return f_.figuresEnd;
     }
 
     // The height band lines take, a wrapped line with all the lines its text breaks into.
@@ -660,7 +697,16 @@ private:
         // below the last line it starts the next page, under the document's header block.
         if (g == f_.docGroup) ensure(linesHeight(def_.groups[g].footer, first, g));
         lines(def_.groups[g].footer, first, g);
-        if (def_.groups[g].totals) totalsRow(g, QString());
+        if (!def_.groups[g].totals) return;
+        totalsRow(g, QString());
+        // A stored total is printed in place of the group's rows: the outer totals add it, the
+        // rows as printed and the rounding under them. A group without totals prints neither,
+        // and the outer totals add its rows as printed.
+        for (const Frame::Stored& c : f_.storedColumns) {
+            const core::Money rounding = exactAt(g, c.key).rounded(c.places) - sumAt(g, c.key);
+            for (int outer = 0; outer < f_.levels(); ++outer)
+                if (outer < g || outer == f_.levels() - 1) sum(outer, c.key) += rounding;
+        }
     }
 
     bool hasTotals() const
@@ -689,7 +735,8 @@ private:
         for (int i = 0; i < def_.columns.size(); ++i) {
             const Column& c = def_.columns[i];
             if (c.total) {
-                const core::Money m = sumAt(level, f_.colSum[size_t(i)]);
+                const int key = f_.colSum[size_t(i)];
+                const core::Money m = c.storedTotal ? exactAt(level, key).rounded(f_.colPlaces[size_t(i)]) : sumAt(level, key);
                 drawText(f_.colX[i] + f_.mm(CellPad), f_.colW[i] - f_.mm(2 * CellPad), h, font, c.align,
                          c.format == Column::Format::Money ? m.format(c.pattern) : m.format(u"0"), true);
             } else if (!labelled) {
@@ -725,12 +772,16 @@ private:
         for (int level = 0; level < f_.levels(); ++level) {
             for (int i = 0; i < def_.columns.size(); ++i) {
                 const int key = f_.colSum[size_t(i)];
-                if (key >= 0)
-                    sum(level, key) += shownAmount(def_.columns[i],
-                                                   rows_.money(at, f_.colField[size_t(i)]).rounded(f_.colPlaces[size_t(i)]))
-                                           .value_or(core::Money());
+                if (key < 0) continue;
+                const core::Money stored = rows_.money(at, f_.colField[size_t(i)]);
+                sum(level, key) += shownAmount(def_.columns[i], stored.rounded(f_.colPlaces[size_t(i)])).value_or(core::Money());
+                exact(level, key) += shownAmount(def_.columns[i], stored).value_or(core::Money());
             }
-            for (const auto& [key, field] : f_.extraSums) sum(level, key) += field.of(rows_, at);
+            for (const auto& [key, field] : f_.extraSums) {
+                const core::Money v = rows_.money(at, field.field);
+                sum(level, key) += v.rounded(field.places);
+                exact(level, key) += v;
+            }
         }
         for (int& n : s_.counts) ++n;
 
@@ -939,7 +990,7 @@ size_t ReportLayout::memoryBytes() const
     size_t n = rows_->memoryBytes();
     for (const LayoutPass::PageStart& p : pass_->pages)
         n += sizeof p + (p.state.groupFirst.capacity() + p.state.counts.capacity()) * sizeof(qint64) +
-             (p.state.sums.capacity() + p.state.running.capacity()) * sizeof(core::Money);
+             (p.state.sums.capacity() + p.state.exact.capacity() + p.state.running.capacity()) * sizeof(core::Money);
     return n;
 }
 

@@ -338,36 +338,132 @@ Column::Format fieldFormat(const QString& name)
         QStringLiteral("The report shows a field as \"%1\", which is no format (money, date, integer, text).").arg(name));
 }
 
+namespace {
+
+// Reads the terms of a calculation from `at` on, up to its end or (inside shown(...)) the
+// closing parenthesis, which it leaves for the caller.
+class CalcParser {
+public:
+    explicit CalcParser(const QString& text) : text_(text) {}
+
+    std::vector<CalcTerm> terms(bool inner)
+    {
+        std::vector<CalcTerm> out;
+        for (;;) {
+            skipBlanks();
+            if (at_ >= text_.size() || (inner && text_[at_] == u')')) break;
+            CalcTerm t;
+            if (text_[at_] == u'+' || text_[at_] == u'-') {
+                t.minus = text_[at_] == u'-';
+                ++at_;
+                skipBlanks();
+            } else if (!out.empty()) {
+                fail();  // every term but the first needs its sign
+            }
+            term(t);
+            out.push_back(std::move(t));
+        }
+        if (out.empty()) {
+            if (!inner) throw core::Error(QStringLiteral("The report has an empty calculation."));
+            fail();
+        }
+        return out;
+    }
+
+    bool atEnd()
+    {
+        skipBlanks();
+        return at_ >= text_.size();
+    }
+    [[noreturn]] void fail() const
+    {
+        throw core::Error(
+            QStringLiteral("The report's calculation \"%1\" is not valid at character %2.").arg(text_).arg(at_ + 1));
+    }
+
+private:
+    void skipBlanks()
+    {
+        while (at_ < text_.size() && text_[at_].isSpace()) ++at_;
+    }
+    QString word()
+    {
+        const qsizetype from = at_;
+        while (at_ < text_.size() && (text_[at_].isLetterOrNumber() || text_[at_] == u'_') && text_[at_].unicode() < 128) ++at_;
+        return text_.mid(from, at_ - from);
+    }
+    void expect(QChar c)
+    {
+        skipBlanks();
+        if (at_ >= text_.size() || text_[at_] != c) fail();
+        ++at_;
+    }
+    void term(CalcTerm& t)
+    {
+        static const QRegularExpression numberRx(QStringLiteral("[0-9]+(?:\\.[0-9]+)?"));
+        const auto number =
+            numberRx.match(text_, at_, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        if (number.hasMatch()) {
+            t.kind = CalcTerm::Kind::Number;
+            t.number = number.captured(0);
+            at_ = number.capturedEnd(0);
+            return;
+        }
+        const qsizetype start = at_;
+        const QString fn = word();
+        static const QHash<QString, CalcTerm::Kind> kinds{
+            {QStringLiteral("sum"), CalcTerm::Kind::Sum},     {QStringLiteral("stored"), CalcTerm::Kind::Stored},
+            {QStringLiteral("exact"), CalcTerm::Kind::Exact}, {QStringLiteral("field"), CalcTerm::Kind::Field},
+            {QStringLiteral("shown"), CalcTerm::Kind::Shown}, {QStringLiteral("formula"), CalcTerm::Kind::Formula}};
+        const auto kind = kinds.constFind(fn);
+        if (kind == kinds.cend()) {
+            at_ = start;  // the error points at the unknown word, not past it
+            fail();
+        }
+        t.kind = *kind;
+        expect(u'(');
+        skipBlanks();
+        // shown(name) is a row's field as printed; shown(terms) rounds what the terms add up to.
+        const qsizetype before = at_;
+        const QString name = word();
+        skipBlanks();
+        if (!name.isEmpty() && at_ < text_.size() && text_[at_] == u')') {
+            t.name = name;
+            ++at_;
+            return;
+        }
+        // Nested deeper than a definition needs: refused before it could exhaust the stack.
+        if (t.kind != CalcTerm::Kind::Shown || depth_ >= MaxDepth) fail();
+        at_ = before;
+        t.kind = CalcTerm::Kind::Rounded;
+        ++depth_;
+        t.terms = terms(true);
+        --depth_;
+        expect(u')');
+    }
+
+    static constexpr int MaxDepth = 8;
+    const QString& text_;
+    qsizetype at_ = 0;
+    int depth_ = 0;
+};
+
+}  // namespace
+
 std::vector<CalcTerm> parseCalc(const QString& text)
 {
-    static const QRegularExpression termRx(
-        QStringLiteral("\\s*([+-])?\\s*(?:(sum|field|shown|formula)\\(\\s*([A-Za-z0-9_]+)\\s*\\)|([0-9]+(?:\\.[0-9]+)?))\\s*"));
-    std::vector<CalcTerm> terms;
-    qsizetype at = 0;
-    while (at < text.size()) {
-        const auto m = termRx.match(text, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-        // Every term but the first needs its sign.
-        if (!m.hasMatch() || m.capturedLength(0) == 0 || (!terms.empty() && m.captured(1).isEmpty()))
-            throw core::Error(
-                QStringLiteral("The report's calculation \"%1\" is not valid at character %2.").arg(text).arg(at + 1));
-        CalcTerm t;
-        t.minus = m.captured(1) == u"-";
-        const QString fn = m.captured(2);
-        if (fn.isEmpty()) {
-            t.kind = CalcTerm::Kind::Number;
-            t.number = m.captured(4);
-        } else {
-            t.kind = fn == u"sum"     ? CalcTerm::Kind::Sum
-                     : fn == u"field" ? CalcTerm::Kind::Field
-                     : fn == u"shown" ? CalcTerm::Kind::Shown
-                                      : CalcTerm::Kind::Formula;
-            t.name = m.captured(3);
-        }
-        terms.push_back(t);
-        at = m.capturedEnd(0);
-    }
-    if (terms.empty()) throw core::Error(QStringLiteral("The report has an empty calculation."));
+    CalcParser parser(text);
+    std::vector<CalcTerm> terms = parser.terms(false);
+    if (!parser.atEnd()) parser.fail();
     return terms;
+}
+
+void forEachCalcTerm(const std::vector<CalcTerm>& terms, const std::function<void(const CalcTerm&)>& visit)
+{
+    for (const CalcTerm& t : terms) {
+        visit(t);
+        forEachCalcTerm(t.terms, visit);
+    }
 }
 
 bool formulaTestHolds(const ReportDefinition& def, const Condition& c, const QHash<QString, QString>& values)
@@ -696,8 +792,10 @@ public:
                 } else if (kind == u"sum") {
                     use(arg);
                 } else if (kind == u"calc") {
-                    for (const CalcTerm& t : parseCalc(arg)) {
-                        if (t.kind == CalcTerm::Kind::Sum || t.kind == CalcTerm::Kind::Field || t.kind == CalcTerm::Kind::Shown) {
+                    forEachCalcTerm(parseCalc(arg), [&](const CalcTerm& t) {
+                        if (t.kind == CalcTerm::Kind::Sum || t.kind == CalcTerm::Kind::Stored ||
+                            t.kind == CalcTerm::Kind::Exact || t.kind == CalcTerm::Kind::Field ||
+                            t.kind == CalcTerm::Kind::Shown) {
                             use(t.name);
                         } else if (t.kind == CalcTerm::Kind::Formula) {
                             const FormulaField* f = def.formula(t.name);
@@ -709,7 +807,7 @@ public:
                                 throw core::Error(QStringLiteral("The formula %1 ('%2') is no amount.")
                                                       .arg(f->name, r->formulas_.value(f->name)));
                         }
-                    }
+                    });
                 } else if (kind != u"title" && kind != u"company" && kind != u"page" && kind != u"pages" && kind != u"docPage" &&
                            kind != u"docPages" && kind != u"today" && kind != u"user" && kind != u"count") {
                     throw core::Error(QStringLiteral("The report uses the unknown placeholder \"{%1}\".").arg(kind));
@@ -727,6 +825,7 @@ public:
         checkLines(def.pageHeader);
         checkLines(def.pageFooter);
         checkLines(def.reportFooter);
+        checkLines(def.aboveGrandTotals);
         for (const Group& g : def.groups) {
             use(g.by);
             checkLines(g.header);

@@ -171,16 +171,23 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
 Column::Format fieldFormat(const QString& name);
 
 // A "{calc:...}" placeholder: terms joined with "+" and "-", each sum(column) (the sum at the
-// line's level), field(column) (the line's row), shown(column) (the line's row as a money field
-// shows it: rounded half-even to the cent), formula(Name) (its value read as an amount) or a
-// number; shown as "#,##0.00". Example: {calc:sum(Profit) - formula(numDIS)}.
+// line's level of the rows as printed), stored(column) (the exact sum of the same rows, rounded
+// half-even to the places the column prints: the total the rows as printed fall short of by the
+// rounding), exact(column) (that exact sum, not rounded), field(column) (the line's row),
+// shown(column) (the line's row as a money field shows it: rounded half-even to the cent),
+// shown(terms) (the terms worked out, then rounded half-even to the cent), formula(Name) (its
+// value read as an amount) or a number; shown as "#,##0.00". Examples:
+// {calc:shown(exact(LineProfit) - formula(numDIS))}, "Rounding {calc:stored(nAmount) - sum(nAmount)}".
 struct CalcTerm {
-    enum class Kind { Sum, Field, Shown, Formula, Number };
+    enum class Kind { Sum, Stored, Exact, Field, Shown, Rounded, Formula, Number };
     Kind kind = Kind::Number;
     QString name;
     QString number;
     bool minus = false;
+    std::vector<CalcTerm> terms;  // Rounded: the terms rounded together
 };
+// The column or formula names a calculation's terms name, with their kinds (inner terms too).
+void forEachCalcTerm(const std::vector<CalcTerm>& terms, const std::function<void(const CalcTerm&)>& visit);
 // Parses the text after "calc:"; raises core::Error for anything else.
 std::vector<CalcTerm> parseCalc(const QString& text);
 
