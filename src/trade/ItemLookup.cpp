@@ -25,13 +25,15 @@ std::optional<LineItem> ItemLookup::item(const QString& code) const
 
 QList<QPair<QString, QString>> ItemLookup::search(const QString& prefix) const
 {
-    const QString base = QStringLiteral("SELECT tItemCode, tItemName FROM %1").arg(QString::fromLatin1(t::Item));
-    auto q = prefix.isEmpty() ? db_.query(base + QStringLiteral(" ORDER BY tItemName ASC"))
-                              : db_.query(base + QStringLiteral(" WHERE tItemName >= :p AND SUBSTR(tItemName, 1, :n) = :p "
-                                                                "ORDER BY tItemName ASC"),
-                                          {{":p", prefix}, {":n", int(prefix.toUcs4().size())}});
+    // A name's beginning is compared as every name lookup compares, letter case aside (core::nameKey):
+    // "cab" finds "Cable". The catalogue is read in name order, as the empty search lists it whole.
+    auto q = db_.query(QStringLiteral("SELECT tItemCode, tItemName FROM %1 ORDER BY tItemName ASC").arg(QString::fromLatin1(t::Item)));
+    const QString beginning = prefix.isEmpty() ? QString() : core::nameKey(prefix);
     QList<QPair<QString, QString>> out;
-    while (q.next()) out.append({q.text("tItemName"), q.text("tItemCode")});
+    while (q.next()) {
+        const QString name = q.text("tItemName");
+        if (prefix.isEmpty() || core::nameKey(name).startsWith(beginning)) out.append({name, q.text("tItemCode")});
+    }
     return out;
 }
 

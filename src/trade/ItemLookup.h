@@ -34,8 +34,8 @@ public:
     explicit ItemLookup(db::Connection& db) : db_(db) {}
 
     std::optional<LineItem> item(const QString& code) const;
-    // (name, code) of the items whose name begins with `prefix` (every item for an empty
-    // prefix), in name order.
+    // (name, code) of the items whose name begins with `prefix`, letter case aside (every item
+    // for an empty prefix), in name order.
     QList<QPair<QString, QString>> search(const QString& prefix) const;
     // True when the catalogue has at least one category.
     bool anyCategory() const;

@@ -434,6 +434,13 @@ bool MemoWindow::eventFilter(QObject* watched, QEvent* event)
             lblItemSearch->setText(lblItemSearch->text() + key->text());
             return true;
         }
+        // Letters typed in the list go to the search box, and so does taking one back.
+        if (w == cboItem && key->key() == Qt::Key_Backspace) {
+            QString typed = lblItemSearch->text();
+            typed.chop(1);
+            lblItemSearch->setText(typed);
+            return true;
+        }
         if (w == serialBox) {
             lblSN->setText(serialText());
             if (key->text() == QStringLiteral("s")) {
@@ -740,6 +747,12 @@ void MemoWindow::pickSearchedItem()
 {
     // The code kept with the picked entry: an item's name may itself hold ", ".
     const QString code = ui::pickedCode(cboItem);
+    // A search that found nothing picks nothing: it stays open for the name to be typed again,
+    // rather than going on to the serial box with no item.
+    if (code.isEmpty()) {
+        lblItemSearch->setFocus();
+        return;
+    }
     closeItemSearch();
     txtCode->setText(code);
     serialBox->setFocus();

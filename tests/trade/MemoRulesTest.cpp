@@ -240,6 +240,11 @@ TEST(ItemLookup, NameSearchByBeginningInNameOrder)
     EXPECT_EQ(items.search(QStringLiteral("Ca'n 😀")), (Found{{"Ca'n 😀", "00100004"}}));
     EXPECT_EQ(items.search(QString()).size(), 4);
     EXPECT_TRUE(items.search(QStringLiteral("x")).isEmpty());
+    // The beginning as typed in any letter case, as every name lookup compares.
+    f.addItem("00100005", "Éclair", "1", "1");
+    EXPECT_EQ(items.search(QStringLiteral("cab")), (Found{{"Cable", "00100003"}}));
+    EXPECT_EQ(items.search(QStringLiteral("CA'N")), (Found{{"Ca'n 😀", "00100004"}}));
+    EXPECT_EQ(items.search(QStringLiteral("éC")), (Found{{"Éclair", "00100005"}}));
 }
 
 using trade_test::SaleBook;

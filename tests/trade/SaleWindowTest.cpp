@@ -141,6 +141,33 @@ TEST(SaleWindow, EnterInTheItemSearchPicksTheFirstRowShown)
     for (const auto& [what, type] : ways) EXPECT_EQ(search(type), "00100002") << what;  // Cable, before Camera
 }
 
+// A name that finds no item: Enter in the empty list picks nothing and leaves the search open in
+// the search box, where Backspace (also pressed in the list) takes the letters back.
+TEST(SaleWindow, EnterInAnEmptyItemSearchKeepsTheSearchOpen)
+{
+    SaleWindowFixture f;
+    auto w = f.openWithABillOf1000();
+    w->txtCode->clear();
+    w->txtCode->setFocus();
+    QTest::keyClick(w->txtCode, Qt::Key_Space);
+    QTest::keyClicks(w->lblItemSearch, QStringLiteral("Cx"));
+    ASSERT_EQ(w->cboItem->count(), 0);
+    pressEnter(w->lblItemSearch);
+    ASSERT_EQ(focused(), w->cboItem);
+    pressEnter(w->cboItem);
+    EXPECT_TRUE(w->cboItem->isVisible());
+    EXPECT_EQ(focused(), w->lblItemSearch);
+    EXPECT_TRUE(w->txtCode->text().isEmpty());
+
+    pressEnter(w->lblItemSearch);
+    QTest::keyClick(w->cboItem, Qt::Key_Backspace);
+    EXPECT_EQ(w->lblItemSearch->text(), "C");
+    QTest::keyClicks(w->cboItem, QStringLiteral("ab"));
+    pressEnter(w->cboItem);
+    EXPECT_FALSE(w->cboItem->isVisible());
+    EXPECT_EQ(w->txtCode->text(), "00100002");  // Cable
+}
+
 TEST(SaleWindow, TypedCodeEndingPicksTheFirstCustomerByName)
 {
     SaleWindowFixture f;
