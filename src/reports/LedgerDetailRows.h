@@ -35,8 +35,6 @@ namespace reports::movement {
 
 inline const QString DiscountAccount = QString::fromLatin1(db::Reserved::DiscountAccount);
 inline const QString VatAccount = QString::fromLatin1(db::Reserved::VatAccount);
-// The other side of a memo's rounding row, shown as its particulars.
-inline const QString RoundingLabel = QStringLiteral("Rounding");
 
 // The passes after the opening row, the user's rows emptied first.
 std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportPeriod& period, const QString& user);

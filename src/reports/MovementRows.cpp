@@ -1,5 +1,4 @@
 #include "reports/MovementRows.h"
-#include "reports/LedgerDetailRows.h"
 
 #include "accounts/AccountBalances.h"
 #include "db/SqlText.h"

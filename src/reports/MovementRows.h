@@ -42,6 +42,9 @@ inline const QString KindSale = QStringLiteral("S");
 inline const QString KindLedgerMovement = QStringLiteral("T");
 // The closing rounding row of a report (closingRounding), printed after every other row.
 inline const QString KindClosingRounding = QStringLiteral("R");
+// The other side of a rounding row (a memo's in the ledger details, a report's closing one),
+// shown as its particulars.
+inline const QString RoundingLabel = QStringLiteral("Rounding");
 
 // The tStatus values of the cash, bank and card accounts as an SQL list ("6, 7, 8").
 QString cashBankCardStatuses();
