@@ -15,6 +15,7 @@
 #include "reports/StatementCalculator.h"
 #include "reports/engine/Definition.h"
 #include "reports/engine/ReportEngine.h"
+#include "reports/r11frmdailyTransaction.h"
 #include "reports/r12frmCashBankState.h"
 #include "reports/r21frmLedger.h"
 #include "reports/r22frmLedgerDet.h"
@@ -47,6 +48,8 @@ const QString SecondSupplier = QStringLiteral("S-0002");
 const QString CentCustomer = QStringLiteral("C-0004");
 const QString CentSupplier = QStringLiteral("S-0003");
 const QString PayingCentCustomer = QStringLiteral("C-0005");
+const QString TieCustomer = QStringLiteral("C-0006");
+const QString TieSupplier = QStringLiteral("S-0004");
 const QString Commission = QString::fromLatin1(db::Reserved::DiscountAccount);
 
 // March 2025, entered through the stores as the memo windows store them:
@@ -76,11 +79,16 @@ const QString Commission = QString::fromLatin1(db::Reserved::DiscountAccount);
 //        is a cent beyond the memos as shown (3.25 + 1.00 + 0.01 + 1.00 - 0.01)
 //   20th, 21st sales of a clip at 1.005 to the paying customer, each paid 1.005 in cash: the
 //        cash receives 2.01, shown 1.00 and 1.00
+//   22nd, 23rd sales of a washer, a rivet and a tack at 0.335 (1.005) and of a clip at 1.01 to a
+//        fourth customer, nothing paid: the balance 2.015 is itself a half cent, shown 2.02
+//        (half-even) over the memos as shown 1.00 + 1.01; the 24th, 25th purchases of the same
+//        from a fourth supplier likewise (-2.015, shown -2.02)
 struct RoundingBook : testing_support::AppFixture {
     // A report launched here that hangs fails the test instead of the whole program.
     const testing_support::Deadline deadline{"the test's report launches", 4 * testing_support::Deadline::DefaultSeconds};
     QString zeroSale, desk, pen, zeroPurchase, clips, twoClips, lamps, lampsBought;
     QString pinsBought, halves, thirds, pins, pinsAgain, thirdsAgain, paidCents, paidCentsAgain;
+    QString tieThirds, tieCent, tieThirdsBought, tieCentBought;
 
     RoundingBook()
     {
@@ -97,6 +105,8 @@ struct RoundingBook : testing_support::AppFixture {
             .account(CentCustomer, s("CENT STORES"), s("C"), {.partyKind = db::CustType::Customer})
             .account(CentSupplier, s("CENT SUPPLY"), s("S"), {.partyKind = db::CustType::Supplier})
             .account(PayingCentCustomer, s("PENNY MART"), s("C"), {.partyKind = db::CustType::Customer})
+            .account(TieCustomer, s("TIE STORES"), s("C"), {.partyKind = db::CustType::Customer})
+            .account(TieSupplier, s("TIE SUPPLY"), s("S"), {.partyKind = db::CustType::Supplier})
             .unit(s("PCS"))
             .category(s("001"), s("GOODS"))
             .item(s("001-0001"), s("CABLE"), s("GOODS"), s("3"), s("5"), s("10"), s("PCS"))
@@ -188,6 +198,13 @@ struct RoundingBook : testing_support::AppFixture {
         pinsAgain = plain(sale, "250318", PayingCentCustomer,
                           {{s("001-0011"), s("1"), s("0.005"), s("0.005")}, {s("001-0012"), s("1"), s("0.005"), s("0.005")}});
         giveBack(trade::ReturnKind::sale(), pinsAgain, PayingCentCustomer, "250319", QDate(2025, 3, 19));
+        const std::vector<MemoLine> threeThirds{{s("001-0008"), s("1"), s("0.335"), s("0.3")},
+                                                {s("001-0009"), s("1"), s("0.335"), s("0.3")},
+                                                {s("001-0010"), s("1"), s("0.335"), s("0.3")}};
+        tieThirds = plain(sale, "250322", TieCustomer, threeThirds);
+        tieCent = plain(sale, "250323", TieCustomer, {{s("001-0004"), s("1"), s("1.01"), s("0.5")}});
+        tieThirdsBought = plain(purchase, "250324", TieSupplier, threeThirds);
+        tieCentBought = plain(purchase, "250325", TieSupplier, {{s("001-0004"), s("1"), s("1.01")}});
     }
 
     // "memo|Status|Amount|CtrtID" of a report's rows of `user` (the opening row left out), sorted.
@@ -375,6 +392,30 @@ TEST(AccountAgreement, LedgerDetailsListEachPartAsShown)
               sorted(QStringList{f.pinsAgain + "|S|0|SLS : PIN", f.pinsAgain + "|S|0|SLS : TAG", f.pinsAgain + "|P|0|SR : PIN",
                                  f.pinsAgain + "|P|0|SR : TAG", f.pinsAgain + "|T|-0.01|Rounding"} +
                      unpaid(f.pinsAgain, "0.01") + paidCents));
+
+    // A balance that is itself a half cent closes on it as shown, half-even (2.015 shows 2.02,
+    // -2.015 shows -2.02): the closing row takes the cent the memos as shown (1.00 + 1.01) leave,
+    // in the details and the summary alike.
+    struct Tie {
+        QString party, thirds, cent;
+        const char *line, *rounding, *closing;
+    };
+    for (const Tie& t : {Tie{TieCustomer, f.tieThirds, f.tieCent, "S|", "-0.02", "0.01"},
+                         Tie{TieSupplier, f.tieThirdsBought, f.tieCentBought, "P|-", "0.02", "-0.01"}}) {
+        SCOPED_TRACE(t.party.toStdString());
+        const bool sale = t.line[0] == 'S';
+        const QString line = t.line, prefix = sale ? QStringLiteral("SLS : ") : QStringLiteral("PUR : ");
+        const QString closing = QStringLiteral("|R|") + QLatin1String(t.closing) + QStringLiteral("|Rounding");
+        movement::fillLedgerDetails(f.db(), t.party, allTransactions(), false, user);
+        QStringList details{closing, t.cent + '|' + line + "1.01|" + prefix + "CLIP"};
+        for (const char* item : {"WASHER", "RIVET", "TACK"}) details << t.thirds + '|' + line + "0.34|" + prefix + item;
+        EXPECT_EQ(f.rows(db::tables::LedgerDetails), sorted(details + unpaid(t.thirds, t.rounding)));
+        movement::fillLedger(f.db(), t.party, allTransactions(), false, user);
+        const QString kind = sale ? QStringLiteral("SALE") : QStringLiteral("PURCHASE");
+        EXPECT_EQ(f.rows(db::tables::LedgerSummary),
+                  sorted({closing, t.thirds + '|' + line + "1.005|" + kind, t.thirds + "|T|0|006-001",
+                          t.cent + '|' + line + "1.01|" + kind, t.cent + "|T|0|006-001"}));
+    }
 }
 
 // The memos of total 0 paid nothing are in neither the cash statement nor the transaction report;
@@ -457,6 +498,40 @@ TEST(AccountAgreement, RenderedLedgersShowTheRounding)
     for (const QString& row : {f.paidCentsAgain + "PENNYMART1.00-92.99", QStringLiteral("RoundingRounding0.01-92.98GrandTotal"),
                                QStringLiteral("ClosingBalance:-92.98")})
         EXPECT_TRUE(cash.contains(row)) << row.toStdString() << "\n" << cash.toStdString();
+    // The transaction report: the cash account's rows end on the same cent, dated its last row's
+    // day, and its net is the balance shown.
+    testing_support::installReportDefinitions(f.dir.path(), {"11rptDailyTransaction"});
+    r11frmdailyTransaction transactions(*f.env);
+    const QString daily = rendered(transactions);
+    EXPECT_TRUE(daily.contains(QStringLiteral("25-Mar-25Rounding0.01NetofCASHINHAND:-92.98"))) << daily.toStdString();
+
+    // Over March alone without the opening row, the closing row is dated the period's last day
+    // and prints last, in the details and the summary alike.
+    centSummary.chkPro->setChecked(false);
+    ReportPeriod march;
+    march.all = false;
+    march.from = QDate(2025, 3, 1);
+    march.to = QDate(2025, 3, 31);
+    using Fill = void (*)(db::Connection&, const QString&, const ReportPeriod&, bool, const QString&);
+    for (const auto& [window, fill, table, printedRow] :
+         {std::tuple<ReportFrame*, Fill, const char*, const char*>{&d, movement::fillLedgerDetails, db::tables::LedgerDetails,
+                                                                   "31-Mar-25Rounding0.015.26GrandTotal"},
+          std::tuple<ReportFrame*, Fill, const char*, const char*>{&centSummary, movement::fillLedger, db::tables::LedgerSummary,
+                                                                   "31-Mar-25RoundingRounding0.015.26GrandTotal"}}) {
+        SCOPED_TRACE(table);
+        window->optRange->setChecked(true);
+        window->fromDate->setDate(march.from);
+        window->ToDate->setDate(march.to);
+        window->optWoOB->setChecked(true);
+        const QString printed = rendered(*window);
+        EXPECT_TRUE(printed.contains(QLatin1String(printedRow))) << printed.toStdString();
+        fill(f.db(), CentCustomer, march, false, QStringLiteral("ZOE"));
+        EXPECT_EQ(f.db()
+                      .scalar(QStringLiteral("SELECT group_concat(tdate) FROM %1 WHERE tuser = 'ZOE' AND Status = 'R'")
+                                  .arg(QLatin1String(table)))
+                      .toString(),
+                  "250331");
+    }
 
     r21frmLedger l(*f.env);
     ASSERT_TRUE(ui::selectCode(l.cboAccCodeFirst, Commission));
