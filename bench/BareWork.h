@@ -103,6 +103,14 @@ public:
             tx.exec(QStringLiteral("BEGIN IMMEDIATE"));
         }
         for (Step& s : fill_) {
+            // A pass whose cheap test says it would write nothing.
+            if (s.needed) {
+                bind(*s.needed);
+                s.needed->q.exec();
+                const bool needed = s.needed->q.next() && s.needed->q.value(0).toBool();
+                s.needed->q.finish();
+                if (!needed) continue;
+            }
             // The emptying: the whole table when no other user has rows in it.
             if (s.others) {
                 bind(*s.others);
@@ -150,11 +158,11 @@ private:
     struct Step {
         QSqlQuery q;
         db::Binds binds;
-        std::shared_ptr<Step> others, whole;
+        std::shared_ptr<Step> others, whole, needed;
     };
     static Step prepared(db::Connection& db, const reports::FillStatement& s)
     {
-        Step step{QSqlQuery(db.handle()), s.binds, nullptr, nullptr};
+        Step step{QSqlQuery(db.handle()), s.binds, nullptr, nullptr, nullptr};
         step.q.setForwardOnly(true);
         if (!step.q.prepare(s.sql)) throw core::Error(QStringLiteral("The bare SQL does not prepare: ") + s.sql);
         // The value sets the text names, bound once as the connection binds them.
@@ -163,6 +171,7 @@ private:
             step.others = std::make_shared<Step>(prepared(db, {s.name, s.others, s.binds}));
             step.whole = std::make_shared<Step>(prepared(db, {s.name, s.whole, {}}));
         }
+        if (!s.needed.isEmpty()) step.needed = std::make_shared<Step>(prepared(db, {s.name, s.needed, s.binds}));
         return step;
     }
     static void bind(Step& s)

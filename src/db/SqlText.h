@@ -11,6 +11,9 @@ namespace db::sql {
 // that keeps the column's four decimals must trim the trailing zeros instead.
 inline QString plainNumberText(const QString& column) { return QStringLiteral("CAST(%1 AS TEXT)").arg(column); }
 
+// An amount's whole ten-thousandths, an integer (every amount is kept with four places).
+inline QString tenThousandths(const QString& amount) { return QStringLiteral("CAST(ROUND((%1) * 10000) AS BIGINT)").arg(amount); }
+
 // An amount as the program shows it with two decimals (core::Money::format): rounded half-even to
 // whole cents. Worked on the amount's whole ten-thousandths u (every amount is kept with four
 // places) in integer arithmetic, so a listed part shows exactly the figure it adds: a VAT of 10.005
@@ -21,7 +24,7 @@ inline QString plainNumberText(const QString& column) { return QStringLiteral("C
 // keeps them by adding 49 instead.
 inline QString shownCents(const QString& amount)
 {
-    const QString units = QStringLiteral("CAST(ROUND((%1) * 10000) AS BIGINT)").arg(amount);
+    const QString units = tenThousandths(amount);
     return QStringLiteral("(CASE WHEN %1 %2 100 = 0 THEN %3 ELSE (%1 + CASE WHEN %1 < 0 THEN (CASE WHEN %1 %2 200 = -50 "
                           "THEN -49 ELSE -50 END) WHEN %1 %2 200 = 50 THEN 49 ELSE 50 END) / 100 / 100.0 END)")
         .arg(units, QStringLiteral("%"), QStringLiteral("(%1)").arg(amount));

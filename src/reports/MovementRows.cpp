@@ -145,13 +145,21 @@ FillStatement closingRounding(const ClosingRounding& closing, const ReportPeriod
         account = QStringLiteral(":code");
         grouped.clear();
     }
-    return {
+    FillStatement pass{
         closing.report + QStringLiteral(": closing rounding"),
         QStringLiteral("INSERT INTO %1 (tdate, Status, Amount, %2, %3, %4) SELECT closing.day, :status, closing.cents / 100.0, "
                        "closing.account, :rounding, :user FROM (SELECT %5 AS day, %6 AS account, %7 AS cents FROM %1 "
                        "WHERE %4 = :user%8) AS closing WHERE closing.cents <> 0")
             .arg(table, closing.accountColumn, closing.labelColumn, userColumn, day, account, cents, grouped),
         b};
+    // Rows that all hold whole cents print as they are stored and add up to the stored closing
+    // as shown: nothing to write. Most books are so (payments and vouchers are typed to the
+    // cent), so the rows are first only tested, row by row with no sorting, up to the first one
+    // with a part of a cent.
+    if (!closing.stored)
+        pass.needed = QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 = :user AND %3 <> 0)")
+                          .arg(table, userColumn, db::sql::tenThousandths(QStringLiteral("Amount")) + QStringLiteral(" % 100"));
+    return pass;
 }
 
 void runInTransaction(db::Connection& db, const std::vector<FillStatement>& statements)
@@ -159,6 +167,7 @@ void runInTransaction(db::Connection& db, const std::vector<FillStatement>& stat
     // Immediate: the check for other users' rows and the emptying it chooses see the same table.
     db::DbTransaction t(db, db::DbTransaction::Mode::Immediate);
     for (const FillStatement& s : statements) {
+        if (!s.needed.isEmpty() && !db.scalar(s.needed, s.binds).toBool()) continue;
         if (!s.whole.isEmpty() && !db.scalar(s.others, s.binds).toBool()) db.exec(s.whole);
         else db.exec(s.sql, s.binds);
     }

@@ -29,6 +29,9 @@ struct FillStatement {
     // the table's pages instead of removing each row and index entry.
     QString whole;
     QString others;
+    // When set, the statement runs only where this query (same binds) gives true: a pass that
+    // would write nothing on nearly every book skips its heavier statement after a cheap test.
+    QString needed;
 };
 
 namespace movement {
