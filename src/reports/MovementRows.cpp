@@ -155,9 +155,13 @@ FillStatement closingRounding(const ClosingRounding& closing, const ReportPeriod
     // Rows that all hold whole cents print as they are stored and add up to the stored closing
     // as shown: nothing to write. Most books are so (payments and vouchers are typed to the
     // cent), so the rows are first only tested, row by row with no sorting, up to the first one
-    // with a part of a cent.
+    // with a part of a cent. The test reads the table in its stored order from the user's first
+    // row on, not each row through the user index nor by its user column (the last of a row,
+    // the costliest to read): a row of another user among them can at most run the closing
+    // pass for nothing, as that pass counts only the user's rows.
     if (!closing.stored)
-        pass.needed = QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 = :user AND %3 <> 0)")
+        pass.needed = QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE rowid >= (SELECT rowid FROM %1 WHERE %2 = :user "
+                                     "ORDER BY rowid LIMIT 1) AND %3 <> 0)")
                           .arg(table, userColumn, db::sql::tenThousandths(QStringLiteral("Amount")) + QStringLiteral(" % 100"));
     return pass;
 }

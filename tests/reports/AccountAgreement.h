@@ -82,6 +82,18 @@ inline void expectAccountReportsAgree(db::Connection& db, const QDate& from, con
         }
     }
     ASSERT_FALSE(accounts.isEmpty());
+    // Another user's rows stand in every work table before this user's: each fill empties,
+    // tests and counts its own user's rows alone.
+    const QString other = QStringLiteral("OTHER");
+    const reports::ReportPeriod everything = agreementPeriods(from, to).front();
+    fillTransactions(db, everything, true, other);
+    for (const auto& [code, cashBank] : accounts) {
+        if (cashBank) fillStatement(db, code, everything, true, other);
+        else {
+            fillLedger(db, code, everything, true, other);
+            fillLedgerDetails(db, code, everything, true, other);
+        }
+    }
     for (const reports::ReportPeriod& period : agreementPeriods(from, to)) {
         fillTransactions(db, period, false, user);
         for (const auto& [code, cashBank] : accounts) {

@@ -35,6 +35,14 @@ const QList<QStringList> Rows = {
     {"S", "000105", "Y2K", "11.5"}, {"C", "250301", "V2", "0"},      {"P", "250215", "P1", "-0.25"},
 };
 
+void writeRows(db::Connection& db)
+{
+    for (const QStringList& r : Rows)
+        db.exec(QStringLiteral("INSERT INTO tbl02Statement (Status, tdate, Description, Amount, tuser) "
+                               "VALUES (:s, :d, :n, :a, 'ANNA')"),
+                {{":s", r[0]}, {":d", r[1]}, {":n", r[2]}, {":a", r[3].toDouble()}});
+}
+
 QStringList order(const PreparedReport& r)
 {
     QStringList out;
@@ -48,10 +56,7 @@ QStringList order(const PreparedReport& r)
 TEST(ReportEngineExtensions, FirstAndLastOrderAndPartColumnsFromTheFileAndFromMemory)
 {
     testing_support::AppFixture f;
-    for (const QStringList& r : Rows)
-        f.db().exec(QStringLiteral("INSERT INTO tbl02Statement (Status, tdate, Description, Amount, tuser) "
-                                   "VALUES (:s, :d, :n, :a, 'ANNA')"),
-                    {{":s", r[0]}, {":d", r[1]}, {":n", r[2]}, {":a", r[3].toDouble()}});
+    writeRows(f.db());
     f.db().exec(QStringLiteral("INSERT INTO tbl02Statement (Status, tdate, Description, Amount, tuser) "
                                "VALUES ('O', '010101', 'OTHER USER', 5, 'BOB')"));
     const ReportDefinition def = ReportDefinition::fromJson(Definition, QStringLiteral("test"));
@@ -83,6 +88,47 @@ TEST(ReportEngineExtensions, FirstAndLastOrderAndPartColumnsFromTheFileAndFromMe
         EXPECT_TRUE(text.contains(QStringLiteral("OPEN1,000.001,000.00Y2K11.501,011.50P10.251,011.25V20.001,011.25V140.00971.25"
                                                  "ROUND0.01971.26GrandTotal1,011.5140.25Closing971.26")))
             << text.toStdString();
+    }
+}
+
+// Several "first" and "last" keys in a row on one column are one sort key in the statement that
+// reads the file; rows held in memory are sorted key by key. Both give the same order.
+TEST(ReportEngineExtensions, RunsOfFirstAndLastKeysOrderAsEachKeyInTurn)
+{
+    testing_support::AppFixture f;
+    writeRows(f.db());
+    const auto first = [](const char* column, const char* value) {
+        return QStringLiteral(R"({"first": {"column": "%1", "equals": "%2"}})").arg(QLatin1String(column), QLatin1String(value));
+    };
+    const auto last = [](const char* column, const char* value) {
+        return QStringLiteral(R"({"last": {"column": "%1", "equals": "%2"}})").arg(QLatin1String(column), QLatin1String(value));
+    };
+    const struct {
+        QStringList keys;
+        QStringList want;
+    } cases[] = {
+        {{last("Status", "R"), first("Status", "O"), "\"tdate\"", "\"Description desc\""}, {"OPEN", "Y2K", "P1", "V2", "V1", "ROUND"}},
+        {{first("Status", "C"), first("Status", "S"), "\"tdate\"", "\"Description\""}, {"V1", "V2", "Y2K", "ROUND", "OPEN", "P1"}},
+        {{last("Status", "C"), last("Status", "P"), "\"tdate\"", "\"Description\""}, {"ROUND", "Y2K", "OPEN", "P1", "V1", "V2"}},
+        {{first("Status", "S"), last("Status", "O"), first("Status", "P"), "\"tdate\"", "\"Description\""}, {"Y2K", "P1", "ROUND", "V1", "V2", "OPEN"}},
+        // Keys on two columns stay two keys.
+        {{first("Status", "O"), last("Description", "V1"), "\"tdate\"", "\"Description\""}, {"OPEN", "ROUND", "Y2K", "P1", "V2", "V1"}},
+        // The same value twice: the second key orders nothing more.
+        {{last("Status", "C"), last("Status", "C"), "\"tdate\"", "\"Description\""}, {"ROUND", "Y2K", "OPEN", "P1", "V1", "V2"}},
+    };
+    ReportContext ctx;
+    ctx.user = QStringLiteral("ANNA");
+    for (const auto& c : cases) {
+        const QString json = QStringLiteral(R"({"format": 1, "source": {"table": "tbl02Statement", "userColumn": "tuser",
+            "orderBy": [%1]}, "columns": [{"field": "Description", "title": "No", "width": 30}]})")
+                                 .arg(c.keys.join(QStringLiteral(", ")));
+        const ReportDefinition def = ReportDefinition::fromJson(json.toUtf8(), QStringLiteral("test"));
+        EXPECT_EQ(order(*prepareReport(f.state->CompanyDb, def, {}, {}, ctx)), c.want) << json.toStdString();
+        auto memory = fetchRows(f.db(), def, ctx.user);
+        std::vector<size_t> reversed(memory->size());
+        for (size_t i = 0; i < reversed.size(); ++i) reversed[i] = reversed.size() - 1 - i;
+        memory->reorder(reversed);
+        EXPECT_EQ(order(*prepareReport(nullptr, def, {}, {}, ctx, memory)), c.want) << json.toStdString();
     }
 }
 

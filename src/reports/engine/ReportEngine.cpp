@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <atomic>
 
 namespace reports {
@@ -567,21 +568,55 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
 
     QStringList order;
     int oi = 0;
-    for (const OrderKey& k : def.source.orderBy) {
+    const auto keyExpr = [&](const OrderKey& k) {
         // A lookup is ordered by its name, a source column by its qualified name.
-        QString expr;
         if (plan.columns.contains(k.column, Qt::CaseInsensitive) && !all.contains(k.column, Qt::CaseInsensitive))
-            expr = quoted(canonical(plan.columns, k.column, where));
-        else expr = QStringLiteral("s.") + quoted(canonical(all, k.column, where));
-        if (k.first || k.last) {
-            const QString name = QStringLiteral(":o%1").arg(oi++);
-            order << QStringLiteral("CASE WHEN %1 = %2 THEN %3 ELSE %4 END")
-                         .arg(expr, name, k.first ? QStringLiteral("0") : QStringLiteral("1"),
-                              k.first ? QStringLiteral("1") : QStringLiteral("0"));
-            plan.binds.append({name, k.equals});
-        } else {
+            return quoted(canonical(plan.columns, k.column, where));
+        return QStringLiteral("s.") + quoted(canonical(all, k.column, where));
+    };
+    const QList<OrderKey>& keys = def.source.orderBy;
+    for (qsizetype i = 0; i < keys.size();) {
+        const OrderKey& k = keys.at(i);
+        const QString expr = keyExpr(k);
+        if (!k.first && !k.last) {
             order << expr + (k.descending ? QStringLiteral(" DESC") : QString());
+            ++i;
+            continue;
         }
+        // Rank keys in a row on one column, each for its own value ("first" O, "last" R), are
+        // one sort key: each row's place under all of them as one small number. The database
+        // carries every sort key with each row and compares them pair by pair, so a second key
+        // costs the sort of a long report some per cent more.
+        QList<OrderKey> run{k};
+        QStringList values{k.equals};
+        while (i + run.size() < keys.size()) {
+            const OrderKey& next = keys.at(i + run.size());
+            if (!(next.first || next.last) || next.column.compare(k.column, Qt::CaseInsensitive) != 0 ||
+                values.contains(next.equals))
+                break;
+            run << next;
+            values << next.equals;
+        }
+        i += run.size();
+        // Under key j a row ranks 0 or 1: a "first" key ranks its value's rows 0, a "last" key 1.
+        // A row of the run's value v ranks as a row of no value except under v's own key; the
+        // places of these rankings, in order of keys, are the row's number.
+        const auto ranks = [&](qsizetype matched) {
+            QList<int> r;
+            for (qsizetype j = 0; j < run.size(); ++j) r << (run.at(j).first ? (j == matched ? 0 : 1) : (j == matched ? 1 : 0));
+            return r;
+        };
+        QList<QList<int>> places{ranks(-1)};
+        for (qsizetype j = 0; j < run.size(); ++j) places << ranks(j);
+        QList<QList<int>> sorted = places;
+        std::sort(sorted.begin(), sorted.end());
+        QString rank = QStringLiteral("CASE");
+        for (qsizetype j = 0; j < run.size(); ++j) {
+            const QString name = QStringLiteral(":o%1").arg(oi++);
+            rank += QStringLiteral(" WHEN %1 = %2 THEN %3").arg(expr, name, QString::number(sorted.indexOf(places.at(j + 1))));
+            plan.binds.append({name, run.at(j).equals});
+        }
+        order << rank + QStringLiteral(" ELSE %1 END").arg(QString::number(sorted.indexOf(places.at(0))));
     }
 
     // Rows that tie on every key come in the order they were written, as rows held in memory do
