@@ -107,12 +107,16 @@ TEST(ReportEngineExtensions, RunsOfFirstAndLastKeysOrderAsEachKeyInTurn)
         QStringList keys;
         QStringList want;
     } cases[] = {
-        {{last("Status", "R"), first("Status", "O"), "\"tdate\"", "\"Description desc\""}, {"OPEN", "Y2K", "P1", "V2", "V1", "ROUND"}},
-        {{first("Status", "C"), first("Status", "S"), "\"tdate\"", "\"Description\""}, {"V1", "V2", "Y2K", "ROUND", "OPEN", "P1"}},
+        {{last("Status", "R"), first("Status", "O"), "\"tdate\"", "\"Description desc\""},
+         {"OPEN", "Y2K", "P1", "V2", "V1", "ROUND"}},
+        {{first("Status", "C"), first("Status", "S"), "\"tdate\"", "\"Description\""},
+         {"V1", "V2", "Y2K", "ROUND", "OPEN", "P1"}},
         {{last("Status", "C"), last("Status", "P"), "\"tdate\"", "\"Description\""}, {"ROUND", "Y2K", "OPEN", "P1", "V1", "V2"}},
-        {{first("Status", "S"), last("Status", "O"), first("Status", "P"), "\"tdate\"", "\"Description\""}, {"Y2K", "P1", "ROUND", "V1", "V2", "OPEN"}},
+        {{first("Status", "S"), last("Status", "O"), first("Status", "P"), "\"tdate\"", "\"Description\""},
+         {"Y2K", "P1", "ROUND", "V1", "V2", "OPEN"}},
         // Keys on two columns stay two keys.
-        {{first("Status", "O"), last("Description", "V1"), "\"tdate\"", "\"Description\""}, {"OPEN", "ROUND", "Y2K", "P1", "V2", "V1"}},
+        {{first("Status", "O"), last("Description", "V1"), "\"tdate\"", "\"Description\""},
+         {"OPEN", "ROUND", "Y2K", "P1", "V2", "V1"}},
         // The same value twice: the second key orders nothing more.
         {{last("Status", "C"), last("Status", "C"), "\"tdate\"", "\"Description\""}, {"ROUND", "Y2K", "OPEN", "P1", "V1", "V2"}},
     };
