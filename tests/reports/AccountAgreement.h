@@ -82,8 +82,8 @@ inline void expectAccountReportsAgree(db::Connection& db, const QDate& from, con
         }
     }
     ASSERT_FALSE(accounts.isEmpty());
-    // Another user's rows stand in every work table before this user's: each fill empties,
-    // tests and counts its own user's rows alone.
+    // Another user's rows stand in every work table before this user's (as a later fill's rows
+    // always come after them): each fill empties and counts its own user's rows alone.
     const QString other = QStringLiteral("OTHER");
     const reports::ReportPeriod everything = agreementPeriods(from, to).front();
     fillTransactions(db, everything, true, other);

@@ -117,7 +117,7 @@ TEST(ReportEngineExtensions, RunsOfFirstAndLastKeysOrderAsEachKeyInTurn)
         // Keys on two columns stay two keys.
         {{first("Status", "O"), last("Description", "V1"), "\"tdate\"", "\"Description\""},
          {"OPEN", "ROUND", "Y2K", "P1", "V2", "V1"}},
-        // The same value twice: the second key orders nothing more.
+        // The same value twice orders as once.
         {{last("Status", "C"), last("Status", "C"), "\"tdate\"", "\"Description\""}, {"ROUND", "Y2K", "OPEN", "P1", "V1", "V2"}},
     };
     ReportContext ctx;

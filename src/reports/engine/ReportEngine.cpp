@@ -599,8 +599,11 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
         }
         i += run.size();
         // Under key j a row ranks 0 or 1: a "first" key ranks its value's rows 0, a "last" key 1.
-        // A row of the run's value v ranks as a row of no value except under v's own key; the
-        // places of these rankings, in order of keys, are the row's number.
+        // A row of the run's value v ranks as a row of no value except under v's own key. Its
+        // number is the place of its ranks, read key by key, among those of each value and of
+        // no value. The CASE takes a row's first matching value: where "=" lets one row match
+        // two values (a column compared without letter case), both orders first differ at the
+        // same key, so the order is the same.
         const auto ranks = [&](qsizetype matched) {
             QList<int> r;
             for (qsizetype j = 0; j < run.size(); ++j) r << (run.at(j).first ? (j == matched ? 0 : 1) : (j == matched ? 1 : 0));
