@@ -4,9 +4,9 @@
 // its own and closes on the account's balance; the purchase commission account's ledger lists the
 // commissions the statements credit to it; the statement and the transaction report list the same
 // memos; each printed memo adds up to its total. Then every account of every report book agrees.
-#include "Deadline.h"
 #include "AccountAgreement.h"
 #include "CashBookFixture.h"
+#include "Deadline.h"
 #include "WorkedExample.h"
 #include "accounts/AccountBalances.h"
 #include "core/Money.h"
@@ -151,7 +151,8 @@ struct RoundingBook : testing_support::AppFixture {
             CompanyBuilder(c).memo(kind, s(day), party, lines, {.user = s("ZOE"), .paid = s("0")}, &number);
             return number;
         };
-        pinsBought = plain(purchase, "250312", CentSupplier, {{s("001-0011"), s("1"), s("0.005")}, {s("001-0012"), s("1"), s("0.005")}});
+        pinsBought =
+            plain(purchase, "250312", CentSupplier, {{s("001-0011"), s("1"), s("0.005")}, {s("001-0012"), s("1"), s("0.005")}});
         halves = plain(sale, "250313", CentCustomer,
                        {{s("001-0006"), s("0.5"), s("3.25"), s("3")}, {s("001-0007"), s("0.5"), s("3.25"), s("3")}});
         thirds = plain(sale, "250314", CentCustomer,
@@ -291,17 +292,17 @@ TEST(AccountAgreement, LedgersListTheRoundingAndTheCommissions)
     const QString receipt = f.db().scalar(QStringLiteral("SELECT VoucherNo FROM JournalMisc")).toString();
     EXPECT_EQ(f.rows(db::tables::LedgerDetails),
               sorted({f.desk + "|S|1000|SLS : DESK", f.desk + "|T|-500|007-0001", f.desk + "|T|-33|020014",
-                      f.desk + "|T|145.05|020015", f.desk + "|T|-0.05|Rounding", f.pen + "|S|4|SLS : PEN", f.pen + "|T|-1|020014", f.pen + "|T|0.15|020015", f.pen + "|T|-0.15|Rounding", receipt + "|T|-5|006-001"}));
+                      f.desk + "|T|145.05|020015", f.desk + "|T|-0.05|Rounding", f.pen + "|S|4|SLS : PEN", f.pen + "|T|-1|020014",
+                      f.pen + "|T|0.15|020015", f.pen + "|T|-0.15|Rounding", receipt + "|T|-5|006-001"}));
     movement::fillLedger(f.db(), Customer, all, false, user);
     EXPECT_EQ(f.rows(db::tables::LedgerSummary),
               sorted({f.desk + "|S|1112|SALE", f.desk + "|T|-500|007-0001", f.pen + "|S|3|SALE", f.pen + "|T|0|006-001",
                       receipt + "|T|-5|006-001"}));
 
     movement::fillLedgerDetails(f.db(), Supplier, all, false, user);
-    EXPECT_EQ(
-        f.rows(db::tables::LedgerDetails),
-        sorted({f.clips + "|P|-99.5|PUR : CLIP", f.clips + "|T|100|006-001", f.clips + "|T|-0.5|Rounding",
-                f.twoClips + "|P|-20|PUR : CLIP", f.twoClips + "|T|2.5|020014", f.twoClips + "|T|-0.5|Rounding"}));
+    EXPECT_EQ(f.rows(db::tables::LedgerDetails),
+              sorted({f.clips + "|P|-99.5|PUR : CLIP", f.clips + "|T|100|006-001", f.clips + "|T|-0.5|Rounding",
+                      f.twoClips + "|P|-20|PUR : CLIP", f.twoClips + "|T|2.5|020014", f.twoClips + "|T|-0.5|Rounding"}));
     movement::fillLedger(f.db(), Supplier, all, false, user);
     EXPECT_EQ(f.rows(db::tables::LedgerSummary), sorted({f.clips + "|P|-100|PURCHASE", f.clips + "|T|100|006-001",
                                                          f.twoClips + "|P|-18|PURCHASE", f.twoClips + "|T|0|006-001"}));
@@ -355,8 +356,8 @@ TEST(AccountAgreement, LedgerDetailsListEachPartAsShown)
     EXPECT_EQ(f.rows(db::tables::LedgerDetails),
               sorted({f.lamps + "|S|100.05|SLS : LAMP", f.lamps + "|T|10|020015", f.lamps + "|T|-0.05|Rounding"}));
     movement::fillLedgerDetails(f.db(), SecondSupplier, allTransactions(), false, user);
-    EXPECT_EQ(f.rows(db::tables::LedgerDetails),
-              sorted({f.lampsBought + "|P|-30.15|PUR : LAMP", f.lampsBought + "|T|-3.02|020015", f.lampsBought + "|T|0.17|Rounding"}));
+    EXPECT_EQ(f.rows(db::tables::LedgerDetails), sorted({f.lampsBought + "|P|-30.15|PUR : LAMP",
+                                                         f.lampsBought + "|T|-3.02|020015", f.lampsBought + "|T|0.17|Rounding"}));
 
     // Lines of a part of a cent are listed as shown and the rounding takes what they leave of the
     // total as shown: 1.62 + 1.62 + 0.01 = 3.25; 0.34 x 3 - 0.02 = 1.00 (1.005 shown); 0.00 +
@@ -386,8 +387,7 @@ TEST(AccountAgreement, LedgerDetailsListEachPartAsShown)
     // A receipt of a part of a cent is listed as shown too (1.005 received lists 1.00).
     movement::fillLedgerDetails(f.db(), PayingCentCustomer, allTransactions(), false, user);
     QStringList paidCents;
-    for (const QString& memo : {f.paidCents, f.paidCentsAgain})
-        paidCents << memo + "|S|1|SLS : CLIP" << memo + "|T|-1|006-001";
+    for (const QString& memo : {f.paidCents, f.paidCentsAgain}) paidCents << memo + "|S|1|SLS : CLIP" << memo + "|T|-1|006-001";
     EXPECT_EQ(f.rows(db::tables::LedgerDetails),
               sorted(QStringList{f.pinsAgain + "|S|0|SLS : PIN", f.pinsAgain + "|S|0|SLS : TAG", f.pinsAgain + "|P|0|SR : PIN",
                                  f.pinsAgain + "|P|0|SR : TAG", f.pinsAgain + "|T|-0.01|Rounding"} +
@@ -582,9 +582,9 @@ TEST(AccountAgreement, PrintedMemosAddUp)
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         ReportContext ctx;
         ctx.user = QStringLiteral("ZOE");
-        const auto report = prepareReport(f.state->CompanyDb, ReportDefinition::fromJson(file.readAll(), file.fileName()),
-                                          {QStringLiteral("Pad='0'")},
-                                          QStringLiteral("{%1.tMemo} = '%2'").arg(QLatin1String(view), memo), ctx);
+        const auto report =
+            prepareReport(f.state->CompanyDb, ReportDefinition::fromJson(file.readAll(), file.fileName()),
+                          {QStringLiteral("Pad='0'")}, QStringLiteral("{%1.tMemo} = '%2'").arg(QLatin1String(view), memo), ctx);
         const QString pdf = QDir(f.dir.path()).filePath(QStringLiteral("memo.pdf"));
         report->writePdf(pdf);
         return testing_support::squeezedPdf(pdf);
@@ -602,6 +602,12 @@ TEST(AccountAgreement, PrintedMemosAddUp)
         if (p.rounding) {
             EXPECT_TRUE(text.contains(QStringLiteral("Rounding:") + QLatin1String(p.rounding))) << text.toStdString();
         }
+        // Every column heading prints whole, none cut short.
+        QFile file(QStringLiteral(":/reports/%1.rpt").arg(QLatin1String(p.definition)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        for (const auto& column : ReportDefinition::fromJson(file.readAll(), file.fileName()).columns)
+            EXPECT_TRUE(text.contains(QString(column.title).remove(u' ')))
+                << column.title.toStdString() << " in " << text.toStdString();
     }
     // A return of lines of a part of a cent, to the supplier or from the customer: 0.00 + 0.00,
     // its rounding 0.01 over its total 0.01.

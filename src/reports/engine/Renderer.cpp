@@ -239,8 +239,8 @@ public:
     QHash<QString, int> index;
     QList<double> colX, colW;
     std::vector<int> groupCol;
-    std::vector<int> colField;  // per column: its field's index, or -1
-    std::vector<int> colSum;    // per column: the sum key it adds to, or -1
+    std::vector<int> colField;   // per column: its field's index, or -1
+    std::vector<int> colSum;     // per column: the sum key it adds to, or -1
     std::vector<int> colPlaces;  // per column: the decimal places its figures are printed with
     std::vector<std::vector<Added>> runAdd, runSub;
     std::vector<std::pair<int, Added>> extraSums;  // (sum key, field)
@@ -522,15 +522,22 @@ private:
         return total;
     }
 
-    // A text wider than w is cut with "…"; a figure (`figure`) is never cut but drawn in a
-    // smaller font that fits, down to half its size.
-    void drawText(double x, double w, double h, const QFont& f, Qt::Alignment a, const QString& text, bool figure = false)
+    // How far a text wider than its room is drawn smaller before it is cut with "…": a figure
+    // down to half its size (so it is never cut in practice), a column heading a little (a
+    // heading a hair too wide stays whole), any other text not at all.
+    static constexpr double FigureSmallest = 0.5;
+    static constexpr double HeadingSmallest = 0.8;
+    static constexpr double TextSmallest = 1.0;
+
+    void drawText(double x, double w, double h, const QFont& f, Qt::Alignment a, const QString& text,
+                  double smallest = TextSmallest)
     {
         if (!p_ || text.isEmpty()) return;
         QFont font = f;
-        for (double advance = f_.metrics(font).horizontalAdvance(text);
-             figure && advance > w && font.pointSizeF() > f.pointSizeF() / 2; advance = f_.metrics(font).horizontalAdvance(text))
-            font.setPointSizeF(std::max(f.pointSizeF() / 2, font.pointSizeF() * std::min(0.95, w / advance)));
+        const double least = f.pointSizeF() * smallest;
+        for (double advance = f_.metrics(font).horizontalAdvance(text); advance > w && font.pointSizeF() > least;
+             advance = f_.metrics(font).horizontalAdvance(text))
+            font.setPointSizeF(std::max(least, font.pointSizeF() * std::min(0.95, w / advance)));
         const QFontMetricsF& fm = f_.metrics(font);
         const QString shown = fm.horizontalAdvance(text) <= w ? text : fm.elidedText(text, Qt::ElideRight, w);
         // On another device than the layout's the text keeps the size it was measured at.
@@ -579,7 +586,7 @@ private:
             rule();
             for (int i = 0; i < def_.columns.size(); ++i)
                 drawText(f_.colX[i] + f_.mm(CellPad), f_.colW[i] - f_.mm(2 * CellPad), h, font, def_.columns[i].align,
-                         def_.columns[i].title);
+                         def_.columns[i].title, HeadingSmallest);
             s_.y += h;
             rule();
             s_.y += f_.mm(1);
@@ -738,7 +745,7 @@ private:
                 const int key = f_.colSum[size_t(i)];
                 const core::Money m = c.storedTotal ? exactAt(level, key).rounded(f_.colPlaces[size_t(i)]) : sumAt(level, key);
                 drawText(f_.colX[i] + f_.mm(CellPad), f_.colW[i] - f_.mm(2 * CellPad), h, font, c.align,
-                         c.format == Column::Format::Money ? m.format(c.pattern) : m.format(u"0"), true);
+                         c.format == Column::Format::Money ? m.format(c.pattern) : m.format(u"0"), FigureSmallest);
             } else if (!labelled) {
                 // The label may run on over the columns up to the first total.
                 int next = i + 1;
@@ -820,7 +827,7 @@ private:
                     const double in = c.indentable ? f_.mm(indent) : 0;
                     const bool figure = c.isRunning || c.format == Column::Format::Money || c.format == Column::Format::Integer;
                     drawText(f_.colX[i] + f_.mm(CellPad) + in, f_.colW[i] - f_.mm(2 * CellPad) - in, h, font, c.align,
-                             cells[i][k], figure);
+                             cells[i][k], figure ? FigureSmallest : TextSmallest);
                 }
             }
             s_.y += h;
