@@ -27,7 +27,8 @@ namespace {
 
 using testing_support::AppFixture;
 
-const QString FirstUserSaved = QStringLiteral("The user '%1' is saved: the company's first user, an Admin. Press Exit to log in.");
+const QString FirstUserSaved =
+    QStringLiteral("The user '%1' is saved: the company's first user, an Admin. Press Exit to log in.");
 
 struct FirstRun : ::testing::Test {
     AppFixture fx;

@@ -289,8 +289,8 @@ TEST(LoginWindow, OfTwoRowsOfThePrivilegedKeyOnlyThePrivilegedRowLogsIn)
     };
     const QList<Case> cases = {
         {QString::fromUtf16(u"superv\u0131sor"), true, false},  // dotless i look-alike
-        {"SUPERVISOR", false, true},                             // the exact spelling
-        {"Supervisor", false, false},                            // another letter case
+        {"SUPERVISOR", false, true},                            // the exact spelling
+        {"Supervisor", false, false},                           // another letter case
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.other.toUtf8().toHex(' ').toStdString());
