@@ -343,11 +343,8 @@ void a04frmGetPass::save()
         ch.actingUser = state().CurrentUser;
         ch.loaded = loadedVersion_;
         bool stale = false;
-        guarded([&] { stale = !whileStillStored([&] { accounts().save(ch); }, [] {}); });
-        if (stale) {
-            showStoredUser(ch.id);
-            return;
-        }
+        guarded([&] { stale = !whileStillStored([&] { accounts().save(ch); }, [&] { showStoredUser(ch.id); }); });
+        if (stale) return;
     }
     startState();
     // The role list keeps its last choice.
@@ -367,13 +364,11 @@ void a04frmGetPass::deleteUser()
     int deleted = 0;
     bool stale = false;
     if (!guarded([&] {
-            stale = !whileStillStored([&] { deleted = accounts().remove(id, role, state().CurrentUser, loadedVersion_); }, [] {});
+            stale = !whileStillStored([&] { deleted = accounts().remove(id, role, state().CurrentUser, loadedVersion_); },
+                                      [&] { showStoredUser(id); });
         }))
         return;
-    if (stale) {
-        showStoredUser(id);
-        return;
-    }
+    if (stale) return;
     if (deleted == 0) {
         messages().notify(QStringLiteral("No user '%1' has the role '%2': nothing was deleted.").arg(id, role),
                           core::Style::Notice);
