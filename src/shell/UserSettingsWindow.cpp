@@ -351,11 +351,8 @@ void a04frmGetPass::save()
         bool firstRun = false;
         guarded([&] { firstRun = accounts().firstRun(); });
         bool stale = false;
-        guarded([&] { stale = !whileStillStored([&] { accounts().save(ch); }, [] {}); });
-        if (stale) {
-            showStoredUser(ch.id);
-            return;
-        }
+        guarded([&] { stale = !whileStillStored([&] { accounts().save(ch); }, [&] { showStoredUser(ch.id); }); });
+        if (stale) return;
         bool firstUserSaved = false;
         if (firstRun) guarded([&] { firstUserSaved = !accounts().firstRun(); });
         if (firstUserSaved) {
@@ -388,13 +385,11 @@ void a04frmGetPass::deleteUser()
     int deleted = 0;
     bool stale = false;
     if (!guarded([&] {
-            stale = !whileStillStored([&] { deleted = accounts().remove(id, role, state().CurrentUser, loadedVersion_); }, [] {});
+            stale = !whileStillStored([&] { deleted = accounts().remove(id, role, state().CurrentUser, loadedVersion_); },
+                                      [&] { showStoredUser(id); });
         }))
         return;
-    if (stale) {
-        showStoredUser(id);
-        return;
-    }
+    if (stale) return;
     if (deleted == 0) {
         messages().notify(QStringLiteral("No user '%1' has the role '%2': nothing was deleted.").arg(id, role),
                           core::Style::Notice);
