@@ -90,7 +90,7 @@ TEST(ReportDefinition, ALongCalculationIsReadOrRefusedWithinSeconds)
     };
     const QString refused = f.launch(definition(AmountAndUnits, footer(100000)));
     EXPECT_TRUE(refused.startsWith(QStringLiteral("The report definition \"%1\"").arg(f.path()))) << refused.toStdString();
-    EXPECT_TRUE(refused.contains(QLatin1String("reportFooter[0] has the calculation \"1 + 1 + 1"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QLatin1String("is not valid: reportFooter[0] has the calculation \"1 + 1 + 1"))) << refused.toStdString();
     EXPECT_TRUE(refused.contains(QLatin1String("longer than 20,000 characters"))) << refused.toStdString();
     EXPECT_LT(refused.size(), 300);
     EXPECT_TRUE(f.launch(definition(AmountAndUnits, footer(4999))).contains(QLatin1String("Sum4,999.00")));

@@ -29,6 +29,9 @@ void ReportDefinition::refuse(const QString& what) const
 
 namespace {
 
+// How the notices name the definition's own keys.
+const QString TopLevel = QStringLiteral("the report");
+
 class Reader {
 public:
     explicit Reader(QString where) : where_(std::move(where)) {}
@@ -36,6 +39,14 @@ public:
     [[noreturn]] void fail(const QString& what) const
     {
         throw core::Error(QStringLiteral("The report definition %1 is not valid: %2.").arg(where_, what));
+    }
+
+    // Where a key stands, as a notice names it: "groups[0].footer", a key of the report's own by
+    // its name alone ("reportFooter[0]", never "the report.reportFooter[0]").
+    static QString member(const QString& at, const char* key)
+    {
+        if (at == TopLevel) return QLatin1String(key);
+        return at + u'.' + QLatin1String(key);
     }
 
     void keys(const QJsonObject& o, const QString& at, std::initializer_list<const char*> allowed) const
@@ -56,7 +67,7 @@ public:
     {
         const QJsonValue v = o.value(QLatin1String(key));
         if (v.isUndefined()) return {};
-        if (!v.isArray()) fail(QStringLiteral("%1.%2 must be a list").arg(at, QLatin1String(key)));
+        if (!v.isArray()) fail(QStringLiteral("%1 must be a list").arg(member(at, key)));
         return v.toArray();
     }
 
@@ -67,7 +78,7 @@ public:
             if (required) fail(QStringLiteral("%1 needs \"%2\"").arg(at, QLatin1String(key)));
             return def;
         }
-        if (!v.isString()) fail(QStringLiteral("%1.%2 must be a text").arg(at, QLatin1String(key)));
+        if (!v.isString()) fail(QStringLiteral("%1 must be a text").arg(member(at, key)));
         return v.toString();
     }
 
@@ -76,7 +87,7 @@ public:
         const QJsonValue v = o.value(QLatin1String(key));
         if (v.isUndefined()) return def;
         if (!v.isDouble() || v.toDouble() < lo || v.toDouble() > hi)
-            fail(QStringLiteral("%1.%2 must be a number from %3 to %4").arg(at, QLatin1String(key)).arg(lo).arg(hi));
+            fail(QStringLiteral("%1 must be a number from %2 to %3").arg(member(at, key)).arg(lo).arg(hi));
         return v.toDouble();
     }
 
@@ -84,7 +95,7 @@ public:
     {
         const QJsonValue v = o.value(QLatin1String(key));
         if (v.isUndefined()) return def;
-        if (!v.isBool()) fail(QStringLiteral("%1.%2 must be true or false").arg(at, QLatin1String(key)));
+        if (!v.isBool()) fail(QStringLiteral("%1 must be true or false").arg(member(at, key)));
         return v.toBool();
     }
 
@@ -92,7 +103,7 @@ public:
     {
         QStringList out;
         for (const QJsonValue& v : array(o, key, at)) {
-            if (!v.isString()) fail(QStringLiteral("%1.%2 must hold texts").arg(at, QLatin1String(key)));
+            if (!v.isString()) fail(QStringLiteral("%1 must hold texts").arg(member(at, key)));
             out << v.toString();
         }
         return out;
@@ -103,9 +114,9 @@ public:
         QHash<QString, QString> out;
         const QJsonValue v = o.value(QLatin1String(key));
         if (v.isUndefined()) return out;
-        const QJsonObject m = object(v, at + u'.' + QLatin1String(key));
+        const QJsonObject m = object(v, member(at, key));
         for (auto it = m.begin(); it != m.end(); ++it) {
-            if (!it.value().isString()) fail(QStringLiteral("%1.%2 must map texts to texts").arg(at, QLatin1String(key)));
+            if (!it.value().isString()) fail(QStringLiteral("%1 must map texts to texts").arg(member(at, key)));
             out.insert(it.key(), it.value().toString());
         }
         return out;
@@ -144,7 +155,7 @@ public:
         QList<Line> out;
         int i = 0;
         for (const QJsonValue& v : array(o, key, at)) {
-            const QString lat = QStringLiteral("%1.%2[%3]").arg(at, QLatin1String(key)).arg(i++);
+            const QString lat = QStringLiteral("%1[%2]").arg(member(at, key)).arg(i++);
             Line l;
             if (v.isString()) {
                 l.text = v.toString();
@@ -196,7 +207,7 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     if (err.error != QJsonParseError::NoError) r.fail(QStringLiteral("%1 at byte %2").arg(err.errorString()).arg(err.offset));
     if (!doc.isObject()) r.fail(QStringLiteral("the file must hold one object"));
     const QJsonObject o = doc.object();
-    const QString top = QStringLiteral("the report");
+    const QString top = TopLevel;
     r.keys(o, top,
            {"format", "description", "source", "formulas", "page", "reportHeader", "pageHeader", "pageFooter", "reportFooter",
             "columnHeadings", "groups", "columns", "rowStyles", "grandTotals", "aboveGrandTotals"});
