@@ -22,7 +22,6 @@
 #include "shell/PracticeCompany.h"
 #include "trade/MemoKind.h"
 #include "trade/ReturnKind.h"
-#include "trade/ReturnStore.h"
 #include "ui/PickList.h"
 
 #include <gtest/gtest.h>
@@ -162,30 +161,12 @@ struct RoundingBook : testing_support::AppFixture {
         pins = plain(sale, "250315", CentCustomer,
                      {{s("001-0011"), s("1"), s("0.005"), s("0.005")}, {s("001-0012"), s("1"), s("0.005"), s("0.005")}});
         // The pin and the tag go back to the supplier, and from the customer.
-        const auto giveBack = [&](const trade::ReturnKind& returns, const QString& memoNo, const QString& party, const char* day,
-                                  QDate date) {
-            for (const auto& [code, name] : {std::pair{s("001-0011"), s("PIN")}, std::pair{s("001-0012"), s("TAG")}}) {
-                trade::ReturnLine line;
-                line.memo = memoNo;
-                line.party = party;
-                line.date = s(day);
-                line.itemCode = code;
-                line.itemName = name;
-                line.unit = s("PCS");
-                line.quantity = core::Money::parse(s("1")).value();
-                line.rate = core::Money::parse(s("0.005")).value();
-                line.amount = line.rate;
-                EXPECT_EQ(trade::ReturnStaging(c, returns, s("ZOE")).stage(line, false).outcome,
-                          trade::ReturnStaging::Outcome::Added);
-            }
-            trade::ReturnHeader h;
-            h.date = date;
-            h.memo = memoNo;
-            h.party = party;
-            h.payAccount = s("006-001");
-            trade::ReturnStore(c, returns, s("ZOE")).save(h, false);
+        const auto giveBack = [&](const trade::ReturnKind& returns, const QString& memoNo, const QString& party,
+                                  const char* day) {
+            CompanyBuilder(c).returnOf(returns, s(day), memoNo, party,
+                                       {{s("001-0011"), s("1"), s("0.005")}, {s("001-0012"), s("1"), s("0.005")}}, s("ZOE"));
         };
-        giveBack(trade::ReturnKind::purchase(), pinsBought, CentSupplier, "250316", QDate(2025, 3, 16));
+        giveBack(trade::ReturnKind::purchase(), pinsBought, CentSupplier, "250316");
         CompanyBuilder(c).memo(sale, s("250317"), CentCustomer,
                                {{s("001-0008"), s("1"), s("0.335"), s("0.3")},
                                 {s("001-0009"), s("1"), s("0.335"), s("0.3")},
@@ -198,7 +179,7 @@ struct RoundingBook : testing_support::AppFixture {
         // close on it.
         pinsAgain = plain(sale, "250318", PayingCentCustomer,
                           {{s("001-0011"), s("1"), s("0.005"), s("0.005")}, {s("001-0012"), s("1"), s("0.005"), s("0.005")}});
-        giveBack(trade::ReturnKind::sale(), pinsAgain, PayingCentCustomer, "250319", QDate(2025, 3, 19));
+        giveBack(trade::ReturnKind::sale(), pinsAgain, PayingCentCustomer, "250319");
         const std::vector<MemoLine> threeThirds{{s("001-0008"), s("1"), s("0.335"), s("0.3")},
                                                 {s("001-0009"), s("1"), s("0.335"), s("0.3")},
                                                 {s("001-0010"), s("1"), s("0.335"), s("0.3")}};

@@ -17,6 +17,7 @@
 #include <QPdfDocument>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -214,6 +215,19 @@ inline reports::ReportPeriod march(bool all, bool allCheques)
     p.to = QDate(2025, 3, 31);
     p.allCheques = allCheques;
     return p;
+}
+
+// Each text in turn, each after the one before.
+inline ::testing::AssertionResult inOrder(const QString& text, const QStringList& want)
+{
+    qsizetype at = 0;
+    for (const QString& w : want) {
+        const qsizetype found = text.indexOf(w, at);
+        if (found < 0)
+            return ::testing::AssertionFailure() << '"' << w.toStdString() << "\" not found in order in " << text.toStdString();
+        at = found + w.size();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // The text of a rendered report without blanks: the PDF reader splits words at glyph boundaries.

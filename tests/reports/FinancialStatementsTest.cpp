@@ -207,6 +207,7 @@ TEST(FinancialStatements, TrialBalanceWindowLeavesNothingAndPrints)
     const QString text = squeezedPdf(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("GrandTotal4,270.004,270.00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("(Debit-Credit):0.00"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Rounding"))) << "whole cents leave no rounding";
     EXPECT_TRUE(text.contains(QStringLiteral("SALE"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("CASHCUSTOMER"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("OWNER'SCAPITAL"))) << "no figure, not printed";
@@ -347,6 +348,7 @@ TEST(FinancialStatements, IncomeStatementOfTheWorkedExample)
     EXPECT_TRUE(text.contains(QStringLiteral("GROSSPROFIT350.00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("RENT150.00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("NetProfit:170.00"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Rounding"))) << "whole cents leave no rounding";
     EXPECT_LT(text.indexOf(QStringLiteral("REVENUE")), text.indexOf(QStringLiteral("EXPENSES")));
 }
 
@@ -413,6 +415,7 @@ TEST(FinancialStatements, BalanceSheetWindowLeavesNothingAndPrints)
     EXPECT_TRUE(text.contains(QStringLiteral("CLOSINGSTOCK790.00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("OWNER'SCAPITAL2,500.00"))) << "liabilities printed positive";
     EXPECT_TRUE(text.contains(QStringLiteral("NetWorth:170.00"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Rounding"))) << "whole cents leave no rounding";
     EXPECT_LT(text.indexOf(QStringLiteral("CASHINHAND")), text.indexOf(QStringLiteral("CITYBANK")));
     EXPECT_LT(text.indexOf(QStringLiteral("CITYBANK")), text.indexOf(QStringLiteral("CLOSINGSTOCK")));
 

@@ -219,7 +219,10 @@ TEST(ReportLayout, RightAlignedTotalsEndUnderTheLastColumnsFigures)
         QStringList totals;
     };
     const Case cases[] = {
-        {"RptBankRec", {}, "350.00", {"Withheld total (2 cheque(s)): 610.00"}},
+        {"RptBankRec",
+         {},
+         "350.00",
+         {"Withheld total received (1 cheque(s)): 350.00", "Withheld total paid (1 cheque(s)): 260.00"}},
         {"07rptProfit", {"numDIS='3.50'"}, "12.00", {"Less discount on sale memos: 3.50", "Gross Profit: 8.50"}},
         {"11rptDailyTransaction", {}, "40.00", {"Net of CASH IN HAND: 60.00"}},
     };

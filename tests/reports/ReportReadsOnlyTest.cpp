@@ -146,7 +146,7 @@ const std::vector<Window>& fillingWindows()
              o.window = std::move(w);
              return o;
          },
-         "Withheldtotal(1cheque(s)):200.00"},
+         "Withheldtotalreceived(1cheque(s)):200.00"},
     };
     return windows;
 }

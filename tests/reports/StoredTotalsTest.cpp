@@ -15,6 +15,7 @@
 
 using namespace reports;
 using testing_support::CompanyBuilder;
+using testing_support::inOrder;
 
 namespace {
 
@@ -85,19 +86,6 @@ struct CentBook : testing_support::AppFixture {
         return testing_support::squeezedPdf(pdf);
     }
 };
-
-// Each text in turn, each after the one before.
-::testing::AssertionResult inOrder(const QString& text, const QStringList& want)
-{
-    qsizetype at = 0;
-    for (const QString& w : want) {
-        const qsizetype found = text.indexOf(w, at);
-        if (found < 0)
-            return ::testing::AssertionFailure() << '"' << w.toStdString() << "\" not found in order in " << text.toStdString();
-        at = found + w.size();
-    }
-    return ::testing::AssertionSuccess();
-}
 
 TEST(StoredTotals, DetailReportsTakeTheRoundingAboveTheStoredTotal)
 {

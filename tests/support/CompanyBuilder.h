@@ -9,6 +9,7 @@ class Connection;
 }
 namespace trade {
 struct MemoKind;
+struct ReturnKind;
 }
 
 namespace testing_support {
@@ -105,6 +106,11 @@ public:
     // "yymmdd" date, its bill the sum of its lines; `number` (when given) receives its number.
     CompanyBuilder& memo(const trade::MemoKind& kind, const QString& date, const QString& party,
                          const std::vector<MemoLine>& lines, const MemoRow& row = {}, QString* number = nullptr);
+    // Through the return staging and store: a return of the kind on a "yymmdd" date of lines of
+    // the memo (each line's item, quantity and rate; its amount their product), nothing paid back
+    // (the payment account cash in hand).
+    CompanyBuilder& returnOf(const trade::ReturnKind& kind, const QString& date, const QString& memo, const QString& party,
+                             const std::vector<MemoLine>& lines, const QString& user = QStringLiteral("ADMIN"));
 
     db::Connection& db() { return db_; }
 

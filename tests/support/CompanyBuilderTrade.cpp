@@ -2,17 +2,35 @@
 #include "CompanyBuilder.h"
 
 #include "core/DateText.h"
+#include "core/Error.h"
 #include "core/Money.h"
 #include "trade/Catalogue.h"
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
 #include "trade/MemoTotals.h"
+#include "trade/ReturnStore.h"
 
 namespace testing_support {
 
 namespace {
 
 core::Money money(const QString& text) { return *core::Money::parseOrZero(text); }
+
+// A memo's or a return's line of the item as typed: its amount the quantity at the rate.
+template <class Line>
+Line lineOf(const trade::Item& item, const QString& party, const QString& date, const MemoLine& typed)
+{
+    Line line;
+    line.party = party;
+    line.date = date;
+    line.itemCode = item.code;
+    line.itemName = item.name;
+    line.unit = item.unit;
+    line.quantity = money(typed.quantity);
+    line.rate = money(typed.rate);
+    line.amount = line.quantity.times(line.rate);
+    return line;
+}
 
 }  // namespace
 
@@ -51,16 +69,7 @@ CompanyBuilder& CompanyBuilder::memo(const trade::MemoKind& kind, const QString&
     trade::ItemStore items(db_);
     core::Money bill;
     for (const MemoLine& l : lines) {
-        const trade::Item item = *items.find(l.item);
-        trade::StagedLine s;
-        s.party = party;
-        s.date = date;
-        s.itemCode = item.code;
-        s.itemName = item.name;
-        s.unit = item.unit;
-        s.quantity = money(l.quantity);
-        s.rate = money(l.rate);
-        s.amount = s.quantity.times(s.rate);
+        trade::StagedLine s = lineOf<trade::StagedLine>(*items.find(l.item), party, date, l);
         s.cost = money(l.cost);
         bill += s.amount;
         staging.stage(s, QString());
@@ -96,6 +105,25 @@ CompanyBuilder& CompanyBuilder::memo(const trade::MemoKind& kind, const QString&
     h.project = row.project;
     const QString stored = trade::MemoStore(db_, kind, row.user).saveNew(h);
     if (number) *number = stored;
+    return *this;
+}
+
+CompanyBuilder& CompanyBuilder::returnOf(const trade::ReturnKind& kind, const QString& date, const QString& memo,
+                                         const QString& party, const std::vector<MemoLine>& lines, const QString& user)
+{
+    trade::ItemStore items(db_);
+    for (const MemoLine& l : lines) {
+        trade::ReturnLine line = lineOf<trade::ReturnLine>(*items.find(l.item), party, date, l);
+        line.memo = memo;
+        if (trade::ReturnStaging(db_, kind, user).stage(line, false).outcome != trade::ReturnStaging::Outcome::Added)
+            throw core::Error(QStringLiteral("The return line of %1 was not staged.").arg(l.item));
+    }
+    trade::ReturnHeader h;
+    h.date = core::DateText::fromStored(date);
+    h.memo = memo;
+    h.party = party;
+    h.payAccount = QStringLiteral("006-001");
+    trade::ReturnStore(db_, kind, user).save(h, false);
     return *this;
 }
 

@@ -450,10 +450,11 @@ TEST(ChequeClearing, TwoPreviewsAtOnceShowTheirOwnMonths)
         for (const char* s :
              {"R261201001", "R261231001", "R261205002", "D261206001", "Honoured", "Withheld", "Dishonoured", "1,250.50"})
             EXPECT_TRUE(a.contains(s)) << s;
-        // Each state has its own total; the states are never added together (2,840.50).
+        // Each state has its own totals, received and paid apart; the states are never added
+        // together (2,840.50).
         const QString squeezed = QString(a).remove(' ');
-        for (const char* s :
-             {"Honouredtotal(1cheque(s)):40.00", "Withheldtotal(2cheque(s)):2,750.50", "Dishonouredtotal(1cheque(s)):50.00"})
+        for (const char* s : {"Honouredtotalreceived(1cheque(s)):40.00", "Withheldtotalreceived(2cheque(s)):2,750.50",
+                              "Dishonouredtotalpaid(1cheque(s)):50.00"})
             EXPECT_TRUE(squeezed.contains(s)) << s << " in " << qPrintable(a);
         EXPECT_FALSE(a.contains("2,840.50"));
         EXPECT_FALSE(a.contains("Grand"));

@@ -56,6 +56,7 @@ struct State {
     std::vector<qint64> groupFirst;    // per group: its first row, or NoRow before any
     std::vector<core::Money> sums;     // per level (groups, then the report) and sum: as printed
     std::vector<core::Money> exact;    // the same, of the rows as stored
+    std::vector<core::Money> groups;   // the same: the closed groups one level inside, each stored total as shown
     std::vector<int> counts;           // per level
     std::vector<core::Money> running;  // per column
 };
@@ -135,7 +136,8 @@ public:
                 for (const QString& text : texts) {
                     if (!calcs.contains(text)) calcs.insert(text, parseCalc(text));
                     forEachCalcTerm(calcs.value(text), [&](const CalcTerm& t) {
-                        if (t.kind == CalcTerm::Kind::Sum || t.kind == CalcTerm::Kind::Stored || t.kind == CalcTerm::Kind::Exact)
+                        if (t.kind == CalcTerm::Kind::Sum || t.kind == CalcTerm::Kind::Stored ||
+                            t.kind == CalcTerm::Kind::Exact || t.kind == CalcTerm::Kind::Groups)
                             want(t.name);
                     });
                 }
@@ -150,6 +152,12 @@ public:
         }
         scan(def.reportHeader, false);
         scan(def.pageHeader, false);
+        // The places a group's stored total of each sum is shown with ("groups(...)"): those of
+        // its column, or for a field's sum those "stored(field)" rounds to.
+        keyPlaces.assign(size_t(sumCount), 2);
+        for (size_t i = 0; i < colSum.size(); ++i)
+            if (colSum[i] >= 0) keyPlaces[size_t(colSum[i])] = colPlaces[i];
+        for (auto it = fieldSums.cbegin(); it != fieldSums.cend(); ++it) keyPlaces[size_t(*it)] = storedPlaces(it.key());
     }
 
     // The places "stored(field)" rounds to: those the field is printed with, else the cent's.
@@ -223,6 +231,7 @@ public:
         s.groupFirst.assign(def.groups.size(), NoRow);
         s.sums.assign(size_t(levels() * keys()), core::Money());
         s.exact.assign(size_t(levels() * keys()), core::Money());
+        s.groups.assign(size_t(levels() * keys()), core::Money());
         s.counts.assign(size_t(levels()), 0);
         s.running.assign(def.columns.size(), core::Money());
         return s;
@@ -254,6 +263,7 @@ public:
         int places;
     };
     std::vector<Stored> storedColumns;  // the columns with stored totals: their sum key and places
+    std::vector<int> keyPlaces;         // per sum key: the places its stored totals are shown with
 
 private:
     // The decimal places a column prints its figures with (a text column: as they are).
@@ -361,6 +371,11 @@ private:
     core::Money sumAt(int level, int key) const { return key < 0 ? core::Money() : s_.sums[size_t(level * f_.keys() + key)]; }
     core::Money& exact(int level, int key) { return s_.exact[size_t(level * f_.keys() + key)]; }
     core::Money exactAt(int level, int key) const { return key < 0 ? core::Money() : s_.exact[size_t(level * f_.keys() + key)]; }
+    core::Money& groups(int level, int key) { return s_.groups[size_t(level * f_.keys() + key)]; }
+    core::Money groupsAt(int level, int key) const
+    {
+        return key < 0 ? core::Money() : s_.groups[size_t(level * f_.keys() + key)];
+    }
 
     // A value of the rows read as an amount. One that no amount holds (a money column over a text
     // field, a figure past the amount limit) is refused with the definition and the field named.
@@ -545,6 +560,7 @@ private:
                 places = f_.storedPlaces(t.name);
                 break;
             case CalcTerm::Kind::Exact: v = exactAt(level, f_.fieldSum(t.name)); break;
+            case CalcTerm::Kind::Groups: v = groupsAt(level, f_.fieldSum(t.name)); break;
             case CalcTerm::Kind::Rounded:
                 v = calc(t.terms, row, level, text);
                 places = 2;
@@ -712,7 +728,7 @@ private:
             endPage();
             startPage();
         }
-        for (int k = 0; k < f_.keys(); ++k) sum(g, k) = exact(g, k) = core::Money();
+        for (int k = 0; k < f_.keys(); ++k) sum(g, k) = exact(g, k) = groups(g, k) = core::Money();
         s_.counts[size_t(g)] = 0;
         s_.groupFirst[size_t(g)] = row;
         if (g == 0)
@@ -747,6 +763,14 @@ private:
     void closeGroup(int g)
     {
         const qint64 first = s_.groupFirst[size_t(g)];
+        // The level the group lies in adds its stored totals as shown: a net under its sections
+        // takes what they come to ("groups(...)"), whatever sign each section prints them with.
+        const int within = g == 0 ? f_.levels() - 1 : g - 1;
+        try {
+            for (int k = 0; k < f_.keys(); ++k) groups(within, k) += exactAt(g, k).rounded(f_.keyPlaces[size_t(k)]);
+        } catch (const core::Error&) {
+            pastTheLimit(QStringLiteral("adds up the stored totals of its groups"));
+        }
         // A document's footer (its totals and signatures) stays together: when it does not fit
         // below the last line it starts the next page, under the document's header block.
         if (g == f_.docGroup) ensure(linesHeight(def_.groups[g].footer, first, g));
@@ -1060,7 +1084,8 @@ size_t ReportLayout::memoryBytes() const
     size_t n = rows_->memoryBytes();
     for (const LayoutPass::PageStart& p : pass_->pages)
         n += sizeof p + (p.state.groupFirst.capacity() + p.state.counts.capacity()) * sizeof(qint64) +
-             (p.state.sums.capacity() + p.state.exact.capacity() + p.state.running.capacity()) * sizeof(core::Money);
+             (p.state.sums.capacity() + p.state.exact.capacity() + p.state.groups.capacity() + p.state.running.capacity()) *
+                 sizeof(core::Money);
     return n;
 }
 

@@ -462,9 +462,10 @@ private:
         const qsizetype start = at_;
         const QString fn = word();
         static const QHash<QString, CalcTerm::Kind> kinds{
-            {QStringLiteral("sum"), CalcTerm::Kind::Sum},     {QStringLiteral("stored"), CalcTerm::Kind::Stored},
-            {QStringLiteral("exact"), CalcTerm::Kind::Exact}, {QStringLiteral("field"), CalcTerm::Kind::Field},
-            {QStringLiteral("shown"), CalcTerm::Kind::Shown}, {QStringLiteral("formula"), CalcTerm::Kind::Formula}};
+            {QStringLiteral("sum"), CalcTerm::Kind::Sum},      {QStringLiteral("stored"), CalcTerm::Kind::Stored},
+            {QStringLiteral("exact"), CalcTerm::Kind::Exact},  {QStringLiteral("field"), CalcTerm::Kind::Field},
+            {QStringLiteral("shown"), CalcTerm::Kind::Shown},  {QStringLiteral("formula"), CalcTerm::Kind::Formula},
+            {QStringLiteral("groups"), CalcTerm::Kind::Groups}};
         const auto kind = kinds.constFind(fn);
         if (kind == kinds.cend()) {
             at_ = start;  // the error points at the unknown word, not past it
@@ -884,7 +885,7 @@ public:
                     forEachCalcTerm(parseCalc(arg), [&](const CalcTerm& t) {
                         if (t.kind == CalcTerm::Kind::Sum || t.kind == CalcTerm::Kind::Stored ||
                             t.kind == CalcTerm::Kind::Exact || t.kind == CalcTerm::Kind::Field ||
-                            t.kind == CalcTerm::Kind::Shown) {
+                            t.kind == CalcTerm::Kind::Shown || t.kind == CalcTerm::Kind::Groups) {
                             use(t.name);
                         } else if (t.kind == CalcTerm::Kind::Formula) {
                             const FormulaField* f = def.formula(t.name);

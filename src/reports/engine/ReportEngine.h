@@ -181,12 +181,14 @@ std::optional<Column::Format> fieldFormat(const QString& name);
 // half-even to the places the column prints: the total the rows as printed fall short of by the
 // rounding), exact(column) (that exact sum, not rounded), field(column) (the line's row),
 // shown(column) (the line's row as a money field shows it: rounded half-even to the cent),
-// shown(terms) (the terms worked out, then rounded half-even to the cent), formula(Name) (its
-// value read as an amount) or a number (an amount: at most four decimals, within the amount
-// limit); shown as "#,##0.00". Examples:
-// {calc:shown(exact(LineProfit) - formula(numDIS))}, "Rounding {calc:stored(nAmount) - sum(nAmount)}".
+// shown(terms) (the terms worked out, then rounded half-even to the cent), groups(column) (the
+// stored totals of the groups one level inside the line's, added up: what their totals printed as
+// stored come to), formula(Name) (its value read as an amount) or a number (an amount: at most
+// four decimals, within the amount limit); shown as "#,##0.00". Examples:
+// {calc:shown(exact(LineProfit) - formula(numDIS))}, "Rounding {calc:stored(nAmount) - sum(nAmount)}",
+// a net under its sections "Rounding {calc:stored(nBalance) - groups(nBalance)}".
 struct CalcTerm {
-    enum class Kind { Sum, Stored, Exact, Field, Shown, Rounded, Formula, Number };
+    enum class Kind { Sum, Stored, Exact, Field, Shown, Rounded, Formula, Number, Groups };
     Kind kind = Kind::Number;
     QString name;
     core::Money number;

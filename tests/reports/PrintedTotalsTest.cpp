@@ -1,0 +1,578 @@
+// Every printed total is its printed rows and its printed rounding line, on a week whose figures
+// hold parts of a cent: the statements balance as printed (the trial balance's Difference 0.00,
+// the net under its sections and their rounding), the totals of stored figures print the stored
+// total, and every shipped report definition, drawn on that book, totals what it prints.
+#include "CashBookFixture.h"
+#include "Deadline.h"
+#include "core/Money.h"
+#include "reports/FinancialStatements.h"
+#include "reports/engine/ReportEngine.h"
+#include "reports/engine/ReportLayout.h"
+#include "reports/r02frmStock.h"
+#include "reports/r03frmItemLedger.h"
+#include "reports/r06frmIWSRS.h"
+#include "reports/r11frmdailyTransaction.h"
+#include "reports/r12frmCashBankState.h"
+#include "reports/r21frmLedger.h"
+#include "reports/r22frmLedgerDet.h"
+#include "reports/r23frmTopSHEET.h"
+#include "trade/MemoKind.h"
+#include "trade/ReturnKind.h"
+#include "ui/PickList.h"
+#include "vouchers/ChequeClearingWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTextItem>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <type_traits>
+
+using namespace reports;
+using core::Money;
+using testing_support::CompanyBuilder;
+using testing_support::inOrder;
+
+namespace {
+
+// 6-12 July 2025, entered through the stores:
+//   opening balances: CENT STORES 150.005, PENNY MART 300.01 (customers: 450.015), CENT SUPPLY -0.01
+//   6th, 7th  a clip at 1.005 sold to CENT STORES on credit (cost 0.50)
+//   8th       postage 0.005 and stationery 0.005 paid in cash (two expense vouchers)
+//   9th       a pin and a tag at 0.005 bought from CENT SUPPLY on credit
+//   10th      other income of 0.005 receivable from PENNY MART
+//   11th      three cheques of 0.335 from PENNY MART and one of 100 to CENT SUPPLY, withheld
+//   12th      the clip of the 7th returned, the tag sent back
+struct CentWeek : testing_support::AppFixture {
+    // A report launched here that hangs fails the test instead of the whole program.
+    const testing_support::Deadline deadline{"the test's report launches", 4 * testing_support::Deadline::DefaultSeconds};
+    QString clipSale;
+
+    CentWeek()
+    {
+        auto& c = db();
+        state->CurrentUser = QStringLiteral("ZOE");
+        const auto s = [](const char* text) { return QString::fromUtf8(text); };
+        CompanyBuilder(c)
+            .named(s("Cent Week Traders"))
+            .account(s("007-0001"), s("CITY BANK"), s("007"), {.status = db::Status::OwnBank})
+            .account(s("C-0002"), s("CENT STORES"), s("C"), {.partyKind = db::CustType::Customer, .opening = s("150.005")})
+            .account(s("C-0003"), s("PENNY MART"), s("C"), {.partyKind = db::CustType::Customer, .opening = s("300.01")})
+            .account(s("S-0001"), s("CENT SUPPLY"), s("S"), {.partyKind = db::CustType::Supplier, .opening = s("-0.01")})
+            .account(s("002-0001"), s("POSTAGE"), s("002"))
+            .account(s("002-0002"), s("STATIONERY"), s("002"))
+            .unit(s("PCS"))
+            .category(s("001"), s("GOODS"))
+            .item(s("001-0001"), s("CLIP"), s("GOODS"), s("0.5"), s("1.005"), s("10"), s("PCS"))
+            .item(s("001-0002"), s("PIN"), s("GOODS"), s("0.005"), s("0.01"), {}, s("PCS"))
+            .item(s("001-0003"), s("TAG"), s("GOODS"), s("0.005"), s("0.01"), {}, s("PCS"));
+        const auto& sale = trade::MemoKind::sale();
+        QString purchase;
+        CompanyBuilder(c)
+            .memo(sale, s("250706"), s("C-0002"), {{s("001-0001"), s("1"), s("1.005"), s("0.5")}},
+                  {.user = s("ZOE"), .paid = s("0")})
+            .memo(sale, s("250707"), s("C-0002"), {{s("001-0001"), s("1"), s("1.005"), s("0.5")}},
+                  {.user = s("ZOE"), .paid = s("0")}, &clipSale)
+            .voucher(s("D06frmExp"), s("250708"), s("002-0001"), s("006-001"), s("0.005"), {.user = s("ZOE")})
+            .voucher(s("D06frmExp"), s("250708"), s("002-0002"), s("006-001"), s("0.005"), {.user = s("ZOE")})
+            .memo(trade::MemoKind::purchase(), s("250709"), s("S-0001"),
+                  {{s("001-0002"), s("1"), s("0.005")}, {s("001-0003"), s("1"), s("0.005")}}, {.user = s("ZOE"), .paid = s("0")},
+                  &purchase)
+            .voucher(s("D04frmRecevable"), s("250710"), s("C-0003"), s("005-001"), s("0.005"), {.user = s("ZOE")});
+        for (int i = 0; i < 3; ++i)
+            CompanyBuilder(c).voucher(s("D01frmRecVouR"), s("250711"), s("007-0001"), s("C-0003"), s("0.335"),
+                                      {.user = s("ZOE"), .chequeNo = s("CHQ-R"), .cheque = true});
+        CompanyBuilder(c)
+            .voucher(s("D02frmPayVouP"), s("250711"), s("S-0001"), s("007-0001"), s("100"),
+                     {.user = s("ZOE"), .chequeNo = s("CHQ-P"), .cheque = true})
+            .returnOf(trade::ReturnKind::sale(), s("250712"), clipSale, s("C-0002"), {{s("001-0001"), s("1"), s("1.005")}},
+                      s("ZOE"))
+            .returnOf(trade::ReturnKind::purchase(), s("250712"), purchase, s("S-0001"), {{s("001-0003"), s("1"), s("0.005")}},
+                      s("ZOE"));
+        QDir(dir.path()).mkpath(QStringLiteral("dt"));
+        for (const QString& name : QDir(QStringLiteral(":/reports")).entryList({QStringLiteral("*.rpt")}))
+            testing_support::installReportDefinitions(dir.path(), {name.chopped(4).toUtf8().constData()});
+    }
+};
+
+// Each piece of text a report draws (where it ends, on which line of which page) and the rules
+// drawn across only some columns, which stand above its totals rows.
+class DrawnText : public QPaintDevice {
+public:
+    struct Piece {
+        int page;
+        double y, right;
+        QString text;
+    };
+    struct Rule {
+        int page;
+        double y;
+    };
+    explicit DrawnText(QSize size) : size_(size) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    void setPage(int page) { engine_.page = page; }
+    const std::vector<Piece>& pieces() const { return engine_.pieces; }
+    const std::vector<Rule>& partialRules() const { return engine_.rules; }
+
+protected:
+    int metric(PaintDeviceMetric which) const override
+    {
+        switch (which) {
+        case PdmWidth: return size_.width();
+        case PdmHeight: return size_.height();
+        case PdmWidthMM: return qRound(size_.width() * 25.4 / PageDpi);
+        case PdmHeightMM: return qRound(size_.height() * 25.4 / PageDpi);
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return PageDpi;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmNumColors: return std::numeric_limits<int>::max();
+        default: return QPaintDevice::metric(which);
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        using QPaintEngine::drawLines;
+        using QPaintEngine::drawPolygon;
+        bool begin(QPaintDevice* device) override
+        {
+            width = device->width();
+            return true;
+        }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawLines(const QLineF* lines, int count) override
+        {
+            for (int i = 0; i < count; ++i) {
+                const QLineF l = painter()->combinedTransform().map(lines[i]);
+                if (std::min(l.x1(), l.x2()) > 0.5 || std::max(l.x1(), l.x2()) < width - 0.5) rules.push_back({page, l.y1()});
+            }
+        }
+        void drawTextItem(const QPointF& p, const QTextItem& item) override
+        {
+            const QPointF at = painter()->combinedTransform().map(p);
+            pieces.push_back({page, at.y(), at.x() + item.width(), item.text()});
+        }
+        Type type() const override { return QPaintEngine::User; }
+        int page = 0;
+        double width = 0;
+        std::vector<Piece> pieces;
+        std::vector<Rule> rules;
+    };
+    QSize size_;
+    mutable Engine engine_;
+};
+
+// A line of a printed report: its text without blanks, its figures by the column they stand in,
+// the column its last figure ends under (a rounding line's), and what kind of line it is.
+struct PrintedLine {
+    QString text;
+    std::map<int, Money> figures;  // the figures of cells (not those after a caption's colon)
+    int endsUnder = -1;
+    bool totals = false;  // a totals row: under rules across its total columns
+    bool grand = false;   // the "Grand Total" row
+    // The figure after the caption (a pattern), when the line is that caption and a figure.
+    std::optional<Money> value(const QString& caption) const
+    {
+        const auto found = QRegularExpression(QStringLiteral("^(?:%1)(-?[0-9,]+\\.[0-9]+)$").arg(caption)).match(text);
+        if (!found.hasMatch()) return std::nullopt;
+        return Money::parse(found.captured(found.lastCapturedIndex()).remove(u','));
+    }
+    std::optional<Money> rounding() const { return value(QStringLiteral("Rounding:?")); }
+};
+
+// The report drawn page by page, read back as lines.
+std::vector<PrintedLine> printedLines(const PreparedReport& report)
+{
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&sink);
+    writer.setResolution(PageDpi);
+    report.setUpPage(writer);
+    ReportLayout layout(report, writer);
+    layout.advance(std::numeric_limits<int>::max(), -1);
+    const QRect area = writer.pageLayout().paintRectPixels(writer.logicalDpiX());
+    DrawnText drawn(area.size());
+    for (int n = 1; n <= layout.pagesKnown(); ++n) {
+        drawn.setPage(n);
+        QPainter painter(&drawn);
+        layout.drawPage(n, painter);
+    }
+    // Where each money column's figures end, as the engine places its columns.
+    const auto mm = [&](double v) { return v * writer.logicalDpiY() / 25.4; };
+    const QList<Column>& columns = report.definition().columns;
+    double totalMm = 0;
+    for (const Column& c : columns) totalMm += c.width;
+    const double scale = std::min(1.0, area.width() / mm(totalMm));
+    std::map<double, int> ends;
+    double x = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        x += mm(columns[i].width) * scale;
+        if (columns[i].format == Column::Format::Money) ends.emplace(x - mm(1), i);
+    }
+    const auto columnEndingAt = [&](double right) {
+        for (const auto& [end, i] : ends)
+            if (std::abs(right - end) < mm(0.3)) return i;
+        return -1;
+    };
+    static const QRegularExpression figureRx(QStringLiteral("^-?[0-9][0-9,]*\\.[0-9]+$"));
+
+    std::vector<DrawnText::Piece> pieces = drawn.pieces();
+    // By page, line (the pieces of a line stand on one base line) and place on the line.
+    const auto key = [](const DrawnText::Piece& p) { return std::tuple(p.page, std::lround(p.y), p.right); };
+    std::stable_sort(pieces.begin(), pieces.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    std::vector<PrintedLine> lines;
+    int page = 0;
+    double y = -1e9;
+    for (const DrawnText::Piece& p : pieces) {
+        if (p.page != page || std::lround(p.y) != std::lround(y)) {
+            const double above = p.page == page ? y : -1e9;
+            PrintedLine line;
+            for (const DrawnText::Rule& r : drawn.partialRules())
+                line.totals = line.totals || (r.page == p.page && r.y > above && r.y < p.y);
+            lines.push_back(line);
+            page = p.page;
+            y = p.y;
+        }
+        PrintedLine& line = lines.back();
+        const QString text = p.text.trimmed();
+        const int column = columnEndingAt(p.right);
+        if (figureRx.match(text).hasMatch() && column >= 0 && !line.text.endsWith(u':'))
+            line.figures[column] = *Money::parse(QString(text).remove(u','));
+        line.text += QString(text).remove(QRegularExpression(QStringLiteral("\\s")));
+        line.grand = line.grand || text == u"Grand Total";
+        line.endsUnder = column;
+    }
+    return lines;
+}
+
+// Every totals row is the rows printed above it (for an outer total, the inner totals rows) and
+// the rounding lines under its columns; each text total is its printed parts.
+::testing::AssertionResult totalsAddUp(const ReportDefinition& def, const std::vector<PrintedLine>& lines)
+{
+    const auto failure = [&](const QString& what) {
+        QStringList texts;
+        for (const PrintedLine& l : lines) texts << l.text;
+        return ::testing::AssertionFailure() << what.toStdString() << "\n" << texts.join(u'\n').toStdString();
+    };
+    const auto column = [&](const char* field, Column::Part part = Column::Part::Whole) {
+        for (int i = 0; i < def.columns.size(); ++i)
+            if (def.columns[i].field == QLatin1String(field) && def.columns[i].part == part) return i;
+        return -1;
+    };
+    bool anyTotal = false;
+    for (const Column& c : def.columns) anyTotal = anyTotal || c.total;
+
+    // The totals rows, level by level: the groups with totals innermost first, then the report's.
+    int levels = def.grandTotals ? 1 : 0;
+    for (const Group& g : def.groups) levels += g.totals ? 1 : 0;
+    std::vector<std::map<int, Money>> open(size_t(levels) + 1);
+    size_t at = 0;
+    std::map<int, Money> grand;
+    for (const PrintedLine& l : lines) {
+        if (l.totals) {
+            const size_t level = l.grand ? size_t(levels - 1) : at;
+            if (level >= size_t(levels)) return failure(QStringLiteral("More totals rows than the report has levels."));
+            for (const auto& [c, figure] : l.figures) {
+                if (figure != open[level][c])
+                    return failure(QStringLiteral("The total %1 of \"%2\" is not its rows, %3.")
+                                       .arg(figure.toPlainString(), def.columns[c].title, open[level][c].toPlainString()));
+                open[level + 1][c] += figure;
+            }
+            open[level].clear();
+            at = level + 1;
+            if (l.grand) grand = l.figures;
+        } else if (const auto r = l.rounding(); r && l.endsUnder >= 0) {
+            open[at][l.endsUnder] += *r;
+        } else if (!l.figures.empty()) {
+            at = 0;
+            for (const auto& [c, figure] : l.figures) open[at][c] += figure;
+        }
+    }
+
+    // The text totals, each worked out from what is printed since the one before: a memo's bill
+    // from its lines, its total from the bill, commission, VAT and rounding, its balance from the
+    // total and what was received; a state's cheques from their rows and rounding; a net from the
+    // sections (expenses and liabilities printed with the sign turned) and its rounding.
+    Money run, pending;
+    std::optional<Money> bill, total;
+    int sign = 1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const PrintedLine& l = lines[i];
+        if (l.totals) {
+            pending = Money();
+            if (l.grand) run = Money();
+            for (const auto& [c, figure] : l.figures)
+                if (!l.grand) run += sign < 0 ? -figure : figure;
+            continue;
+        }
+        if (const auto r = l.rounding()) {
+            pending += *r;
+            continue;
+        }
+        if (l.figures.empty() && (l.text == u"EXPENSES" || l.text == u"LIABILITIES")) sign = -1;
+        else if (l.figures.empty() && QStringList{"REVENUE", "CASH", "BANK", "CARD", "ASSETS", "OTHER"}.contains(l.text))
+            sign = 1;
+        std::optional<Money> printed, expected;
+        const auto is = [&](const char* caption) { return bool(printed = l.value(QLatin1String(caption))); };
+        if (is("Difference\\(Debit-Credit\\):")) {
+            expected = grand[column("Debit")] - grand[column("Credit")];
+        } else if (is("ClosingBalance:|ClosingStock:")) {
+            expected = grand[column("Amount", Column::Part::Debit)] - grand[column("Amount", Column::Part::Credit)];
+        } else if (is("Netof.*:")) {
+            size_t next = i + 1;
+            while (next < lines.size() && !lines[next].totals) ++next;
+            if (next == lines.size()) return failure(l.text + QStringLiteral(" stands above no totals row."));
+            std::map<int, Money> row = lines[next].figures;
+            expected = row[column("Amount", Column::Part::Debit)] - row[column("Amount", Column::Part::Credit)];
+        } else if (is("NetProfit:|NetWorth:")) {
+            expected = run + pending;
+        } else if (is("GrossProfit:")) {
+            expected = grand[column("LineProfit")] + run + pending;
+        } else if (is("Lessdiscountonsalememos:")) {
+            run -= *printed;
+        } else if (is("BillAmount:|Bill:|TotalReturnValue:|.*total(received|paid)\\([0-9]+cheque\\(s\\)\\):")) {
+            expected = run + pending;
+            if (!l.text.startsWith(u"TotalReturnValue") && !l.text.contains(u"cheque")) bill = printed;
+        } else if (bill && !total && is("Total:")) {
+            expected = *bill + run + pending;
+            total = printed;
+        } else if (total && is("BillBalance:|Balance:")) {
+            expected = *total + run;
+            bill = total = std::nullopt;
+        } else if (bill && !total && is("Commission[^:]*:")) {
+            run -= *printed;
+        } else if (bill && !total && is("VAT[^:]*:")) {
+            run += *printed;
+        } else if (total && is("Received:|Paid:")) {
+            run -= *printed;
+        } else if (!anyTotal) {
+            // A memo's, a return's or a cheque's row: its amount.
+            for (const auto& [c, figure] : l.figures)
+                if (def.columns[c].field == u"nAmount" || def.columns[c].field == u"Amount") run += figure;
+        }
+        if (!expected) continue;
+        if (*printed != *expected)
+            return failure(QStringLiteral("\"%1\" is not what it totals, %2.").arg(l.text, expected->toPlainString()));
+        run = pending = Money();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+using Show = std::function<void(const PreparedReport&)>;
+
+// Presses Preview of a report window with the choices made and hands its report to `show`.
+template <class W>
+void throughWindow(CentWeek& f, const Show& show, const std::function<void(W&)>& choose)
+{
+    W w(*f.env);
+    choose(w);
+    w.CrystalReport1.setPresenter(show);
+    if constexpr (std::is_same_v<W, vouchers::D08frmPreChe>) w.cmdPRint->click();
+    else w.preview();
+    ASSERT_TRUE(w.launcher->armed()) << f.messages.lastText().toStdString();
+    w.launcher->tick();
+}
+
+// A definition launched on its own (a memo or voucher print, a report of a view or of the chart),
+// every row of its source.
+void direct(CentWeek& f, const char* base, const Show& show)
+{
+    const ReportDefinition def = ReportDefinition::load(QDir(f.dir.path()).filePath(QStringLiteral("dt/%1.rpt").arg(base)));
+    QStringList formulas;
+    if (def.formula(QStringLiteral("Pad"))) formulas << QStringLiteral("Pad='0'");
+    ReportContext ctx;
+    ctx.user = f.state->CurrentUser;
+    show(*prepareReport(f.state->CompanyDb, def, formulas, QString(), ctx));
+}
+
+// The days of a report window: from..to, or the day `to` alone for a window of one day.
+std::function<void(ReportFrame&)> days(int from, int to)
+{
+    return [from, to](ReportFrame& w) {
+        if (w.optRange) w.optRange->setChecked(true);
+        if (w.fromDate) w.fromDate->setDate(QDate(2025, 7, w.ToDate ? from : to));
+        if (w.ToDate) w.ToDate->setDate(QDate(2025, 7, to));
+    };
+}
+
+template <class W>
+std::function<void(CentWeek&, const Show&)> window(const std::function<void(W&)>& choose)
+{
+    return [choose](CentWeek& f, const Show& show) { throughWindow<W>(f, show, choose); };
+}
+
+template <class W>
+std::function<void(CentWeek&, const Show&)> window(int from, int to)
+{
+    return window<W>([period = days(from, to)](W& w) { period(w); });
+}
+
+std::function<void(CentWeek&, const Show&)> bankReconciliation()
+{
+    return window<vouchers::D08frmPreChe>([](vouchers::D08frmPreChe& w) { w.fromDate->setDate(QDate(2025, 7, 1)); });
+}
+
+std::function<void(CentWeek&, const Show&)> topSheet()
+{
+    return window<r23frmTopSHEET>([](r23frmTopSHEET& w) { w.DTMONTH->setDate(QDate(2025, 7, 1)); });
+}
+
+}  // namespace
+
+// The statements of 6-11 July and the totals of stored figures beside them, as printed: each
+// side's head totals and Grand Total the stored total, under a rounding line where the rows as
+// printed miss it, so the trial balance of books that balance prints Difference 0.00; the net
+// profit and the net worth the stored net, under a rounding line that takes what the printed
+// sections leave of it; the top sheet's sales, the customers' opening balances and the withheld
+// cheques received and paid (apart) total as stored.
+TEST(PrintedTotals, StatementsOfACentWeekBalanceAsPrinted)
+{
+    CentWeek f;
+    struct Row {
+        const char* name;
+        std::function<void(CentWeek&, const Show&)> launch;
+        QStringList want;  // in order
+    };
+    const Row rows[] = {
+        // Debit 0.005 + 0.005 + 0.01 + 2.01 + 0.005, credit 0.005 + 2.01 + 0.01 + 0.01: 2.035 a side.
+        {"trial balance",
+         window<r31frmTrialBal>(6, 11),
+         {"002-0001POSTAGE0.00", "002-0002STATIONERY0.00", "020001PURCHASE0.01", "Rounding0.01", "0.020.00",
+          "005-001OTHERINCOME0.00", "050001SALE2.01", "Rounding0.01", "0.002.02", "GrandTotal2.042.04",
+          "Difference(Debit-Credit):0.00"}},
+        // Revenue 0.005 + 1.01 (two profits of 0.505), expenses 0.005 + 0.005: net 1.005.
+        {"income statement",
+         window<r32frmIncomeGen>(6, 11),
+         {"REVENUE", "0.00", "1.01", "Rounding0.01", "1.02", "EXPENSES", "0.00", "0.00", "Rounding0.01", "0.01", "Rounding:-0.01",
+          "NetProfit:1.00"}},
+        // Cash -0.01; the stock 4.01 and the customers 152.015 and 300.015; the supplier 0.02.
+        {"balance sheet",
+         window<r33frmBalSheet>(6, 11),
+         {"CASH", "-0.01", "ASSETS", "4.01", "152.02", "300.02", "Rounding-0.01", "456.04", "LIABILITIES", "0.02",
+          "NetWorth:456.01"}},
+        {"top sheet", topSheet(), {"1.00", "1.00", "Rounding0.01", "GrandTotal2.010.010.001.000.01100.00"}},
+        {"chart of accounts",
+         [](CentWeek& w, const Show& show) { direct(w, "01rptCOA", show); },
+         {"C-0002CENTSTORES", "150.00", "C-0003PENNYMART", "300.01", "Rounding0.01", "450.02", "Rounding-0.01",
+          "GrandTotal450.00"}},
+        {"bank reconciliation",
+         bankReconciliation(),
+         {"Withheld", "0.34", "0.34", "0.34", "Rounding-0.02", "Withheldtotalreceived(3cheque(s)):1.00", "100.00",
+          "Withheldtotalpaid(1cheque(s)):100.00"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        bool shown = false;
+        row.launch(f, [&](const PreparedReport& r) {
+            shown = true;
+            const std::vector<PrintedLine> lines = printedLines(r);
+            QString text;
+            for (const PrintedLine& l : lines) text += l.text;
+            EXPECT_TRUE(inOrder(text, row.want));
+            EXPECT_TRUE(totalsAddUp(r.definition(), lines));
+        });
+        EXPECT_TRUE(shown) << f.messages.lastText().toStdString();
+    }
+}
+
+// Every shipped definition, drawn on that book: each totals row is the rows printed above it and
+// the rounding lines under its columns, and each text total (a difference, a net, a closing
+// balance, a memo's bill, total and balance, a state's cheques) is the printed figures it stands
+// for.
+TEST(PrintedTotals, EveryDefinitionTotalsWhatItPrints)
+{
+    CentWeek f;
+    const auto whole = [](const char* base) { return [base](CentWeek& w, const Show& show) { direct(w, base, show); }; };
+    const auto ledger = [](bool projects) {
+        return window<r21frmLedger>([projects](r21frmLedger& w) {
+            w.cboAccCodeFirst->setEditText(QStringLiteral("C-0002"));
+            w.chkPro->setChecked(projects);
+            days(1, 31)(w);
+        });
+    };
+    const std::map<QString, std::function<void(CentWeek&, const Show&)>> launches{
+        {"01rptCOA", whole("01rptCOA")},
+        {"02rptStockFin", window<r02frmStock>(1, 31)},
+        {"02rptStockReO", window<r02frmStock>([](r02frmStock& w) {
+             w.optDet->setChecked(true);
+             days(1, 31)(w);
+         })},
+        {"03rptItemLedger", window<r03frmItemLedger>([](r03frmItemLedger& w) {
+             w.cboAccCodeFirst->setText(QStringLiteral("001-0001"));
+             days(1, 31)(w);
+         })},
+        {"04rptPurReportItem", whole("04rptPurReportItem")},
+        {"04rptPurReportSup", whole("04rptPurReportSup")},
+        {"05rptSaleReportCust", whole("05rptSaleReportCust")},
+        {"05rptSaleReportItem", whole("05rptSaleReportItem")},
+        {"05rptSummSaleAmo", window<r06frmIWSRS>(1, 31)},
+        {"05rptSummSaleQnt", window<r06frmIWSRS>([](r06frmIWSRS& w) {
+             w.optQuantity->setChecked(true);
+             days(1, 31)(w);
+         })},
+        {"07rptProfit", whole("07rptProfit")},
+        {"11rptDailyTransaction", window<r11frmdailyTransaction>(1, 31)},
+        {"12rptState", window<r12frmCashBankState>([](r12frmCashBankState& w) {
+             ui::selectCode(w.cboAccCodeFirst, QStringLiteral("006-001"));
+             days(1, 31)(w);
+         })},
+        {"21RPTLEDGER", ledger(false)},
+        {"21RPTLEDGERPro", ledger(true)},
+        {"22rptLedgerDet", window<r22frmLedgerDet>([](r22frmLedgerDet& w) {
+             ui::selectCode(w.cboAccCodeFirst, QStringLiteral("C-0002"));
+             days(1, 31)(w);
+         })},
+        {"23rptTopSHEET", topSheet()},
+        {"31rptTrialBalFinal", window<r31frmTrialBal>(1, 31)},
+        {"32rptIncomGen", window<r32frmIncomeGen>(1, 31)},
+        {"33rptBalSheetFinal", window<r33frmBalSheet>(1, 31)},
+        {"JourVoucher", whole("JourVoucher")},
+        {"RptBankRec", bankReconciliation()},
+        {"rptPurRetMemo", whole("rptPurRetMemo")},
+        {"rptSaleMemo", whole("rptSaleMemo")},
+        {"rptSaleMemoSlip", whole("rptSaleMemoSlip")},
+        {"rptSaleRetMemo", whole("rptSaleRetMemo")},
+        {"rptpurMemo", whole("rptpurMemo")},
+        {"vouCherPay", whole("vouCherPay")},
+        {"vouCherRec", whole("vouCherRec")},
+    };
+    for (const QString& file : QDir(QStringLiteral(":/reports")).entryList({QStringLiteral("*.rpt")})) {
+        const QString base = file.chopped(4);
+        SCOPED_TRACE(base.toStdString());
+        const auto launch = launches.find(base);
+        ASSERT_NE(launch, launches.end()) << "no launch for this definition";
+        bool shown = false;
+        launch->second(f, [&](const PreparedReport& r) {
+            shown = true;
+            const std::vector<PrintedLine> lines = printedLines(r);
+            const bool figures =
+                std::any_of(lines.cbegin(), lines.cend(), [](const PrintedLine& l) { return !l.figures.empty(); });
+            EXPECT_TRUE(figures) << "nothing printed";
+            EXPECT_TRUE(totalsAddUp(r.definition(), lines));
+        });
+        EXPECT_TRUE(shown) << f.messages.lastText().toStdString();
+    }
+}
