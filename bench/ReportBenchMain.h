@@ -21,12 +21,15 @@
 namespace bench {
 
 // `book` is set to the open copy (suffix: the copy's file name ending) while the benchmarks run.
+// `--size=<name>` picks the book (LargeBookSize::named; "full" when not given).
 inline int runReportBenchmarks(int& argc, char** argv, const QString& suffix, std::shared_ptr<db::Connection>& book)
 {
+    const QString size = takeOption(argc, argv, "size", QStringLiteral("full"));
     benchmark::Initialize(&argc, argv);
     try {
-        const QString copy = largeBookPath() + suffix;
-        if (!copyToDisk(largeBookPath(), copy)) throw core::Error(QStringLiteral("Could not copy the large book"));
+        const QString cached = largeBookPath(LargeBookSize::named(size));
+        const QString copy = cached + suffix;
+        if (!copyToDisk(cached, copy)) throw core::Error(QStringLiteral("Could not copy the large book"));
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
         book = db::Connection::open(copy, core::Settings().CompanyDbPassword);
     } catch (const std::exception& e) {
