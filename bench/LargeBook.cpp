@@ -785,9 +785,8 @@ private:
             inTransaction([&] {
                 c_.exec(QStringLiteral("CREATE TEMP TABLE gen_pre (rid INTEGER PRIMARY KEY, pre REAL NOT NULL)"));
                 c_.exec(
-                    QStringLiteral(
-                        "INSERT INTO gen_pre (rid, pre) SELECT h.rowid, %2 "
-                        "FROM %1 AS h JOIN gen_before AS b ON b.party = h.tCustcode AND b.d = h.dDate")
+                    QStringLiteral("INSERT INTO gen_pre (rid, pre) SELECT h.rowid, %2 "
+                                   "FROM %1 AS h JOIN gen_before AS b ON b.party = h.tCustcode AND b.d = h.dDate")
                         .arg(table(header),
                              stored(QStringLiteral("b.bal + COALESCE(SUM(%1) OVER (PARTITION BY h.tCustcode, h.dDate ORDER BY "
                                                    "h.tMemo ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0)")

@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cstdio>
@@ -28,7 +29,8 @@ inline int runReportBenchmarks(int& argc, char** argv, const QString& suffix, st
     benchmark::Initialize(&argc, argv);
     try {
         const QString cached = largeBookPath(LargeBookSize::named(size));
-        const QString copy = cached + suffix;
+        // A copy of its own per run, so that runs on one book at once do not share it.
+        const QString copy = cached + suffix + QStringLiteral("-%1").arg(QCoreApplication::applicationPid());
         if (!copyToDisk(cached, copy)) throw core::Error(QStringLiteral("Could not copy the large book"));
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
         book = db::Connection::open(copy, core::Settings().CompanyDbPassword);

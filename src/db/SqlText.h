@@ -35,6 +35,21 @@ inline QString shownCents(const QString& amount)
 // with 0 or a listed figure needs where the binary sum may be off by far less than a cent.
 inline QString wholeCents(const QString& amount) { return QStringLiteral("CAST(ROUND((%1) * 100) AS BIGINT)").arg(amount); }
 
+// An amount expression tallied as its row is written (db::AmountTally, the connection's own
+// functions): the amount itself, added under `slot` (a small number) and `key` (an expression, or
+// NULL) with the row's `day` (an expression, or NULL). Another engine, whose statements cannot
+// call back into the program, would sum what its INSERT ... RETURNING gives back instead.
+inline QString tallied(int slot, const QString& key, const QString& day, const QString& amount)
+{
+    return QStringLiteral("tally_amount(%1, %2, %3, %4)").arg(QString::number(slot), key, day, amount);
+}
+
+// The sum as shown (in cents, an integer) tallied under `slot` and `key`; 0 when none.
+inline QString talliedCents(int slot, const QString& key)
+{
+    return QStringLiteral("tallied_cents(%1, %2)").arg(QString::number(slot), key);
+}
+
 // The key column of a name column (a serial number, a category or unit name; db/NameKeys.h),
 // qualified as the column is: "l.tDesc" -> "l.tDescKey". Names are compared by their keys: a
 // statement compares the key columns of two rows, or a key column with a key the program computed

@@ -28,6 +28,9 @@ struct Document {
     const char* header;
     const char* lines;
     bool memo;  // a sale or purchase memo, listed by listedMemos; a return is always listed
+    // The tally slot of its lines as shown, by memo number (a return bears the number of the memo
+    // it returns, so each kind of document has its own).
+    int slot;
 
     // The condition on the header that lists the document, after "WHERE ...".
     QString listed() const { return memo ? QStringLiteral(" AND ") + listedMemos(QStringLiteral("h.")) : QString(); }
@@ -77,11 +80,14 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
         QString when;
         db::Binds b = headerBinds(status, when);
         b.append({QStringLiteral(":label"), label});
+        // Each line as shown is tallied under its memo for the memo's rounding row, as it is written.
+        const QString shown =
+            db::sql::tallied(d.slot, QStringLiteral("h.tMemo"), QStringLiteral("NULL"), partShown(QStringLiteral("l.nAmount")));
         pass(name,
              QStringLiteral("SELECT h.dDate, h.tCustcode, :status, %1, h.tMemo, :label || l.tItemName, %2, :noProject, "
                             ":user FROM %3 AS h CROSS JOIN %4 AS l WHERE h.tCustcode = :code%5%6 AND l.tMemo = h.tMemo")
-                 .arg(sign + partShown(QStringLiteral("l.nAmount")), lineText(), QLatin1String(d.header), QLatin1String(d.lines),
-                      d.listed(), when),
+                 .arg(closingTallied(sign + shown, period, QStringLiteral("h.dDate")), lineText(), QLatin1String(d.header),
+                      QLatin1String(d.lines), d.listed(), when),
              b);
     };
     // One row per listed memo header of the party (listedMemos) whose `column` (its payment,
@@ -100,33 +106,34 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
         pass(name,
              QStringLiteral("SELECT h.dDate, h.tCustcode, :status, %1, h.tMemo, %2, %3, :noProject, :user FROM %4 AS h "
                             "WHERE h.tCustcode = :code AND %5 AND %6 <> 0%7")
-                 .arg(sign + partShown(column), otherSql, text, QLatin1String(table), listedMemos(QStringLiteral("h.")), column,
-                      when),
+                 .arg(closingTallied(sign + partShown(column), period, QStringLiteral("h.dDate")), otherSql, text,
+                      QLatin1String(table), listedMemos(QStringLiteral("h.")), column, when),
              b);
     };
     // One "Rounding" row per document of the party whose rows shown do not add up to its total
     // as shown: the footer rounds the total to whole units after a typed commission or VAT, and
     // lines of a part of a cent are listed as shown (two lines of 1.625 list 1.62 each under a
-    // total of 3.25). The lines' sum as listed is each line of the document as shown, summed on
-    // the line table's index of document numbers (a handful of lines a document). `sign` gives
-    // the total the side its lines take.
+    // total of 3.25). The lines' sum as listed is what the line pass tallied under the document's
+    // number as it wrote them (the lines are not read again). `sign` gives the total the side its
+    // lines take.
     const auto roundingPass = [&](const QString& name, const Document& d, const QString& sign) {
         QString when;
         db::Binds b = headerBinds(KindLedgerMovement, when);
         b.append({QStringLiteral(":rounding"), RoundingLabel});
-        const QString listed = QStringLiteral("COALESCE((SELECT SUM(%1) FROM %2 AS l WHERE l.tMemo = h.tMemo), 0)")
-                                   .arg(partShown(QStringLiteral("l.nAmount")), QLatin1String(d.lines));
+        const QString listed = db::sql::talliedCents(d.slot, QStringLiteral("h.tMemo")) + QStringLiteral(" / 100.0");
         const QString rounding = db::sql::wholeCents(QStringLiteral("%1(%2 - %3)").arg(sign, d.shownTotal(), listed));
         pass(name,
-             QStringLiteral("SELECT dDate, tCustcode, :status, r.cents / 100.0, tMemo, :rounding, '', :noProject, :user FROM ("
+             QStringLiteral("SELECT dDate, tCustcode, :status, %5, tMemo, :rounding, '', :noProject, :user FROM ("
                             "SELECT h.dDate, h.tCustcode, h.tMemo, %1 AS cents FROM %2 AS h WHERE h.tCustcode = :code%3%4) AS r "
                             "WHERE r.cents <> 0")
-                 .arg(rounding, QLatin1String(d.header), d.listed(), when),
+                 .arg(rounding, QLatin1String(d.header), d.listed(), when,
+                      closingTallied(QStringLiteral("r.cents / 100.0"), period, QStringLiteral("dDate"))),
              b);
     };
     using namespace db::tables;
-    const Document purchases{PurchaseMst, Purchase, true}, sales{SaleMst, Sale, true};
-    const Document purchaseReturns{PurRetMst, PurRet, false}, saleReturns{SaleRetMst, SaleRet, false};
+    // Slot 0 is the closing rounding pass's (ClosingSlot).
+    const Document purchases{PurchaseMst, Purchase, true, 1}, sales{SaleMst, Sale, true, 2};
+    const Document purchaseReturns{PurRetMst, PurRet, false, 3}, saleReturns{SaleRetMst, SaleRet, false, 4};
     const QString none = QStringLiteral("''");
     linePass(QStringLiteral(": purchase lines"), purchases, KindPurchase, QStringLiteral("-"), QStringLiteral("PUR : "));
     headerPass(QStringLiteral(": purchase payments"), PurchaseMst, QString(), QStringLiteral("h.nPaidAmount"),

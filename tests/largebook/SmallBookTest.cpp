@@ -147,9 +147,9 @@ TEST(SmallBook, RowsAreShapedAsTheStoresWriteThem)
 TEST(SmallBook, AmountsAreStoredAsTheProgramStoresThem)
 {
     db::Connection& c = testing_support::smallBook();
-    db::Query columns = c.query(QStringLiteral(
-        "SELECT m.name, p.name FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
-        "WHERE m.type = 'table' AND p.type LIKE 'NUMERIC%' ORDER BY m.name, p.cid"));
+    db::Query columns =
+        c.query(QStringLiteral("SELECT m.name, p.name FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
+                               "WHERE m.type = 'table' AND p.type LIKE 'NUMERIC%' ORDER BY m.name, p.cid"));
     int checked = 0;
     while (columns.next()) {
         const QString tableName = columns.value(0).toString(), column = columns.value(1).toString();
