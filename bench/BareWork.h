@@ -105,9 +105,9 @@ public:
         }
         db_.tally().clear();
         for (Step& s : fill_) {
-            // The closing rounding rows, from what the passes tallied as they wrote their rows.
-            if (s.closing) {
-                for (const db::Binds& row : reports::movement::closingRows(*s.closing, db_.tally())) {
+            // Rows worked out from what the passes tallied as they wrote theirs (the rounding rows).
+            if (s.tallied) {
+                for (const db::Binds& row : s.tallied(db_.tally())) {
                     for (const auto& [name, value] : row) s.q.bindValue(name, value);
                     if (!s.q.exec()) throw core::Error(QStringLiteral("The bare SQL failed: ") + s.q.lastQuery());
                 }
@@ -161,12 +161,12 @@ private:
         QSqlQuery q;
         db::Binds binds;
         std::shared_ptr<Step> others, whole;
-        std::shared_ptr<reports::FillStatement> closing;
+        std::function<std::vector<db::Binds>(const db::AmountTally&)> tallied;
     };
     static Step prepared(db::Connection& db, const reports::FillStatement& s)
     {
         Step step{QSqlQuery(db.handle()), s.binds, nullptr, nullptr,
-                  s.closing ? std::make_shared<reports::FillStatement>(s) : nullptr};
+                  s.tallied};
         step.q.setForwardOnly(true);
         if (!step.q.prepare(s.sql)) throw core::Error(QStringLiteral("The bare SQL does not prepare: ") + s.sql);
         // The value sets the text names, bound once as the connection binds them.

@@ -32,29 +32,40 @@ bool textBefore(const std::string& a, const char* b, std::size_t n)
 
 }  // namespace
 
-void AmountTally::add(int slot, const char* key, int keyBytes, const char* day, int dayBytes, std::int64_t units)
+AmountTally::Entry& AmountTally::entry(Slot& s, const char* key, int keyBytes)
 {
-    Slot& s = slots_[slot];
-    Entry* e = nullptr;
-    const auto keyLength = static_cast<std::size_t>(keyBytes);
     if (!key) {
-        e = &s.nullEntry;
         if (!s.hasNull) {
             s.hasNull = true;
             s.nullEntry.nullKey = true;
         }
-    } else if (s.last && sameText(s.lastKey, key, keyLength)) {
-        e = s.last;
-    } else {
-        s.lastKey.assign(key, keyLength);
-        e = s.last = &s.byKey[s.lastKey];
+        return s.nullEntry;
     }
-    ++e->rows;
-    e->units += units;
-    e->shownCents += shownCentsOf(units);
+    const auto keyLength = static_cast<std::size_t>(keyBytes);
+    if (!s.last || !sameText(s.lastKey, key, keyLength)) {
+        s.lastKey.assign(key, keyLength);
+        s.last = &s.byKey[s.lastKey];
+    }
+    return *s.last;
+}
+
+void AmountTally::add(int slot, const char* key, int keyBytes, const char* day, int dayBytes, std::int64_t units)
+{
+    Entry& e = entry(slots_[slot], key, keyBytes);
+    ++e.rows;
+    e.units += units;
+    e.shownCents += shownCentsOf(units);
     // Day texts are compared as texts, as MAX over the column compares them.
     const auto dayLength = static_cast<std::size_t>(dayBytes);
-    if (day && textBefore(e->day, day, dayLength)) e->day.assign(day, dayLength);
+    if (day && textBefore(e.day, day, dayLength)) e.day.assign(day, dayLength);
+}
+
+void AmountTally::document(int slot, const char* key, int keyBytes, const char* day, int dayBytes, std::int64_t cents)
+{
+    Entry& e = entry(slots_[slot], key, keyBytes);
+    e.document = true;
+    e.documentCents = cents;
+    if (day) e.day.assign(day, static_cast<std::size_t>(dayBytes));
 }
 
 std::vector<std::pair<QByteArray, AmountTally::Entry>> AmountTally::entries(int slot) const
@@ -66,14 +77,6 @@ std::vector<std::pair<QByteArray, AmountTally::Entry>> AmountTally::entries(int 
     // As GROUP BY gives its groups: null first, then by the bytes of the key.
     std::sort(out.begin() + (s.hasNull ? 1 : 0), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
-}
-
-std::int64_t AmountTally::shownCents(int slot, const char* key, int keyBytes) const
-{
-    const Slot& s = slots_[slot];
-    if (!key) return s.hasNull ? s.nullEntry.shownCents : 0;
-    const auto it = s.byKey.find(std::string(key, static_cast<std::size_t>(keyBytes)));
-    return it == s.byKey.end() ? 0 : it->second.shownCents;
 }
 
 namespace {
@@ -137,14 +140,53 @@ void tallyAmount(sqlite3_context* ctx, int, sqlite3_value** argv)
     static_cast<AmountTally*>(sqlite3_user_data(ctx))->add(slot, key, keyBytes, day, dayBytes, units);
 }
 
-// tallied_cents(slot, key): the sum as shown tallied under the key, in cents.
-void talliedCents(sqlite3_context* ctx, int, sqlite3_value** argv)
+// The units of an amount argument (0 when null).
+std::int64_t unitsOf(sqlite3_value* v)
 {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return 0;
+    case SQLITE_INTEGER: return sqlite3_value_int64(v) * 10000;
+    default: return tenThousandthsOf(sqlite3_value_double(v));
+    }
+}
+
+// tally_shown(slot, key, amount): the amount as shown, as db::sql::shownCents gives it (the amount
+// itself when it holds whole cents, else its cents over 100), tallied as shown under the key.
+void tallyShown(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_value* amount = argv[2];
+    if (sqlite3_value_type(amount) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const std::int64_t units = unitsOf(amount);
+    const std::int64_t cents = AmountTally::shownCentsOf(units);
+    if (units % 100 == 0) sqlite3_result_value(ctx, amount);
+    else sqlite3_result_double(ctx, static_cast<double>(cents) / 100.0);
     const int slot = slotOf(ctx, argv[0]);
     if (slot < 0) return;
     int keyBytes = 0;
     const char* key = textOf(argv[1], keyBytes);
-    sqlite3_result_int64(ctx, static_cast<const AmountTally*>(sqlite3_user_data(ctx))->shownCents(slot, key, keyBytes));
+    static_cast<AmountTally*>(sqlite3_user_data(ctx))->add(slot, key, keyBytes, nullptr, 0, cents * 100);
+}
+
+// tally_document(slot, key, day, total, commission, vat): records the document (AmountTally::document)
+// with its total plus its commission less its VAT, each as shown; true.
+void tallyDocument(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const int slot = slotOf(ctx, argv[0]);
+    if (slot < 0) return;
+    int keyBytes = 0, dayBytes = 0;
+    const char* key = textOf(argv[1], keyBytes);
+    if (!key) {
+        sqlite3_result_error(ctx, "a document needs its number", -1);
+        return;
+    }
+    const char* day = textOf(argv[2], dayBytes);
+    const std::int64_t cents = AmountTally::shownCentsOf(unitsOf(argv[3])) + AmountTally::shownCentsOf(unitsOf(argv[4])) -
+                               AmountTally::shownCentsOf(unitsOf(argv[5]));
+    static_cast<AmountTally*>(sqlite3_user_data(ctx))->document(slot, key, keyBytes, day, dayBytes, cents);
+    sqlite3_result_int(ctx, 1);
 }
 
 }  // namespace
@@ -155,7 +197,9 @@ bool AmountTally::install(sqlite3* h, AmountTally* tally)
     // counts, none may be folded into another.
     return sqlite3_create_function_v2(h, "tally_amount", 4, SQLITE_UTF8 | SQLITE_DIRECTONLY, tally, &tallyAmount, nullptr,
                                       nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_create_function_v2(h, "tallied_cents", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, tally, &talliedCents, nullptr,
+           sqlite3_create_function_v2(h, "tally_shown", 3, SQLITE_UTF8 | SQLITE_DIRECTONLY, tally, &tallyShown, nullptr,
+                                      nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(h, "tally_document", 6, SQLITE_UTF8 | SQLITE_DIRECTONLY, tally, &tallyDocument, nullptr,
                                       nullptr, nullptr) == SQLITE_OK;
 }
 

@@ -25,6 +25,10 @@ public:
         std::string day;              // the latest day text tallied with an amount; empty: none
         std::int64_t rows = 0;        // the amounts tallied
         bool nullKey = false;         // the key was null
+        // A document tallied under the key (document()): what its rows other than its lines
+        // list of its total, as shown, in cents.
+        bool document = false;
+        std::int64_t documentCents = 0;
     };
     // The slots a statement may name: 0 .. Slots - 1.
     static constexpr int Slots = 8;
@@ -34,11 +38,12 @@ public:
     // Adds an amount in ten-thousandths under a slot and key (null: `key` is nullptr), with the
     // day of its row (nullptr: none).
     void add(int slot, const char* key, int keyBytes, const char* day, int dayBytes, std::int64_t units);
+    // Records a document under a slot and key (not null), with its day: `cents` is what its rows
+    // other than its lines list of its total, as shown. Recording it again changes nothing.
+    void document(int slot, const char* key, int keyBytes, const char* day, int dayBytes, std::int64_t cents);
     // The keys of a slot with what was tallied under each: the null key first, then in the order
     // of their bytes.
     std::vector<std::pair<QByteArray, Entry>> entries(int slot) const;
-    // The sum as shown under a key, 0 when nothing was tallied under it.
-    std::int64_t shownCents(int slot, const char* key, int keyBytes) const;
 
     // The amount as shown, in cents, of an amount in ten-thousandths: rounded half-even.
     static std::int64_t shownCentsOf(std::int64_t units)
@@ -50,12 +55,14 @@ public:
         return (units + (half == 50 ? 49 : 50)) / 100;
     }
 
-    // Makes the SQL functions of db::sql::tallied and db::sql::talliedCents on a connection,
+    // Makes the SQL functions of db::sql::tallied, talliedShown and talliedDocument on a connection,
     // writing into and reading from `tally`, which outlives the connection's statements.
     // Returns false when the database library refused them.
     static bool install(sqlite3* h, AmountTally* tally);
 
 private:
+    struct Slot;
+    Entry& entry(Slot& s, const char* key, int keyBytes);
     struct Slot {
         std::unordered_map<std::string, Entry> byKey;
         Entry nullEntry;

@@ -44,10 +44,18 @@ inline QString tallied(int slot, const QString& key, const QString& day, const Q
     return QStringLiteral("tally_amount(%1, %2, %3, %4)").arg(QString::number(slot), key, day, amount);
 }
 
-// The sum as shown (in cents, an integer) tallied under `slot` and `key`; 0 when none.
-inline QString talliedCents(int slot, const QString& key)
+// The amount as shown (as shownCents gives it), tallied as shown under `slot` and `key`.
+inline QString talliedShown(int slot, const QString& key, const QString& amount)
 {
-    return QStringLiteral("tallied_cents(%1, %2)").arg(QString::number(slot), key);
+    return QStringLiteral("tally_shown(%1, %2, %3)").arg(QString::number(slot), key, amount);
+}
+
+// A condition that is true and records a document under `slot` and its number `key`, with its
+// `day`: its total plus its commission less its VAT, each as shown (db::AmountTally::document).
+inline QString talliedDocument(int slot, const QString& key, const QString& day, const QString& total,
+                               const QString& commission, const QString& vat)
+{
+    return QStringLiteral("tally_document(%1, %2, %3, %4, %5, %6)").arg(QString::number(slot), key, day, total, commission, vat);
 }
 
 // The key column of a name column (a serial number, a category or unit name; db/NameKeys.h),

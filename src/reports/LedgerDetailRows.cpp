@@ -1,7 +1,11 @@
 #include "reports/LedgerDetailRows.h"
 
+#include "db/AmountTally.h"
 #include "db/SqlText.h"
 #include "db/Tables.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 
 namespace reports::movement {
 
@@ -35,15 +39,14 @@ struct Document {
     // The condition on the header that lists the document, after "WHERE ...".
     QString listed() const { return memo ? QStringLiteral(" AND ") + listedMemos(QStringLiteral("h.")) : QString(); }
 
-    // What the document's rows other than its lines and payment list of its total, on the side
-    // the total takes: the total, plus the commission and less the VAT (a return has neither),
-    // each as it is shown.
-    QString shownTotal() const
+    // A condition, true, that records the header (h) in the tally under its number with its day
+    // and what its rows other than its lines and payment list of its total: the total, plus the
+    // commission and less the VAT (a return has neither), each as it is shown.
+    QString recorded() const
     {
-        return memo ? QStringLiteral("%1 + %2 - %3")
-                          .arg(partShown(QStringLiteral("h.nAtp")), partShown(QStringLiteral("h.nDiscount")),
-                               partShown(QStringLiteral("h.nVat")))
-                    : partShown(QStringLiteral("h.nAtp"));
+        const QString none = QStringLiteral("0");
+        return db::sql::talliedDocument(slot, QStringLiteral("h.tMemo"), QStringLiteral("h.dDate"), QStringLiteral("h.nAtp"),
+                                        memo ? QStringLiteral("h.nDiscount") : none, memo ? QStringLiteral("h.nVat") : none);
     }
 };
 
@@ -80,14 +83,16 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
         QString when;
         db::Binds b = headerBinds(status, when);
         b.append({QStringLiteral(":label"), label});
-        // Each line as shown is tallied under its memo for the memo's rounding row, as it is written.
-        const QString shown =
-            db::sql::tallied(d.slot, QStringLiteral("h.tMemo"), QStringLiteral("NULL"), partShown(QStringLiteral("l.nAmount")));
+        // Each listed header is recorded in the tally once, before its lines are read (a condition
+        // on the header alone is tested in the header's loop, whether it has lines or none), and
+        // each line as shown is tallied under its memo as it is written: the memo's rounding row
+        // is worked out from both (roundingPass), with no header or line read again.
+        const QString shown = db::sql::talliedShown(d.slot, QStringLiteral("h.tMemo"), QStringLiteral("l.nAmount"));
         pass(name,
              QStringLiteral("SELECT h.dDate, h.tCustcode, :status, %1, h.tMemo, :label || l.tItemName, %2, :noProject, "
-                            ":user FROM %3 AS h CROSS JOIN %4 AS l WHERE h.tCustcode = :code%5%6 AND l.tMemo = h.tMemo")
+                            ":user FROM %3 AS h CROSS JOIN %4 AS l WHERE h.tCustcode = :code%5%6 AND %7 AND l.tMemo = h.tMemo")
                  .arg(closingTallied(sign + shown, period, QStringLiteral("h.dDate")), lineText(), QLatin1String(d.header),
-                      QLatin1String(d.lines), d.listed(), when),
+                      QLatin1String(d.lines), d.listed(), when, d.recorded()),
              b);
     };
     // One row per listed memo header of the party (listedMemos) whose `column` (its payment,
@@ -113,22 +118,35 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
     // One "Rounding" row per document of the party whose rows shown do not add up to its total
     // as shown: the footer rounds the total to whole units after a typed commission or VAT, and
     // lines of a part of a cent are listed as shown (two lines of 1.625 list 1.62 each under a
-    // total of 3.25). The lines' sum as listed is what the line pass tallied under the document's
-    // number as it wrote them (the lines are not read again). `sign` gives the total the side its
-    // lines take.
-    const auto roundingPass = [&](const QString& name, const Document& d, const QString& sign) {
-        QString when;
-        db::Binds b = headerBinds(KindLedgerMovement, when);
-        b.append({QStringLiteral(":rounding"), RoundingLabel});
-        const QString listed = db::sql::talliedCents(d.slot, QStringLiteral("h.tMemo")) + QStringLiteral(" / 100.0");
-        const QString rounding = db::sql::wholeCents(QStringLiteral("%1(%2 - %3)").arg(sign, d.shownTotal(), listed));
+    // total of 3.25). Each listed document and its lines as listed are what the line pass tallied
+    // under the document's number (Document::recorded); a row is written for each document whose
+    // difference is not 0, on its day. `negative`: the total takes the side opposite its lines'.
+    const auto roundingPass = [&](const QString& name, const Document& d, bool negative) {
+        // The rows come as one bound list of [day, number, cents] (one statement, however many).
+        const QString day = QStringLiteral("json_extract(r.value, '$[0]')");
         pass(name,
-             QStringLiteral("SELECT dDate, tCustcode, :status, %5, tMemo, :rounding, '', :noProject, :user FROM ("
-                            "SELECT h.dDate, h.tCustcode, h.tMemo, %1 AS cents FROM %2 AS h WHERE h.tCustcode = :code%3%4) AS r "
-                            "WHERE r.cents <> 0")
-                 .arg(rounding, QLatin1String(d.header), d.listed(), when,
-                      closingTallied(QStringLiteral("r.cents / 100.0"), period, QStringLiteral("dDate"))),
-             b);
+             QStringLiteral("SELECT %1, :code, :status, %2, json_extract(r.value, '$[1]'), :rounding, '', :noProject, :user "
+                            "FROM json_each(:rows) AS r")
+                 .arg(day, closingTallied(QStringLiteral("json_extract(r.value, '$[2]') / 100.0"), period, day)),
+             {{QStringLiteral(":user"), user},
+              {QStringLiteral(":code"), code},
+              {QStringLiteral(":status"), KindLedgerMovement},
+              {QStringLiteral(":noProject"), NoProject},
+              {QStringLiteral(":rounding"), RoundingLabel},
+              {QStringLiteral(":rows"), QStringLiteral("[]")}});
+        out.back().tallied = [binds = out.back().binds, slot = d.slot, negative](const db::AmountTally& tally) {
+            QJsonArray rows;
+            for (const auto& [memo, e] : tally.entries(slot)) {
+                const std::int64_t cents = (negative ? -1 : 1) * (e.documentCents - e.shownCents);
+                if (e.document && cents != 0)
+                    rows.append(QJsonArray{QString::fromStdString(e.day), QString::fromUtf8(memo), static_cast<qint64>(cents)});
+            }
+            if (rows.isEmpty()) return std::vector<db::Binds>();
+            db::Binds b = binds;
+            for (auto& [bound, value] : b)
+                if (bound == QLatin1String(":rows")) value = QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+            return std::vector<db::Binds>{b};
+        };
     };
     using namespace db::tables;
     // Slot 0 is the closing rounding pass's (ClosingSlot).
@@ -143,19 +161,19 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
     // A purchase's VAT is owed to the supplier as a sale's is owed by the customer: without its
     // row the ledger would drift from the party's balance by the VAT of every purchase.
     headerPass(QStringLiteral(": purchase VAT"), PurchaseMst, QStringLiteral("-"), QStringLiteral("h.nVat"), VatAccount, none);
-    roundingPass(QStringLiteral(": purchase rounding"), purchases, QStringLiteral("-"));
+    roundingPass(QStringLiteral(": purchase rounding"), purchases, true);
     linePass(QStringLiteral(": sale lines"), sales, KindSale, QString(), QStringLiteral("SLS : "));
     headerPass(QStringLiteral(": sale receipts"), SaleMst, QStringLiteral("-"), QStringLiteral("h.nPaidAmount"),
                QStringLiteral("h.tAccCode"), QStringLiteral("h.tPgNo"));
     headerPass(QStringLiteral(": sale discounts"), SaleMst, QStringLiteral("-"), QStringLiteral("h.nDiscount"), DiscountAccount,
                none);
     headerPass(QStringLiteral(": sale VAT"), SaleMst, QString(), QStringLiteral("h.nVat"), VatAccount, none);
-    roundingPass(QStringLiteral(": sale rounding"), sales, QString());
+    roundingPass(QStringLiteral(": sale rounding"), sales, false);
     linePass(QStringLiteral(": purchase-return lines"), purchaseReturns, KindPurchaseReturn, QString(), QStringLiteral("PR : "));
-    roundingPass(QStringLiteral(": purchase-return rounding"), purchaseReturns, QString());
+    roundingPass(QStringLiteral(": purchase-return rounding"), purchaseReturns, false);
     // Sale-return lines carry the letter of the purchase lines.
     linePass(QStringLiteral(": sale-return lines"), saleReturns, KindPurchase, QStringLiteral("-"), QStringLiteral("SR : "));
-    roundingPass(QStringLiteral(": sale-return rounding"), saleReturns, QStringLiteral("-"));
+    roundingPass(QStringLiteral(": sale-return rounding"), saleReturns, true);
 
     // Every row lists its amount as shown, so the closing rounding sums the rows as they are.
     for (FillStatement& s :

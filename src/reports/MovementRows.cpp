@@ -130,6 +130,43 @@ FillStatement emptyUserRows(const QString& name, const char* table, const char* 
                 .arg(t, u)};
 }
 
+namespace {
+
+// The binds of each row a closing rounding pass writes, from what `tally` holds: its statement's
+// `binds` with :day, :amount and :account set.
+std::vector<db::Binds> closingRows(const TalliedClosing& c, const db::Binds& binds, const db::AmountTally& tally)
+{
+    std::vector<db::Binds> out;
+    std::vector<std::pair<QByteArray, db::AmountTally::Entry>> entries = tally.entries(ClosingSlot);
+    // A report of one account tallies every row under no key; its row is written even when it
+    // tallied nothing (a stored closing with no rows).
+    if (c.oneAccount && entries.empty()) entries.emplace_back(QByteArray(), db::AmountTally::Entry());
+    for (const auto& [key, e] : entries) {
+        // The stored closing as shown less the rows as shown: the stored closing is given, or
+        // is the rows' stored amounts summed.
+        const std::int64_t closingCents = c.stored ? c.stored->shown().raw() / 100 : db::AmountTally::shownCentsOf(e.units);
+        const std::int64_t cents = closingCents - e.shownCents;
+        if (cents == 0) continue;
+        db::Binds b = binds;
+        for (auto& [name, value] : b) {
+            if (name == QLatin1String(":amount")) value = static_cast<double>(cents) / 100.0;
+            else if (name == QLatin1String(":day"))
+                // "All Transaction": the latest day of the account's rows other than the opening
+                // row; with the opening row alone, its day.
+                value = !c.day.isEmpty() ? c.day
+                        : !e.day.empty() ? QString::fromStdString(e.day)
+                        : e.rows > 0     ? OpeningDate
+                                         : QStringLiteral("");
+            else if (name == QLatin1String(":account") && !c.oneAccount)
+                value = e.nullKey ? QVariant() : QVariant(QString::fromUtf8(key));
+        }
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+}  // namespace
+
 FillStatement closingRounding(const ClosingRounding& closing, const ReportPeriod& period, const QString& user)
 {
     const QString table = QLatin1String(closing.table), userColumn = QLatin1String(closing.userColumn);
@@ -147,41 +184,8 @@ FillStatement closingRounding(const ClosingRounding& closing, const ReportPeriod
                         {QStringLiteral(":day"), QVariant()},
                         {QStringLiteral(":amount"), QVariant()},
                         {QStringLiteral(":account"), tallied.oneAccount ? QVariant(closing.code) : QVariant()}}};
-    pass.closing = tallied;
+    pass.tallied = [c = tallied, binds = pass.binds](const db::AmountTally& tally) { return closingRows(c, binds, tally); };
     return pass;
-}
-
-std::vector<db::Binds> closingRows(const FillStatement& closing, const db::AmountTally& tally)
-{
-    std::vector<db::Binds> out;
-    if (!closing.closing) return out;
-    const TalliedClosing& c = *closing.closing;
-    std::vector<std::pair<QByteArray, db::AmountTally::Entry>> entries = tally.entries(ClosingSlot);
-    // A report of one account tallies every row under no key; its row is written even when it
-    // tallied nothing (a stored closing with no rows).
-    if (c.oneAccount && entries.empty()) entries.emplace_back(QByteArray(), db::AmountTally::Entry());
-    for (const auto& [key, e] : entries) {
-        // The stored closing as shown less the rows as shown: the stored closing is given, or
-        // is the rows' stored amounts summed.
-        const std::int64_t closingCents = c.stored ? c.stored->shown().raw() / 100 : db::AmountTally::shownCentsOf(e.units);
-        const std::int64_t cents = closingCents - e.shownCents;
-        if (cents == 0) continue;
-        db::Binds b = closing.binds;
-        for (auto& [name, value] : b) {
-            if (name == QLatin1String(":amount")) value = static_cast<double>(cents) / 100.0;
-            else if (name == QLatin1String(":day"))
-                // "All Transaction": the latest day of the account's rows other than the opening
-                // row; with the opening row alone, its day.
-                value = !c.day.isEmpty() ? c.day
-                        : !e.day.empty() ? QString::fromStdString(e.day)
-                        : e.rows > 0     ? OpeningDate
-                                         : QString();
-            else if (name == QLatin1String(":account") && !c.oneAccount)
-                value = e.nullKey ? QVariant() : QVariant(QString::fromUtf8(key));
-        }
-        out.push_back(std::move(b));
-    }
-    return out;
 }
 
 void runInTransaction(db::Connection& db, const std::vector<FillStatement>& statements)
@@ -192,8 +196,8 @@ void runInTransaction(db::Connection& db, const std::vector<FillStatement>& stat
     // What the fill tallied goes with it (a ledger's memos may be thousands).
     const auto forget = qScopeGuard([&db] { db.tally().clear(); });
     for (const FillStatement& s : statements) {
-        if (s.closing) {
-            for (const db::Binds& row : closingRows(s, db.tally())) db.exec(s.sql, row);
+        if (s.tallied) {
+            for (const db::Binds& row : s.tallied(db.tally())) db.exec(s.sql, row);
             continue;
         }
         if (!s.whole.isEmpty() && !db.scalar(s.others, s.binds).toBool()) db.exec(s.whole);

@@ -4,6 +4,7 @@
 #include "reports/ReportPeriod.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -41,8 +42,10 @@ struct FillStatement {
     // the table's pages instead of removing each row and index entry.
     QString whole;
     QString others;
-    // When set, the statement is a closing rounding pass (see TalliedClosing, closingRows).
-    std::optional<TalliedClosing> closing;
+    // When set, the statement writes rows worked out from what the fill's earlier passes tallied
+    // as they wrote theirs (the closing rounding row, each memo's rounding row of the ledger
+    // details): it runs once for each set of binds this gives, and not at all when it gives none.
+    std::function<std::vector<db::Binds>(const db::AmountTally&)> tallied;
 };
 
 namespace movement {
@@ -214,9 +217,6 @@ struct ClosingRounding {
 // latest date among the account's rows other than the opening row).
 FillStatement closingRounding(const ClosingRounding& closing, const ReportPeriod& period, const QString& user);
 
-// The binds of each row a closing rounding pass writes, from what `tally` holds (its statement's
-// binds with :day, :amount and :account set).
-std::vector<db::Binds> closingRows(const FillStatement& closing, const db::AmountTally& tally);
 
 // Runs statements in order inside one transaction (a savepoint of the report's read transaction
 // when a report fills), the connection's tally cleared first; the first failure rolls all back
