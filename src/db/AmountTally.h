@@ -44,6 +44,12 @@ public:
     // The keys of a slot with what was tallied under each: the null key first, then in the order
     // of their bytes.
     std::vector<std::pair<QByteArray, Entry>> entries(int slot) const;
+    // What was tallied under each key of a slot other than the null key, in no order.
+    template <class Visit>
+    void forEach(int slot, Visit visit) const
+    {
+        for (const auto& [key, entry] : slots_[slot].byKey) visit(key, entry);
+    }
 
     // The amount as shown, in cents, of an amount in ten-thousandths: rounded half-even.
     static std::int64_t shownCentsOf(std::int64_t units)

@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace reports::movement {
 
 namespace {
@@ -35,6 +37,8 @@ struct Document {
     // The tally slot of its lines as shown, by memo number (a return bears the number of the memo
     // it returns, so each kind of document has its own).
     int slot;
+    // Its lines are listed negative (a purchase's, a sale return's), and its total so.
+    bool linesNegative;
 
     // The condition on the header that lists the document, after "WHERE ...".
     QString listed() const { return memo ? QStringLiteral(" AND ") + listedMemos(QStringLiteral("h.")) : QString(); }
@@ -49,6 +53,12 @@ struct Document {
                                         memo ? QStringLiteral("h.nDiscount") : none, memo ? QStringLiteral("h.nVat") : none);
     }
 };
+
+// Slot 0 is the closing rounding pass's (ClosingSlot).
+const Document Purchases{db::tables::PurchaseMst, db::tables::Purchase, true, 1, true};
+const Document Sales{db::tables::SaleMst, db::tables::Sale, true, 2, false};
+const Document PurchaseReturns{db::tables::PurRetMst, db::tables::PurRet, false, 3, false};
+const Document SaleReturns{db::tables::SaleRetMst, db::tables::SaleRet, false, 4, true};
 
 }  // namespace
 
@@ -75,23 +85,24 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
         out.push_back({Report + name, insert + select, b});
     };
     // One row per line of the documents of the party in a header table (a memo's when the ledgers
-    // list it, every return's): `sign` on nAmount, the label before the item's name. A line is
+    // list it, every return's): nAmount as shown on the side of the document's lines, the label
+    // before the item's name. A line is
     // listed with its header, on the header's date, so a document's rows are listed together or
     // not at all.
-    const auto linePass = [&](const QString& name, const Document& d, const QString& status, const QString& sign,
-                              const QString& label) {
+    const auto linePass = [&](const QString& name, const Document& d, const QString& status, const QString& label) {
         QString when;
         db::Binds b = headerBinds(status, when);
         b.append({QStringLiteral(":label"), label});
         // Each listed header is recorded in the tally once, before its lines are read (a condition
         // on the header alone is tested in the header's loop, whether it has lines or none), and
         // each line as shown is tallied under its memo as it is written: the memo's rounding row
-        // is worked out from both (roundingPass), with no header or line read again.
+        // is worked out from both (roundingPass), with no header or line read again, and the
+        // closing rounding row takes the lines' sums from there (ledgerDetailClosing).
         const QString shown = db::sql::talliedShown(d.slot, QStringLiteral("h.tMemo"), QStringLiteral("l.nAmount"));
         pass(name,
              QStringLiteral("SELECT h.dDate, h.tCustcode, :status, %1, h.tMemo, :label || l.tItemName, %2, :noProject, "
                             ":user FROM %3 AS h CROSS JOIN %4 AS l WHERE h.tCustcode = :code%5%6 AND %7 AND l.tMemo = h.tMemo")
-                 .arg(closingTallied(sign + shown, period, QStringLiteral("h.dDate")), lineText(), QLatin1String(d.header),
+                 .arg((d.linesNegative ? QStringLiteral("-") : QString()) + shown, lineText(), QLatin1String(d.header),
                       QLatin1String(d.lines), d.listed(), when, d.recorded()),
              b);
     };
@@ -120,8 +131,8 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
     // lines of a part of a cent are listed as shown (two lines of 1.625 list 1.62 each under a
     // total of 3.25). Each listed document and its lines as listed are what the line pass tallied
     // under the document's number (Document::recorded); a row is written for each document whose
-    // difference is not 0, on its day. `negative`: the total takes the side opposite its lines'.
-    const auto roundingPass = [&](const QString& name, const Document& d, bool negative) {
+    // difference is not 0, on its day, on the side of the document's lines.
+    const auto roundingPass = [&](const QString& name, const Document& d) {
         // The rows come as one bound list of [day, number, cents] (one statement, however many).
         const QString day = QStringLiteral("json_extract(r.value, '$[0]')");
         pass(name,
@@ -134,14 +145,19 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
               {QStringLiteral(":noProject"), NoProject},
               {QStringLiteral(":rounding"), RoundingLabel},
               {QStringLiteral(":rows"), QStringLiteral("[]")}});
-        out.back().tallied = [binds = out.back().binds, slot = d.slot, negative](const db::AmountTally& tally) {
+        out.back().tallied = [binds = out.back().binds, slot = d.slot, negative = d.linesNegative](const db::AmountTally& tally) {
+            // The documents are many (20,078 sale memos of the busiest customer), their rounding
+            // rows few: those are picked first, then put in the order of their numbers.
+            std::vector<std::pair<std::string, const db::AmountTally::Entry*>> rounded;
+            tally.forEach(slot, [&](const std::string& memo, const db::AmountTally::Entry& e) {
+                if (e.document && e.documentCents != e.shownCents) rounded.emplace_back(memo, &e);
+            });
+            if (rounded.empty()) return std::vector<db::Binds>();
+            std::sort(rounded.begin(), rounded.end());
             QJsonArray rows;
-            for (const auto& [memo, e] : tally.entries(slot)) {
-                const std::int64_t cents = (negative ? -1 : 1) * (e.documentCents - e.shownCents);
-                if (e.document && cents != 0)
-                    rows.append(QJsonArray{QString::fromStdString(e.day), QString::fromUtf8(memo), static_cast<qint64>(cents)});
-            }
-            if (rows.isEmpty()) return std::vector<db::Binds>();
+            for (const auto& [memo, e] : rounded)
+                rows.append(QJsonArray{QString::fromStdString(e->day), QString::fromStdString(memo),
+                                       static_cast<qint64>((negative ? -1 : 1) * (e->documentCents - e->shownCents))});
             db::Binds b = binds;
             for (auto& [bound, value] : b)
                 if (bound == QLatin1String(":rows")) value = QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
@@ -149,11 +165,8 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
         };
     };
     using namespace db::tables;
-    // Slot 0 is the closing rounding pass's (ClosingSlot).
-    const Document purchases{PurchaseMst, Purchase, true, 1}, sales{SaleMst, Sale, true, 2};
-    const Document purchaseReturns{PurRetMst, PurRet, false, 3}, saleReturns{SaleRetMst, SaleRet, false, 4};
     const QString none = QStringLiteral("''");
-    linePass(QStringLiteral(": purchase lines"), purchases, KindPurchase, QStringLiteral("-"), QStringLiteral("PUR : "));
+    linePass(QStringLiteral(": purchase lines"), Purchases, KindPurchase, QStringLiteral("PUR : "));
     headerPass(QStringLiteral(": purchase payments"), PurchaseMst, QString(), QStringLiteral("h.nPaidAmount"),
                QStringLiteral("h.tAccCode"), QStringLiteral("h.tNote"));
     headerPass(QStringLiteral(": purchase discounts"), PurchaseMst, QString(), QStringLiteral("h.nDiscount"), DiscountAccount,
@@ -161,19 +174,19 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
     // A purchase's VAT is owed to the supplier as a sale's is owed by the customer: without its
     // row the ledger would drift from the party's balance by the VAT of every purchase.
     headerPass(QStringLiteral(": purchase VAT"), PurchaseMst, QStringLiteral("-"), QStringLiteral("h.nVat"), VatAccount, none);
-    roundingPass(QStringLiteral(": purchase rounding"), purchases, true);
-    linePass(QStringLiteral(": sale lines"), sales, KindSale, QString(), QStringLiteral("SLS : "));
+    roundingPass(QStringLiteral(": purchase rounding"), Purchases);
+    linePass(QStringLiteral(": sale lines"), Sales, KindSale, QStringLiteral("SLS : "));
     headerPass(QStringLiteral(": sale receipts"), SaleMst, QStringLiteral("-"), QStringLiteral("h.nPaidAmount"),
                QStringLiteral("h.tAccCode"), QStringLiteral("h.tPgNo"));
     headerPass(QStringLiteral(": sale discounts"), SaleMst, QStringLiteral("-"), QStringLiteral("h.nDiscount"), DiscountAccount,
                none);
     headerPass(QStringLiteral(": sale VAT"), SaleMst, QString(), QStringLiteral("h.nVat"), VatAccount, none);
-    roundingPass(QStringLiteral(": sale rounding"), sales, false);
-    linePass(QStringLiteral(": purchase-return lines"), purchaseReturns, KindPurchaseReturn, QString(), QStringLiteral("PR : "));
-    roundingPass(QStringLiteral(": purchase-return rounding"), purchaseReturns, false);
+    roundingPass(QStringLiteral(": sale rounding"), Sales);
+    linePass(QStringLiteral(": purchase-return lines"), PurchaseReturns, KindPurchaseReturn, QStringLiteral("PR : "));
+    roundingPass(QStringLiteral(": purchase-return rounding"), PurchaseReturns);
     // Sale-return lines carry the letter of the purchase lines.
-    linePass(QStringLiteral(": sale-return lines"), saleReturns, KindPurchase, QStringLiteral("-"), QStringLiteral("SR : "));
-    roundingPass(QStringLiteral(": sale-return rounding"), saleReturns, true);
+    linePass(QStringLiteral(": sale-return lines"), SaleReturns, KindPurchase, QStringLiteral("SR : "));
+    roundingPass(QStringLiteral(": sale-return rounding"), SaleReturns);
 
     // Every row lists its amount as shown, so the closing rounding sums the rows as they are.
     for (FillStatement& s :
@@ -195,7 +208,22 @@ FillStatement ledgerDetailClosing(db::Connection& db, const QString& code, const
     ClosingRounding closing(LedgerDetails, Report, QStringLiteral("AcctId"), QStringLiteral("CtrtID"));
     closing.code = code;
     closing.stored = ledgerClosingBalance(db, code, period, withOpening);
-    return closingRounding(closing, period, user);
+    FillStatement pass = closingRounding(closing, period, user);
+    // The lines are tallied once, as shown under their memo (the line pass): their sums join the
+    // rows tallied for the closing, on the side their pass wrote them, each memo's on its day.
+    pass.tallied = [rows = std::move(pass.tallied)](const db::AmountTally& tally) {
+        db::AmountTally all;
+        for (const auto& [key, e] : tally.entries(ClosingSlot))
+            all.add(ClosingSlot, nullptr, 0, e.day.empty() ? nullptr : e.day.data(), static_cast<int>(e.day.size()), e.units);
+        for (const Document* d : {&Purchases, &Sales, &PurchaseReturns, &SaleReturns})
+            tally.forEach(d->slot, [&](const std::string&, const db::AmountTally::Entry& e) {
+                if (e.rows > 0)
+                    all.add(ClosingSlot, nullptr, 0, e.day.data(), static_cast<int>(e.day.size()),
+                            (d->linesNegative ? -100 : 100) * e.shownCents);
+            });
+        return rows(all);
+    };
+    return pass;
 }
 
 void fillLedgerDetails(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user)
