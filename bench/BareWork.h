@@ -8,6 +8,7 @@
 // report reader, copies the tables its rows' statement looks names up in, ends the read
 // transaction keeping them, reads its rows from them and drops them (`standIns`, `copiesAfterFill`).
 #include "core/Error.h"
+#include "db/AmountTally.h"
 #include "db/Connection.h"
 #include "db/StandIn.h"
 #include "reports/MovementRows.h"
@@ -102,14 +103,15 @@ public:
             for (Step& r : reads_) readAll(r);
             tx.exec(QStringLiteral("BEGIN IMMEDIATE"));
         }
+        db_.tally().clear();
         for (Step& s : fill_) {
-            // A pass whose cheap test says it would write nothing.
-            if (s.needed) {
-                bind(*s.needed);
-                s.needed->q.exec();
-                const bool needed = s.needed->q.next() && s.needed->q.value(0).toBool();
-                s.needed->q.finish();
-                if (!needed) continue;
+            // Rows worked out from what the passes tallied as they wrote theirs (the rounding rows).
+            if (s.tallied) {
+                for (const db::Binds& row : s.tallied(db_.tally())) {
+                    for (const auto& [name, value] : row) s.q.bindValue(name, value);
+                    if (!s.q.exec()) throw core::Error(QStringLiteral("The bare SQL failed: ") + s.q.lastQuery());
+                }
+                continue;
             }
             // The emptying: the whole table when no other user has rows in it.
             if (s.others) {
@@ -158,11 +160,13 @@ private:
     struct Step {
         QSqlQuery q;
         db::Binds binds;
-        std::shared_ptr<Step> others, whole, needed;
+        std::shared_ptr<Step> others, whole;
+        std::function<std::vector<db::Binds>(const db::AmountTally&)> tallied;
     };
     static Step prepared(db::Connection& db, const reports::FillStatement& s)
     {
-        Step step{QSqlQuery(db.handle()), s.binds, nullptr, nullptr, nullptr};
+        Step step{QSqlQuery(db.handle()), s.binds, nullptr, nullptr,
+                  s.tallied};
         step.q.setForwardOnly(true);
         if (!step.q.prepare(s.sql)) throw core::Error(QStringLiteral("The bare SQL does not prepare: ") + s.sql);
         // The value sets the text names, bound once as the connection binds them.
@@ -171,7 +175,6 @@ private:
             step.others = std::make_shared<Step>(prepared(db, {s.name, s.others, s.binds}));
             step.whole = std::make_shared<Step>(prepared(db, {s.name, s.whole, {}}));
         }
-        if (!s.needed.isEmpty()) step.needed = std::make_shared<Step>(prepared(db, {s.name, s.needed, s.binds}));
         return step;
     }
     static void bind(Step& s)

@@ -42,6 +42,14 @@ std::shared_ptr<db::Connection>& book()
 }
 
 const QString User = QStringLiteral("BENCH");
+
+// How many times each "All" row runs: five, or KORVANA_ALL_FILLS (1 to count one fill's
+// instructions under callgrind, `--toggle-collect='reports::movement::runInTransaction*'`).
+int allFills()
+{
+    const int given = qEnvironmentVariableIntValue("KORVANA_ALL_FILLS");
+    return given > 0 ? given : 5;
+}
 const QString Busy = QString::fromLatin1(bench::LargeBookCodes::BusyAccount);
 
 ReportPeriod period(bool all)
@@ -95,7 +103,7 @@ void CashStatement(benchmark::State& state, bool all)
                        [&](db::Connection& r) { movement::fillStatement(r, Busy, period(all), true, User); });
     });
 }
-BENCHMARK_CAPTURE(CashStatement, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(CashStatement, All, true)->Unit(benchmark::kMillisecond)->Iterations(allFills());
 BENCHMARK_CAPTURE(CashStatement, Month, false)->Unit(benchmark::kMillisecond);
 
 void CashStatementBareSql(benchmark::State& state, bool all)
@@ -103,7 +111,7 @@ void CashStatementBareSql(benchmark::State& state, bool all)
     bench::BareWork work = bench::twins::cashStatement(*book(), Busy, period(all), User, bench::twins::EveryRowInFill);
     bench::timeIterations(state, [&] { work.run(); });
 }
-BENCHMARK_CAPTURE(CashStatementBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(CashStatementBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(allFills());
 BENCHMARK_CAPTURE(CashStatementBareSql, Month, false)->Unit(benchmark::kMillisecond);
 
 void CashStatementCount(benchmark::State& state, bool all)
@@ -128,7 +136,7 @@ void TransactionReport(benchmark::State& state, bool all)
 {
     timePreviews(state, [&] { return preview("11rptDailyTransaction", "tbl01Transaction", transactions(all)); });
 }
-BENCHMARK_CAPTURE(TransactionReport, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(TransactionReport, All, true)->Unit(benchmark::kMillisecond)->Iterations(allFills());
 BENCHMARK_CAPTURE(TransactionReport, Month, false)->Unit(benchmark::kMillisecond);
 
 void TransactionReportBareSql(benchmark::State& state, bool all)
@@ -136,7 +144,7 @@ void TransactionReportBareSql(benchmark::State& state, bool all)
     bench::BareWork work = bench::twins::transactions(*book(), period(all), User, bench::twins::EveryRowInFill);
     bench::timeIterations(state, [&] { work.run(); });
 }
-BENCHMARK_CAPTURE(TransactionReportBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(TransactionReportBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(allFills());
 BENCHMARK_CAPTURE(TransactionReportBareSql, Month, false)->Unit(benchmark::kMillisecond);
 
 void TransactionReportCount(benchmark::State& state, bool all)
@@ -160,7 +168,7 @@ void LedgerSummary(benchmark::State& state, bool all, const QString& code)
                        [&](db::Connection& r) { movement::fillLedger(r, code, period(all), true, User); });
     });
 }
-BENCHMARK_CAPTURE(LedgerSummary, All, true, Customer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(LedgerSummary, All, true, Customer)->Unit(benchmark::kMillisecond)->Iterations(allFills());
 BENCHMARK_CAPTURE(LedgerSummary, Month, false, Customer)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LedgerSummary, AccountAll, true, Expense)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LedgerSummary, AccountMonth, false, Expense)->Unit(benchmark::kMillisecond);
@@ -170,7 +178,7 @@ void LedgerSummaryBareSql(benchmark::State& state, bool all, const QString& code
     bench::BareWork work = bench::twins::ledger(*book(), code, period(all), User, bench::twins::EveryRowInFill);
     bench::timeIterations(state, [&] { work.run(); });
 }
-BENCHMARK_CAPTURE(LedgerSummaryBareSql, All, true, Customer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(LedgerSummaryBareSql, All, true, Customer)->Unit(benchmark::kMillisecond)->Iterations(allFills());
 BENCHMARK_CAPTURE(LedgerSummaryBareSql, Month, false, Customer)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LedgerSummaryBareSql, AccountAll, true, Expense)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LedgerSummaryBareSql, AccountMonth, false, Expense)->Unit(benchmark::kMillisecond);
@@ -196,15 +204,23 @@ void LedgerDetails(benchmark::State& state, bool all)
                        [&](db::Connection& r) { movement::fillLedgerDetails(r, Customer, period(all), true, User); });
     });
 }
-BENCHMARK_CAPTURE(LedgerDetails, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(LedgerDetails, All, true)->Unit(benchmark::kMillisecond)->Iterations(allFills());
 BENCHMARK_CAPTURE(LedgerDetails, Month, false)->Unit(benchmark::kMillisecond);
+
+// The same fill into the company file's own work table, as the windows filled it before the
+// temporary stand-ins (b597071, the version the fill is measured against, filled it so).
+void LedgerDetailsIntoTheFile(benchmark::State& state)
+{
+    bench::timeIterations(state, [&] { movement::fillLedgerDetails(*book(), Customer, period(true), true, User); });
+}
+BENCHMARK(LedgerDetailsIntoTheFile)->Name("LedgerDetailsIntoTheFile/All")->Unit(benchmark::kMillisecond)->Iterations(allFills());
 
 void LedgerDetailsBareSql(benchmark::State& state, bool all)
 {
     bench::BareWork work = bench::twins::ledgerDetails(*book(), Customer, period(all), User, bench::twins::EveryRowInFill);
     bench::timeIterations(state, [&] { work.run(); });
 }
-BENCHMARK_CAPTURE(LedgerDetailsBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(LedgerDetailsBareSql, All, true)->Unit(benchmark::kMillisecond)->Iterations(allFills());
 BENCHMARK_CAPTURE(LedgerDetailsBareSql, Month, false)->Unit(benchmark::kMillisecond);
 
 void LedgerDetailsCount(benchmark::State& state, bool all)
@@ -292,15 +308,15 @@ void StatementAllSplit(benchmark::State& state, int part)
         state, "12rptState", "tbl02Statement",
         [](db::Connection& r) { movement::fillStatement(r, Busy, period(true), true, User); }, part);
 }
-BENCHMARK_CAPTURE(StatementAllSplit, Fill, 0)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(StatementAllSplit, Rows, 1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(StatementAllSplit, Fill, 0)->Unit(benchmark::kMillisecond)->Iterations(allFills());
+BENCHMARK_CAPTURE(StatementAllSplit, Rows, 1)->Unit(benchmark::kMillisecond)->Iterations(allFills());
 
 void TransactionAllSplit(benchmark::State& state, int part)
 {
     AllSplit(state, "11rptDailyTransaction", "tbl01Transaction", transactions(true), part);
 }
-BENCHMARK_CAPTURE(TransactionAllSplit, Fill, 0)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(TransactionAllSplit, Rows, 1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(TransactionAllSplit, Fill, 0)->Unit(benchmark::kMillisecond)->Iterations(allFills());
+BENCHMARK_CAPTURE(TransactionAllSplit, Rows, 1)->Unit(benchmark::kMillisecond)->Iterations(allFills());
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <unistd.h>
 
 namespace bench {
@@ -54,22 +55,48 @@ LargeBookSize LargeBookSize::full()
 
 LargeBookSize LargeBookSize::named(const QString& name)
 {
-    if (name == QLatin1String("small")) return small();
-    if (name == QLatin1String("full")) return full();
-    throw core::Error(QStringLiteral("Unknown book size \"%1\": small or full").arg(name));
+    const qsizetype plus = name.indexOf(u'+');
+    const QString base = plus < 0 ? name : name.left(plus);
+    LargeBookSize s;
+    if (base == QLatin1String("small")) s = small();
+    else if (base == QLatin1String("full")) s = full();
+    else throw core::Error(QStringLiteral("Unknown book size \"%1\": small or full, either with +<amount>").arg(name));
+    if (plus >= 0) {
+        const auto amount = core::Money::parse(name.mid(plus + 1));
+        if (!amount || !amount->isWithinLimit() || amount->isNegative() || amount->isZero())
+            throw core::Error(QStringLiteral("Not an amount of a sale: \"%1\"").arg(name.mid(plus + 1)));
+        s.name = name;
+        s.addedSales = AddedSales;
+        s.addedSaleAmount = amount->toPlainString();
+    }
+    return s;
+}
+
+LargeBookSize LargeBookSize::withoutAddedSales() const
+{
+    LargeBookSize s = *this;
+    s.addedSales = 0;
+    s.addedSaleAmount.clear();
+    s.name = name.section(u'+', 0, 0);
+    return s;
 }
 
 namespace {
 
 // Raise this whenever the generated rows change, so that cached books of the old shape are
 // rebuilt.
-constexpr int GeneratorVersion = 6;
+constexpr int GeneratorVersion = 7;
 
 namespace t = db::tables;
 using namespace LargeBookCodes;
 
 QString table(const char* name) { return QString::fromLatin1(name); }
 QString num(qint64 n) { return QString::number(n); }
+
+// An amount worked out in floating point (a sum, a difference) as the program stores it: the
+// nearest binary number of its four-place decimal, without the noise of the sum (87.82 rather
+// than 87.82000000000005, which no store writes and the data transfer refuses).
+QString stored(const QString& amount) { return QStringLiteral("(round((%1) * 10000) / 10000.0)").arg(amount); }
 
 // A well-spread number 0..1000002 of an SQL integer expression; `salt` gives independent draws.
 QString hashOf(const QString& x, int salt)
@@ -112,6 +139,90 @@ QStringList dropIndexes(db::Connection& c, const char* name)
     }
     for (const QString& index : names) c.exec(QStringLiteral("DROP INDEX \"%1\"").arg(index));
     return made;
+}
+
+// What moves a party's balance under the shared party rule (AccountBalances), besides its
+// opening balance: one row (party, d, amt) per memo, return and cleared journal row.
+QString partyMoves()
+{
+    return QStringLiteral("SELECT tCustcode AS party, dDate AS d, nAtp - nPaidAmount AS amt FROM %1 "
+                          "UNION ALL SELECT tCustcode, dDate, nPaidAmount - nAtp FROM %2 "
+                          "UNION ALL SELECT tCustcode, dDate, nAtp FROM %3 "
+                          "UNION ALL SELECT tCustcode, dDate, -nAtp FROM %4 "
+                          "UNION ALL SELECT TrnAccount, TrnDate, -Amount FROM %5 WHERE nBankPost = 0 "
+                          "UNION ALL SELECT CtrlAccount, TrnDate, Amount FROM %5 WHERE nBankPost = 0")
+        .arg(table(t::SaleMst), table(t::PurchaseMst), table(t::PurRetMst), table(t::SaleRetMst), table(t::Journal));
+}
+
+// The added sales of a book (LargeBookSize::addedSales), as the sale store writes them: on each of
+// the book's last days one memo of the busy customer, the last of its day, with one line of the
+// busy item at the amount, no commission or VAT, paid in full into the busy cash account; its
+// previous balance the customer's before it (the sales before it on its day counted, as the memo
+// windows store it). A sale paid in full moves the customer's balance by nothing, so no later
+// memo's previous balance changes.
+void addSales(db::Connection& c, const LargeBookSize& size)
+{
+    const core::Money amount = *core::Money::parse(size.addedSaleAmount);
+    const QString customer = QString::fromLatin1(BusyCustomer);
+    db::DbTransaction tx(c, db::DbTransaction::Mode::Immediate);
+    // The customer's balance at the start of each day with a move.
+    std::map<QString, core::Money> moves;
+    db::Query q = c.query(QStringLiteral("SELECT d, SUM(amt) FROM (%1) WHERE party = :party GROUP BY d").arg(partyMoves()),
+                          {{QStringLiteral(":party"), customer}});
+    while (q.next()) moves[q.value(0).toString()] = core::Money::fromVariant(q.value(1));
+    const core::Money opening = c.sum(QStringLiteral("SELECT nOpnBal FROM %1 WHERE tCustcode = :c").arg(table(t::ChartOfAccount)),
+                                      {{QStringLiteral(":c"), customer}});
+    db::Query item = c.query(QStringLiteral("SELECT tItemName, tuNit, npp FROM %1 WHERE tItemCode = :i").arg(table(t::Item)),
+                             {{QStringLiteral(":i"), QString::fromLatin1(BusyItem)}});
+    if (!item.next()) throw core::Error(QStringLiteral("The large book has no busy item"));
+    const QString itemName = item.value(0).toString(), unit = item.value(1).toString();
+    const QVariant cost = item.value(2);
+    for (int i = size.addedSales - 1; i >= 0; --i) {
+        const QString day = lastDate().addDays(-i).toString(QStringLiteral("yyMMdd"));
+        const QString memo = QStringLiteral("S") + day + QLatin1String(AddedSaleSerial);
+        core::Money before = opening;
+        for (const auto& [d, m] : moves)
+            if (d < day) before = before + m;
+        before = before + c.sum(QStringLiteral("SELECT SUM(nAtp - nPaidAmount) FROM %1 WHERE tCustcode = :c AND dDate = :d")
+                                    .arg(table(t::SaleMst)),
+                                {{QStringLiteral(":c"), customer}, {QStringLiteral(":d"), day}});
+        c.insert(t::Sale, {{QStringLiteral("dDate"), day},
+                           {QStringLiteral("tMemo"), memo},
+                           {QStringLiteral("tItemCode"), QString::fromLatin1(BusyItem)},
+                           {QStringLiteral("tItemName"), itemName},
+                           {QStringLiteral("tCustcode"), customer},
+                           {QStringLiteral("tQuantity"), 1},
+                           {QStringLiteral("tProID"), QStringLiteral("-")},
+                           {QStringLiteral("tuNit"), unit},
+                           {QStringLiteral("tDesc"), QStringLiteral("-")},
+                           {QStringLiteral("tPRate"), amount.toVariant()},
+                           {QStringLiteral("nAmount"), amount.toVariant()},
+                           {QStringLiteral("n1"), cost},
+                           {QStringLiteral("nVouPost"), 0},
+                           {QStringLiteral("tuser"), QStringLiteral("SALES")}});
+        c.insert(t::SaleMst, {{QStringLiteral("dDate"), day},
+                              {QStringLiteral("tMemo"), memo},
+                              {QStringLiteral("tCustcode"), customer},
+                              {QStringLiteral("nBillTotal"), amount.toVariant()},
+                              {QStringLiteral("nDisPer"), 0},
+                              {QStringLiteral("nDiscount"), 0},
+                              {QStringLiteral("nVatPer"), 0},
+                              {QStringLiteral("nVat"), 0},
+                              {QStringLiteral("nAtp"), amount.toVariant()},
+                              {QStringLiteral("tf1"), QString()},
+                              {QStringLiteral("tAccCode"), QString::fromLatin1(BusyAccount)},
+                              {QStringLiteral("nBankPost"), 0},
+                              {QStringLiteral("nPaidAmount"), amount.toVariant()},
+                              {QStringLiteral("nDueAdv"), 0},
+                              {QStringLiteral("tProID"), QString::fromLatin1(Project)},
+                              {QStringLiteral("tPgNo"), QString()},
+                              {QStringLiteral("tNote"), QString()},
+                              {QStringLiteral("nPreDue"), before.toVariant()},
+                              {QStringLiteral("tuser"), QStringLiteral("SALES")},
+                              {QStringLiteral("tComCustName"), QString()},
+                              {QStringLiteral("PostFlag"), 0}});
+    }
+    tx.commit();
 }
 
 class Builder {
@@ -575,7 +686,7 @@ private:
             dropIndexesOf(header);
             c_.exec(
                 QStringLiteral(
-                    "WITH t AS (SELECT tMemo, SUM(nAmount) AS total FROM %1 GROUP BY tMemo), "
+                    "WITH t AS (SELECT tMemo, %6 AS total FROM %1 GROUP BY tMemo), "
                     "a AS (SELECT m.*, t.total, CASE m.h % 5 WHEN 0 THEN 5 WHEN 1 THEN 2 ELSE 0 END AS disPer, "
                     "  CASE WHEN (m.h / 5) % 4 = 0 THEN 5 ELSE 0 END AS vatPer FROM %2 AS m JOIN t ON t.tMemo = m.memo), "
                     "b AS (SELECT a.*, round(total * disPer) / 100.0 AS discount FROM a), "
@@ -589,7 +700,8 @@ private:
                     "  CASE WHEN h % 3 = 0 THEN 'CH-' || (h % 9000 + 1000) ELSE '' END, CASE WHEN h % 4 = 0 THEN 'REF ' || (h % 100000) ELSE '' END, "
                     "  0, f.usr, '', day.locked "
                     "FROM f JOIN gen_day AS day ON day.d = f.d JOIN %5 AS acc ON acc.tCustcode = f.acc ORDER BY f.memo")
-                    .arg(table(lines), plan, table(header), QString::fromLatin1(Project), table(t::ChartOfAccount)));
+                    .arg(table(lines), plan, table(header), QString::fromLatin1(Project), table(t::ChartOfAccount),
+                         stored(QStringLiteral("SUM(nAmount)"))));
         });
     }
 
@@ -618,7 +730,7 @@ private:
                     .arg(gen, num(days_ - 1), plan, num(every), num(count)));
         inTransaction([&] {
             const QString profit = sale ? QStringLiteral(", extNUM1") : QString();
-            const QString profitValue = sale ? QStringLiteral(", l.tPRate - l.n1") : QString();
+            const QString profitValue = sale ? QStringLiteral(", ") + stored(QStringLiteral("l.tPRate - l.n1")) : QString();
             c_.exec(
                 QStringLiteral(
                     "WITH src AS (SELECT l.*, r.d AS rd, r.usr AS rusr, ROW_NUMBER() OVER (PARTITION BY l.tMemo ORDER BY l.rowid) AS k, "
@@ -637,9 +749,10 @@ private:
                     "  tPgNo, tNote, tuser, tComCustName) "
                     "SELECT day.ymd, r.memo, r.party, t.total, 0, t.total, r.acc, CASE WHEN acc.tStatus = 7 THEN 1 ELSE 0 END, "
                     "  CASE WHEN r.h % 2 = 0 THEN t.total ELSE 0 END, t.total, '%2', '', '', r.usr, '' "
-                    "FROM %3 AS r JOIN (SELECT tMemo, SUM(nAmount) AS total FROM %4 GROUP BY tMemo) AS t ON t.tMemo = r.memo "
+                    "FROM %3 AS r JOIN (SELECT tMemo, %6 AS total FROM %4 GROUP BY tMemo) AS t ON t.tMemo = r.memo "
                     "JOIN gen_day AS day ON day.d = r.d JOIN %5 AS acc ON acc.tCustcode = r.acc ORDER BY r.memo")
-                    .arg(table(header), QString::fromLatin1(Project), gen, table(lines), table(t::ChartOfAccount)));
+                    .arg(table(header), QString::fromLatin1(Project), gen, table(lines), table(t::ChartOfAccount),
+                         stored(QStringLiteral("SUM(nAmount)"))));
             c_.exec(
                 QStringLiteral(
                     "UPDATE %1 SET tStock = tStock %2 (SELECT SUM(r.tQuantity) FROM %3 AS r WHERE r.tItemCode = %1.tItemCode) "
@@ -657,15 +770,8 @@ private:
         c_.exec(QStringLiteral(
             "CREATE TEMP TABLE gen_move (party TEXT NOT NULL, d TEXT NOT NULL, amt REAL NOT NULL, PRIMARY KEY (party, d)) "
             "WITHOUT ROWID"));
-        c_.exec(QStringLiteral("INSERT INTO gen_move (party, d, amt) SELECT party, d, SUM(amt) FROM ("
-                               "  SELECT tCustcode AS party, dDate AS d, nAtp - nPaidAmount AS amt FROM %1 "
-                               "  UNION ALL SELECT tCustcode, dDate, nPaidAmount - nAtp FROM %2 "
-                               "  UNION ALL SELECT tCustcode, dDate, nAtp FROM %3 "
-                               "  UNION ALL SELECT tCustcode, dDate, -nAtp FROM %4 "
-                               "  UNION ALL SELECT TrnAccount, TrnDate, -Amount FROM %5 WHERE nBankPost = 0 "
-                               "  UNION ALL SELECT CtrlAccount, TrnDate, Amount FROM %5 WHERE nBankPost = 0) "
-                               "GROUP BY party, d")
-                    .arg(table(t::SaleMst), table(t::PurchaseMst), table(t::PurRetMst), table(t::SaleRetMst), table(t::Journal)));
+        c_.exec(QStringLiteral("INSERT INTO gen_move (party, d, amt) SELECT party, d, SUM(amt) FROM (%1) GROUP BY party, d")
+                    .arg(partyMoves()));
         c_.exec(QStringLiteral(
             "CREATE TEMP TABLE gen_before (party TEXT NOT NULL, d TEXT NOT NULL, bal REAL NOT NULL, PRIMARY KEY (party, d)) "
             "WITHOUT ROWID"));
@@ -679,11 +785,12 @@ private:
             inTransaction([&] {
                 c_.exec(QStringLiteral("CREATE TEMP TABLE gen_pre (rid INTEGER PRIMARY KEY, pre REAL NOT NULL)"));
                 c_.exec(
-                    QStringLiteral(
-                        "INSERT INTO gen_pre (rid, pre) SELECT h.rowid, round(b.bal + COALESCE(SUM(%2) OVER (PARTITION BY h.tCustcode, "
-                        "  h.dDate ORDER BY h.tMemo ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0), 4) "
-                        "FROM %1 AS h JOIN gen_before AS b ON b.party = h.tCustcode AND b.d = h.dDate")
-                        .arg(table(header), own));
+                    QStringLiteral("INSERT INTO gen_pre (rid, pre) SELECT h.rowid, %2 "
+                                   "FROM %1 AS h JOIN gen_before AS b ON b.party = h.tCustcode AND b.d = h.dDate")
+                        .arg(table(header),
+                             stored(QStringLiteral("b.bal + COALESCE(SUM(%1) OVER (PARTITION BY h.tCustcode, h.dDate ORDER BY "
+                                                   "h.tMemo ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0)")
+                                        .arg(own))));
                 c_.exec(QStringLiteral("UPDATE %1 SET nPreDue = (SELECT pre FROM gen_pre WHERE gen_pre.rid = %1.rowid)")
                             .arg(table(header)));
                 c_.exec(QStringLiteral("DROP TABLE gen_pre"));
@@ -747,6 +854,8 @@ QString largeBookPath(const LargeBookSize& size)
         db::Schema::createCompany(*c, core::Settings().CompanyDbPassword);
     }
     const QByteArray fingerprint = templateFingerprint(templatePath);
+    // A book with added sales: the made book copied and the sales added.
+    const QString base = size.addedSales > 0 ? largeBookPath(size.withoutAddedSales()) : QString();
     const QString path = QDir(QDir::tempPath())
                              .filePath(QStringLiteral("korvana-book-%1-g%2-%3.kpr")
                                            .arg(size.name)
@@ -758,14 +867,15 @@ QString largeBookPath(const LargeBookSize& size)
     // half-filled book behind for the next one.
     const QString part = path + QStringLiteral(".part-%1").arg(QCoreApplication::applicationPid());
     QFile::remove(part);
-    if (!QFile::copy(templatePath, part))
+    if (!QFile::copy(base.isEmpty() ? templatePath : base, part))
         throw core::Error(QStringLiteral("Could not copy the company template to %1").arg(part));
     QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner);
     std::fprintf(stderr, "Making the %s book (once; kept as %s)\n", qPrintable(size.name), qPrintable(path));
     // Nobody else knows the private name: the writers' turn file its filling made goes with it.
     const auto removeTurnFile = qScopeGuard([&] { QFile::remove(db::WriterTurn::turnPath(part)); });
     try {
-        fillLargeBook(part, size, consoleProgress());
+        if (base.isEmpty()) fillLargeBook(part, size, consoleProgress());
+        else addSales(*db::Connection::open(part, core::Settings().CompanyDbPassword), size);
     } catch (...) {
         QFile::remove(part);
         throw;

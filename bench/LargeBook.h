@@ -21,14 +21,23 @@ struct LargeBookSize {
     int saleMemos = 0, purchaseMemos = 0;  // each of 1..10 lines
     int saleReturns = 0, purchaseReturns = 0;
     int busyDayDocuments = 0;  // receipts, sale memos and purchase memos on the busy day, each
+    // Sales added to the made book, each a memo of one line of `addedSaleAmount` to the busy
+    // customer, paid in full into the busy cash account: the book of parts of a cent ("1.005")
+    // and its twin in whole cents ("1.01"), which differ in nothing else.
+    int addedSales = 0;
+    QString addedSaleAmount;
 
     // Built by the test suite in a few seconds (query-plan guard, rules check).
     static LargeBookSize small();
     // What the benchmarks measure: 2,000 parties, 5,000 items, a million journal rows over ten
     // years, 200,000 sale and 50,000 purchase memos, 5,000 returns.
     static LargeBookSize full();
-    // "small" or "full"; raises core::Error for any other name.
+    // "small" or "full", either with "+<amount>" ("full+1.005"): that book with AddedSales sales
+    // of the amount (addedSales); raises core::Error for any other name.
     static LargeBookSize named(const QString& name);
+    static constexpr int AddedSales = 1000;
+    // The book the added sales are added to.
+    LargeBookSize withoutAddedSales() const;
 };
 
 // Codes the benchmarks and tests name.
@@ -50,6 +59,9 @@ inline constexpr const char* LoginUser = "A";
 inline constexpr const char* LoginPassword = "1";
 // The busy day: busyDayDocuments receipts (R), sale memos and purchase memos.
 inline constexpr const char* BusyDay = "260615";
+// The added sales (LargeBookSize::addedSales): one a day on the book's last days, the last memo
+// of its day.
+inline constexpr const char* AddedSaleSerial = "999";
 inline QDate busyDate() { return QDate(2026, 6, 15); }
 inline QDate lastDate() { return QDate(2026, 12, 31); }
 }  // namespace LargeBookCodes

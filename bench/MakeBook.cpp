@@ -1,5 +1,5 @@
 // Makes (or finds) the cached generated book of a size and prints its path:
-//   make_large_book [small|full]      (default full)
+//   make_large_book [small|full][+<amount>]   (default full; "full+1.005": with 1,000 sales of 1.005 added)
 #include "LargeBook.h"
 
 #include <QCoreApplication>

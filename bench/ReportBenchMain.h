@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cstdio>
@@ -21,12 +22,16 @@
 namespace bench {
 
 // `book` is set to the open copy (suffix: the copy's file name ending) while the benchmarks run.
+// `--size=<name>` picks the book (LargeBookSize::named; "full" when not given).
 inline int runReportBenchmarks(int& argc, char** argv, const QString& suffix, std::shared_ptr<db::Connection>& book)
 {
+    const QString size = takeOption(argc, argv, "size", QStringLiteral("full"));
     benchmark::Initialize(&argc, argv);
     try {
-        const QString copy = largeBookPath() + suffix;
-        if (!copyToDisk(largeBookPath(), copy)) throw core::Error(QStringLiteral("Could not copy the large book"));
+        const QString cached = largeBookPath(LargeBookSize::named(size));
+        // A copy of its own per run, so that runs on one book at once do not share it.
+        const QString copy = cached + suffix + QStringLiteral("-%1").arg(QCoreApplication::applicationPid());
+        if (!copyToDisk(cached, copy)) throw core::Error(QStringLiteral("Could not copy the large book"));
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
         book = db::Connection::open(copy, core::Settings().CompanyDbPassword);
     } catch (const std::exception& e) {

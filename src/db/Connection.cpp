@@ -2,6 +2,7 @@
 
 #include "core/PasswordHash.h"
 #include "core/TextHelpers.h"
+#include "db/AmountTally.h"
 #include "db/DamagedFile.h"
 #include "db/FilesBeside.h"
 #include "db/NameKeys.h"
@@ -388,7 +389,8 @@ bool changesSchema(const QString& sql)
 }  // namespace
 
 Connection::Connection(QString path)
-    : path_(std::move(path)), name_(QStringLiteral("company-%1").arg(connectionSerial.fetchAndAddRelaxed(1)))
+    : path_(std::move(path)), name_(QStringLiteral("company-%1").arg(connectionSerial.fetchAndAddRelaxed(1))),
+      tally_(std::make_unique<AmountTally>())
 {}
 
 Connection::~Connection()
@@ -451,6 +453,7 @@ void Connection::openDatabase(Access access)
     // Our own busy handler in place of a plain timeout: it waits just as long, and lets the
     // windows show that they wait.
     sqlite3_busy_handler(h, &lockWait, this);
+    if (!AmountTally::install(h, tally_.get())) throw DbError(QStringLiteral("The database library refused the program's functions."));
     runNoStoredTriggers(db_);
     // A reader changes nothing, not even the journal mode; a private copy needs no pragma. A
     // report reader reads the company file as the program's own connection does, and keeps its

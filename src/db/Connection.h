@@ -22,6 +22,7 @@ struct sqlite3;
 
 namespace db {
 
+class AmountTally;
 class CopyFolder;
 class WriterTurn;
 
@@ -261,6 +262,10 @@ public:
     // records what a piece of program work runs); empty by default.
     using StatementObserver = std::function<void(const QString& sql, const Binds& binds)>;
     void setStatementObserver(StatementObserver observer) { observer_ = std::move(observer); }
+    // The amounts the statements of this connection tallied (db::sql::tallied) since the last
+    // clear.
+    AmountTally& tally() { return *tally_; }
+
     // Tells the observer of a statement prepared once on handle() and run many times.
     void noteStatement(const QString& sql, const Binds& binds) const
     {
@@ -326,6 +331,7 @@ private:
     bool inTick_ = false;
     friend int progressTick(void* connection);
     StatementObserver observer_;
+    std::unique_ptr<AmountTally> tally_;
     Access access_ = Access::Company;
     // The folder of an upgraded copy that this connection reads, locked while it is open and
     // removed with the copy after the connection has closed it.

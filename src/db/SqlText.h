@@ -35,6 +35,29 @@ inline QString shownCents(const QString& amount)
 // with 0 or a listed figure needs where the binary sum may be off by far less than a cent.
 inline QString wholeCents(const QString& amount) { return QStringLiteral("CAST(ROUND((%1) * 100) AS BIGINT)").arg(amount); }
 
+// An amount expression tallied as its row is written (db::AmountTally, the connection's own
+// functions): the amount itself, added under `slot` (a small number) and `key` (an expression, or
+// NULL) with the row's `day` (an expression, or NULL). Another engine, whose statements cannot
+// call back into the program, would sum what its INSERT ... RETURNING gives back instead.
+inline QString tallied(int slot, const QString& key, const QString& day, const QString& amount)
+{
+    return QStringLiteral("tally_amount(%1, %2, %3, %4)").arg(QString::number(slot), key, day, amount);
+}
+
+// The amount as shown (as shownCents gives it), tallied as shown under `slot` and `key`.
+inline QString talliedShown(int slot, const QString& key, const QString& amount)
+{
+    return QStringLiteral("tally_shown(%1, %2, %3)").arg(QString::number(slot), key, amount);
+}
+
+// A condition that is true and records a document under `slot` and its number `key`, with its
+// `day`: its total plus its commission less its VAT, each as shown (db::AmountTally::document).
+inline QString talliedDocument(int slot, const QString& key, const QString& day, const QString& total,
+                               const QString& commission, const QString& vat)
+{
+    return QStringLiteral("tally_document(%1, %2, %3, %4, %5, %6)").arg(QString::number(slot), key, day, total, commission, vat);
+}
+
 // The key column of a name column (a serial number, a category or unit name; db/NameKeys.h),
 // qualified as the column is: "l.tDesc" -> "l.tDescKey". Names are compared by their keys: a
 // statement compares the key columns of two rows, or a key column with a key the program computed

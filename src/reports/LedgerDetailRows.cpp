@@ -1,7 +1,13 @@
 #include "reports/LedgerDetailRows.h"
 
+#include "db/AmountTally.h"
 #include "db/SqlText.h"
 #include "db/Tables.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
 
 namespace reports::movement {
 
@@ -28,21 +34,31 @@ struct Document {
     const char* header;
     const char* lines;
     bool memo;  // a sale or purchase memo, listed by listedMemos; a return is always listed
+    // The tally slot of its lines as shown, by memo number (a return bears the number of the memo
+    // it returns, so each kind of document has its own).
+    int slot;
+    // Its lines are listed negative (a purchase's, a sale return's), and its total so.
+    bool linesNegative;
 
     // The condition on the header that lists the document, after "WHERE ...".
     QString listed() const { return memo ? QStringLiteral(" AND ") + listedMemos(QStringLiteral("h.")) : QString(); }
 
-    // What the document's rows other than its lines and payment list of its total, on the side
-    // the total takes: the total, plus the commission and less the VAT (a return has neither),
-    // each as it is shown.
-    QString shownTotal() const
+    // A condition, true, that records the header (h) in the tally under its number with its day
+    // and what its rows other than its lines and payment list of its total: the total, plus the
+    // commission and less the VAT (a return has neither), each as it is shown.
+    QString recorded() const
     {
-        return memo ? QStringLiteral("%1 + %2 - %3")
-                          .arg(partShown(QStringLiteral("h.nAtp")), partShown(QStringLiteral("h.nDiscount")),
-                               partShown(QStringLiteral("h.nVat")))
-                    : partShown(QStringLiteral("h.nAtp"));
+        const QString none = QStringLiteral("0");
+        return db::sql::talliedDocument(slot, QStringLiteral("h.tMemo"), QStringLiteral("h.dDate"), QStringLiteral("h.nAtp"),
+                                        memo ? QStringLiteral("h.nDiscount") : none, memo ? QStringLiteral("h.nVat") : none);
     }
 };
+
+// Slot 0 is the closing rounding pass's (ClosingSlot).
+const Document Purchases{db::tables::PurchaseMst, db::tables::Purchase, true, 1, true};
+const Document Sales{db::tables::SaleMst, db::tables::Sale, true, 2, false};
+const Document PurchaseReturns{db::tables::PurRetMst, db::tables::PurRet, false, 3, false};
+const Document SaleReturns{db::tables::SaleRetMst, db::tables::SaleRet, false, 4, true};
 
 }  // namespace
 
@@ -69,19 +85,25 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
         out.push_back({Report + name, insert + select, b});
     };
     // One row per line of the documents of the party in a header table (a memo's when the ledgers
-    // list it, every return's): `sign` on nAmount, the label before the item's name. A line is
+    // list it, every return's): nAmount as shown on the side of the document's lines, the label
+    // before the item's name. A line is
     // listed with its header, on the header's date, so a document's rows are listed together or
     // not at all.
-    const auto linePass = [&](const QString& name, const Document& d, const QString& status, const QString& sign,
-                              const QString& label) {
+    const auto linePass = [&](const QString& name, const Document& d, const QString& status, const QString& label) {
         QString when;
         db::Binds b = headerBinds(status, when);
         b.append({QStringLiteral(":label"), label});
+        // Each listed header is recorded in the tally once, before its lines are read (a condition
+        // on the header alone is tested in the header's loop, whether it has lines or none), and
+        // each line as shown is tallied under its memo as it is written: the memo's rounding row
+        // is worked out from both (roundingPass), with no header or line read again, and the
+        // closing rounding row takes the lines' sums from there (ledgerDetailClosing).
+        const QString shown = db::sql::talliedShown(d.slot, QStringLiteral("h.tMemo"), QStringLiteral("l.nAmount"));
         pass(name,
              QStringLiteral("SELECT h.dDate, h.tCustcode, :status, %1, h.tMemo, :label || l.tItemName, %2, :noProject, "
-                            ":user FROM %3 AS h CROSS JOIN %4 AS l WHERE h.tCustcode = :code%5%6 AND l.tMemo = h.tMemo")
-                 .arg(sign + partShown(QStringLiteral("l.nAmount")), lineText(), QLatin1String(d.header), QLatin1String(d.lines),
-                      d.listed(), when),
+                            ":user FROM %3 AS h CROSS JOIN %4 AS l WHERE h.tCustcode = :code%5%6 AND %7 AND l.tMemo = h.tMemo")
+                 .arg((d.linesNegative ? QStringLiteral("-") : QString()) + shown, lineText(), QLatin1String(d.header),
+                      QLatin1String(d.lines), d.listed(), when, d.recorded()),
              b);
     };
     // One row per listed memo header of the party (listedMemos) whose `column` (its payment,
@@ -100,35 +122,51 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
         pass(name,
              QStringLiteral("SELECT h.dDate, h.tCustcode, :status, %1, h.tMemo, %2, %3, :noProject, :user FROM %4 AS h "
                             "WHERE h.tCustcode = :code AND %5 AND %6 <> 0%7")
-                 .arg(sign + partShown(column), otherSql, text, QLatin1String(table), listedMemos(QStringLiteral("h.")), column,
-                      when),
+                 .arg(closingTallied(sign + partShown(column), period, QStringLiteral("h.dDate")), otherSql, text,
+                      QLatin1String(table), listedMemos(QStringLiteral("h.")), column, when),
              b);
     };
     // One "Rounding" row per document of the party whose rows shown do not add up to its total
     // as shown: the footer rounds the total to whole units after a typed commission or VAT, and
     // lines of a part of a cent are listed as shown (two lines of 1.625 list 1.62 each under a
-    // total of 3.25). The lines' sum as listed is each line of the document as shown, summed on
-    // the line table's index of document numbers (a handful of lines a document). `sign` gives
-    // the total the side its lines take.
-    const auto roundingPass = [&](const QString& name, const Document& d, const QString& sign) {
-        QString when;
-        db::Binds b = headerBinds(KindLedgerMovement, when);
-        b.append({QStringLiteral(":rounding"), RoundingLabel});
-        const QString listed = QStringLiteral("COALESCE((SELECT SUM(%1) FROM %2 AS l WHERE l.tMemo = h.tMemo), 0)")
-                                   .arg(partShown(QStringLiteral("l.nAmount")), QLatin1String(d.lines));
-        const QString rounding = db::sql::wholeCents(QStringLiteral("%1(%2 - %3)").arg(sign, d.shownTotal(), listed));
+    // total of 3.25). Each listed document and its lines as listed are what the line pass tallied
+    // under the document's number (Document::recorded); a row is written for each document whose
+    // difference is not 0, on its day, on the side of the document's lines.
+    const auto roundingPass = [&](const QString& name, const Document& d) {
+        // The rows come as one bound list of [day, number, cents] (one statement, however many).
+        const QString day = QStringLiteral("json_extract(r.value, '$[0]')");
         pass(name,
-             QStringLiteral("SELECT dDate, tCustcode, :status, r.cents / 100.0, tMemo, :rounding, '', :noProject, :user FROM ("
-                            "SELECT h.dDate, h.tCustcode, h.tMemo, %1 AS cents FROM %2 AS h WHERE h.tCustcode = :code%3%4) AS r "
-                            "WHERE r.cents <> 0")
-                 .arg(rounding, QLatin1String(d.header), d.listed(), when),
-             b);
+             QStringLiteral("SELECT %1, :code, :status, %2, json_extract(r.value, '$[1]'), :rounding, '', :noProject, :user "
+                            "FROM json_each(:rows) AS r")
+                 .arg(day, closingTallied(QStringLiteral("json_extract(r.value, '$[2]') / 100.0"), period, day)),
+             {{QStringLiteral(":user"), user},
+              {QStringLiteral(":code"), code},
+              {QStringLiteral(":status"), KindLedgerMovement},
+              {QStringLiteral(":noProject"), NoProject},
+              {QStringLiteral(":rounding"), RoundingLabel},
+              {QStringLiteral(":rows"), QStringLiteral("[]")}});
+        out.back().tallied = [binds = out.back().binds, slot = d.slot, negative = d.linesNegative](const db::AmountTally& tally) {
+            // The documents are many (20,078 sale memos of the busiest customer), their rounding
+            // rows few: those are picked first, then put in the order of their numbers.
+            std::vector<std::pair<std::string, const db::AmountTally::Entry*>> rounded;
+            tally.forEach(slot, [&](const std::string& memo, const db::AmountTally::Entry& e) {
+                if (e.document && e.documentCents != e.shownCents) rounded.emplace_back(memo, &e);
+            });
+            if (rounded.empty()) return std::vector<db::Binds>();
+            std::sort(rounded.begin(), rounded.end());
+            QJsonArray rows;
+            for (const auto& [memo, e] : rounded)
+                rows.append(QJsonArray{QString::fromStdString(e->day), QString::fromStdString(memo),
+                                       static_cast<qint64>((negative ? -1 : 1) * (e->documentCents - e->shownCents))});
+            db::Binds b = binds;
+            for (auto& [bound, value] : b)
+                if (bound == QLatin1String(":rows")) value = QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+            return std::vector<db::Binds>{b};
+        };
     };
     using namespace db::tables;
-    const Document purchases{PurchaseMst, Purchase, true}, sales{SaleMst, Sale, true};
-    const Document purchaseReturns{PurRetMst, PurRet, false}, saleReturns{SaleRetMst, SaleRet, false};
     const QString none = QStringLiteral("''");
-    linePass(QStringLiteral(": purchase lines"), purchases, KindPurchase, QStringLiteral("-"), QStringLiteral("PUR : "));
+    linePass(QStringLiteral(": purchase lines"), Purchases, KindPurchase, QStringLiteral("PUR : "));
     headerPass(QStringLiteral(": purchase payments"), PurchaseMst, QString(), QStringLiteral("h.nPaidAmount"),
                QStringLiteral("h.tAccCode"), QStringLiteral("h.tNote"));
     headerPass(QStringLiteral(": purchase discounts"), PurchaseMst, QString(), QStringLiteral("h.nDiscount"), DiscountAccount,
@@ -136,19 +174,19 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
     // A purchase's VAT is owed to the supplier as a sale's is owed by the customer: without its
     // row the ledger would drift from the party's balance by the VAT of every purchase.
     headerPass(QStringLiteral(": purchase VAT"), PurchaseMst, QStringLiteral("-"), QStringLiteral("h.nVat"), VatAccount, none);
-    roundingPass(QStringLiteral(": purchase rounding"), purchases, QStringLiteral("-"));
-    linePass(QStringLiteral(": sale lines"), sales, KindSale, QString(), QStringLiteral("SLS : "));
+    roundingPass(QStringLiteral(": purchase rounding"), Purchases);
+    linePass(QStringLiteral(": sale lines"), Sales, KindSale, QStringLiteral("SLS : "));
     headerPass(QStringLiteral(": sale receipts"), SaleMst, QStringLiteral("-"), QStringLiteral("h.nPaidAmount"),
                QStringLiteral("h.tAccCode"), QStringLiteral("h.tPgNo"));
     headerPass(QStringLiteral(": sale discounts"), SaleMst, QStringLiteral("-"), QStringLiteral("h.nDiscount"), DiscountAccount,
                none);
     headerPass(QStringLiteral(": sale VAT"), SaleMst, QString(), QStringLiteral("h.nVat"), VatAccount, none);
-    roundingPass(QStringLiteral(": sale rounding"), sales, QString());
-    linePass(QStringLiteral(": purchase-return lines"), purchaseReturns, KindPurchaseReturn, QString(), QStringLiteral("PR : "));
-    roundingPass(QStringLiteral(": purchase-return rounding"), purchaseReturns, QString());
+    roundingPass(QStringLiteral(": sale rounding"), Sales);
+    linePass(QStringLiteral(": purchase-return lines"), PurchaseReturns, KindPurchaseReturn, QStringLiteral("PR : "));
+    roundingPass(QStringLiteral(": purchase-return rounding"), PurchaseReturns);
     // Sale-return lines carry the letter of the purchase lines.
-    linePass(QStringLiteral(": sale-return lines"), saleReturns, KindPurchase, QStringLiteral("-"), QStringLiteral("SR : "));
-    roundingPass(QStringLiteral(": sale-return rounding"), saleReturns, QStringLiteral("-"));
+    linePass(QStringLiteral(": sale-return lines"), SaleReturns, KindPurchase, QStringLiteral("SR : "));
+    roundingPass(QStringLiteral(": sale-return rounding"), SaleReturns);
 
     // Every row lists its amount as shown, so the closing rounding sums the rows as they are.
     for (FillStatement& s :
@@ -170,7 +208,22 @@ FillStatement ledgerDetailClosing(db::Connection& db, const QString& code, const
     ClosingRounding closing(LedgerDetails, Report, QStringLiteral("AcctId"), QStringLiteral("CtrtID"));
     closing.code = code;
     closing.stored = ledgerClosingBalance(db, code, period, withOpening);
-    return closingRounding(closing, period, user);
+    FillStatement pass = closingRounding(closing, period, user);
+    // The lines are tallied once, as shown under their memo (the line pass): their sums join the
+    // rows tallied for the closing, on the side their pass wrote them, each memo's on its day.
+    pass.tallied = [rows = std::move(pass.tallied)](const db::AmountTally& tally) {
+        db::AmountTally all;
+        for (const auto& [key, e] : tally.entries(ClosingSlot))
+            all.add(ClosingSlot, nullptr, 0, e.day.empty() ? nullptr : e.day.data(), static_cast<int>(e.day.size()), e.units);
+        for (const Document* d : {&Purchases, &Sales, &PurchaseReturns, &SaleReturns})
+            tally.forEach(d->slot, [&](const std::string&, const db::AmountTally::Entry& e) {
+                if (e.rows > 0)
+                    all.add(ClosingSlot, nullptr, 0, e.day.data(), static_cast<int>(e.day.size()),
+                            (d->linesNegative ? -100 : 100) * e.shownCents);
+            });
+        return rows(all);
+    };
+    return pass;
 }
 
 void fillLedgerDetails(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user)

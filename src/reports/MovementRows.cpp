@@ -1,10 +1,13 @@
 #include "reports/MovementRows.h"
 
 #include "accounts/AccountBalances.h"
+#include "db/AmountTally.h"
 #include "db/SqlText.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "db/ValueSets.h"
+
+#include <QScopeGuard>
 
 namespace reports::movement {
 
@@ -28,6 +31,16 @@ QString amountOf(const QString& column, Amounts amounts)
 }
 
 }  // namespace
+
+QString closingTallied(const QString& amount, const ReportPeriod& period, const QString& day, const QString& key)
+{
+    return db::sql::tallied(ClosingSlot, key, period.all ? day : QStringLiteral("NULL"), amount);
+}
+
+QString openingTallied(const QString& amount, const QString& key)
+{
+    return db::sql::tallied(ClosingSlot, key, QStringLiteral("NULL"), amount);
+}
 
 QString cashBankCardStatuses()
 {
@@ -58,9 +71,11 @@ std::vector<FillStatement> statementPasses(const QString& code, const ReportPeri
                     {QStringLiteral(":noProject"), NoProject}};
         const QString when = periodCondition(period, QStringLiteral("dDate"), b);
         out.push_back({name,
-                       QStringLiteral("INSERT INTO %1 %2) SELECT dDate, tCustcode, :status, :noProject, %3nPaidAmount, tMemo, "
+                       QStringLiteral("INSERT INTO %1 %2) SELECT dDate, tCustcode, :status, :noProject, %3, tMemo, "
                                       "tAccCode, tNote, tPgNo, :user FROM %4 WHERE tAccCode = :code AND %5%6")
-                           .arg(CashBankStatement, MovementColumns, sign, QLatin1String(table), listedMemos(), when),
+                           .arg(CashBankStatement, MovementColumns,
+                                closingTallied(sign + QStringLiteral("nPaidAmount"), period, QStringLiteral("dDate")),
+                                QLatin1String(table), listedMemos(), when),
                        b});
     };
     memoPass(PurchaseMst, KindPurchase, QStringLiteral("-"), QStringLiteral("statement: purchase payments"));
@@ -72,10 +87,11 @@ std::vector<FillStatement> statementPasses(const QString& code, const ReportPeri
         db::Binds b{{QStringLiteral(":user"), user}, {QStringLiteral(":code"), code}, {QStringLiteral(":status"), KindJournal}};
         const QString when = periodCondition(period, QStringLiteral("TrnDate"), b);
         out.push_back({name,
-                       QStringLiteral("INSERT INTO %1 %2) SELECT TrnDate, %3, :status, tProID, %4Amount, VoucherNo, %5, TrnDesc, "
+                       QStringLiteral("INSERT INTO %1 %2) SELECT TrnDate, %3, :status, tProID, %4, VoucherNo, %5, TrnDesc, "
                                       "ChequeNo, :user FROM %6 WHERE %5 = :code AND %7%8")
-                           .arg(CashBankStatement, MovementColumns, otherSide, sign, ownSide, QLatin1String(Journal),
-                                period.chequeCondition(), when),
+                           .arg(CashBankStatement, MovementColumns, otherSide,
+                                closingTallied(sign + QStringLiteral("Amount"), period, QStringLiteral("TrnDate")), ownSide,
+                                QLatin1String(Journal), period.chequeCondition(), when),
                        b});
     };
     journalPass(QStringLiteral("TrnAccount"), QStringLiteral("CtrlAccount"), QStringLiteral("-"),
@@ -92,9 +108,9 @@ FillStatement statementOpening(const QString& code, core::Money balance, const Q
 {
     return {QStringLiteral("statement: opening row"),
             QStringLiteral("INSERT INTO %1 (tdate, AcctId, nOpenningBal, Status, tProID, Amount, Description, CtrtID, tuser) "
-                           "SELECT :day, tCustcode, :balance, :status, :noProject, :balance, '-', tCustcode, :user "
+                           "SELECT :day, tCustcode, :balance, :status, :noProject, %3, '-', tCustcode, :user "
                            "FROM %2 WHERE tCustcode = :code")
-                .arg(CashBankStatement, ChartOfAccount),
+                .arg(CashBankStatement, ChartOfAccount, openingTallied(QStringLiteral(":balance"))),
             {{QStringLiteral(":day"), OpeningDate},
              {QStringLiteral(":balance"), balance.toVariant()},
              {QStringLiteral(":status"), KindOpening},
@@ -114,55 +130,61 @@ FillStatement emptyUserRows(const QString& name, const char* table, const char* 
                 .arg(t, u)};
 }
 
+namespace {
+
+// The binds of each row a closing rounding pass writes, from what `tally` holds: its statement's
+// `binds` with :day, :amount and :account set.
+std::vector<db::Binds> closingRows(const TalliedClosing& c, const db::Binds& binds, const db::AmountTally& tally)
+{
+    std::vector<db::Binds> out;
+    std::vector<std::pair<QByteArray, db::AmountTally::Entry>> entries = tally.entries(ClosingSlot);
+    // A report of one account tallies every row under no key; its row is written even when it
+    // tallied nothing (a stored closing with no rows).
+    if (c.oneAccount && entries.empty()) entries.emplace_back(QByteArray(), db::AmountTally::Entry());
+    for (const auto& [key, e] : entries) {
+        // The stored closing as shown less the rows as shown: the stored closing is given, or
+        // is the rows' stored amounts summed.
+        const std::int64_t closingCents = c.stored ? c.stored->shown().raw() / 100 : db::AmountTally::shownCentsOf(e.units);
+        const std::int64_t cents = closingCents - e.shownCents;
+        if (cents == 0) continue;
+        db::Binds b = binds;
+        for (auto& [name, value] : b) {
+            if (name == QLatin1String(":amount")) value = static_cast<double>(cents) / 100.0;
+            else if (name == QLatin1String(":day"))
+                // "All Transaction": the latest day of the account's rows other than the opening
+                // row; with the opening row alone, its day.
+                value = !c.day.isEmpty() ? c.day
+                        : !e.day.empty() ? QString::fromStdString(e.day)
+                        : e.rows > 0     ? OpeningDate
+                                         : QStringLiteral("");
+            else if (name == QLatin1String(":account") && !c.oneAccount)
+                value = e.nullKey ? QVariant() : QVariant(QString::fromUtf8(key));
+        }
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+}  // namespace
+
 FillStatement closingRounding(const ClosingRounding& closing, const ReportPeriod& period, const QString& user)
 {
     const QString table = QLatin1String(closing.table), userColumn = QLatin1String(closing.userColumn);
-    db::Binds b{{QStringLiteral(":user"), user},
-                {QStringLiteral(":status"), KindClosingRounding},
-                {QStringLiteral(":rounding"), RoundingLabel}};
-    // The rows listed: each Amount as shown, summed. Rows that hold their amounts as shown already
-    // sum as they are.
-    QString cents;
-    if (closing.stored) {
-        b.append({QStringLiteral(":closing"), closing.stored->shown().toVariant()});
-        cents = db::sql::wholeCents(QStringLiteral(":closing - COALESCE(SUM(Amount), 0)"));
-    } else {
-        cents = db::sql::wholeCents(
-            QStringLiteral("%1 - SUM(%2)")
-                .arg(db::sql::shownCents(QStringLiteral("SUM(Amount)")), db::sql::shownCents(QStringLiteral("Amount"))));
-    }
-    QString day;
-    if (period.all) {
-        b.append({QStringLiteral(":opening"), KindOpening});
-        day = QStringLiteral("COALESCE(MAX(CASE WHEN Status <> :opening THEN tdate END), MAX(tdate), '')");
-    } else {
-        b.append({QStringLiteral(":day"), period.endText()});
-        day = QStringLiteral(":day");
-    }
-    QString account = closing.accountColumn, grouped = QStringLiteral(" GROUP BY ") + closing.accountColumn;
-    if (!closing.code.isEmpty()) {
-        b.append({QStringLiteral(":code"), closing.code});
-        account = QStringLiteral(":code");
-        grouped.clear();
-    }
-    FillStatement pass{
-        closing.report + QStringLiteral(": closing rounding"),
-        QStringLiteral("INSERT INTO %1 (tdate, Status, Amount, %2, %3, %4) SELECT closing.day, :status, closing.cents / 100.0, "
-                       "closing.account, :rounding, :user FROM (SELECT %5 AS day, %6 AS account, %7 AS cents FROM %1 "
-                       "WHERE %4 = :user%8) AS closing WHERE closing.cents <> 0")
-            .arg(table, closing.accountColumn, closing.labelColumn, userColumn, day, account, cents, grouped),
-        b};
-    // Rows that all hold whole cents print as they are stored and add up to the stored closing
-    // as shown: nothing to write. Most books are so (payments and vouchers are typed to the
-    // cent), so the rows are first only tested, row by row with no sorting, up to the first one
-    // with a part of a cent. The test reads the table in its stored order from the user's first
-    // row on, not each row through the user index nor by its user column (the last of a row,
-    // the costliest to read): a row of another user among them can at most run the closing
-    // pass for nothing, as that pass counts only the user's rows.
-    if (!closing.stored)
-        pass.needed = QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE rowid >= (SELECT rowid FROM %1 WHERE %2 = :user "
-                                     "ORDER BY rowid LIMIT 1) AND %3 <> 0)")
-                          .arg(table, userColumn, db::sql::tenThousandths(QStringLiteral("Amount")) + QStringLiteral(" % 100"));
+    TalliedClosing tallied;
+    tallied.stored = closing.stored;
+    if (!period.all) tallied.day = period.endText();
+    tallied.oneAccount = !closing.code.isEmpty();
+    FillStatement pass{closing.report + QStringLiteral(": closing rounding"),
+                       QStringLiteral("INSERT INTO %1 (tdate, Status, Amount, %2, %3, %4) "
+                                      "VALUES (:day, :status, :amount, :account, :rounding, :user)")
+                           .arg(table, closing.accountColumn, closing.labelColumn, userColumn),
+                       {{QStringLiteral(":user"), user},
+                        {QStringLiteral(":status"), KindClosingRounding},
+                        {QStringLiteral(":rounding"), RoundingLabel},
+                        {QStringLiteral(":day"), QVariant()},
+                        {QStringLiteral(":amount"), QVariant()},
+                        {QStringLiteral(":account"), tallied.oneAccount ? QVariant(closing.code) : QVariant()}}};
+    pass.tallied = [c = tallied, binds = pass.binds](const db::AmountTally& tally) { return closingRows(c, binds, tally); };
     return pass;
 }
 
@@ -170,8 +192,14 @@ void runInTransaction(db::Connection& db, const std::vector<FillStatement>& stat
 {
     // Immediate: the check for other users' rows and the emptying it chooses see the same table.
     db::DbTransaction t(db, db::DbTransaction::Mode::Immediate);
+    db.tally().clear();
+    // What the fill tallied goes with it (a ledger's memos may be thousands).
+    const auto forget = qScopeGuard([&db] { db.tally().clear(); });
     for (const FillStatement& s : statements) {
-        if (!s.needed.isEmpty() && !db.scalar(s.needed, s.binds).toBool()) continue;
+        if (s.tallied) {
+            for (const db::Binds& row : s.tallied(db.tally())) db.exec(s.sql, row);
+            continue;
+        }
         if (!s.whole.isEmpty() && !db.scalar(s.others, s.binds).toBool()) db.exec(s.whole);
         else db.exec(s.sql, s.binds);
     }
@@ -196,9 +224,12 @@ std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const Q
             {QStringLiteral(":user"), user}, {QStringLiteral(":status"), status}, {QStringLiteral(":noProject"), NoProject}};
         const QString when = periodCondition(period, QStringLiteral("dDate"), b);
         out.push_back({name,
-                       QStringLiteral("INSERT INTO %1 %2, tRptUser) SELECT dDate, tCustcode, :status, :noProject, %3nPaidAmount, "
+                       QStringLiteral("INSERT INTO %1 %2, tRptUser) SELECT dDate, tCustcode, :status, :noProject, %3, "
                                       "tMemo, tAccCode, tNote, tPgNo, tuser, :user FROM %4 WHERE %5%6")
-                           .arg(TransactionReport, MovementColumns, sign, QLatin1String(table), listedMemos(), when),
+                           .arg(TransactionReport, MovementColumns,
+                                closingTallied(sign + QStringLiteral("nPaidAmount"), period, QStringLiteral("dDate"),
+                                               QStringLiteral("tAccCode")),
+                                QLatin1String(table), listedMemos(), when),
                        b});
     };
     memoPass(PurchaseMst, KindPurchase, QStringLiteral("-"), QStringLiteral("transactions: purchase payments"));
@@ -210,15 +241,17 @@ std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const Q
     const auto journalPass = [&](const QString& ownSide, const QString& otherSide, const QString& sign, const QString& name) {
         db::Binds b{{QStringLiteral(":user"), user}, {QStringLiteral(":status"), KindJournal}};
         const QString when = periodCondition(period, QStringLiteral("j.TrnDate"), b);
-        out.push_back(
-            {name,
-             QStringLiteral("INSERT INTO %1 %2, tRptUser) SELECT j.TrnDate, j.%3, :status, j.tProID, %4j.Amount, "
-                            "j.VoucherNo, j.%5, j.TrnDesc, j.ChequeNo, j.\"User\", :user "
-                            "FROM %6 AS c CROSS JOIN %7 AS j "
-                            "WHERE c.tStatus IN (%10) AND j.%5 = c.tCustcode AND %8%9")
-                 .arg(TransactionReport, MovementColumns, otherSide, sign, ownSide, ChartOfAccount, QLatin1String(Journal),
-                      period.chequeCondition(QStringLiteral("j.nBankPost")), when, cashBankCardStatuses()),
-             b});
+        out.push_back({name,
+                       QStringLiteral("INSERT INTO %1 %2, tRptUser) SELECT j.TrnDate, j.%3, :status, j.tProID, %4, "
+                                      "j.VoucherNo, j.%5, j.TrnDesc, j.ChequeNo, j.\"User\", :user "
+                                      "FROM %6 AS c CROSS JOIN %7 AS j "
+                                      "WHERE c.tStatus IN (%10) AND j.%5 = c.tCustcode AND %8%9")
+                           .arg(TransactionReport, MovementColumns, otherSide,
+                                closingTallied(sign + QStringLiteral("j.Amount"), period, QStringLiteral("j.TrnDate"),
+                                               QStringLiteral("j.") + ownSide),
+                                ownSide, ChartOfAccount, QLatin1String(Journal),
+                                period.chequeCondition(QStringLiteral("j.nBankPost")), when, cashBankCardStatuses()),
+                       b});
     };
     journalPass(QStringLiteral("TrnAccount"), QStringLiteral("CtrlAccount"), QStringLiteral("-"),
                 QStringLiteral("transactions: money out"));
@@ -245,9 +278,9 @@ std::vector<FillStatement> transactionOpenings(db::Connection& db, const ReportP
         out.push_back(
             {QStringLiteral("transactions: opening row"),
              QStringLiteral("INSERT INTO %1 (tdate, AcctId, nOpenningBal, Status, tProID, Amount, Description, CtrtID, "
-                            "tRptUser) SELECT :day, tCustcode, :balance, :status, :noProject, :balance, '-', tCustcode, "
+                            "tRptUser) SELECT :day, tCustcode, :balance, :status, :noProject, %3, '-', tCustcode, "
                             ":user FROM %2 WHERE tCustcode = :code")
-                 .arg(TransactionReport, ChartOfAccount),
+                 .arg(TransactionReport, ChartOfAccount, openingTallied(QStringLiteral(":balance"), QStringLiteral("tCustcode"))),
              {{QStringLiteral(":day"), OpeningDate},
               {QStringLiteral(":balance"), balance.toVariant()},
               {QStringLiteral(":status"), KindOpening},
@@ -294,8 +327,8 @@ std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod&
              QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, tuser) "
                             "SELECT dDate, tCustcode, :status, %2, tMemo, %3, %4, %5, :user FROM %6 "
                             "WHERE tCustcode = :code%7%8")
-                 .arg(LedgerSummary, amount, other, text, project, QLatin1String(table),
-                      memo ? QStringLiteral(" AND ") + listedMemos() : QString(), when),
+                 .arg(LedgerSummary, closingTallied(amount, period, QStringLiteral("dDate")), other, text, project,
+                      QLatin1String(table), memo ? QStringLiteral(" AND ") + listedMemos() : QString(), when),
              b});
     };
     headerPass(QStringLiteral("ledger: purchases"), PurchaseMst, KindPurchase, QStringLiteral("-nAtp"),
@@ -331,10 +364,12 @@ std::vector<FillStatement> purchaseCommissionPasses(const char* table, const QSt
     const QString when = periodCondition(period, QStringLiteral("dDate"), b);
     return {{report + QStringLiteral(": purchase commissions"),
              QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, tuser) "
-                            "SELECT dDate, :code, :status, -%5, tMemo, tCustcode, tNote, %2, :user FROM %3 "
+                            "SELECT dDate, :code, :status, %5, tMemo, tCustcode, tNote, %2, :user FROM %3 "
                             "WHERE nDiscount <> 0%4")
                  .arg(QLatin1String(table), project.isEmpty() ? QStringLiteral("tProID") : QStringLiteral(":project"),
-                      QLatin1String(PurchaseMst), when, amountOf(QStringLiteral("nDiscount"), amounts)),
+                      QLatin1String(PurchaseMst), when,
+                      closingTallied(QStringLiteral("-") + amountOf(QStringLiteral("nDiscount"), amounts), period,
+                                     QStringLiteral("dDate"))),
              b}};
 }
 
@@ -350,10 +385,11 @@ std::vector<FillStatement> ledgerJournalPasses(const char* table, const QString&
         out.push_back(
             {report + name,
              QStringLiteral("INSERT INTO %1 (tdate, AcctId, Status, Amount, Description, CtrtID, TrnDesc, tProID, VoucherNo, "
-                            "tuser) SELECT TrnDate, %2, :status, %3%8, VoucherNo, %4, SUBSTR(TrnDesc, 1, 200), tProID, "
+                            "tuser) SELECT TrnDate, %2, :status, %3, VoucherNo, %4, SUBSTR(TrnDesc, 1, 200), tProID, "
                             "VoucherNo, :user FROM %5 WHERE %2 = :code AND %6%7")
-                 .arg(QLatin1String(table), ownSide, sign, otherSide, QLatin1String(Journal), period.chequeCondition(), when,
-                      amountOf(QStringLiteral("Amount"), amounts)),
+                 .arg(QLatin1String(table), ownSide,
+                      closingTallied(sign + amountOf(QStringLiteral("Amount"), amounts), period, QStringLiteral("TrnDate")),
+                      otherSide, QLatin1String(Journal), period.chequeCondition(), when),
              b});
     };
     journalPass(QStringLiteral("TrnAccount"), QStringLiteral("CtrlAccount"), QStringLiteral("-"),
@@ -373,9 +409,9 @@ FillStatement ledgerOpening(const char* table, const QString& report, const QStr
 {
     return {report + QStringLiteral(": opening row"),
             QStringLiteral("INSERT INTO %1 (tdate, AcctId, nOpenningBal, Status, Amount, Description, CtrtID, tuser) "
-                           "SELECT :day, tCustcode, :balance, :status, :amount, tName, tCustcode, :user "
+                           "SELECT :day, tCustcode, :balance, :status, %3, tName, tCustcode, :user "
                            "FROM %2 WHERE tCustcode = :code")
-                .arg(QLatin1String(table), ChartOfAccount),
+                .arg(QLatin1String(table), ChartOfAccount, openingTallied(QStringLiteral(":amount"))),
             {{QStringLiteral(":day"), OpeningDate},
              {QStringLiteral(":balance"), balance.toVariant()},
              {QStringLiteral(":amount"), (amounts == Amounts::Shown ? balance.shown() : balance).toVariant()},

@@ -4,6 +4,7 @@
 #include "reports/ReportPeriod.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,18 @@
 // transaction, one INSERT ... SELECT per pass. The report windows fill them into the work
 // table's temporary stand-in (ReportFill), which starts empty: nothing reaches the company file.
 namespace reports {
+
+// A closing rounding pass (movement::closingRounding): its statement writes one row and runs
+// once per account whose rows, as the fill tallied them, do not close on what they stand for.
+struct TalliedClosing {
+    // The stored closing, when the rows hold their amounts as shown already (the ledger details);
+    // without it, the stored closing is the sum of the rows' stored amounts.
+    std::optional<core::Money> stored;
+    // The row's day: the period's last day, or empty for each account's latest day tallied.
+    QString day;
+    // A report of one account: it gets its row even when nothing was tallied.
+    bool oneAccount = false;
+};
 
 // One statement of a fill, ready to run or to have its query plan checked.
 struct FillStatement {
@@ -29,9 +42,10 @@ struct FillStatement {
     // the table's pages instead of removing each row and index entry.
     QString whole;
     QString others;
-    // When set, the statement runs only where this query (same binds) gives true: a pass that
-    // would write nothing on nearly every book skips its heavier statement after a cheap test.
-    QString needed;
+    // When set, the statement writes rows worked out from what the fill's earlier passes tallied
+    // as they wrote theirs (the closing rounding row, each memo's rounding row of the ledger
+    // details): it runs once for each set of binds this gives, and not at all when it gives none.
+    std::function<std::vector<db::Binds>(const db::AmountTally&)> tallied;
 };
 
 namespace movement {
@@ -167,8 +181,23 @@ FillStatement emptyUserRows(const QString& name, const char* table, const char* 
 // closes on the sum of its rows as shown; the stored closing, shown, may differ from that by the
 // parts of a cent the rows hold (two memos of 1.005 print 1.00 each under a balance of 2.01). This
 // row takes the difference: its Amount is the stored closing as shown less the sum of every row's
-// Amount as shown, and nothing is written when that is 0.00. It is the last pass of the fill: one
-// statement, one read of the user's rows.
+// Amount as shown, and nothing is written when that is 0.00. It is the last pass of the fill.
+//
+// The rows are not read back for it: every pass writes its Amount through the connection's tally
+// (closingTallied), which sums the amounts as stored and as shown as the rows are written, per
+// account, with each account's latest day. The closing pass then writes a row for each account the
+// tally holds whose sums differ (closingRows): on a book of whole cents, or one whose parts of a
+// cent make up whole cents again as shown, it writes nothing and reads nothing.
+inline constexpr int ClosingSlot = 0;
+// The Amount expression `amount` of a pass's rows, tallied for the closing rounding pass under
+// the account `key` (an expression: the column the report's rows are closed by, "NULL" for a
+// report of one account), with the row's `day` (an expression) when the period has no last day
+// of its own ("All Transaction"), else none.
+QString closingTallied(const QString& amount, const ReportPeriod& period, const QString& day,
+                       const QString& key = QStringLiteral("NULL"));
+// The same for an opening row: tallied without a day (the closing row is dated by the other rows).
+QString openingTallied(const QString& amount, const QString& key = QStringLiteral("NULL"));
+
 struct ClosingRounding {
     ClosingRounding(const char* workTable, QString reportName, QString account, QString label)
         : table(workTable), report(std::move(reportName)), accountColumn(std::move(account)), labelColumn(std::move(label))
@@ -188,8 +217,10 @@ struct ClosingRounding {
 // latest date among the account's rows other than the opening row).
 FillStatement closingRounding(const ClosingRounding& closing, const ReportPeriod& period, const QString& user);
 
+
 // Runs statements in order inside one transaction (a savepoint of the report's read transaction
-// when a report fills); the first failure rolls all back and raises.
+// when a report fills), the connection's tally cleared first; the first failure rolls all back
+// and raises.
 void runInTransaction(db::Connection& db, const std::vector<FillStatement>& statements);
 
 }  // namespace movement

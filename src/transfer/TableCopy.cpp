@@ -530,31 +530,45 @@ CopyError heldTwice(const Command& c, const QString& key)
 // The memo numbers a refusal names; the others are counted.
 constexpr qsizetype NamedMemos = 5;
 
-// A header command refused for the memos whose lines the company does not hold: the first few
-// named, the count of the others. Of the named, `lacking` are those the source holds no lines of
-// either: copying the lines first brings no header of theirs in.
-CopyError linesMissing(const Command& c, const QStringList& memos, qint64 count, const QStringList& lacking)
+// The first few memo numbers, and the count of the others.
+QString namedMemos(const QStringList& memos, qint64 count)
 {
-    const auto memoWord = [](qint64 n) { return n == 1 ? QStringLiteral("memo") : QStringLiteral("memos"); };
     QString named = memos.join(QLatin1String(", "));
     if (count > memos.size()) named += QStringLiteral(" and %1 more").arg(count - memos.size());
+    return named;
+}
+
+// The memos of a refused header command: those whose lines the company does not hold (`memos`,
+// the first few of `count`), and of them those the source holds no lines of either (`lacking`,
+// the first few of `lackingCount`): copying the lines first brings no header of theirs in.
+struct MemosWithoutLines {
+    QStringList memos;
+    qint64 count = 0;
+    QStringList lacking;
+    qint64 lackingCount = 0;
+};
+
+CopyError linesMissing(const Command& c, const MemosWithoutLines& m)
+{
+    const auto memoWord = [](qint64 n) { return n == 1 ? QStringLiteral("memo") : QStringLiteral("memos"); };
+    const qint64 count = m.count;
     QString copiedBy;
     for (const Command& other : commands())
         if (std::string_view(other.table) == c.lines) copiedBy = QString::fromLatin1(other.caption);
     const bool isReturn = std::string_view(c.lines) == db::tables::PurRet || std::string_view(c.lines) == db::tables::SaleRet;
     QString text = QStringLiteral("Nothing was copied to %1: the company holds no %2lines of %3 %4 in %5. %6")
-                       .arg(shownTable(c.table), isReturn ? QStringLiteral("return ") : QString(), memoWord(count), named,
-                            shownTable(c.lines),
+                       .arg(shownTable(c.table), isReturn ? QStringLiteral("return ") : QString(), memoWord(count),
+                            namedMemos(m.memos, count), shownTable(c.lines),
                             isReturn ? QStringLiteral("A return's header is copied only with its lines")
                                      : QStringLiteral("A header is copied only with its memo's lines"));
-    if (lacking.size() == count)
+    if (m.lackingCount == count)
         return CopyError(text + QStringLiteral(". The source holds no lines of %1 either; a header without lines is not copied.")
                                     .arg(count == 1 ? QStringLiteral("it") : QStringLiteral("them")));
-    if (lacking.isEmpty()) return CopyError(text + QStringLiteral("; copy them first with \"%1\".").arg(copiedBy));
+    if (m.lackingCount == 0) return CopyError(text + QStringLiteral("; copy them first with \"%1\".").arg(copiedBy));
     // Say first which headers cannot come at all, then what brings the others in.
     return CopyError(text + QStringLiteral(". The source holds no lines of %1 %2 either; a header without lines is not copied. "
                                            "Copy the lines of the others first with \"%3\".")
-                                .arg(memoWord(lacking.size()), lacking.join(QLatin1String(", ")), copiedBy));
+                                .arg(memoWord(m.lackingCount), namedMemos(m.lacking, m.lackingCount), copiedBy));
 }
 
 // Source rows between two reports of a copy's progress.
@@ -622,8 +636,12 @@ int TableCopy::copyRows(const Command& c)
     std::optional<Repeated> headerHasLines;
     if (c.lines)
         headerHasLines.emplace(target_, QStringLiteral("SELECT 1 FROM %1 WHERE tMemo = :k0").arg(QLatin1String(c.lines)));
-    QStringList withoutLines;
-    qint64 withoutLinesCount = 0;
+    // Each such memo is sought in the source's lines as it is met, so that the refusal counts
+    // every memo the lines command cannot bring in, not only the ones it names.
+    MemosWithoutLines withoutLines;
+    std::optional<Repeated> sourceHasLines;
+    if (c.lines)
+        sourceHasLines.emplace(source_, QStringLiteral("SELECT 1 FROM %1 WHERE tMemo = :k0").arg(QLatin1String(c.lines)));
 
     // Keys compared by their name keys (core::nameKey), as user IDs are everywhere: the few IDs
     // already held are keyed here; a source ID met again in another spelling is refused as held
@@ -693,8 +711,14 @@ int TableCopy::copyRows(const Command& c)
             clashes.written(rowKey, values);
             if (headerHasLines) {
                 QSqlQuery& found = headerHasLines->exec({rowKey}, "k");
-                if (!found.next() && withoutLinesCount++ < NamedMemos) withoutLines << rowKey;
+                const bool held = found.next();
                 found.finish();
+                if (!held) {
+                    if (withoutLines.count++ < NamedMemos) withoutLines.memos << rowKey;
+                    QSqlQuery& inSource = sourceHasLines->exec({rowKey}, "k");
+                    if (!inSource.next() && withoutLines.lackingCount++ < NamedMemos) withoutLines.lacking << rowKey;
+                    inSource.finish();
+                }
             }
         }
         written += added;
@@ -704,14 +728,7 @@ int TableCopy::copyRows(const Command& c)
         db::ProgressTick watch(target_, [this] { return tick(); });
         for (const QString& index : setAside) target_.exec(index);
     }
-    if (withoutLinesCount > 0) {
-        QStringList lacking;
-        for (const QString& memo : withoutLines)
-            if (!source_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tMemo = :m").arg(QLatin1String(c.lines)),
-                                {{QStringLiteral(":m"), memo}}))
-                lacking << memo;
-        throw linesMissing(c, withoutLines, withoutLinesCount, lacking);
-    }
+    if (withoutLines.count > 0) throw linesMissing(c, withoutLines);
     if (const auto piece = clashes.pieceClash([this] { return tick(); })) throw rowRefused(c, piece->rowKey, piece->reason);
     if (cancelled_) throw CopyCancelled();
     t.commit();

@@ -140,4 +140,26 @@ TEST(SmallBook, RowsAreShapedAsTheStoresWriteThem)
     for (const auto& r : rules) EXPECT_EQ(c.scalar(r.sql).toInt(), 0) << r.rule;
 }
 
+// Every amount of every table is held as the program stores it (core::Money::toVariant): the
+// nearest binary number of a four-place decimal. A figure worked out in floating point and
+// written as it came (a profit of 87.82000000000005) is one no store writes, and the data
+// transfer refuses the book that holds it.
+TEST(SmallBook, AmountsAreStoredAsTheProgramStoresThem)
+{
+    db::Connection& c = testing_support::smallBook();
+    db::Query columns =
+        c.query(QStringLiteral("SELECT m.name, p.name FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
+                               "WHERE m.type = 'table' AND p.type LIKE 'NUMERIC%' ORDER BY m.name, p.cid"));
+    int checked = 0;
+    while (columns.next()) {
+        const QString tableName = columns.value(0).toString(), column = columns.value(1).toString();
+        const QString noisy = QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE typeof(\"%2\") = 'real' "
+                                             "AND \"%2\" <> round(\"%2\" * 10000) / 10000.0")
+                                  .arg(tableName, column);
+        EXPECT_EQ(c.scalar(noisy).toInt(), 0) << qPrintable(tableName) << "." << qPrintable(column);
+        ++checked;
+    }
+    EXPECT_GT(checked, 50);
+}
+
 }  // namespace

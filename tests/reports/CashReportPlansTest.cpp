@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace reports;
 
 namespace {
@@ -110,6 +112,40 @@ TEST(CashReportPlans, LedgerDetailsAndTopSheetUseTheIndexes)
         }
         if (s.sql.startsWith(QStringLiteral("DELETE"))) {
             EXPECT_TRUE(p.contains(QStringLiteral("ix_LedgerD_user")) || p.contains(QStringLiteral("ux_BalSheet_day")));
+        }
+    }
+}
+
+// A fill reads none of the rows it writes, and the ledger details read each line of a memo once:
+// the closing rounding row and each memo's rounding row come from what the passes tallied as they
+// wrote their rows (db::AmountTally). Read back from the work table's temporary stand-in, which
+// has no index, the rows cost again a large part of their writing ("All Transaction": a million
+// rows summed and grouped for one row of 5.00).
+TEST(CashReportPlans, NoPassReadsTheRowsAFillWrote)
+{
+    testing_support::AppFixture f;
+    const QString user = QStringLiteral("ANNA"), code = QStringLiteral("C-0001");
+    for (bool whole : {true, false}) {
+        ReportPeriod p;
+        p.all = whole;
+        p.from = QDate(2025, 3, 1);
+        p.to = QDate(2025, 3, 31);
+        std::vector<FillStatement> all = movement::statementPasses(QStringLiteral("006-001"), p, user);
+        for (const auto& s : movement::transactionPasses(p, user)) all.push_back(s);
+        for (const auto& s : movement::ledgerPasses(code, p, user)) all.push_back(s);
+        const std::vector<FillStatement> details = movement::ledgerDetailPasses(code, p, user);
+        all.insert(all.end(), details.begin(), details.end());
+        all.push_back(movement::ledgerDetailClosing(f.db(), code, p, true, user));
+        for (const FillStatement& s : all) {
+            SCOPED_TRACE(s.name.toStdString() + "\n" + s.sql.toStdString());
+            if (!s.sql.startsWith(QStringLiteral("INSERT INTO "))) continue;
+            const QString table = s.sql.section(u' ', 2, 2);
+            EXPECT_FALSE(s.sql.mid(QStringLiteral("INSERT INTO ").size() + table.size()).contains(table));
+        }
+        for (const char* lines : {"7tblSale\"", "4tblPurchase\"", "7tblSaleRet\"", "4tblPurRet\""}) {
+            const auto reads = std::count_if(details.begin(), details.end(),
+                                             [&](const FillStatement& s) { return s.sql.contains(QLatin1String(lines)); });
+            EXPECT_EQ(reads, 1) << lines;
         }
     }
 }

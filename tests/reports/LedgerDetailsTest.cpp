@@ -219,6 +219,23 @@ TEST(LedgerDetails, EveryAccountAgreesWithTheSummaryAndTheBalance)
     testing_support::expectAccountReportsAgree(f.db(), QDate(2025, 3, 1), QDate(2025, 4, 30));
 }
 
+// A memo's rounding row is worked out from what the lines' pass recorded of its header and its
+// lines: a listed memo the file holds no lines of (a copy of an old file may) is recorded all the
+// same, and its rounding row takes its whole total, on its day, so the details still close on the
+// balance.
+TEST(LedgerDetails, AMemoWithoutLinesIsRoundedToItsTotal)
+{
+    DetailsFixture f;
+    f.db().exec(QStringLiteral("INSERT INTO \"8Salemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp, tAccCode, tProID, tuser) "
+                               "VALUES ('250321', 'S250321009', 'B-0002', 8.5, 8.5, '006-001', '00002', 'BOB')"));
+    movement::fillLedgerDetails(f.db(), Party, march(false, false), false, QStringLiteral("ZOE"));
+    QStringList want = MarchRows + QStringList{"T|8.5|Rounding||00000"};
+    want.sort();
+    EXPECT_EQ(f.rows(QStringLiteral("ZOE")), want);
+    EXPECT_EQ(f.db().scalar(QStringLiteral("SELECT tdate FROM tbl04LedgerD WHERE Description = 'S250321009'")).toString(),
+              QStringLiteral("250321"));
+}
+
 // Two users keep their rows apart; a failed fill keeps the user's previous rows.
 TEST(LedgerDetails, UsersAndFailure)
 {

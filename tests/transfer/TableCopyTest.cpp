@@ -770,30 +770,43 @@ TEST_F(TableCopyTest, AHeaderIsCopiedOnlyWithTheLinesOfItsMemo)
 }
 
 // The refusal names one memo in the singular and at most five memos, the others counted; memos
-// the source holds no lines of either are not sent to the lines command.
+// the source holds no lines of either are counted among all the headers, not only the named
+// ones, and are not sent to the lines command: with none of them in the source's lines there is
+// nothing the lines command could bring in.
 TEST_F(TableCopyTest, AHeaderRefusalNamesAtMostFiveMemos)
 {
     struct Case {
         int headers;
+        int withSourceLines;  // the last headers whose memo has a line in the source
         const char* notice;
     };
     const Case cases[] = {
-        {1,
+        {1, 0,
          "Nothing was copied to 5Purchasemst: the company holds no lines of memo P1 in 4tblPurchase. A header is copied "
          "only with its memo's lines. The source holds no lines of it either; a header without lines is not copied."},
-        {7,
-         "Nothing was copied to 5Purchasemst: the company holds no lines of memos P1, P2, P3, P4, P5 and 2 more in "
+        {6, 0,
+         "Nothing was copied to 5Purchasemst: the company holds no lines of memos P1, P2, P3, P4, P5 and 1 more in "
+         "4tblPurchase. A header is copied only with its memo's lines. The source holds no lines of them either; a header "
+         "without lines is not copied."},
+        {8, 1,
+         "Nothing was copied to 5Purchasemst: the company holds no lines of memos P1, P2, P3, P4, P5 and 3 more in "
          "4tblPurchase. A header is copied only with its memo's lines. The source holds no lines of memos P1, P2, P3, P4, P5 "
-         "either; a header without lines is not copied. Copy the lines of the others first with \"Purchase List\"."},
+         "and 2 more either; a header without lines is not copied. Copy the lines of the others first with \"Purchase "
+         "List\"."},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.headers);
         resetFiles();
         QStringList headers;
-        for (int i = 1; i <= k.headers; ++i)
+        for (int i = 1; i <= k.headers; ++i) {
             headers << QStringLiteral("INSERT INTO \"5Purchasemst\" (dDate, tMemo, tCustcode, nBillTotal, nAtp) VALUES "
                                       "('250101', 'P%1', 'S-0001', 7, 7)")
                            .arg(i);
+            if (i > k.headers - k.withSourceLines)
+                headers << QStringLiteral("INSERT INTO \"4tblPurchase\" (dDate, tMemo, tItemCode, tQuantity, tDesc, nAmount) "
+                                          "VALUES ('250101', 'P%1', 'I001', 1, '-', 7)")
+                               .arg(i);
+        }
         sourceExec(headers);
         const QString before = tableCounts();
         TransferSource source = openSource();
