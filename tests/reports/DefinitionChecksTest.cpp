@@ -77,6 +77,12 @@ TEST(ReportDefinition, OneFieldInTwoTotalledColumnsTotalsOnceInEach)
     for (const char* want : {"V12,500.002500", "V24,000.404000", "Net6,500.40", "6,500.406500", "V3-8,350.40-8350",
                              "Net-8,350.40", "-8,350.40-8350", "GrandTotal-1,850.00-1850"})
         EXPECT_TRUE(text.contains(QLatin1String(want))) << want << " in " << text.toStdString();
+    // The integer column first: "{sum:Amount}" is still the money column's, never whole units
+    // shown with cents.
+    const QString unitsFirst = f.launch(definition(QStringLiteral(R"({"field": "Amount", "title": "Units", "width": 30, "format": "integer", "total": true},
+                      {"field": "Amount", "title": "Amount", "width": 30, "format": "money", "total": true})")));
+    for (const char* want : {"Net6,500.40", "Net-8,350.40"})
+        EXPECT_TRUE(unitsFirst.contains(QLatin1String(want))) << want << " in " << unitsFirst.toStdString();
 }
 
 // A calculation of 100,000 terms is refused at once, its start quoted; one just within the limit

@@ -113,11 +113,13 @@ public:
             runSub.push_back(sub);
         }
         // A field's sums ("{sum:f}", "sum(f)", "stored(f)", "exact(f)") are those of the first
-        // column printing the whole of it, else sums of the field's own.
-        for (int i = 0; i < def.columns.size(); ++i)
-            if (colSum[size_t(i)] >= 0 && def.columns[i].part == Column::Part::Whole &&
-                !fieldSums.contains(def.columns[i].field.toLower()))
-                fieldSums.insert(def.columns[i].field.toLower(), colSum[size_t(i)]);
+        // money column printing the whole of it, else of the first such integer column (whose
+        // rows add as whole units), else sums of the field's own.
+        for (const Column::Format format : {Column::Format::Money, Column::Format::Integer})
+            for (int i = 0; i < def.columns.size(); ++i)
+                if (colSum[size_t(i)] >= 0 && def.columns[i].format == format && def.columns[i].part == Column::Part::Whole &&
+                    !fieldSums.contains(def.columns[i].field.toLower()))
+                    fieldSums.insert(def.columns[i].field.toLower(), colSum[size_t(i)]);
         static const QRegularExpression sumRx(QStringLiteral("\\{sum:([^{}]*)\\}"));
         static const QRegularExpression calcRx(QStringLiteral("\\{calc:([^{}]*)\\}"));
         // Each calculation is read once, here; the lines of the totals' levels name the sums.
