@@ -59,25 +59,32 @@ bool definedIn(const char* file, const std::vector<std::string>& sources)
     return false;
 }
 
-// Leaves only the tests of the given source files to run. False when those files define no test
-// at all, which is a wrong list (it would otherwise pass as a run of nothing).
+// Leaves only the tests of the given source files to run (a suite all of whose tests run is named
+// as "Suite.*", which keeps the filter GoogleTest prints short). False when those files define no
+// test at all, which is a wrong list (it would otherwise pass as a run of nothing).
 bool keepOnlyTestsOf(const std::vector<std::string>& sources)
 {
     const std::string filter = GTEST_FLAG_GET(filter);
-    std::string kept;
+    std::vector<std::string> kept;
     bool found = false;
     const auto* unit = ::testing::UnitTest::GetInstance();
     for (int i = 0; i < unit->total_test_suite_count(); ++i) {
         const auto* suite = unit->GetTestSuite(i);
+        std::vector<std::string> names;
         for (int j = 0; j < suite->total_test_count(); ++j) {
             const auto* test = suite->GetTestInfo(j);
             if (!definedIn(test->file(), sources)) continue;
             found = true;
             const std::string name = std::string(suite->name()) + "." + test->name();
-            if (passesFilter(filter, name)) kept += (kept.empty() ? "" : ":") + name;
+            if (passesFilter(filter, name)) names.push_back(name);
         }
+        if (!names.empty() && std::ssize(names) == suite->total_test_count())
+            names = {std::string(suite->name()) + ".*"};
+        kept.insert(kept.end(), names.begin(), names.end());
     }
-    GTEST_FLAG_SET(filter, kept.empty() ? std::string("-*") : kept);
+    std::string joined;
+    for (const auto& name : kept) joined += (joined.empty() ? "" : ":") + name;
+    GTEST_FLAG_SET(filter, joined.empty() ? std::string("-*") : joined);
     return found;
 }
 
