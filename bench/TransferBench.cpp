@@ -6,7 +6,7 @@
 // statement, the indexes made again, one transaction. The program adds its checks of every
 // value (each account a row names looked up in the chart once) and its progress reports; it
 // should stay within 1.5 times the twin.
-#include "LargeBook.h"
+#include "LargeBookMain.h"
 
 #include "core/PasswordHash.h"
 #include "core/Settings.h"
@@ -18,16 +18,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <cstdio>
-#include <exception>
 
 namespace {
 
@@ -172,18 +168,4 @@ BENCHMARK(TransferJournalAgainBareSql)->Unit(benchmark::kMillisecond)->Iteration
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        std::fprintf(stderr, "Preparing the large book (built once, then kept in the temporary folder)...\n");
-        sourcePath() = bench::largeBookPath();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runOnLargeBook(argc, argv, sourcePath()); }

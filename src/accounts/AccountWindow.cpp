@@ -202,8 +202,14 @@ void AccountWindow::load()
 void AccountWindow::fillParentHeads()
 {
     if (kind_.general && knownCallerContexts().contains(context_)) cmdS1->setEnabled(false);
+    // The head chosen stays chosen while it is listed; the first one otherwise.
+    const QString chosen = headCode();
     const HeadFilter filter = headFilter(kind_, context_);
     ui::fillNameCodeList(cboParent, state().db(), headListSql(filter), filter.binds);
+    if (!chosen.isEmpty()) {
+        const QSignalBlocker block(cboParent);
+        ui::selectCode(cboParent, chosen);
+    }
     headSelected();
 }
 
@@ -273,6 +279,8 @@ void AccountWindow::noAccount()
 
 void AccountWindow::showAccount(const ChartRow& row)
 {
+    // The version is taken with every box the window shows from the same read, so that a Save
+    // over it writes back nothing of an earlier read.
     loadedCode_ = row.code;
     loadedVersion_ = row.version;
     txtname->setText(row.name);
@@ -283,6 +291,12 @@ void AccountWindow::showAccount(const ChartRow& row)
     txtemail->setText(row.email);
     txtBuAm->setText(row.budget.toPlainString());
     setActiveFlag(QString::number(row.active));
+    // The box takes two typed characters, but a stored value is shown whole (0.5 needs three),
+    // so that Save writes it back unchanged.
+    const QString discount = row.discount.toPlainString();
+    ui::limitLength(txtDisPer, std::max(percentMaxLength(), int(discount.size())));
+    txtDisPer->setText(discount);
+    builtInAccount_ = row.builtIn;
     txtOpBal->setEnabled(true);
     cmdDelete->setEnabled(true);
     cmdCancel->setEnabled(true);
@@ -300,24 +314,9 @@ void AccountWindow::lookUpCode(bool leaving)
         noAccount();
         return;
     }
-    if (leaving) {
-        showAccount(*row);
-        // Leaving the box brings back the account's own status instead of the head's.
-        txtStatus->setText(QString::number(row->status));
-        return;
-    }
-    showStoredAccount(*row);
-}
-
-void AccountWindow::showStoredAccount(const ChartRow& row)
-{
-    showAccount(row);
-    // The box takes two typed characters, but a stored value is shown whole (0.5 needs three),
-    // so that Save writes it back unchanged.
-    const QString discount = row.discount.toPlainString();
-    ui::limitLength(txtDisPer, std::max(percentMaxLength(), int(discount.size())));
-    txtDisPer->setText(discount);
-    builtInAccount_ = row.builtIn;
+    showAccount(*row);
+    // Leaving the box brings back the account's own status instead of the head's.
+    if (leaving) txtStatus->setText(QString::number(row->status));
 }
 
 int AccountWindow::percentMaxLength() const { return kind_.general ? 100 : 2; }
@@ -503,14 +502,17 @@ void AccountWindow::deleteRecord()
 
 void AccountWindow::reshowStored()
 {
-    fillGrid();
+    // The heads as stored now (an add under a head removed or changed meanwhile was refused),
+    // then the account; an add, or the edit of an account that is gone, ends.
+    const bool adding = loadedCode_.isEmpty() || loadedCode_ != txtCode->text();
+    fillParentHeads();
     const std::optional<ChartRow> row = ownAccount(txtCode->text());
-    if (!row) {
+    if (!row || adding) {
         noAccount();
         cancel();
         return;
     }
-    showStoredAccount(*row);
+    showAccount(*row);
     txtStatus->setText(QString::number(row->status));
 }
 

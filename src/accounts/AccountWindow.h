@@ -94,10 +94,9 @@ private:
     void codeChanged();
     void codeLeft();
     void lookUpCode(bool leaving);
-    // The stored account in the boxes as a look-up of its code shows it, its discount whole.
-    void showStoredAccount(const ChartRow& row);
     std::optional<ChartRow> ownAccount(const QString& code) const;
     void noAccount();
+    // The stored account in every box, its discount whole, with its version.
     void showAccount(const ChartRow& row);
     void clearAccountFields();
     void clearEntryBoxes();

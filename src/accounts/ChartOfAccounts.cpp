@@ -322,6 +322,7 @@ QString ChartOfAccounts::addAccount(const AccountEntry& e, const AccountWriteRul
     if (e.parent.isEmpty()) throw core::Error(QString::fromLatin1(Msg::NoHead));
     checkPartyClass(e, rule);
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    requireHeadAsListed(e);
     QString code = e.code;
     if (exists(code)) {
         if (!redrawTakenCode) throw core::Error(QString::fromLatin1(Msg::CodeExists).arg(code));
@@ -332,6 +333,17 @@ QString ChartOfAccounts::addAccount(const AccountEntry& e, const AccountWriteRul
     c_.insert(db::tables::ChartOfAccount, row);
     t.commit();
     return code;
+}
+
+void ChartOfAccounts::requireHeadAsListed(const AccountEntry& e)
+{
+    // An account filed under a head another user removed meanwhile would be listed by no window;
+    // one that keeps a class or status its head no longer has would be counted apart from its head.
+    if (!c_.exists(
+            QStringLiteral("SELECT 1 FROM %1 WHERE tCustcode = :head AND %2 AND tType = :type AND tStatus = :status")
+                .arg(Chart, IsHead),
+            {{QStringLiteral(":head"), e.parent}, {QStringLiteral(":type"), e.type}, {QStringLiteral(":status"), e.status}}))
+        throw core::StaleRow(QString::fromLatin1(db::RowChangedMeanwhile));
 }
 
 void ChartOfAccounts::checkPartyClass(const AccountEntry& e, const AccountWriteRule& rule) const

@@ -177,7 +177,9 @@ public:
 
     // A new account under e.parent: one INSERT, refused when the code exists anywhere; with
     // `redrawTakenCode` a generated code taken meanwhile is replaced by the next free one inside
-    // the write transaction. Returns the code stored.
+    // the write transaction. The head must still stand as the window listed it (a head of class
+    // e.type and status e.status): one another user removed or changed meanwhile is refused with
+    // core::StaleRow, nothing written. Returns the code stored.
     QString addAccount(const AccountEntry& e, const AccountWriteRule& rule, bool redrawTakenCode = false);
     // An edited account (refused as saveHead is when e.version is no longer stored): an UPDATE of
     // the loaded code, limited to level-1 rows of e.parent,
@@ -203,6 +205,8 @@ private:
     void applyHeadToAccounts(const HeadEntry& e);
     db::Row accountColumns(const AccountEntry& e, const AccountWriteRule& rule) const;
     void checkPartyClass(const AccountEntry& e, const AccountWriteRule& rule) const;
+    // Raises core::StaleRow unless e.parent is a stored head of e's class and status.
+    void requireHeadAsListed(const AccountEntry& e);
     // Raises core::StaleRow when `loaded` is given and the stored row of `code` is not that version.
     void requireLoaded(const QString& code, const std::optional<QByteArray>& loaded);
     bool usedByDocuments(const QString& code, const DeleteChecks& checks);

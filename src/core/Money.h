@@ -73,6 +73,10 @@ public:
     static int patternPlaces(QStringView pattern);
     // Shortest exact decimal text ("12.5", "-3", "0.0001").
     QString toPlainString() const;
+    // The figure the reports print of an amount (format("#,##0.00"): half-even to the cent),
+    // written plainly as the windows write numbers ("24.63", "-1000"): a balance or sum a window
+    // shows beside a pick is the one every report and print shows.
+    QString toShownPlainString() const { return shown(u"#,##0.00").toPlainString(); }
     // The value bound to a statement: a number, so that the database compares it with sums and
     // other expressions as a number (the decimal text's nearest double, as the database itself
     // stores a NUMERIC value). A value beyond the amount limit raises core::Error, so nothing

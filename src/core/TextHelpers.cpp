@@ -115,6 +115,20 @@ bool sameSpellingAsideCase(const QString& a, const QString& b)
     return true;
 }
 
+QStringList codePointsBeyondAscii(const QString& text)
+{
+    QStringList named;
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype units = 0;
+        const char32_t u = codePointAt(text, i, units);
+        i += units;
+        if (u >= 0x20 && u <= 0x7E) continue;
+        const QString name = QStringLiteral("U+%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
+        if (!named.contains(name)) named.append(name);
+    }
+    return named;
+}
+
 QString nameKey(const QString& text)
 {
     const QString kept = nameText(text);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <initializer_list>
 #include <utility>
@@ -39,6 +40,11 @@ QString nameKey(const QString& text);
 // spelling: the dotless "ı" is not "i", the long "ſ" not "s", the Kelvin sign not "K"
 // (their keys are one all the same). Blanks and invisible characters count as characters.
 bool sameSpellingAsideCase(const QString& a, const QString& b);
+
+// The characters of the text other than plain printable ASCII (a blank to "~"), each named by its
+// code point ("U+212A") once, in the order they first appear. A look-alike letter or an invisible
+// character cannot be told by its look; its code point tells a reader which one the text holds.
+QStringList codePointsBeyondAscii(const QString& text);
 
 // True when the text is valid Unicode: it holds no half of a character (a surrogate without its
 // pair), so that it is written to the company file as valid UTF-8.

@@ -161,10 +161,15 @@ public:
     // that would write, and every transaction, is refused with the damaged-file notice; reading
     // goes on. A new connection (the file opened again) starts afresh.
     bool damaged() const { return damaged_; }
-    // A company file or transfer source with more than one name (a hard link) is never opened:
-    // the database keeps a file's journal beside the name it was opened by, so a write broken
-    // off through one name would be read, half done, through the other, and then rolled back
-    // over what was written there meanwhile. Raises DbError with secondNameText.
+    // A company file or transfer source with more than one name is never opened: the database
+    // keeps a file's journal beside the name it was opened by, so a write broken off through one
+    // name would be read, half done, through the other, and then rolled back over what was
+    // written there meanwhile. A second name is a hard link, or a mount of the file itself as the
+    // system's list of mounts (/proc/self/mountinfo) shows it: the file's own path is a mount
+    // point, or a mount elsewhere shows this very file (its device and inode). A folder mounted
+    // elsewhere is none: its files keep their journals in the one folder. Every opening checks
+    // this before the database touches the file (a journal left beside a second name would be
+    // rolled back into it) and again after. Raises DbError with secondNameText.
     static void refuseSecondName(const QString& path);
     static QString secondNameText(const QString& path);
     // What the user reads when the disk of the company file has no room for a store: nothing was

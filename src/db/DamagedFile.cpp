@@ -238,7 +238,7 @@ void checkWhole(Connection& c)
     ReadTransaction read(c);
     Pages pages(c);
     if (!soundFreeList(pages)) throw found(c.path());
-    if (c.scalar(QStringLiteral("PRAGMA quick_check(1)")).toString() != QLatin1String("ok")) throw found(c.path());
+    if (c.scalar(QStringLiteral("PRAGMA integrity_check(1)")).toString() != QLatin1String("ok")) throw found(c.path());
 }
 
 }  // namespace db::DamagedFile

@@ -33,11 +33,14 @@ void openedAgain(const QString& path);
 // when a statement first touches it.
 void checkRootPages(Connection& c);
 
-// Reads every page of the file (SQLite's quick check: each table and index whole, without
-// comparing the indexes with their tables) and the list of free pages against the file's header
+// Checks the file whole (SQLite's integrity check: every page of each table and index, and each
+// index compared with its table, so a row missing from an index or an entry without its row is
+// found, which reading each page alone passes) and the list of free pages against the file's header
 // (which a store that takes a free page trusts), and raises DbError with notice() when one is
-// unsound.
-// Takes as long as reading the whole file: for a copy that is to be trusted later (a backup).
+// unsound. Takes far longer than reading the whole file (half a minute on the ten-year book of
+// bench/README.md): for a copy that is to be trusted later (a backup). A progress tick of the
+// connection (Connection::setProgressTick) stops it, but not while it reads the pages of every
+// table, which it does in one step.
 void checkWhole(Connection& c);
 
 }  // namespace DamagedFile

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Progress.h"
+
 #include <QDate>
 #include <QString>
 
@@ -18,13 +20,20 @@ QString destinationPath(const QString& folder, const QString& name, const QStrin
 
 // Copies the company file whole to folder/name + extension. Written under a temporary name and
 // renamed into place, so a failure leaves nothing behind and an existing file is never
-// replaced. A file with a second name (a hard link) is refused, and so is one this program found
-// damaged since it last opened it (db::DamagedFile::wasFound). The copy is read whole before it is
-// renamed into place: a damaged company file is refused with the damaged-file notice, and no copy
-// is left. Raises core::Error with the reason
-// on failure.
-void copy(const QString& sourcePath, const QString& folder, const QString& name, const QString& companyFileExt);
+// replaced. A file with a second name (db::Connection::refuseSecondName) is refused, and so is
+// one this program found damaged since it last opened it (db::DamagedFile::wasFound). The copy
+// is checked whole before it is renamed into place (db::DamagedFile::checkWhole: every page, and
+// every index against its table): a damaged company file is refused with the damaged-file notice
+// (and counts as found damaged), and no copy is left. The copy and its check run on a thread of
+// their own; meanwhile `progress` (may be null) is told, from the calling thread, which of the two
+// runs (CopyingText, CheckingText) and how far it is, every few hundredths of a second. Its Cancel
+// (core::Cancelled raised by it) stops them; nothing is left, and the Cancel is raised. Raises
+// core::Error with the reason on failure.
+void copy(const QString& sourcePath, const QString& folder, const QString& name, const QString& companyFileExt,
+          core::Progress* progress = nullptr);
 
+inline constexpr const char* CopyingText = "Copying the company file...";
+inline constexpr const char* CheckingText = "Checking the copy: every page, and every index against its table...";
 inline constexpr const char* NameTakenText = "File Exist with same Name . Please rename the file";
 inline constexpr const char* NoSourceText = "Pick the company file to copy in the \"From\" list.";
 

@@ -1,7 +1,9 @@
 #include "shell/BackupWindow.h"
 
 #include "core/AppState.h"
+#include "core/Error.h"
 #include "core/MessageService.h"
+#include "reports/engine/LongWork.h"
 #include "shell/BackupCopy.h"
 #include "ui/FileLists.h"
 #include "ui/Theme.h"
@@ -143,16 +145,23 @@ void a03Backup::saveBackupCopy()
         return;
     }
     QString failure;
+    bool cancelled = false;
     {
         ui::WaitCursor hourglass;
         const QString source = QDir(listsFrom->folderPath()).filePath(txtFileName->text());
+        // The copy and its whole check of a large book take a while: after a second the window
+        // shows how far they are, with Cancel.
+        reports::LongWork work(&env(), this, nullptr, QString::fromUtf8(BackupCopy::CopyingText));
         try {
-            BackupCopy::copy(source, listsTo->folderPath(), name, ext);
+            work.run([&] { BackupCopy::copy(source, listsTo->folderPath(), name, ext, &work); });
+        } catch (const core::Cancelled&) {
+            cancelled = true;
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         }
     }
     listsTo->refreshFiles();
+    if (cancelled) return;  // nothing was copied; the name stays for another try
     if (!failure.isEmpty()) {
         messages().errorNotice(failure);  // the name stays for another try
         return;

@@ -245,11 +245,11 @@ void b00frmInformation::exitForm()
 {
     guarded([this] {
         if (const auto row = CompanySettings(state().db()).load()) state().OpenCompanyName = row->tName;
-        // Without a company name (a first run left before its first Save) the caption is the
-        // one of a main window with no company open, never "... for " with nothing after it.
-        if (QWidget* main = env().mainWindow())
-            main->setWindowTitle(state().OpenCompanyName.isEmpty() ? loadCaption(state())
-                                                                   : CompanySettings::shortCaption(state().OpenCompanyName));
+        // The caption keeps its form (edition, company, path and user while a user is logged
+        // in) with the name as saved. Without a company name (a first run left before its first
+        // Save) it is the one of a main window with no company open, never "... for " with
+        // nothing after it.
+        if (QWidget* main = env().mainWindow()) main->setWindowTitle(currentCaption(state()));
     });
     closeForm();
 }

@@ -15,7 +15,8 @@ struct CompanyRow;
 
 // The company details window: shows and saves the company settings row. Its first Save into an
 // empty company hands over to the user settings window (role "Admin" preselected) and closes;
-// Exit writes the company name into OpenCompanyName and the main window's caption.
+// Exit writes the company name into OpenCompanyName and the main window's caption, which keeps
+// its form.
 class b00frmInformation : public ui::Form {
     Q_OBJECT
 public:

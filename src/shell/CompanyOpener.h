@@ -20,7 +20,7 @@ namespace shell {
 class CompanyOpener {
 public:
     struct Opened {
-        // The company has no user besides the privileged user: the first-run path follows.
+        // Nobody can log in to the company yet: the first-run path follows.
         bool firstRun = false;
         // What the upgrade of an older file repaired, for the user to be told; empty mostly.
         QString repaired;
@@ -32,8 +32,8 @@ public:
     // failure; the state is then untouched and the company open before stays open.
     static Opened open(core::AppState& state, const QString& path);
 
-    // True while nobody can log in: no user other than the privileged user, and that one
-    // without a password.
+    // True while nobody can log in (UserAccounts::firstRun): no user has a password yet, as in a
+    // company fresh from the template, whatever the privileged user's ID is set to.
     static bool isFirstRun(db::Connection& c, const QString& privilegedUser);
 
     // The practice file is exactly "Practice" followed by the edition's extension (letter case

@@ -112,6 +112,4 @@ core::Money CompanySettings::vatFromText(const QString& text)
 
 QString CompanySettings::codeMode(const QString& listText) { return listText.isEmpty() ? QStringLiteral("AUTO") : listText; }
 
-QString CompanySettings::shortCaption(const QString& companyName) { return QStringLiteral("Korvana for ") + companyName; }
-
 }  // namespace shell

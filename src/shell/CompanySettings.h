@@ -54,8 +54,6 @@ public:
     static core::Money vatFromText(const QString& text);
     // What a code-mode list stores: its text, "AUTO" when it shows no item.
     static QString codeMode(const QString& listText);
-    // The main window's caption after the company details window closes.
-    static QString shortCaption(const QString& companyName);
 
 private:
     db::Connection& c_;

@@ -64,9 +64,13 @@ void refuseSecondSpellingOfThePrivileged(core::AppState& state, const UserRow& u
     const QString& privileged = state.settings().PrivilegedUser;
     const QString key = core::nameKey(privileged);
     if (core::nameKey(user.name) != key || isPrivilegedRow(readUsers(state.db()), user, privileged)) return;
-    throw core::Error(QStringLiteral("The user '%1' reads as the user '%2' and cannot log in. An Admin can delete it in the "
+    // Shown, the two IDs may look the same: the characters beyond plain ASCII are named, so that
+    // an Admin knows which row it is.
+    const QStringList odd = core::codePointsBeyondAscii(user.name);
+    const QString holds = odd.isEmpty() ? QString() : QStringLiteral(": its ID holds %1").arg(odd.join(QStringLiteral(", ")));
+    throw core::Error(QStringLiteral("The user '%1' reads as the user '%2' and cannot log in%3. An Admin can delete it in the "
                                      "User Setting window.")
-                          .arg(user.name, privileged));
+                          .arg(user.name, privileged, holds));
 }
 
 }  // namespace

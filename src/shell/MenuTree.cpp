@@ -208,6 +208,11 @@ QString loadCaption(const core::AppState& state)
     return state.AppTitle() + QStringLiteral(" for ") + state.OpenCompanyName + QStringLiteral(" user: ") + state.CurrentUser;
 }
 
+QString currentCaption(const core::AppState& state)
+{
+    return state.CurrentUser.isEmpty() ? loadCaption(state) : loggedInCaption(state);
+}
+
 QString loggedInCaption(const core::AppState& state)
 {
     return state.AppTitle() + QStringLiteral(" for ") + state.OpenCompanyName + QStringLiteral(" [   ") + state.CompanyDbPath +

@@ -43,5 +43,8 @@ std::optional<QList<QPair<QString, bool>>> roleSwitches(const QString& role);
 QString loadCaption(const core::AppState& state);
 // The main-window caption once a user has logged in.
 QString loggedInCaption(const core::AppState& state);
+// The caption for the state as it is: the logged-in caption while a user is logged in, else the
+// load caption.
+QString currentCaption(const core::AppState& state);
 
 }  // namespace shell

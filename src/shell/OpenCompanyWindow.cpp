@@ -45,15 +45,13 @@ a02frmOpenCompany::a02frmOpenCompany(ui::Env& env, QWidget* parent)
 
     connect(lists_, &ui::FileLists::folderChanged, this, [this] {
         // The list's first company file is chosen as it is shown, so the row the list highlights
-        // is the one Open opens. A folder without one keeps the file chosen before.
+        // is the one Open opens. A folder without one chooses nothing: Open is disabled.
         if (File1->count() > 0) File1->setCurrentRow(0);
-        showDirection();
+        chooseFile();
     });
     connect(lists_, &ui::FileLists::fileClicked, this, [this] { chooseFile(); });
-    connect(File1, &QListWidget::itemSelectionChanged, this, [this] {
-        // Moving through the list with the keys chooses as a click does.
-        if (!lists_->chosenFileName().isEmpty()) chooseFile();
-    });
+    // Moving through the list with the keys chooses as a click does.
+    connect(File1, &QListWidget::itemSelectionChanged, this, [this] { chooseFile(); });
     connect(lists_, &ui::FileLists::fileDoubleClicked, this, [this] {
         chooseFile();
         openCompany();
@@ -88,8 +86,7 @@ void a02frmOpenCompany::showDirection() { lblDirection->setText(joined(lists_->f
 
 void a02frmOpenCompany::chooseFile()
 {
-    const QString name = lists_->chosenFileName();
-    if (name.isEmpty()) return;
+    // The highlighted row, or nothing when none is.
     const QString path = lists_->chosenPath();
     // setText does not signal a change when the text is the same; the state of Open follows
     // the text in every case.
@@ -120,8 +117,9 @@ void a02frmOpenCompany::resetMainWindowMenus()
 
 void a02frmOpenCompany::openCompany()
 {
+    // Open acts on the file the list highlights, never on one chosen in a folder left since.
     const QString path = txtDataBaseName->text();
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || path != lists_->chosenPath()) return;
 
     CompanyOpener::Opened opened;
     try {

@@ -218,8 +218,12 @@ void a00frmsplash::mouseReleaseEvent(QMouseEvent* event)
 
 void a00frmsplash::keyPressEvent(QKeyEvent* event)
 {
-    // The start window reacts to the mouse only.
+    // Start is the window's default command: Enter and Space start, as a default button would.
+    // Every other key does nothing (Esc too: Exit is only ever chosen on purpose).
     event->accept();
+    if (event->modifiers() & ~Qt::KeypadModifier) return;
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) start();
 }
 
 }  // namespace shell

@@ -18,7 +18,8 @@ struct StartPictures {
 StartPictures startPicturesFor(const QString& appTitle);
 
 // The start window: the edition's pictures and tagline, Start (the main window takes over) and
-// Exit (the program ends). Mouse only; shown modeless by the start routine.
+// Exit (the program ends). Start is also the default command: Enter and Space start. Shown
+// modeless by the start routine.
 class a00frmsplash : public ui::Form {
     Q_OBJECT
 public:

@@ -33,12 +33,13 @@ std::optional<UserRow> UserAccounts::find(const QString& id) { return findUser(c
 bool UserAccounts::firstRun()
 {
     const QList<UserRow> users = readUsers(c_);
-    return std::none_of(users.cbegin(), users.cend(),
-                        [this](const UserRow& u) {
-                            // A row that merely reads as the privileged ID never logs in.
-                            if (!isPrivileged(u.name)) return true;
-                            return core::sameSpellingAsideCase(u.name, privileged_) && !u.passwordHash.isEmpty();
-                        });
+    return std::none_of(users.cbegin(), users.cend(), [this](const UserRow& u) {
+        // A row without a password never logs in: the template's privileged row (under whatever
+        // ID the template was made with), and any other row nobody has set a password for.
+        if (u.passwordHash.isEmpty()) return false;
+        // A row that merely reads as the privileged ID never logs in either.
+        return !isPrivileged(u.name) || core::sameSpellingAsideCase(u.name, privileged_);
+    });
 }
 
 bool UserAccounts::isAdmin(const QString& user)

@@ -39,8 +39,9 @@ public:
     // The stored row of the user with this ID as read now (db::storedRowVersion), empty when
     // there is none: what a window keeps of the user it looked up.
     QByteArray version(const QString& id);
-    // True while no user can log in: no row but those of the privileged user's key, and none of
-    // them spelt as the privileged ID (letter case aside) with a password. The company's first run has not been completed then.
+    // True while no user can log in: no row with a password, but rows that merely read as the
+    // privileged ID (a look-alike letter, an invisible character). The company's first run has
+    // not been completed then.
     bool firstRun();
     // True when `user` is an Admin of this company who can log in.
     bool isAdmin(const QString& user);

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/MessageService.h"
+#include "core/TextHelpers.h"
 #include "shell/MenuTree.h"
 #include "shell/UserAccounts.h"
 #include "ui/Theme.h"
@@ -186,13 +187,18 @@ bool a04frmGetPass::adminActing()
 void a04frmGetPass::offerGrantableRoles()
 {
     // The list holds the roles the acting user may give, and keeps its choice where it still may.
+    // When the acting user may give none (the first run has just ended with nobody logged in),
+    // the list keeps showing its last choice, the role just saved, and offers nothing else.
     QStringList offered;
     if (!guarded([&] { offered = accounts().grantableRoles(state().CurrentUser); })) offered.clear();
     const QString chosen = cboStat->currentText();
+    const bool choice = !offered.isEmpty();
+    if (!choice && !chosen.isEmpty()) offered = {chosen};
     const QSignalBlocker block(cboStat);
     cboStat->clear();
     cboStat->addItems(offered);
     cboStat->setCurrentIndex(std::max(0, static_cast<int>(offered.indexOf(chosen))));
+    cboStat->setEnabled(choice);
 }
 
 bool a04frmGetPass::changeRefused()
@@ -342,10 +348,22 @@ void a04frmGetPass::save()
         ch.oldPassword = UserEditMode == 1 ? txtpass1->text() : QString();
         ch.actingUser = state().CurrentUser;
         ch.loaded = loadedVersion_;
+        bool firstRun = false;
+        guarded([&] { firstRun = accounts().firstRun(); });
         bool stale = false;
-        guarded([&] { stale = !whileStillStored([&] { accounts().save(ch); }, [] {}); });
-        if (stale) {
-            showStoredUser(ch.id);
+        guarded([&] { stale = !whileStillStored([&] { accounts().save(ch); }, [&] { showStoredUser(ch.id); }); });
+        if (stale) return;
+        bool firstUserSaved = false;
+        if (firstRun) guarded([&] { firstUserSaved = !accounts().firstRun(); });
+        if (firstUserSaved) {
+            // The company's first user is saved and the first run over: the window says so, and
+            // Exit (to the log-in) is the way on.
+            startState();
+            cmexit->setFocus(Qt::OtherFocusReason);
+            messages().notify(QStringLiteral("The user '%1' is saved: the company's first user, an Admin. Press Exit to log "
+                                             "in.")
+                                  .arg(core::nameText(ch.id)),
+                              core::Style::Notice);
             return;
         }
     }
@@ -367,13 +385,11 @@ void a04frmGetPass::deleteUser()
     int deleted = 0;
     bool stale = false;
     if (!guarded([&] {
-            stale = !whileStillStored([&] { deleted = accounts().remove(id, role, state().CurrentUser, loadedVersion_); }, [] {});
+            stale = !whileStillStored([&] { deleted = accounts().remove(id, role, state().CurrentUser, loadedVersion_); },
+                                      [&] { showStoredUser(id); });
         }))
         return;
-    if (stale) {
-        showStoredUser(id);
-        return;
-    }
+    if (stale) return;
     if (deleted == 0) {
         messages().notify(QStringLiteral("No user '%1' has the role '%2': nothing was deleted.").arg(id, role),
                           core::Style::Notice);

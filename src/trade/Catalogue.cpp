@@ -338,10 +338,20 @@ void ItemStore::checkEntry(const Item& e)
     core::checkNameText(e.name, s(Msg::ItemNameBox));
 }
 
+void ItemStore::requireCategoryAsListed(const QString& name, const QString& categoryCode)
+{
+    // An item filed under a name no category holds (renamed or removed by another user meanwhile)
+    // would be in no category's list.
+    if (!c_.exists(QStringLiteral("SELECT 1 FROM %1 WHERE tGroupCode = :code AND tGroupName = :name").arg(GroupTable),
+                   {{s(":code"), categoryCode}, {s(":name"), bound(name)}}))
+        throw core::StaleRow(QString::fromLatin1(db::RowChangedMeanwhile));
+}
+
 QString ItemStore::add(const Item& e, const QString& categoryCode)
 {
     checkEntry(e);
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
+    if (!categoryCode.isEmpty()) requireCategoryAsListed(e.group, categoryCode);
     QString code = e.code;
     if (find(code)) {
         if (categoryCode.isEmpty()) throw core::Error(s(Msg::ItemCodeExists).arg(code));
@@ -363,11 +373,12 @@ QString ItemStore::add(const Item& e, const QString& categoryCode)
     return code;
 }
 
-void ItemStore::save(const Item& e)
+void ItemStore::save(const Item& e, const QString& movedTo)
 {
     checkEntry(e);
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     if (e.version) db::requireRowVersion(c_, itemRow(e.code), *e.version);
+    if (!movedTo.isEmpty()) requireCategoryAsListed(e.group, movedTo);
     // Stock price and discount are carried unchanged by the window; they are left as stored.
     const int changed = c_.update(db::tables::Item, {{s("tItemCode"), e.code}},
                                   {{s("tItemName"), bound(e.name)},

@@ -183,12 +183,16 @@ public:
     static void checkEntry(const Item& e);
     // A new item: one INSERT of every column the window owns (stock = opening stock, stock price
     // and discount 0). A code taken meanwhile is redrawn inside the write transaction when
-    // `categoryCode` is given, else refused. Returns the code stored.
+    // `categoryCode` is given, else refused. The category the window listed, `categoryCode` under
+    // the very name e.group, must still stand so: one renamed or removed meanwhile is refused with
+    // core::StaleRow, nothing written. Returns the code stored.
     QString add(const Item& e, const QString& categoryCode = {});
     // An edited item: an UPDATE of its code writing name, category, unit, prices, opening stock,
     // re-order figures, and tStock reset to the opening stock. Raises core::Error(ItemGone)
     // when the code is no longer stored, core::StaleRow when e.version is no longer stored.
-    void save(const Item& e);
+    // `movedTo` is the code of the category the user chose for the item in place of its own
+    // (e.group its name as listed): checked as add() checks its category.
+    void save(const Item& e, const QString& movedTo = {});
     // True when a purchase line names the item.
     bool inUse(const QString& code);
     enum class Delete { Deleted, InUse, Gone };
@@ -197,6 +201,9 @@ public:
     Delete remove(const QString& code, const std::optional<QByteArray>& loaded = std::nullopt);
 
 private:
+    // Raises core::StaleRow unless the category `categoryCode` is stored under the name `name`.
+    void requireCategoryAsListed(const QString& name, const QString& categoryCode);
+
     db::Connection& c_;
 };
 

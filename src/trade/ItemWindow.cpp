@@ -142,6 +142,9 @@ void c02frmNameItem::build()
     connect(txtItem, &QLineEdit::textChanged, this, [this] { ButtonEna(); });
     connect(txtSearch, &QLineEdit::textChanged, this, [this](const QString& t) { txtCode->setText(t); });
     connect(cboItem, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { fillGrid(); }); });
+    // A category the user picks while a stored item is in the boxes is the one its Save files it
+    // under; otherwise the item keeps its own.
+    connect(cboItem, &QComboBox::activated, this, [this] { categoryChosen_ = true; });
     connect(cmdUnit, &QPushButton::clicked, this, [this] { guarded([this] { createUnit(); }); });
     connect(GridList1, &QTableWidget::cellClicked, this, [this](int row) { gridClicked(row + 1); });
 }
@@ -155,6 +158,13 @@ void c02frmNameItem::load()
         {500, 1000, 3500, 800, 0});
     categories_ = std::make_unique<CategoryStore>(state().db());
     items_ = std::make_unique<ItemStore>(state().db());
+    fillCategories();
+}
+
+void c02frmNameItem::fillCategories()
+{
+    // The category chosen stays chosen while it is listed; the first one otherwise.
+    const QString chosen = categoryCode();
     {
         const QSignalBlocker block(cboItem);
         cboItem->clear();
@@ -163,6 +173,7 @@ void c02frmNameItem::load()
             cboItem->setItemData(cboItem->count() - 1, c.name, NameRole);
         }
         cboItem->setCurrentIndex(cboItem->count() > 0 ? 0 : -1);
+        if (!chosen.isEmpty()) ui::selectCode(cboItem, chosen);
     }
     fillGrid();
 }
@@ -217,6 +228,8 @@ void c02frmNameItem::codeChanged()
     const std::optional<Item> row = (items_ && !txtCode->text().isEmpty()) ? items_->find(txtCode->text()) : std::nullopt;
     loaded_ = row.has_value();
     loadedVersion_ = row ? row->version : std::nullopt;
+    loadedGroup_ = row ? row->group : QString();
+    categoryChosen_ = false;
     ButtonEna();
     if (!row) {
         clearEntryBoxes();
@@ -278,7 +291,9 @@ std::optional<Item> c02frmNameItem::readEntry()
     e.code = txtCode->text();
     e.version = loadedVersion_;
     e.name = txtItem->text();
-    e.group = categoryName();
+    // A stored item keeps its own category (a Quick Search finds an item of any category) unless
+    // the user chose another for it; a new item goes under the category chosen.
+    e.group = keepsOwnCategory() ? loadedGroup_ : categoryName();
     e.unit = cboUnit->currentIndex() < 0 ? QString() : cboUnit->currentText();
     const std::pair<QLineEdit*, core::Money*> boxes[] = {
         {txtOpStock, &e.openingStock}, {txtPP, &e.purchasePrice},      {txtsellAmo, &e.salePrice}, {txtReOrWar, &e.reorderLevel},
@@ -303,20 +318,29 @@ void c02frmNameItem::save()
     }
     // A new item is added (its code drawn again if another user took it meanwhile); any other
     // Save updates the item whose code the box holds.
-    if (refusedOverStored([&] { adding_ ? (void)items_->add(*e, categoryCode()) : items_->save(*e); },
-                          [this] { reshowStored(); }))
+    // Either files the item under what still stands only: a category renamed or removed
+    // meanwhile is refused, and the lists are read again.
+    if (refusedOverStored(
+            [&] {
+                if (adding_) items_->add(*e, categoryCode());
+                else items_->save(*e, keepsOwnCategory() ? QString() : categoryCode());
+            },
+            [this] { reshowStored(); }))
         return;
     fillGrid();
     cancel();
 }
 
+bool c02frmNameItem::keepsOwnCategory() const { return !adding_ && loaded_ && !categoryChosen_; }
+
 void c02frmNameItem::reshowStored()
 {
-    // Another user changed or removed the item meanwhile: the boxes show it as stored now (the
-    // edit goes on from there), or the window leaves an edit of an item that is gone.
-    fillGrid();
+    // Another user changed or removed the item or its category meanwhile: the categories and
+    // the item as stored now; the edit goes on from there, an add (its category renamed or
+    // removed) or the edit of an item that is gone ends.
+    fillCategories();
     codeChanged();
-    if (!loaded_) cancel();
+    if (adding_ || !loaded_) cancel();
 }
 
 void c02frmNameItem::deleteRecord()

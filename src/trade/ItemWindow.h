@@ -70,6 +70,10 @@ public:
 private:
     void build();
     void load();
+    // The category list read again, then the grid.
+    void fillCategories();
+    // True when a Save keeps the loaded item in the category it is stored under.
+    bool keepsOwnCategory() const;
     void codeChanged();
     void reshowStored();
     void clearEntryBoxes();
@@ -90,6 +94,10 @@ private:
     bool loaded_ = false;
     // The item in the boxes as read (Item::version): Save and Delete go ahead only over it.
     std::optional<QByteArray> loadedVersion_;
+    // The category name the loaded item is stored under.
+    QString loadedGroup_;
+    // The user picked a category since the item was loaded.
+    bool categoryChosen_ = false;
 };
 
 }  // namespace trade

@@ -574,13 +574,13 @@ void MemoWindow::showPartyFigures()
         [&] {
             const PartyFigures f = PartyFigures::read(state().db(), traits_.kind, code);
             lblTotalInvoice->setText(QString::number(f.memos));
-            lblTotalSale->setText(f.total.toPlainString());
-            lblTotalDis->setText(f.commission.toPlainString());
-            lblTotalPaid->setText(f.paid.toPlainString());
+            lblTotalSale->setText(f.total.toShownPlainString());
+            lblTotalDis->setText(f.commission.toShownPlainString());
+            lblTotalPaid->setText(f.paid.toShownPlainString());
         },
         {lblTotalInvoice, lblTotalSale, lblTotalDis, lblTotalPaid});
     // The account's one balance, the figure the voucher windows show for it.
-    beyondLimit([&] { lblTotBal->setText(accounts::AccountBalances(state().db()).shownBalance(code).toPlainString()); },
+    beyondLimit([&] { lblTotBal->setText(accounts::AccountBalances(state().db()).shownBalance(code).toShownPlainString()); },
                 {lblTotBal});
 }
 
@@ -1025,8 +1025,10 @@ void MemoWindow::editMemo()
     if (messages().ask(QStringLiteral("Do you want to edit '") + number + QStringLiteral("'-No of memo ?"),
                        core::Style::Question) != core::Answer::Yes)
         return;
-    // The memo's lines become this user's staging rows; no transaction stays open.
-    const MemoHeader h = memoStore().loadForEdit(number);
+    // The memo's lines become this user's staging rows; no transaction stays open. A memo
+    // locked or deleted meanwhile leaves the list: the list is read again before the notice.
+    MemoHeader h;
+    if (!whileStillStored([&] { h = memoStore().loadForEdit(number); }, [this] { fillMemoList(); })) return;
     editedVersion_ = h.version;
     cmdEdit->setEnabled(false);
     MemoEditMode = true;
@@ -1078,7 +1080,7 @@ void MemoWindow::returnToScreen(const QString& number, const MemoHeader& h)
     for (const auto& [field, value] : figures) totals_.set(field, value.toPlainString());
     showTotals();
     txtF1->setText(h.note);
-    lblTotBal->setText(h.previousDue.toPlainString());
+    lblTotBal->setText(h.previousDue.toShownPlainString());
     if (const int i = cboacc->findData(h.payAccount); i >= 0) cboacc->setCurrentIndex(i);
     txtPageNo->setText(h.challan);
     txtnote->setText(h.reference);

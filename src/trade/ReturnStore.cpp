@@ -5,6 +5,7 @@
 #include "core/Error.h"
 #include "core/TextHelpers.h"
 #include "db/Connection.h"
+#include "db/RowVersion.h"
 #include "db/SqlText.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
@@ -600,7 +601,7 @@ std::optional<ReturnHeader> ReturnStore::loadForEdit(const QString& memo)
 void ReturnStore::checkVersion(const QString& memo, const QByteArray& loaded) const
 {
     if (!loaded.isEmpty() && storedVersion(db_, kind_.header, kind_.lines, lineColumns(kind_), memo) != loaded)
-        throw core::Error(QString::fromLatin1(returns::ChangedMeanwhile));
+        throw core::StaleRow(QString::fromLatin1(returns::ChangedMeanwhile));
 }
 
 void ReturnStore::remove(const QString& memo, const QByteArray& version)

@@ -243,7 +243,8 @@ private:
     void checkWithinTheMemo(const QString& memo) const;
     void moveStock(const QString& memo, int sign);
     void dropStored(const QString& memo);
-    // Refuses (ChangedMeanwhile) when `loaded` is given and the stored return is another version.
+    // Refuses (core::StaleRow, ChangedMeanwhile) when `loaded` is given and the stored return is
+    // another version.
     void checkVersion(const QString& memo, const QByteArray& loaded) const;
 
     db::Connection& db_;

@@ -372,7 +372,7 @@ void ReturnWindow::partyPicked()
         const QSignalBlocker block(cboCust);
         cboCust->clear();
     } else {
-        txtAccBalance->setText(balance->toPlainString());
+        txtAccBalance->setText(balance->toShownPlainString());
     }
     fillMemoList();
     if (cboBillNo->count() > 0) {
@@ -764,8 +764,14 @@ void ReturnWindow::save()
     h.walkInName = txtComCustName->text();
     if (ReturnEditMode) h.version = editedVersion_;
     // One short transaction: a refusal or failure leaves the window and every table as they were.
-    if (refused([&] { store().save(h, ReturnEditMode); })) {
-        showMemoAsStored();
+    // The memo is shown as it now stands, before the notice of a return changed meanwhile.
+    bool stale = false;
+    if (refusedOverStored([&] { store().save(h, ReturnEditMode); },
+                          [&] {
+                              stale = true;
+                              showMemoAsStored();
+                          })) {
+        if (!stale) showMemoAsStored();
         return;
     }
 
@@ -853,7 +859,7 @@ void ReturnWindow::deleteReturn()
     if (messages().ask(QStringLiteral("Do you want to Delete '") + memo + QStringLiteral("'-No of memo ?"),
                        core::Style::Question) != core::Answer::Yes)
         return;
-    if (refused([&] { store().remove(memo, editedVersion_); })) return;
+    if (refusedOverStored([&] { store().remove(memo, editedVersion_); }, [this] { showMemoAsStored(); })) return;
     ReturnEditMode = false;
     clearTotalsBlock();
     clearEntry();

@@ -137,8 +137,16 @@ bool Form::whileStillStored(const std::function<void()>& step, const std::functi
         step();
         return true;
     } catch (const core::StaleRow& e) {
+        // The notice says the window now shows what is stored: so it does before the notice
+        // stands over it. A reshow that fails is said after the notice.
+        std::exception_ptr failed;
+        try {
+            reshow();
+        } catch (const std::exception&) {
+            failed = std::current_exception();
+        }
         errorNotice(e);
-        reshow();
+        if (failed) std::rethrow_exception(failed);
         return false;
     }
 }

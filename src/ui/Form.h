@@ -67,12 +67,12 @@ public:
     // Runs a store step over a stored row or document the window loaded (Save, Delete). When the
     // store refuses it because what is stored is no longer what was loaded (core::StaleRow:
     // another user changed, locked or removed it meanwhile), nothing of the edit can be stored:
-    // the refusal is shown as the error notice, `reshow` leaves the edit or shows the row as it
-    // is stored now, and the result is false. Any other refusal or failure propagates, and the
-    // edit stays open to be corrected.
+    // `reshow` leaves the edit or shows the row (or list) as it is stored now, then the refusal
+    // is shown as the error notice over it, and the result is false. Any other refusal or
+    // failure propagates, and the edit stays open to be corrected.
     bool whileStillStored(const std::function<void()>& step, const std::function<void()>& reshow);
     // A Save or Delete of a stored row the window loaded: as refused(), and a core::StaleRow
-    // refusal is shown as whileStillStored() shows it, then `reshow` shows the row as it is
+    // refusal is shown as whileStillStored() shows it, after `reshow` showed the row as it is
     // stored now. True when the rule was refused or failed, whichever way.
     bool refusedOverStored(const std::function<void()>& rule, const std::function<void()>& reshow);
 

@@ -1,5 +1,7 @@
 #include "ui/QtMessageService.h"
 
+#include "ui/KeyboardReturn.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -24,6 +26,7 @@ void QtMessageService::notify(const QString& text, int style)
 {
     QMessageBox box(iconOf(style), title(), text, QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);  // names in the text show as typed, never as markup
+    const KeyboardReturn back(box.parentWidget());
     box.exec();
 }
 
@@ -33,6 +36,7 @@ int QtMessageService::ask(const QString& text, int style)
     QMessageBox box(iconOf(style), title(), text, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    const KeyboardReturn back(box.parentWidget());
     const int r = box.exec();
     if (!yesNo) return core::Answer::Ok;
     return r == QMessageBox::Yes ? core::Answer::Yes : core::Answer::No;
@@ -41,7 +45,9 @@ int QtMessageService::ask(const QString& text, int style)
 std::optional<QString> QtMessageService::prompt(const QString& text, const QString& initial)
 {
     bool ok = false;
-    QString r = QInputDialog::getText(QApplication::activeWindow(), title(), text, QLineEdit::Normal, initial, &ok);
+    QWidget* under = QApplication::activeWindow();
+    const KeyboardReturn back(under);
+    QString r = QInputDialog::getText(under, title(), text, QLineEdit::Normal, initial, &ok);
     if (!ok) return std::nullopt;
     return r;
 }

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "db/Connection.h"
 #include "ui/FileWait.h"
+#include "ui/KeyboardReturn.h"
 #include "ui/Theme.h"
 
 #include <QDialog>
@@ -64,6 +65,8 @@ int Env::showModal(const QString& name, QWidget* parent, const QString& caption)
 {
     QPointer<QDialog> d = make(name, parent, caption);
     d->setAttribute(Qt::WA_DeleteOnClose, false);
+    // When it has closed, the window under it (else the main window) has the keyboard again.
+    const KeyboardReturn back(d->parentWidget(), main_);
     const int r = d->exec();
     delete d.data();
     return r;

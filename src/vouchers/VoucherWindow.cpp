@@ -311,7 +311,7 @@ void VoucherWindow::showBalance(QComboBox* list, QLineEdit* box)
     // and says nothing: the window stays usable, so that the vouchers behind it can be opened,
     // corrected and deleted. A store that keeps it beyond the limit is refused by the store.
     box->clear();
-    shownWithinLimit([&] { box->setText(accounts::AccountBalances(state().db()).shownBalance(code).toPlainString()); });
+    shownWithinLimit([&] { box->setText(accounts::AccountBalances(state().db()).shownBalance(code).toShownPlainString()); });
 }
 
 void VoucherWindow::showDebitBalance() { showBalance(cboDebit, txtDebitBalance); }

@@ -461,6 +461,28 @@ TEST(AccountWindows, LeavingTheTypedCodeBoxLooksTheCodeUpAgain)
     EXPECT_EQ(f.messages.shown().size(), 0);
 }
 
+// Leaving the typed code box reads the customer again: every box, the commission too, comes from
+// the read whose version a Save goes ahead over, so another user's commission saved meanwhile is
+// never written over with the one of an earlier read.
+TEST(AccountWindows, LeavingTheCodeBoxTakesTheVersionWithEveryBox)
+{
+    WindowFixture f;
+    f.setCodeMode("Manual");
+    f.addRow("C0001", "ACME", "ASSETS", "C", 5, 0, 0, CustType::Customer);
+    f.db().exec("UPDATE tblChartOfAccount SET nDisPer = 5 WHERE tCustcode = 'C0001'");
+    auto w = f.account("b04frmCustomer");
+    w->cmdAdd->click();
+    w->txtCode->setText("C0001");
+    ASSERT_EQ(w->txtDisPer->text(), "5");
+
+    f.db().exec("UPDATE tblChartOfAccount SET nDisPer = 9 WHERE tCustcode = 'C0001'");  // another copy
+    w->txtname->setFocus();
+    EXPECT_EQ(w->txtDisPer->text(), "9");
+    w->txtname->setText("ACME LTD");
+    w->cmdSave->click();
+    EXPECT_EQ(f.column("C0001", "nDisPer"), "9");
+}
+
 TEST(HeadsWindow, AddsEditsAndDeletesHeadsWithinTheRules)
 {
     WindowFixture f;
@@ -627,8 +649,13 @@ TEST(AccountWindows, AStaleSaveIsRefusedAndTheFormShowsTheAccountAsStoredNow)
 
     w->txtname->setText("ASSET B BY A");
     f.messages.clear();
+    // The notice that the window shows what is stored stands over the account as stored.
+    QString openingAtNotice;
+    f.messages.whenShown = [&] { openingAtNotice = w->txtOpBal->text(); };
     w->cmdSave->click();
+    f.messages.whenShown = {};
     EXPECT_EQ(f.messages.lastText(), QString::fromLatin1(db::RowChangedMeanwhile));
+    EXPECT_EQ(openingAtNotice, "500");
     EXPECT_EQ(f.column("0010002", "tName"), "ASSET B");
     EXPECT_EQ(f.column("0010002", "nOpnBal"), "500");
     // The edit goes on over the account as stored now.

@@ -1,6 +1,7 @@
 // Every store of a master-data window saves and deletes only over the row as the window loaded
-// it: another user's change (or delete) made meanwhile is refused with the changed-meanwhile
-// notice, and nothing of the stale Save or Delete is written.
+// it, and adds only under a category or head that still stands as the window listed it: another
+// user's change (or delete) made meanwhile is refused with the changed-meanwhile notice, and
+// nothing of the stale Save, Delete or Add is written.
 #include "ChartFixture.h"
 #include "accounts/AccountKinds.h"
 #include "accounts/ChartOfAccounts.h"
@@ -44,6 +45,7 @@ struct Company : ChartFixture {
         trade::UnitStore(db()).save("Pcs");
         trade::UnitStore(db()).save("Box");
         trade::CategoryStore(db()).add("001", "Tools");
+        trade::CategoryStore(db()).add("002", "Garden");
         trade::ItemStore(db()).add(hammer());
         users().save({"ADMIN", "Admin", "secret", {}, {}});
         users().save({"clerk", "Operator", "one", {}, "ADMIN"});
@@ -52,6 +54,26 @@ struct Company : ChartFixture {
         shell::CompanySettings(db()).save(row);
     }
     shell::UserAccounts users() { return shell::UserAccounts(db(), "QWTELS", Fast); }
+
+    // The item window's Add of a new item under the category `code` as it listed it, `name`.
+    void addItemUnder(const QString& code, const QString& name)
+    {
+        trade::Item e = hammer();
+        e.code = code + "00009";
+        e.name = "Webcam HD";
+        e.group = name;
+        trade::ItemStore(db()).add(e, code);
+    }
+    // The account window's Add of a new account under head 08 as it listed it (ASSETS, status 5).
+    void addAccountUnder08()
+    {
+        AccountEntry e;
+        e.code = "08-0001";
+        e.name = "NEW ASSET";
+        e.type = "ASSETS";
+        e.parent = "08";
+        ChartOfAccounts(db()).addAccount(e, generalAccountWindow().write);
+    }
 
     // Every table a master-data window writes, row by row: what a refused Save or Delete leaves.
     QStringList everything()
@@ -232,6 +254,38 @@ const std::vector<StaleCase>& staleCases()
          },
          [](Company& f, const QByteArray& v) { trade::CategoryStore(f.db()).rename("001", "Tools by A", v); },
          [](Company& f) { return trade::CategoryStore(f.db()).find("001").value_or(trade::Category{}).name; }, ""},
+        {"item Add under a category another user renamed",
+         [](Company&) { return QByteArray(); },
+         [](Company& f) { trade::CategoryStore(f.db()).rename("001", "Hand tools"); },
+         [](Company& f, const QByteArray&) { f.addItemUnder("001", "Tools"); },
+         [](Company& f) { return f.db().scalar("SELECT COUNT(*) FROM \"2tblItem\"").toString(); }, "1"},
+        {"item Add under a category another user removed",
+         [](Company&) { return QByteArray(); },
+         [](Company& f) { trade::CategoryStore(f.db()).remove("002"); },
+         [](Company& f, const QByteArray&) { f.addItemUnder("002", "Garden"); },
+         [](Company& f) { return f.db().scalar("SELECT COUNT(*) FROM \"2tblItem\"").toString(); }, "1"},
+        {"item Save into a category another user renamed",
+         [](Company& f) { return *trade::ItemStore(f.db()).find("00100001")->version; },
+         [](Company& f) { trade::CategoryStore(f.db()).rename("002", "Yard"); },
+         [](Company& f, const QByteArray& v) {
+             trade::Item e = *trade::ItemStore(f.db()).find("00100001");
+             e.group = "Garden";  // as the item window listed the category chosen
+             e.version = v;
+             trade::ItemStore(f.db()).save(e, "002");
+         },
+         [](Company& f) { return f.db().scalar("SELECT tGroupName FROM \"2tblItem\"").toString(); }, "Tools"},
+        {"account Add under a head another user removed",
+         [](Company&) { return QByteArray(); },
+         [](Company& f) { ChartOfAccounts(f.db()).deleteHead("08"); },
+         [](Company& f, const QByteArray&) { f.addAccountUnder08(); },
+         [](Company& f) { return f.db().scalar("SELECT COUNT(*) FROM tblChartOfAccount WHERE nParCode = '08'").toString(); },
+         "0"},
+        {"account Add under a head another user turned into another class",
+         [](Company&) { return QByteArray(); },
+         [](Company& f) { f.db().exec("UPDATE tblChartOfAccount SET tType = 'EXPENSES' WHERE tCustcode = '08'"); },
+         [](Company& f, const QByteArray&) { f.addAccountUnder08(); },
+         [](Company& f) { return f.db().scalar("SELECT COUNT(*) FROM tblChartOfAccount WHERE nParCode = '08'").toString(); },
+         "1"},
         {"unit Save after another user's spelling",
          [](Company& f) { return trade::UnitStore(f.db()).version("Box"); },
          [](Company& f) { trade::UnitStore(f.db()).save("BOX"); },

@@ -41,6 +41,7 @@ TEST(AppState, PrivilegedUserIsTheIdSpeltAsThePrivilegedId)
                  {u" SUPERVISOR ", false},
                  {u"SUPER\u200BVISOR", false},  // zero-width space inside
                  {u"SUPERVISOR2", false},
+                 {u"SUPERVISO", false},  // the ID's beginning
                  {u"SUPER VISOR", false}};
     for (const auto& c : cases) {
         state.CurrentUser = QString::fromUtf16(c.user);

@@ -105,6 +105,21 @@ TEST(NameKeys, SpellingsThatLookAlikeAreOneKey)
     }
 }
 
+// The characters a reader cannot tell by their look are named by their code points, once each.
+TEST(NameKeys, CharactersBeyondPlainAsciiAreNamedByCodePoint)
+{
+    const struct {
+        const char16_t* text;
+        QStringList named;
+    } cases[] = {
+        {u"KASSE ~!", {}},
+        {u"\u212AASSE", {"U+212A"}},
+        {u"A\u200BB\u200B\u00E4", {"U+200B", "U+00E4"}},
+        {u"\tBox\U0001F600", {"U+0009", "U+1F600"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(codePointsBeyondAscii(QString::fromUtf16(c.text)), c.named);
+}
+
 // A text with half of a character is refused, naming the box it was typed in.
 TEST(NameKeys, TextWithHalfACharacterIsRefusedNamingTheBox)
 {

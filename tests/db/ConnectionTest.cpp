@@ -13,12 +13,16 @@
 #include "db/ValueSets.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 #include <unistd.h>
 
 using namespace db;
@@ -137,31 +141,101 @@ TEST(Connection, AStoredHashAboveTheProgramsCostIsRefusedAtOnce)
     }
 }
 
-// A company file with two names (its folder copied with hard links) is opened through neither, as
-// the company or as a transfer source: each name would keep its own journal. Nothing is written
-// beside either name; once the second name is gone, the file opens.
-TEST(Connection, AFileWithASecondNameIsNotOpened)
+namespace {
+
+// The openings of a company file: as the company, and as a transfer source.
+const std::function<void(const QString&)> openings[] = {
+    [](const QString& p) { Connection::open(p, Password); },
+    [](const QString& p) { Connection::openReadOnly(p, Password); },
+};
+
+// Each name of a file with two is refused by every opening, and the file stays as it was: a
+// journal that a write broken off through the second name left beside it is not rolled back into
+// the file (the refusal comes before the opening; one after it would come too late).
+void expectRefusedThroughBothNames(const QString& path, const QString& second)
 {
-    QTemporaryDir dir;
-    const QString path = makeCompanyFile(dir.path());
-    QDir().mkpath(dir.filePath(QStringLiteral("copy")));
-    const QString second = dir.filePath(QStringLiteral("copy/Test.kpr"));
-    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+    ASSERT_NO_FATAL_FAILURE(testing_support::leaveHalfDoneWrite(path, second + QStringLiteral("-journal")));
     const QByteArray before = fileHash(path);
-    const std::function<void(const QString&)> openings[] = {
-        [](const QString& p) { Connection::open(p, Password); },
-        [](const QString& p) { Connection::openReadOnly(p, Password); },
-    };
     for (const auto& open : openings)
         for (const QString& name : {path, second}) {
             SCOPED_TRACE(name.toStdString());
             EXPECT_EQ(testing_support::refusalOf([&] { open(name); }), Connection::secondNameText(name));
-            EXPECT_TRUE(Connection::secondNameText(name).contains(QStringLiteral("Copy the folder without links")));
         }
     EXPECT_EQ(fileHash(path), before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Test.kpr")});
+    EXPECT_TRUE(QFile::exists(second + QStringLiteral("-journal")));
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+}
+
+// A file or folder mounted onto another path (the system's bind mount) while the guard lives.
+class BindMount {
+public:
+    BindMount(const QString& from, const QString& onto) : onto_(QFile::encodeName(onto))
+    {
+        mounted_ = ::mount(QFile::encodeName(from).constData(), onto_.constData(), nullptr, MS_BIND, nullptr) == 0;
+        if (!mounted_) error_ = std::strerror(errno);
+    }
+    ~BindMount()
+    {
+        if (mounted_) ::umount2(onto_.constData(), MNT_DETACH);
+    }
+    BindMount(const BindMount&) = delete;
+    BindMount& operator=(const BindMount&) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string& error() const { return error_; }
+
+private:
+    QByteArray onto_;
+    bool mounted_ = false;
+    std::string error_;
+};
+
+}  // namespace
+
+// A company file with two names (its folder copied with hard links) is opened through neither, as
+// the company or as a transfer source: each name would keep its own journal. Nothing is written
+// beside either name; once the second name is gone, the file opens (and its journal, put beside
+// it, is rolled back).
+TEST(Connection, AFileWithASecondNameIsNotOpened)
+{
+    QTemporaryDir dir;
+    const QString path = makeCompanyFile(dir.path());
+    const int vouchers = Connection::open(path, Password)->scalar(QStringLiteral("SELECT COUNT(*) FROM JournalMisc")).toInt();
+    QDir().mkpath(dir.filePath(QStringLiteral("copy")));
+    const QString second = dir.filePath(QStringLiteral("copy/Test.kpr"));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+    expectRefusedThroughBothNames(path, second);
+    EXPECT_TRUE(Connection::secondNameText(path).contains(QStringLiteral("Copy the folder without links")));
     ASSERT_TRUE(QFile::remove(second));
-    EXPECT_NO_THROW(Connection::open(path, Password));
+    ASSERT_TRUE(QFile::rename(second + QStringLiteral("-journal"), path + QStringLiteral("-journal")));
+    EXPECT_EQ(Connection::open(path, Password)->scalar(QStringLiteral("SELECT COUNT(*) FROM JournalMisc")).toInt(), vouchers);
+}
+
+// A company file mounted onto another path (as a container given the file alone has it) is one
+// file of one link under two names: it is opened through neither, the mount point (whose name the
+// list of mounts writes escaped: a blank here) nor the name it came from. A folder mounted
+// elsewhere is one folder with one journal for its file: the file opens through both names.
+TEST(Connection, AFileMountedOntoAnotherPathIsNotOpened)
+{
+    QTemporaryDir dir;
+    for (const char* folder : {"a", "c", "d"}) ASSERT_TRUE(QDir(dir.path()).mkpath(QLatin1String(folder)));
+    const QString path = makeCompanyFile(dir.filePath(QStringLiteral("a")));
+    {
+        BindMount folder(dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("d")));
+        if (!folder.mounted()) GTEST_SKIP() << "skipped: mounting is not allowed here (" << folder.error() << ")";
+        for (const auto& open : openings)
+            for (const QString& name : {path, dir.filePath(QStringLiteral("d/Test.kpr"))}) {
+                SCOPED_TRACE(name.toStdString());
+                EXPECT_NO_THROW(open(name));
+            }
+    }
+    const QString second = dir.filePath(QStringLiteral("c/Test copy.kpr"));
+    {
+        QFile place(second);
+        ASSERT_TRUE(place.open(QIODevice::WriteOnly));
+    }
+    BindMount file(path, second);
+    ASSERT_TRUE(file.mounted()) << file.error();
+    expectRefusedThroughBothNames(path, second);
 }
 
 TEST(Connection, AFileHeldByAnotherProgramIsInUseAfterTheWait)

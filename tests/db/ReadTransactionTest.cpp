@@ -210,41 +210,7 @@ TEST(ReadTransaction, BeginsAfterAnotherProgramDiedHalfwayThroughAWrite)
         if (readerOpenBefore) co.c->reportReader();
         const QString journal = co.path + QStringLiteral("-journal");
         const int vouchers = co.c->scalar(QStringLiteral("SELECT COUNT(*) FROM JournalMisc")).toInt();
-        {
-            // The dying program: enough rows that its small cache spills pages into the file before
-            // it commits. Its file and journal are kept as they stand at that moment, and put back
-            // in place once it has gone.
-            QSqlDatabase dying = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dying program"));
-            dying.setDatabaseName(co.path);
-            ASSERT_TRUE(dying.open());
-            runNoStoredTriggers(dying);  // another copy of this program
-            QSqlQuery q(dying);
-            ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA cache_size = 2")));
-            ASSERT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
-            ASSERT_TRUE(q.exec(QStringLiteral(
-                "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, TrnDesc, Amount, \"User\") "
-                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-                "SELECT '250301', '006-001', '020001', '00001', 'X' || (250301000 + i), 'a row of the write that never ended', "
-                "i, 'BEN' FROM n")))
-                << q.lastError().text().toStdString();
-            QFile file(co.path), left(journal);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly) && left.open(QIODevice::ReadOnly));
-            const QByteArray halfWritten = file.readAll(), hot = left.readAll();
-            file.close();
-            left.close();
-            ASSERT_FALSE(hot.isEmpty());
-            q.exec(QStringLiteral("ROLLBACK"));
-            q = QSqlQuery();
-            dying.close();
-            dying = {};
-            QSqlDatabase::removeDatabase(QStringLiteral("dying program"));
-            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            ASSERT_EQ(file.write(halfWritten), halfWritten.size());
-            file.close();
-            ASSERT_TRUE(left.open(QIODevice::WriteOnly));
-            ASSERT_EQ(left.write(hot), hot.size());
-            left.close();
-        }
+        ASSERT_NO_FATAL_FAILURE(testing_support::leaveHalfDoneWrite(co.path, journal));
 
         Connection& reader = co.c->reportReader();
         {

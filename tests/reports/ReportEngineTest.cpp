@@ -463,8 +463,8 @@ TEST(ReportEngine, APdfThatCannotTakeItsNameSaysWhy)
     EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden), files);  // nothing left beside it
 }
 
-// Opening balances whose total is beyond the amount range: the launch fails with the error
-// notice before the preview opens, instead of showing an empty preview first.
+// Opening balances beyond the amount range: the launch fails with the error notice, naming the
+// definition and the field, before the preview opens, instead of showing an empty preview first.
 TEST(ReportEngine, TotalOutOfRangeFailsBeforeThePreviewOpens)
 {
     testing_support::AppFixture f;
@@ -483,6 +483,10 @@ TEST(ReportEngine, TotalOutOfRangeFailsBeforeThePreviewOpens)
     EXPECT_FALSE(previewOpened);
     ASSERT_EQ(f.messages.shown().size(), 1);
     EXPECT_EQ(f.messages.shown().last().style, 64);
+    EXPECT_EQ(f.messages.lastText(),
+              QStringLiteral("The report definition \"%1\" shows the field \"nOpnBal\" as an amount, and 900000000000000 is "
+                             "past the amount limit (99,999,999,999.9999). The amount is too large.")
+                  .arg(QDir(f.dir.path()).filePath(QStringLiteral("dt/01rptCOA.rpt"))));
 }
 
 // The preview lays its pages out in the background while its PDF (or print) reads the same rows

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
@@ -244,6 +245,37 @@ TEST(ReportLayout, RightAlignedTotalsEndUnderTheLastColumnsFigures)
             EXPECT_GT(shown.top(), figure.top());
         }
     }
+}
+
+// A column heading a hair too wide for its column is drawn a little smaller and prints whole; one
+// that would need more than a fifth off its size is cut short instead, so that no heading stands
+// in a much smaller type than its neighbours.
+TEST(ReportLayout, AHeadingShrinksByAtMostAFifth)
+{
+    Book f;
+    const QString path = QDir(f.dir.path()).filePath(QStringLiteral("headings.pdf"));
+    // The columns' widths: a share of what the heading takes at the page's size in bold, and the
+    // blank of the cell on either side.
+    QPdfWriter writer(path);
+    writer.setResolution(PageDpi);
+    QFont bold(QStringLiteral("DejaVu Sans"));
+    bold.setPointSizeF(8);
+    bold.setBold(true);
+    const QFontMetricsF metrics(bold, &writer);
+    const auto width = [&](const char* heading, double share) {
+        return QString::number(metrics.horizontalAdvance(QLatin1String(heading)) * share * 25.4 / PageDpi + 2, 'f', 2);
+    };
+    const QByteArray json = QStringLiteral(R"({"format": 1, "source": {"table": "tbl02Statement", "userColumn": "tuser"},
+        "page": {"fontSize": 8},
+        "columns": [{"field": "Description", "title": "QUANTITY", "width": %1},
+                    {"field": "Status", "title": "PARTICULARS", "width": %2}]})")
+                                .arg(width("QUANTITY", 0.85), width("PARTICULARS", 0.75))
+                                .toUtf8();
+    f.prepare(json.constData(), {}, QStringLiteral("NOBODY"))->writePdf(path);
+    const QString page = squeezedPdfPages(path).value(0);
+    EXPECT_TRUE(page.contains(QLatin1String("QUANTITY"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QLatin1String("PARTIC"))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QLatin1String("PARTICULARS"))) << page.toStdString();
 }
 
 TEST(RowSet, ValuesReadBackAsAddedAndRepeatedValuesAreHeldOnce)

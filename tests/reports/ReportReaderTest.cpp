@@ -6,6 +6,7 @@
 // reaches it (a view that never ends is cancelled, keeping nobody waiting meanwhile); definitions
 // are read only from plain files.
 #include "CashBookFixture.h"
+#include "Deadline.h"
 #include "OtherUser.h"
 #include "WindowDriver.h"
 #include "db/TemporaryFiles.h"
@@ -299,6 +300,8 @@ TEST(ReportReader, NoUsableTemporaryFolderRefusesAReportWithOneNotice)
 // refused at once with a notice naming it: nothing waits on a pipe that nobody writes.
 TEST(ReportReader, ADefinitionThatIsNoPlainFileIsRefusedAtOnce)
 {
+    // Each refusal comes at once; a reading that waited on the pipe fails here instead of hanging.
+    const testing_support::Deadline deadline("refusing definitions that are no plain files", 15);
     testing_support::AppFixture f;
     testing_support::installReportDefinitions(f.dir.path(), {"01rptCOA"});
     const QString path = definitionPath(f, "01rptCOA");

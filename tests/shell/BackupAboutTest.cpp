@@ -238,6 +238,60 @@ TEST_F(BackupFixture, AFileFoundDamagedIsNotBackedUp)
     }
 }
 
+// A row missing from an index is damage that a read of each page passes (the opening's, a Save's,
+// SQLite's quick check). The next run opens the file and saves an account, and the backup still
+// refuses it: its whole check compares each index with its table. No copy is left.
+TEST_F(BackupFixture, AFileWithARowMissingFromAnIndexIsNotBackedUp)
+{
+    fx.state->closeCompany();
+    const auto indexSql = [](const QString& where) {
+        return QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE INDEX ix_ChartOfAccount_type ON tblChartOfAccount "
+                              "(tType, nLevel, tStatus)%1' WHERE name = 'ix_ChartOfAccount_type'")
+            .arg(where);
+    };
+    {
+        // The index leaves out the rows written while it reads as a partial index of none.
+        auto raw = db::Connection::openRaw(fx.companyPath);
+        raw->exec(QStringLiteral("PRAGMA writable_schema = ON"));
+        raw->exec(indexSql(QStringLiteral(" WHERE 0")));
+    }
+    {
+        auto raw = db::Connection::openRaw(fx.companyPath);
+        raw->exec(QStringLiteral("INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel) "
+                                 "VALUES ('001-9001', 'NOT IN THE INDEX', 'ASSETS', '001', 1)"));
+        raw->exec(QStringLiteral("PRAGMA writable_schema = ON"));
+        raw->exec(indexSql(QString()));
+    }
+    auto company = db::Connection::open(fx.companyPath, fx.state->settings().CompanyDbPassword);
+    company->exec(QStringLiteral("INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel) "
+                                 "VALUES ('001-9002', 'SAVED BY THE NEXT RUN', 'ASSETS', '001', 1)"));
+    ASSERT_EQ(company->scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(testing_support::refusalOf([&] { Backup::copy(fx.companyPath, to, "Test261213", ".kpr"); }),
+              db::DamagedFile::notice(fx.companyPath) + QStringLiteral(" No backup copy was made of it."));
+    EXPECT_TRUE(filesIn(to).isEmpty());
+}
+
+// The copy and its check run beside the caller, which is told which of them runs and how far it
+// is; a Cancel stops them, raised as the Cancel, and leaves nothing (no copy, no part of one).
+TEST_F(BackupFixture, ACancelledCopyLeavesNothing)
+{
+    fx.db().exec(QStringLiteral(
+        "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, TrnDesc, Amount, \"User\") "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+        "SELECT '250301', '006-001', '020001', '00001', 'X' || (250301000 + i), 'a row of a long book', i, 'BEN' FROM n"));
+    struct CancelAtTheCheck : core::Progress {
+        QStringList seen;
+        void step(const QString& what, qint64, qint64) override
+        {
+            if (!seen.contains(what)) seen << what;
+            if (what == QString::fromUtf8(Backup::CheckingText)) throw core::Cancelled();
+        }
+    } progress;
+    EXPECT_THROW(Backup::copy(fx.companyPath, to, "Test261213", ".kpr", &progress), core::Cancelled);
+    EXPECT_TRUE(progress.seen.contains(QString::fromUtf8(Backup::CheckingText))) << progress.seen.join(u',').toStdString();
+    EXPECT_TRUE(filesIn(to).isEmpty()) << filesIn(to).join(u',').toStdString();
+}
+
 // A company file with a second name (its folder copied with hard links) is not backed up: a write
 // broken off through the other name would be copied half done.
 TEST_F(BackupFixture, AFileWithASecondNameIsNotBackedUp)

@@ -84,7 +84,9 @@ TEST_F(CompanyWindow, LaterSavesUpdateTheOneRowAndExitWritesTheCaption)
 {
     CompanySettings(fx.db()).save(namedRow("Acme", "Manual"));
     QWidget main;
-    main.setWindowTitle("KorvanaPrime for Acme [   x  ]. user: boss");
+    fx.state->OpenCompanyName = "Acme";
+    fx.state->CurrentUser = "boss";
+    main.setWindowTitle("KorvanaPrime for Acme [   " + fx.state->CompanyDbPath + "  ]. user: boss");
     fx.env->setMainWindow(&main);
 
     shell::b00frmInformation w(*fx.env);
@@ -105,7 +107,8 @@ TEST_F(CompanyWindow, LaterSavesUpdateTheOneRowAndExitWritesTheCaption)
     w.cmdExit->click();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(fx.state->OpenCompanyName, "Acme Ltd");
-    EXPECT_EQ(main.windowTitle(), "Korvana for Acme Ltd");
+    // The caption keeps the edition, the path and the user; the name is the one saved.
+    EXPECT_EQ(main.windowTitle(), "KorvanaPrime for Acme Ltd [   " + fx.state->CompanyDbPath + "  ]. user: boss");
 }
 
 TEST_F(CompanyWindow, StoredVatComesBackWholeThroughTheTwoCharacterBox)

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -297,29 +298,45 @@ TEST_F(DataFolderTest, ANewerVersionOpensNothingButPlainFilesInTheDefinitionsPla
 }
 
 // The data folder's own files (the version marker, the digests of the shipped definitions) are
-// read only when they are plain files: a pipe in the place of either never holds the start; it is
-// set aside under a name of its own, named in the start's notice, and a plain file takes its place.
-TEST_F(DataFolderTest, APipeInThePlaceOfAMarkerFileIsSetAsideUnopened)
+// read only when they are plain files: a pipe, a link or a folder in the place of either never
+// holds the start and is never followed (the link's target stays as it was); it is set aside
+// under a name of its own, named in the start's notice, and a plain file takes its place.
+TEST_F(DataFolderTest, WhatIsNoPlainFileInThePlaceOfAMarkerFileIsSetAsideUnopened)
 {
-    for (const char* marker : {".korvana-version", ".korvana-reports"}) {
-        SCOPED_TRACE(marker);
-        folder().prepare();
-        const QString p = path(QStringLiteral("dt/") + QLatin1String(marker));
-        ASSERT_TRUE(QFile::remove(p));
-        ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0);
-        testing_support::PipeReaderCatcher pipe(p);
-        shell::DataFolder newer = folder(QStringLiteral("1.1.0"));
-        newer.prepare();
-        EXPECT_FALSE(pipe.held()) << "the start opened the pipe";
-        const QString aside = QStringLiteral("dt/") + QLatin1String(marker) + QStringLiteral(".set-aside");
-        ASSERT_EQ(newer.setAside().size(), 1);
-        EXPECT_EQ(newer.setAside().first().keptAs, aside);
-        EXPECT_TRUE(newer.keptNotice().contains(aside)) << newer.keptNotice().toStdString();
-        EXPECT_FALSE(QFileInfo(path(aside)).isFile()) << "the pipe itself, set aside";
-        EXPECT_TRUE(QFileInfo::exists(path(aside)));
-        EXPECT_TRUE(QFileInfo(p).isFile());
-        ASSERT_TRUE(QDir(path(QStringLiteral("dt"))).removeRecursively());
-    }
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    const struct {
+        const char* what;
+        bool pipe;
+        std::function<bool(const QString&)> make;
+    } shapes[] = {
+        {"a pipe", true, [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
+        {"a link", false, [&](const QString& p) { return QFile::link(elsewhere, p); }},
+        {"a folder", false, [](const QString& p) { return QDir().mkdir(p); }},
+    };
+    for (const char* marker : {".korvana-version", ".korvana-reports"})
+        for (const auto& shape : shapes) {
+            SCOPED_TRACE(std::string(marker) + ": " + shape.what);
+            writeBytes(elsewhere, "0.0.1\n");
+            folder().prepare();
+            const QString p = path(QStringLiteral("dt/") + QLatin1String(marker));
+            ASSERT_TRUE(QFile::remove(p));
+            ASSERT_TRUE(shape.make(p));
+            // Only a pipe can be caught being read; a writer would open a link's target.
+            std::optional<testing_support::PipeReaderCatcher> pipe;
+            if (shape.pipe) pipe.emplace(p);
+            shell::DataFolder newer = folder(QStringLiteral("1.1.0"));
+            newer.prepare();
+            EXPECT_FALSE(pipe && pipe->held()) << "the start opened the pipe";
+            const QString aside = QStringLiteral("dt/") + QLatin1String(marker) + QStringLiteral(".set-aside");
+            ASSERT_EQ(newer.setAside().size(), 1);
+            EXPECT_EQ(newer.setAside().first().keptAs, aside);
+            EXPECT_TRUE(newer.keptNotice().contains(aside)) << newer.keptNotice().toStdString();
+            EXPECT_FALSE(QFileInfo(path(aside)).isFile() && !QFileInfo(path(aside)).isSymLink()) << "the shape itself, set aside";
+            EXPECT_TRUE(QFileInfo::exists(path(aside)));
+            EXPECT_TRUE(QFileInfo(p).isFile() && !QFileInfo(p).isSymLink());
+            EXPECT_EQ(bytesOf(elsewhere), QByteArray("0.0.1\n"));
+            ASSERT_TRUE(QDir(path(QStringLiteral("dt"))).removeRecursively());
+        }
 }
 
 // At start the program says once which definitions a newer version replaced and where the earlier

@@ -27,11 +27,15 @@ namespace {
 
 using testing_support::AppFixture;
 
+const QString FirstUserSaved =
+    QStringLiteral("The user '%1' is saved: the company's first user, an Admin. Press Exit to log in.");
+
 struct FirstRun : ::testing::Test {
     AppFixture fx;
     QWidget main;
     testing_support::WindowDriver windows{*fx.env, testing_support::WindowDriver::Close::AtOnce};
     QString preselectedRole;
+    QString afterSave;
     bool companyCodeEnabled = true;
     std::function<void(shell::a04frmGetPass*)> userSettingsScript;
 
@@ -77,12 +81,14 @@ TEST_F(FirstRun, CompanyDetailsThenFirstAdminThenLogIn)
         ASSERT_TRUE(w->cmSave->isEnabled());
         fx.messages.queueAnswer(core::Answer::Yes);
         w->cmSave->click();
+        afterSave = w->cboStat->currentText();
         w->cmexit->click();
     };
     runFirstRun();
 
     EXPECT_EQ(windows.shown, QStringList({"b00frmInformation", "a04frmGetPass", "a03frmGate"}));
     EXPECT_EQ(preselectedRole, "Admin");
+    EXPECT_EQ(afterSave, "Admin");  // the status box shows the role just saved
     EXPECT_FALSE(companyCodeEnabled);
     EXPECT_FALSE(fx.state->FirstRunAdminPreselect);
     // The hand-over closed company details without its Exit: caption and name untouched.
@@ -99,7 +105,7 @@ TEST_F(FirstRun, CompanyDetailsThenFirstAdminThenLogIn)
     EXPECT_NE(user->passwordHash, "s3cret");
     EXPECT_TRUE(user->passwordHash.startsWith("$argon2id$"));
     EXPECT_TRUE(core::PasswordHash::verify("s3cret", user->passwordHash));
-    EXPECT_EQ(fx.messages.texts(), QStringList({"Do you want to save this."}));
+    EXPECT_EQ(fx.messages.texts(), QStringList({"Do you want to save this.", FirstUserSaved.arg("boss")}));
 }
 
 TEST_F(FirstRun, LeavingWithoutAUserStartsTheFirstRunAgain)
@@ -200,19 +206,22 @@ TEST_F(FirstRunFromOpenFile, NewCompanyToTheFirstAdminsMenus)
         enterIn(w, w->txtPass2);
         fx.messages.queueAnswer(core::Answer::Yes);
         enterIn(w, w->cmSave);
-        EXPECT_EQ(w->txtUserName->text(), QString());  // back to the start state
-        // Exit: a user exists now, so the log-in follows.
+        // Back to the start state; the window says the first user is saved, the status box
+        // shows the role, and Enter goes on with Exit: a user exists now, so the log-in follows.
+        EXPECT_EQ(w->txtUserName->text(), QString());
+        EXPECT_EQ(fx.messages.lastText(), FirstUserSaved.arg("boss"));
+        EXPECT_EQ(w->cboStat->currentText(), QStringLiteral("Admin"));
         drive<shell::a03frmGate>(QStringLiteral("a03frmGate"), [](shell::a03frmGate* g) {
             EXPECT_EQ(g->Abc->text(), QString());  // no practice hint for this file
             shell_test::logInThrough(*g, QStringLiteral("boss"), QStringLiteral("s3cret"));
         });
-        w->cmexit->click();
+        enterIn(w, w->cmexit);
     });
     openNewCompany();
 
     EXPECT_EQ(windows.shown, QStringList({"a02frmOpenCompany", "b00frmInformation", "a04frmGetPass", "a03frmGate"}));
     EXPECT_TRUE(windows.leftOpen.isEmpty()) << windows.leftOpen.join(u',').toStdString();
-    EXPECT_EQ(fx.messages.texts(), QStringList({"Do you want to save this."}));
+    EXPECT_EQ(fx.messages.texts(), QStringList({"Do you want to save this.", FirstUserSaved.arg("boss")}));
 
     // The new company is open, its details and its first user stored; the user is logged in.
     EXPECT_EQ(fx.state->CompanyDbPath, newCompany);

@@ -200,8 +200,8 @@ TEST(LoginWindow, ASecondSpellingOfThePrivilegedIdDoesNotLogIn)
                 {{":h", core::PasswordHash::hash("boss", core::PasswordHash::Strength::Fast)}, {":n", privileged}});
     f.addUser(lookAlike, "sneak", "Accounts");
     logInThrough(*f.gate, lookAlike, "sneak");
-    EXPECT_EQ(f.messages.lastText(), QStringLiteral("The user '%1' reads as the user '%2' and cannot log in. An Admin can "
-                                                    "delete it in the User Setting window.")
+    EXPECT_EQ(f.messages.lastText(), QStringLiteral("The user '%1' reads as the user '%2' and cannot log in: its ID holds "
+                                                    "U+017F. An Admin can delete it in the User Setting window.")
                                          .arg(lookAlike, privileged));
     EXPECT_EQ(f.state->CurrentUser, "");
     EXPECT_FALSE(f.state->isPrivilegedUser());
@@ -214,20 +214,23 @@ TEST(LoginWindow, ASecondSpellingOfThePrivilegedIdDoesNotLogIn)
 }
 
 // The same when the look-alike is the one row of the privileged user's key: whether the ID is
-// typed as the privileged ID, in small letters or as stored, that row is refused at log-in. A row
-// spelt as the ID in another letter case is that user.
+// typed as the privileged ID, in small letters or as stored, that row is refused at log-in, and
+// the refusal names the characters that make it another user. A row spelt as the ID in another
+// letter case is that user.
 TEST(LoginWindow, TheOnlyRowOfThePrivilegedKeyLogsInOnlyWhenSpeltAsTheId)
 {
     struct Case {
         QString privileged;
         QString stored;
         bool logsIn;
+        QString holds = {};  // the refusal's "its ID holds" part, when the test names it
     };
     const auto U = [](const char16_t* t) { return QString::fromUtf16(t); };
     QList<Case> cases = {
-        {"SUPERVISOR", U(u"superv\u0131sor"), false},  // dotless i
-        {"SUPERVISOR", U(u"SUPERVI\u017FOR"), false},  // long s
-        {"KEEPER", U(u"\u212AEEPER"), false},          // Kelvin sign
+        {"SUPERVISOR", U(u"superv\u0131sor"), false, ": its ID holds U+0131"},  // dotless i
+        {"SUPERVISOR", U(u"SUPERVI\u017FOR"), false, ": its ID holds U+017F"},  // long s
+        {"KASSE", U(u"\u212AASSE"), false, ": its ID holds U+212A"},            // Kelvin sign
+        {"SUPERVISOR", U(u"SUPER\u200BVI\u017FOR\u200B"), false, ": its ID holds U+200B, U+017F"},
         {"SUPERVISOR", "supervisor", true},
     };
     // The look-alikes of the shared table; two of its pairs differ in letter case alone.
@@ -251,9 +254,16 @@ TEST(LoginWindow, TheOnlyRowOfThePrivilegedKeyLogsInOnlyWhenSpeltAsTheId)
             EXPECT_EQ(f.state->CurrentUser, c.logsIn ? c.stored : QString()) << typed.toStdString();
             EXPECT_EQ(f.state->isPrivilegedUser(), c.logsIn);
             if (!c.logsIn) {
-                EXPECT_EQ(f.messages.lastText(), QStringLiteral("The user '%1' reads as the user '%2' and cannot log in. An "
-                                                                "Admin can delete it in the User Setting window.")
-                                                     .arg(c.stored, c.privileged));
+                const QString refusal = f.messages.lastText();
+                EXPECT_TRUE(refusal.startsWith(
+                    QStringLiteral("The user '%1' reads as the user '%2' and cannot log in").arg(c.stored, c.privileged)))
+                    << refusal.toStdString();
+                EXPECT_TRUE(refusal.endsWith(". An Admin can delete it in the User Setting window.")) << refusal.toStdString();
+                if (!c.holds.isEmpty()) {
+                    EXPECT_EQ(refusal, QStringLiteral("The user '%1' reads as the user '%2' and cannot log in%3. An Admin can "
+                                                      "delete it in the User Setting window.")
+                                           .arg(c.stored, c.privileged, c.holds));
+                }
             }
         }
         // An Admin deletes such a row; the privileged user's own row stays.
@@ -268,16 +278,19 @@ TEST(LoginWindow, TheOnlyRowOfThePrivilegedKeyLogsInOnlyWhenSpeltAsTheId)
 
 // Two rows of the privileged user's key: a look-alike beside the row spelt as the ID in another
 // letter case does not lock that user out; a row in another letter case beside the exact one is
-// refused, and an Admin deletes it.
+// refused, and an Admin deletes it; of two rows in other letter cases, neither spelt exactly,
+// neither logs in.
 TEST(LoginWindow, OfTwoRowsOfThePrivilegedKeyOnlyThePrivilegedRowLogsIn)
 {
     struct Case {
         QString other;  // added first
         bool typedLogsIn;
+        bool otherLogsIn;
     };
     const QList<Case> cases = {
-        {QString::fromUtf16(u"superv\u0131sor"), true},  // dotless i look-alike
-        {"SUPERVISOR", false},                            // the exact spelling
+        {QString::fromUtf16(u"superv\u0131sor"), true, false},  // dotless i look-alike
+        {"SUPERVISOR", false, true},                            // the exact spelling
+        {"Supervisor", false, false},                           // another letter case
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.other.toUtf8().toHex(' ').toStdString());
@@ -291,13 +304,21 @@ TEST(LoginWindow, OfTwoRowsOfThePrivilegedKeyOnlyThePrivilegedRowLogsIn)
         logInThrough(*f.gate, "supervisor", "own");
         EXPECT_EQ(f.state->CurrentUser, c.typedLogsIn ? "supervisor" : "");
         EXPECT_EQ(f.state->isPrivilegedUser(), c.typedLogsIn);
+        if (!c.typedLogsIn) {
+            EXPECT_EQ(f.messages.lastText(), "The user 'supervisor' reads as the user 'SUPERVISOR' and cannot log in. An "
+                                             "Admin can delete it in the User Setting window.");
+        }
+        f.state->logOut();
+        auto gate = std::make_unique<shell::a03frmGate>(*f.env, f.main.get());
+        logInThrough(*gate, c.other, "other");
+        EXPECT_EQ(f.state->CurrentUser, c.otherLogsIn ? c.other : QString());
+        EXPECT_EQ(f.state->isPrivilegedUser(), c.otherLogsIn);
+
         shell::UserAccounts users(f.db(), "SUPERVISOR", core::PasswordHash::Strength::Fast);
         if (c.typedLogsIn) {
             EXPECT_THROW(users.remove("supervisor", "Sale", "Ann"), core::Error);
             EXPECT_EQ(users.remove(c.other, "Sale", "Ann"), 1) << "the look-alike goes";
         } else {
-            EXPECT_EQ(f.messages.lastText(), "The user 'supervisor' reads as the user 'SUPERVISOR' and cannot log in. An "
-                                             "Admin can delete it in the User Setting window.");
             EXPECT_EQ(users.remove("supervisor", "Sale", "Ann"), 1);
             EXPECT_THROW(users.remove("SUPERVISOR", "Sale", "Ann"), core::Error);
         }

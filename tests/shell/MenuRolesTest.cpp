@@ -8,6 +8,7 @@
 #include "shell/Startup.h"
 
 #include <QDir>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using namespace shell_test;
@@ -326,6 +327,12 @@ TEST(MainWindowFile, CloseClearsTheCompanyAndUserAndShowsAFreshWindow)
     EXPECT_TRUE(fresh->isVisible());
     EXPECT_EQ(fresh->windowTitle(), "KorvanaPrime");
     EXPECT_EQ(usableItems(*fresh), sorted(DesignUsable));
+    // It opens within the screen, however small the screen is.
+    const auto shown = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    const QRect screen = fresh->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(fresh->frameGeometry())) << shown(fresh->frameGeometry()) << " on " << shown(screen);
     fresh->close();
 }
 

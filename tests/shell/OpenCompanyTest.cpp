@@ -133,7 +133,7 @@ TEST_F(OpenCompany, EnterMovesThroughTheListsAndDoubleClickOpens)
 
 // The file list chooses its first company file whenever it is filled: the row it highlights is
 // the one Enter and Open open, at the window's start and in every folder moved to. A folder
-// without company files chooses nothing (and keeps Open on the file chosen before).
+// without company files chooses nothing: Open is disabled and opens nothing.
 TEST_F(OpenCompany, TheHighlightedFirstFileIsTheOneOpenOpens)
 {
     const QString sub = QDir(dt).filePath(QStringLiteral("Branch"));
@@ -154,6 +154,13 @@ TEST_F(OpenCompany, TheHighlightedFirstFileIsTheOneOpenOpens)
 
         w.fileLists().setFolderPath(empty);
         EXPECT_EQ(w.lblDirection->text(), QDir::toNativeSeparators(QDir(empty).absolutePath() + QStringLiteral("/")));
+        EXPECT_FALSE(w.cmdCreatCompany->isEnabled());
+        testing_support::pressEnter(w.File1);
+        EXPECT_EQ(w.focusWidget(), w.cmdExit);
+        const QString before = f.state->CompanyDbPath;
+        w.openCompany();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(f.state->CompanyDbPath, before);
         w.fileLists().setFolderPath(sub);
         EXPECT_EQ(w.txtDataBaseName->text(), branch);
         w.fileLists().setFolderPath(dt);
@@ -183,11 +190,6 @@ TEST_F(OpenCompany, GoodFileReplacesTheCompanyClearsTheUserAndLeadsToTheLogIn)
     w.show();
     choose(w, QStringLiteral("Acme.kpr"));
     EXPECT_TRUE(w.cmdCreatCompany->isEnabled());
-    EXPECT_EQ(w.txtDataBaseName->text(), path);
-    // Moving to a folder without company files keeps the chosen file: Open opens it.
-    const QString empty = QDir(f.dir.path()).filePath(QStringLiteral("empty"));
-    QDir().mkpath(empty);
-    w.fileLists().setFolderPath(empty);
     EXPECT_EQ(w.txtDataBaseName->text(), path);
     w.openCompany();
 
@@ -392,12 +394,13 @@ TEST_F(OpenCompany, OnlyThePrivilegedUserMeansFirstRunAnyOtherUserTheLogIn)
     EXPECT_TRUE(openThroughWindow(QStringLiteral("Fresh.kpr")));
     EXPECT_EQ(shown, QStringList{QStringLiteral("a03frmGate")});
 
-    // The privileged user is the setting, not a fixed name: with another setting, its row is a user.
+    // The privileged user is a setting: with another ID set, the template's row (no password) is
+    // still nobody who can log in, and a new company reaches its first run.
     testing_support::makeCompanyFile(dt, QStringLiteral("Fresh"));
     f.state->settings().PrivilegedUser = QStringLiteral("SOMEONE");
     shown.clear();
     EXPECT_TRUE(openThroughWindow(QStringLiteral("Fresh.kpr")));
-    EXPECT_EQ(shown, QStringList{QStringLiteral("a03frmGate")});
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("b00frmInformation"), QStringLiteral("a04frmGetPass")}));
 }
 
 // The folder tree is read in the background and the window is laid out when it shows: the

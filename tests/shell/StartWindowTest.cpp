@@ -194,7 +194,7 @@ TEST_F(StartWindow, ExitEndsTheProgramWithoutTheMainWindow)
         EXPECT_TRUE(w.isNull() || !w->isVisible());
         EXPECT_EQ(f.env->mainWindow(), nullptr);
     }
-    // Esc does nothing: the window answers the mouse only.
+    // Esc does nothing: Exit is chosen with the mouse only.
     QPointer<a00frmsplash> w = showSplash();
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_TRUE(w->isVisible());
@@ -202,6 +202,22 @@ TEST_F(StartWindow, ExitEndsTheProgramWithoutTheMainWindow)
     // A click on the window's own background is Start.
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(10, 400));
     EXPECT_NE(f.env->mainWindow(), nullptr);
+}
+
+// Start is the default command: Enter, the keypad's Enter and Space start from the keyboard.
+TEST_F(StartWindow, EnterOrSpaceStarts)
+{
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_Enter, Qt::KeypadModifier},
+                                         std::pair{Qt::Key_Space, Qt::NoModifier}}) {
+        delete f.env->mainWindow();
+        QPointer<a00frmsplash> w = showSplash();
+        QTest::keyClick(w, Qt::Key_A);
+        ASSERT_EQ(f.env->mainWindow(), nullptr);
+        QTest::keyClick(w, key, modifiers);
+        EXPECT_TRUE(w.isNull() || !w->isVisible()) << key;
+        EXPECT_NE(f.env->mainWindow(), nullptr) << key;
+    }
+    EXPECT_EQ(ended, 0);
 }
 
 // Under the real event loop: Start hands over to the main window without the program ending on

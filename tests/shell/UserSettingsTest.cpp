@@ -288,6 +288,22 @@ struct UserWindow : Users {
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     }
+    // The roles the role list offers.
+    QStringList offered() const
+    {
+        QStringList items;
+        for (int i = 0; i < w->cboStat->count(); ++i) items << w->cboStat->itemText(i);
+        return items;
+    }
+    // The first password box (then Enter), the second, and Save answered Yes.
+    void passwordsThenSave(const QString& first, const QString& second)
+    {
+        w->txtpass1->setText(first);
+        testing_support::pressEnter(w->txtpass1);
+        w->txtPass2->setText(second);
+        fx.messages.queueAnswer(core::Answer::Yes);
+        w->cmSave->click();
+    }
     void editUser(const QString& id)
     {
         w->txtUserName->setText(id);
@@ -300,11 +316,6 @@ struct UserWindow : Users {
 // save.
 TEST_F(UserWindow, TheRoleListOffersOnlyTheRolesTheUserMayGive)
 {
-    const auto offered = [&] {
-        QStringList items;
-        for (int i = 0; i < w->cboStat->count(); ++i) items << w->cboStat->itemText(i);
-        return items;
-    };
     const QStringList accountsMayGive = {"Operator", "Sale", "Purchase", "Accounts"};
     open("acct");
     EXPECT_EQ(offered(), accountsMayGive);
@@ -319,15 +330,26 @@ TEST_F(UserWindow, TheRoleListOffersOnlyTheRolesTheUserMayGive)
     w->cboStat->setCurrentIndex(w->cboStat->findText("Purchase"));
     w->txtUserName->setText("newbie");
     w->cmAdd->click();
-    w->txtpass1->setText("abc");
-    testing_support::pressEnter(w->txtpass1);
-    w->txtPass2->setText("abc");
-    fx.messages.queueAnswer(core::Answer::Yes);
-    w->cmSave->click();
+    passwordsThenSave("abc", "abc");
     EXPECT_EQ(users.find("newbie")->role, "Purchase");
     EXPECT_EQ(offered(), accountsMayGive);
     EXPECT_EQ(w->cboStat->currentText(), "Purchase");  // the list keeps its last choice
     EXPECT_EQ(fx.messages.texts(), QStringList{"Do you want to save this."});
+}
+
+// The role list is read again after a Save: an Admin who gives themself the Accounts role is
+// offered "Admin" no more.
+TEST_F(UserWindow, TheRoleListIsReadAgainAfterASave)
+{
+    users.save({"boss2", "Admin", "boss2pw", "", "boss"});
+    open("boss");
+    w->txtUserName->setText("boss");
+    w->cboStat->setCurrentIndex(w->cboStat->findText("Accounts"));
+    w->cmEdit->click();
+    passwordsThenSave("bosspw", "newpw");
+    ASSERT_EQ(users.find("boss")->role, "Accounts");
+    EXPECT_EQ(offered(), QStringList({"Operator", "Sale", "Purchase", "Accounts"}));
+    EXPECT_EQ(w->cboStat->currentText(), "Accounts");
 }
 
 // The look-up runs as the ID is typed: passing an Admin's ID on the way to a new one leaves an
@@ -503,11 +525,7 @@ TEST_F(UserWindow, AccountsAddsAndDeletesUsers)
     w->txtUserName->setText("newbie");
     w->cmAdd->click();
     EXPECT_TRUE(fx.messages.texts().isEmpty());
-    w->txtpass1->setText("abc");
-    testing_support::pressEnter(w->txtpass1);
-    w->txtPass2->setText("abc");
-    fx.messages.queueAnswer(core::Answer::Yes);
-    w->cmSave->click();
+    passwordsThenSave("abc", "abc");
     ASSERT_TRUE(users.find("newbie"));
     EXPECT_EQ(users.find("newbie")->role, "Sale");
 

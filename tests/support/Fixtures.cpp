@@ -10,8 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -81,6 +85,44 @@ void spoilPage(const QString& path, qint64 page, bool random)
 }
 
 qint64 pageOf(const QString& path, const QString& sql) { return db::Connection::openRaw(path)->scalar(sql).toLongLong(); }
+
+void leaveHalfDoneWrite(const QString& path, const QString& journal)
+{
+    // The dying program: enough rows that its small cache spills pages into the file before it
+    // commits. Its file and journal are kept as they stand at that moment, and put back in place
+    // once it has gone.
+    const QString name = QStringLiteral("dying program");
+    QByteArray halfWritten, hot;
+    {
+        QSqlDatabase dying = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        dying.setDatabaseName(path);
+        ASSERT_TRUE(dying.open());
+        db::runNoStoredTriggers(dying);  // another copy of this program
+        QSqlQuery q(dying);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA cache_size = 2")));
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, TrnDesc, Amount, \"User\") "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+            "SELECT '250301', '006-001', '020001', '00001', 'X' || (250301000 + i), 'a row of the write that never ended', "
+            "i, 'BEN' FROM n")))
+            << q.lastError().text().toStdString();
+        QFile file(path), left(path + QStringLiteral("-journal"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly) && left.open(QIODevice::ReadOnly));
+        halfWritten = file.readAll();
+        hot = left.readAll();
+        ASSERT_FALSE(hot.isEmpty());
+        q.exec(QStringLiteral("ROLLBACK"));
+        q = QSqlQuery();
+        dying.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QFile file(path), left(journal);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(halfWritten), halfWritten.size());
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    ASSERT_EQ(left.write(hot), hot.size());
+}
 
 AppFixture::AppFixture(bool openCompany)
 {

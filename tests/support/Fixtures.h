@@ -33,6 +33,11 @@ void spoilPage(const QString& path, qint64 page, bool random = false);
 // "SELECT rootpage FROM sqlite_master WHERE name = ..." or a page of the dbstat table.
 qint64 pageOf(const QString& path, const QString& sql);
 
+// Leaves a company file as a program killed halfway through a write leaves it: pages of the write
+// already in the file, the pages they replaced in a journal at `journal` (beside the file, or
+// beside another name of it), which whoever opens the file by that name next rolls back.
+void leaveHalfDoneWrite(const QString& path, const QString& journal);
+
 // An application state with a scripted message service, the "KorvanaPrime" edition and a
 // temporary data folder; optionally with a fresh company open.
 struct AppFixture {

@@ -1,6 +1,7 @@
 #include "CompanyBuilder.h"
 #include "Fixtures.h"
 #include "WindowDriver.h"
+#include "db/RowVersion.h"
 #include "db/Tables.h"
 #include "trade/Catalogue.h"
 #include "trade/CategoryWindow.h"
@@ -294,6 +295,59 @@ TEST(CatalogueWindows, ItemWindowDeletesOnlyALoadedItem)
     EXPECT_TRUE(w->cmdDelete->isEnabled());
     w->cmdCancel->click();
     EXPECT_FALSE(w->cmdDelete->isEnabled());
+}
+
+// Two copies: while this one adds an item under Stationery, the other renames the category (its
+// items move with it). The add is refused with the changed-meanwhile notice, written nowhere, and
+// the window lists the categories as stored before the notice says so; every item stays in a
+// category's list.
+TEST(CatalogueWindows, ItemAddUnderACategoryRenamedMeanwhileIsRefused)
+{
+    Catalogue f;
+    auto w = f.open<c02frmNameItem>("c02frmNameItem");
+    w->cboItem->setCurrentIndex(w->cboItem->findData(s("001")));
+    w->cmdAdd->click();
+    w->txtItem->setText(s("Webcam HD"));
+    CategoryStore(f.db()).rename(s("001"), s("Office"));
+    QString listedAtNotice;
+    f.messages.whenShown = [&] { listedAtNotice = w->cboItem->currentText(); };
+    w->cmdSave->click();
+    f.messages.whenShown = {};
+    EXPECT_EQ(f.messages.lastText(), QString::fromLatin1(db::RowChangedMeanwhile));
+    EXPECT_EQ(listedAtNotice, s("Office, 001"));
+    EXPECT_EQ(f.value(s("SELECT COUNT(*) FROM \"2tblItem\" WHERE tItemName = 'Webcam HD'")), s("0"));
+    EXPECT_EQ(
+        f.value(s("SELECT COUNT(*) FROM \"2tblItem\" WHERE tGroupNameKey NOT IN (SELECT tGroupNameKey FROM \"1tblGroup\")")),
+        s("0"));
+    EXPECT_EQ(gridColumn(w->GridList1, 2), QStringList({s("Pen"), s("Ink")}));
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
+
+    // Added again, under the category as it is listed now.
+    w->cmdAdd->click();
+    w->txtItem->setText(s("Webcam HD"));
+    w->cmdSave->click();
+    EXPECT_EQ(f.value(s("SELECT tGroupName FROM \"2tblItem\" WHERE tItemName = 'Webcam HD'")), s("Office"));
+}
+
+// A Save of an item found by Quick Search keeps it in its own category, whichever category the
+// list shows; a category the user picks for it moves it there.
+TEST(CatalogueWindows, ItemSaveKeepsItsCategoryUnlessAnotherIsChosen)
+{
+    Catalogue f;
+    auto w = f.open<c02frmNameItem>("c02frmNameItem");
+    ASSERT_EQ(w->cboItem->currentText(), s("Furniture, 002"));
+    w->txtSearch->setText(s("00100001"));
+    ASSERT_EQ(w->txtItem->text(), s("Pen"));
+    w->cmdSave->click();
+    EXPECT_EQ(f.value(s("SELECT tGroupName FROM \"2tblItem\" WHERE tItemCode = '00100001'")), s("Stationery"));
+
+    w->txtSearch->setText(s("00100002"));
+    const int furniture = w->cboItem->findData(s("002"));
+    w->cboItem->setCurrentIndex(furniture);
+    emit w->cboItem->activated(furniture);
+    w->cmdSave->click();
+    EXPECT_EQ(f.value(s("SELECT tGroupName FROM \"2tblItem\" WHERE tItemCode = '00100002'")), s("Furniture"));
+    EXPECT_EQ(f.messages.shown().size(), 0) << f.messages.lastText().toStdString();
 }
 
 TEST(CatalogueWindows, CreateUnitReloadsTheUnitList)

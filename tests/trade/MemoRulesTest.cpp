@@ -245,6 +245,12 @@ TEST(ItemLookup, NameSearchByBeginningInNameOrder)
     EXPECT_EQ(items.search(QStringLiteral("cab")), (Found{{"Cable", "00100003"}}));
     EXPECT_EQ(items.search(QStringLiteral("CA'N")), (Found{{"Ca'n 😀", "00100004"}}));
     EXPECT_EQ(items.search(QStringLiteral("éC")), (Found{{"Éclair", "00100005"}}));
+    // A beginning only: a piece from inside a name finds nothing.
+    EXPECT_TRUE(items.search(QStringLiteral("amera")).isEmpty());
+    // Blanks before the beginning count as names are compared: trimmed, on either side.
+    f.addItem("00100006", " Webcam", "1", "1");
+    EXPECT_EQ(items.search(QStringLiteral(" cab")), (Found{{"Cable", "00100003"}}));
+    EXPECT_EQ(items.search(QStringLiteral("web")), (Found{{" Webcam", "00100006"}}));
 }
 
 using trade_test::SaleBook;

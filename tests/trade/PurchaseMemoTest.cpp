@@ -370,7 +370,7 @@ TEST(PurchaseWindow, KeyboardMemoOfSerialPiecesIsStoredAndTheSaleWindowOffersThe
 TEST(PurchaseWindow, SupplierFiguresAndBalanceCountEveryTerm)
 {
     PurchaseBook f;
-    f.addHeader(t::PurchaseMst, "P240101001", "B0001", "1000", "200", "30");
+    f.addHeader(t::PurchaseMst, "P240101001", "B0001", "1000", "200.005", "30");
     f.addHeader(t::PurchaseMst, "P240102001", "B0001", "500", "0");
     f.addHeader(t::PurRetMst, "P240101001", "B0001", "100", "0");
     f.addHeader(t::SaleMst, "S240103001", "B0001", "400", "150");
@@ -380,8 +380,9 @@ TEST(PurchaseWindow, SupplierFiguresAndBalanceCountEveryTerm)
     EXPECT_EQ(w->lblTotalInvoice->text(), "2");
     EXPECT_EQ(w->lblTotalSale->text(), "1500");
     EXPECT_EQ(w->lblTotalDis->text(), "30");
+    // Shown to the cent, as every report prints them (half-even): 200.005 and -949.995.
     EXPECT_EQ(w->lblTotalPaid->text(), "200");
-    EXPECT_EQ(w->lblTotBal->text(), "-950");  // -1500 + 200 + 100 + 400 - 150
+    EXPECT_EQ(w->lblTotBal->text(), "-950");  // -1500 + 200.005 + 100 + 400 - 150
 
     w->cboCust->setEditText(QStringLiteral("B000"));  // typing: a code that names no account
     EXPECT_EQ(w->lblTotalInvoice->text(), "0");
@@ -498,6 +499,22 @@ TEST(PurchaseMemoEdit, AMemoLockedMeanwhileIsRefusedAndAReturnRefusesDelete)
     EXPECT_FALSE(w->cmdSSAve->isEnabled() || w->cmdMemoDelete->isEnabled() || w->cmdCancel->isEnabled());
     EXPECT_TRUE(w->cmdExit->isEnabled());
     EXPECT_EQ(f.stagedRows(t::PurchaseTemp, "ANNA"), 0);
+
+    // Edit of a listed memo locked meanwhile: the list is read again, without it, before the
+    // notice says so.
+    const QString lock = QStringLiteral("UPDATE %1 SET PostFlag = :f WHERE tMemo = :m").arg(QString::fromLatin1(t::PurchaseMst));
+    f.db().exec(lock, {{":f", 1}, {":m", f.second}});
+    w->cboMemo->setCurrentIndex(w->cboMemo->findData(f.second));
+    int listedAtNotice = 0;
+    f.messages.whenShown = [&] { listedAtNotice = w->cboMemo->findData(f.second); };
+    f.messages.queueAnswer(core::Answer::Yes);
+    w->cmdEdit->click();
+    f.messages.whenShown = {};
+    EXPECT_EQ(f.messages.lastText(), MemoStore::lockedMeanwhile());
+    EXPECT_EQ(listedAtNotice, -1);
+    EXPECT_FALSE(w->MemoEditMode);
+    f.db().exec(lock, {{":f", 0}, {":m", f.second}});
+    w->cancel();
 
     f.addHeader(t::PurRetMst, f.second, "S0001", "10", "0");
     f.edit(*w, f.second);

@@ -173,6 +173,37 @@ TEST(WindowFactory, UnknownWindowsOpenAPlaceholderAndKnownOnesTheirMaker)
     EXPECT_EQ(driver.titles, QStringList({"Item Category", "Real"}));
 }
 
+// When a modal window closes, the window under it has the keyboard again, also when that one
+// closes right after it (a log-in over the Open File window): then the main window has it.
+TEST(WindowFactory, TheKeyboardGoesBackToTheWindowUnderAClosedOne)
+{
+    testing_support::AppFixture f(false);
+    QWidget main;
+    f.env->setMainWindow(&main);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    bool outerActiveAgain = false;
+    // The outer window opens the inner one, which closes at once; then the outer one closes too.
+    f.env->windows().add(QStringLiteral("x01frmOuter"), [&](ui::Env& env, QWidget* parent) {
+        auto* d = new QDialog(parent);
+        QTimer::singleShot(0, d, [&env, d, &outerActiveAgain] {
+            env.showModal(QStringLiteral("x02frmInner"), d);
+            outerActiveAgain = QTest::qWaitForWindowActive(d, 2000);
+            d->accept();
+        });
+        return d;
+    });
+    f.env->windows().add(QStringLiteral("x02frmInner"), [](ui::Env&, QWidget* parent) {
+        auto* d = new QDialog(parent);
+        QTimer::singleShot(0, d, [d] { d->accept(); });
+        return d;
+    });
+    f.env->showModal(QStringLiteral("x01frmOuter"));
+    EXPECT_TRUE(outerActiveAgain);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&main, 2000));
+}
+
 // Windows registered with add<T>() open as that class under their name.
 TEST(WindowFactory, AddRegistersAWindowClassUnderItsName)
 {

@@ -93,14 +93,14 @@ TEST(VoucherWindow, KindsCaptionsAndLists)
 }
 
 // One account, one balance: beside either list of a window an account shows the balance of its
-// kind, the one its statement or ledger and the balance sheet close on. The bank received 40 with
-// a sale to the customer (and is itself the party of a purchase, which its cash rule leaves out);
-// the card paid 25 of a purchase from the supplier.
+// kind, the one its statement or ledger and the balance sheet close on, to the cent as they print
+// it. The bank received 40.005 with a sale to the customer (and is itself the party of a purchase,
+// which its cash rule leaves out); the card paid 25 of a purchase from the supplier.
 TEST(VoucherWindow, AnAccountShowsTheBalanceOfItsKindOnEitherSide)
 {
     WindowFixture f;
     f.db().exec("INSERT INTO \"8Salemst\" (dDate, tMemo, tCustcode, tAccCode, nAtp, nPaidAmount) "
-                "VALUES ('240101', 'S240101001', 'C-001', '02-001', 100, 40)");
+                "VALUES ('240101', 'S240101001', 'C-001', '02-001', 100, 40.005)");
     f.db().exec("INSERT INTO \"5Purchasemst\" (dDate, tMemo, tCustcode, tAccCode, nAtp, nPaidAmount) "
                 "VALUES ('240101', 'P240101001', '02-001', '01-001', 300, 0), "
                 "('240101', 'P240101002', 'S-001', '02-002', 60, 25)");
@@ -279,6 +279,9 @@ TEST(VoucherWindow, AVoucherChangedMeanwhileIsRefusedAndListedAsItNowIs)
                 if (m.reused) f.journal(number, k.credited, k.debited, "77", "ANNA", 0, 0, k.refNo);
                 const QStringList book = f.rows(db::tables::Journal);
                 f.messages.clear();
+                // The notice says what became of the voucher over the window as it now is.
+                bool editingAtNotice = true;
+                f.messages.whenShown = [&] { editingAtNotice = w->editMode(); };
                 switch (action) {
                 case Action::Edit: ASSERT_TRUE(edit(f, *w, number)); break;
                 case Action::Save:
@@ -291,7 +294,9 @@ TEST(VoucherWindow, AVoucherChangedMeanwhileIsRefusedAndListedAsItNowIs)
                     break;
                 case Action::Print: w->cmdMR->click(); break;
                 }
+                f.messages.whenShown = {};
                 EXPECT_EQ(f.messages.lastText(), m.refusal);
+                EXPECT_FALSE(editingAtNotice);
                 EXPECT_EQ(f.rows(db::tables::Journal), book);
                 EXPECT_EQ(printed, 0);
                 EXPECT_FALSE(w->editMode());
@@ -312,8 +317,8 @@ TEST(VoucherWindow, AVoucherChangedMeanwhileIsRefusedAndListedAsItNowIs)
                 EXPECT_EQ(shown, stored);
                 // And the balances beside the lists as the books hold them now.
                 const accounts::AccountBalances balances(f.db());
-                EXPECT_EQ(w->txtDebitBalance->text(), balances.shownBalance(ui::pickedCode(w->cboDebit)).toPlainString());
-                EXPECT_EQ(w->txtCreditBalance->text(), balances.shownBalance(ui::pickedCode(w->cboCredit)).toPlainString());
+                EXPECT_EQ(w->txtDebitBalance->text(), balances.shownBalance(ui::pickedCode(w->cboDebit)).toShownPlainString());
+                EXPECT_EQ(w->txtCreditBalance->text(), balances.shownBalance(ui::pickedCode(w->cboCredit)).toShownPlainString());
             }
         }
         // Idle: Esc closes the window.

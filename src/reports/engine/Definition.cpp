@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/Money.h"
 #include "core/PlainFile.h"
+#include "reports/engine/ReportEngine.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -19,6 +20,11 @@ const FormulaField* ReportDefinition::formula(const QString& name) const
     for (const FormulaField& f : formulas)
         if (f.name.compare(name, Qt::CaseInsensitive) == 0) return &f;
     return nullptr;
+}
+
+void ReportDefinition::refuse(const QString& what) const
+{
+    throw core::Error(QStringLiteral("The report definition %1 %2").arg(file, what));
 }
 
 namespace {
@@ -156,13 +162,27 @@ public:
                 if (!l.under.isEmpty() && !l.align.testFlag(Qt::AlignRight))
                     fail(QStringLiteral("%1 stands under a column and must be right-aligned").arg(lat));
                 l.condition = condition(lo, lat);
+                if (!l.condition.notZero.isEmpty()) calculation(l.condition.notZero, lat + QStringLiteral(".whenNotZero"));
             }
+            static const QRegularExpression calcRx(QStringLiteral("\\{calc:([^{}]*)\\}"));
+            for (auto it = calcRx.globalMatch(l.text); it.hasNext();) calculation(it.next().captured(1), lat);
             out << l;
         }
         return out;
     }
 
 private:
+    // A calculation is read when its definition is: one that cannot be worked out (a number no
+    // amount holds, nested too deep, too long) is refused here, never printed as 0.00.
+    void calculation(const QString& text, const QString& at) const
+    {
+        try {
+            parseCalc(text);
+        } catch (const CalcError& e) {
+            fail(QStringLiteral("%1 has the calculation \"%2\", which %3").arg(at, e.start, e.why));
+        }
+    }
+
     QString where_;
 };
 
@@ -182,6 +202,7 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
             "columnHeadings", "groups", "columns", "rowStyles", "grandTotals", "aboveGrandTotals"});
 
     ReportDefinition d;
+    d.file = where;
     d.format = static_cast<int>(r.number(o, "format", top, 0, 0, 1000));
     if (d.format != 1) r.fail(QStringLiteral("\"format\" must be 1"));
 
@@ -410,6 +431,9 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
         } else if (c.field.isEmpty()) {
             r.fail(QStringLiteral("%1 needs a field").arg(at));
         }
+        // A total adds what its column prints: figures of a field, rounded as the column shows them.
+        if (c.total && (c.isRunning || (c.format != Column::Format::Money && c.format != Column::Format::Integer)))
+            r.fail(QStringLiteral("%1 has a total and must be a money or integer column with a field").arg(at));
         // Amounts and numbers stand right-aligned, a running balance too.
         const bool numeric = c.format == Column::Format::Money || c.format == Column::Format::Integer;
         c.align = r.align(co, at, numeric ? Qt::AlignRight : Qt::AlignLeft);
@@ -463,9 +487,10 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
             r.fail(QStringLiteral("the column \"%1\" has a stored total and must be a money column of whole amounts shown to "
                                   "the cent")
                        .arg(c.field));
-        // The stored total and its rounding are kept per field: one column shows it.
+        // "stored(field)" and "sum(field)" of its rounding line are its column's: no other column
+        // (an integer column of the same amounts, a second money column) shows the field.
         if (std::any_of(d.columns.cbegin(), d.columns.cend(), [&](const Column& other) {
-                return &other != &c && other.format == Column::Format::Money && other.field.compare(c.field, Qt::CaseInsensitive) == 0;
+                return &other != &c && other.field.compare(c.field, Qt::CaseInsensitive) == 0;
             }))
             r.fail(QStringLiteral("the column \"%1\" has a stored total and no other column may show its field").arg(c.field));
         // A rounding line works out stored(field) in a calculation of its text or in its whenNotZero.

@@ -176,7 +176,13 @@ struct ReportDefinition {
     bool grandTotals = false;  // a totals row at the end of the report
     QList<Line> aboveGrandTotals;  // lines just above it (a rounding of stored totals)
 
+    // How notices name the definition: its file's path in quotes (the name given to fromJson).
+    QString file;
+
     const FormulaField* formula(const QString& name) const;
+    // Raises core::Error "The report definition <file> <what>": what it cannot do, said whole
+    // ("names the field \"X\", which is no column of the report's rows.").
+    [[noreturn]] void refuse(const QString& what) const;
 
     // Reads and checks a definition file (":/..." a built-in one); raises core::Error with the
     // file and the fault. Only a plain file is read: a link, a pipe, a folder or a device of that

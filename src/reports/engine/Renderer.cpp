@@ -54,7 +54,7 @@ struct State {
     int docStart = 0;  // the page the current document began on
     qint64 docRow = NoRow;
     std::vector<qint64> groupFirst;    // per group: its first row, or NoRow before any
-    std::vector<core::Money> sums;     // per level (groups, then the report) and sum key: as printed
+    std::vector<core::Money> sums;     // per level (groups, then the report) and sum: as printed
     std::vector<core::Money> exact;    // the same, of the rows as stored
     std::vector<int> counts;           // per level
     std::vector<core::Money> running;  // per column
@@ -68,8 +68,8 @@ public:
     {
         for (int g = 0; g < def.groups.size() && docGroup < 0; ++g)
             if (def.groups[g].document) docGroup = g;
-        const QStringList& cols = report.rows().columns();
-        for (int i = 0; i < cols.size(); ++i) index.insert(cols[i].toLower(), i);
+        names = report.rows().columns();
+        for (int i = 0; i < names.size(); ++i) index.insert(names[i].toLower(), i);
         dpi = paintDevice.logicalDpiY();
         const QRect area = paintDevice.pageLayout().paintRectPixels(paintDevice.logicalDpiX());
         width = area.width();
@@ -91,16 +91,17 @@ public:
         figuresEnd = def.columns.isEmpty() ? width : x - mm(CellPad);
         for (const Group& g : def.groups) groupCol.push_back(colIndex(g.by));
 
-        // The sums kept: every money, integer or total column (by the side it shows), and the
-        // fields that "{sum:...}" and "{calc:...sum(...)}" name. What is printed adds up as
+        // The sums kept: one of each money or integer column, of the rows as that column prints
+        // them (the side it shows), so that a field in two columns (a money and an integer
+        // column) is totalled once in each; and one of each field that "{sum:...}" and
+        // "{calc:...sum(...)}" name and no column prints whole. What is printed adds up as
         // printed: a sum or a running value adds each row's amount as a column shows it (a line
         // of 1.625 printed 1.62 adds 1.62), so every total stands as the sum of the rows above.
         // Beside each sum the exact sum of the same rows is kept ("stored(...)", a stored total).
         for (const Column& c : def.columns) {
             colField.push_back(c.field.isEmpty() ? -1 : colIndex(c.field));
-            const bool summed =
-                !c.field.isEmpty() && (c.format == Column::Format::Money || c.format == Column::Format::Integer || c.total);
-            colSum.push_back(summed ? sumKey(sumKeyName(c)) : -1);
+            const bool summed = !c.field.isEmpty() && (c.format == Column::Format::Money || c.format == Column::Format::Integer);
+            colSum.push_back(summed ? sumCount++ : -1);
             colPlaces.push_back(shownPlaces(c));
             if (c.storedTotal) storedColumns.push_back({colSum.back(), colPlaces.back()});
             std::vector<Added> add, sub;
@@ -110,39 +111,45 @@ public:
             runAdd.push_back(add);
             runSub.push_back(sub);
         }
+        // A field's sums ("{sum:f}", "sum(f)", "stored(f)", "exact(f)") are those of the first
+        // column printing the whole of it, else sums of the field's own.
+        for (int i = 0; i < def.columns.size(); ++i)
+            if (colSum[size_t(i)] >= 0 && def.columns[i].part == Column::Part::Whole &&
+                !fieldSums.contains(def.columns[i].field.toLower()))
+                fieldSums.insert(def.columns[i].field.toLower(), colSum[size_t(i)]);
         static const QRegularExpression sumRx(QStringLiteral("\\{sum:([^{}]*)\\}"));
         static const QRegularExpression calcRx(QStringLiteral("\\{calc:([^{}]*)\\}"));
-        QStringList extra;
-        auto scan = [&](const QList<Line>& ls) {
+        // Each calculation is read once, here; the lines of the totals' levels name the sums.
+        auto scan = [&](const QList<Line>& ls, bool sums) {
             const auto want = [&](const QString& field) {
                 const QString f = field.toLower();
-                if (!extra.contains(f)) extra << f;
+                if (!sums || fieldSums.contains(f)) return;
+                fieldSums.insert(f, sumCount);
+                extraSums.push_back({sumCount++, Added{colIndex(f), fieldPlaces(f, core::Money::Places)}});
             };
             for (const Line& l : ls) {
                 for (auto it = sumRx.globalMatch(l.text); it.hasNext();) want(it.next().captured(1));
-                QStringList calcs;
-                for (auto it = calcRx.globalMatch(l.text); it.hasNext();) calcs << it.next().captured(1);
-                if (!l.condition.notZero.isEmpty()) calcs << l.condition.notZero;
-                for (const QString& calc : calcs)
-                    forEachCalcTerm(parseCalc(calc), [&](const CalcTerm& t) {
+                QStringList texts;
+                for (auto it = calcRx.globalMatch(l.text); it.hasNext();) texts << it.next().captured(1);
+                if (!l.condition.notZero.isEmpty()) texts << l.condition.notZero;
+                for (const QString& text : texts) {
+                    if (!calcs.contains(text)) calcs.insert(text, parseCalc(text));
+                    forEachCalcTerm(calcs.value(text), [&](const CalcTerm& t) {
                         if (t.kind == CalcTerm::Kind::Sum || t.kind == CalcTerm::Kind::Stored || t.kind == CalcTerm::Kind::Exact)
                             want(t.name);
                     });
+                }
             }
         };
-        scan(def.reportFooter);
-        scan(def.aboveGrandTotals);
-        scan(def.pageFooter);
+        scan(def.reportFooter, true);
+        scan(def.aboveGrandTotals, true);
+        scan(def.pageFooter, true);
         for (const Group& g : def.groups) {
-            scan(g.header);
-            scan(g.footer);
+            scan(g.header, true);
+            scan(g.footer, true);
         }
-        // Fields that a column sums already.
-        for (const Column& c : def.columns)
-            if (c.part == Column::Part::Whole &&
-                (c.format == Column::Format::Money || c.format == Column::Format::Integer || c.total))
-                extra.removeAll(c.field.toLower());
-        for (const QString& f : extra) extraSums.push_back({sumKey(f), Added{colIndex(f), fieldPlaces(f, core::Money::Places)}});
+        scan(def.reportHeader, false);
+        scan(def.pageHeader, false);
     }
 
     // The places "stored(field)" rounds to: those the field is printed with, else the cent's.
@@ -152,18 +159,14 @@ public:
     struct Added {
         int field = -1;
         int places = core::Money::Places;
-        template <class Rows>
-        core::Money of(const Rows& rows, size_t at) const
-        {
-            return rows.money(at, field).rounded(places);
-        }
     };
 
     double mm(double v) const { return v * dpi / 25.4; }
     int colIndex(const QString& name) const { return index.value(name.toLower(), -1); }
-    int sumKeyIndex(const QString& key) const { return sumKeys.value(key, -1); }
+    // The sum a field's name stands for, or -1.
+    int fieldSum(const QString& field) const { return fieldSums.value(field.toLower(), -1); }
     int levels() const { return static_cast<int>(def.groups.size()) + 1; }
-    int keys() const { return static_cast<int>(sumKeys.size()); }
+    int keys() const { return sumCount; }
 
     QFont font(double size, bool bold) const
     {
@@ -236,14 +239,16 @@ public:
     double figuresEnd = 0;
     bool pad = false;
     QFont base;
+    QStringList names;  // the rows' columns
     QHash<QString, int> index;
     QList<double> colX, colW;
     std::vector<int> groupCol;
     std::vector<int> colField;   // per column: its field's index, or -1
-    std::vector<int> colSum;     // per column: the sum key it adds to, or -1
+    std::vector<int> colSum;     // per column: its sum, or -1
     std::vector<int> colPlaces;  // per column: the decimal places its figures are printed with
     std::vector<std::vector<Added>> runAdd, runSub;
-    std::vector<std::pair<int, Added>> extraSums;  // (sum key, field)
+    std::vector<std::pair<int, Added>> extraSums;  // (sum, field) of fields no column prints whole
+    QHash<QString, std::vector<CalcTerm>> calcs;   // the calculations of the lines, read
     struct Stored {
         int key;
         int places;
@@ -268,26 +273,8 @@ private:
         return otherwise;
     }
 
-    // The key of a column's sums: its field, or the field and the side it shows.
-    static QString sumKeyName(const Column& c)
-    {
-        switch (c.part) {
-        case Column::Part::Debit: return c.field.toLower() + QStringLiteral("#debit");
-        case Column::Part::Credit: return c.field.toLower() + QStringLiteral("#credit");
-        case Column::Part::Whole: break;
-        }
-        return c.field.toLower();
-    }
-    int sumKey(const QString& name)
-    {
-        const auto it = sumKeys.constFind(name);
-        if (it != sumKeys.cend()) return *it;
-        const int k = static_cast<int>(sumKeys.size());
-        sumKeys.insert(name, k);
-        return k;
-    }
-
-    QHash<QString, int> sumKeys;
+    int sumCount = 0;
+    QHash<QString, int> fieldSums;  // field (lower case) -> its sum
     mutable std::map<std::pair<double, bool>, QFontMetricsF> metricsCache;
     mutable double footerHeightCache = -1;
 };
@@ -375,6 +362,49 @@ private:
     core::Money& exact(int level, int key) { return s_.exact[size_t(level * f_.keys() + key)]; }
     core::Money exactAt(int level, int key) const { return key < 0 ? core::Money() : s_.exact[size_t(level * f_.keys() + key)]; }
 
+    // A value of the rows read as an amount. One that no amount holds (a money column over a text
+    // field, a figure past the amount limit) is refused with the definition and the field named.
+    core::Money amountAt(size_t row, int column) const
+    {
+        try {
+            return rows_.money(row, column);
+        } catch (const core::Error& e) {
+            notAnAmount(f_.names.value(column), rows_.value(row, column), e);
+        }
+    }
+    core::Money amountOf(const QVariant& v, const QString& field) const
+    {
+        try {
+            return core::Money::fromVariant(v);
+        } catch (const core::Error& e) {
+            notAnAmount(field, v, e);
+        }
+    }
+    [[noreturn]] void notAnAmount(const QString& field, const QVariant& v, const core::Error& e) const
+    {
+        const QString value = textStart(v.toString());
+        if (e.text() == QLatin1String(core::Money::TooLargeMessage))
+            def_.refuse(QStringLiteral("shows the field \"%1\" as an amount, and %2 is past the amount limit "
+                                       "(99,999,999,999.9999). %3")
+                            .arg(field, value, e.text()));
+        def_.refuse(QStringLiteral("shows the field \"%1\" as an amount, and \"%2\" is no amount.").arg(field, value));
+    }
+    // A total, running value or calculation past the amount limit.
+    [[noreturn]] void pastTheLimit(const QString& what) const
+    {
+        def_.refuse(QStringLiteral("%1 past the amount limit (99,999,999,999.9999). %2")
+                        .arg(what, QLatin1String(core::Money::TooLargeMessage)));
+    }
+    // Adds a row's figure of the rows' column `field` to a total.
+    void addTo(core::Money& total, core::Money v, int field) const
+    {
+        try {
+            total += v;
+        } catch (const core::Error&) {
+            pastTheLimit(QStringLiteral("totals the field \"%1\"").arg(f_.names.value(field)));
+        }
+    }
+
     bool conditionHolds(const Condition& c, qint64 row, int level = 0) const
     {
         if (!formulaTestHolds(def_, c, f_.r.formulaValues())) return false;
@@ -405,14 +435,14 @@ private:
         switch (c.format) {
         case Column::Format::Money: {
             if (c.part != Column::Part::Whole) {
-                const std::optional<core::Money> m = shownAmount(c, core::Money::fromVariant(v));
+                const std::optional<core::Money> m = shownAmount(c, amountOf(v, c.field));
                 return m ? m->format(c.pattern) : QString();
             }
-            const core::Money m = core::Money::fromVariant(v);
+            const core::Money m = amountOf(v, c.field);
             if (c.blankZero && m.isZero()) return {};
             return m.format(c.pattern);
         }
-        case Column::Format::Integer: return v.isNull() ? QString() : core::Money::fromVariant(v).format(u"0");
+        case Column::Format::Integer: return v.isNull() ? QString() : amountOf(v, c.field).format(u"0");
         case Column::Format::Date: return core::DateText::storedToShown(v.toString(), c.pattern);
         case Column::Format::Map: {
             const QString s = v.toString();
@@ -425,7 +455,7 @@ private:
 
     QString sumText(const QString& field, int level) const
     {
-        const core::Money m = sumAt(level, f_.sumKeyIndex(field.toLower()));
+        const core::Money m = sumAt(level, f_.fieldSum(field));
         for (const Column& c : def_.columns)
             if (c.field.compare(field, Qt::CaseInsensitive) == 0 && c.format == Column::Format::Money) return m.format(c.pattern);
         return m.format(u"#,##0.00");
@@ -480,7 +510,8 @@ private:
                 const QVariant v = cell(row, f_.colIndex(name));
                 if (colon >= 0) {
                     Column as;
-                    as.format = fieldFormat(arg.mid(colon + 1));
+                    as.field = name;
+                    as.format = fieldFormat(arg.mid(colon + 1)).value_or(Column::Format::Text);
                     as.pattern = as.format == Column::Format::Date ? QStringLiteral("dd-MMM-yy") : QStringLiteral("#,##0.00");
                     out += formatValue(as, v);
                 } else {
@@ -495,29 +526,45 @@ private:
         return out;
     }
 
-    core::Money calc(const QString& text, qint64 row, int level) const { return calc(parseCalc(text), row, level); }
-    core::Money calc(const std::vector<CalcTerm>& terms, qint64 row, int level) const
+    core::Money calc(const QString& text, qint64 row, int level) const
+    {
+        const auto read = f_.calcs.constFind(text);
+        return read != f_.calcs.cend() ? calc(*read, row, level, text) : calc(parseCalc(text), row, level, text);
+    }
+    core::Money calc(const std::vector<CalcTerm>& terms, qint64 row, int level, const QString& text) const
     {
         core::Money total;
         for (const CalcTerm& t : terms) {
+            // The term's figure (a field no amount holds is refused as such), then the working out.
             core::Money v;
+            int places = core::Money::Places;
             switch (t.kind) {
-            case CalcTerm::Kind::Sum: v = sumAt(level, f_.sumKeyIndex(t.name.toLower())); break;
+            case CalcTerm::Kind::Sum: v = sumAt(level, f_.fieldSum(t.name)); break;
             case CalcTerm::Kind::Stored:
-                v = exactAt(level, f_.sumKeyIndex(t.name.toLower())).rounded(f_.storedPlaces(t.name));
+                v = exactAt(level, f_.fieldSum(t.name));
+                places = f_.storedPlaces(t.name);
                 break;
-            case CalcTerm::Kind::Exact: v = exactAt(level, f_.sumKeyIndex(t.name.toLower())); break;
-            case CalcTerm::Kind::Rounded: v = calc(t.terms, row, level).rounded(2); break;
-            case CalcTerm::Kind::Field: v = row >= 0 ? rows_.money(size_t(row), f_.colIndex(t.name)) : core::Money(); break;
+            case CalcTerm::Kind::Exact: v = exactAt(level, f_.fieldSum(t.name)); break;
+            case CalcTerm::Kind::Rounded:
+                v = calc(t.terms, row, level, text);
+                places = 2;
+                break;
+            case CalcTerm::Kind::Field: v = row >= 0 ? amountAt(size_t(row), f_.colIndex(t.name)) : core::Money(); break;
             case CalcTerm::Kind::Shown:
-                v = row >= 0 ? rows_.money(size_t(row), f_.colIndex(t.name)).rounded(2) : core::Money();
+                v = row >= 0 ? amountAt(size_t(row), f_.colIndex(t.name)) : core::Money();
+                places = 2;
                 break;
             case CalcTerm::Kind::Formula:
                 v = core::Money::parseOrZero(f_.r.formulaValues().value(def_.formula(t.name)->name)).value_or(core::Money());
                 break;
-            case CalcTerm::Kind::Number: v = core::Money::parse(t.number).value_or(core::Money()); break;
+            case CalcTerm::Kind::Number: v = t.number; break;
             }
-            total = t.minus ? total - v : total + v;
+            try {
+                v = v.rounded(places);
+                total = t.minus ? total - v : total + v;
+            } catch (const core::Error&) {
+                pastTheLimit(QStringLiteral("works out the calculation \"%1\"").arg(textStart(text)));
+            }
         }
         return total;
     }
@@ -769,25 +816,41 @@ private:
             indent = std::max(indent, st.indent);
             blank << st.blank;
         }
-        // Running values and totals.
+        // Running values and totals: each column adds the row as it prints it.
         const size_t at = size_t(row);
         for (int i = 0; i < def_.columns.size(); ++i) {
             if (!def_.columns[i].isRunning) continue;
-            for (const auto& a : f_.runAdd[size_t(i)]) s_.running[size_t(i)] += a.of(rows_, at);
-            for (const auto& b : f_.runSub[size_t(i)]) s_.running[size_t(i)] -= b.of(rows_, at);
+            core::Money& running = s_.running[size_t(i)];
+            const auto runUp = [&](const std::vector<Frame::Added>& fields, bool minus) {
+                for (const Frame::Added& a : fields) {
+                    const core::Money v = amountAt(at, a.field).rounded(a.places);
+                    try {
+                        running = minus ? running - v : running + v;
+                    } catch (const core::Error&) {
+                        pastTheLimit(QStringLiteral("runs the column \"%1\"").arg(def_.columns[i].title));
+                    }
+                }
+            };
+            runUp(f_.runAdd[size_t(i)], false);
+            runUp(f_.runSub[size_t(i)], true);
         }
-        for (int level = 0; level < f_.levels(); ++level) {
-            for (int i = 0; i < def_.columns.size(); ++i) {
-                const int key = f_.colSum[size_t(i)];
-                if (key < 0) continue;
-                const core::Money stored = rows_.money(at, f_.colField[size_t(i)]);
-                sum(level, key) += shownAmount(def_.columns[i], stored.rounded(f_.colPlaces[size_t(i)])).value_or(core::Money());
-                exact(level, key) += shownAmount(def_.columns[i], stored).value_or(core::Money());
+        for (int i = 0; i < def_.columns.size(); ++i) {
+            const int key = f_.colSum[size_t(i)];
+            if (key < 0) continue;
+            const Column& c = def_.columns[i];
+            const core::Money stored = amountAt(at, f_.colField[size_t(i)]);
+            const core::Money printed = shownAmount(c, stored.rounded(f_.colPlaces[size_t(i)])).value_or(core::Money());
+            const core::Money whole = shownAmount(c, stored).value_or(core::Money());
+            for (int level = 0; level < f_.levels(); ++level) {
+                addTo(sum(level, key), printed, f_.colField[size_t(i)]);
+                addTo(exact(level, key), whole, f_.colField[size_t(i)]);
             }
-            for (const auto& [key, field] : f_.extraSums) {
-                const core::Money v = rows_.money(at, field.field);
-                sum(level, key) += v.rounded(field.places);
-                exact(level, key) += v;
+        }
+        for (const auto& [key, field] : f_.extraSums) {
+            const core::Money v = amountAt(at, field.field);
+            for (int level = 0; level < f_.levels(); ++level) {
+                addTo(sum(level, key), v.rounded(field.places), field.field);
+                addTo(exact(level, key), v, field.field);
             }
         }
         for (int& n : s_.counts) ++n;

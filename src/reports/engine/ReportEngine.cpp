@@ -29,14 +29,15 @@ QString quoted(const QString& name)
     return u'"' + n + u'"';
 }
 
-// The company file's spelling of a table or view name; only names of db/Tables.h are accepted.
-QString knownSource(const QString& name)
+// The company file's spelling of a table or view name the definition reads; only names of
+// db/Tables.h are accepted.
+QString knownSource(const ReportDefinition& def, const QString& name)
 {
     for (const char* t : db::tables::allTableNames)
         if (name.compare(QLatin1String(t), Qt::CaseInsensitive) == 0) return QLatin1String(t);
     for (const char* v : db::tables::allViewNames)
         if (name.compare(QLatin1String(v), Qt::CaseInsensitive) == 0) return QLatin1String(v);
-    throw core::Error(QStringLiteral("The report reads \"%1\", which is no table or view of a company file.").arg(name));
+    def.refuse(QStringLiteral("reads \"%1\", which is no table or view of a company file.").arg(name));
 }
 
 bool isTable(const QString& source)
@@ -62,11 +63,23 @@ QString primaryKeyOf(db::Connection& db, const QString& table)
     return key.count() == 1 ? key.fieldName(0) : QString();
 }
 
-QString canonical(const QStringList& columns, const QString& name, const QString& where)
+// The spelling in `columns` (those of `where`) of a field the definition names.
+QString canonical(const ReportDefinition& def, const QStringList& columns, const QString& name, const QString& where)
 {
     for (const QString& c : columns)
         if (c.compare(name, Qt::CaseInsensitive) == 0) return c;
-    throw core::Error(QStringLiteral("The report names the field \"%1\", which %2 does not have.").arg(name, where));
+    def.refuse(QStringLiteral("names the field \"%1\", which is no column of %2.").arg(name, where));
+}
+
+// A condition the definition holds (its source's "where", a formula filter, a label's case, a
+// line's or a row style's "when"): a fault of it is the definition's.
+Selection definitionSelection(const ReportDefinition& def, const QString& text, const SelectionSource& source)
+{
+    try {
+        return Selection::parse(text, source);
+    } catch (const core::Error& e) {
+        def.refuse(QStringLiteral("has the condition \"%1\". %2").arg(textStart(text), e.text()));
+    }
 }
 
 // The temporary tables a report made on its reader: dropped when it ends, done or failed, so that
@@ -329,23 +342,38 @@ SelectionSource selectionSourceOf(const ReportDefinition& def, const QStringList
 
 }  // namespace
 
-Column::Format fieldFormat(const QString& name)
+QString textStart(const QString& text)
+{
+    constexpr qsizetype Shown = 40;
+    return text.size() <= Shown ? text : text.left(Shown) + QStringLiteral("…");
+}
+
+std::optional<Column::Format> fieldFormat(const QString& name)
 {
     if (name == u"money") return Column::Format::Money;
     if (name == u"date") return Column::Format::Date;
     if (name == u"integer") return Column::Format::Integer;
     if (name == u"text") return Column::Format::Text;
-    throw core::Error(
-        QStringLiteral("The report shows a field as \"%1\", which is no format (money, date, integer, text).").arg(name));
+    return std::nullopt;
 }
+
+CalcError::CalcError(const QString& calcStart, const QString& fault)
+    : core::Error(QStringLiteral("The report's calculation \"%1\" %2.").arg(calcStart, fault)), start(calcStart), why(fault)
+{}
 
 namespace {
 
 // Reads the terms of a calculation from `at` on, up to its end or (inside shown(...)) the
-// closing parenthesis, which it leaves for the caller.
+// closing parenthesis, which it leaves for the caller. Each character is looked at once or twice.
 class CalcParser {
 public:
-    explicit CalcParser(const QString& text) : text_(text) {}
+    explicit CalcParser(const QString& text) : text_(text)
+    {
+        if (text_.size() > MaxCalcLength)
+            throw CalcError(
+                textStart(text_),
+                QStringLiteral("is longer than %1 characters").arg(core::Money::fromUnits(MaxCalcLength).format(u"#,##0")));
+    }
 
     std::vector<CalcTerm> terms(bool inner)
     {
@@ -365,7 +393,7 @@ public:
             out.push_back(std::move(t));
         }
         if (out.empty()) {
-            if (!inner) throw core::Error(QStringLiteral("The report has an empty calculation."));
+            if (!inner) throw CalcError(QString(), QStringLiteral("is empty"));
             fail();
         }
         return out;
@@ -378,8 +406,11 @@ public:
     }
     [[noreturn]] void fail() const
     {
-        throw core::Error(
-            QStringLiteral("The report's calculation \"%1\" is not valid at character %2.").arg(text_).arg(at_ + 1));
+        throw CalcError(textStart(text_), QStringLiteral("is not valid at character %1").arg(at_ + 1));
+    }
+    [[noreturn]] void fail(const QString& why) const
+    {
+        throw CalcError(textStart(text_), QStringLiteral("%1 (at character %2)").arg(why).arg(at_ + 1));
     }
 
 private:
@@ -399,17 +430,35 @@ private:
         if (at_ >= text_.size() || text_[at_] != c) fail();
         ++at_;
     }
+    bool digitAt(qsizetype i) const { return i < text_.size() && text_[i] >= u'0' && text_[i] <= u'9'; }
+    // A number: digits, and a "." with digits. It is an amount, or the calculation is refused.
+    bool number(CalcTerm& t)
+    {
+        if (!digitAt(at_)) return false;
+        const qsizetype from = at_;
+        while (digitAt(at_)) ++at_;
+        if (at_ < text_.size() && text_[at_] == u'.' && digitAt(at_ + 1)) {
+            ++at_;
+            while (digitAt(at_)) ++at_;
+        }
+        const QStringView digits = QStringView(text_).mid(from, at_ - from);
+        const std::optional<core::Money> value = core::Money::parse(digits);
+        if (!value) {
+            const qsizetype end = at_;
+            at_ = from;  // the notice points at the number
+            fail(QStringLiteral("holds the number %1, which %2")
+                     .arg(textStart(QStringView(text_).mid(from, end - from).toString()),
+                          core::Money::hasMoreDecimals(digits)
+                              ? QStringLiteral("has more than four decimals")
+                              : QStringLiteral("is beyond the amount limit (99,999,999,999.9999)")));
+        }
+        t.kind = CalcTerm::Kind::Number;
+        t.number = *value;
+        return true;
+    }
     void term(CalcTerm& t)
     {
-        static const QRegularExpression numberRx(QStringLiteral("[0-9]+(?:\\.[0-9]+)?"));
-        const auto number =
-            numberRx.match(text_, at_, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-        if (number.hasMatch()) {
-            t.kind = CalcTerm::Kind::Number;
-            t.number = number.captured(0);
-            at_ = number.capturedEnd(0);
-            return;
-        }
+        if (number(t)) return;
         const qsizetype start = at_;
         const QString fn = word();
         static const QHash<QString, CalcTerm::Kind> kinds{
@@ -433,9 +482,10 @@ private:
             ++at_;
             return;
         }
+        if (t.kind != CalcTerm::Kind::Shown) fail();
         // Nested deeper than a definition needs: refused before it could exhaust the stack.
-        if (t.kind != CalcTerm::Kind::Shown || depth_ >= MaxDepth) fail();
         at_ = before;
+        if (depth_ >= MaxCalcDepth) fail(QStringLiteral("is nested more than %1 deep").arg(MaxCalcDepth));
         t.kind = CalcTerm::Kind::Rounded;
         ++depth_;
         t.terms = terms(true);
@@ -443,7 +493,6 @@ private:
         expect(u')');
     }
 
-    static constexpr int MaxDepth = 8;
     const QString& text_;
     qsizetype at_ = 0;
     int depth_ = 0;
@@ -488,7 +537,7 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
         for (const OrderKey& k : def.source.orderBy) ordersBy = ordersBy || k.column.compare(name, Qt::CaseInsensitive) == 0;
         return ordersBy || wantedColumn(name);
     };
-    const QString source = knownSource(def.source.name);
+    const QString source = knownSource(def, def.source.name);
     const QStringList all = columnsOf(db, source);
     const QString where = QStringLiteral("\"%1\"").arg(source);
 
@@ -496,7 +545,7 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
     QStringList select;
     const QStringList wanted = def.source.columns.isEmpty() ? all : def.source.columns;
     for (const QString& c : wanted) {
-        const QString col = canonical(all, c, where);
+        const QString col = canonical(def, all, c, where);
         if (plan.columns.contains(col, Qt::CaseInsensitive) || !wantedColumn(col)) continue;
         plan.columns << col;
         select << QStringLiteral("s.") + quoted(col);
@@ -505,17 +554,17 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
     QString joins;
     QHash<QString, QString> primaryKeys;
     for (const Lookup& l : def.source.lookups) {
-        const QString table = knownSource(l.table);
+        const QString table = knownSource(def, l.table);
         const QStringList lcols = columnsOf(db, table);
         const QString lwhere = QStringLiteral("\"%1\"").arg(table);
         const QString alias = QStringLiteral("l%1").arg(li++);
         if (plan.columns.contains(l.name, Qt::CaseInsensitive) || all.contains(l.name, Qt::CaseInsensitive))
-            throw core::Error(QStringLiteral("The report's lookup \"%1\" has the name of a column.").arg(l.name));
+            def.refuse(QStringLiteral("has the lookup \"%1\", which has the name of a column.").arg(l.name));
         if (!columnNameRx().match(l.name).hasMatch())
-            throw core::Error(QStringLiteral("The report's lookup name \"%1\" is not valid.").arg(l.name));
-        const QString matches = quoted(canonical(all, l.matches, where));
-        const QString column = quoted(canonical(lcols, l.column, lwhere));
-        const QString key = canonical(lcols, l.key, lwhere);
+            def.refuse(QStringLiteral("has the lookup \"%1\", whose name is not valid.").arg(l.name));
+        const QString matches = quoted(canonical(def, all, l.matches, where));
+        const QString column = quoted(canonical(def, lcols, l.column, lwhere));
+        const QString key = canonical(def, lcols, l.key, lwhere);
         if (!wantedComputed(l.name)) continue;
         // A key that is its table's primary key matches at most one row: the lookup is a join,
         // which the database steps through at less cost than a subquery per row. Any other key
@@ -538,41 +587,42 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
     int lbi = 0;
     for (const Label& l : def.source.labels) {
         if (plan.columns.contains(l.name, Qt::CaseInsensitive) || all.contains(l.name, Qt::CaseInsensitive))
-            throw core::Error(QStringLiteral("The report's label \"%1\" has the name of a column.").arg(l.name));
+            def.refuse(QStringLiteral("has the label \"%1\", which has the name of a column.").arg(l.name));
         if (!columnNameRx().match(l.name).hasMatch())
-            throw core::Error(QStringLiteral("The report's label name \"%1\" is not valid.").arg(l.name));
+            def.refuse(QStringLiteral("has the label \"%1\", whose name is not valid.").arg(l.name));
         if (!wantedComputed(l.name)) continue;
         // CASE WHEN <case> THEN :lb0 ... ELSE <from> END; the cases are selections, bound.
         QString expr = QStringLiteral("CASE");
         for (const Label::Case& c : l.cases) {
-            const Selection sel = Selection::parse(c.when, selectionSourceOf(def, all));
-            if (sel.empty())
-                throw core::Error(QStringLiteral("A case of the report's label \"%1\" has no condition.").arg(l.name));
+            const Selection sel = definitionSelection(def, c.when, selectionSourceOf(def, all));
+            if (sel.empty()) def.refuse(QStringLiteral("has a case of the label \"%1\" without a condition.").arg(l.name));
             const QString text = QStringLiteral(":lb%1").arg(lbi++);
             expr += QStringLiteral(" WHEN ") + sel.toSql(plan.binds, QStringLiteral("s.")) + QStringLiteral(" THEN ") + text;
             plan.binds.append({text, c.text});
         }
-        select << expr + QStringLiteral(" ELSE s.%1 END AS %2").arg(quoted(canonical(all, l.from, where)), quoted(l.name));
+        select << expr + QStringLiteral(" ELSE s.%1 END AS %2").arg(quoted(canonical(def, all, l.from, where)), quoted(l.name));
         plan.columns << l.name;
     }
 
     QStringList conditions;
     if (!def.source.userColumn.isEmpty()) {
-        conditions << QStringLiteral("s.%1 = :user").arg(quoted(canonical(all, def.source.userColumn, where)));
+        conditions << QStringLiteral("s.%1 = :user").arg(quoted(canonical(def, all, def.source.userColumn, where)));
         plan.binds.append({QStringLiteral(":user"), user});
     }
-    for (const QString& text : QStringList{selectionText} + furtherSelections) {
-        const Selection sel = Selection::parse(text, selectionSourceOf(def, all));
+    std::vector<Selection> selections;
+    selections.push_back(Selection::parse(selectionText, selectionSourceOf(def, all)));
+    for (const QString& text : furtherSelections)
+        selections.push_back(definitionSelection(def, text, selectionSourceOf(def, all)));
+    for (const Selection& sel : selections)
         if (!sel.empty()) conditions << u'(' + sel.toSql(plan.binds, QStringLiteral("s.")) + u')';
-    }
 
     QStringList order;
     int oi = 0;
     const auto keyExpr = [&](const OrderKey& k) {
         // A lookup is ordered by its name, a source column by its qualified name.
         if (plan.columns.contains(k.column, Qt::CaseInsensitive) && !all.contains(k.column, Qt::CaseInsensitive))
-            return quoted(canonical(plan.columns, k.column, where));
-        return QStringLiteral("s.") + quoted(canonical(all, k.column, where));
+            return quoted(canonical(def, plan.columns, k.column, where));
+        return QStringLiteral("s.") + quoted(canonical(def, all, k.column, where));
     };
     const QList<OrderKey>& keys = def.source.orderBy;
     for (qsizetype i = 0; i < keys.size();) {
@@ -687,8 +737,8 @@ std::shared_ptr<RowSet> readRows(db::Connection& db, const FetchPlan& plan, core
 std::optional<FetchPlan> keepForReading(db::Connection& reader, const ReportDefinition& def, const QString& user,
                                         const QString& selection, TemporaryTables& made)
 {
-    QStringList read{knownSource(def.source.name)};
-    for (const Lookup& l : def.source.lookups) read << knownSource(l.table);
+    QStringList read{knownSource(def, def.source.name)};
+    for (const Lookup& l : def.source.lookups) read << knownSource(def, l.table);
     bool views = false;
     for (const QString& name : std::as_const(read)) views = views || !isTable(name);
     if (views) return copyRows(reader, planFetch(reader, def, selection, user), made);
@@ -752,7 +802,7 @@ public:
         for (const QString& text : formulaTexts) {
             const Formula::Parsed p = Formula::parse(text);
             const FormulaField* f = def.formula(p.name);
-            if (!f) throw core::Error(QStringLiteral("The report has no formula field \"%1\".").arg(p.name));
+            if (!f) def.refuse(QStringLiteral("has no formula field \"%1\".").arg(p.name));
             r->formulas_.insert(f->name, f->singleBlanks ? p.value.simplified() : p.value);
         }
 
@@ -776,7 +826,8 @@ public:
             for (const Lookup& l : def.source.lookups) notSource(l.name);
             for (const Label& l : def.source.labels) notSource(l.name);
             SelectionSource s = selectionSourceOf(def, sourceColumns);
-            for (const QString& text : QStringList{selection} + filters) selections.push_back(Selection::parse(text, s));
+            selections.push_back(Selection::parse(selection, s));
+            for (const QString& text : filters) selections.push_back(definitionSelection(def, text, s));
         } else {
             if (!db) throw core::Error(QStringLiteral("No company file is open."));
             // Every statement of the report on the report reader; the statement of its rows runs
@@ -789,7 +840,7 @@ public:
         // The columns the report shows, groups, sums or tests: the only ones read from the file.
         QStringList used;
         const auto use = [&](const QString& name) {
-            const QString c = canonical(columns, name, QStringLiteral("the report's rows"));
+            const QString c = canonical(def, columns, name, QStringLiteral("the report's rows"));
             if (!used.contains(c)) used << c;
         };
         const auto useColumnsOf = [&](const Selection& sel) {
@@ -805,10 +856,9 @@ public:
         const SelectionSource rowSource = selectionSourceOf(def, columns);
         auto addCondition = [&](const Condition& c) {
             if (c.hasFormulaTest() && !def.formula(c.formula))
-                throw core::Error(
-                    QStringLiteral("The report names the formula \"%1\", which it does not define.").arg(c.formula));
+                def.refuse(QStringLiteral("names the formula \"%1\", which it does not define.").arg(c.formula));
             if (!c.when.isEmpty() && !r->conditions_.contains(c.when)) {
-                auto sel = std::make_shared<Selection>(Selection::parse(c.when, rowSource));
+                auto sel = std::make_shared<Selection>(definitionSelection(def, c.when, rowSource));
                 useColumnsOf(*sel);
                 r->conditions_.insert(c.when, sel);
             }
@@ -821,12 +871,13 @@ public:
                 const QString arg = m.captured(2);
                 if (kind == u"formula") {
                     if (!def.formula(arg))
-                        throw core::Error(
-                            QStringLiteral("The report shows the formula \"%1\", which it does not define.").arg(arg));
+                        def.refuse(QStringLiteral("shows the formula \"%1\", which it does not define.").arg(arg));
                 } else if (kind == u"field") {
                     const qsizetype colon = arg.indexOf(u':');
                     use(colon < 0 ? arg : arg.left(colon));
-                    if (colon >= 0) fieldFormat(arg.mid(colon + 1));
+                    if (colon >= 0 && !fieldFormat(arg.mid(colon + 1)))
+                        def.refuse(QStringLiteral("shows a field as \"%1\", which is no format (money, date, integer, text).")
+                                       .arg(arg.mid(colon + 1)));
                 } else if (kind == u"sum") {
                     use(arg);
                 } else if (kind == u"calc") {
@@ -838,9 +889,8 @@ public:
                         } else if (t.kind == CalcTerm::Kind::Formula) {
                             const FormulaField* f = def.formula(t.name);
                             if (!f)
-                                throw core::Error(
-                                    QStringLiteral("The report calculates with the formula \"%1\", which it does not define.")
-                                        .arg(t.name));
+                                def.refuse(
+                                    QStringLiteral("calculates with the formula \"%1\", which it does not define.").arg(t.name));
                             if (!core::Money::parseOrZero(r->formulas_.value(f->name)))
                                 throw core::Error(QStringLiteral("The formula %1 ('%2') is no amount.")
                                                       .arg(f->name, r->formulas_.value(f->name)));
@@ -848,7 +898,7 @@ public:
                     });
                 } else if (kind != u"title" && kind != u"company" && kind != u"page" && kind != u"pages" && kind != u"docPage" &&
                            kind != u"docPages" && kind != u"today" && kind != u"user" && kind != u"count") {
-                    throw core::Error(QStringLiteral("The report uses the unknown placeholder \"{%1}\".").arg(kind));
+                    def.refuse(QStringLiteral("uses the unknown placeholder \"{%1}\".").arg(kind));
                 }
             }
         };

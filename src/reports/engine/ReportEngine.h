@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Error.h"
+#include "core/Money.h"
 #include "core/Progress.h"
 #include "db/Connection.h"
 #include "reports/engine/Definition.h"
@@ -12,6 +14,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QFile;
@@ -166,9 +169,12 @@ private:
 FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QString& selectionText, const QString& user,
                     const QStringList& furtherSelections = {}, const QStringList* only = nullptr);
 
-// The format named in a "{field:column:format}" placeholder: money, date, integer or text;
-// raises core::Error for any other name.
-Column::Format fieldFormat(const QString& name);
+// The start of a text as notices quote it: a long one is not shown whole ("1 + 1 + 1 + …").
+QString textStart(const QString& text);
+
+// The format named in a "{field:column:format}" placeholder: money, date, integer or text; none
+// for any other name.
+std::optional<Column::Format> fieldFormat(const QString& name);
 
 // A "{calc:...}" placeholder: terms joined with "+" and "-", each sum(column) (the sum at the
 // line's level of the rows as printed), stored(column) (the exact sum of the same rows, rounded
@@ -176,19 +182,32 @@ Column::Format fieldFormat(const QString& name);
 // rounding), exact(column) (that exact sum, not rounded), field(column) (the line's row),
 // shown(column) (the line's row as a money field shows it: rounded half-even to the cent),
 // shown(terms) (the terms worked out, then rounded half-even to the cent), formula(Name) (its
-// value read as an amount) or a number; shown as "#,##0.00". Examples:
+// value read as an amount) or a number (an amount: at most four decimals, within the amount
+// limit); shown as "#,##0.00". Examples:
 // {calc:shown(exact(LineProfit) - formula(numDIS))}, "Rounding {calc:stored(nAmount) - sum(nAmount)}".
 struct CalcTerm {
     enum class Kind { Sum, Stored, Exact, Field, Shown, Rounded, Formula, Number };
     Kind kind = Kind::Number;
     QString name;
-    QString number;
+    core::Money number;
     bool minus = false;
     std::vector<CalcTerm> terms;  // Rounded: the terms rounded together
 };
+// The limits of a calculation, so that no definition takes the program's time or stack: its
+// length (as a selection's) and how deep shown(...) may stand within shown(...).
+inline constexpr int MaxCalcLength = 20000;
+inline constexpr int MaxCalcDepth = 8;
+// A calculation that cannot be read: its start, as notices quote it, and what is wrong with it
+// ("is not valid at character 12"). The text: "The report's calculation "<start>" <why>."
+class CalcError : public core::Error {
+public:
+    CalcError(const QString& calcStart, const QString& fault);
+    QString start;
+    QString why;
+};
 // The column or formula names a calculation's terms name, with their kinds (inner terms too).
 void forEachCalcTerm(const std::vector<CalcTerm>& terms, const std::function<void(const CalcTerm&)>& visit);
-// Parses the text after "calc:"; raises core::Error for anything else.
+// Parses the text after "calc:", in one pass over it; raises CalcError for anything else.
 std::vector<CalcTerm> parseCalc(const QString& text);
 
 // True when a condition's formula test holds for these formula values (no test: true).

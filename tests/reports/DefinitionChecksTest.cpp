@@ -1,0 +1,154 @@
+// Report definitions in the data folder that can neither double a total nor freeze the program:
+// each total column keeps its own sums; a calculation is read in one pass and refused past its
+// stated limits; a number a calculation cannot keep, and every other fault of a definition, is
+// refused with one notice that names the file and what is wrong.
+#include "Deadline.h"
+#include "Fixtures.h"
+#include "PdfText.h"
+#include "reports/engine/ReportControl.h"
+#include "reports/engine/ReportEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// Ledger rows of two accounts (2,500.00 and 4,000.40; -8,350.40) and the definitions launched
+// over them from the data folder's dt/, printed to PDF.
+struct Ledger : testing_support::AppFixture {
+    Ledger()
+    {
+        state->CurrentUser = QStringLiteral("ANNA");
+        const std::pair<const char*, const char*> rows[] = {{"A1", "2500"}, {"A1", "4000.40"}, {"B2", "-8350.40"}};
+        int n = 0;
+        for (const auto& [account, amount] : rows)
+            db().exec(QStringLiteral("INSERT INTO tbl03LedgerS (tdate, AcctId, VoucherNo, Description, Amount, tuser) "
+                                     "VALUES ('250301', :a, :v, 'row', :m, 'ANNA')"),
+                      {{":a", QString::fromLatin1(account)}, {":v", QStringLiteral("V%1").arg(++n)}, {":m", amount}});
+        QDir(dir.path()).mkpath(QStringLiteral("dt"));
+    }
+
+    QString path() const { return QDir(dir.path()).filePath(QStringLiteral("dt/t.rpt")); }
+
+    // The report of the definition: its printed text without blanks, or the one notice given.
+    QString launch(const QByteArray& json)
+    {
+        QFile file(path());
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json);
+        file.close();
+        reports::ReportControl control(*state);
+        const QString pdf = QDir(dir.path()).filePath(QStringLiteral("t.pdf"));
+        control.setPresenter([&](const reports::PreparedReport& r) { r.writePdf(pdf); });
+        messages.clear();
+        if (!reports::LaunchReport(control, QStringLiteral("T"), QStringLiteral("t"), {QStringLiteral("Pad='0'")})) {
+            EXPECT_EQ(messages.shown().size(), 1);
+            return messages.lastText();
+        }
+        return reports_test::squeezedPdfPages(pdf).join(u'\n');
+    }
+};
+
+// A definition over the ledger rows with these columns and further top-level keys.
+QByteArray definition(const QString& columns, const QString& more = {})
+{
+    return QStringLiteral(R"({"format": 1, "formulas": {"Pad": {"default": "0"}},
+        "source": {"table": "tbl03LedgerS", "userColumn": "tuser", "orderBy": ["AcctId", "VoucherNo"]},
+        "groups": [{"by": "AcctId", "footer": [{"text": "Net {sum:Amount}"}]}],
+        "columns": [{"field": "VoucherNo", "title": "Voucher", "width": 30}, %1]%2})")
+        .arg(columns, more)
+        .toUtf8();
+}
+
+const QString AmountAndUnits =
+    QStringLiteral(R"({"field": "Amount", "title": "Amount", "width": 30, "format": "money", "total": true},
+                      {"field": "Amount", "title": "Units", "width": 30, "format": "integer", "total": true})");
+
+}  // namespace
+
+// One field in a money and an integer column: each column totals its rows as it prints them,
+// once; "{sum:Amount}" is the money column's.
+TEST(ReportDefinition, OneFieldInTwoTotalledColumnsTotalsOnceInEach)
+{
+    Ledger f;
+    const QString text = f.launch(definition(AmountAndUnits, QStringLiteral(R"(, "grandTotals": true)")));
+    for (const char* want : {"V12,500.002500", "V24,000.404000", "Net6,500.40", "6,500.406500", "V3-8,350.40-8350",
+                             "Net-8,350.40", "-8,350.40-8350", "GrandTotal-1,850.00-1850"})
+        EXPECT_TRUE(text.contains(QLatin1String(want))) << want << " in " << text.toStdString();
+}
+
+// A calculation of 100,000 terms is refused at once, its start quoted; one just within the limit
+// is read and printed in well under a second.
+TEST(ReportDefinition, ALongCalculationIsReadOrRefusedWithinSeconds)
+{
+    const testing_support::Deadline deadline("reading long calculations", 20);
+    Ledger f;
+    const auto footer = [](int terms) {
+        return QStringLiteral(R"(, "reportFooter": ["Sum {calc:1%1}"])").arg(QStringLiteral(" + 1").repeated(terms - 1));
+    };
+    const QString refused = f.launch(definition(AmountAndUnits, footer(100000)));
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("The report definition \"%1\"").arg(f.path()))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QLatin1String("reportFooter[0] has the calculation \"1 + 1 + 1"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QLatin1String("longer than 20,000 characters"))) << refused.toStdString();
+    EXPECT_LT(refused.size(), 300);
+    EXPECT_TRUE(f.launch(definition(AmountAndUnits, footer(4999))).contains(QLatin1String("Sum4,999.00")));
+}
+
+// What a definition cannot do is refused with one notice naming the file and the fault: a number
+// a calculation cannot keep (it printed 0.00), a calculation nested past its limit (8 deep is
+// read), a total on a column whose figures it would not make, a field its rows do not have, a
+// value a money column cannot show, lines above a grand total that is not printed.
+TEST(ReportDefinition, WhatCannotBePrintedIsRefusedNamingTheFile)
+{
+    Ledger f;
+    const auto calc = [](const QString& terms) {
+        return QStringLiteral(R"(, "reportFooter": ["Worked out {calc:%1}"])").arg(terms);
+    };
+    const auto nested = [&](int deep) {
+        return calc(QStringLiteral("shown(").repeated(deep) + QStringLiteral("1 + 0") + QStringLiteral(")").repeated(deep));
+    };
+    EXPECT_TRUE(f.launch(definition(AmountAndUnits, nested(8))).contains(QLatin1String("Workedout1.00")));
+    const QString money = QStringLiteral(R"({"field": "Amount", "title": "Amount", "format": "money", "total": true})");
+    struct Case {
+        QByteArray json;
+        const char* says;
+    };
+    const Case cases[] = {
+        {definition(money, calc(QStringLiteral("sum(Amount) - 1.23456"))),
+         "reportFooter[0] has the calculation \"sum(Amount) - 1.23456\", which holds the number 1.23456, which has more "
+         "than four decimals"},
+        {definition(money, calc(QStringLiteral("100000000000"))),
+         "holds the number 100000000000, which is beyond the amount limit"},
+        {definition(money, nested(9)), "which is nested more than 8 deep"},
+        {definition(QStringLiteral(R"({"field": "Description", "title": "Row", "total": true})")),
+         "columns[1] has a total and must be a money or integer column"},
+        {definition(money + QStringLiteral(R"(, {"title": "Balance", "running": {"add": ["Amount"]}, "total": true})")),
+         "columns[2] has a total and must be a money or integer column"},
+        {definition(QStringLiteral(R"({"field": "Amount", "format": "money", "total": "stored"},
+                                      {"field": "Amount", "format": "integer"})"),
+                    QStringLiteral(R"(, "grandTotals": true, "aboveGrandTotals": ["{calc:stored(Amount) - sum(Amount)}"])")),
+         "the column \"Amount\" has a stored total and no other column may show its field"},
+        {definition(money, QStringLiteral(R"(, "aboveGrandTotals": ["Rounding"])")), "aboveGrandTotals needs grandTotals"},
+        {QByteArray(definition(money)).replace("\"userColumn\"", "\"columns\": [\"AcctId\", \"VoucherNo\"], \"userColumn\""),
+         "names the field \"Amount\", which is no column of the report's rows"},
+        {definition(QStringLiteral(R"({"field": "Description", "title": "Row", "format": "money"})")),
+         "shows the field \"Description\" as an amount, and \"row\" is no amount"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const QString notice = f.launch(c.json);
+        EXPECT_TRUE(notice.startsWith(QStringLiteral("The report definition \"%1\" ").arg(f.path()))) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QLatin1String(c.says))) << notice.toStdString();
+    }
+    // Rows each within the amount limit whose total is not.
+    for (const char* voucher : {"V4", "V5"})
+        f.db().exec(QStringLiteral("INSERT INTO tbl03LedgerS (tdate, AcctId, VoucherNo, Description, Amount, tuser) "
+                                   "VALUES ('250302', 'C3', :v, 'row', 60000000000, 'ANNA')"),
+                    {{":v", QString::fromLatin1(voucher)}});
+    const QString notice = f.launch(definition(money));
+    EXPECT_EQ(notice, QStringLiteral("The report definition \"%1\" totals the field \"Amount\" past the amount limit "
+                                     "(99,999,999,999.9999). The amount is too large.")
+                          .arg(f.path()));
+}
