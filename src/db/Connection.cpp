@@ -50,11 +50,12 @@ std::function<bool(qint64)>& waitPoll()
 
 QAtomicInt waitCeiling = Connection::DefaultWaitCeilingMs;
 
-// A read of the file that takes its read lock, and rolls back what another program left half
-// written on a connection that may write.
-const QString TakeReadLock = QStringLiteral("SELECT COUNT(*) FROM main.sqlite_master");
-
 }  // namespace
+
+void Connection::takeReadLock()
+{
+    scalar(QStringLiteral("SELECT COUNT(*) FROM main.sqlite_master"));
+}
 
 DbError DbError::from(const QSqlError& e)
 {
@@ -909,7 +910,7 @@ Query Connection::query(const QString& sql, const Binds& binds)
         // then the statement runs again. (Inside a transaction of its own the reader holds the
         // file's read lock, and no such journal can be left meanwhile.)
         if (!owner_ || depth_ > 0 || !DbError::from(s.q.lastError()).isReadOnly()) failed(s.q.lastError());
-        owner_->scalar(TakeReadLock);
+        owner_->takeReadLock();
         if (!s.q.exec()) failed(s.q.lastError());
     }
     if (alone) alone->commit();

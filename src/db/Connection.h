@@ -275,6 +275,9 @@ public:
 private:
     friend class DbTransaction;
     friend class ReadTransaction;
+    // A read of the file that takes its read lock, and rolls back what another program left half
+    // written on a connection that may write.
+    void takeReadLock();
     // How a file is opened: a company file of this program (written, its pragmas set), a file
     // from elsewhere that is only read, or the private copy of such a file that is upgraded
     // before it is read (written, but as distrusted as the file it came from).

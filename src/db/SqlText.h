@@ -5,6 +5,15 @@
 // from here, so a second engine changes one place.
 namespace db::sql {
 
+// A name of a table or column as SQL takes it whatever it holds: in double quotes, each double
+// quote inside doubled.
+inline QString quotedName(const QString& name)
+{
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
+
 // A number column as its plain text: no fixed number of decimals and no thousands separator
 // ("3", "2.5", "19.99"). The company file keeps whole numbers as integers and the rest as
 // binary floating point read back to at most fifteen digits, so a cast gives that form; an engine

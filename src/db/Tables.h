@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
 
 // Names of the tables and views of a company file (resources/schema/v1), ready to put into SQL:
 // names that start with a digit carry their double quotes. SQL uses only these constants.
 namespace db::tables {
+
+// A name below as a QString, for building a statement.
+inline QString table(const char* name) { return QString::fromLatin1(name); }
 
 // Program data: schema version and the hash of the company database password.
 inline constexpr const char* Meta = "meta";

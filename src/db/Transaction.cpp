@@ -4,12 +4,6 @@
 
 namespace db {
 
-namespace {
-// A read of the file that takes its read lock (and rolls back what another program left half
-// written, on a connection that may write).
-const QString TakeReadLock = QStringLiteral("SELECT COUNT(*) FROM main.sqlite_master");
-}  // namespace
-
 DbTransaction::DbTransaction(Connection& c, Mode) : c_(c), level_(c.depth_)
 {
     // Nothing more is written to a file found damaged: no store begins.
@@ -93,7 +87,7 @@ ReadTransaction::ReadTransaction(Connection& c) : c_(c), level_(c.depth_)
             // take it only at its first read of the file. (A report reader that finds a journal
             // another program left half written has the company connection roll it back first:
             // Connection::query.)
-            c_.scalar(TakeReadLock);
+            c_.takeReadLock();
         } catch (...) {
             try {
                 c_.exec(QStringLiteral("ROLLBACK"));

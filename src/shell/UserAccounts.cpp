@@ -21,6 +21,8 @@ UserAccounts::UserAccounts(db::Connection& c, QString privilegedUser, core::Pass
     : c_(c), privileged_(std::move(privilegedUser)), strength_(strength)
 {}
 
+const QString& UserAccounts::adminRole() { return Admin; }
+
 const QStringList& UserAccounts::roles()
 {
     static const QStringList list = {Admin, QStringLiteral("Operator"), QStringLiteral("Sale"), QStringLiteral("Purchase"),

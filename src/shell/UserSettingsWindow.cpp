@@ -33,8 +33,6 @@ QLineEdit* passwordBox(QWidget* parent, const char* name)
     return b;
 }
 
-const QString Admin = QStringLiteral("Admin");
-
 }  // namespace
 
 a04frmGetPass::a04frmGetPass(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
@@ -168,7 +166,7 @@ a04frmGetPass::a04frmGetPass(ui::Env& env, QWidget* parent) : ui::Form(env, pare
         state().FirstRunAdminPreselect = false;
         txtComCode->clear();
         txtComCode->setEnabled(false);
-        cboStat->setCurrentIndex(cboStat->findText(Admin));
+        cboStat->setCurrentIndex(cboStat->findText(UserAccounts::adminRole()));
     }
     txtUserName->setFocus(Qt::OtherFocusReason);
 }
@@ -252,7 +250,7 @@ void a04frmGetPass::add()
     bool firstRun = false;
     if (!guarded([&] { firstRun = accounts().firstRun(); })) return;
     // The company's first user is its Admin.
-    if (firstRun) cboStat->setCurrentIndex(cboStat->findText(Admin));
+    if (firstRun) cboStat->setCurrentIndex(cboStat->findText(UserAccounts::adminRole()));
     if (changeRefused()) return;
     passwordCaptions(false);
     ui::setEnabledAll({cboStat, txtUserName, cmAdd, cmEdit, cmexit, cmSave}, false);
@@ -425,7 +423,7 @@ void a04frmGetPass::startState()
 void a04frmGetPass::cancel()
 {
     startState();
-    cboStat->setCurrentIndex(std::max(0, cboStat->findText(Admin)));
+    cboStat->setCurrentIndex(std::max(0, cboStat->findText(UserAccounts::adminRole())));
     cmAdd->setEnabled(false);
     txtUserName->setFocus(Qt::OtherFocusReason);
 }

@@ -16,7 +16,7 @@
 
 namespace trade {
 namespace {
-constexpr int NameMaxLength = 50;
+constexpr int GroupNameMaxLength = 50;
 }
 
 c01frmGroup::c01frmGroup(ui::Env& env, QWidget* parent) : ui::RecordListWindow(env, parent)
@@ -28,7 +28,7 @@ c01frmGroup::c01frmGroup(ui::Env& env, QWidget* parent) : ui::RecordListWindow(e
     lblCode = ui::label(this, "lblCode", QStringLiteral("Code"));
     txtCode = ui::box(this, "txtCode", 8);
     lblGroupName = ui::label(this, "lblGroupName", QStringLiteral("Category"));
-    txtGroupName = ui::box(this, "txtGroupName", NameMaxLength);
+    txtGroupName = ui::box(this, "txtGroupName", GroupNameMaxLength);
     fields->addWidget(lblCode, 0, 0);
     fields->addWidget(txtCode, 0, 1);
     fields->addWidget(lblGroupName, 1, 0);

@@ -23,7 +23,7 @@ namespace trade {
 namespace {
 
 constexpr int NameRole = Qt::UserRole + 1;
-constexpr int NameMaxLength = 50;
+constexpr int ItemNameMaxLength = 50;
 constexpr int NumberMaxLength = 20;
 
 // Enter or Space on the focused grid row acts as a click (picker) or a double-click (edit).
@@ -70,7 +70,7 @@ void c02frmNameItem::build()
     lblCode = ui::label(this, "lblCode", QStringLiteral("Item Code"));
     txtCode = ui::box(this, "txtCode", 12);
     lblItem = ui::label(this, "lblItem", QStringLiteral("Item"));
-    txtItem = ui::box(this, "txtItem", NameMaxLength);
+    txtItem = ui::box(this, "txtItem", ItemNameMaxLength);
     lblUnit = ui::label(this, "lblUnit", QStringLiteral("Unit"));
     cboUnit = ui::named<QComboBox>(this, "cboUnit");
     cmdUnit = ui::button(this, "cmdUnit", QStringLiteral("Create Unit"));

@@ -31,7 +31,7 @@ MemoStore::MemoStore(db::Connection& db, const MemoKind& kind, db::StagingOwner 
 
 namespace {
 
-QString table(const char* name) { return QString::fromLatin1(name); }
+using db::tables::table;
 
 // A serial's key, as pieces are compared (SerialPieces).
 using db::sql::nameKey;

@@ -13,7 +13,7 @@ namespace t = db::tables;
 
 namespace {
 
-QString table(const char* name) { return QString::fromLatin1(name); }
+using db::tables::table;
 
 // A serial's key: "SN-1", "sn-1" and " SN-1 " name one piece (db/NameKeys.h).
 using db::sql::nameKey;

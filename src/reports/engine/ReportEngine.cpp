@@ -1,6 +1,7 @@
 #include "reports/engine/ReportEngine.h"
 
 #include "core/Error.h"
+#include "db/SqlText.h"
 #include "core/Money.h"
 #include "db/StandIn.h"
 #include "db/Tables.h"
@@ -22,13 +23,6 @@ namespace reports {
 
 namespace {
 
-QString quoted(const QString& name)
-{
-    QString n = name;
-    n.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + n + u'"';
-}
-
 // The company file's spelling of a table or view name the definition reads; only names of
 // db/Tables.h are accepted.
 QString knownSource(const ReportDefinition& def, const QString& name)
@@ -49,7 +43,7 @@ bool isTable(const QString& source)
 
 QStringList columnsOf(db::Connection& db, const QString& source)
 {
-    db::Query q = db.query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(quoted(source)));
+    db::Query q = db.query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(db::sql::quotedName(source)));
     QStringList out;
     for (int i = 0; i < q.columnCount(); ++i) out << q.columnName(i);
     return out;
@@ -132,12 +126,12 @@ FetchPlan copyRows(db::Connection& reader, const FetchPlan& plan, TemporaryTable
     const QString name = QStringLiteral("report_rows_%1").arg(++serial);
     QStringList columns;
     for (int i = 0; i < plan.columns.size(); ++i) columns << QStringLiteral("c%1").arg(i);
-    reader.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(quoted(name), columns.join(QStringLiteral(", "))));
+    reader.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(db::sql::quotedName(name), columns.join(QStringLiteral(", "))));
     made.add(name);
-    reader.exec(QStringLiteral("INSERT INTO temp.%1 ").arg(quoted(name)) + plan.sql, plan.binds);
+    reader.exec(QStringLiteral("INSERT INTO temp.%1 ").arg(db::sql::quotedName(name)) + plan.sql, plan.binds);
     FetchPlan copied;
     copied.columns = plan.columns;
-    copied.sql = QStringLiteral("SELECT %1 FROM temp.%2 ORDER BY rowid").arg(columns.join(QStringLiteral(", ")), quoted(name));
+    copied.sql = QStringLiteral("SELECT %1 FROM temp.%2 ORDER BY rowid").arg(columns.join(QStringLiteral(", ")), db::sql::quotedName(name));
     return copied;
 }
 
@@ -549,7 +543,7 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
         const QString col = canonical(def, all, c, where);
         if (plan.columns.contains(col, Qt::CaseInsensitive) || !wantedColumn(col)) continue;
         plan.columns << col;
-        select << QStringLiteral("s.") + quoted(col);
+        select << QStringLiteral("s.") + db::sql::quotedName(col);
     }
     int li = 0;
     QString joins;
@@ -563,8 +557,8 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
             def.refuse(QStringLiteral("has the lookup \"%1\", which has the name of a column.").arg(l.name));
         if (!columnNameRx().match(l.name).hasMatch())
             def.refuse(QStringLiteral("has the lookup \"%1\", whose name is not valid.").arg(l.name));
-        const QString matches = quoted(canonical(def, all, l.matches, where));
-        const QString column = quoted(canonical(def, lcols, l.column, lwhere));
+        const QString matches = db::sql::quotedName(canonical(def, all, l.matches, where));
+        const QString column = db::sql::quotedName(canonical(def, lcols, l.column, lwhere));
         const QString key = canonical(def, lcols, l.key, lwhere);
         if (!wantedComputed(l.name)) continue;
         // A key that is its table's primary key matches at most one row: the lookup is a join,
@@ -573,15 +567,15 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
         if (!primaryKeys.contains(table)) primaryKeys.insert(table, primaryKeyOf(db, table));
         QString value;
         if (primaryKeys.value(table).compare(key, Qt::CaseInsensitive) == 0) {
-            joins += QStringLiteral(" LEFT JOIN %1 AS %2 ON %2.%3 = s.%4").arg(quoted(table), alias, quoted(key), matches);
+            joins += QStringLiteral(" LEFT JOIN %1 AS %2 ON %2.%3 = s.%4").arg(db::sql::quotedName(table), alias, db::sql::quotedName(key), matches);
             value = QStringLiteral("%1.%2").arg(alias, column);
         } else {
             value = QStringLiteral("(SELECT %1.%2 FROM %3 AS %1 WHERE %1.%4 = s.%5)")
-                        .arg(alias, column, quoted(table), quoted(key), matches);
+                        .arg(alias, column, db::sql::quotedName(table), db::sql::quotedName(key), matches);
         }
         // With fallback, a value without a matching row is the source column's own text.
         select << (l.fallback ? QStringLiteral("COALESCE(%1, s.%2)").arg(value, matches) : value) + QStringLiteral(" AS ") +
-                      quoted(l.name);
+                      db::sql::quotedName(l.name);
         plan.columns << l.name;
     }
 
@@ -601,13 +595,13 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
             expr += QStringLiteral(" WHEN ") + sel.toSql(plan.binds, QStringLiteral("s.")) + QStringLiteral(" THEN ") + text;
             plan.binds.append({text, c.text});
         }
-        select << expr + QStringLiteral(" ELSE s.%1 END AS %2").arg(quoted(canonical(def, all, l.from, where)), quoted(l.name));
+        select << expr + QStringLiteral(" ELSE s.%1 END AS %2").arg(db::sql::quotedName(canonical(def, all, l.from, where)), db::sql::quotedName(l.name));
         plan.columns << l.name;
     }
 
     QStringList conditions;
     if (!def.source.userColumn.isEmpty()) {
-        conditions << QStringLiteral("s.%1 = :user").arg(quoted(canonical(def, all, def.source.userColumn, where)));
+        conditions << QStringLiteral("s.%1 = :user").arg(db::sql::quotedName(canonical(def, all, def.source.userColumn, where)));
         plan.binds.append({QStringLiteral(":user"), user});
     }
     std::vector<Selection> selections;
@@ -622,8 +616,8 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
     const auto keyExpr = [&](const OrderKey& k) {
         // A lookup is ordered by its name, a source column by its qualified name.
         if (plan.columns.contains(k.column, Qt::CaseInsensitive) && !all.contains(k.column, Qt::CaseInsensitive))
-            return quoted(canonical(def, plan.columns, k.column, where));
-        return QStringLiteral("s.") + quoted(canonical(def, all, k.column, where));
+            return db::sql::quotedName(canonical(def, plan.columns, k.column, where));
+        return QStringLiteral("s.") + db::sql::quotedName(canonical(def, all, k.column, where));
     };
     const QList<OrderKey>& keys = def.source.orderBy;
     for (qsizetype i = 0; i < keys.size();) {
@@ -677,7 +671,7 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
     // (a stable sort): a work table's fill writes them in the order the report wants them.
     if (!order.isEmpty() && isTable(source)) order << QStringLiteral("s.rowid");
 
-    plan.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoted(source) +
+    plan.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + db::sql::quotedName(source) +
                QStringLiteral(" AS s") + joins;
     if (!conditions.isEmpty()) plan.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     plan.probeSql = plan.sql + QStringLiteral(" LIMIT 1");

@@ -1,6 +1,7 @@
 #include "reports/engine/Selection.h"
 
 #include "core/Error.h"
+#include "db/SqlText.h"
 
 #include <QRegularExpression>
 
@@ -265,12 +266,6 @@ private:
     const SelectionSource& src_;
 };
 
-QString quoted(const QString& name)
-{
-    QString n = name;
-    n.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + n + u'"';
-}
 
 QString sqlOf(const SelectionExpr& e, db::Binds& binds, const QString& q)
 {
@@ -283,12 +278,12 @@ QString sqlOf(const SelectionExpr& e, db::Binds& binds, const QString& q)
     switch (e.kind) {
     case K::Compare: {
         static const char* ops[] = {"=", "<>", "<", ">", "<=", ">="};
-        return q + quoted(e.column) + u' ' + QLatin1String(ops[static_cast<int>(e.op)]) + u' ' + bind(e.low);
+        return q + db::sql::quotedName(e.column) + u' ' + QLatin1String(ops[static_cast<int>(e.op)]) + u' ' + bind(e.low);
     }
     case K::Between: {
         const QString lo = bind(e.low);
         const QString hi = bind(e.high);
-        return q + quoted(e.column) + QStringLiteral(" BETWEEN ") + lo + QStringLiteral(" AND ") + hi;
+        return q + db::sql::quotedName(e.column) + QStringLiteral(" BETWEEN ") + lo + QStringLiteral(" AND ") + hi;
     }
     case K::Not: return QStringLiteral("NOT (") + sqlOf(*e.children.front(), binds, q) + u')';
     case K::And:
