@@ -347,11 +347,19 @@ void ItemStore::requireCategoryAsListed(const QString& name, const QString& cate
         throw core::StaleRow(QString::fromLatin1(db::RowChangedMeanwhile));
 }
 
+void ItemStore::requireUnitStands(const QString& unit)
+{
+    // A unit is deleted only while no item names it: an item stored under one removed meanwhile
+    // would name a unit no list holds, and the unit could no longer be kept from deletion.
+    if (!unit.isEmpty() && !UnitStore(c_).find(unit)) throw core::StaleRow(QString::fromLatin1(db::RowChangedMeanwhile));
+}
+
 QString ItemStore::add(const Item& e, const QString& categoryCode)
 {
     checkEntry(e);
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     if (!categoryCode.isEmpty()) requireCategoryAsListed(e.group, categoryCode);
+    requireUnitStands(e.unit);
     QString code = e.code;
     if (find(code)) {
         if (categoryCode.isEmpty()) throw core::Error(s(Msg::ItemCodeExists).arg(code));
@@ -379,6 +387,9 @@ void ItemStore::save(const Item& e, const QString& movedTo)
     db::DbTransaction t(c_, db::DbTransaction::Mode::Immediate);
     if (e.version) db::requireRowVersion(c_, itemRow(e.code), *e.version);
     if (!movedTo.isEmpty()) requireCategoryAsListed(e.group, movedTo);
+    const QVariant storedUnit =
+        c_.scalar(QStringLiteral("SELECT tuNit FROM %1 WHERE tItemCode = :code").arg(ItemTable), {{s(":code"), e.code}});
+    if (!storedUnit.isNull() && core::nameKey(storedUnit.toString()) != core::nameKey(e.unit)) requireUnitStands(e.unit);
     // Stock price and discount are carried unchanged by the window; they are left as stored.
     const int changed = c_.update(db::tables::Item, {{s("tItemCode"), e.code}},
                                   {{s("tItemName"), bound(e.name)},

@@ -185,13 +185,15 @@ public:
     // and discount 0). A code taken meanwhile is redrawn inside the write transaction when
     // `categoryCode` is given, else refused. The category the window listed, `categoryCode` under
     // the very name e.group, must still stand so: one renamed or removed meanwhile is refused with
-    // core::StaleRow, nothing written. Returns the code stored.
+    // core::StaleRow, nothing written. So is an item naming a unit that no longer stands (removed
+    // by another user meanwhile). Returns the code stored.
     QString add(const Item& e, const QString& categoryCode = {});
     // An edited item: an UPDATE of its code writing name, category, unit, prices, opening stock,
     // re-order figures, and tStock reset to the opening stock. Raises core::Error(ItemGone)
     // when the code is no longer stored, core::StaleRow when e.version is no longer stored.
     // `movedTo` is the code of the category the user chose for the item in place of its own
-    // (e.group its name as listed): checked as add() checks its category.
+    // (e.group its name as listed): checked as add() checks its category. A unit other than the
+    // item's stored one must stand, as for add(); the item's own unit is kept as it is.
     void save(const Item& e, const QString& movedTo = {});
     // True when a purchase line names the item.
     bool inUse(const QString& code);
@@ -203,6 +205,9 @@ public:
 private:
     // Raises core::StaleRow unless the category `categoryCode` is stored under the name `name`.
     void requireCategoryAsListed(const QString& name, const QString& categoryCode);
+    // Raises core::StaleRow unless a unit of the name `unit` is stored (in any spelling); an
+    // empty unit names none and passes.
+    void requireUnitStands(const QString& unit);
 
     db::Connection& c_;
 };

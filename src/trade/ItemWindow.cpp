@@ -318,8 +318,8 @@ void c02frmNameItem::save()
     }
     // A new item is added (its code drawn again if another user took it meanwhile); any other
     // Save updates the item whose code the box holds.
-    // Either files the item under what still stands only: a category renamed or removed
-    // meanwhile is refused, and the lists are read again.
+    // Either files the item under what still stands only: a category renamed or removed, or a
+    // unit removed meanwhile is refused, and the lists are read again.
     if (refusedOverStored(
             [&] {
                 if (adding_) items_->add(*e, categoryCode());
@@ -335,10 +335,11 @@ bool c02frmNameItem::keepsOwnCategory() const { return !adding_ && loaded_ && !c
 
 void c02frmNameItem::reshowStored()
 {
-    // Another user changed or removed the item or its category meanwhile: the categories and
-    // the item as stored now; the edit goes on from there, an add (its category renamed or
-    // removed) or the edit of an item that is gone ends.
+    // Another user changed or removed the item, its category or its unit meanwhile: the
+    // categories, the units and the item as stored now; the edit goes on from there, an add (its
+    // category renamed or removed, its unit removed) or the edit of an item that is gone ends.
     fillCategories();
+    ui::RefillItemUnitList(cboUnit, state().db());
     codeChanged();
     if (adding_ || !loaded_) cancel();
 }

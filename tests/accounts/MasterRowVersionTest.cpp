@@ -1,5 +1,5 @@
 // Every store of a master-data window saves and deletes only over the row as the window loaded
-// it, and adds only under a category or head that still stands as the window listed it: another
+// it, and adds only under a category, head or unit that still stands as the window listed it: another
 // user's change (or delete) made meanwhile is refused with the changed-meanwhile notice, and
 // nothing of the stale Save, Delete or Add is written.
 #include "ChartFixture.h"
@@ -56,12 +56,13 @@ struct Company : ChartFixture {
     shell::UserAccounts users() { return shell::UserAccounts(db(), "QWTELS", Fast); }
 
     // The item window's Add of a new item under the category `code` as it listed it, `name`.
-    void addItemUnder(const QString& code, const QString& name)
+    void addItemUnder(const QString& code, const QString& name, const QString& unit = "Pcs")
     {
         trade::Item e = hammer();
         e.code = code + "00009";
         e.name = "Webcam HD";
         e.group = name;
+        e.unit = unit;
         trade::ItemStore(db()).add(e, code);
     }
     // The account window's Add of a new account under head 08 as it listed it (ASSETS, status 5).
@@ -274,6 +275,21 @@ const std::vector<StaleCase>& staleCases()
              trade::ItemStore(f.db()).save(e, "002");
          },
          [](Company& f) { return f.db().scalar("SELECT tGroupName FROM \"2tblItem\"").toString(); }, "Tools"},
+        {"item Add with a unit another user removed",
+         [](Company&) { return QByteArray(); },
+         [](Company& f) { trade::UnitStore(f.db()).remove("Box"); },
+         [](Company& f, const QByteArray&) { f.addItemUnder("001", "Tools", "BOX"); },
+         [](Company& f) { return f.db().scalar("SELECT COUNT(*) FROM \"2tblItem\"").toString(); }, "1"},
+        {"item Save with a unit another user removed",
+         [](Company& f) { return *trade::ItemStore(f.db()).find("00100001")->version; },
+         [](Company& f) { trade::UnitStore(f.db()).remove("Box"); },
+         [](Company& f, const QByteArray& v) {
+             trade::Item e = *trade::ItemStore(f.db()).find("00100001");
+             e.unit = "Box";  // as the item window listed the units
+             e.version = v;
+             trade::ItemStore(f.db()).save(e);
+         },
+         [](Company& f) { return f.db().scalar("SELECT tuNit FROM \"2tblItem\"").toString(); }, "Pcs"},
         {"account Add under a head another user removed",
          [](Company&) { return QByteArray(); },
          [](Company& f) { ChartOfAccounts(f.db()).deleteHead("08"); },

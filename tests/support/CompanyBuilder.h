@@ -94,7 +94,8 @@ public:
     CompanyBuilder& unit(const QString& unit);
     // a category with this code;
     CompanyBuilder& category(const QString& code, const QString& name);
-    // an item of a category (by name), its stock its opening stock.
+    // an item of a category (by name), its stock its opening stock; its unit is added when the
+    // book does not hold it yet.
     CompanyBuilder& item(const QString& code, const QString& name, const QString& category, const QString& purchasePrice = {},
                          const QString& salePrice = {}, const QString& openingStock = {}, const QString& unit = {});
 

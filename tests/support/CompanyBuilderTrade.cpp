@@ -58,6 +58,9 @@ CompanyBuilder& CompanyBuilder::item(const QString& code, const QString& name, c
     e.purchasePrice = money(purchasePrice);
     e.salePrice = money(salePrice);
     e.openingStock = money(openingStock);
+    // An item names a stored unit: one the book has not listed yet is added, as the item
+    // window's Create Unit would.
+    if (!unit.isEmpty() && !trade::UnitStore(db_).find(unit)) trade::UnitStore(db_).save(unit);
     trade::ItemStore(db_).add(e);
     return *this;
 }

@@ -2,6 +2,7 @@
 #include "OtherUser.h"
 #include "core/Error.h"
 #include "core/TextHelpers.h"
+#include "db/RowVersion.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "trade/Catalogue.h"
@@ -125,6 +126,7 @@ TEST(CatalogueRules, NewRowsNeverOverwriteAndEditsKeepWhatTheyDoNotOwn)
     ItemStore items(f.db());
     addCategory(f.db(), "001", "Pens");
     addItem(f.db(), "00100001", "Pens");
+    f.db().insert(db::tables::Unit, {{s("tuNit"), s("BOX")}});
 
     // A code taken by someone else between Add and Save: refused, or drawn again.
     EXPECT_THROW(categories.add(s("001"), s("Paper"), false), core::Error);
@@ -447,6 +449,39 @@ TEST(CatalogueRules, UnitsAreOneUnitWhateverTheirCase)
     AppFixture f;
     EXPECT_THROW(UnitStore(f.db()).save(QString()), core::Error);
     EXPECT_THROW(UnitStore(f.db()).save(s("  ")), core::Error);
+}
+
+// An item names a stored unit: an add or a change to a unit no row holds is refused as changed
+// meanwhile (another user removed it), in any spelling it is found; an item whose own unit no row
+// holds (a file written elsewhere) keeps it on Save.
+TEST(CatalogueRules, AnItemNamesAStoredUnitOrKeepsItsOwn)
+{
+    AppFixture f;
+    f.db().insert(db::tables::Unit, {{s("tuNit"), s("PCS")}});
+    addCategory(f.db(), "001", "Pens");
+    addItem(f.db(), "00100001", "Pens", "Dozen");
+    ItemStore items(f.db());
+    // The item as the window reads it, its unit as the list shows it.
+    const auto read = [&](const char* unit) {
+        Item e = *items.find(s("00100001"));
+        e.unit = s(unit);
+        return e;
+    };
+    EXPECT_NO_THROW(items.save(read("Dozen")));
+    EXPECT_NO_THROW(items.save(read("DOZEN"))) << "its own unit in another spelling";
+    EXPECT_EQ(column(f.db(), db::tables::Item, "tItemCode", s("00100001"), "tuNit"), s("DOZEN"));
+    EXPECT_THROW(items.save(read("Gross")), core::StaleRow);
+    EXPECT_EQ(column(f.db(), db::tables::Item, "tItemCode", s("00100001"), "tuNit"), s("DOZEN"));
+
+    Item added = read("Gross");
+    added.code = s("00100002");
+    added.version.reset();
+    EXPECT_THROW(items.add(added, s("001")), core::StaleRow);
+    added.unit = s("pcs");
+    EXPECT_EQ(items.add(added, s("001")), s("00100002"));
+    added.code = s("00100003");
+    added.unit.clear();
+    EXPECT_EQ(items.add(added, s("001")), s("00100003")) << "no unit names none";
 }
 
 // A name with half of a character (what a box that cut one in two gave), or with a control that

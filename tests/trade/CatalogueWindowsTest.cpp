@@ -329,6 +329,31 @@ TEST(CatalogueWindows, ItemAddUnderACategoryRenamedMeanwhileIsRefused)
     EXPECT_EQ(f.value(s("SELECT tGroupName FROM \"2tblItem\" WHERE tItemName = 'Webcam HD'")), s("Office"));
 }
 
+// Two copies: while this one adds an item in Dozens, the other removes the unit (no item named
+// it). The add is refused with the changed-meanwhile notice over the unit list as stored, and
+// nothing is written.
+TEST(CatalogueWindows, ItemAddWithAUnitRemovedMeanwhileIsRefused)
+{
+    Catalogue f;
+    UnitStore(f.db()).save(s("Dozen"));
+    auto w = f.open<c02frmNameItem>("c02frmNameItem");
+    w->cmdAdd->click();
+    w->txtItem->setText(s("Webcam HD"));
+    w->cboUnit->setCurrentIndex(w->cboUnit->findText(s("Dozen")));
+    ASSERT_EQ(w->cboUnit->currentText(), s("Dozen"));
+    ASSERT_EQ(UnitStore(f.db()).remove(s("Dozen")), UnitStore::Delete::Deleted);
+    QStringList unitsAtNotice;
+    f.messages.whenShown = [&] {
+        for (int i = 0; i < w->cboUnit->count(); ++i) unitsAtNotice << w->cboUnit->itemText(i);
+    };
+    w->cmdSave->click();
+    f.messages.whenShown = {};
+    EXPECT_EQ(f.messages.lastText(), QString::fromLatin1(db::RowChangedMeanwhile));
+    EXPECT_EQ(unitsAtNotice, QStringList({s("BOX"), s("PCS")}));
+    EXPECT_EQ(f.value(s("SELECT COUNT(*) FROM \"2tblItem\" WHERE tItemName = 'Webcam HD'")), s("0"));
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
+}
+
 // A Save of an item found by Quick Search keeps it in its own category, whichever category the
 // list shows; a category the user picks for it moves it there.
 TEST(CatalogueWindows, ItemSaveKeepsItsCategoryUnlessAnotherIsChosen)
