@@ -52,10 +52,7 @@ QAtomicInt waitCeiling = Connection::DefaultWaitCeilingMs;
 
 }  // namespace
 
-void Connection::takeReadLock()
-{
-    scalar(QStringLiteral("SELECT COUNT(*) FROM main.sqlite_master"));
-}
+void Connection::takeReadLock() { scalar(QStringLiteral("SELECT COUNT(*) FROM main.sqlite_master")); }
 
 DbError DbError::from(const QSqlError& e)
 {
@@ -166,9 +163,10 @@ void Connection::failed(const QSqlError& error)
 
 DbError Connection::diskFull(const QString& companyPath)
 {
-    return DbError(QStringLiteral("The disk of the company file '%1' is full. Make room on it and try again. Nothing was changed.")
-                       .arg(QDir::toNativeSeparators(companyPath)),
-                   SQLITE_FULL);
+    return DbError(
+        QStringLiteral("The disk of the company file '%1' is full. Make room on it and try again. Nothing was changed.")
+            .arg(QDir::toNativeSeparators(companyPath)),
+        SQLITE_FULL);
 }
 
 void Connection::noteDamage()
@@ -351,7 +349,6 @@ QByteArray rowsDigest(Query& rows)
     return digest.result();
 }
 
-
 QString Query::columnName(int index) const { return record().fieldName(index); }
 
 namespace {
@@ -454,7 +451,8 @@ void Connection::openDatabase(Access access)
     // Our own busy handler in place of a plain timeout: it waits just as long, and lets the
     // windows show that they wait.
     sqlite3_busy_handler(h, &lockWait, this);
-    if (!AmountTally::install(h, tally_.get())) throw DbError(QStringLiteral("The database library refused the program's functions."));
+    if (!AmountTally::install(h, tally_.get()))
+        throw DbError(QStringLiteral("The database library refused the program's functions."));
     runNoStoredTriggers(db_);
     // A reader changes nothing, not even the journal mode; a private copy needs no pragma. A
     // report reader reads the company file as the program's own connection does, and keeps its
@@ -597,8 +595,7 @@ bool mountedOverAnotherName(const QString& path, const struct stat& st)
         const QByteArray point = mountPath(fields.at(4));
         if (!own.isEmpty() && point == own) return true;
         const QList<QByteArray> device = fields.at(2).split(':');
-        if (fields.at(3) == "/" || device.size() != 2 ||
-            makedev(device.at(0).toUInt(), device.at(1).toUInt()) != st.st_dev)
+        if (fields.at(3) == "/" || device.size() != 2 || makedev(device.at(0).toUInt(), device.at(1).toUInt()) != st.st_dev)
             continue;
         struct stat shown {};
         if (::stat(point.constData(), &shown) == 0 && S_ISREG(shown.st_mode) && shown.st_dev == st.st_dev &&

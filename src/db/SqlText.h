@@ -61,8 +61,8 @@ inline QString talliedShown(int slot, const QString& key, const QString& amount)
 
 // A condition that is true and records a document under `slot` and its number `key`, with its
 // `day`: its total plus its commission less its VAT, each as shown (db::AmountTally::document).
-inline QString talliedDocument(int slot, const QString& key, const QString& day, const QString& total,
-                               const QString& commission, const QString& vat)
+inline QString talliedDocument(int slot, const QString& key, const QString& day, const QString& total, const QString& commission,
+                               const QString& vat)
 {
     return QStringLiteral("tally_document(%1, %2, %3, %4, %5, %6)").arg(QString::number(slot), key, day, total, commission, vat);
 }

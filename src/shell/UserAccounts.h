@@ -31,7 +31,7 @@ public:
                  core::PasswordHash::Strength strength = core::PasswordHash::Strength::Interactive);
 
     static const QStringList& roles();  // "Admin", "Operator", "Sale", "Purchase", "Accounts"
-    static const QString& adminRole();   // "Admin"
+    static const QString& adminRole();  // "Admin"
 
     // The user with this ID, compared by the keys (shell::findUser).
     std::optional<UserRow> find(const QString& id);

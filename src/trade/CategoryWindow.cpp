@@ -144,10 +144,11 @@ void c01frmGroup::deleteRecord()
     bool deleted = false;
     if (!whileStillStored(
             [&] {
-                deleted = deleteUnlessInUse(
-                    row && categories_->inUse(loadedCode_), refusal,
-                    QStringLiteral("Are you Sure, You want to Delete '%1' Category ?").arg(name),
-                    [&] { return categories_->remove(loadedCode_, loadedVersion_) != CategoryStore::Delete::InUse; });
+                deleted =
+                    deleteUnlessInUse(row && categories_->inUse(loadedCode_), refusal,
+                                      QStringLiteral("Are you Sure, You want to Delete '%1' Category ?").arg(name), [&] {
+                                          return categories_->remove(loadedCode_, loadedVersion_) != CategoryStore::Delete::InUse;
+                                      });
             },
             [this] { reshowStored(); }) ||
         !deleted)

@@ -152,7 +152,7 @@ void c02frmNameItem::build()
 void c02frmNameItem::load()
 {
     applyTheme();
-    ui::RefillItemUnitList(cboUnit, state().db());
+    refillUnits();
     formatGrid(
         {QString(), QStringLiteral("Item Code"), QStringLiteral("Item Name"), QStringLiteral("Unit"), QStringLiteral("Price")},
         {500, 1000, 3500, 800, 0});
@@ -209,8 +209,25 @@ void c02frmNameItem::clearEntryBoxes()
     for (QLineEdit* b : {txtItem, txtsellAmo, txtStockPrice, txtReOrSi, txtReOrWar, txtDis, txtOpStock, txtPP}) b->clear();
 }
 
+void c02frmNameItem::refillUnits()
+{
+    ui::RefillItemUnitList(cboUnit, state().db());
+    unlistedUnit_ = QString();
+}
+
+void c02frmNameItem::dropUnlistedUnit()
+{
+    if (unlistedUnit_.isNull()) return;
+    const int at = cboUnit->findText(unlistedUnit_, Qt::MatchExactly);
+    const bool wasChosen = at >= 0 && at == cboUnit->currentIndex();
+    if (at >= 0) cboUnit->removeItem(at);
+    if (wasChosen) cboUnit->setCurrentIndex(cboUnit->count() > 0 ? 0 : -1);
+    unlistedUnit_ = QString();
+}
+
 void c02frmNameItem::selectUnit(const QString& unit)
 {
+    dropUnlistedUnit();
     for (int i = 0; i < cboUnit->count(); ++i) {
         if (core::nameKey(cboUnit->itemText(i)) == core::nameKey(unit)) {
             cboUnit->setCurrentIndex(i);
@@ -221,6 +238,7 @@ void c02frmNameItem::selectUnit(const QString& unit)
     // that saving the item keeps it.
     cboUnit->addItem(unit);
     cboUnit->setCurrentIndex(cboUnit->count() - 1);
+    unlistedUnit_ = unit;
 }
 
 void c02frmNameItem::codeChanged()
@@ -256,6 +274,7 @@ void c02frmNameItem::add()
     if (!items_) return;
     QString code;
     if (refused([&] { code = items_->nextCode(categoryCode()); })) return;
+    dropUnlistedUnit();
     lblQs->hide();
     txtSearch->hide();
     txtSearch->clear();
@@ -339,7 +358,7 @@ void c02frmNameItem::reshowStored()
     // categories, the units and the item as stored now; the edit goes on from there, an add (its
     // category renamed or removed, its unit removed) or the edit of an item that is gone ends.
     fillCategories();
-    ui::RefillItemUnitList(cboUnit, state().db());
+    refillUnits();
     codeChanged();
     if (adding_ || !loaded_) cancel();
 }
@@ -368,6 +387,7 @@ void c02frmNameItem::deleteRecord()
 void c02frmNameItem::cancel()
 {
     adding_ = false;
+    dropUnlistedUnit();
     txtCode->clear();
     for (QLineEdit* b : {txtItem, txtOpStock, txtsellAmo, txtReOrSi, txtReOrWar}) b->clear();
     lblQs->show();
@@ -382,7 +402,7 @@ void c02frmNameItem::createUnit()
 {
     env().showModal(QStringLiteral("c00frmUnit"), this);
     // The unit window's Exit: the unit list reloaded, its first unit chosen.
-    ui::RefillItemUnitList(cboUnit, state().db());
+    refillUnits();
     if (cboUnit->isEnabled()) cboUnit->setFocus();
 }
 

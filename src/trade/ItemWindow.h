@@ -78,7 +78,12 @@ private:
     void reshowStored();
     void clearEntryBoxes();
     void setEntryEnabled(bool on);
+    // The unit list as stored, its first unit chosen.
+    void refillUnits();
     void selectUnit(const QString& unit);
+    // Takes out of the unit list the unit selectUnit() added for the item it showed (one the
+    // unit list does not hold): no other item is saved or added under it.
+    void dropUnlistedUnit();
     QString categoryName() const;
     QString categoryCode() const;
     // Reads the boxes; a box that does not hold a number gets the refusal and the focus.
@@ -96,6 +101,8 @@ private:
     std::optional<QByteArray> loadedVersion_;
     // The category name the loaded item is stored under.
     QString loadedGroup_;
+    // The unit selectUnit() added to the list for the item shown (not a listed unit), or empty.
+    QString unlistedUnit_;
     // The user picked a category since the item was loaded.
     bool categoryChosen_ = false;
 };

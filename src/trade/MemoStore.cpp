@@ -85,9 +85,8 @@ void MemoStore::checkFigures(const MemoHeader& h) const
     for (const auto& [value, what] : figures) checkStorable(value, QString::fromLatin1(what));
     // The texts typed, each named by its box's caption in the memo windows. The walk-in
     // customer's name is printed on the memo as who bought or sold: it may not show as another.
-    core::checkWholeTexts({{QStringLiteral("Note"), h.note},
-                           {QStringLiteral("Chalan"), h.challan},
-                           {QStringLiteral("Memo No"), h.reference}});
+    core::checkWholeTexts(
+        {{QStringLiteral("Note"), h.note}, {QStringLiteral("Chalan"), h.challan}, {QStringLiteral("Memo No"), h.reference}});
     core::checkNameText(h.walkInName, QStringLiteral("Mobile"));
 }
 

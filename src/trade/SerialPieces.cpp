@@ -49,8 +49,9 @@ QString noPurchaseBefore(const QString& key, const QString& firstSale)
 // stock (sold before any purchase named them): one pass over the item's serials sold.
 QString otherOpeningPieces()
 {
-    return QStringLiteral("(SELECT COUNT(*) FROM (SELECT %2 AS k, MIN(o.dDate) AS fs FROM %1 AS o WHERE o.tItemCode = p.tItemCode "
-                          "AND %3 AND %2 <> %4 GROUP BY %2) AS g WHERE %5)")
+    return QStringLiteral(
+               "(SELECT COUNT(*) FROM (SELECT %2 AS k, MIN(o.dDate) AS fs FROM %1 AS o WHERE o.tItemCode = p.tItemCode "
+               "AND %3 AND %2 <> %4 GROUP BY %2) AS g WHERE %5)")
         .arg(table(t::Sale), nameKey("o.tDesc"), SerialPieces::namesAPiece(QStringLiteral("o.tDesc")), nameKey("p.tDesc"),
              noPurchaseBefore(QStringLiteral("g.k"), QStringLiteral("g.fs")));
 }
@@ -113,8 +114,8 @@ struct Counts {
 
     int bought, sold, takenBack, sentBack;
     QString firstSale, firstPurchase;  // "yymmdd", empty without such a line
-    double openingStock;  // the item's opening stock (tOpnStock)
-    int otherOpening;     // the item's other serials that count as pieces of its opening stock
+    double openingStock;               // the item's opening stock (tOpnStock)
+    int otherOpening;                  // the item's other serials that count as pieces of its opening stock
 };
 
 // A compound SELECT holds at most a few hundred parts: the pieces are counted again in groups.
@@ -236,8 +237,8 @@ SerialPieces::SerialPieces(db::Connection& db, Change change, const QString& lin
         binds);
     while (q.next()) {
         const Counts c(q);
-        pieces_.push_back({q.text("tItemCode"), q.text("tDesc"), q.text("tDescKey"), q.text("name"), c.inStock(), c.opening(),
-                           c.known()});
+        pieces_.push_back(
+            {q.text("tItemCode"), q.text("tDesc"), q.text("tDescKey"), q.text("name"), c.inStock(), c.opening(), c.known()});
     }
 }
 
@@ -299,8 +300,8 @@ void SerialPieces::checkLineToStage(db::Connection& db, const MemoKind& kind, co
         return;
     const Counts now(q);
     const Change change = kind.sellsPieces ? Change::SaleMemo : Change::PurchaseMemo;
-    if (const auto refusal = refusalOf(change, serial, q.text("name"), now.inStock(), now.withLine(kind.sellsPieces, date).inStock(),
-                                       now.known()))
+    if (const auto refusal =
+            refusalOf(change, serial, q.text("name"), now.inStock(), now.withLine(kind.sellsPieces, date).inStock(), now.known()))
         throw core::Error(*refusal);
 }
 
@@ -381,8 +382,7 @@ void SerialPieces::check() const
                                {QStringLiteral(":i") + n, pieces_[i].item},
                                {QStringLiteral(":d") + n, pieces_[i].key}};
         }
-        auto q = db_.query(
-            counted(parts.join(QStringLiteral(" UNION ALL "))), binds);
+        auto q = db_.query(counted(parts.join(QStringLiteral(" UNION ALL "))), binds);
         while (q.next()) {
             const Piece& piece = pieces_.at(static_cast<std::size_t>(q.value(QStringLiteral("n")).toLongLong()));
             // A purchase that is deleted or changed never turns a piece it brought into one of the

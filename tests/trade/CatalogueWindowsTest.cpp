@@ -354,6 +354,36 @@ TEST(CatalogueWindows, ItemAddWithAUnitRemovedMeanwhileIsRefused)
     EXPECT_TRUE(w->cmdAdd->isEnabled());
 }
 
+// An item whose own unit the list does not hold shows that unit for itself only: Cancel and Add
+// go back to the listed units, and the new item saves under one of them.
+TEST(CatalogueWindows, AnUnlistedUnitShownForOneItemIsNotOfferedToTheNext)
+{
+    Catalogue f;
+    f.db().insert(db::tables::Item, {{s("tItemCode"), s("00100009")},
+                                     {s("tItemName"), s("Old pad")},
+                                     {s("tGroupName"), s("Stationery")},
+                                     {s("tuNit"), s("Gross")}});
+    auto w = f.open<c02frmNameItem>("c02frmNameItem");
+    w->cboItem->setCurrentIndex(w->cboItem->findData(s("001")));
+    w->txtSearch->setText(s("00100009"));
+    ASSERT_EQ(w->cboUnit->currentText(), s("Gross"));
+    w->cmdCancel->click();
+    w->cmdAdd->click();
+    QStringList units;
+    for (int i = 0; i < w->cboUnit->count(); ++i) units << w->cboUnit->itemText(i);
+    EXPECT_EQ(units, QStringList({s("BOX"), s("PCS")}));
+    w->txtItem->setText(s("New pad"));
+    w->cmdSave->click();
+    EXPECT_EQ(f.messages.shown().size(), 0) << f.messages.lastText().toStdString();
+    EXPECT_EQ(f.value(s("SELECT tuNit FROM \"2tblItem\" WHERE tItemName = 'New pad'")), s("BOX"));
+
+    // Another item shown after it lists the units only.
+    w->txtSearch->setText(s("00100009"));
+    w->txtSearch->setText(s("00100001"));
+    EXPECT_EQ(w->cboUnit->findText(s("Gross")), -1);
+    EXPECT_EQ(w->cboUnit->currentText(), s("PCS"));
+}
+
 // A Save of an item found by Quick Search keeps it in its own category, whichever category the
 // list shows; a category the user picks for it moves it there.
 TEST(CatalogueWindows, ItemSaveKeepsItsCategoryUnlessAnotherIsChosen)

@@ -1,8 +1,8 @@
 #include "reports/engine/ReportEngine.h"
 
 #include "core/Error.h"
-#include "db/SqlText.h"
 #include "core/Money.h"
+#include "db/SqlText.h"
 #include "db/StandIn.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
@@ -131,7 +131,8 @@ FetchPlan copyRows(db::Connection& reader, const FetchPlan& plan, TemporaryTable
     reader.exec(QStringLiteral("INSERT INTO temp.%1 ").arg(db::sql::quotedName(name)) + plan.sql, plan.binds);
     FetchPlan copied;
     copied.columns = plan.columns;
-    copied.sql = QStringLiteral("SELECT %1 FROM temp.%2 ORDER BY rowid").arg(columns.join(QStringLiteral(", ")), db::sql::quotedName(name));
+    copied.sql = QStringLiteral("SELECT %1 FROM temp.%2 ORDER BY rowid")
+                     .arg(columns.join(QStringLiteral(", ")), db::sql::quotedName(name));
     return copied;
 }
 
@@ -567,7 +568,8 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
         if (!primaryKeys.contains(table)) primaryKeys.insert(table, primaryKeyOf(db, table));
         QString value;
         if (primaryKeys.value(table).compare(key, Qt::CaseInsensitive) == 0) {
-            joins += QStringLiteral(" LEFT JOIN %1 AS %2 ON %2.%3 = s.%4").arg(db::sql::quotedName(table), alias, db::sql::quotedName(key), matches);
+            joins += QStringLiteral(" LEFT JOIN %1 AS %2 ON %2.%3 = s.%4")
+                         .arg(db::sql::quotedName(table), alias, db::sql::quotedName(key), matches);
             value = QStringLiteral("%1.%2").arg(alias, column);
         } else {
             value = QStringLiteral("(SELECT %1.%2 FROM %3 AS %1 WHERE %1.%4 = s.%5)")
@@ -595,7 +597,8 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
             expr += QStringLiteral(" WHEN ") + sel.toSql(plan.binds, QStringLiteral("s.")) + QStringLiteral(" THEN ") + text;
             plan.binds.append({text, c.text});
         }
-        select << expr + QStringLiteral(" ELSE s.%1 END AS %2").arg(db::sql::quotedName(canonical(def, all, l.from, where)), db::sql::quotedName(l.name));
+        select << expr + QStringLiteral(" ELSE s.%1 END AS %2")
+                             .arg(db::sql::quotedName(canonical(def, all, l.from, where)), db::sql::quotedName(l.name));
         plan.columns << l.name;
     }
 
@@ -671,8 +674,8 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
     // (a stable sort): a work table's fill writes them in the order the report wants them.
     if (!order.isEmpty() && isTable(source)) order << QStringLiteral("s.rowid");
 
-    plan.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + db::sql::quotedName(source) +
-               QStringLiteral(" AS s") + joins;
+    plan.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+               db::sql::quotedName(source) + QStringLiteral(" AS s") + joins;
     if (!conditions.isEmpty()) plan.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     plan.probeSql = plan.sql + QStringLiteral(" LIMIT 1");
     if (!order.isEmpty()) plan.sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));

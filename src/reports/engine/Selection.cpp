@@ -266,7 +266,6 @@ private:
     const SelectionSource& src_;
 };
 
-
 QString sqlOf(const SelectionExpr& e, db::Binds& binds, const QString& q)
 {
     auto bind = [&binds](const QVariant& v) {
