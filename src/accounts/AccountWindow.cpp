@@ -273,6 +273,7 @@ void AccountWindow::noAccount()
 {
     loadedCode_.clear();
     loadedVersion_.clear();
+    loadedStatus_ = 0;
     txtOpBal->setEnabled(true);
     clearAccountFields();
 }
@@ -283,6 +284,7 @@ void AccountWindow::showAccount(const ChartRow& row)
     // over it writes back nothing of an earlier read.
     loadedCode_ = row.code;
     loadedVersion_ = row.version;
+    loadedStatus_ = row.status;
     txtname->setText(row.name);
     cboType->setCurrentText(row.type);
     txtAdd->setText(row.address);
@@ -309,14 +311,71 @@ void AccountWindow::codeLeft() { lookUpCode(true); }
 void AccountWindow::lookUpCode(bool leaving)
 {
     if (!chart_) return;
-    const std::optional<ChartRow> row = ownAccount(txtCode->text());
-    if (!row) {
-        noAccount();
-        return;
+    const QString code = txtCode->text();
+    if (shownCode_ != code) {
+        if (setAside_ && setAside_->code == code) {
+            // The code the boxes stood for, typed again: what was typed for it comes back.
+            putBack(*setAside_);
+            setAside_.reset();
+        } else {
+            // Typing in the box goes through other codes on its way: the entry of the code shown
+            // is set aside at the first of them.
+            if (!leaving && txtCode->hasFocus() && !setAside_ && shownCode_) setAside_ = typedEntry();
+            const std::optional<ChartRow> row = ownAccount(code);
+            if (row) showAccount(*row);
+            else noAccount();
+        }
+        shownCode_ = code;
     }
-    showAccount(*row);
+    if (!leaving) return;
+    // The code the box is left with is the one chosen: an entry set aside for another goes.
+    setAside_.reset();
     // Leaving the box brings back the account's own status instead of the head's.
-    if (leaving) txtStatus->setText(QString::number(row->status));
+    if (!loadedCode_.isEmpty() && loadedCode_ == code) txtStatus->setText(QString::number(loadedStatus_));
+}
+
+void AccountWindow::readCode(const QString& code)
+{
+    shownCode_.reset();
+    setAside_.reset();
+    txtCode->setText(code);
+    if (shownCode_ != code) lookUpCode(false);
+}
+
+QList<QLineEdit*> AccountWindow::entryBoxes() const
+{
+    return {txtname, txtemail, txtAdd, txttel, txtDisPer, txtOpBal, txtBuAm, txtStatus};
+}
+
+AccountWindow::TypedEntry AccountWindow::typedEntry() const
+{
+    TypedEntry e;
+    e.code = shownCode_.value_or(QString());
+    for (const QLineEdit* b : entryBoxes()) e.texts << b->text();
+    e.discountLength = txtDisPer->maxLength();
+    e.type = cboType->currentText();
+    e.active = lblCon->text();
+    e.loadedCode = loadedCode_;
+    e.loadedVersion = loadedVersion_;
+    e.loadedStatus = loadedStatus_;
+    e.builtIn = builtInAccount_;
+    e.deletable = cmdDelete->isEnabled();
+    return e;
+}
+
+void AccountWindow::putBack(const TypedEntry& e)
+{
+    ui::limitLength(txtDisPer, e.discountLength);
+    const QList<QLineEdit*> boxes = entryBoxes();
+    for (int i = 0; i < boxes.size(); ++i) boxes[i]->setText(e.texts.value(i));
+    cboType->setCurrentText(e.type);
+    setActiveFlag(e.active);
+    loadedCode_ = e.loadedCode;
+    loadedVersion_ = e.loadedVersion;
+    loadedStatus_ = e.loadedStatus;
+    builtInAccount_ = e.builtIn;
+    txtOpBal->setEnabled(true);
+    cmdDelete->setEnabled(e.deletable);
 }
 
 int AccountWindow::percentMaxLength() const { return kind_.general ? 100 : 2; }
@@ -342,6 +401,7 @@ void AccountWindow::setEntryEnabled(bool on)
 
 void AccountWindow::listState()
 {
+    setAside_.reset();
     setEntryEnabled(false);
     cmdCancel->setEnabled(false);
     cmdDelete->setEnabled(false);
@@ -358,11 +418,10 @@ void AccountWindow::add()
     if (generated_) {
         QString code;
         if (refused([&] { code = chart_->nextAccountCode(head, kind_.general ? CodeShape::General : CodeShape::Party); })) return;
-        txtCode->setText(code);
+        readCode(code);
     } else {
         txtCode->setEnabled(true);
-        txtCode->clear();
-        codeChanged();
+        readCode(QString());
     }
     setEntryEnabled(true);
     GridList1->setEnabled(false);
@@ -383,7 +442,7 @@ void AccountWindow::editCurrentRow()
         return;
     }
     if (!confirmEdit(grid().text(row, 2))) return;
-    txtCode->setText(grid().text(row, 1));
+    readCode(grid().text(row, 1));
     setEntryEnabled(true);
     cmdCancel->setEnabled(true);
     cmdDelete->setEnabled(true);
@@ -514,6 +573,8 @@ void AccountWindow::reshowStored()
     }
     showAccount(*row);
     txtStatus->setText(QString::number(row->status));
+    shownCode_ = txtCode->text();
+    setAside_.reset();
 }
 
 void AccountWindow::cancel()

@@ -89,17 +89,37 @@ private:
     void load();
     void fillParentHeads();
     void headSelected();
-    // The code lookup: on every change of the code box, and once more when the focus leaves it
-    // (an unknown code empties the boxes again; a stored one brings back its values).
+    // The code lookup, on every change of the code box: an unknown code empties the boxes, a
+    // stored one brings its values. A code the boxes already stand for is not read again, so that
+    // what was typed for it stays until Save, Cancel or another code; leaving the box takes the
+    // account's own status from the read shown.
     void codeChanged();
     void codeLeft();
     void lookUpCode(bool leaving);
+    // Puts a code in the box and reads its row, whatever the boxes stood for.
+    void readCode(const QString& code);
     std::optional<ChartRow> ownAccount(const QString& code) const;
     void noAccount();
     // The stored account in every box, its discount whole, with its version.
     void showAccount(const ChartRow& row);
+    // What the boxes hold for the code they stand for, and putting it back.
+    struct TypedEntry {
+        QString code;
+        QStringList texts;  // entryBoxes(), in order
+        int discountLength = 0;
+        QString type, active;
+        QString loadedCode;
+        QByteArray loadedVersion;
+        int loadedStatus = 0;
+        bool builtIn = false;
+        bool deletable = false;
+    };
+    TypedEntry typedEntry() const;
+    void putBack(const TypedEntry& entry);
     void clearAccountFields();
     void clearEntryBoxes();
+    // The boxes an account's values are read into, the hidden ones included.
+    QList<QLineEdit*> entryBoxes() const;
     void listState();
     void setEntryEnabled(bool on);
     void setActiveFlag(const QString& flag);
@@ -118,6 +138,14 @@ private:
     QString loadedCode_;
     // The account in the boxes as read (ChartRow::version): Save and Delete go ahead only over it.
     QByteArray loadedVersion_;
+    // That account's own status, from the same read.
+    int loadedStatus_ = 0;
+    // The code box text the boxes stand for (an account read, or none for an unknown code); none
+    // before the first lookup.
+    std::optional<QString> shownCode_;
+    // While the code box is typed into: the entry of the code the boxes stood for before, set
+    // aside so that typing that code again brings it back rather than the stored row.
+    std::optional<TypedEntry> setAside_;
     // After a refusal over an account changed or removed meanwhile: the boxes show it as stored
     // now (the edit goes on from there), or the edit of an account that is gone ends.
     void reshowStored();

@@ -57,6 +57,19 @@ void editRow(WindowFixture& f, AccountWindow& w, int row)
     w.editCurrentRow();
 }
 
+// A company whose account codes are typed, with the customer C0001 (ACME, status 8, at Old
+// street, commission `percent`), and the customer window after Add, the focus in the code box.
+std::unique_ptr<AccountWindow> addingCustomers(WindowFixture& f, int percent)
+{
+    f.setCodeMode("Manual");
+    f.addRow("C0001", "ACME", "ASSETS", "C", 8, 0, 0, CustType::Customer);
+    f.db().exec("UPDATE tblChartOfAccount SET nDisPer = :p, tAddress = 'Old street' WHERE tCustcode = 'C0001'",
+                {{":p", percent}});
+    auto w = f.account("b04frmCustomer");
+    w->cmdAdd->click();
+    return w;
+}
+
 int rowOf(const QTableWidget* grid, const QString& code)
 {
     for (int r = 0; r < grid->rowCount(); ++r)
@@ -428,7 +441,7 @@ TEST(AccountWindows, TypedCodesCannotTakeAnExistingRowAndInjectionIsJustText)
     EXPECT_EQ(after, before);
 }
 
-TEST(AccountWindows, LeavingTheTypedCodeBoxLooksTheCodeUpAgain)
+TEST(AccountWindows, LeavingTheTypedCodeBoxTakesTheAccountsOwnStatus)
 {
     WindowFixture f;
     f.setCodeMode("Manual");
@@ -437,14 +450,14 @@ TEST(AccountWindows, LeavingTheTypedCodeBoxLooksTheCodeUpAgain)
     w->cmdAdd->click();
     ASSERT_TRUE(w->txtCode->hasFocus());
 
-    // An unknown code: what was typed meanwhile is emptied when the focus leaves the code box.
+    // An unknown code: a new account, whose boxes keep what is typed when the focus comes back
+    // to the code box and leaves it with that code.
     QTest::keyClicks(w->txtCode, "C0009");
     w->txtname->setFocus();
     QTest::keyClicks(w->txtname, "New one");
     w->txtCode->setFocus();
     w->txtname->setFocus();
-    EXPECT_TRUE(w->txtname->text().isEmpty());
-    EXPECT_FALSE(w->cmdSave->isEnabled());
+    EXPECT_EQ(w->txtname->text(), "New one");
 
     // A stored account of the window's kind: typing its code loads it under the head's status;
     // leaving the box takes the account's own status, which Save keeps.
@@ -461,26 +474,76 @@ TEST(AccountWindows, LeavingTheTypedCodeBoxLooksTheCodeUpAgain)
     EXPECT_EQ(f.messages.shown().size(), 0);
 }
 
-// Leaving the typed code box reads the customer again: every box, the commission too, comes from
-// the read whose version a Save goes ahead over, so another user's commission saved meanwhile is
-// never written over with the one of an earlier read.
-TEST(AccountWindows, LeavingTheCodeBoxTakesTheVersionWithEveryBox)
+// A code box reads its row again only when the code changed: what was typed over a customer
+// loaded by its code stays when the focus comes back to the code box and leaves it, and when the
+// same code is typed again over itself, and Save stores it. Another code chosen drops it.
+TEST(AccountWindows, TypedValuesStayWhileTheCodeBoxKeepsItsCode)
 {
     WindowFixture f;
-    f.setCodeMode("Manual");
-    f.addRow("C0001", "ACME", "ASSETS", "C", 5, 0, 0, CustType::Customer);
-    f.db().exec("UPDATE tblChartOfAccount SET nDisPer = 5 WHERE tCustcode = 'C0001'");
-    auto w = f.account("b04frmCustomer");
+    auto w = addingCustomers(f, 3);
+    QTest::keyClicks(w->txtCode, "C0001");
+    w->txtname->setFocus();
+    ASSERT_EQ(w->txtDisPer->text(), "3");
+    w->txtDisPer->setText("7");
+    w->txtAdd->setText("New street");
+    const auto typedStays = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(w->txtname->text(), "ACME");
+        EXPECT_EQ(w->txtDisPer->text(), "7");
+        EXPECT_EQ(w->txtAdd->text(), "New street");
+    };
+
+    w->txtCode->setFocus();
+    w->txtAdd->setFocus();
+    typedStays("code box left unchanged");
+    w->txtCode->setFocus();
+    w->txtCode->selectAll();
+    QTest::keyClicks(w->txtCode, "C0001");  // by way of "C", "C0", ...: unknown codes
+    typedStays("same code typed again");
+    w->txtAdd->setFocus();
+    typedStays("left after typing it again");
+
+    w->cmdSave->click();
+    EXPECT_EQ(f.messages.shown().size(), 0);
+    EXPECT_EQ(f.column("C0001", "nDisPer"), "7");
+    EXPECT_EQ(f.column("C0001", "tAddress"), "New street");
+    EXPECT_EQ(f.column("C0001", "tStatus"), "8");
+
+    // A code the box is left with is chosen: coming back to the first code reads it as stored.
     w->cmdAdd->click();
+    QTest::keyClicks(w->txtCode, "C0001");
+    w->txtname->setFocus();
+    w->txtDisPer->setText("9");
+    w->txtCode->setFocus();
+    w->txtCode->selectAll();
+    QTest::keyClicks(w->txtCode, "C0002");
+    w->txtname->setFocus();
+    EXPECT_TRUE(w->txtname->text().isEmpty());
+    w->txtCode->setFocus();
+    w->txtCode->selectAll();
+    QTest::keyClicks(w->txtCode, "C0001");
+    EXPECT_EQ(w->txtDisPer->text(), "7");
+}
+
+// Leaving the code box reads nothing again, so that the boxes and the version a Save goes ahead
+// over stay those of one read: another user's commission saved meanwhile is never written over
+// with the one shown. The Save is refused and the window shows the customer as stored now.
+TEST(AccountWindows, ACommissionSavedMeanwhileIsNeverWrittenOver)
+{
+    WindowFixture f;
+    auto w = addingCustomers(f, 5);
     w->txtCode->setText("C0001");
     ASSERT_EQ(w->txtDisPer->text(), "5");
 
     f.db().exec("UPDATE tblChartOfAccount SET nDisPer = 9 WHERE tCustcode = 'C0001'");  // another copy
     w->txtname->setFocus();
-    EXPECT_EQ(w->txtDisPer->text(), "9");
+    EXPECT_EQ(w->txtDisPer->text(), "5");
     w->txtname->setText("ACME LTD");
     w->cmdSave->click();
+    EXPECT_EQ(f.messages.lastText(), QString::fromLatin1(db::RowChangedMeanwhile));
     EXPECT_EQ(f.column("C0001", "nDisPer"), "9");
+    EXPECT_EQ(f.column("C0001", "tName"), "ACME");
+    EXPECT_EQ(w->txtDisPer->text(), "9");
 }
 
 TEST(HeadsWindow, AddsEditsAndDeletesHeadsWithinTheRules)
