@@ -3,6 +3,7 @@
 #include "accounts/AccountWindow.h"
 #include "accounts/HeadsWindow.h"
 #include "accounts/Windows.h"
+#include "db/Connection.h"
 #include "db/RowVersion.h"
 #include "db/Tables.h"
 #include "ui/LengthLimit.h"
@@ -67,6 +68,19 @@ std::unique_ptr<AccountWindow> addingCustomers(WindowFixture& f, int percent)
                 {{":p", percent}});
     auto w = f.account("b04frmCustomer");
     w->cmdAdd->click();
+    return w;
+}
+
+// The general window adding "BANK LOAN" under head 03 (LOANS, status 5) as it listed it, while
+// another user gives that head the status 6; Save not yet pressed.
+std::unique_ptr<AccountWindow> addUnderAHeadChangedMeanwhile(WindowFixture& f)
+{
+    auto w = f.account("b03frmChartoAcc");
+    w->cboParent->setCurrentIndex(w->cboParent->findData("03"));
+    EXPECT_EQ(w->headCode(), "03");
+    w->cmdAdd->click();
+    w->txtname->setText("BANK LOAN");
+    f.db().exec("UPDATE tblChartOfAccount SET tStatus = 6 WHERE tCustcode = '03'");
     return w;
 }
 
@@ -742,4 +756,39 @@ TEST(AccountWindows, AStaleSaveIsRefusedAndTheFormShowsTheAccountAsStoredNow)
     EXPECT_FALSE(ChartOfAccounts(f.db()).exists("0010002"));
     EXPECT_TRUE(w->txtCode->text().isEmpty());
     EXPECT_TRUE(w->cmdAdd->isEnabled());
+}
+
+// An Add under a head another user changed meanwhile is refused and writes nothing; the head list
+// is read again and keeps the head chosen, as stored now, so that the next Add files under it.
+TEST(AccountWindows, AnAddUnderAHeadChangedMeanwhileIsRefusedAndTheHeadStaysChosen)
+{
+    WindowFixture f;
+    auto w = addUnderAHeadChangedMeanwhile(f);
+    const QStringList stored = f.snapshot();
+    w->cmdSave->click();
+    EXPECT_EQ(f.messages.texts(), QStringList{QString::fromLatin1(db::RowChangedMeanwhile)});
+    EXPECT_EQ(f.snapshot(), stored);
+    EXPECT_EQ(w->headCode(), "03");
+    EXPECT_EQ(w->txtStatus->text(), "6");
+
+    w->cmdAdd->click();
+    w->txtname->setText("BANK LOAN");
+    w->cmdSave->click();
+    EXPECT_EQ(f.messages.texts().size(), 1);
+    EXPECT_EQ(f.db().scalar("SELECT tStatus FROM tblChartOfAccount WHERE nParCode = '03' AND nLevel = 1").toString(), "6");
+}
+
+// The list read again after such a refusal fails: the refusal and the failure are both shown.
+TEST(AccountWindows, AFailedReadAfterAStaleRefusalReachesTheUser)
+{
+    WindowFixture f;
+    auto w = addUnderAHeadChangedMeanwhile(f);
+    const QStringList stored = f.snapshot();
+    f.db().setStatementObserver([](const QString& sql, const db::Binds&) {
+        if (sql.startsWith("SELECT tName, tCustcode FROM")) throw db::DbError("disk read error");
+    });
+    w->cmdSave->click();
+    f.db().setStatementObserver({});
+    EXPECT_EQ(f.messages.texts(), QStringList({QString::fromLatin1(db::RowChangedMeanwhile), "disk read error"}));
+    EXPECT_EQ(f.snapshot(), stored);
 }
