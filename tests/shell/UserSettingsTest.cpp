@@ -7,6 +7,7 @@
 #include "core/PasswordHash.h"
 #include "core/TextHelpers.h"
 #include "db/Connection.h"
+#include "db/RowVersion.h"
 #include "shell/UserAccounts.h"
 #include "shell/UserSettingsWindow.h"
 
@@ -514,6 +515,56 @@ TEST_F(UserWindow, EscAndCloseBoxDoNothingDuringAddAndEdit)
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->txtUserName->text(), "clerk");
     EXPECT_TRUE(fx.messages.texts().isEmpty());
+}
+
+// A Delete over a user another user changed or removed since the window looked it up is refused
+// with the changed-meanwhile notice and deletes nothing; the window shows the user as stored now.
+TEST_F(UserWindow, AStaleDeleteIsRefusedAndDeletesNothing)
+{
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+    } cases[] = {
+        {"password changed",
+         [&] {
+             users.save({"clerk", "Operator", "theirs", "", "boss"});
+         }},
+        {"role changed",
+         [&] {
+             users.save({"clerk", "Sale", "clerkpw", "", "boss"});
+         }},
+        {"removed", [&] { users.remove("clerk", "Operator", "boss"); }},
+        {"removed and added again",
+         [&] {
+             users.remove("clerk", "Operator", "boss");
+             users.save({"clerk", "Operator", "clerkpw", "", "boss"});
+         }},
+    };
+    const auto stored = [&] {
+        QStringList rows;
+        db::Query q = fx.db().query("SELECT * FROM tblPassword ORDER BY rowid");
+        while (q.next())
+            rows << q.value("tName").toString() + "|" + q.value("tpass").toString() + "|" + q.value("tStat").toString();
+        return rows;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx.db().exec("DELETE FROM tblPassword WHERE tName = 'clerk'");
+        users.save({"clerk", "Operator", "clerkpw", "", "boss"});
+        open("boss");
+        editUser("clerk");
+        w->txtpass1->setText("clerkpw");
+        testing_support::pressEnter(w->txtpass1);
+        ASSERT_TRUE(w->cmDelete->isEnabled());
+        c.meanwhile();
+        const QStringList before = stored();
+        fx.messages.clear();
+        w->cmDelete->click();
+        EXPECT_EQ(fx.messages.texts(), QStringList{QString::fromLatin1(db::RowChangedMeanwhile)});
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(w->txtUserName->text(), "clerk");
+        EXPECT_FALSE(w->cmDelete->isEnabled());
+    }
 }
 
 // The Accounts role in the window: adds a user, and is offered Delete once the old password
