@@ -68,9 +68,7 @@ void refuseSecondSpellingOfThePrivileged(core::AppState& state, const UserRow& u
     // an Admin knows which row it is.
     const QStringList odd = core::codePointsBeyondAscii(user.name);
     const QString holds = odd.isEmpty() ? QString() : QStringLiteral(": its ID holds %1").arg(odd.join(QStringLiteral(", ")));
-    throw core::Error(QStringLiteral("The user '%1' reads as the user '%2' and cannot log in%3. An Admin can delete it in the "
-                                     "User Setting window.")
-                          .arg(user.name, privileged, holds));
+    throw core::Error(QString::fromLatin1(LookAlikeRefusal).arg(user.name, privileged, holds));
 }
 
 }  // namespace

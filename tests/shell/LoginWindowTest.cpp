@@ -201,7 +201,10 @@ TEST(LoginWindow, ASecondSpellingOfThePrivilegedIdDoesNotLogIn)
     f.addUser(lookAlike, "sneak", "Accounts");
     logInThrough(*f.gate, lookAlike, "sneak");
     EXPECT_EQ(f.messages.lastText(), QStringLiteral("The user '%1' reads as the user '%2' and cannot log in: its ID holds "
-                                                    "U+017F. An Admin can delete it in the User Setting window.")
+                                                    "U+017F. An Admin can delete it in the User Setting window: type its ID "
+                                                    "exactly as shown here, press Edit, leave Old Password empty, type a new "
+                                                    "password in New Password and press Save; then type the ID again, press "
+                                                    "Edit, type that new password in Old Password and press Delete.")
                                          .arg(lookAlike, privileged));
     EXPECT_EQ(f.state->CurrentUser, "");
     EXPECT_FALSE(f.state->isPrivilegedUser());
@@ -258,11 +261,10 @@ TEST(LoginWindow, TheOnlyRowOfThePrivilegedKeyLogsInOnlyWhenSpeltAsTheId)
                 EXPECT_TRUE(refusal.startsWith(
                     QStringLiteral("The user '%1' reads as the user '%2' and cannot log in").arg(c.stored, c.privileged)))
                     << refusal.toStdString();
-                EXPECT_TRUE(refusal.endsWith(". An Admin can delete it in the User Setting window.")) << refusal.toStdString();
+                EXPECT_TRUE(refusal.endsWith(" type that new password in Old Password and press Delete."))
+                    << refusal.toStdString();
                 if (!c.holds.isEmpty()) {
-                    EXPECT_EQ(refusal, QStringLiteral("The user '%1' reads as the user '%2' and cannot log in%3. An Admin can "
-                                                      "delete it in the User Setting window.")
-                                           .arg(c.stored, c.privileged, c.holds));
+                    EXPECT_EQ(refusal, QString::fromLatin1(shell::LookAlikeRefusal).arg(c.stored, c.privileged, c.holds));
                 }
             }
         }
@@ -305,8 +307,7 @@ TEST(LoginWindow, OfTwoRowsOfThePrivilegedKeyOnlyThePrivilegedRowLogsIn)
         EXPECT_EQ(f.state->CurrentUser, c.typedLogsIn ? "supervisor" : "");
         EXPECT_EQ(f.state->isPrivilegedUser(), c.typedLogsIn);
         if (!c.typedLogsIn) {
-            EXPECT_EQ(f.messages.lastText(), "The user 'supervisor' reads as the user 'SUPERVISOR' and cannot log in. An "
-                                             "Admin can delete it in the User Setting window.");
+            EXPECT_EQ(f.messages.lastText(), QString::fromLatin1(shell::LookAlikeRefusal).arg("supervisor", "SUPERVISOR", ""));
         }
         f.state->logOut();
         auto gate = std::make_unique<shell::a03frmGate>(*f.env, f.main.get());

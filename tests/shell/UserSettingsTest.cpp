@@ -567,6 +567,33 @@ TEST_F(UserWindow, AStaleDeleteIsRefusedAndDeletesNothing)
     }
 }
 
+// The steps the log-in's refusal of a look-alike of the privileged ID gives an Admin delete that
+// row, whose password nobody knows: a new password first, then Delete with it.
+TEST_F(UserWindow, TheLookAlikeRefusalsStepsDeleteTheRow)
+{
+    const QString lookAlike = QString::fromUtf16(u"QWTEL\u017F");
+    users.save({"QWTELS", "Admin", "privpw", "", "boss"});
+    fx.db().exec("INSERT INTO tblPassword (tName, tpass, tStat) VALUES (:n, :h, 'Accounts')",
+                 {{":n", lookAlike}, {":h", core::PasswordHash::hash("unknown", Fast)}});
+    open("boss");
+
+    editUser(lookAlike);
+    w->txtPass2->setFocus();  // Old Password left empty
+    w->txtPass2->setText("fresh");
+    fx.messages.queueAnswer(core::Answer::Yes);
+    w->cmSave->click();
+    ASSERT_TRUE(UserAccounts::passwordMatches(*users.find(lookAlike), "fresh"));
+
+    editUser(lookAlike);
+    w->txtpass1->setText("fresh");
+    testing_support::pressEnter(w->txtpass1);
+    ASSERT_TRUE(w->cmDelete->isEnabled());
+    w->cmDelete->click();
+    EXPECT_EQ(fx.messages.texts(), QStringList{"Do you want to save this."});
+    EXPECT_EQ(fx.db().scalar("SELECT COUNT(*) FROM tblPassword WHERE tName = :n", {{":n", lookAlike}}).toInt(), 0);
+    EXPECT_EQ(users.find("QWTELS")->name, "QWTELS");
+}
+
 // The Accounts role in the window: adds a user, and is offered Delete once the old password
 // is confirmed.
 TEST_F(UserWindow, AccountsAddsAndDeletesUsers)
