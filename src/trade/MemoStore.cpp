@@ -43,11 +43,20 @@ QString MemoListEntry::text() const
     return number + QStringLiteral(",  [ ") + partyName + QStringLiteral(":") + bill + QStringLiteral(" ]");
 }
 
-QString MemoStore::lockedMeanwhile() { return QStringLiteral("This memo was locked by another user meanwhile."); }
+QString MemoStore::lockedMeanwhile()
+{
+    return QStringLiteral("This memo was locked by another user meanwhile. Nothing was written.");
+}
 
-QString MemoStore::removedMeanwhile() { return QStringLiteral("This memo was deleted by another user meanwhile."); }
+QString MemoStore::removedMeanwhile()
+{
+    return QStringLiteral("This memo was deleted by another user meanwhile. Nothing was written.");
+}
 
-QString MemoStore::changedMeanwhile() { return QStringLiteral("This memo was changed by another user meanwhile."); }
+QString MemoStore::changedMeanwhile()
+{
+    return QStringLiteral("This memo was changed by another user meanwhile. Nothing was written.");
+}
 
 std::optional<int> payAccountStatus(db::Connection& db, const QString& code)
 {
