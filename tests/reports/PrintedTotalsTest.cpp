@@ -381,6 +381,22 @@ std::vector<PrintedLine> printedLines(const PreparedReport& report)
     return ::testing::AssertionSuccess();
 }
 
+// The lines of `want`, each a whole printed line, one right after the other: no other line is
+// printed between them.
+::testing::AssertionResult followEachOther(const std::vector<PrintedLine>& lines, const QStringList& want)
+{
+    for (size_t start = 0; start + size_t(want.size()) <= lines.size(); ++start) {
+        qsizetype matched = 0;
+        while (matched < want.size() && lines[start + size_t(matched)].text == want[matched]) ++matched;
+        if (matched == want.size()) return ::testing::AssertionSuccess();
+    }
+    QStringList texts;
+    for (const PrintedLine& l : lines) texts << l.text;
+    return ::testing::AssertionFailure() << "not one after the other:\n"
+                                         << want.join(u'\n').toStdString() << "\nin\n"
+                                         << texts.join(u'\n').toStdString();
+}
+
 using Show = std::function<void(const PreparedReport&)>;
 
 // Presses Preview of a report window with the choices made and hands its report to `show`.
@@ -575,4 +591,32 @@ TEST(PrintedTotals, EveryDefinitionTotalsWhatItPrints)
         });
         EXPECT_TRUE(shown) << f.messages.lastText().toStdString();
     }
+}
+
+// The transaction report with its opening rows: a petty cash opened at 100.005 prints its opening
+// first, without the stored date "010101", at 100.00 (half-even); an expense of 0.015 prints 0.02,
+// and the closing row takes the cent the rows as printed leave of the 99.99 stored, so the
+// account's net and totals are what is printed above them.
+TEST(PrintedTotals, TransactionReportOpensWithoutADate)
+{
+    CentWeek f;
+    const auto s = [](const char* text) { return QString::fromUtf8(text); };
+    CompanyBuilder(f.db())
+        .account(s("006-0002"), s("PETTY CASH"), s("006"), {.status = db::Status::Cash, .opening = s("100.005")})
+        .voucher(s("D06frmExp"), s("250709"), s("002-0001"), s("006-0002"), s("0.015"), {.user = s("ZOE")});
+    bool shown = false;
+    window<r11frmdailyTransaction>([](r11frmdailyTransaction& w) {
+        w.optWOB->setChecked(true);
+        days(8, 12)(w);
+    })(f, [&](const PreparedReport& r) {
+        shown = true;
+        const std::vector<PrintedLine> lines = printedLines(r);
+        EXPECT_TRUE(followEachOther(lines, {"006-0002PETTYCASH", "-PETTYCASH100.00", "09-Jul-25X250709001POSTAGE--ZOE0.02",
+                                            "12-Jul-25Rounding0.01", "NetofPETTYCASH:99.99", "100.010.02"}));
+        // The other accounts' opening rows (cash in hand, the bank) show no date either.
+        EXPECT_TRUE(followEachOther(lines, {"006-001CASHINHAND", "-CASHINHAND0.00"}));
+        EXPECT_TRUE(followEachOther(lines, {"007-0001CITYBANK", "-CITYBANK0.00"}));
+        EXPECT_TRUE(totalsAddUp(r.definition(), lines));
+    });
+    EXPECT_TRUE(shown) << f.messages.lastText().toStdString();
 }
