@@ -49,6 +49,8 @@ const QString CentSupplier = QStringLiteral("S-0003");
 const QString PayingCentCustomer = QStringLiteral("C-0005");
 const QString TieCustomer = QStringLiteral("C-0006");
 const QString TieSupplier = QStringLiteral("S-0004");
+const QString OddCustomer = QStringLiteral("C-0007");
+const QString OddSupplier = QStringLiteral("S-0005");
 const QString Commission = QString::fromLatin1(db::Reserved::DiscountAccount);
 
 // March 2025, entered through the stores as the memo windows store them:
@@ -82,12 +84,16 @@ const QString Commission = QString::fromLatin1(db::Reserved::DiscountAccount);
 //        fourth customer, nothing paid: the balance 2.015 is itself a half cent, shown 2.02
 //        (half-even) over the memos as shown 1.00 + 1.01; the 24th, 25th purchases of the same
 //        from a fourth supplier likewise (-2.015, shown -2.02)
+//   26th, 27th sales of a pin at 0.015 and a tag at 0.007 to a fifth customer, nothing paid: lines
+//        shown 0.02 and 0.01 (parts of a cent other than halves round too), the balance 0.022
+//        shown 0.02; the 28th, 29th purchases of the same from a fifth supplier likewise
 struct RoundingBook : testing_support::AppFixture {
     // A report launched here that hangs fails the test instead of the whole program.
     const testing_support::Deadline deadline{"the test's report launches", 4 * testing_support::Deadline::DefaultSeconds};
     QString zeroSale, desk, pen, zeroPurchase, clips, twoClips, lamps, lampsBought;
     QString pinsBought, halves, thirds, pins, pinsAgain, thirdsAgain, paidCents, paidCentsAgain;
     QString tieThirds, tieCent, tieThirdsBought, tieCentBought;
+    QString oddPin, oddTag, oddPinBought, oddTagBought;
 
     RoundingBook()
     {
@@ -106,6 +112,8 @@ struct RoundingBook : testing_support::AppFixture {
             .account(PayingCentCustomer, s("PENNY MART"), s("C"), {.partyKind = db::CustType::Customer})
             .account(TieCustomer, s("TIE STORES"), s("C"), {.partyKind = db::CustType::Customer})
             .account(TieSupplier, s("TIE SUPPLY"), s("S"), {.partyKind = db::CustType::Supplier})
+            .account(OddCustomer, s("ODD STORES"), s("C"), {.partyKind = db::CustType::Customer})
+            .account(OddSupplier, s("ODD SUPPLY"), s("S"), {.partyKind = db::CustType::Supplier})
             .unit(s("PCS"))
             .category(s("001"), s("GOODS"))
             .item(s("001-0001"), s("CABLE"), s("GOODS"), s("3"), s("5"), s("10"), s("PCS"))
@@ -187,6 +195,10 @@ struct RoundingBook : testing_support::AppFixture {
         tieCent = plain(sale, "250323", TieCustomer, {{s("001-0004"), s("1"), s("1.01"), s("0.5")}});
         tieThirdsBought = plain(purchase, "250324", TieSupplier, threeThirds);
         tieCentBought = plain(purchase, "250325", TieSupplier, {{s("001-0004"), s("1"), s("1.01")}});
+        oddPin = plain(sale, "250326", OddCustomer, {{s("001-0011"), s("1"), s("0.015"), s("0.005")}});
+        oddTag = plain(sale, "250327", OddCustomer, {{s("001-0012"), s("1"), s("0.007"), s("0.005")}});
+        oddPinBought = plain(purchase, "250328", OddSupplier, {{s("001-0011"), s("1"), s("0.015")}});
+        oddTagBought = plain(purchase, "250329", OddSupplier, {{s("001-0012"), s("1"), s("0.007")}});
     }
 
     // "memo|Status|Amount|CtrtID" of a report's rows of `user` (the opening row left out), sorted.
@@ -397,6 +409,29 @@ TEST(AccountAgreement, LedgerDetailsListEachPartAsShown)
                   sorted({closing, t.thirds + '|' + line + "1.005|" + kind, t.thirds + "|T|0|006-001",
                           t.cent + '|' + line + "1.01|" + kind, t.cent + "|T|0|006-001"}));
     }
+
+    // Parts of a cent other than halves show rounded half-even too: a pin at 0.015 lists 0.02 and a
+    // tag at 0.007 lists 0.01 (0.01 and 0.00 cut short), and the balance 0.022, shown 0.02, closes
+    // a cent below them, in the details and the summary alike.
+    struct Odd {
+        QString party, pin, tag;
+        const char *line, *closing;
+    };
+    for (const Odd& o :
+         {Odd{OddCustomer, f.oddPin, f.oddTag, "S|", "-0.01"}, Odd{OddSupplier, f.oddPinBought, f.oddTagBought, "P|-", "0.01"}}) {
+        SCOPED_TRACE(o.party.toStdString());
+        const bool sale = o.line[0] == 'S';
+        const QString line = o.line, prefix = sale ? QStringLiteral("SLS : ") : QStringLiteral("PUR : ");
+        const QString closing = QStringLiteral("|R|") + QLatin1String(o.closing) + QStringLiteral("|Rounding");
+        movement::fillLedgerDetails(f.db(), o.party, allTransactions(), false, user);
+        EXPECT_EQ(f.rows(db::tables::LedgerDetails), sorted({closing, o.pin + '|' + line + "0.02|" + prefix + "PIN",
+                                                             o.tag + '|' + line + "0.01|" + prefix + "TAG"}));
+        movement::fillLedger(f.db(), o.party, allTransactions(), false, user);
+        const QString kind = sale ? QStringLiteral("SALE") : QStringLiteral("PURCHASE");
+        EXPECT_EQ(f.rows(db::tables::LedgerSummary),
+                  sorted({closing, o.pin + '|' + line + "0.015|" + kind, o.pin + "|T|0|006-001",
+                          o.tag + '|' + line + "0.007|" + kind, o.tag + "|T|0|006-001"}));
+    }
 }
 
 // The memos of total 0 paid nothing are in neither the cash statement nor the transaction report;
@@ -484,7 +519,7 @@ TEST(AccountAgreement, RenderedLedgersShowTheRounding)
     testing_support::installReportDefinitions(f.dir.path(), {"11rptDailyTransaction"});
     r11frmdailyTransaction transactions(*f.env);
     const QString daily = rendered(transactions);
-    EXPECT_TRUE(daily.contains(QStringLiteral("25-Mar-25Rounding0.01NetofCASHINHAND:-92.98"))) << daily.toStdString();
+    EXPECT_TRUE(daily.contains(QStringLiteral("29-Mar-25Rounding0.01NetofCASHINHAND:-92.98"))) << daily.toStdString();
 
     // Over March alone without the opening row, the closing row is dated the period's last day
     // and prints last, in the details and the summary alike.

@@ -381,6 +381,22 @@ std::vector<PrintedLine> printedLines(const PreparedReport& report)
     return ::testing::AssertionSuccess();
 }
 
+// The lines of `want`, each a whole printed line, one right after the other: no other line is
+// printed between them.
+::testing::AssertionResult followEachOther(const std::vector<PrintedLine>& lines, const QStringList& want)
+{
+    for (size_t start = 0; start + size_t(want.size()) <= lines.size(); ++start) {
+        qsizetype matched = 0;
+        while (matched < want.size() && lines[start + size_t(matched)].text == want[matched]) ++matched;
+        if (matched == want.size()) return ::testing::AssertionSuccess();
+    }
+    QStringList texts;
+    for (const PrintedLine& l : lines) texts << l.text;
+    return ::testing::AssertionFailure() << "not one after the other:\n"
+                                         << want.join(u'\n').toStdString() << "\nin\n"
+                                         << texts.join(u'\n').toStdString();
+}
+
 using Show = std::function<void(const PreparedReport&)>;
 
 // Presses Preview of a report window with the choices made and hands its report to `show`.
@@ -442,11 +458,12 @@ std::function<void(CentWeek&, const Show&)> topSheet()
 
 }  // namespace
 
-// The statements of 6-11 July and the totals of stored figures beside them, as printed: each
-// side's head totals and Grand Total the stored total, under a rounding line where the rows as
-// printed miss it, so the trial balance of books that balance prints Difference 0.00; the net
-// profit and the net worth the stored net, under a rounding line that takes what the printed
-// sections leave of it; the top sheet's sales, the customers' opening balances and the withheld
+// The statements of 6-11 July (the balance sheet also of the 7th) and the totals of stored figures
+// beside them, as printed: each side's head totals and Grand Total the stored total, under a
+// rounding line where the rows as printed miss it, so the trial balance of books that balance
+// prints Difference 0.00; the net profit and the net worth the stored net, under a rounding line
+// that takes what the printed sections leave of it (the balance sheet printed line by line, no
+// other line between); the top sheet's sales, the customers' opening balances and the withheld
 // cheques received and paid (apart) total as stored.
 TEST(PrintedTotals, StatementsOfACentWeekBalanceAsPrinted)
 {
@@ -454,7 +471,8 @@ TEST(PrintedTotals, StatementsOfACentWeekBalanceAsPrinted)
     struct Row {
         const char* name;
         std::function<void(CentWeek&, const Show&)> launch;
-        QStringList want;  // in order
+        QStringList want;    // in order
+        bool whole = false;  // want: whole lines, one right after the other
     };
     const Row rows[] = {
         // Debit 0.005 + 0.005 + 0.01 + 2.01 + 0.005, credit 0.005 + 2.01 + 0.01 + 0.01: 2.035 a side.
@@ -468,11 +486,21 @@ TEST(PrintedTotals, StatementsOfACentWeekBalanceAsPrinted)
          window<r32frmIncomeGen>(6, 11),
          {"REVENUE", "0.00", "1.01", "Rounding0.01", "1.02", "EXPENSES", "0.00", "0.00", "Rounding0.01", "0.01", "Rounding:-0.01",
           "NetProfit:1.00"}},
-        // Cash -0.01; the stock 4.01 and the customers 152.015 and 300.015; the supplier 0.02.
+        // Cash -0.01; the stock 4.01 and the customers 152.015 and 300.015; the supplier 0.02. The
+        // sections as printed make the net worth: no rounding line above it.
         {"balance sheet",
          window<r33frmBalSheet>(6, 11),
-         {"CASH", "-0.01", "ASSETS", "4.01", "152.02", "300.02", "Rounding-0.01", "456.04", "LIABILITIES", "0.02",
-          "NetWorth:456.01"}},
+         {"CASH", "006-001CASHINHAND-0.01", "-0.01", "ASSETS", "060001CLOSINGSTOCK4.01", "C-0002CENTSTORES152.02",
+          "C-0003PENNYMART300.02", "Rounding-0.01", "456.04", "LIABILITIES", "S-0001CENTSUPPLY0.02", "0.02", "NetWorth:456.01"},
+         true},
+        // On the 7th the stock 4.00 and the customers 152.015 and 300.01 (456.025, printed 456.02)
+        // less the supplier 0.01: a net worth of 456.015, 456.02 as stored, a cent above the
+        // sections as printed.
+        {"balance sheet of the 7th",
+         window<r33frmBalSheet>(6, 7),
+         {"ASSETS", "060001CLOSINGSTOCK4.00", "C-0002CENTSTORES152.02", "C-0003PENNYMART300.01", "Rounding-0.01", "456.02",
+          "LIABILITIES", "S-0001CENTSUPPLY0.01", "0.01", "Rounding:0.01", "NetWorth:456.02"},
+         true},
         {"top sheet", topSheet(), {"1.00", "1.00", "Rounding0.01", "GrandTotal2.010.010.001.000.01100.00"}},
         {"chart of accounts",
          [](CentWeek& w, const Show& show) { direct(w, "01rptCOA", show); },
@@ -491,7 +519,7 @@ TEST(PrintedTotals, StatementsOfACentWeekBalanceAsPrinted)
             const std::vector<PrintedLine> lines = printedLines(r);
             QString text;
             for (const PrintedLine& l : lines) text += l.text;
-            EXPECT_TRUE(inOrder(text, row.want));
+            EXPECT_TRUE(row.whole ? followEachOther(lines, row.want) : inOrder(text, row.want));
             EXPECT_TRUE(totalsAddUp(r.definition(), lines));
         });
         EXPECT_TRUE(shown) << f.messages.lastText().toStdString();
@@ -575,4 +603,95 @@ TEST(PrintedTotals, EveryDefinitionTotalsWhatItPrints)
         });
         EXPECT_TRUE(shown) << f.messages.lastText().toStdString();
     }
+}
+
+// The transaction report with its opening rows: a petty cash opened at 100.005 prints its opening
+// first, without the stored date "010101", at 100.00 (half-even); an expense of 0.015 prints 0.02,
+// and the closing row takes the cent the rows as printed leave of the 99.99 stored, so the
+// account's net and totals are what is printed above them.
+TEST(PrintedTotals, TransactionReportOpensWithoutADate)
+{
+    CentWeek f;
+    const auto s = [](const char* text) { return QString::fromUtf8(text); };
+    CompanyBuilder(f.db())
+        .account(s("006-0002"), s("PETTY CASH"), s("006"), {.status = db::Status::Cash, .opening = s("100.005")})
+        .voucher(s("D06frmExp"), s("250709"), s("002-0001"), s("006-0002"), s("0.015"), {.user = s("ZOE")});
+    bool shown = false;
+    window<r11frmdailyTransaction>([](r11frmdailyTransaction& w) {
+        w.optWOB->setChecked(true);
+        days(8, 12)(w);
+    })(f, [&](const PreparedReport& r) {
+        shown = true;
+        const std::vector<PrintedLine> lines = printedLines(r);
+        EXPECT_TRUE(followEachOther(lines, {"006-0002PETTYCASH", "-PETTYCASH100.00", "09-Jul-25X250709001POSTAGE--ZOE0.02",
+                                            "12-Jul-25Rounding0.01", "NetofPETTYCASH:99.99", "100.010.02"}));
+        // The other accounts' opening rows (cash in hand, the bank) show no date either.
+        EXPECT_TRUE(followEachOther(lines, {"006-001CASHINHAND", "-CASHINHAND0.00"}));
+        EXPECT_TRUE(followEachOther(lines, {"007-0001CITYBANK", "-CITYBANK0.00"}));
+        EXPECT_TRUE(totalsAddUp(r.definition(), lines));
+    });
+    EXPECT_TRUE(shown) << f.messages.lastText().toStdString();
+}
+
+// The top sheet of August, every column of a part of a cent on several days: each column's Grand
+// Total is its stored total, under a rounding line of its own taking what its days as printed
+// leave of it.
+TEST(PrintedTotals, TopSheetTotalsEveryColumnAsStored)
+{
+    CentWeek f;
+    const auto s = [](const char* text) { return QString::fromUtf8(text); };
+    const auto& sale = trade::MemoKind::sale();
+    CompanyBuilder b(f.db());
+    const testing_support::VoucherRow zoe{.user = s("ZOE")};
+    for (const char* day : {"250804", "250805", "250806"}) {
+        const QString d = s(day);
+        // A purchase of 0.005 and a receipt of 0.015 from a customer each day.
+        b.memo(trade::MemoKind::purchase(), d, s("S-0001"), {{s("001-0002"), s("1"), s("0.005")}},
+               {.user = s("ZOE"), .paid = s("0")})
+            .voucher(s("D01frmRecVouR"), d, s("006-001"), s("C-0003"), s("0.015"), zoe);
+        if (d == u"250806") continue;
+        // On the first two days a sale of 1.005 with a commission of 0.015, an expense of 0.005
+        // and a payment of 0.035 to the supplier.
+        b.memo(sale, d, s("C-0002"), {{s("001-0001"), s("1"), s("1.005"), s("0.5")}},
+               {.user = s("ZOE"), .discount = s("0.015"), .paid = s("0"), .commissionTyped = true})
+            .voucher(s("D06frmExp"), d, s("002-0001"), s("006-001"), s("0.005"), zoe)
+            .voucher(s("D02frmPayVouP"), d, s("S-0001"), s("006-001"), s("0.035"), zoe);
+    }
+    struct Want {
+        const char* field;
+        const char* rounding;  // printed under the column
+        const char* total;     // the Grand Total: the stored total as shown
+    };
+    const Want wants[] = {
+        {"tSale", "0.01", "2.01"},       // 1.00 + 1.00 of 2.01
+        {"tPur", "0.02", "0.02"},        // 0.00 x 3 of 0.015
+        {"tSaleCom", "-0.01", "0.03"},   // 0.02 + 0.02 of 0.03
+        {"tCustCol", "-0.02", "0.04"},   // 0.02 x 3 of 0.045
+        {"tExp", "0.01", "0.01"},        // 0.00 + 0.00 of 0.01
+        {"tPartyPay", "-0.01", "0.07"},  // 0.04 + 0.04 of 0.07
+    };
+    bool shown = false;
+    window<r23frmTopSHEET>([](r23frmTopSHEET& w) { w.DTMONTH->setDate(QDate(2025, 8, 1)); })(f, [&](const PreparedReport& r) {
+        shown = true;
+        const std::vector<PrintedLine> lines = printedLines(r);
+        const QList<Column>& columns = r.definition().columns;
+        const auto grand = std::find_if(lines.cbegin(), lines.cend(), [](const PrintedLine& l) { return l.grand; });
+        ASSERT_NE(grand, lines.cend());
+        for (const Want& want : wants) {
+            SCOPED_TRACE(want.field);
+            const auto at = std::find_if(columns.cbegin(), columns.cend(),
+                                         [&](const Column& c) { return c.field == QLatin1String(want.field); });
+            ASSERT_NE(at, columns.cend());
+            const int column = int(at - columns.cbegin());
+            QStringList under;
+            for (const PrintedLine& l : lines)
+                if (l.rounding() && l.endsUnder == column) under << l.rounding()->toPlainString();
+            EXPECT_EQ(under, QStringList{QString::fromLatin1(want.rounding)});
+            const auto total = grand->figures.find(column);
+            ASSERT_NE(total, grand->figures.cend());
+            EXPECT_EQ(total->second.toPlainString(), QString::fromLatin1(want.total));
+        }
+        EXPECT_TRUE(totalsAddUp(r.definition(), lines));
+    });
+    EXPECT_TRUE(shown) << f.messages.lastText().toStdString();
 }
