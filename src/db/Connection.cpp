@@ -5,6 +5,7 @@
 #include "db/AmountTally.h"
 #include "db/DamagedFile.h"
 #include "db/FilesBeside.h"
+#include "db/Mounts.h"
 #include "db/NameKeys.h"
 #include "db/Schema.h"
 #include "db/Tables.h"
@@ -28,7 +29,6 @@
 #include <bit>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <utility>
 
 namespace db {
@@ -555,63 +555,11 @@ QString Connection::secondNameText(const QString& path)
         .arg(QDir::toNativeSeparators(path));
 }
 
-namespace {
-
-// A path as the system's list of mounts writes it: a blank, a tab, a line break and a backslash
-// as a backslash and three octal digits.
-QByteArray mountPath(const QByteArray& field)
-{
-    QByteArray out;
-    out.reserve(field.size());
-    const auto octal = [](char c) { return c >= '0' && c <= '7'; };
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field.at(i) == '\\' && i + 3 < field.size() && octal(field.at(i + 1)) && octal(field.at(i + 2)) &&
-            octal(field.at(i + 3))) {
-            out += char((field.at(i + 1) - '0') << 6 | (field.at(i + 2) - '0') << 3 | (field.at(i + 3) - '0'));
-            i += 3;
-        } else {
-            out += field.at(i);
-        }
-    }
-    return out;
-}
-
-// True when the file `st` (named `path`) has a second name by a mount: its own path is a mount
-// point, or a mount elsewhere shows this very file (the file bound onto another path, seen from
-// the name it came from). A mount of one file has its device and the file's path within it as its
-// root, never the device's top ("/"); the mount point of such a mount of the file's device is
-// looked at, and no other (a mount of another device may be a network share that does not
-// answer). A folder mounted elsewhere is no second name: its files keep their journals beside
-// them, in the one folder.
-bool mountedOverAnotherName(const QString& path, const struct stat& st)
-{
-    QFile list(QStringLiteral("/proc/self/mountinfo"));
-    if (!list.open(QIODevice::ReadOnly)) return false;
-    const QByteArray own = QFile::encodeName(QFileInfo(path).canonicalFilePath());
-    // Each line: id, parent id, major:minor, root, mount point, then the options.
-    for (const QByteArray& line : list.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() < 5) continue;
-        const QByteArray point = mountPath(fields.at(4));
-        if (!own.isEmpty() && point == own) return true;
-        const QList<QByteArray> device = fields.at(2).split(':');
-        if (fields.at(3) == "/" || device.size() != 2 || makedev(device.at(0).toUInt(), device.at(1).toUInt()) != st.st_dev)
-            continue;
-        struct stat shown {};
-        if (::stat(point.constData(), &shown) == 0 && S_ISREG(shown.st_mode) && shown.st_dev == st.st_dev &&
-            shown.st_ino == st.st_ino)
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 void Connection::refuseSecondName(const QString& path)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    if (st.st_nlink > 1 || mountedOverAnotherName(path, st)) throw DbError(secondNameText(path));
+    if (st.st_nlink > 1 || mounts::mountedOverAnotherName(path, st)) throw DbError(secondNameText(path));
 }
 
 namespace {

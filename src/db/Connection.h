@@ -167,8 +167,10 @@ public:
     // name would be read, half done, through the other, and then rolled back over what was
     // written there meanwhile. A second name is a hard link, or a mount of the file itself as the
     // system's list of mounts (/proc/self/mountinfo) shows it: the file's own path is a mount
-    // point, or a mount elsewhere shows this very file (its device and inode). A folder mounted
-    // elsewhere is none: its files keep their journals in the one folder. Every opening checks
+    // point, or a mount elsewhere shows this very file (its device and inode). Where that list
+    // cannot be read, the file's own path as a mount point is still found (db/Mounts.h), the name
+    // it came from is not. A folder mounted elsewhere is none: its files keep their journals in
+    // the one folder. Every opening checks
     // this before the database touches the file (a journal left beside a second name would be
     // rolled back into it) and again after. Raises DbError with secondNameText.
     static void refuseSecondName(const QString& path);

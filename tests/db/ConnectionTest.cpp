@@ -6,6 +6,7 @@
 #include "core/PasswordHash.h"
 #include "db/CompanyInfo.h"
 #include "db/DamagedFile.h"
+#include "db/Mounts.h"
 #include "db/Schema.h"
 #include "db/SqlText.h"
 #include "db/Tables.h"
@@ -13,16 +14,18 @@
 #include "db/ValueSets.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
-#include <cerrno>
-#include <cstring>
+#include <optional>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace db;
@@ -166,12 +169,13 @@ void expectRefusedThroughBothNames(const QString& path, const QString& second)
     EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
 }
 
-// A file or folder mounted onto another path (the system's bind mount) while the guard lives.
+// A file or folder mounted onto another path (the system's bind mount), or with a file system
+// type a new file system of that type (`from` names no file then), while the guard lives.
 class BindMount {
 public:
-    BindMount(const QString& from, const QString& onto) : onto_(QFile::encodeName(onto))
+    BindMount(const QString& from, const QString& onto, const char* type = nullptr) : onto_(QFile::encodeName(onto))
     {
-        mounted_ = ::mount(QFile::encodeName(from).constData(), onto_.constData(), nullptr, MS_BIND, nullptr) == 0;
+        mounted_ = ::mount(QFile::encodeName(from).constData(), onto_.constData(), type, type ? 0 : MS_BIND, nullptr) == 0;
         if (!mounted_) error_ = std::strerror(errno);
     }
     ~BindMount()
@@ -236,6 +240,111 @@ TEST(Connection, AFileMountedOntoAnotherPathIsNotOpened)
     BindMount file(path, second);
     ASSERT_TRUE(file.mounted()) << file.error();
     expectRefusedThroughBothNames(path, second);
+}
+
+namespace {
+
+// The list of mounts cannot be read while the guard lives, as where the system's is not there.
+class NoMountList {
+public:
+    explicit NoMountList(const QTemporaryDir& dir)
+        : before_(mounts::setListPath(dir.filePath(QStringLiteral("no list of mounts"))))
+    {}
+    ~NoMountList() { mounts::setListPath(before_); }
+    NoMountList(const NoMountList&) = delete;
+    NoMountList& operator=(const NoMountList&) = delete;
+
+private:
+    QString before_;
+};
+
+// An empty file at `path`, for a file to be mounted onto.
+void makePlace(const QString& path)
+{
+    QFile place(path);
+    ASSERT_TRUE(place.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+
+}  // namespace
+
+// Without a readable list of mounts, a company file mounted onto a path is still refused there,
+// by every opening: one bound from another file system (its device differs from its folder's) or
+// from its own (the system's mark of a mount's root). Where the system puts no such mark, the
+// devices decide: a name that is a link leads to the file's own folder, not the link's.
+TEST(Connection, WithoutTheListOfMountsAFileMountedOntoItsPathIsNotOpened)
+{
+    QTemporaryDir dir;
+    for (const char* folder : {"a", "c", "t"}) ASSERT_TRUE(QDir(dir.path()).mkpath(QLatin1String(folder)));
+    BindMount otherDisk(QStringLiteral("tmpfs"), dir.filePath(QStringLiteral("t")), "tmpfs");
+    if (!otherDisk.mounted()) GTEST_SKIP() << "skipped: mounting is not allowed here (" << otherDisk.error() << ")";
+    const QString path = makeCompanyFile(dir.filePath(QStringLiteral("a")));
+    const QString fromOtherDisk = makeCompanyFile(dir.filePath(QStringLiteral("t")), QStringLiteral("Other"));
+    const QString boundHere = dir.filePath(QStringLiteral("c/Test.kpr"));
+    const QString boundAcross = dir.filePath(QStringLiteral("c/Other.kpr"));
+    ASSERT_NO_FATAL_FAILURE(makePlace(boundHere));
+    ASSERT_NO_FATAL_FAILURE(makePlace(boundAcross));
+    BindMount here(path, boundHere);
+    BindMount across(fromOtherDisk, boundAcross);
+    ASSERT_TRUE(here.mounted() && across.mounted()) << here.error() << across.error();
+    const QString link = dir.filePath(QStringLiteral("c/Link.kpr"));
+    ASSERT_TRUE(QFile::link(fromOtherDisk, link));
+
+    const NoMountList none(dir);
+    for (const auto& open : openings)
+        for (const QString& name : {boundHere, boundAcross}) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(testing_support::refusalOf([&] { open(name); }), Connection::secondNameText(name));
+        }
+
+    const struct {
+        QString path;
+        bool differs;
+    } byDevice[] = {{path, false}, {boundAcross, true}, {link, false}};
+    for (const auto& c : byDevice) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(c.path).constData(), &st), 0);
+        EXPECT_EQ(mounts::deviceDiffersFromFolder(c.path, st), c.differs) << c.path.toStdString();
+    }
+}
+
+// A file of the company file's disk bound onto another path has the company file's device in the
+// list of mounts, but not its inode: every company file still opens, with the list read or not.
+TEST(Connection, AnotherFileMountedOnTheSameDiskLeavesTheCompanyFileOpenable)
+{
+    QTemporaryDir dir;
+    for (const char* folder : {"a", "b"}) ASSERT_TRUE(QDir(dir.path()).mkpath(QLatin1String(folder)));
+    const QString path = makeCompanyFile(dir.filePath(QStringLiteral("a")));
+    const QString notes = dir.filePath(QStringLiteral("a/notes.txt"));
+    const QString place = dir.filePath(QStringLiteral("b/notes.txt"));
+    ASSERT_NO_FATAL_FAILURE(makePlace(notes));
+    ASSERT_NO_FATAL_FAILURE(makePlace(place));
+    BindMount bound(notes, place);
+    if (!bound.mounted()) GTEST_SKIP() << "skipped: mounting is not allowed here (" << bound.error() << ")";
+    for (const bool listRead : {true, false}) {
+        std::optional<NoMountList> none;
+        if (!listRead) none.emplace(dir);
+        SCOPED_TRACE(listRead ? "list of mounts read" : "no list of mounts");
+        for (const auto& open : openings) EXPECT_NO_THROW(open(path));
+    }
+}
+
+// A name in the list of mounts writes a blank, a tab, a line break and a backslash as three
+// octal digits after a backslash; anything else, and a backslash the list wrote, stays as written.
+TEST(MountList, NamesAreDecoded)
+{
+    const struct {
+        QByteArray written;
+        QByteArray name;
+    } cases[] = {
+        {"/srv/Test\\040copy.kpr", "/srv/Test copy.kpr"},
+        {"/srv/Test.kpr\\040", "/srv/Test.kpr "},
+        {"/srv/a\\134b.kpr", "/srv/a\\b.kpr"},
+        {"/srv/a\\011b\\012c", "/srv/a\tb\nc"},
+        {"/srv/a\\134040", "/srv/a\\040"},
+        {"/srv/a\\04", "/srv/a\\04"},
+        {"/srv/a\\089", "/srv/a\\089"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(mounts::decodedName(c.written), c.name) << c.written.constData();
 }
 
 TEST(Connection, AFileHeldByAnotherProgramIsInUseAfterTheWait)
@@ -426,8 +535,10 @@ TEST(Connection, NamesAreWrittenWithTheirKeysAndTextsWhole)
     co.c->insert(tables::Unit, {{QStringLiteral("tuNit"), QString::fromUtf16(u"\tSt\u00FCck\u200B")}});
     co.c->upsert(tables::Unit, {{QStringLiteral("tuNit"), QStringLiteral("BOX")}}, {});
     EXPECT_EQ(units(), QStringList({QStringLiteral("BOX|box"), QString::fromUtf16(u"\tSt\u00FCck\u200B|st\u00FCck")}));
-    co.c->update(tables::Unit, {{QStringLiteral("tuNit"), QStringLiteral("BOX")}}, {{QStringLiteral("tuNit"), QStringLiteral("KG")}});
-    co.c->insert(tables::Unit, {{QStringLiteral("tuNit"), QStringLiteral("PCS")}, {QStringLiteral("tuNitKey"), QStringLiteral("own")}});
+    co.c->update(tables::Unit, {{QStringLiteral("tuNit"), QStringLiteral("BOX")}},
+                 {{QStringLiteral("tuNit"), QStringLiteral("KG")}});
+    co.c->insert(tables::Unit,
+                 {{QStringLiteral("tuNit"), QStringLiteral("PCS")}, {QStringLiteral("tuNitKey"), QStringLiteral("own")}});
     EXPECT_EQ(units(), QStringList({QStringLiteral("KG|kg"), QStringLiteral("PCS|own"),
                                     QString::fromUtf16(u"\tSt\u00FCck\u200B|st\u00FCck")}));
 
