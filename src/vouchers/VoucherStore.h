@@ -72,10 +72,10 @@ namespace msg {
 // says which): another user (or another window) changed it (a cheque clearing, or its number
 // given to a new voucher), locked it by posting, or deleted it (an edit stores it under a new
 // number, so the number read is gone then too).
-inline constexpr const char* VoucherChanged = "The voucher was changed by another user meanwhile.";
-inline constexpr const char* VoucherLocked = "The voucher was locked by another user meanwhile.";
+inline constexpr const char* VoucherChanged = "The voucher was changed by another user meanwhile. Nothing was written.";
+inline constexpr const char* VoucherLocked = "The voucher was locked by another user meanwhile. Nothing was written.";
 inline constexpr const char* VoucherRemoved =
-    "The voucher was deleted by another user meanwhile, or saved again under a new number.";
+    "The voucher was deleted by another user meanwhile, or saved again under a new number. Nothing was written.";
 inline constexpr const char* NoAccount =
     "The list \"%1\" offers no account, so this voucher cannot be saved. Create the account first.";
 inline constexpr const char* NoProject = "No project is defined, so this voucher cannot be saved.";
