@@ -15,13 +15,14 @@
 
 namespace {
 
-// Ledger rows of two accounts (2,500.00 and 4,000.40; -8,350.40) and the definitions launched
-// over them from the data folder's dt/, printed to PDF.
+using AccountAmount = std::pair<const char*, const char*>;
+
+// Ledger rows (by default of two accounts: 2,500.00 and 4,000.40; -8,350.40) and the definitions
+// launched over them from the data folder's dt/, printed to PDF.
 struct Ledger : testing_support::AppFixture {
-    Ledger()
+    explicit Ledger(std::initializer_list<AccountAmount> rows = {{"A1", "2500"}, {"A1", "4000.40"}, {"B2", "-8350.40"}})
     {
         state->CurrentUser = QStringLiteral("ANNA");
-        const std::pair<const char*, const char*> rows[] = {{"A1", "2500"}, {"A1", "4000.40"}, {"B2", "-8350.40"}};
         int n = 0;
         for (const auto& [account, amount] : rows)
             db().exec(QStringLiteral("INSERT INTO tbl03LedgerS (tdate, AcctId, VoucherNo, Description, Amount, tuser) "
@@ -79,10 +80,45 @@ TEST(ReportDefinition, OneFieldInTwoTotalledColumnsTotalsOnceInEach)
         EXPECT_TRUE(text.contains(QLatin1String(want))) << want << " in " << text.toStdString();
     // The integer column first: "{sum:Amount}" is still the money column's, never whole units
     // shown with cents.
-    const QString unitsFirst = f.launch(definition(QStringLiteral(R"({"field": "Amount", "title": "Units", "width": 30, "format": "integer", "total": true},
+    const QString unitsFirst = f.launch(
+        definition(QStringLiteral(R"({"field": "Amount", "title": "Units", "width": 30, "format": "integer", "total": true},
                       {"field": "Amount", "title": "Amount", "width": 30, "format": "money", "total": true})")));
     for (const char* want : {"Net6,500.40", "Net-8,350.40"})
         EXPECT_TRUE(unitsFirst.contains(QLatin1String(want))) << want << " in " << unitsFirst.toStdString();
+}
+
+// A ledger's running balance, closing balance and stored total are its amounts as its debit and
+// credit columns print them, to the cent, whatever other column shows the amounts beside them
+// and however it prints them (whole units, a money pattern without cents), before them or not.
+TEST(ReportDefinition, AColumnBesideTheDebitAndCreditChangesNoBalance)
+{
+    Ledger f({{"A1", "0.40"}, {"A1", "-0.20"}});
+    const auto ledger = [](const QString& extra) {
+        return QStringLiteral(R"({"format": 1, "formulas": {"Pad": {"default": "0"}},
+            "source": {"table": "tbl03LedgerS", "userColumn": "tuser", "orderBy": ["VoucherNo"]},
+            "columns": [{"field": "VoucherNo", "title": "Voucher", "width": 20},
+                        {"title": "Balance", "width": 25, "running": {"add": ["Amount"]}}, %1
+                        {"field": "Amount", "title": "Debit", "width": 25, "format": "money", "part": "debit", "total": true},
+                        {"field": "Amount", "title": "Credit", "width": 25, "format": "money", "part": "credit", "total": true}],
+            "grandTotals": true,
+            "reportFooter": ["Closing Balance {sum:Amount}", "Stored {calc:stored(Amount)}"]})")
+            .arg(extra)
+            .toUtf8();
+    };
+    const char* const extras[] = {
+        "",
+        R"({"field": "Amount", "title": "Whole", "width": 16, "format": "integer"},)",
+        R"({"field": "Amount", "title": "Whole", "width": 16, "format": "integer", "total": true},)",
+        R"({"field": "Amount", "title": "Whole", "width": 16, "format": "money", "pattern": "#,##0"},)",
+        R"({"field": "Amount", "title": "Whole", "width": 16, "format": "money", "pattern": "#,##0", "total": true},)",
+    };
+    for (const char* extra : extras) {
+        SCOPED_TRACE(extra);
+        const QString text = f.launch(ledger(QString::fromLatin1(extra)));
+        // The rows' running balance, then the debit and credit totals and the footer.
+        for (const char* want : {"V10.40", "V20.20", "0.400.20ClosingBalance0.20Stored0.20"})
+            EXPECT_TRUE(text.contains(QLatin1String(want))) << want << " in " << text.toStdString();
+    }
 }
 
 // A calculation of 100,000 terms is refused at once, its start quoted; one just within the limit
@@ -96,7 +132,8 @@ TEST(ReportDefinition, ALongCalculationIsReadOrRefusedWithinSeconds)
     };
     const QString refused = f.launch(definition(AmountAndUnits, footer(100000)));
     EXPECT_TRUE(refused.startsWith(QStringLiteral("The report definition \"%1\"").arg(f.path()))) << refused.toStdString();
-    EXPECT_TRUE(refused.contains(QLatin1String("is not valid: reportFooter[0] has the calculation \"1 + 1 + 1"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QLatin1String("is not valid: reportFooter[0] has the calculation \"1 + 1 + 1")))
+        << refused.toStdString();
     EXPECT_TRUE(refused.contains(QLatin1String("longer than 20,000 characters"))) << refused.toStdString();
     EXPECT_LT(refused.size(), 300);
     EXPECT_TRUE(f.launch(definition(AmountAndUnits, footer(4999))).contains(QLatin1String("Sum4,999.00")));
