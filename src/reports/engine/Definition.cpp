@@ -505,10 +505,8 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
             }))
             r.fail(QStringLiteral("the column \"%1\" has a stored total and no other column may show its field").arg(c.field));
         // A rounding line works out stored(field) in a calculation of its text or in its whenNotZero.
-        const QString storedTerm =
-            QStringLiteral("\\bstored\\s*\\(\\s*%1\\s*\\)").arg(QRegularExpression::escape(c.field));
-        const QRegularExpression inCalc(QStringLiteral("\\{calc:[^{}]*") + storedTerm,
-                                        QRegularExpression::CaseInsensitiveOption);
+        const QString storedTerm = QStringLiteral("\\bstored\\s*\\(\\s*%1\\s*\\)").arg(QRegularExpression::escape(c.field));
+        const QRegularExpression inCalc(QStringLiteral("\\{calc:[^{}]*") + storedTerm, QRegularExpression::CaseInsensitiveOption);
         const QRegularExpression inCondition(storedTerm, QRegularExpression::CaseInsensitiveOption);
         const auto rounds = [&](const QList<Line>& ls) {
             return std::any_of(ls.cbegin(), ls.cend(), [&](const Line& l) {
@@ -541,20 +539,25 @@ namespace {
 
 constexpr qint64 MaxDefinitionBytes = 4 * 1024 * 1024;
 
+// A definition's file refused before it is read, named as every notice about a definition names it.
+[[noreturn]] void refuseFile(const QString& path, const char* why)
+{
+    throw core::Error(QStringLiteral("The report definition \"%1\" %2").arg(path, QLatin1String(why)));
+}
+
 // The bytes of a definition in the data folder: only a plain file is read (core::PlainFile).
 QByteArray readPlainFile(const QString& path)
 {
-    const QString named = QStringLiteral("The report file \"%1\"").arg(path);
     const core::PlainFile file = core::PlainFile::read(path, MaxDefinitionBytes);
     switch (file.refusal) {
     case core::PlainFile::Refusal::None: return file.bytes;
-    case core::PlainFile::Refusal::Missing: throw core::Error(named + QStringLiteral(" was not found."));
-    case core::PlainFile::Refusal::Link: throw core::Error(named + QStringLiteral(" is a link, and is not read."));
-    case core::PlainFile::Refusal::NotPlain: throw core::Error(named + QStringLiteral(" is not a plain file, and is not read."));
-    case core::PlainFile::Refusal::TooLarge: throw core::Error(named + QStringLiteral(" is too large."));
+    case core::PlainFile::Refusal::Missing: refuseFile(path, "was not found.");
+    case core::PlainFile::Refusal::Link: refuseFile(path, "is a link, and is not read.");
+    case core::PlainFile::Refusal::NotPlain: refuseFile(path, "is not a plain file, and is not read.");
+    case core::PlainFile::Refusal::TooLarge: refuseFile(path, "is too large.");
     case core::PlainFile::Refusal::Unreadable: break;
     }
-    throw core::Error(named + QStringLiteral(" could not be read."));
+    refuseFile(path, "could not be read.");
 }
 
 }  // namespace
@@ -565,9 +568,9 @@ ReportDefinition ReportDefinition::load(const QString& path)
     if (path.startsWith(u':')) {
         // The program's own definitions, built in.
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) throw core::Error(QStringLiteral("The report file \"%1\" was not found.").arg(path));
+        if (!f.open(QIODevice::ReadOnly)) refuseFile(path, "was not found.");
         data = f.read(MaxDefinitionBytes + 1);
-        if (data.size() > MaxDefinitionBytes) throw core::Error(QStringLiteral("The report file \"%1\" is too large.").arg(path));
+        if (data.size() > MaxDefinitionBytes) refuseFile(path, "is too large.");
     } else {
         data = readPlainFile(path);
     }
