@@ -137,6 +137,12 @@ TEST(ReportDefinition, ALongCalculationIsReadOrRefusedWithinSeconds)
     EXPECT_TRUE(refused.contains(QLatin1String("longer than 20,000 characters"))) << refused.toStdString();
     EXPECT_LT(refused.size(), 300);
     EXPECT_TRUE(f.launch(definition(AmountAndUnits, footer(4999))).contains(QLatin1String("Sum4,999.00")));
+    // The limit itself: a calculation of 20,000 characters is read, one of 20,001 refused.
+    const auto ofLength = [](int length) {
+        return QStringLiteral(R"(, "reportFooter": ["Sum {calc:%1}"])").arg(QStringLiteral("1 + 1").leftJustified(length));
+    };
+    EXPECT_TRUE(f.launch(definition(AmountAndUnits, ofLength(20000))).contains(QLatin1String("Sum2.00")));
+    EXPECT_TRUE(f.launch(definition(AmountAndUnits, ofLength(20001))).contains(QLatin1String("longer than 20,000 characters")));
 }
 
 // What a definition cannot do is refused with one notice naming the file and the fault: a number
@@ -169,11 +175,30 @@ TEST(ReportDefinition, WhatCannotBePrintedIsRefusedNamingTheFile)
          "columns[1] has a total and must be a money or integer column"},
         {definition(money + QStringLiteral(R"(, {"title": "Balance", "running": {"add": ["Amount"]}, "total": true})")),
          "columns[2] has a total and must be a money or integer column"},
+        {definition(QStringLiteral(R"({"field": "tdate", "title": "Date", "format": "date", "total": true})")),
+         "columns[1] has a total and must be a money or integer column"},
+        {definition(QStringLiteral(R"({"field": "AcctId", "format": "map", "map": {"A1": "Cash"}, "total": true})")),
+         "columns[1] has a total and must be a money or integer column"},
         {definition(QStringLiteral(R"({"field": "Amount", "format": "money", "total": "stored"},
                                       {"field": "Amount", "format": "integer"})"),
                     QStringLiteral(R"(, "grandTotals": true, "aboveGrandTotals": ["{calc:stored(Amount) - sum(Amount)}"])")),
          "the column \"Amount\" has a stored total and no other column may show its field"},
         {definition(money, QStringLiteral(R"(, "aboveGrandTotals": ["Rounding"])")), "aboveGrandTotals needs grandTotals"},
+        // A faulty condition is named by the key holding it.
+        {definition(money, QStringLiteral(R"(, "rowStyles": [{"when": "{tbl03LedgerS.Amount} =", "bold": true}])")),
+         "has the condition \"{tbl03LedgerS.Amount} =\" in rowStyles[0].when. The report selection is not valid"},
+        {definition(money, QStringLiteral(R"(, "reportFooter": ["Net", {"text": "x", "when": "{tblOther.Amount} = 1"}])")),
+         "has the condition \"{tblOther.Amount} = 1\" in reportFooter[1].when. The report selection is not valid: the report "
+         "does not read the table \"tblOther\""},
+        {definition(money, QStringLiteral(R"(, "reportFooter": [{"text": "x", "whenNotZero": "sum(Amount) - 1.23456"}])")),
+         "reportFooter[0].whenNotZero has the calculation \"sum(Amount) - 1.23456\""},
+        {QByteArray(definition(money))
+             .replace(
+                 "\"userColumn\"",
+                 R"("labels": [{"name": "Kind", "from": "Description", "cases": [{"when": "{tbl03LedgerS.Amount} > 0", "text": "In"}, {"when": "{tbl03LedgerS.Amount} <", "text": "Out"}]}], "userColumn")"),
+         "has the condition \"{tbl03LedgerS.Amount} <\" in source.labels[0].cases[1].when."},
+        {QByteArray(definition(money)).replace("\"userColumn\"", R"("where": "{tbl03LedgerS.Amount} <> 0 or", "userColumn")"),
+         "has the condition \"{tbl03LedgerS.Amount} <> 0 or\" in source.where."},
         {QByteArray(definition(money)).replace("\"userColumn\"", "\"columns\": [\"AcctId\", \"VoucherNo\"], \"userColumn\""),
          "names the field \"Amount\", which is no column of the report's rows"},
         {definition(QStringLiteral(R"({"field": "Description", "title": "Row", "format": "money"})")),
@@ -194,4 +219,12 @@ TEST(ReportDefinition, WhatCannotBePrintedIsRefusedNamingTheFile)
     EXPECT_EQ(notice, QStringLiteral("The report definition \"%1\" totals the field \"Amount\" past the amount limit "
                                      "(99,999,999,999.9999). The amount is too large.")
                           .arg(f.path()));
+    // Groups whose rows and sum are within the limit, and whose stored totals, each rounded to
+    // the cent, add up past it ("groups(...)").
+    Ledger halves({{"A1", "49999999999.995"}, {"B2", "49999999999.995"}});
+    EXPECT_EQ(halves.launch(definition(QStringLiteral(R"({"field": "Description", "title": "Row"})"),
+                                       QStringLiteral(R"(, "reportFooter": ["Sections {calc:groups(Amount)}"])"))),
+              QStringLiteral("The report definition \"%1\" adds up the stored totals of the groups of the field \"Amount\" "
+                             "past the amount limit (99,999,999,999.9999). The amount is too large.")
+                  .arg(halves.path()));
 }

@@ -160,8 +160,13 @@ public:
         // The places a group's stored total of each sum is shown with ("groups(...)"): those of
         // its column, or for a field's sum those "stored(field)" rounds to.
         keyPlaces.assign(size_t(sumCount), 2);
-        for (size_t i = 0; i < colSum.size(); ++i)
-            if (colSum[i] >= 0) keyPlaces[size_t(colSum[i])] = colPlaces[i];
+        keyField.assign(size_t(sumCount), -1);
+        for (size_t i = 0; i < colSum.size(); ++i) {
+            if (colSum[i] < 0) continue;
+            keyPlaces[size_t(colSum[i])] = colPlaces[i];
+            keyField[size_t(colSum[i])] = colField[i];
+        }
+        for (const auto& [key, field] : extraSums) keyField[size_t(key)] = field.field;
         for (auto it = fieldSums.cbegin(); it != fieldSums.cend(); ++it) keyPlaces[size_t(*it)] = storedPlaces(it.key());
     }
 
@@ -280,6 +285,7 @@ public:
     };
     std::vector<Stored> storedColumns;  // the columns with stored totals: their sum key and places
     std::vector<int> keyPlaces;         // per sum key: the places its stored totals are shown with
+    std::vector<int> keyField;          // per sum key: the rows' column it sums
 
 private:
     // The decimal places a column prints its figures with (a text column: as they are).
@@ -782,10 +788,13 @@ private:
         // The level the group lies in adds its stored totals as shown: a net under its sections
         // takes what they come to ("groups(...)"), whatever sign each section prints them with.
         const int within = g == 0 ? f_.levels() - 1 : g - 1;
-        try {
-            for (int k = 0; k < f_.keys(); ++k) groups(within, k) += exactAt(g, k).rounded(f_.keyPlaces[size_t(k)]);
-        } catch (const core::Error&) {
-            pastTheLimit(QStringLiteral("adds up the stored totals of its groups"));
+        for (int k = 0; k < f_.keys(); ++k) {
+            try {
+                groups(within, k) += exactAt(g, k).rounded(f_.keyPlaces[size_t(k)]);
+            } catch (const core::Error&) {
+                pastTheLimit(QStringLiteral("adds up the stored totals of the groups of the field \"%1\"")
+                                 .arg(f_.names.value(f_.keyField[size_t(k)])));
+            }
         }
         // A document's footer (its totals and signatures) stays together: when it does not fit
         // below the last line it starts the next page, under the document's header block.
