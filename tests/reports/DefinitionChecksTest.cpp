@@ -85,6 +85,11 @@ TEST(ReportDefinition, OneFieldInTwoTotalledColumnsTotalsOnceInEach)
                       {"field": "Amount", "title": "Amount", "width": 30, "format": "money", "total": true})")));
     for (const char* want : {"Net6,500.40", "Net-8,350.40"})
         EXPECT_TRUE(unitsFirst.contains(QLatin1String(want))) << want << " in " << unitsFirst.toStdString();
+    // A field that only an integer column shows adds its rows as they print, in whole units.
+    const QString unitsOnly =
+        f.launch(definition(QStringLiteral(R"({"field": "Amount", "title": "Units", "width": 30, "format": "integer"})")));
+    for (const char* want : {"V24000Net6,500.00", "Net-8,350.00"})
+        EXPECT_TRUE(unitsOnly.contains(QLatin1String(want))) << want << " in " << unitsOnly.toStdString();
 }
 
 // A ledger's running balance, closing balance and stored total are its amounts as its debit and
