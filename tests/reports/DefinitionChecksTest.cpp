@@ -15,13 +15,14 @@
 
 namespace {
 
-// Ledger rows of two accounts (2,500.00 and 4,000.40; -8,350.40) and the definitions launched
-// over them from the data folder's dt/, printed to PDF.
+using AccountAmount = std::pair<const char*, const char*>;
+
+// Ledger rows (by default of two accounts: 2,500.00 and 4,000.40; -8,350.40) and the definitions
+// launched over them from the data folder's dt/, printed to PDF.
 struct Ledger : testing_support::AppFixture {
-    Ledger()
+    explicit Ledger(std::initializer_list<AccountAmount> rows = {{"A1", "2500"}, {"A1", "4000.40"}, {"B2", "-8350.40"}})
     {
         state->CurrentUser = QStringLiteral("ANNA");
-        const std::pair<const char*, const char*> rows[] = {{"A1", "2500"}, {"A1", "4000.40"}, {"B2", "-8350.40"}};
         int n = 0;
         for (const auto& [account, amount] : rows)
             db().exec(QStringLiteral("INSERT INTO tbl03LedgerS (tdate, AcctId, VoucherNo, Description, Amount, tuser) "
@@ -79,10 +80,50 @@ TEST(ReportDefinition, OneFieldInTwoTotalledColumnsTotalsOnceInEach)
         EXPECT_TRUE(text.contains(QLatin1String(want))) << want << " in " << text.toStdString();
     // The integer column first: "{sum:Amount}" is still the money column's, never whole units
     // shown with cents.
-    const QString unitsFirst = f.launch(definition(QStringLiteral(R"({"field": "Amount", "title": "Units", "width": 30, "format": "integer", "total": true},
+    const QString unitsFirst = f.launch(
+        definition(QStringLiteral(R"({"field": "Amount", "title": "Units", "width": 30, "format": "integer", "total": true},
                       {"field": "Amount", "title": "Amount", "width": 30, "format": "money", "total": true})")));
     for (const char* want : {"Net6,500.40", "Net-8,350.40"})
         EXPECT_TRUE(unitsFirst.contains(QLatin1String(want))) << want << " in " << unitsFirst.toStdString();
+    // A field that only an integer column shows adds its rows as they print, in whole units.
+    const QString unitsOnly =
+        f.launch(definition(QStringLiteral(R"({"field": "Amount", "title": "Units", "width": 30, "format": "integer"})")));
+    for (const char* want : {"V24000Net6,500.00", "Net-8,350.00"})
+        EXPECT_TRUE(unitsOnly.contains(QLatin1String(want))) << want << " in " << unitsOnly.toStdString();
+}
+
+// A ledger's running balance, closing balance and stored total are its amounts as its debit and
+// credit columns print them, to the cent, whatever other column shows the amounts beside them
+// and however it prints them (whole units, a money pattern without cents), before them or not.
+TEST(ReportDefinition, AColumnBesideTheDebitAndCreditChangesNoBalance)
+{
+    Ledger f({{"A1", "0.40"}, {"A1", "-0.20"}});
+    const auto ledger = [](const QString& extra) {
+        return QStringLiteral(R"({"format": 1, "formulas": {"Pad": {"default": "0"}},
+            "source": {"table": "tbl03LedgerS", "userColumn": "tuser", "orderBy": ["VoucherNo"]},
+            "columns": [{"field": "VoucherNo", "title": "Voucher", "width": 20},
+                        {"title": "Balance", "width": 25, "running": {"add": ["Amount"]}}, %1
+                        {"field": "Amount", "title": "Debit", "width": 25, "format": "money", "part": "debit", "total": true},
+                        {"field": "Amount", "title": "Credit", "width": 25, "format": "money", "part": "credit", "total": true}],
+            "grandTotals": true,
+            "reportFooter": ["Closing Balance {sum:Amount}", "Stored {calc:stored(Amount)}"]})")
+            .arg(extra)
+            .toUtf8();
+    };
+    const char* const extras[] = {
+        "",
+        R"({"field": "Amount", "title": "Whole", "width": 16, "format": "integer"},)",
+        R"({"field": "Amount", "title": "Whole", "width": 16, "format": "integer", "total": true},)",
+        R"({"field": "Amount", "title": "Whole", "width": 16, "format": "money", "pattern": "#,##0"},)",
+        R"({"field": "Amount", "title": "Whole", "width": 16, "format": "money", "pattern": "#,##0", "total": true},)",
+    };
+    for (const char* extra : extras) {
+        SCOPED_TRACE(extra);
+        const QString text = f.launch(ledger(QString::fromLatin1(extra)));
+        // The rows' running balance, then the debit and credit totals and the footer.
+        for (const char* want : {"V10.40", "V20.20", "0.400.20ClosingBalance0.20Stored0.20"})
+            EXPECT_TRUE(text.contains(QLatin1String(want))) << want << " in " << text.toStdString();
+    }
 }
 
 // A calculation of 100,000 terms is refused at once, its start quoted; one just within the limit
@@ -96,10 +137,17 @@ TEST(ReportDefinition, ALongCalculationIsReadOrRefusedWithinSeconds)
     };
     const QString refused = f.launch(definition(AmountAndUnits, footer(100000)));
     EXPECT_TRUE(refused.startsWith(QStringLiteral("The report definition \"%1\"").arg(f.path()))) << refused.toStdString();
-    EXPECT_TRUE(refused.contains(QLatin1String("is not valid: reportFooter[0] has the calculation \"1 + 1 + 1"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QLatin1String("is not valid: reportFooter[0] has the calculation \"1 + 1 + 1")))
+        << refused.toStdString();
     EXPECT_TRUE(refused.contains(QLatin1String("longer than 20,000 characters"))) << refused.toStdString();
     EXPECT_LT(refused.size(), 300);
     EXPECT_TRUE(f.launch(definition(AmountAndUnits, footer(4999))).contains(QLatin1String("Sum4,999.00")));
+    // The limit itself: a calculation of 20,000 characters is read, one of 20,001 refused.
+    const auto ofLength = [](int length) {
+        return QStringLiteral(R"(, "reportFooter": ["Sum {calc:%1}"])").arg(QStringLiteral("1 + 1").leftJustified(length));
+    };
+    EXPECT_TRUE(f.launch(definition(AmountAndUnits, ofLength(20000))).contains(QLatin1String("Sum2.00")));
+    EXPECT_TRUE(f.launch(definition(AmountAndUnits, ofLength(20001))).contains(QLatin1String("longer than 20,000 characters")));
 }
 
 // What a definition cannot do is refused with one notice naming the file and the fault: a number
@@ -132,11 +180,30 @@ TEST(ReportDefinition, WhatCannotBePrintedIsRefusedNamingTheFile)
          "columns[1] has a total and must be a money or integer column"},
         {definition(money + QStringLiteral(R"(, {"title": "Balance", "running": {"add": ["Amount"]}, "total": true})")),
          "columns[2] has a total and must be a money or integer column"},
+        {definition(QStringLiteral(R"({"field": "tdate", "title": "Date", "format": "date", "total": true})")),
+         "columns[1] has a total and must be a money or integer column"},
+        {definition(QStringLiteral(R"({"field": "AcctId", "format": "map", "map": {"A1": "Cash"}, "total": true})")),
+         "columns[1] has a total and must be a money or integer column"},
         {definition(QStringLiteral(R"({"field": "Amount", "format": "money", "total": "stored"},
                                       {"field": "Amount", "format": "integer"})"),
                     QStringLiteral(R"(, "grandTotals": true, "aboveGrandTotals": ["{calc:stored(Amount) - sum(Amount)}"])")),
          "the column \"Amount\" has a stored total and no other column may show its field"},
         {definition(money, QStringLiteral(R"(, "aboveGrandTotals": ["Rounding"])")), "aboveGrandTotals needs grandTotals"},
+        // A faulty condition is named by the key holding it.
+        {definition(money, QStringLiteral(R"(, "rowStyles": [{"when": "{tbl03LedgerS.Amount} =", "bold": true}])")),
+         "has the condition \"{tbl03LedgerS.Amount} =\" in rowStyles[0].when. The report selection is not valid"},
+        {definition(money, QStringLiteral(R"(, "reportFooter": ["Net", {"text": "x", "when": "{tblOther.Amount} = 1"}])")),
+         "has the condition \"{tblOther.Amount} = 1\" in reportFooter[1].when. The report selection is not valid: the report "
+         "does not read the table \"tblOther\""},
+        {definition(money, QStringLiteral(R"(, "reportFooter": [{"text": "x", "whenNotZero": "sum(Amount) - 1.23456"}])")),
+         "reportFooter[0].whenNotZero has the calculation \"sum(Amount) - 1.23456\""},
+        {QByteArray(definition(money))
+             .replace(
+                 "\"userColumn\"",
+                 R"("labels": [{"name": "Kind", "from": "Description", "cases": [{"when": "{tbl03LedgerS.Amount} > 0", "text": "In"}, {"when": "{tbl03LedgerS.Amount} <", "text": "Out"}]}], "userColumn")"),
+         "has the condition \"{tbl03LedgerS.Amount} <\" in source.labels[0].cases[1].when."},
+        {QByteArray(definition(money)).replace("\"userColumn\"", R"("where": "{tbl03LedgerS.Amount} <> 0 or", "userColumn")"),
+         "has the condition \"{tbl03LedgerS.Amount} <> 0 or\" in source.where."},
         {QByteArray(definition(money)).replace("\"userColumn\"", "\"columns\": [\"AcctId\", \"VoucherNo\"], \"userColumn\""),
          "names the field \"Amount\", which is no column of the report's rows"},
         {definition(QStringLiteral(R"({"field": "Description", "title": "Row", "format": "money"})")),
@@ -157,4 +224,12 @@ TEST(ReportDefinition, WhatCannotBePrintedIsRefusedNamingTheFile)
     EXPECT_EQ(notice, QStringLiteral("The report definition \"%1\" totals the field \"Amount\" past the amount limit "
                                      "(99,999,999,999.9999). The amount is too large.")
                           .arg(f.path()));
+    // Groups whose rows and sum are within the limit, and whose stored totals, each rounded to
+    // the cent, add up past it ("groups(...)").
+    Ledger halves({{"A1", "49999999999.995"}, {"B2", "49999999999.995"}});
+    EXPECT_EQ(halves.launch(definition(QStringLiteral(R"({"field": "Description", "title": "Row"})"),
+                                       QStringLiteral(R"(, "reportFooter": ["Sections {calc:groups(Amount)}"])"))),
+              QStringLiteral("The report definition \"%1\" adds up the stored totals of the groups of the field \"Amount\" "
+                             "past the amount limit (99,999,999,999.9999). The amount is too large.")
+                  .arg(halves.path()));
 }

@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPaintEngine>
 #include <QPainter>
@@ -451,6 +452,16 @@ std::function<void(CentWeek&, const Show&)> bankReconciliation()
     return window<vouchers::D08frmPreChe>([](vouchers::D08frmPreChe& w) { w.fromDate->setDate(QDate(2025, 7, 1)); });
 }
 
+// The ledger summary of CENT STORES for July, its project column shown or not.
+std::function<void(CentWeek&, const Show&)> centStoresLedger(bool projects)
+{
+    return window<r21frmLedger>([projects](r21frmLedger& w) {
+        w.cboAccCodeFirst->setEditText(QStringLiteral("C-0002"));
+        w.chkPro->setChecked(projects);
+        days(1, 31)(w);
+    });
+}
+
 std::function<void(CentWeek&, const Show&)> topSheet()
 {
     return window<r23frmTopSHEET>([](r23frmTopSHEET& w) { w.DTMONTH->setDate(QDate(2025, 7, 1)); });
@@ -534,13 +545,6 @@ TEST(PrintedTotals, EveryDefinitionTotalsWhatItPrints)
 {
     CentWeek f;
     const auto whole = [](const char* base) { return [base](CentWeek& w, const Show& show) { direct(w, base, show); }; };
-    const auto ledger = [](bool projects) {
-        return window<r21frmLedger>([projects](r21frmLedger& w) {
-            w.cboAccCodeFirst->setEditText(QStringLiteral("C-0002"));
-            w.chkPro->setChecked(projects);
-            days(1, 31)(w);
-        });
-    };
     const std::map<QString, std::function<void(CentWeek&, const Show&)>> launches{
         {"01rptCOA", whole("01rptCOA")},
         {"02rptStockFin", window<r02frmStock>(1, 31)},
@@ -567,8 +571,8 @@ TEST(PrintedTotals, EveryDefinitionTotalsWhatItPrints)
              ui::selectCode(w.cboAccCodeFirst, QStringLiteral("006-001"));
              days(1, 31)(w);
          })},
-        {"21RPTLEDGER", ledger(false)},
-        {"21RPTLEDGERPro", ledger(true)},
+        {"21RPTLEDGER", centStoresLedger(false)},
+        {"21RPTLEDGERPro", centStoresLedger(true)},
         {"22rptLedgerDet", window<r22frmLedgerDet>([](r22frmLedgerDet& w) {
              ui::selectCode(w.cboAccCodeFirst, QStringLiteral("C-0002"));
              days(1, 31)(w);
@@ -694,4 +698,44 @@ TEST(PrintedTotals, TopSheetTotalsEveryColumnAsStored)
         EXPECT_TRUE(totalsAddUp(r.definition(), lines));
     });
     EXPECT_TRUE(shown) << f.messages.lastText().toStdString();
+}
+
+// A column added to the ledger summary that shows its amounts in whole units, or as money without
+// cents, changes none of its figures: the running balance and the closing balance print as
+// without it, to the cent.
+TEST(PrintedTotals, AColumnAddedToTheLedgerChangesNoBalance)
+{
+    CentWeek f;
+    // Each row's running balance, then the closing balance.
+    const auto balances = [&] {
+        QStringList out;
+        centStoresLedger(false)(f, [&](const PreparedReport& r) {
+            const int balance = int(r.definition().columns.size()) - 1;
+            for (const PrintedLine& l : printedLines(r)) {
+                if (const auto found = l.figures.find(balance); found != l.figures.end() && !l.totals)
+                    out << found->second.toPlainString();
+                if (const auto closing = l.value(QStringLiteral("ClosingBalance:"))) out << closing->toPlainString();
+            }
+        });
+        return out;
+    };
+    const QStringList plain = balances();
+    ASSERT_GT(plain.size(), 3) << f.messages.lastText().toStdString();
+    const QString path = QDir(f.dir.path()).filePath(QStringLiteral("dt/21RPTLEDGER.rpt"));
+    for (const char* extra : {R"({"field": "Amount", "title": "Whole", "width": 16, "format": "integer"},)",
+                              R"({"field": "Amount", "title": "Whole", "width": 16, "format": "money", "pattern": "#,##0"},)"}) {
+        SCOPED_TRACE(extra);
+        testing_support::installReportDefinitions(f.dir.path(), {"21RPTLEDGER"});
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray json = file.readAll();
+        file.close();
+        const QByteArray debit = R"({"field": "Amount", "title": "Debit")";
+        ASSERT_TRUE(json.contains(debit));
+        json.replace(debit, extra + debit);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json);
+        file.close();
+        EXPECT_EQ(balances(), plain);
+    }
 }

@@ -167,7 +167,8 @@ TEST(ReportReader, AStoreWaitsOnlyForTheFillAndNobodysReadWaitsLonger)
     const int name = rows->columnIndex(QStringLiteral("AccountName"));
     ASSERT_GE(name, 0);
     for (size_t r = 0; r < rows->size(); ++r)
-        if (rows->value(r, name).toString() != before) FAIL() << "row " << r << ": " << rows->value(r, name).toString().toStdString();
+        if (rows->value(r, name).toString() != before)
+            FAIL() << "row " << r << ": " << rows->value(r, name).toString().toStdString();
     EXPECT_EQ(f.db().reportReader().scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master")).toInt(), 0);
 }
 
@@ -296,8 +297,9 @@ TEST(ReportReader, NoUsableTemporaryFolderRefusesAReportWithOneNotice)
     }
 }
 
-// A file named like a report definition that is no plain file (a pipe, a folder, a link) is
-// refused at once with a notice naming it: nothing waits on a pipe that nobody writes.
+// A file named like a report definition that is no plain file (a pipe, a folder, a link), is too
+// large or is missing is refused at once with a notice naming it as every other fault of a
+// definition is named: nothing waits on a pipe that nobody writes.
 TEST(ReportReader, ADefinitionThatIsNoPlainFileIsRefusedAtOnce)
 {
     // Each refusal comes at once; a reading that waited on the pipe fails here instead of hanging.
@@ -313,9 +315,17 @@ TEST(ReportReader, ADefinitionThatIsNoPlainFileIsRefusedAtOnce)
         const char* refusal;
     };
     const Case cases[] = {
-        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }, "is not a plain file"},
-        {"a folder", [&] { return QDir().mkdir(path); }, "is not a plain file"},
-        {"a link to a definition", [&] { return QFile::link(good, path); }, "is a link"},
+        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         "is not a plain file, and is not read."},
+        {"a folder", [&] { return QDir().mkdir(path); }, "is not a plain file, and is not read."},
+        {"a link to a definition", [&] { return QFile::link(good, path); }, "is a link, and is not read."},
+        {"a file past 4 MiB",
+         [&] {
+             QFile big(path);
+             return big.open(QIODevice::WriteOnly) && big.write(QByteArray(4 * 1024 * 1024 + 1, ' ')) > 0;
+         },
+         "is too large."},
+        {"no file", [] { return true; }, "was not found."},
     };
     r01COARep w(*f.env);
     for (const Case& c : cases) {
@@ -329,8 +339,7 @@ TEST(ReportReader, ADefinitionThatIsNoPlainFileIsRefusedAtOnce)
                                   {QStringLiteral("Call ='1'"), QStringLiteral("Pad='1'")}));
         EXPECT_FALSE(pipe.held());
         ASSERT_EQ(f.messages.shown().size(), 1);
-        EXPECT_EQ(f.messages.lastText(),
-                  QStringLiteral("The report file \"%1\" %2, and is not read.").arg(path, QLatin1String(c.refusal)));
+        EXPECT_EQ(f.messages.lastText(), QStringLiteral("The report definition \"%1\" %2").arg(path, QLatin1String(c.refusal)));
     }
 }
 
@@ -368,10 +377,10 @@ TEST(ReportReader, AViewThatNeverEndsIsCancelledAndKeepsNobodyWaiting)
     const testing_support::PreviewCloser closer([&previews](QDialog&) { ++previews; });
     f.messages.clear();
     Watchdog watchdog({sqliteOf(f.db()), sqliteOf(reader)}, 30);
-    const bool shown = LaunchReport(w.ReportControl1, QStringLiteral("Receive Voucher"), QStringLiteral("vouCherRec"),
-                                    {Formula::text(QStringLiteral("Printed = "), {QStringLiteral("ANNA")})},
-                                    Formula::fieldEquals(QStringLiteral("QrVOUCHER"), QStringLiteral("VoucherNo"),
-                                                         QStringLiteral("R250301001")));
+    const bool shown = LaunchReport(
+        w.ReportControl1, QStringLiteral("Receive Voucher"), QStringLiteral("vouCherRec"),
+        {Formula::text(QStringLiteral("Printed = "), {QStringLiteral("ANNA")})},
+        Formula::fieldEquals(QStringLiteral("QrVOUCHER"), QStringLiteral("VoucherNo"), QStringLiteral("R250301001")));
     EXPECT_FALSE(watchdog.release()) << "a statement of the report ran where no Cancel reached it";
     EXPECT_FALSE(shown);
     EXPECT_EQ(previews, 0);

@@ -36,6 +36,9 @@ class Reader {
 public:
     explicit Reader(QString where) : where_(std::move(where)) {}
 
+    // Where each condition read stands (conditionAt).
+    QHash<QString, QString> conditionKeys;
+
     [[noreturn]] void fail(const QString& what) const
     {
         throw core::Error(QStringLiteral("The report definition %1 is not valid: %2.").arg(where_, what));
@@ -132,10 +135,17 @@ public:
         fail(QStringLiteral("%1.align must be left, center or right").arg(at));
     }
 
-    Condition condition(const QJsonObject& o, const QString& at) const
+    // Notes where a condition stands, for the notices about it: the first key holding its text.
+    void conditionAt(const QString& condition, const QString& at)
+    {
+        if (!condition.isEmpty() && !conditionKeys.contains(condition)) conditionKeys.insert(condition, at);
+    }
+
+    Condition condition(const QJsonObject& o, const QString& at)
     {
         Condition c;
         c.when = text(o, "when", at);
+        conditionAt(c.when, at + QStringLiteral(".when"));
         c.notZero = text(o, "whenNotZero", at);
         const QJsonValue f = o.value(QStringLiteral("whenFormula"));
         if (!f.isUndefined()) {
@@ -150,7 +160,7 @@ public:
         return c;
     }
 
-    QList<Line> lines(const QJsonObject& o, const char* key, const QString& at) const
+    QList<Line> lines(const QJsonObject& o, const char* key, const QString& at)
     {
         QList<Line> out;
         int i = 0;
@@ -255,6 +265,7 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     }
     d.source.aliases = r.texts(so, "selectionAliases", QStringLiteral("source"));
     d.source.where = r.text(so, "where", QStringLiteral("source"));
+    r.conditionAt(d.source.where, QStringLiteral("source.where"));
     int li = 0;
     for (const QJsonValue& v : r.array(so, "lookups", QStringLiteral("source"))) {
         const QString at = QStringLiteral("source.lookups[%1]").arg(li++);
@@ -284,6 +295,7 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
             const QJsonObject co = r.object(cv, cat);
             r.keys(co, cat, {"when", "text"});
             l.cases.append({r.text(co, "when", cat, true), r.text(co, "text", cat, true)});
+            r.conditionAt(l.cases.back().when, cat + QStringLiteral(".when"));
         }
         if (l.cases.isEmpty()) r.fail(QStringLiteral("%1 has no cases").arg(at));
         d.source.labels << l;
@@ -300,6 +312,7 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
         ff.condition.notIn = r.texts(fo, "notIn", at);
         ff.condition.notEmpty = r.flag(fo, "notEmpty", at, false);
         ff.where = r.text(fo, "where", at, true);
+        r.conditionAt(ff.where, at + QStringLiteral(".where"));
         d.source.formulaFilters << ff;
     }
 
@@ -505,10 +518,8 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
             }))
             r.fail(QStringLiteral("the column \"%1\" has a stored total and no other column may show its field").arg(c.field));
         // A rounding line works out stored(field) in a calculation of its text or in its whenNotZero.
-        const QString storedTerm =
-            QStringLiteral("\\bstored\\s*\\(\\s*%1\\s*\\)").arg(QRegularExpression::escape(c.field));
-        const QRegularExpression inCalc(QStringLiteral("\\{calc:[^{}]*") + storedTerm,
-                                        QRegularExpression::CaseInsensitiveOption);
+        const QString storedTerm = QStringLiteral("\\bstored\\s*\\(\\s*%1\\s*\\)").arg(QRegularExpression::escape(c.field));
+        const QRegularExpression inCalc(QStringLiteral("\\{calc:[^{}]*") + storedTerm, QRegularExpression::CaseInsensitiveOption);
         const QRegularExpression inCondition(storedTerm, QRegularExpression::CaseInsensitiveOption);
         const auto rounds = [&](const QList<Line>& ls) {
             return std::any_of(ls.cbegin(), ls.cend(), [&](const Line& l) {
@@ -530,6 +541,7 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
         if (!name.isEmpty() && !d.formula(name))
             r.fail(QStringLiteral("%1 names the formula \"%2\", which the report does not define").arg(at, name));
     };
+    d.conditionKeys = r.conditionKeys;
     needFormula(d.page.padFormula, QStringLiteral("page.pad"));
     for (const RowStyle& s : d.rowStyles) needFormula(s.condition.formula, QStringLiteral("rowStyles"));
     for (const FormulaFilter& f : d.source.formulaFilters)
@@ -541,20 +553,25 @@ namespace {
 
 constexpr qint64 MaxDefinitionBytes = 4 * 1024 * 1024;
 
+// A definition's file refused before it is read, named as every notice about a definition names it.
+[[noreturn]] void refuseFile(const QString& path, const char* why)
+{
+    throw core::Error(QStringLiteral("The report definition \"%1\" %2").arg(path, QLatin1String(why)));
+}
+
 // The bytes of a definition in the data folder: only a plain file is read (core::PlainFile).
 QByteArray readPlainFile(const QString& path)
 {
-    const QString named = QStringLiteral("The report file \"%1\"").arg(path);
     const core::PlainFile file = core::PlainFile::read(path, MaxDefinitionBytes);
     switch (file.refusal) {
     case core::PlainFile::Refusal::None: return file.bytes;
-    case core::PlainFile::Refusal::Missing: throw core::Error(named + QStringLiteral(" was not found."));
-    case core::PlainFile::Refusal::Link: throw core::Error(named + QStringLiteral(" is a link, and is not read."));
-    case core::PlainFile::Refusal::NotPlain: throw core::Error(named + QStringLiteral(" is not a plain file, and is not read."));
-    case core::PlainFile::Refusal::TooLarge: throw core::Error(named + QStringLiteral(" is too large."));
+    case core::PlainFile::Refusal::Missing: refuseFile(path, "was not found.");
+    case core::PlainFile::Refusal::Link: refuseFile(path, "is a link, and is not read.");
+    case core::PlainFile::Refusal::NotPlain: refuseFile(path, "is not a plain file, and is not read.");
+    case core::PlainFile::Refusal::TooLarge: refuseFile(path, "is too large.");
     case core::PlainFile::Refusal::Unreadable: break;
     }
-    throw core::Error(named + QStringLiteral(" could not be read."));
+    refuseFile(path, "could not be read.");
 }
 
 }  // namespace
@@ -565,9 +582,9 @@ ReportDefinition ReportDefinition::load(const QString& path)
     if (path.startsWith(u':')) {
         // The program's own definitions, built in.
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) throw core::Error(QStringLiteral("The report file \"%1\" was not found.").arg(path));
+        if (!f.open(QIODevice::ReadOnly)) refuseFile(path, "was not found.");
         data = f.read(MaxDefinitionBytes + 1);
-        if (data.size() > MaxDefinitionBytes) throw core::Error(QStringLiteral("The report file \"%1\" is too large.").arg(path));
+        if (data.size() > MaxDefinitionBytes) refuseFile(path, "is too large.");
     } else {
         data = readPlainFile(path);
     }

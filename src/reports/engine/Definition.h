@@ -55,7 +55,7 @@ struct Column {
     QString pattern;              // money: "#,##0.00"; date: "dd-MMM-yy"
     QHash<QString, QString> map;  // Map: stored value -> shown text (others shown as stored)
     Qt::Alignment align = Qt::AlignLeft;
-    bool total = false;       // summed into group and report totals
+    bool total = false;  // summed into group and report totals
     // The totals show the exact sum of the rows, rounded as the column prints (the stored
     // total), where the rows as printed may fall short of it: the definition prints the
     // difference as a rounding line above each of these totals, and each outer total adds the
@@ -173,11 +173,14 @@ struct ReportDefinition {
     QList<Group> groups;
     QList<Column> columns;
     QList<RowStyle> rowStyles;
-    bool grandTotals = false;  // a totals row at the end of the report
+    bool grandTotals = false;      // a totals row at the end of the report
     QList<Line> aboveGrandTotals;  // lines just above it (a rounding of stored totals)
 
     // How notices name the definition: its file's path in quotes (the name given to fromJson).
     QString file;
+    // Where each condition of the definition stands, by its text: the first key holding it
+    // ("rowStyles[0].when", "source.where"), so that a notice about a condition names it.
+    QHash<QString, QString> conditionKeys;
 
     const FormulaField* formula(const QString& name) const;
     // Raises core::Error "The report definition <file> <what>": what it cannot do, said whole

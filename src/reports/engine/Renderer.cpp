@@ -95,10 +95,12 @@ public:
         // The sums kept: one of each money or integer column, of the rows as that column prints
         // them (the side it shows), so that a field in two columns (a money and an integer
         // column) is totalled once in each; and one of each field that "{sum:...}" and
-        // "{calc:...sum(...)}" name and no column prints whole. What is printed adds up as
-        // printed: a sum or a running value adds each row's amount as a column shows it (a line
-        // of 1.625 printed 1.62 adds 1.62), so every total stands as the sum of the rows above.
-        // Beside each sum the exact sum of the same rows is kept ("stored(...)", a stored total).
+        // "{calc:...sum(...)}" name and no column prints whole as its money columns print it.
+        // What is printed adds up as printed: a field's sum or running value adds each row's
+        // amount as its money columns show it (a line of 1.625 printed 1.62 adds 1.62), so every
+        // total stands as the sum of the rows above, and a column beside them that shows the
+        // field otherwise (in whole units) changes none of them. Beside each sum the exact sum of
+        // the same rows is kept ("stored(...)", a stored total).
         for (const Column& c : def.columns) {
             colField.push_back(c.field.isEmpty() ? -1 : colIndex(c.field));
             const bool summed = !c.field.isEmpty() && (c.format == Column::Format::Money || c.format == Column::Format::Integer);
@@ -112,14 +114,15 @@ public:
             runAdd.push_back(add);
             runSub.push_back(sub);
         }
-        // A field's sums ("{sum:f}", "sum(f)", "stored(f)", "exact(f)") are those of the first
-        // money column printing the whole of it, else of the first such integer column (whose
-        // rows add as whole units), else sums of the field's own.
-        for (const Column::Format format : {Column::Format::Money, Column::Format::Integer})
-            for (int i = 0; i < def.columns.size(); ++i)
-                if (colSum[size_t(i)] >= 0 && def.columns[i].format == format && def.columns[i].part == Column::Part::Whole &&
-                    !fieldSums.contains(def.columns[i].field.toLower()))
-                    fieldSums.insert(def.columns[i].field.toLower(), colSum[size_t(i)]);
+        // A field's sums ("{sum:f}", "sum(f)", "stored(f)", "exact(f)") add its rows rounded to
+        // the field's places (fieldPlaces): those of the first column printing the whole of it
+        // with those places, else sums of the field's own.
+        for (int i = 0; i < def.columns.size(); ++i) {
+            const Column& c = def.columns[i];
+            if (colSum[size_t(i)] >= 0 && c.part == Column::Part::Whole && colPlaces[size_t(i)] == fieldPlaces(c.field, -1) &&
+                !fieldSums.contains(c.field.toLower()))
+                fieldSums.insert(c.field.toLower(), colSum[size_t(i)]);
+        }
         static const QRegularExpression sumRx(QStringLiteral("\\{sum:([^{}]*)\\}"));
         static const QRegularExpression calcRx(QStringLiteral("\\{calc:([^{}]*)\\}"));
         // Each calculation is read once, here; the lines of the totals' levels name the sums.
@@ -157,13 +160,29 @@ public:
         // The places a group's stored total of each sum is shown with ("groups(...)"): those of
         // its column, or for a field's sum those "stored(field)" rounds to.
         keyPlaces.assign(size_t(sumCount), 2);
-        for (size_t i = 0; i < colSum.size(); ++i)
-            if (colSum[i] >= 0) keyPlaces[size_t(colSum[i])] = colPlaces[i];
+        keyField.assign(size_t(sumCount), -1);
+        for (size_t i = 0; i < colSum.size(); ++i) {
+            if (colSum[i] < 0) continue;
+            keyPlaces[size_t(colSum[i])] = colPlaces[i];
+            keyField[size_t(colSum[i])] = colField[i];
+        }
+        for (const auto& [key, field] : extraSums) keyField[size_t(key)] = field.field;
         for (auto it = fieldSums.cbegin(); it != fieldSums.cend(); ++it) keyPlaces[size_t(*it)] = storedPlaces(it.key());
     }
 
     // The places "stored(field)" rounds to: those the field is printed with, else the cent's.
     int storedPlaces(const QString& field) const { return fieldPlaces(field, 2); }
+
+    // The money column that shows a field to the most places (the first of them), or none.
+    const Column* moneyColumnOf(const QString& field) const
+    {
+        const Column* shown = nullptr;
+        for (const Column& c : def.columns)
+            if (!c.isRunning && c.format == Column::Format::Money && c.field.compare(field, Qt::CaseInsensitive) == 0 &&
+                (!shown || shownPlaces(c) > shownPlaces(*shown)))
+                shown = &c;
+        return shown;
+    }
 
     // A field summed or run up, with the decimal places its rows are printed with.
     struct Added {
@@ -266,6 +285,7 @@ public:
     };
     std::vector<Stored> storedColumns;  // the columns with stored totals: their sum key and places
     std::vector<int> keyPlaces;         // per sum key: the places its stored totals are shown with
+    std::vector<int> keyField;          // per sum key: the rows' column it sums
 
 private:
     // The decimal places a column prints its figures with (a text column: as they are).
@@ -274,14 +294,15 @@ private:
         if (c.format == Column::Format::Integer) return 0;
         return c.format == Column::Format::Money ? core::Money::patternPlaces(c.pattern) : core::Money::Places;
     }
-    // The places a field's rows are printed with: those of the first money or integer column
-    // showing it, or `otherwise` when no column shows it.
+    // The places a field's sums and running values take its rows with: those of its money
+    // columns (a debit or credit column counts), the most of them where they differ, whatever
+    // other columns show it; whole units where only integer columns show it (their rows as
+    // printed); `otherwise` where no money or integer column shows it.
     int fieldPlaces(const QString& field, int otherwise) const
     {
+        if (const Column* money = moneyColumnOf(field)) return shownPlaces(*money);
         for (const Column& c : def.columns)
-            if (!c.isRunning && c.field.compare(field, Qt::CaseInsensitive) == 0 &&
-                (c.format == Column::Format::Money || c.format == Column::Format::Integer))
-                return shownPlaces(c);
+            if (!c.isRunning && c.format == Column::Format::Integer && c.field.compare(field, Qt::CaseInsensitive) == 0) return 0;
         return otherwise;
     }
 
@@ -473,9 +494,8 @@ private:
     QString sumText(const QString& field, int level) const
     {
         const core::Money m = sumAt(level, f_.fieldSum(field));
-        for (const Column& c : def_.columns)
-            if (c.field.compare(field, Qt::CaseInsensitive) == 0 && c.format == Column::Format::Money) return m.format(c.pattern);
-        return m.format(u"#,##0.00");
+        const Column* money = f_.moneyColumnOf(field);
+        return m.format(money ? QStringView(money->pattern) : u"#,##0.00");
     }
 
     QString pagesText() const
@@ -768,10 +788,13 @@ private:
         // The level the group lies in adds its stored totals as shown: a net under its sections
         // takes what they come to ("groups(...)"), whatever sign each section prints them with.
         const int within = g == 0 ? f_.levels() - 1 : g - 1;
-        try {
-            for (int k = 0; k < f_.keys(); ++k) groups(within, k) += exactAt(g, k).rounded(f_.keyPlaces[size_t(k)]);
-        } catch (const core::Error&) {
-            pastTheLimit(QStringLiteral("adds up the stored totals of its groups"));
+        for (int k = 0; k < f_.keys(); ++k) {
+            try {
+                groups(within, k) += exactAt(g, k).rounded(f_.keyPlaces[size_t(k)]);
+            } catch (const core::Error&) {
+                pastTheLimit(QStringLiteral("adds up the stored totals of the groups of the field \"%1\"")
+                                 .arg(f_.names.value(f_.keyField[size_t(k)])));
+            }
         }
         // A document's footer (its totals and signatures) stays together: when it does not fit
         // below the last line it starts the next page, under the document's header block.

@@ -72,7 +72,9 @@ Selection definitionSelection(const ReportDefinition& def, const QString& text, 
     try {
         return Selection::parse(text, source);
     } catch (const core::Error& e) {
-        def.refuse(QStringLiteral("has the condition \"%1\". %2").arg(textStart(text), e.text()));
+        const QString at = def.conditionKeys.value(text);
+        def.refuse(at.isEmpty() ? QStringLiteral("has the condition \"%1\". %2").arg(textStart(text), e.text())
+                                : QStringLiteral("has the condition \"%1\" in %2. %3").arg(textStart(text), at, e.text()));
     }
 }
 
