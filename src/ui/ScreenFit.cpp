@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -79,9 +80,10 @@ QScrollArea* scrollContent(QWidget& w, const QSize& designed, const QSize& room)
     w.resize(want.boundedTo(room));
 
     // Tab, Enter or a move by code that gives the focus to a control out of view scrolls to it.
-    QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll, content](QWidget*, QWidget* now) {
-        if (now && content->isAncestorOf(now)) showWhole(*scroll, *content, *now);
-    });
+    QObject::connect(qApp, &QApplication::focusChanged, scroll,
+                     [scroll, content = QPointer<QWidget>(content)](QWidget*, QWidget* now) {
+                         if (now && content && content->isAncestorOf(now)) showWhole(*scroll, *content, *now);
+                     });
     return scroll;
 }
 

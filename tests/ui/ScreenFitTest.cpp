@@ -100,8 +100,9 @@ TEST(ScreenFit, AWindowLargerThanTheAreaScrollsAndTheFocusBringsEachControlIntoV
 }
 
 // A window that fits stays as it was made: its size, no scroll area, its controls its own
-// children. A window laid out by a layout that may shrink is made smaller instead of scrolling.
-TEST(ScreenFit, AWindowThatFitsOrMayShrinkDoesNotScroll)
+// children. A window laid out by a layout is made smaller where its layout allows, and scrolls
+// only what it cannot shrink, its layout and controls kept.
+TEST(ScreenFit, AWindowThatFitsStaysAsItIsAndALaidOutWindowShrinksBeforeItScrolls)
 {
     testing_support::AppFixture f(false);
     {
@@ -115,15 +116,27 @@ TEST(ScreenFit, AWindowThatFitsOrMayShrinkDoesNotScroll)
     }
     const QRect area(0, 0, 1024, 768);
     const ui::AvailableAreaOverride small(area);
-    ui::Form w(*f.env);
-    auto* layout = new QVBoxLayout(&w);
-    auto* grid = ui::named<QTableWidget>(&w, "GridList1");
-    layout->addWidget(grid);
-    w.resize(1190, 900);
-    showActive(w);
-    EXPECT_EQ(ui::contentScroll(w), nullptr);
-    EXPECT_TRUE(area.contains(w.frameGeometry()));
-    EXPECT_EQ(w.size(), (area.size() - ui::FrameAllowance));
+    for (const int least : {0, 900}) {
+        SCOPED_TRACE(least);
+        ui::Form w(*f.env);
+        auto* layout = new QVBoxLayout(&w);
+        auto* grid = ui::named<QTableWidget>(&w, "GridList1");
+        grid->setMinimumHeight(least);
+        layout->addWidget(grid);
+        auto* exit = ui::button(&w, "cmdExit", QStringLiteral("E&xit"));
+        layout->addWidget(exit);
+        w.resize(1190, 1000);
+        showActive(w);
+        EXPECT_TRUE(area.contains(w.frameGeometry()));
+        EXPECT_EQ(w.size(), area.size() - ui::FrameAllowance);
+        EXPECT_EQ(ui::contentScroll(w) != nullptr, least > 0);
+        EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("cmdExit")), exit);
+        exit->setFocus();
+        EXPECT_TRUE(inView(w, *exit));
+        // The layout still lays out its controls, wherever it now stands.
+        EXPECT_EQ(exit->parentWidget()->layout(), layout);
+        EXPECT_GE(grid->height(), least);
+    }
 }
 
 // Every window the program registers, opened on the practice company by an Admin, on a small
