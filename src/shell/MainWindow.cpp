@@ -5,6 +5,7 @@
 #include "shell/MenuChecks.h"
 #include "shell/MenuTree.h"
 #include "shell/ProgramEnd.h"
+#include "ui/ScreenFit.h"
 #include "ui/WindowFactory.h"
 
 #include <QAction>
@@ -13,7 +14,6 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QSet>
 
 namespace shell {
@@ -35,20 +35,6 @@ QString titleFromCaption(const QString& caption)
         out += caption[i];
     }
     return out;
-}
-
-// Opens the window in the middle of the screen's free area and no larger than it, with room for
-// the window manager's frame and title bar, wherever the window manager would put it.
-void placeWithinScreen(QWidget& w)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect free = screen->availableGeometry();
-    const QSize frame(16, 48);
-    const QSize size = w.size().boundedTo(free.size() - frame);
-    w.resize(size);
-    w.move(free.x() + (free.width() - size.width() - frame.width()) / 2,
-           free.y() + (free.height() - size.height() - frame.height()) / 2);
 }
 
 }  // namespace
@@ -230,7 +216,7 @@ a00MDIPview* showMainWindow(ui::Env& env)
     auto* w = new a00MDIPview(env);
     w->setAttribute(Qt::WA_DeleteOnClose);
     env.setMainWindow(w);
-    placeWithinScreen(*w);
+    ui::placeWithinScreen(*w);
     w->show();
     return w;
 }

@@ -275,7 +275,7 @@ void MemoWindow::wireControls()
     connect(DTPicker1, &QDateEdit::dateChanged, this, [this] { guarded([this] { fillMemoList(); }); });
 
     // Item code, search, picker.
-    connect(txtCode, &QLineEdit::textChanged, this, [this] { guarded([this] { loadLineItem(); }); });
+    keys().onChange(txtCode, [this] { guarded([this] { loadLineItem(); }); });
     keys().enterRuns(txtCode, [this] { guarded([this] { codeEnter(); }); });
     keys().onLeave(
         txtCode, [this] { guarded([this] { loadLineItem(); }); }, ui::KeyRules::Leaving::Any);
@@ -299,8 +299,7 @@ void MemoWindow::wireControls()
     const ui::KeyRules::Numeric numeric(QString::fromLatin1(NumericRefusal));
     for (QLineEdit* box : {txtQuantity, txtRate, txtamount, txtDisPer, txtDiscount, txtVatPer, txtVat, txtPaidAmount})
         keys().numeric(box, numeric);
-    connect(txtQuantity, &QLineEdit::textChanged, this, [this] { guarded([this] { proposeAmount(); }); });
-    connect(txtRate, &QLineEdit::textChanged, this, [this] { guarded([this] { proposeAmount(); }); });
+    for (QLineEdit* box : {txtQuantity, txtRate}) keys().onChange(box, [this] { guarded([this] { proposeAmount(); }); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { guarded([this] { stageLine(); }); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { guarded([this] { deleteStagedLine(); }); });
     connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this](int row) { guarded([&] { gridRowClicked(row + 1); }); });
@@ -810,11 +809,16 @@ void MemoWindow::stageLine()
 
 void MemoWindow::clearLineFields()
 {
-    txtCode->clear();
-    shownItem_.clear();
-    for (QLabel* l : {txtItem, txtUnit, txtUnit2, lblStock, lblPP}) l->clear();
-    for (QLineEdit* e : {txtWar, txtQuantity, txtRate, txtamount}) e->clear();
-    setSerialText(QString());
+    // The boxes are emptied together: nothing is computed from a box beyond the amount limit and
+    // another already empty on the way. Then the line entry shows no item, as for an empty code.
+    keys().quietly([this] {
+        txtCode->clear();
+        shownItem_.clear();
+        for (QLabel* l : {txtItem, txtUnit, txtUnit2, lblStock, lblPP}) l->clear();
+        for (QLineEdit* e : {txtWar, txtQuantity, txtRate, txtamount}) e->clear();
+        setSerialText(QString());
+    });
+    loadLineItem();
 }
 
 void MemoWindow::deleteStagedLine()
@@ -990,11 +994,12 @@ void MemoWindow::clearMemoForm()
 
 void MemoWindow::cancel()
 {
-    // Only this window's staging rows go; the stored memo was never touched by the edit.
+    // Only this window's staging rows go; the stored memo was never touched by the edit. What is
+    // cleared is not checked on the way (the focus leaving a box as its control is disabled).
     staging().clear();
     fillLineGrid();
     fillMemoList();
-    clearMemoForm();
+    keys().quietly([this] { clearMemoForm(); });
     Label27->setText(QStringLiteral("Total Balance"));
     MemoEditMode = false;
     cmdMemoDelete->setEnabled(false);

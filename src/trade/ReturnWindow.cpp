@@ -239,11 +239,10 @@ void ReturnWindow::wireControls()
         });
 
     // Line entry.
-    connect(txtCode, &QLineEdit::textChanged, this, [this] { guarded([this] { codeChanged(); }); });
+    keys().onChange(txtCode, [this] { guarded([this] { codeChanged(); }); });
     keys().onLeave(txtCode, [this] { guarded([this] { codeChanged(); }); });
     keys().enterRuns(txtCode, [this] { guarded([this] { codeEnter(); }); });
-    connect(txtQuantity, &QLineEdit::textChanged, this, [this] { guarded([this] { proposeAmount(); }); });
-    connect(txtRate, &QLineEdit::textChanged, this, [this] { guarded([this] { proposeAmount(); }); });
+    for (QLineEdit* box : {txtQuantity, txtRate}) keys().onChange(box, [this] { guarded([this] { proposeAmount(); }); });
     keys().onLeave(txtRate, [this] { rateLeft(); });
     keys().enterRuns(txtamount, [this] { amountEnter(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { guarded([this] { addLine(); }); });
@@ -267,8 +266,8 @@ void ReturnWindow::wireControls()
     keys().enterRuns(txtPaidAmount, [] {});
 
     // Totals and commands.
-    connect(txtDiscount, &QLineEdit::textChanged, this, [this] { guarded([this] { discountChanged(); }); });
-    connect(txtPaidAmount, &QLineEdit::textChanged, this, [this] { guarded([this] { receivedChanged(); }); });
+    keys().onChange(txtDiscount, [this] { guarded([this] { discountChanged(); }); });
+    keys().onChange(txtPaidAmount, [this] { guarded([this] { receivedChanged(); }); });
     connect(cmdSSAve, &QPushButton::clicked, this, [this] { guarded([this] { save(); }); });
     connect(cmdEdit, &QPushButton::clicked, this, [this] { guarded([this] { edit(); }); });
     connect(cmdMemoDelete, &QPushButton::clicked, this, [this] { guarded([this] { deleteReturn(); }); });
@@ -655,12 +654,13 @@ void ReturnWindow::deleteLines()
 
 void ReturnWindow::clearEntry()
 {
-    txtCode->clear();
-    txtItem->clear();
-    txtQuantity->clear();
-    txtUnit->clear();
-    txtRate->clear();
-    txtamount->clear();
+    // The boxes are emptied together: nothing is computed from a box beyond the amount limit and
+    // another already empty on the way.
+    keys().quietly([this] {
+        for (QLineEdit* e : {txtCode, txtQuantity, txtRate, txtamount}) e->clear();
+        txtItem->clear();
+        txtUnit->clear();
+    });
 }
 
 void ReturnWindow::fillReturnLineGrid()
@@ -847,10 +847,14 @@ void ReturnWindow::edit()
 
 void ReturnWindow::clearTotalsBlock()
 {
+    // The boxes first, without their reactions; then the total, whose change computes the block
+    // from the cleared boxes.
+    keys().quietly([this] {
+        for (QLineEdit* e : {txtDiscount, txtPaidAmount, txtPageNo, txtnote, txtComCustName}) e->clear();
+        txtATP->clear();
+        txtDueAdv->clear();
+    });
     setLabelText(lblTotalSell, QString());
-    for (QLineEdit* e : {txtDiscount, txtPaidAmount, txtPageNo, txtnote, txtComCustName}) e->clear();
-    txtATP->clear();
-    txtDueAdv->clear();
 }
 
 void ReturnWindow::deleteReturn()
@@ -872,16 +876,20 @@ void ReturnWindow::deleteReturn()
 void ReturnWindow::cancel()
 {
     // What an edit staged goes with the rest of the user's staging rows; nothing stored changed.
+    // What is cleared is not checked on the way (the focus leaving a box as its control is
+    // disabled).
     staging().clear();
     fillReturnLineGrid();
-    clearTotalsBlock();
-    refreshTotal();
-    clearEntry();
-    ReturnEditMode = false;
-    cmdMemoDelete->setEnabled(false);
-    cmdCancel->setEnabled(false);
-    cmdEdit->setEnabled(cboMemo->count() > 0);
-    ui::setEnabledAll({MSFlexGrid1, MSFlexGrid2}, true);
+    keys().quietly([this] {
+        clearTotalsBlock();
+        refreshTotal();
+        clearEntry();
+        ReturnEditMode = false;
+        cmdMemoDelete->setEnabled(false);
+        cmdCancel->setEnabled(false);
+        cmdEdit->setEnabled(cboMemo->count() > 0);
+        ui::setEnabledAll({MSFlexGrid1, MSFlexGrid2}, true);
+    });
 }
 
 void ReturnWindow::exitForm()

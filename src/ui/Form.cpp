@@ -6,6 +6,7 @@
 #include "db/CompanyInfo.h"
 #include "db/Connection.h"
 #include "db/RowVersion.h"
+#include "ui/ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -166,6 +167,15 @@ void Form::closeEvent(QCloseEvent* event)
     }
     event->ignore();
     if (exitAllowed()) exitForm();
+}
+
+void Form::setVisible(bool visible)
+{
+    if (visible && !fitted_ && isWindow()) {
+        fitted_ = true;
+        fitWithinScreen(*this);
+    }
+    QDialog::setVisible(visible);
 }
 
 void Form::showEvent(QShowEvent* event)

@@ -86,6 +86,8 @@ public:
     bool exitAllowed() const;
 
     void reject() override;
+    // The first showing keeps the window within the screen's free area (ui/ScreenFit.h).
+    void setVisible(bool visible) override;
 
     // False, after "The amount is too large." and with the focus on the box, when a box holds a
     // number beyond the amount limit; true when every box's number fits.
@@ -107,6 +109,7 @@ private:
     KeyRules* keys_;
     QPointer<QWidget> exitControl_;
     bool closing_ = false;
+    bool fitted_ = false;
 };
 
 }  // namespace ui

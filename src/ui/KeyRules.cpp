@@ -4,10 +4,12 @@
 #include "core/Money.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 namespace ui {
@@ -52,6 +54,26 @@ void KeyRules::onFocus(QWidget* box, std::function<void()> action)
 {
     focus_.insert(box, std::move(action));
     box->installEventFilter(this);
+}
+
+void KeyRules::onChange(QLineEdit* box, std::function<void()> action)
+{
+    connect(box, &QLineEdit::textChanged, this, [this, action = std::move(action)] {
+        if (!quiet_) action();
+    });
+}
+
+void KeyRules::quietly(const std::function<void()>& clear)
+{
+    const QScopedValueRollback<bool> hold(quiet_, true);
+    clear();
+}
+
+bool KeyRules::towardsCancel() const
+{
+    // The focus has moved already when the box it left is told.
+    const QWidget* to = QApplication::focusWidget();
+    return to && to->objectName() == QLatin1String("cmdCancel") && window_->isAncestorOf(to);
 }
 
 bool KeyRules::userLeft(Qt::FocusReason reason)
@@ -128,6 +150,7 @@ bool KeyRules::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (quiet_ || towardsCancel()) return QObject::eventFilter(watched, event);
         if (auto l = leave_.find(watched); l != leave_.end() && (l->when == Leaving::Any || userLeft(reason))) {
             const auto action = l->action;  // the action may change the rules
             action(reason);
@@ -135,7 +158,7 @@ bool KeyRules::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     }
     if (event->type() == QEvent::FocusIn) {
-        if (auto f = focus_.find(watched); f != focus_.end()) {
+        if (auto f = focus_.find(watched); f != focus_.end() && !quiet_) {
             const auto action = f.value();
             action();
         }

@@ -44,6 +44,15 @@ public:
     static bool userLeft(Qt::FocusReason reason);
     // Runs an action whenever `box` receives the focus, whatever brought it there.
     void onFocus(QWidget* box, std::function<void()> action);
+    // Runs an action whenever the text of `box` changes, typed or set by the window.
+    void onChange(QLineEdit* box, std::function<void()> action);
+
+    // Runs `clear` (Cancel clearing the window's boxes) with the window's leave, focus and change
+    // actions held back: nothing of what it clears is checked, nothing is computed from boxes
+    // half cleared, and nothing is said. The caller brings the window to its state afterwards.
+    // Likewise the focus leaving a box for the window's Cancel (the control named "cmdCancel")
+    // runs no leave action: Cancel does not check what it is about to clear.
+    void quietly(const std::function<void()>& clear);
 
     enum class SecondDot { Drop, Refuse, Accept };
     struct Numeric {
@@ -75,6 +84,8 @@ protected:
 
 private:
     bool acceptsText(const Numeric& rule, const QString& text) const;
+    // True when the focus is going to the window's Cancel.
+    bool towardsCancel() const;
     void onEdited(QLineEdit* box, const QString& text);
 
     QWidget* window_;
@@ -89,6 +100,7 @@ private:
     QHash<QObject*, LeaveRule> leave_;
     QHash<QObject*, std::function<void()>> focus_;
     QHash<QObject*, QString> lastGood_;
+    bool quiet_ = false;
 };
 
 }  // namespace ui

@@ -29,6 +29,13 @@ Env::~Env() { FileWait::forget(this); }
 
 void WindowFactory::add(const QString& name, Maker maker) { makers_.insert(name, std::move(maker)); }
 
+QStringList WindowFactory::names() const
+{
+    QStringList all = makers_.keys();
+    all.sort();
+    return all;
+}
+
 QDialog* WindowFactory::create(const QString& name, Env& env, QWidget* parent) const
 {
     auto it = makers_.find(name);

@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -30,6 +31,8 @@ public:
         add(name, [](Env& env, QWidget* parent) -> QDialog* { return new T(env, parent); });
     }
     bool has(const QString& name) const { return makers_.contains(name); }
+    // Every name registered, sorted.
+    QStringList names() const;
     // A new window, or nullptr when no maker is registered under the name.
     QDialog* create(const QString& name, Env& env, QWidget* parent) const;
 

@@ -1,0 +1,44 @@
+#pragma once
+#include <QRect>
+#include <QSize>
+#include <optional>
+
+class QScrollArea;
+class QWidget;
+
+namespace ui {
+
+// The room a window manager's frame and title bar take around a window: a window is kept this
+// much smaller than the screen's free area.
+inline constexpr QSize FrameAllowance(16, 48);
+
+// The part of the screen a window may take: the available geometry of the screen it shows on
+// (the screen less its panels and docks).
+QRect availableArea(const QWidget& window);
+
+// While it lives, every window takes `area` as its screen's free area (a test's small screen).
+class AvailableAreaOverride {
+public:
+    explicit AvailableAreaOverride(const QRect& area);
+    ~AvailableAreaOverride();
+    AvailableAreaOverride(const AvailableAreaOverride&) = delete;
+    AvailableAreaOverride& operator=(const AvailableAreaOverride&) = delete;
+
+private:
+    std::optional<QRect> was_;
+};
+
+// A main window: no larger than the free area, in its middle.
+void placeWithinScreen(QWidget& window);
+
+// A window about to be shown for the first time is kept within the free area, frame included.
+// A window that fits keeps its size; one laid out by a layout that may shrink is made smaller;
+// any other larger than the area gets its content inside a scroll area that fills the window,
+// and the focus moving to a control outside the visible part scrolls it into view. The controls
+// keep their names and stay the window's descendants. Returns that scroll area, or null.
+QScrollArea* fitWithinScreen(QWidget& window);
+
+// The scroll area fitWithinScreen() put round a window's content, or null.
+QScrollArea* contentScroll(const QWidget& window);
+
+}  // namespace ui
