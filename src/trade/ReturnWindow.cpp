@@ -240,7 +240,7 @@ void ReturnWindow::wireControls()
 
     // Line entry.
     keys().onChange(txtCode, [this] { guarded([this] { codeChanged(); }); });
-    keys().onLeave(txtCode, [this] { guarded([this] { codeChanged(); }); });
+    keys().onLeave(txtCode, [this] { guarded([this] { codeLeft(); }); });
     keys().enterRuns(txtCode, [this] { guarded([this] { codeEnter(); }); });
     for (QLineEdit* box : {txtQuantity, txtRate}) keys().onChange(box, [this] { guarded([this] { proposeAmount(); }); });
     keys().onLeave(txtRate, [this] { rateLeft(); });
@@ -486,12 +486,28 @@ void ReturnWindow::setPickers(bool enabled) { ui::setEnabledAll({DTPicker2, cboC
 
 // --- line entry -----------------------------------------------------------------------------------
 
+void ReturnWindow::codeLeft()
+{
+    // The item already shown keeps what the user typed (a quantity, a rate) when the code box is
+    // merely left; another code reads its item.
+    const QString code = txtCode->text();
+    if (!code.isEmpty() && !shownItem_.isEmpty()) {
+        const auto item = ItemLookup(state().db()).item(code);
+        if (item && item->code == shownItem_) return;
+    }
+    codeChanged();
+}
+
 void ReturnWindow::codeChanged()
 {
     const QString code = txtCode->text();
-    if (code.isEmpty()) return;
+    if (code.isEmpty()) {
+        shownItem_.clear();
+        return;
+    }
     const auto item = ItemLookup(state().db()).item(code);
     if (!item) {
+        shownItem_.clear();
         txtItem->clear();
         txtRate->clear();
         ItemCategoryName.clear();
@@ -500,6 +516,7 @@ void ReturnWindow::codeChanged()
         txtdes->clear();
         return;
     }
+    shownItem_ = item->code;
     txtItem->setText(item->name);
     const auto rate = ReturnMemos(state().db(), kind_).earlierRate(code, partyCode(), txtBillNo->text());
     txtRate->setText(rate ? rate->toPlainString() : QString());
@@ -521,9 +538,11 @@ void ReturnWindow::codeEnter()
     }
     const auto item = itemOfCodeBox(*this, txtCode, {txtItem, txtRate, txtReordersize, lblStock, lblWarning, lblDiscount});
     if (!item) {
+        shownItem_.clear();
         ItemCategoryName.clear();
         return;
     }
+    shownItem_ = item->code;
     txtItem->setText(item->name);
     txtRate->setText(item->salePrice.toPlainString());
     txtQuantity->setText(QStringLiteral("1"));
@@ -661,6 +680,7 @@ void ReturnWindow::clearEntry()
         txtItem->clear();
         txtUnit->clear();
     });
+    shownItem_.clear();
 }
 
 void ReturnWindow::fillReturnLineGrid()

@@ -49,7 +49,8 @@ public:
     void paymentModeChosen(int mode);  // 0 cash, 1 cheque, 2 card
 
     // --- line entry -------------------------------------------------------------------------------
-    void codeChanged();  // the code box's text changed, or the box was left
+    void codeChanged();  // the code box's text changed
+    void codeLeft();     // the code box was left
     void codeEnter();
     void proposeAmount();
     void rateLeft();
@@ -202,11 +203,12 @@ private:
     const ReturnKind& kind_;
     ui::Chrome chrome_{this};
     std::unique_ptr<reports::ReportControl> CrystalReport1;
-    bool toReceiveUnknown_ = false;  // "Amt to be Rec." is beyond the amount limit
-    bool figuresUnknown_ = false;    // a figure of the totals block is beyond the amount limit
-    bool showingStored_ = false;     // Edit is writing a stored return's figures
-    QByteArray editedVersion_;       // the version of the stored return that Edit loaded
-    QString pickedItem_;             // the item of the memo line last picked, whose profit PickedLineProfit holds
+    bool toReceiveUnknown_ = false;      // "Amt to be Rec." is beyond the amount limit
+    bool figuresUnknown_ = false;        // a figure of the totals block is beyond the amount limit
+    bool showingStored_ = false;         // Edit is writing a stored return's figures
+    QByteArray editedVersion_;           // the version of the stored return that Edit loaded
+    QString pickedItem_;                 // the item of the memo line last picked, whose profit PickedLineProfit holds
+    QString shownItem_;                  // the item whose figures the line boxes show, empty when none
     bool refusalNamesQuantity_ = false;  // the last line refused was refused for its quantity
     // The window's session, drawn when it loads: its staging rows are its own.
     std::unique_ptr<db::StagingSession> session_;

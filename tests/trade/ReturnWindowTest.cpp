@@ -143,7 +143,8 @@ TEST(ReturnWindow, ALineIsStagedInTheUnitOfTheMemoLineItReturns)
     for (const ReturnKind* k : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
         SCOPED_TRACE(k->windowName);
         WindowFixture f;
-        f.db().exec(QStringLiteral("UPDATE %1 SET tuNit = 'dozen' WHERE tItemCode = 'B'").arg(QString::fromLatin1(k->memo.lines)));
+        f.db().exec(
+            QStringLiteral("UPDATE %1 SET tuNit = 'dozen' WHERE tItemCode = 'B'").arg(QString::fromLatin1(k->memo.lines)));
         auto w = f.open(*k);
         QTest::keyClicks(w->txtCode, QStringLiteral("B"));
         EXPECT_EQ(w->txtUnit->text(), "pcs");
@@ -594,6 +595,22 @@ TEST(ReturnWindow, AfterARefusalTheMemoLinesShowTheMemoAsItNowIs)
     }
 }
 
+namespace {
+
+// A window on the fixture's memo after an earlier memo of the party sold bread at 95: the memo's
+// bread line (at 80) picked.
+std::unique_ptr<ReturnWindow> breadOfAnEarlierMemoPicked(WindowFixture& f, const ReturnKind& kind)
+{
+    const QString earlier = QString(kind.memo.letter) + QStringLiteral("240301001");
+    f.addMemo(kind, earlier, ReturnFixture::partyOf(kind), QStringLiteral("240301"));
+    f.addMemoLine(kind, earlier, QStringLiteral("B"), 1, 95);
+    auto w = f.open(kind);
+    w->memoLineClicked(2);
+    return w;
+}
+
+}  // namespace
+
 // A picked memo line proposes the memo's own rate: an earlier memo of the party that sold (or
 // bought) the item dearer gives no rate that the return would then refuse.
 TEST(ReturnWindow, APickedLineProposesTheRateOfItsMemo)
@@ -601,17 +618,36 @@ TEST(ReturnWindow, APickedLineProposesTheRateOfItsMemo)
     for (const ReturnKind* kind : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
         SCOPED_TRACE(kind->windowName);
         WindowFixture f;
-        const QString earlier = QString(kind->memo.letter) + QStringLiteral("240301001");
-        f.addMemo(*kind, earlier, ReturnFixture::partyOf(*kind), QStringLiteral("240301"));
-        f.addMemoLine(*kind, earlier, QStringLiteral("B"), 1, 95);
-        auto w = f.open(*kind);
-        w->memoLineClicked(2);  // the memo's bread, at 80
+        auto w = breadOfAnEarlierMemoPicked(f, *kind);  // the memo's bread, at 80
         EXPECT_EQ(w->txtRate->text(), "80");
         pressEnter(w->txtQuantity);
         pressEnter(w->DTPicker1);
         pressEnter(w->txtRate);
         pressEnter(w->txtamount);
         EXPECT_EQ(row(w->MSFlexGrid1, 1).value(5), "80") << f.messages.lastText().toStdString();
+    }
+}
+
+// A quantity and rate typed for the item shown stay when the code box is entered and left with the
+// same code; another code reads its own item.
+TEST(ReturnWindow, TypedFiguresStayWhileTheCodeBoxKeepsItsCode)
+{
+    for (const ReturnKind* kind : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
+        SCOPED_TRACE(kind->windowName);
+        WindowFixture f;
+        auto w = breadOfAnEarlierMemoPicked(f, *kind);
+        w->txtQuantity->setText(QStringLiteral("3"));
+        w->txtRate->setText(QStringLiteral("70"));
+        w->txtCode->setFocus();
+        w->txtQuantity->setFocus();
+        EXPECT_EQ(w->txtQuantity->text(), "3");
+        EXPECT_EQ(w->txtRate->text(), "70");
+        EXPECT_EQ(w->txtamount->text(), "210");
+        w->txtCode->setFocus();
+        w->txtCode->setText(QStringLiteral("A"));
+        w->txtQuantity->setFocus();
+        EXPECT_EQ(w->txtQuantity->text(), "1");
+        EXPECT_NE(w->txtRate->text(), "70");
     }
 }
 
@@ -640,8 +676,7 @@ TEST(ReturnWindow, AReturnStoredMeanwhileIsShownForEditAfterTheRefusal)
     w->cmdEdit->click();
     w->cmdSSAve->click();
     EXPECT_FALSE(w->ReturnEditMode) << f.messages.lastText().toStdString();
-    EXPECT_EQ(f.db().sum(QStringLiteral("SELECT SUM(tQuantity) FROM %1").arg(QString::fromLatin1(k.lines))),
-              Money::fromUnits(3));
+    EXPECT_EQ(f.db().sum(QStringLiteral("SELECT SUM(tQuantity) FROM %1").arg(QString::fromLatin1(k.lines))), Money::fromUnits(3));
 }
 
 // A refused line leaves the window ready for the next try. With nothing staged the window is as
@@ -654,7 +689,9 @@ TEST(ReturnWindow, ARefusedLineLeavesTheWindowAsCancelWouldWhileNothingIsStaged)
         SCOPED_TRACE(kind->windowName);
         WindowFixture f;
         auto w = f.open(*kind);
-        const auto pickersFree = [&] { return w->DTPicker2->isEnabled() && w->cboCust->isEnabled() && w->cboBillNo->isEnabled(); };
+        const auto pickersFree = [&] {
+            return w->DTPicker2->isEnabled() && w->cboCust->isEnabled() && w->cboBillNo->isEnabled();
+        };
         const auto pickersFixed = [&] {
             return !w->DTPicker2->isEnabled() && !w->cboCust->isEnabled() && !w->cboBillNo->isEnabled();
         };
