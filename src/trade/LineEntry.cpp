@@ -1,7 +1,9 @@
 #include "trade/LineEntry.h"
 
 #include "core/AppState.h"
+#include "core/Error.h"
 #include "core/MessageService.h"
+#include "core/Money.h"
 #include "db/Tables.h"
 #include "trade/StoreChecks.h"
 #include "ui/Form.h"
@@ -26,6 +28,18 @@ std::optional<LineItem> itemOfCodeBox(ui::Form& window, QLineEdit* codeBox, std:
         else if (auto* label = qobject_cast<QLabel*>(box)) label->clear();
     }
     return std::nullopt;
+}
+
+void showLineAmount(QLineEdit* amountBox, const QLineEdit* quantityBox, const QLineEdit* rateBox)
+{
+    try {
+        const core::Money quantity = core::Money::leadingValue(quantityBox->text());
+        const core::Money rate = core::Money::leadingValue(rateBox->text());
+        amountBox->setText(quantity.times(rate).toPlainString());
+    } catch (const core::Error&) {
+        amountBox->clear();
+        throw;
+    }
 }
 
 void fillProjectList(ui::Form& window, QComboBox* list)

@@ -19,6 +19,11 @@ namespace trade {
 // focus and is emptied with the item's boxes and labels.
 std::optional<LineItem> itemOfCodeBox(ui::Form& window, QLineEdit* codeBox, std::initializer_list<QWidget*> itemBoxes);
 
+// Shows a line's amount, its quantity times its rate (the leading number of each box), in
+// `amountBox`. A figure or amount past the amount limit leaves the box empty, never a figure of earlier
+// boxes, and is refused with the amount limit's notice.
+void showLineAmount(QLineEdit* amountBox, const QLineEdit* quantityBox, const QLineEdit* rateBox);
+
 // The project list of a memo or return window: every project in code order as "name, code" (the
 // code kept in the item's data), the first one picked; "No Project has been found." without any.
 void fillProjectList(ui::Form& window, QComboBox* list);

@@ -768,10 +768,7 @@ void MemoWindow::openItemList()
 
 // --- line entry -----------------------------------------------------------------------------------
 
-void MemoWindow::proposeAmount()
-{
-    txtamount->setText(Money::leadingValue(txtQuantity->text()).times(Money::leadingValue(txtRate->text())).toPlainString());
-}
+void MemoWindow::proposeAmount() { showLineAmount(txtamount, txtQuantity, txtRate); }
 
 void MemoWindow::quantityEnter() { txtRate->setFocus(); }
 

@@ -554,10 +554,7 @@ void ReturnWindow::codeEnter()
     txtUnit->setText(ReturnMemos(state().db(), kind_).categoryUnit(ItemCategoryName));
 }
 
-void ReturnWindow::proposeAmount()
-{
-    txtamount->setText(Money::leadingValue(txtRate->text()).times(Money::leadingValue(txtQuantity->text())).toPlainString());
-}
+void ReturnWindow::proposeAmount() { showLineAmount(txtamount, txtQuantity, txtRate); }
 
 void ReturnWindow::rateLeft()
 {

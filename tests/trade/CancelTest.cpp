@@ -74,6 +74,8 @@ TEST(CancelClears, ALineRefusedAsTooLargeIsNotRefusedAgainAndEveryBoxIsCleared)
             large->clear();
             testing_support::typeInto(large, QStringLiteral("999999999999"));
             ASSERT_EQ(f.messages.texts(), QStringList{"The amount is too large."});
+            // The amount box shows no figure of the boxes as they were before.
+            EXPECT_EQ(CancelFixture::edit(*w, "txtamount")->text(), "");
 
             QTest::mouseClick(CancelFixture::box(*w, "cmdCancel"), Qt::LeftButton);
             EXPECT_EQ(f.messages.texts(), QStringList{"The amount is too large."});
