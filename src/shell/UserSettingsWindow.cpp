@@ -156,6 +156,7 @@ a04frmGetPass::a04frmGetPass(ui::Env& env, QWidget* parent) : ui::Form(env, pare
     connect(cmcancel, &QPushButton::clicked, this, [this] { cancel(); });
     connect(cmexit, &QPushButton::clicked, this, [this] { exitForm(); });
     setExitControl(cmexit);
+    keys().setCancelControl(cmcancel);
 
     // Load: the theme, the company label, the first role; then the first-run hand-over.
     chrome_.apply(*this);

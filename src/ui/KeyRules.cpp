@@ -73,7 +73,9 @@ bool KeyRules::towardsCancel() const
 {
     // The focus has moved already when the box it left is told.
     const QWidget* to = QApplication::focusWidget();
-    return to && to->objectName() == QLatin1String("cmdCancel") && window_->isAncestorOf(to);
+    if (!to) return false;
+    if (cancel_) return to == cancel_;
+    return to->objectName() == QLatin1String("cmdCancel") && window_->isAncestorOf(to);
 }
 
 bool KeyRules::userLeft(Qt::FocusReason reason)

@@ -50,9 +50,12 @@ public:
     // Runs `clear` (Cancel clearing the window's boxes) with the window's leave, focus and change
     // actions held back: nothing of what it clears is checked, nothing is computed from boxes
     // half cleared, and nothing is said. The caller brings the window to its state afterwards.
-    // Likewise the focus leaving a box for the window's Cancel (the control named "cmdCancel")
-    // runs no leave action: Cancel does not check what it is about to clear.
+    // Likewise the focus leaving a box for the window's Cancel (the control named "cmdCancel",
+    // unless the window names another with setCancelControl) runs no leave action: Cancel does
+    // not check what it is about to clear.
     void quietly(const std::function<void()>& clear);
+    // The window's Cancel, where it is not named "cmdCancel".
+    void setCancelControl(QWidget* control) { cancel_ = control; }
 
     enum class SecondDot { Drop, Refuse, Accept };
     struct Numeric {
@@ -101,6 +104,7 @@ private:
     QHash<QObject*, std::function<void()>> focus_;
     QHash<QObject*, QString> lastGood_;
     bool quiet_ = false;
+    QPointer<QWidget> cancel_;  // the window's Cancel, where it has another name
 };
 
 }  // namespace ui

@@ -11,6 +11,7 @@
 #include "shell/UserAccounts.h"
 #include "shell/UserSettingsWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,7 +183,10 @@ TEST_F(Users, LookAlikeIdsAreOneUserAndOnlyAnAdminNamesThePrivilegedUser)
     for (const bool held : {false, true}) {
         if (held) supervised.save({"SUPERVISOR", "Sale", "suppw", "", "boss"});
         for (const QString& id : lookAlikes) {
-            EXPECT_EQ(refusal([&] { supervised.save({id, "Sale", "pw", "suppw", "acct"}); }), onlyAdmins)
+            EXPECT_EQ(refusal([&] {
+                          supervised.save({id, "Sale", "pw", "suppw", "acct"});
+                      }),
+                      onlyAdmins)
                 << id.toStdString() << (held ? ", held" : "");
             EXPECT_EQ(refusal([&] { supervised.remove(id, "Sale", "acct"); }), "The user 'SUPERVISOR' cannot be deleted.");
         }
@@ -269,9 +273,9 @@ TEST(FirstUser, ALookAlikeOfThePrivilegedIdEndsNoFirstRun)
 {
     AppFixture fx;
     UserAccounts users(fx.db(), "QWTELS", Fast);
-    fx.db().insert("tblPassword", {{"tName", QString::fromUtf16(u"QWTEL\u017F")},
-                                   {"tpass", core::PasswordHash::hash("pw", Fast)},
-                                   {"tStat", "Admin"}});
+    fx.db().insert(
+        "tblPassword",
+        {{"tName", QString::fromUtf16(u"QWTEL\u017F")}, {"tpass", core::PasswordHash::hash("pw", Fast)}, {"tStat", "Admin"}});
     EXPECT_TRUE(users.firstRun());
     fx.db().exec("UPDATE tblPassword SET tpass = :h WHERE tName = 'QWTELS'", {{":h", core::PasswordHash::hash("pw", Fast)}});
     EXPECT_FALSE(users.firstRun());
@@ -377,7 +381,8 @@ TEST_F(UserWindow, RefusalsComeBeforeThePasswordsAndKeepWhatWasTyped)
     } cases[] = {
         {"acct", "boss", nullptr, "Only an Admin can change an Admin's settings."},
         {"boss", "boss", "Sale", "The last Admin must keep the role Admin."},
-        {"acct", QString::fromUtf16(u"QWTEL\u017F"), "Sale", "Only an Admin or the user 'QWTELS' can add or change the user 'QWTELS'."},
+        {"acct", QString::fromUtf16(u"QWTEL\u017F"), "Sale",
+         "Only an Admin or the user 'QWTELS' can add or change the user 'QWTELS'."},
         {"acct", QString::fromUtf16(u"new\u202Ekcart"), "Sale", core::directionControlRefusal("User ID", 0x202E)},
         {"clerk", "acct", nullptr, "Your role cannot change a user's role."},
     };
@@ -613,6 +618,28 @@ TEST_F(UserWindow, AccountsAddsAndDeletesUsers)
     ASSERT_TRUE(w->cmDelete->isEnabled());
     w->cmDelete->click();
     EXPECT_FALSE(users.find("newbie"));
+}
+
+// Cancel ends an Edit without checking what it clears: a wrong old password left in its box for
+// Cancel is not refused (the refusal would take the focus back to the box, and Cancel would never
+// be reached), while leaving it for another box still is.
+TEST_F(UserWindow, CancelDoesNotCheckTheOldPasswordItClears)
+{
+    open("boss");
+    editUser("clerk");
+    w->txtpass1->setFocus();
+    QTest::keyClicks(w->txtpass1, "wrong");
+    fx.messages.clear();
+    QTest::mouseClick(w->txtPass2, Qt::LeftButton);
+    EXPECT_EQ(fx.messages.texts(), QStringList{"Password Mismatched"});
+    EXPECT_EQ(QApplication::focusWidget(), w->txtpass1);
+
+    fx.messages.clear();
+    QTest::mouseClick(w->cmcancel, Qt::LeftButton);
+    EXPECT_EQ(fx.messages.texts(), QStringList());
+    EXPECT_TRUE(w->txtUserName->text().isEmpty());
+    EXPECT_FALSE(w->txtpass1->isEnabled());
+    EXPECT_TRUE(w->cmexit->isEnabled());
 }
 
 }  // namespace
