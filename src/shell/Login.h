@@ -40,11 +40,13 @@ bool passwordMatches(const UserRow& user, const QString& typed);
 
 // The refusal of a second spelling of the privileged user's ID at log-in: the stored ID, the
 // privileged ID, and what its ID holds (empty, or ": its ID holds U+017F"). It says how an Admin
-// deletes such a row in the User Setting window, where Delete waits for the user's own password.
+// deletes such a row in the User Setting window, where Delete waits for the user's own password,
+// offered once the focus leaves the Old Password box (Enter).
 inline constexpr const char* LookAlikeRefusal =
     "The user '%1' reads as the user '%2' and cannot log in%3. An Admin can delete it in the User Setting window: "
     "type its ID exactly as shown here, press Edit, leave Old Password empty, type a new password in New Password and "
-    "press Save; then type the ID again, press Edit, type that new password in Old Password and press Delete.";
+    "press Save; then type the ID again, press Edit, type that new password in Old Password, press Enter and press "
+    "Delete.";
 
 // Logs the user in: reads the company name (kept as it was when the company settings table has
 // no row), then sets OpenCompanyName, CurrentUser (the stored ID) and UserRole. Nothing changes

@@ -1,7 +1,7 @@
 // The log-in window: user look-up, password check against the stored hash, OK, and the throttle.
 #include "Deadline.h"
-#include "ShellTestSupport.h"
 #include "NameSpellings.h"
+#include "ShellTestSupport.h"
 #include "WindowDriver.h"
 #include "core/Error.h"
 #include "core/Settings.h"
@@ -204,7 +204,7 @@ TEST(LoginWindow, ASecondSpellingOfThePrivilegedIdDoesNotLogIn)
                                                     "U+017F. An Admin can delete it in the User Setting window: type its ID "
                                                     "exactly as shown here, press Edit, leave Old Password empty, type a new "
                                                     "password in New Password and press Save; then type the ID again, press "
-                                                    "Edit, type that new password in Old Password and press Delete.")
+                                                    "Edit, type that new password in Old Password, press Enter and press Delete.")
                                          .arg(lookAlike, privileged));
     EXPECT_EQ(f.state->CurrentUser, "");
     EXPECT_FALSE(f.state->isPrivilegedUser());
@@ -261,7 +261,7 @@ TEST(LoginWindow, TheOnlyRowOfThePrivilegedKeyLogsInOnlyWhenSpeltAsTheId)
                 EXPECT_TRUE(refusal.startsWith(
                     QStringLiteral("The user '%1' reads as the user '%2' and cannot log in").arg(c.stored, c.privileged)))
                     << refusal.toStdString();
-                EXPECT_TRUE(refusal.endsWith(" type that new password in Old Password and press Delete."))
+                EXPECT_TRUE(refusal.endsWith(" type that new password in Old Password, press Enter and press Delete."))
                     << refusal.toStdString();
                 if (!c.holds.isEmpty()) {
                     EXPECT_EQ(refusal, QString::fromLatin1(shell::LookAlikeRefusal).arg(c.stored, c.privileged, c.holds));

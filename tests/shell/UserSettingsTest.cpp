@@ -589,11 +589,14 @@ TEST_F(UserWindow, TheLookAlikeRefusalsStepsDeleteTheRow)
     w->cmSave->click();
     ASSERT_TRUE(UserAccounts::passwordMatches(*users.find(lookAlike), "fresh"));
 
+    // Delete is offered only once the old password is confirmed, as the focus leaves its box.
     editUser(lookAlike);
-    w->txtpass1->setText("fresh");
+    w->txtpass1->setFocus();
+    QTest::keyClicks(w->txtpass1, "fresh");
+    EXPECT_FALSE(w->cmDelete->isEnabled());
     testing_support::pressEnter(w->txtpass1);
     ASSERT_TRUE(w->cmDelete->isEnabled());
-    w->cmDelete->click();
+    QTest::mouseClick(w->cmDelete, Qt::LeftButton);
     EXPECT_EQ(fx.messages.texts(), QStringList{"Do you want to save this."});
     EXPECT_EQ(fx.db().scalar("SELECT COUNT(*) FROM tblPassword WHERE tName = :n", {{":n", lookAlike}}).toInt(), 0);
     EXPECT_EQ(users.find("QWTELS")->name, "QWTELS");
