@@ -22,11 +22,12 @@ namespace trade {
 // The refusals of the return rules, as the return windows show them.
 namespace returns {
 inline constexpr const char* EditFirst = "First you have to edit this Job.";
-inline constexpr const char* Gone = "This return is no longer stored: another user has deleted it.";
+inline constexpr const char* Gone = "This return is no longer stored: another user has deleted it. Nothing was written.";
 inline constexpr const char* MemoGone = "The memo of this return is no longer stored.";
 inline constexpr const char* NoLines = "A return needs at least one line before it can be saved.";
 inline constexpr const char* OtherParty = "The memo %1 is not a memo of this party.";
-inline constexpr const char* ChangedMeanwhile = "This return was changed meanwhile by another user. Cancel and edit it again.";
+inline constexpr const char* ChangedMeanwhile =
+    "This return was changed meanwhile by another user. Nothing was written. Cancel and edit it again.";
 // A return line of no quantity: it returns nothing, and its stored return would block the memo's
 // real return.
 inline constexpr const char* NoQuantity = MinimumQuantity;

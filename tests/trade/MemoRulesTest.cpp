@@ -1,10 +1,12 @@
 #include "TradeFixture.h"
 #include "core/Error.h"
+#include "db/RowVersion.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
 #include "trade/ItemLookup.h"
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
+#include "trade/ReturnStore.h"
 #include "trade/StoredAmount.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +43,8 @@ TEST(MemoStaging, SameSerialOverwritesLinesWithoutSerialAddAndUsersStayApart)
     TradeFixture f;
     // Items of an opening stock: a serial no purchase brought is a piece of it.
     for (const char* item : {"A", "B"})
-        f.addItem(QString::fromLatin1(item), QStringLiteral("Item"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"));
+        f.addItem(QString::fromLatin1(item), QStringLiteral("Item"), QStringLiteral("1"), QStringLiteral("1"),
+                  QStringLiteral("1"));
     MemoStaging anna(f.db(), MemoKind::sale(), QStringLiteral("ANNA"));
     MemoStaging ben(f.db(), MemoKind::sale(), QStringLiteral("BEN"));
 
@@ -86,7 +89,8 @@ TEST(MemoStaging, FiguresBeyondTheStorableRangeAreRefused)
     TradeFixture f;
     // Items of an opening stock: a serial no purchase brought is a piece of it.
     for (const char* item : {"A", "B"})
-        f.addItem(QString::fromLatin1(item), QStringLiteral("Item"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"));
+        f.addItem(QString::fromLatin1(item), QStringLiteral("Item"), QStringLiteral("1"), QStringLiteral("1"),
+                  QStringLiteral("1"));
     MemoStaging anna(f.db(), MemoKind::sale(), QStringLiteral("ANNA"));
     StagedLine big = line("A", "1", "10");
     big.amount = big.rate = Money::fromRaw(LargestStoredRaw + 1);
@@ -511,6 +515,17 @@ TEST(StoredMemos, MemoLockedOrDeletedMeanwhileOrAnotherUsersIsRefusedAndNothingC
     EXPECT_THROW(f.store("BEN").loadForEdit(f.number), core::Error);
     EXPECT_EQ(f.store("QWTELS", true).loadForEdit(f.number).party, "C0001");
     EXPECT_EQ(MemoStaging(f.db(), MemoKind::sale(), QStringLiteral("QWTELS")).count(), 2);
+}
+
+// Every refusal of a memo or return another user locked, deleted or changed meanwhile says that
+// nothing was written, as the master data's does: the user need not guess whether a Save or
+// Delete went half through.
+TEST(StoredMemos, RefusalsOverAnotherUsersWorkSayNothingWasWritten)
+{
+    for (const QString& text : {MemoStore::lockedMeanwhile(), MemoStore::removedMeanwhile(), MemoStore::changedMeanwhile(),
+                                QString::fromLatin1(returns::Gone), QString::fromLatin1(returns::ChangedMeanwhile),
+                                QString::fromLatin1(db::RowChangedMeanwhile)})
+        EXPECT_TRUE(text.contains(QLatin1String(" Nothing was written"))) << text.toStdString();
 }
 
 TEST(StoredMemos, DeleteIsRefusedWithAReturnElseRemovesTheMemoAndReleasesItsSerials)

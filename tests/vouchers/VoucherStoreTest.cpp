@@ -446,6 +446,14 @@ TEST(VoucherStore, AnEditOrDeleteGoesAheadOnlyOverTheRowAsRead)
 // Another copy's saved edit of two boxes that moves text across a separator pasted into them
 // (carrier "ab\x1fc" and cheque number "d" made "ab" and "c\x1fd") is a change like any other: the
 // stale Save or Delete is refused and the edit stays as that copy saved it.
+// A voucher changed, locked or deleted by another user meanwhile is refused with a notice that
+// says nothing was written.
+TEST(VoucherStore, RefusalsOverAnotherUsersWorkSayNothingWasWritten)
+{
+    for (const char* text : {msg::VoucherChanged, msg::VoucherLocked, msg::VoucherRemoved})
+        EXPECT_TRUE(QString::fromLatin1(text).endsWith(QLatin1String(" Nothing was written."))) << text;
+}
+
 TEST(VoucherStore, TextsThatTradeCharactersAcrossAPastedSeparatorAreAnEdit)
 {
     const VoucherKind& receipt = *kindByClass(QStringLiteral("D01frmRecVouR"));
@@ -453,15 +461,21 @@ TEST(VoucherStore, TextsThatTradeCharactersAcrossAPastedSeparatorAreAnEdit)
         SCOPED_TRACE(save ? "Save" : "Delete");
         VoucherFixture f;
         VoucherEntry e = cashEntry(QStringLiteral("01-001"), QStringLiteral("C-001"), QStringLiteral("10"));
-        e.payee = QStringLiteral("ab\x1f" "c");
+        e.payee = QStringLiteral("ab\x1f"
+                                 "c");
         e.chequeNo = QStringLiteral("d");
         const QString no = f.store().store(receipt, e);
         const JournalRow loaded = *f.store().load(no);
         f.db().exec(QStringLiteral("UPDATE JournalMisc SET Payee = :p, ChequeNo = :c WHERE VoucherNo = :v"),
-                    {{":p", QStringLiteral("ab")}, {":c", QStringLiteral("c\x1f" "d")}, {":v", no}});
+                    {{":p", QStringLiteral("ab")},
+                     {":c", QStringLiteral("c\x1f"
+                                           "d")},
+                     {":v", no}});
         const QStringList book = f.rows(db::tables::Journal);
         try {
-            if (save) f.store().store(receipt, cashEntry(QStringLiteral("01-001"), QStringLiteral("C-001"), QStringLiteral("30")), loaded);
+            if (save)
+                f.store().store(receipt, cashEntry(QStringLiteral("01-001"), QStringLiteral("C-001"), QStringLiteral("30")),
+                                loaded);
             else f.store().remove(loaded);
             ADD_FAILURE() << "the stale row was written over";
         } catch (const core::Error& error) {
