@@ -23,7 +23,7 @@ namespace trade {
 namespace returns {
 inline constexpr const char* EditFirst = "First you have to edit this Job.";
 inline constexpr const char* Gone = "This return is no longer stored: another user has deleted it. Nothing was written.";
-inline constexpr const char* MemoGone = "The memo of this return is no longer stored.";
+inline constexpr const char* MemoGone = "The memo of this return is no longer stored. Nothing was written.";
 inline constexpr const char* NoLines = "A return needs at least one line before it can be saved.";
 inline constexpr const char* OtherParty = "The memo %1 is not a memo of this party.";
 inline constexpr const char* ChangedMeanwhile =

@@ -523,8 +523,8 @@ TEST(StoredMemos, MemoLockedOrDeletedMeanwhileOrAnotherUsersIsRefusedAndNothingC
 TEST(StoredMemos, RefusalsOverAnotherUsersWorkSayNothingWasWritten)
 {
     for (const QString& text : {MemoStore::lockedMeanwhile(), MemoStore::removedMeanwhile(), MemoStore::changedMeanwhile(),
-                                QString::fromLatin1(returns::Gone), QString::fromLatin1(returns::ChangedMeanwhile),
-                                QString::fromLatin1(db::RowChangedMeanwhile)})
+                                QString::fromLatin1(returns::Gone), QString::fromLatin1(returns::MemoGone),
+                                QString::fromLatin1(returns::ChangedMeanwhile), QString::fromLatin1(db::RowChangedMeanwhile)})
         EXPECT_TRUE(text.contains(QLatin1String(" Nothing was written"))) << text.toStdString();
 }
 
