@@ -219,6 +219,9 @@ TEST(VoucherStore, DayListTotalAndPrintList)
     EXPECT_EQ(row.debited, "Cash, 01-001");
     EXPECT_EQ(row.project, "GENERAL, 00001");
     EXPECT_EQ(row.amount.toPlainString(), "1500");
+    // Each listed row carries the version its load reads: an edit opened from the list goes ahead.
+    for (const VoucherListRow& listed : f.store("QWTELS", true).dayList(r, "240105"))
+        EXPECT_EQ(listed.version, f.store().load(listed.voucherNo)->version) << listed.voucherNo.toStdString();
 }
 
 // The amount is read as the amount box takes it, never as the number some text begins with; the
@@ -453,15 +456,21 @@ TEST(VoucherStore, TextsThatTradeCharactersAcrossAPastedSeparatorAreAnEdit)
         SCOPED_TRACE(save ? "Save" : "Delete");
         VoucherFixture f;
         VoucherEntry e = cashEntry(QStringLiteral("01-001"), QStringLiteral("C-001"), QStringLiteral("10"));
-        e.payee = QStringLiteral("ab\x1f" "c");
+        e.payee = QStringLiteral("ab\x1f"
+                                 "c");
         e.chequeNo = QStringLiteral("d");
         const QString no = f.store().store(receipt, e);
         const JournalRow loaded = *f.store().load(no);
         f.db().exec(QStringLiteral("UPDATE JournalMisc SET Payee = :p, ChequeNo = :c WHERE VoucherNo = :v"),
-                    {{":p", QStringLiteral("ab")}, {":c", QStringLiteral("c\x1f" "d")}, {":v", no}});
+                    {{":p", QStringLiteral("ab")},
+                     {":c", QStringLiteral("c\x1f"
+                                           "d")},
+                     {":v", no}});
         const QStringList book = f.rows(db::tables::Journal);
         try {
-            if (save) f.store().store(receipt, cashEntry(QStringLiteral("01-001"), QStringLiteral("C-001"), QStringLiteral("30")), loaded);
+            if (save)
+                f.store().store(receipt, cashEntry(QStringLiteral("01-001"), QStringLiteral("C-001"), QStringLiteral("30")),
+                                loaded);
             else f.store().remove(loaded);
             ADD_FAILURE() << "the stale row was written over";
         } catch (const core::Error& error) {
