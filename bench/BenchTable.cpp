@@ -8,6 +8,13 @@
 #include <map>
 #include <unistd.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
 namespace bench {
 
 namespace {
@@ -50,8 +57,18 @@ std::string baseName(const std::string& name, bool* bare)
 
 void timeIterations(benchmark::State& state, const std::function<void()>& work) { timeIterations(state, {}, work); }
 
+namespace {
+// The timed calls whose instructions callgrind counted in this process (instruction mode).
+long long countedCalls = 0;
+}  // namespace
+
 void timeIterations(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& work)
 {
+    // Under callgrind started with --collect-atstart=no, the instructions of every timed call but
+    // the first of each run (which prepares statements and fills caches) are counted; the number
+    // of calls counted is printed under the table.
+    const bool counting = RUNNING_ON_VALGRIND;
+    bool first = true;
     std::vector<double> times;
     QElapsedTimer timer;
     for (auto _ : state) {
@@ -60,9 +77,14 @@ void timeIterations(benchmark::State& state, const std::function<void()>& prepar
             prepare();
             state.ResumeTiming();
         }
+        const bool count = counting && !first;
         timer.start();
+        if (count) CALLGRIND_TOGGLE_COLLECT;
         work();
+        if (count) CALLGRIND_TOGGLE_COLLECT;
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        if (count) ++countedCalls;
+        first = false;
     }
     setTimes(state, times);
 }
@@ -157,6 +179,8 @@ void TableReporter::Finalize()
     }
     if (!notes_.empty()) std::printf("\n");
     for (const TableNote& n : notes_) std::printf("%-52s %s\n", qPrintable(n.what), qPrintable(n.value));
+    if (RUNNING_ON_VALGRIND)
+        std::printf("\nInstruction mode: callgrind counted %lld timed calls (divide its total by them)\n", countedCalls);
     std::fflush(stdout);
 }
 

@@ -18,7 +18,10 @@
 namespace bench {
 
 // Runs `work` once per benchmark iteration, timing each run; sets the counters median_ms and
-// p95_ms that the table reads. Use it in every benchmark of the table.
+// p95_ms that the table reads. Use it in every benchmark of the table. Under
+// `valgrind --tool=callgrind --collect-atstart=no` only the timed calls are counted, each but the
+// first of a run; the table ends with the number of calls counted (instructions per call: the
+// total callgrind gives, divided by it).
 void timeIterations(benchmark::State& state, const std::function<void()>& work);
 // The same with `prepare` run before each timed run, outside the time (staging a memo's lines).
 void timeIterations(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& work);

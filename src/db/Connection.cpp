@@ -26,6 +26,8 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QStringList>
+#include <QVarLengthArray>
+#include <QtEndian>
 #include <bit>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -282,70 +284,82 @@ int Query::columnCount() const { return record().count(); }
 
 namespace {
 
-void addNumber(QByteArray& out, char kind, quint64 n)
-{
-    char bytes[9] = {kind};
-    for (int i = 0; i < 8; ++i) bytes[1 + i] = char((n >> (56 - 8 * i)) & 0xff);
-    out.append(bytes, sizeof bytes);
-}
+// The encoding of a row's values, written into a buffer of its own first (on the stack for a row
+// of usual size), so that a row costs one allocation of the result however many values it has.
+class RowEncoding {
+public:
+    // A row: the number of its values, then each value. Rows written one after another can be
+    // read apart again, so a run of rows has one encoding too.
+    template <typename ValueAt>
+    RowEncoding(qsizetype count, ValueAt valueAt)
+    {
+        number('C', quint64(qMax<qsizetype>(count, 0)));
+        for (qsizetype i = 0; i < count; ++i) value(valueAt(i));
+    }
+    QByteArrayView view() const { return QByteArrayView(buffer_.constData(), buffer_.size()); }
+    QByteArray bytes() const { return view().toByteArray(); }
 
-// One value as the file stores it: its kind, then an integer's or a real's eight bytes, or a
-// text's or bytes' length and then their bytes. A text goes in as it is held (UTF-16), so texts
-// that no encoding could tell apart (lone surrogates) stay apart here too.
-void addValue(QByteArray& out, const QVariant& v)
-{
-    if (v.isNull()) {
-        out += 'N';
-        return;
+private:
+    void number(char kind, quint64 n)
+    {
+        char bytes[9] = {kind};
+        qToBigEndian(n, bytes + 1);
+        buffer_.append(bytes, sizeof bytes);
     }
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool: addNumber(out, 'I', quint64(v.toLongLong())); return;
-    case QMetaType::Double: addNumber(out, 'R', std::bit_cast<quint64>(v.toDouble())); return;
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = v.toByteArray();
-        addNumber(out, 'B', quint64(bytes.size()));
-        out += bytes;
-        return;
+    // One value as the file stores it: its kind, then an integer's or a real's eight bytes, or a
+    // text's or bytes' length and then their bytes. A text goes in as it is held (UTF-16), so
+    // texts that no encoding could tell apart (lone surrogates) stay apart here too.
+    void value(const QVariant& v)
+    {
+        if (v.isNull()) {
+            buffer_.append('N');
+            return;
+        }
+        // The values the driver gives are read in place (an integer as its 64 bits).
+        switch (v.typeId()) {
+        case QMetaType::LongLong: number('I', quint64(*static_cast<const qlonglong*>(v.constData()))); return;
+        case QMetaType::Double: number('R', std::bit_cast<quint64>(*static_cast<const double*>(v.constData()))); return;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool: number('I', quint64(v.toLongLong())); return;
+        case QMetaType::QByteArray: {
+            const QByteArray& bytes = *static_cast<const QByteArray*>(v.constData());
+            number('B', quint64(bytes.size()));
+            buffer_.append(bytes.constData(), bytes.size());
+            return;
+        }
+        case QMetaType::QString: text(*static_cast<const QString*>(v.constData())); return;
+        default: text(v.toString()); return;
+        }
     }
-    default: break;
+    void text(const QString& t)
+    {
+        number('T', quint64(t.size()));
+        buffer_.append(reinterpret_cast<const char*>(t.constData()), t.size() * qsizetype(sizeof(QChar)));
     }
-    const QString text = v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : v.toString();
-    addNumber(out, 'T', quint64(text.size()));
-    out.append(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
-}
 
-// A row: the number of its columns, then each value. Rows written one after another can be read
-// apart again, so a run of rows has one encoding too.
-void addRow(QByteArray& out, const Query& row, int first)
+    QVarLengthArray<char, 1024> buffer_;
+};
+
+RowEncoding encodingOf(const Query& row, int first)
 {
-    const int columns = row.columnCount();
-    addNumber(out, 'C', quint64(qMax(columns - first, 0)));
-    for (int i = first; i < columns; ++i) addValue(out, row.value(i));
+    return RowEncoding(row.columnCount() - first, [&](qsizetype i) { return row.value(first + int(i)); });
 }
 
 }  // namespace
 
-QByteArray rowDigest(const Query& row, int first)
+QByteArray rowDigest(const Query& row, int first) { return encodingOf(row, first).bytes(); }
+
+QByteArray rowDigest(std::span<const QVariant> values)
 {
-    QByteArray out;
-    out.reserve(320);
-    addRow(out, row, first);
-    return out;
+    return RowEncoding(qsizetype(values.size()), [&](qsizetype i) -> const QVariant& { return values[size_t(i)]; }).bytes();
 }
 
 QByteArray rowsDigest(Query& rows)
 {
     QCryptographicHash digest(QCryptographicHash::Sha256);
-    QByteArray row;
-    while (rows.next()) {
-        row.clear();
-        addRow(row, rows, 0);
-        digest.addData(row);
-    }
+    while (rows.next()) digest.addData(encodingOf(rows, 0).view());
     return digest.result();
 }
 

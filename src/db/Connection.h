@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 
 struct sqlite3;
 
@@ -100,13 +101,15 @@ public:
     int integer(const QString& column) const { return value(column).toInt(); }
     int columnCount() const;
     QString columnName(int index) const;
+    // The index of a column (raises DbError when the statement yields none of that name): a list
+    // that reads many rows finds its columns once.
+    int indexOf(const QString& column) const;
     int rowsAffected() const { return s_->q.numRowsAffected(); }
     QSqlQuery& raw() { return s_->q; }
 
 private:
     friend class Connection;
     Query(std::shared_ptr<detail::Statement> statement, Connection& c);
-    int indexOf(const QString& column) const;
     const QSqlRecord& record() const;
 
     std::shared_ptr<detail::Statement> s_;
@@ -124,6 +127,9 @@ private:
 // The current row of `row`, from column `first` to the last: the row's encoding itself, exact and
 // cheap to make (a list carries one per row).
 QByteArray rowDigest(const Query& row, int first = 0);
+// The same of values read already, in the order of their columns (a list that reads each value of
+// a row once for its fields and its version).
+QByteArray rowDigest(std::span<const QVariant> values);
 // Every row the query still yields, in its order: a SHA-256 of their encodings, 32 bytes however
 // many rows there are.
 QByteArray rowsDigest(Query& rows);

@@ -11,6 +11,9 @@
 #include "vouchers/PostingRules.h"
 
 #include <QLocale>
+#include <QStringBuilder>
+#include <span>
+#include <vector>
 
 namespace vouchers {
 
@@ -23,12 +26,7 @@ const QString JournalUser = QString::fromLatin1(t::JournalUser);
 
 QString orDash(const QString& text) { return text.isEmpty() ? QStringLiteral("-") : text; }
 
-QString nameCode(const QString& name, const QString& code)
-{
-    QString text;
-    text.reserve(name.size() + 2 + code.size());
-    return text.append(name).append(u", ").append(code);
-}
+QString nameCode(const QString& name, const QString& code) { return name % QLatin1String(", ") % code; }
 
 constexpr int Dishonoured = static_cast<int>(ChequeState::Dishonoured);
 
@@ -274,25 +272,35 @@ QList<VoucherListRow> VoucherStore::dayList(const VoucherKind& kind, const QStri
     db::Binds binds = dayBinds(kind.letter, dateKey);
     if (!privileged_) binds.append({QStringLiteral(":user"), user_});
     db::Query q = c_.query(dayListSql(privileged_), binds);
+    // Each value of a row is read once, for the listed fields and the row's version alike; the
+    // listed columns are found once.
+    const int columns = q.columnCount();
+    const auto at = [&q](const char* column) { return q.indexOf(QLatin1String(column)); };
+    const int voucherNo = at("VoucherNo"), credit = at("TrnAccount"), debit = at("CtrlAccount"), project = at("tProID"),
+              stored = at("Amount"), chequeNo = at("ChequeNo"), payee = at("Payee"), description = at("TrnDesc");
+    std::vector<QVariant> v(static_cast<size_t>(columns));
+    const std::span<const QVariant> journalRow = std::span<const QVariant>(v).subspan(DayListNames);
+    // Room for every number the day can hold (serials 000 to 999): the rows are never moved to a
+    // larger list as it grows.
     QList<VoucherListRow> rows;
+    rows.reserve(db::DocumentNumber::LastSerial + 1);
     while (q.next()) {
-        VoucherListRow r;
-        r.voucherNo = q.text(QStringLiteral("VoucherNo"));
-        r.creditCode = q.text(QStringLiteral("TrnAccount"));
-        r.debitCode = q.text(QStringLiteral("CtrlAccount"));
-        r.projectCode = q.text(QStringLiteral("tProID"));
-        r.credited = nameCode(q.value(0).toString(), r.creditCode);
-        r.debited = nameCode(q.value(1).toString(), r.debitCode);
-        r.project = nameCode(q.value(2).toString(), r.projectCode);
-        const QVariant stored = q.value(QStringLiteral("Amount"));
-        const std::optional<Money> amount = storedAmount(stored);
+        for (int i = 0; i < columns; ++i) v[size_t(i)] = q.value(i);
+        VoucherListRow& r = rows.emplaceBack();
+        r.voucherNo = v[voucherNo].toString();
+        r.creditCode = v[credit].toString();
+        r.debitCode = v[debit].toString();
+        r.projectCode = v[project].toString();
+        r.credited = nameCode(v[0].toString(), r.creditCode);
+        r.debited = nameCode(v[1].toString(), r.debitCode);
+        r.project = nameCode(v[2].toString(), r.projectCode);
+        const std::optional<Money> amount = storedAmount(v[stored]);
         r.amount = amount.value_or(Money());
-        r.amountText = amount ? amount->toPlainString() : stored.toString();
-        r.chequeNo = q.text(QStringLiteral("ChequeNo"));
-        r.payee = q.text(QStringLiteral("Payee"));
-        r.description = q.text(QStringLiteral("TrnDesc"));
-        r.version = db::rowDigest(q, DayListNames);
-        rows << r;
+        r.amountText = amount ? amount->toPlainString() : v[stored].toString();
+        r.chequeNo = v[chequeNo].toString();
+        r.payee = v[payee].toString();
+        r.description = v[description].toString();
+        r.version = db::rowDigest(journalRow);
     }
     return rows;
 }

@@ -347,11 +347,13 @@ std::vector<PlannedWork> tradeWork()
 
 // --- reports ----------------------------------------------------------------------------------------
 
-// The fetch statement of a report as its window launches it (planFetch builds what the engine runs).
+// The fetch statement of a report as its window launches it, and the statement that tells whether
+// its rows are few (planFetch builds what the engine runs).
 void reportFetch(db::Connection& c, const QString& definition, const QString& selection)
 {
     const auto def = reports::ReportDefinition::load(definition);
     const reports::FetchPlan plan = reports::planFetch(c, def, selection, QStringLiteral("QWTELS"));
+    c.exists(plan.moreThanFewSql, plan.moreThanFewBinds);
     db::Query q = c.query(plan.sql, plan.binds);
     q.next();
 }

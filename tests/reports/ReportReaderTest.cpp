@@ -4,8 +4,10 @@
 // in a temporary folder that can be used (none: one notice naming it) and is given back when the
 // fill ends, done or failed; every statement of a report runs where the progress window's Cancel
 // reaches it (a view that never ends is cancelled, keeping nobody waiting meanwhile); definitions
-// are read only from plain files.
+// are read only from plain files; a report read straight from the file reads few rows into memory
+// by its own statement and copies more into the temporary storage first.
 #include "CashBookFixture.h"
+#include "CompanyBuilder.h"
 #include "Deadline.h"
 #include "OtherUser.h"
 #include "WindowDriver.h"
@@ -170,6 +172,97 @@ TEST(ReportReader, AStoreWaitsOnlyForTheFillAndNobodysReadWaitsLonger)
         if (rows->value(r, name).toString() != before)
             FAIL() << "row " << r << ": " << rows->value(r, name).toString().toStdString();
     EXPECT_EQ(f.db().reportReader().scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master")).toInt(), 0);
+}
+
+// A report read straight from the file with few rows (FewRows at most, after its user filter and
+// selection) is read into memory whole by its own statement at its first reading, with no copy
+// into the temporary storage; a longer one is copied there and read from the copy as far as
+// asked. Either way the rows come in the definition's order with their lookups, and the file is
+// let go once the first reading returns: another user's store commits at once.
+TEST(ReportReader, FewRowsAreReadStraightIntoMemoryAndMoreThroughACopy)
+{
+    testing_support::AppFixture f;
+    testing_support::CompanyBuilder chart(f.db());
+    for (int a = 0; a < 2; ++a)
+        chart.account(QStringLiteral("002-900%1").arg(a), QStringLiteral("ACCOUNT %1").arg(a), QStringLiteral("002"),
+                      {.type = QStringLiteral("EXPENSES")});
+    const ReportDefinition def = ReportDefinition::fromJson(R"json({
+      "format": 1,
+      "source": {"table": "tbl03LedgerS", "userColumn": "tuser",
+                 "lookups": [{"name": "AccountName", "table": "tblChartOfAccount", "column": "tName",
+                              "key": "tCustcode", "matches": "AcctId"}],
+                 "orderBy": ["AcctId", "VoucherNo"]},
+      "columns": [{"field": "VoucherNo", "title": "Voucher", "width": 30},
+                  {"field": "AccountName", "title": "Account", "width": 40}]
+    })json",
+                                                            QStringLiteral("test"));
+    // `count` rows of the user, written out of the report's order, on the two accounts by turns.
+    const auto rowsOf = [&](const char* user, int count) {
+        f.db().exec(QStringLiteral("DELETE FROM tbl03LedgerS WHERE tuser = :user"),
+                    {{QStringLiteral(":user"), QLatin1String(user)}});
+        f.db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < :last) "
+                                   "INSERT INTO tbl03LedgerS (tdate, AcctId, VoucherNo, Description, Amount, tuser) "
+                                   "SELECT '250301', '002-900' || (i % 2), 'J' || (1000000 + i), 'Entry', 1, :user FROM n"),
+                    {{QStringLiteral(":last"), count - 1}, {QStringLiteral(":user"), QLatin1String(user)}});
+    };
+    // Another user's rows, which a count without the report's user filter would take for its own.
+    rowsOf("BEN", 50);
+    const int few = int(FewRows);
+    const QString firstAccount = QStringLiteral("{tbl03LedgerS.AcctId} = '002-9000'");
+    struct Case {
+        const char* what;
+        int rows;
+        QString selection;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"as many as few rows", few, {}, false},
+        {"one more", few + 1, {}, true},
+        {"few of many by the selection", 2 * few, firstAccount, false},
+        {"more than few of many by the selection", 2 * few + 2, firstAccount, true},
+    };
+    db::Connection& reader = f.db().reportReader();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rowsOf("ANNA", c.rows);
+        QStringList expected;
+        for (db::Query q = f.db().query(
+                 QStringLiteral(
+                     "SELECT l.VoucherNo, a.tName FROM tbl03LedgerS AS l JOIN tblChartOfAccount AS a ON a.tCustcode = "
+                     "l.AcctId WHERE l.tuser = 'ANNA' AND (:all OR l.AcctId = '002-9000') ORDER BY l.AcctId, l.VoucherNo"),
+                 {{QStringLiteral(":all"), c.selection.isEmpty()}});
+             q.next();)
+            expected << q.value(0).toString() + u' ' + q.value(1).toString();
+        ASSERT_EQ(expected.size() > few, c.copied);
+
+        ReportContext ctx;
+        ctx.user = QStringLiteral("ANNA");
+        const auto report = prepareReport(f.state->CompanyDb, def, {}, c.selection, ctx);
+        bool copied = false;
+        reader.setStatementObserver([&copied](const QString& sql, const db::Binds&) {
+            copied = copied || sql.startsWith(QStringLiteral("CREATE TEMP TABLE"));
+        });
+        const auto rows = report->rows().open();
+        rows->fetch(1);
+        EXPECT_EQ(copied, c.copied);
+        EXPECT_EQ(rows->atEnd(), !c.copied);
+        EXPECT_EQ(rows->size(), c.copied ? size_t(1) : size_t(expected.size()));
+        OtherUser ben(f.companyPath, Password, storeName("STORED BY BEN"));
+        ben.start();
+        EXPECT_TRUE(ben.endsWithin(20000) && !ben.waited()) << "a store waited for the report's rows";
+        EXPECT_EQ(ben.finish().toStdString(), "");
+
+        rows->readAll();
+        reader.setStatementObserver({});
+        const int number = report->rows().columns().indexOf(QStringLiteral("VoucherNo"));
+        const int name = report->rows().columns().indexOf(QStringLiteral("AccountName"));
+        QStringList read;
+        for (size_t r = 0; r < rows->size(); ++r)
+            read << rows->value(r, number).toString() + u' ' + rows->value(r, name).toString();
+        EXPECT_EQ(read, expected);
+        EXPECT_EQ(reader.transactionDepth(), 0);
+        EXPECT_EQ(reader.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master")).toInt(), 0);
+    }
 }
 
 // A fill that ends gives its temporary storage back, whether it is done, fails after writing its

@@ -219,6 +219,9 @@ TEST(VoucherStore, DayListTotalAndPrintList)
     EXPECT_EQ(row.debited, "Cash, 01-001");
     EXPECT_EQ(row.project, "GENERAL, 00001");
     EXPECT_EQ(row.amount.toPlainString(), "1500");
+    // Each listed row carries the version its load reads: an edit opened from the list goes ahead.
+    for (const VoucherListRow& listed : f.store("QWTELS", true).dayList(r, "240105"))
+        EXPECT_EQ(listed.version, f.store().load(listed.voucherNo)->version) << listed.voucherNo.toStdString();
 }
 
 // The amount is read as the amount box takes it, never as the number some text begins with; the

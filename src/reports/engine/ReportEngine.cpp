@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace reports {
 
@@ -139,12 +140,14 @@ FetchPlan copyRows(db::Connection& reader, const FetchPlan& plan, TemporaryTable
 }
 
 // Reads the report's rows as far as asked, into rows held compactly, on the company connection's
-// report reader. The first reading copies the rows of the report's statement into the reader's
-// temporary storage (one statement, the only one that reads the company file); the rows are then
-// read from there, the file let go. The reading statement stays open between fetches; it is reset
-// and the copy dropped when the last row has been read, when a reading fails, or when the cursor
-// goes. A reading that fails (stopped by its progress, or a fault of the file) is never the end
-// of the rows: it raises, and so does every later reading of the cursor, so that no report is
+// report reader. The first reading counts the rows up to FewRows + 1. A report of few rows is
+// then read into memory whole by its statement, which lets go of the file as it ends: reading them
+// takes hardly longer than copying them would. A longer one is copied into the reader's temporary
+// storage (one statement, the only one that reads the company file), and its rows are read from
+// there as far as asked, the file let go. The reading statement stays open between fetches; it is
+// reset and the copy dropped when the last row has been read, when a reading fails, or when the
+// cursor goes. A reading that fails (stopped by its progress, or a fault of the file) is never the
+// end of the rows: it raises, and so does every later reading of the cursor, so that no report is
 // ever laid out on part of its rows.
 class QueryCursor : public RowCursor {
 public:
@@ -165,8 +168,15 @@ public:
         const auto ended = qScopeGuard([this] { fetching_ = false; });
         try {
             if (!query_) {
-                const FetchPlan copied = copyRows(reader_, plan_, made_);
-                query_.emplace(reader_.query(copied.sql, copied.binds));
+                if (few()) {
+                    // Every row in this one call: the statement ends (and lets go of the file)
+                    // before anything is laid out or shown.
+                    query_.emplace(reader_.query(plan_.sql, plan_.binds));
+                    count = std::numeric_limits<size_t>::max();
+                } else {
+                    const FetchPlan copied = copyRows(reader_, plan_, made_);
+                    query_.emplace(reader_.query(copied.sql, copied.binds));
+                }
             }
             const int n = static_cast<int>(plan_.columns.size());
             QVariantList row;
@@ -207,6 +217,10 @@ public:
     size_t memoryBytes() const override { return rows_.memoryBytes(); }
 
 private:
+    // True when the report has at most FewRows rows (counted without their order: a long report
+    // is not sorted twice).
+    bool few() { return !reader_.exists(plan_.moreThanFewSql, plan_.moreThanFewBinds); }
+
     // The company connection, which keeps its reader.
     std::shared_ptr<db::Connection> db_;
     db::Connection& reader_;
@@ -605,6 +619,7 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
     }
 
     QStringList conditions;
+    const qsizetype conditionBinds = plan.binds.size();
     if (!def.source.userColumn.isEmpty()) {
         conditions << QStringLiteral("s.%1 = :user").arg(db::sql::quotedName(canonical(def, all, def.source.userColumn, where)));
         plan.binds.append({QStringLiteral(":user"), user});
@@ -615,6 +630,12 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
         selections.push_back(definitionSelection(def, text, selectionSourceOf(def, all)));
     for (const Selection& sel : selections)
         if (!sel.empty()) conditions << u'(' + sel.toSql(plan.binds, QStringLiteral("s.")) + u')';
+    const QString whereClause =
+        conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    plan.moreThanFewSql =
+        QStringLiteral("SELECT 1 FROM %1 AS s%2 LIMIT 1 OFFSET :few").arg(db::sql::quotedName(source), whereClause);
+    plan.moreThanFewBinds = plan.binds.mid(conditionBinds);
+    plan.moreThanFewBinds.append({QStringLiteral(":few"), qint64(FewRows)});
 
     QStringList order;
     int oi = 0;
@@ -677,8 +698,7 @@ FetchPlan planFetch(db::Connection& db, const ReportDefinition& def, const QStri
     if (!order.isEmpty() && isTable(source)) order << QStringLiteral("s.rowid");
 
     plan.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-               db::sql::quotedName(source) + QStringLiteral(" AS s") + joins;
-    if (!conditions.isEmpty()) plan.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+               db::sql::quotedName(source) + QStringLiteral(" AS s") + joins + whereClause;
     plan.probeSql = plan.sql + QStringLiteral(" LIMIT 1");
     if (!order.isEmpty()) plan.sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     return plan;

@@ -32,6 +32,10 @@ class ReportLayout;
 
 // The rows read from the file in one go between two reports of the progress.
 constexpr size_t RowBatch = 4096;
+// A report read straight from the company file with at most this many rows is read into memory
+// by its one statement; a longer one is first copied into the temporary storage by one statement
+// and read from there with the file let go, so that another user's store waits only for the copy.
+constexpr size_t FewRows = RowBatch;
 // What the progress of a reading of a report's rows says.
 inline constexpr const char* ReadingRowsText = "Reading the rows of the report...";
 
@@ -92,6 +96,10 @@ struct FetchPlan {
     // The same statement without its order, for the first row only (the query-plan checks look
     // at it): it stops at the first row instead of sorting the whole source.
     QString probeSql;
+    // A row when the statement yields more than FewRows rows, none when they are few: its rows
+    // counted without order or lookups (which never add or take a row), and with its binds.
+    QString moreThanFewSql;
+    db::Binds moreThanFewBinds;
 };
 
 // The resolution a report's pages are laid out at on every device (the preview's, a printer, a
