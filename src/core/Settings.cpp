@@ -20,6 +20,14 @@ Settings Settings::load()
     return s;
 }
 
+namespace {
+const char* const PdfFolderKey = "LastPdfFolder";
+}
+
+QString rememberedPdfFolder() { return QSettings().value(QLatin1String(PdfFolderKey)).toString(); }
+
+void rememberPdfFolder(const QString& folder) { QSettings().setValue(QLatin1String(PdfFolderKey), folder); }
+
 QString Settings::resolvedDataDir() const
 {
     if (!DataDir.isEmpty()) return DataDir;

@@ -30,4 +30,9 @@ struct Settings {
     QString resolvedTransferSourcePassword() const;
 };
 
+// What the program remembers between runs in the settings file, beside the settings: the folder
+// the last PDF was saved in (empty until one is saved).
+QString rememberedPdfFolder();
+void rememberPdfFolder(const QString& folder);
+
 }  // namespace core

@@ -1,15 +1,20 @@
 #include "ui/ScreenFit.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLayout>
-#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -26,16 +31,138 @@ const char* const ContentName = "formContent";
 
 bool fitsIn(const QSize& size, const QSize& room) { return size.width() <= room.width() && size.height() <= room.height(); }
 
-// Scrolls a control of the content into view: the whole control with a little room round it,
-// or as much of it from its top left corner as the view holds.
-void showWhole(QScrollArea& scroll, const QWidget& content, const QWidget& control)
+// Where a view `seen` long, now at `at`, comes to rest to show a span of the content: the whole
+// span with a little room on either side where the view has it, else the span's start and as
+// much of it as the view holds. The view moves no further than that.
+int showSpan(int at, int seen, int start, int length)
 {
-    const int room = 4;
-    QRect r(control.mapTo(&content, QPoint()), control.size());
-    r.adjust(-room, -room, room, room);
-    r.setSize(r.size().boundedTo(scroll.viewport()->size()));
-    scroll.ensureVisible(r.center().x(), r.center().y(), r.width() / 2, r.height() / 2);
+    const int room = std::clamp((seen - length) / 2, 0, 4);
+    const int from = start - room;
+    const int to = start + std::min(length, seen) + room;
+    if (from < at) return from;
+    if (to > at + seen) return to - seen;
+    return at;
 }
+
+// The scroll area round the content of a window larger than the screen's free area. It moves
+// with its bars, the wheel and the focus, never with keys: a key that the control with the
+// keyboard does not use reaches the window as it did before the window scrolled, and that
+// control stays in view whatever key is pressed in it.
+class ContentScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    // The focus arrived at a control of the content: its start comes into view (its whole where
+    // it fits), however it came (Tab, Backtab, the Enter chain, a click, the window's own code).
+    // The focus the window opens with leaves the view at the window's top left.
+    void focusArrived(const QWidget& control, Qt::FocusReason reason)
+    {
+        if (std::exchange(opening_, false) && reason == Qt::ActiveWindowFocusReason) return;
+        showStart(control);
+    }
+
+    // A key is about to reach the control with the keyboard: a control out of view (the window
+    // opened away from it, or the wheel moved the view) comes back into view first.
+    void keyArriving(const QWidget& control)
+    {
+        const QRect r = placeOf(control);
+        const QRect seen(QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()), viewport()->size());
+        if (seen.contains(r) || (!fitsIn(r.size(), seen.size()) && seen.intersects(r))) return;
+        showStart(control);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+
+    // Tab and Backtab move the focus as in any window; the focus arriving shows the control
+    // (focusArrived), and nothing scrolls after it.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+
+    // Every showing of the window starts at its top left.
+    void showEvent(QShowEvent* event) override
+    {
+        QScrollArea::showEvent(event);
+        if (event->spontaneous()) return;
+        opening_ = true;
+        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+        verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+    }
+
+private:
+    QRect placeOf(const QWidget& control) const { return {control.mapTo(widget(), QPoint()), control.size()}; }
+
+    void showStart(const QWidget& control)
+    {
+        const QRect r = placeOf(control);
+        const QSize seen = viewport()->size();
+        QScrollBar* across = horizontalScrollBar();
+        QScrollBar* down = verticalScrollBar();
+        across->setValue(showSpan(across->value(), seen.width(), r.x(), r.width()));
+        down->setValue(showSpan(down->value(), seen.height(), r.y(), r.height()));
+    }
+
+    bool opening_ = true;
+};
+
+// The scroll area round the content of the window of a control of that content, or null.
+ContentScroll* scrollOf(QObject* object)
+{
+    if (!object->isWidgetType()) return nullptr;
+    auto* control = static_cast<QWidget*>(object);
+    auto* scroll = dynamic_cast<ContentScroll*>(contentScroll(*control->window()));
+    return scroll && scroll->widget() && scroll->widget()->isAncestorOf(control) ? scroll : nullptr;
+}
+
+// A drop-down, a date box or a number box: boxes whose choice the wheel would change.
+bool isChoiceBox(QObject* object) { return qobject_cast<QComboBox*>(object) || qobject_cast<QAbstractSpinBox*>(object); }
+
+// A key held with others (Shift, Ctrl, Alt, ...), which does nothing of itself: held for the
+// wheel, it leaves the view where the wheel takes it.
+bool isModifier(int key)
+{
+    return (key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock) || key == Qt::Key_AltGr || key == Qt::Key_Super_L ||
+           key == Qt::Key_Super_R || key == Qt::Key_Hyper_L || key == Qt::Key_Hyper_R;
+}
+
+// The input rules of every window, one filter over the whole program.
+class InputRules : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Polish:
+            // The wheel passing over a box gives it no focus (so no leave rule of the box the
+            // user is in runs): the box takes the focus by Tab or a click.
+            if (isChoiceBox(watched)) {
+                auto* box = static_cast<QWidget*>(watched);
+                if (box->focusPolicy() == Qt::WheelFocus) box->setFocusPolicy(Qt::StrongFocus);
+            }
+            break;
+        case QEvent::Wheel:
+            // The wheel over a box the user has not opened passes it by, to the scroll area
+            // round it (the window scrolls) or to the window (nothing happens). A box in an
+            // opened list (the calendar's year) keeps it.
+            if (isChoiceBox(watched) && static_cast<QWidget*>(watched)->window()->windowType() != Qt::Popup) {
+                event->ignore();
+                return true;
+            }
+            break;
+        case QEvent::FocusIn:
+            if (ContentScroll* scroll = scrollOf(watched))
+                scroll->focusArrived(*static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
+            break;
+        case QEvent::KeyPress:
+            if (watched == QApplication::focusWidget() && !isModifier(static_cast<QKeyEvent*>(event)->key()))
+                if (ContentScroll* scroll = scrollOf(watched)) scroll->keyArriving(*static_cast<QWidget*>(watched));
+            break;
+        default: break;
+        }
+        return false;
+    }
+};
 
 // The window's content moved into a scroll area that becomes its one child: its layout, if it has
 // one, with the controls it manages, and every other control in their stacking order. The window
@@ -57,7 +184,7 @@ QScrollArea* scrollContent(QWidget& w, const QSize& designed, const QSize& room)
     for (QWidget* child : children)
         if (!child->isWindow() && child->parentWidget() == &w) child->setParent(content);
 
-    auto* scroll = new QScrollArea(&w);
+    auto* scroll = new ContentScroll(&w);
     scroll->setObjectName(QString::fromLatin1(ScrollName));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
@@ -78,12 +205,6 @@ QScrollArea* scrollContent(QWidget& w, const QSize& designed, const QSize& room)
     if (most.height() < QWIDGETSIZE_MAX) most.rheight() = std::min(QWIDGETSIZE_MAX, most.height() + bar);
     w.setMaximumSize(most);
     w.resize(want.boundedTo(room));
-
-    // Tab, Enter or a move by code that gives the focus to a control out of view scrolls to it.
-    QObject::connect(qApp, &QApplication::focusChanged, scroll,
-                     [scroll, content = QPointer<QWidget>(content)](QWidget*, QWidget* now) {
-                         if (now && content && content->isAncestorOf(now)) showWhole(*scroll, *content, *now);
-                     });
     return scroll;
 }
 
@@ -105,6 +226,14 @@ void placeWithin(QWidget& w, const QRect& area)
 
 }  // namespace
 
+void installInputRules()
+{
+    static bool installed = false;
+    if (installed || !qApp) return;
+    installed = true;
+    qApp->installEventFilter(new InputRules(qApp));
+}
+
 QRect availableArea(const QWidget& window)
 {
     if (areaOverride()) return *areaOverride();
@@ -119,6 +248,7 @@ AvailableAreaOverride::~AvailableAreaOverride() { areaOverride() = was_; }
 
 void placeWithinScreen(QWidget& w)
 {
+    installInputRules();
     const QRect area = availableArea(w);
     if (area.isEmpty()) return;
     w.resize(w.size().boundedTo(area.size() - FrameAllowance));
@@ -128,6 +258,7 @@ void placeWithinScreen(QWidget& w)
 
 QScrollArea* fitWithinScreen(QWidget& w)
 {
+    installInputRules();
     const QRect area = availableArea(w);
     if (area.isEmpty()) return nullptr;
     const QSize room = (area.size() - FrameAllowance).expandedTo(QSize(1, 1));

@@ -28,14 +28,24 @@ private:
     std::optional<QRect> was_;
 };
 
+// The input rules every window shares, installed once for the whole program (every window calls
+// it before it shows): the wheel never changes a drop-down, date or number box the user has not
+// opened, nor gives it the focus; over such a box it scrolls the window round it, where the window
+// scrolls, and does nothing where it does not. In a window that scrolls (fitWithinScreen), the
+// control with the keyboard stays in view (see there).
+void installInputRules();
+
 // A main window: no larger than the free area, in its middle.
 void placeWithinScreen(QWidget& window);
 
 // A window about to be shown for the first time is kept within the free area, frame included.
 // A window that fits keeps its size; one laid out by a layout that may shrink is made smaller;
-// any other larger than the area gets its content inside a scroll area that fills the window,
-// and the focus moving to a control outside the visible part scrolls it into view. The controls
-// keep their names and stay the window's descendants. Returns that scroll area, or null.
+// any other larger than the area gets its content inside a scroll area that fills the window.
+// The controls keep their names and stay the window's descendants. Such a window opens at its top
+// left; the focus arriving at a control (Tab, Backtab, the Enter chain, a click, a move by code)
+// brings it into view, whole where it fits the view, else its start (top left); keys never scroll
+// the view, and a key pressed in a control out of view brings the control back first. Returns that
+// scroll area, or null.
 QScrollArea* fitWithinScreen(QWidget& window);
 
 // The scroll area fitWithinScreen() put round a window's content, or null.

@@ -26,6 +26,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
 #include <cstring>
@@ -269,6 +270,49 @@ TEST(ReportEngine, PreviewFitsANarrowScreenWithEveryCaptionWhole)
     ASSERT_TRUE(reports::LaunchReport(control, QStringLiteral("Chart of Accounts"), QStringLiteral("01rptCOA"),
                                       {QStringLiteral("Call ='1'"), QStringLiteral("Pad='1'")}));
     EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
+}
+
+// The Save as PDF chooser proposes the title as the file name in the folder the last PDF was
+// saved in, or the user's documents folder, or the home folder: never in the folder the program
+// was started from, and never in a folder that is not there (the chooser would open in the
+// current folder instead).
+TEST(ReportEngine, PdfChooserStartsInTheLastPdfFolderOrTheDocumentsFolderNeverTheCurrentOne)
+{
+    QTemporaryDir home, started;
+    ASSERT_TRUE(home.isValid() && started.isValid());
+    const QByteArray wasHome = qgetenv("HOME"), wasConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString wasCurrent = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+    QDir::setCurrent(started.path());
+    const QDir homeDir(home.path());
+    ASSERT_TRUE(homeDir.mkpath(QStringLiteral("last")));
+    const QString last = homeDir.filePath(QStringLiteral("last"));
+    const QString documents = homeDir.filePath(QStringLiteral("Documents"));
+    const QString title = QStringLiteral("Sale: March/April");
+    const struct {
+        const char* what;
+        QString lastFolder;
+        bool documentsThere;
+        QString folder;
+    } cases[] = {
+        {"the last PDF's folder", last, false, last},
+        {"none saved yet", QString(), true, documents},
+        {"none saved yet, no documents folder", QString(), false, home.path()},
+        {"the last PDF's folder removed", homeDir.filePath(QStringLiteral("gone")), false, home.path()},
+        {"a folder named relative to the current one", QStringLiteral("."), false, home.path()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.documentsThere) ASSERT_TRUE(homeDir.mkpath(QStringLiteral("Documents")));
+        else homeDir.rmdir(QStringLiteral("Documents"));
+        const QString proposed = reports::proposedPdfPath(title, c.lastFolder);
+        EXPECT_EQ(QFileInfo(proposed).absolutePath(), QDir(c.folder).absolutePath());
+        EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("Sale_ March_April.pdf"));
+    }
+    QDir::setCurrent(wasCurrent);
+    qputenv("HOME", wasHome);
+    if (!wasConfig.isEmpty()) qputenv("XDG_CONFIG_HOME", wasConfig);
 }
 
 // The preview's PDF shows its progress (here at once). Cancel or Esc while the pages are being

@@ -8,6 +8,11 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -85,5 +90,18 @@ void leave(QWidget* box)
 }
 
 QWidget* focused() { return QApplication::focusWidget(); }
+
+void turnWheel(QWidget* control, int notches)
+{
+    QWidget* window = control->window();
+    const QPoint at = control->mapTo(window, control->rect().center());
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent step(QPointF(at), QPointF(window->mapToGlobal(at)), QPoint(), QPoint(0, notches > 0 ? 120 : -120),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&step);
+        // As the screen sends it: a spontaneous event (QApplication::sendEvent would make it one of the program).
+        qApp->notify(window->windowHandle(), &step);
+    }
+}
 
 }  // namespace testing_support

@@ -80,5 +80,10 @@ void pressEsc(QWidget* window);
 void leave(QWidget* box);
 // The control that holds the focus now.
 QWidget* focused();
+// The user turns the mouse wheel `notches` steps (up, away from the user, when positive; down
+// when negative) with the pointer resting on the middle of a control of a shown window. Each step
+// comes as the screen sends it, to the window at that point: it reaches whatever control is there
+// by then and goes on to the controls round it that do not take it.
+void turnWheel(QWidget* control, int notches);
 
 }  // namespace testing_support

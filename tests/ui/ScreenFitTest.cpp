@@ -1,20 +1,26 @@
 #include "ui/ScreenFit.h"
 #include "Fixtures.h"
+#include "WindowDriver.h"
 #include "app/AllWindows.h"
 #include "core/PasswordHash.h"
 #include "db/Connection.h"
 #include "shell/CompanyOpener.h"
+#include "shell/DataFolder.h"
 #include "shell/PracticeCompany.h"
 #include "ui/Form.h"
 #include "ui/Widgets.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -61,6 +67,71 @@ void showActive(QWidget& w)
     w.show();
     QApplication::setActiveWindow(&w);
 }
+
+// The free area of a screen of `pixels` with a panel `panel` pixels high above it, in the pixels
+// windows are laid out in: at 125 % (QT_SCALE_FACTOR=1.25, as the second run of these tests has
+// it, or a high-DPI screen) a screen of 1366x768 gives 1093x614.
+QRect screenArea(const QSize& pixels, int panel = 0)
+{
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    return {QPoint(0, qRound(panel / ratio)), QSize(pixels.width(), pixels.height() - panel) / ratio};
+}
+
+// Whether the user reaches a control of a window by Tab or a click: a button or a box that takes
+// the focus by Tab, shown and enabled, of the window's own (named, not Qt's parts of a control),
+// and not placed wholly above or left of the window on purpose.
+bool reachable(const QWidget& window, const QWidget& control)
+{
+    if (!qobject_cast<const QAbstractButton*>(&control) && !(control.focusPolicy() & Qt::TabFocus)) return false;
+    if (!control.isVisibleTo(&window) || !control.isEnabled() || control.objectName().isEmpty() ||
+        control.objectName().startsWith(QLatin1String("qt_")))
+        return false;
+    const QWidget* content = ui::contentScroll(window) ? ui::contentScroll(window)->widget() : &window;
+    const QPoint inContent = control.mapTo(content, QPoint());
+    return inContent.x() + control.width() > 0 && inContent.y() + control.height() > 0;
+}
+
+// Whether a window shows its top left corner: no scroll area, or its view at the start.
+bool atTopLeft(const QWidget& window)
+{
+    const QScrollArea* scroll = ui::contentScroll(window);
+    return !scroll || (scroll->horizontalScrollBar()->value() == scroll->horizontalScrollBar()->minimum() &&
+                       scroll->verticalScrollBar()->value() == scroll->verticalScrollBar()->minimum());
+}
+
+// The practice company open, its windows registered, an Admin logged in; the data folder filled
+// as at the program's first start, so that the windows show the edition's pictures.
+struct PracticeFixture : testing_support::AppFixture {
+    PracticeFixture() : testing_support::AppFixture(false)
+    {
+        shell::prepareDataFolder(*state);
+        app::registerAllWindows(*env);
+        const QString path = testing_support::makeCompanyFile(dir.path(), QStringLiteral("Practice"));
+        {
+            auto c = db::Connection::open(path, state->settings().CompanyDbPassword);
+            shell::PracticeCompany::fill(*c, core::PasswordHash::Strength::Fast);
+        }
+        shell::CompanyOpener::open(*state, path);
+        state->CurrentUser = QStringLiteral("A");
+        state->UserRole = QStringLiteral("Admin");
+    }
+
+    // A window of the program, shown and active, kept when closed.
+    std::unique_ptr<QDialog> open(const QString& name)
+    {
+        std::unique_ptr<QDialog> w(env->windows().create(name, *env, nullptr));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        showActive(*w);
+        return w;
+    }
+    // The sale window with a new memo begun: its boxes enabled.
+    std::unique_ptr<QDialog> openSale()
+    {
+        auto w = open(QStringLiteral("c09frmSale"));
+        w->findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
+        return w;
+    }
+};
 
 // A window larger than the free area keeps its frame inside it and scrolls; Enter and Tab to a
 // control out of view bring it into view; the controls keep their names, key rules and Exit. A
@@ -140,22 +211,13 @@ TEST(ScreenFit, AWindowThatFitsStaysAsItIsAndALaidOutWindowShrinksBeforeItScroll
 }
 
 // Every window the program registers, opened on the practice company by an Admin, on a small
-// screen and on a laptop's with a panel above: its frame lies within the free area, and every
-// control it shows enabled comes into view when it takes the focus (as by Tab or Enter). A
-// control placed wholly above or left of the window on purpose is not one the user reaches.
+// screen and on a laptop's with a panel above (at the screen's scale): its frame lies within the
+// free area, it opens with its top left in view, and every control it shows enabled comes into
+// view when it takes the focus by code (as the Enter chain gives it), by Tab and by Backtab: the
+// whole control where the view holds it, else its start.
 TEST(ScreenFit, EveryWindowFitsASmallScreenAndEachOfItsControlsCanBeReached)
 {
-    testing_support::AppFixture f(false);
-    app::registerAllWindows(*f.env);
-    const QString path = testing_support::makeCompanyFile(f.dir.path(), QStringLiteral("Practice"));
-    {
-        auto c = db::Connection::open(path, f.state->settings().CompanyDbPassword);
-        shell::PracticeCompany::fill(*c, core::PasswordHash::Strength::Fast);
-    }
-    shell::CompanyOpener::open(*f.state, path);
-    f.state->CurrentUser = QStringLiteral("A");
-    f.state->UserRole = QStringLiteral("Admin");
-
+    PracticeFixture f;
     const QStringList names = f.env->windows().names();
     ASSERT_GT(names.size(), 35);
     // A large screen: every window as it was made, its size kept where it gave itself one. No
@@ -163,7 +225,8 @@ TEST(ScreenFit, EveryWindowFitsASmallScreenAndEachOfItsControlsCanBeReached)
     const struct {
         QRect area;
         bool small;
-    } screens[] = {{{0, 0, 1024, 768}, true}, {{0, 40, 1366, 728}, true}, {{0, 0, 2560, 1440}, false}, {{}, true}};
+    } screens[] = {
+        {screenArea({1024, 768}), true}, {screenArea({1366, 768}, 40), true}, {screenArea({2560, 1440}), false}, {{}, true}};
     int scrolled = 0;
     for (const auto& screen : screens) {
         const QRect area = screen.area.isValid() ? screen.area : QGuiApplication::primaryScreen()->availableGeometry();
@@ -177,6 +240,7 @@ TEST(ScreenFit, EveryWindowFitsASmallScreenAndEachOfItsControlsCanBeReached)
             const QSize made = w->testAttribute(Qt::WA_Resized) ? w->size() : QSize();
             showActive(*w);
             EXPECT_TRUE(area.contains(w->frameGeometry()));
+            EXPECT_TRUE(atTopLeft(*w));
             if (!screen.small) {
                 EXPECT_EQ(ui::contentScroll(*w), nullptr);
                 if (made.isValid()) {
@@ -186,27 +250,124 @@ TEST(ScreenFit, EveryWindowFitsASmallScreenAndEachOfItsControlsCanBeReached)
                 continue;
             }
             scrolled += ui::contentScroll(*w) != nullptr;
+            // Only the focus moves: no box's rule on leaving (an empty rate box takes the focus
+            // back) stands in the way.
+            const auto quietly = [&w](const std::function<void()>& move) {
+                if (auto* form = qobject_cast<ui::Form*>(w.get())) form->keys().quietly(move);
+                else move();
+            };
+            const auto seen = [&w](const char* how, const QWidget* from) {
+                const QWidget* now = QApplication::focusWidget();
+                if (!now || !reachable(*w, *now)) return;
+                const QPoint at = now->mapTo(w.get(), QPoint());
+                EXPECT_TRUE(inView(*w, *now)) << now->objectName().toStdString() << " at " << at.x() << "," << at.y() << " by "
+                                              << how << " from " << from->objectName().toStdString();
+            };
             for (QWidget* control : w->findChildren<QWidget*>()) {
-                const bool reachable = qobject_cast<QAbstractButton*>(control) || (control->focusPolicy() & Qt::TabFocus);
-                if (!reachable || !control->isVisibleTo(w.get()) || !control->isEnabled() || control->objectName().isEmpty() ||
-                    control->objectName().startsWith(QLatin1String("qt_")))
-                    continue;
-                const QPoint at = control->mapTo(w.get(), QPoint());
-                const QWidget* content = ui::contentScroll(*w) ? ui::contentScroll(*w)->widget() : w.get();
-                const QPoint inContent = control->mapTo(content, QPoint());
-                if (inContent.x() + control->width() <= 0 || inContent.y() + control->height() <= 0) continue;
-                // Only the focus moves: no box's rule on leaving (an empty rate box takes the
-                // focus back) stands in the way.
-                const auto focus = [control] { control->setFocus(Qt::TabFocusReason); };
-                if (auto* form = qobject_cast<ui::Form*>(w.get())) form->keys().quietly(focus);
-                else focus();
-                EXPECT_TRUE(inView(*w, *control)) << control->objectName().toStdString() << " at " << at.x() << "," << at.y();
+                if (!reachable(*w, *control)) continue;
+                // From the window itself, so that the control the window opened with takes the
+                // focus anew.
+                quietly([&w, control] {
+                    w->setFocus(Qt::OtherFocusReason);
+                    control->setFocus(Qt::OtherFocusReason);
+                });
+                seen("code", control);
+                if (QApplication::focusWidget() != control) continue;
+                // The keys go to the control as they come, through every filter of the window.
+                for (const auto& key : {std::pair{"Tab", Qt::NoModifier}, std::pair{"Backtab", Qt::ShiftModifier}}) {
+                    quietly([control] { control->setFocus(Qt::OtherFocusReason); });
+                    quietly([&] { QTest::keyClick(control, Qt::Key_Tab, key.second); });
+                    seen(key.first, control);
+                }
             }
             w->hide();
         }
     }
     // The sale, purchase and return windows are larger than either small area.
     EXPECT_GE(scrolled, 8);
+}
+
+// In a sale window that scrolls, the wheel over a drop-down (the payment account while billing),
+// a date box or a number box the user has not opened scrolls the window and changes no box, nor
+// moves the focus, whichever box the view brings under the pointer; in a window that does not
+// scroll it does nothing.
+TEST(ScreenFit, TheWheelScrollsTheWindowAndChangesNoBoxTheUserHasNotOpened)
+{
+    PracticeFixture f;
+    // What every drop-down, date and number box of a window shows.
+    const auto choices = [](const QWidget& w) {
+        QStringList shown;
+        for (const QComboBox* box : w.findChildren<QComboBox*>()) shown << box->objectName() + u'=' + box->currentText();
+        for (const QAbstractSpinBox* box : w.findChildren<QAbstractSpinBox*>()) shown << box->objectName() + u'=' + box->text();
+        return shown;
+    };
+    const struct {
+        const char* box;
+        bool billing;  // a new memo begun (the date is fixed then)
+        const char* focus;
+    } cases[] = {{"cboacc", true, "txtnote"}, {"DTPicker1", false, "cboCust"}, {"spnNumber", true, "txtnote"}};
+    for (const QSize screen : {QSize(1024, 768), QSize(2560, 1440)}) {
+        const ui::AvailableAreaOverride override(screenArea(screen));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 on %2").arg(QLatin1String(c.box)).arg(screen.width()).toStdString());
+            auto w = c.billing ? f.openSale() : f.open(QStringLiteral("c09frmSale"));
+            const QScrollArea* scroll = ui::contentScroll(*w);
+            ASSERT_EQ(scroll != nullptr, screen.width() < 2000);
+            auto* number = ui::placed<QSpinBox>(scroll ? scroll->widget() : w.get(), "spnNumber", QRect(600, 30, 80, 28));
+            number->setValue(5);
+            number->show();
+            auto* box = w->findChild<QWidget*>(QLatin1String(c.box));
+            ASSERT_TRUE(box->isEnabled());
+            auto* focus = w->findChild<QWidget*>(QLatin1String(c.focus));
+            focus->setFocus();
+            if (scroll) {
+                scroll->verticalScrollBar()->setValue(0);
+            }
+            const QStringList before = choices(*w);
+            testing_support::turnWheel(box, -2);
+            EXPECT_EQ(choices(*w), before);
+            EXPECT_EQ(QApplication::focusWidget(), focus);
+            if (scroll) {
+                EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+            }
+        }
+    }
+}
+
+// In a sale window that scrolls (on a netbook's screen), keys the Code box does not use leave the
+// view where it is and the box in view, as in a window that does not scroll; a key typed in the
+// box after the wheel took the view away from it brings the box back first (not Shift alone).
+TEST(ScreenFit, KeysTheCodeBoxDoesNotUseLeaveTheViewWhereItIs)
+{
+    PracticeFixture f;
+    const ui::AvailableAreaOverride small(screenArea({1024, 600}));
+    auto w = f.openSale();
+    const QScrollArea* scroll = ui::contentScroll(*w);
+    ASSERT_NE(scroll, nullptr);
+    auto* code = w->findChild<QLineEdit*>(QStringLiteral("txtCode"));
+    ASSERT_TRUE(code->isEnabled());
+    QScrollBar* down = scroll->verticalScrollBar();
+    for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Down, Qt::Key_Up}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        code->setFocus();
+        // The view part way down, the box still in it: room to move either way.
+        down->setValue(code->mapTo(scroll->widget(), QPoint()).y() / 2);
+        ASSERT_TRUE(inView(*w, *code));
+        const int at = down->value();
+        ASSERT_GT(at, 0);
+        QTest::keyClick(code, key);
+        EXPECT_EQ(QApplication::focusWidget(), code);
+        EXPECT_EQ(down->value(), at);
+        EXPECT_TRUE(inView(*w, *code));
+    }
+    down->setValue(down->maximum());
+    ASSERT_FALSE(inView(*w, *code));
+    // Shift held for the wheel leaves the view where the wheel took it.
+    QTest::keyClick(code, Qt::Key_Shift);
+    EXPECT_EQ(down->value(), down->maximum());
+    QTest::keyClick(code, Qt::Key_0);
+    EXPECT_TRUE(inView(*w, *code));
+    EXPECT_EQ(code->text(), QStringLiteral("0"));
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include "core/Error.h"
 #include "core/MessageService.h"
+#include "core/Settings.h"
 #include "reports/engine/LongWork.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -479,19 +481,32 @@ bool ReportPreview::savePdf(const QString& path)
 {
     QString target = path;
     if (target.isEmpty()) {
-        QString name = report_.context().title.trimmed();
-        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 _-]")), QStringLiteral("_"));
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        target = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Save as PDF"),
-            QDir(folder).filePath((name.isEmpty() ? QStringLiteral("report") : name) + QStringLiteral(".pdf")),
-            QStringLiteral("PDF files (*.pdf)"));
+        target = QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"),
+                                              proposedPdfPath(report_.context().title, core::rememberedPdfFolder()),
+                                              QStringLiteral("PDF files (*.pdf)"));
         if (target.isEmpty()) return false;
+        core::rememberPdfFolder(QFileInfo(target).absolutePath());
     }
     return longWork(QStringLiteral("Writing the PDF..."), [&](core::Progress& progress) {
         finishLayout(progress);
         report_.writePdf(target, *layout_, &progress);
     });
+}
+
+QString proposedPdfPath(const QString& title, const QString& lastFolder)
+{
+    QString name = title.trimmed();
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 _-]")), QStringLiteral("_"));
+    if (name.isEmpty()) name = QStringLiteral("report");
+    const auto isFolder = [](const QString& path) {
+        const QFileInfo info(path);
+        return !path.isEmpty() && info.isAbsolute() && info.isDir();
+    };
+    // A chooser given a folder that does not exist opens in the current folder instead.
+    for (const QString& folder :
+         {lastFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath()})
+        if (isFolder(folder)) return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+    return QDir(QDir::rootPath()).filePath(name + QStringLiteral(".pdf"));
 }
 
 void showPrintPreview(const PreparedReport& report, QWidget* parent, core::MessageService& messages, ui::Env* env)

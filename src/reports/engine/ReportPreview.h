@@ -72,6 +72,12 @@ private:
     int lastCurrent_ = 0;
 };
 
+// The file name the Save as PDF chooser proposes: the report's title made a file name, in
+// `lastFolder` (the folder the last PDF was saved in) while that is still a folder, else in the
+// user's documents folder, else in the home folder; never in the folder the program was started
+// from.
+QString proposedPdfPath(const QString& title, const QString& lastFolder);
+
 // The print preview of a report: its pages drawn on demand, shown maximised with the report's
 // title; page keys and buttons (first, previous, the page box, next, last), zoom (fit width, fit
 // page, steps), the page count (growing while the pages are laid out), Print and PDF; Esc or
