@@ -89,6 +89,13 @@ void timeIterations(benchmark::State& state, const std::function<void()>& prepar
     setTimes(state, times);
 }
 
+void countStretch(bool begin)
+{
+    if (!RUNNING_ON_VALGRIND) return;
+    CALLGRIND_TOGGLE_COLLECT;
+    if (!begin) ++countedCalls;
+}
+
 void setTimes(benchmark::State& state, const std::vector<double>& timesMs)
 {
     state.counters["median_ms"] = quantile(timesMs, 0.5);

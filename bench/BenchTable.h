@@ -26,6 +26,11 @@ void timeIterations(benchmark::State& state, const std::function<void()>& work);
 // The same with `prepare` run before each timed run, outside the time (staging a memo's lines).
 void timeIterations(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& work);
 
+// A stretch of work counted in instruction mode apart from the timed calls (a part of a call, begun
+// and ended where the work tells it: a callback of the database): true at its start, false at its
+// end. It counts as one call under the table. Outside callgrind it does nothing.
+void countStretch(bool begin);
+
 // Sets the counters median_ms and p95_ms from times measured otherwise (milliseconds): work timed
 // in another thread or program while this one runs something else.
 void setTimes(benchmark::State& state, const std::vector<double>& timesMs);

@@ -888,6 +888,29 @@ core::Money Connection::sum(const QString& sql, const Binds& binds) { return cor
 
 bool Connection::exists(const QString& sql, const Binds& binds) { return query(sql, binds).next(); }
 
+RawRows Connection::readAll(const QString& sql, const Binds& binds)
+{
+    Query q = query(sql, binds);
+    sqlite3_stmt* stmt = statementOf(q.raw());
+    if (!stmt) throw DbError(QStringLiteral("The rows cannot be read: the database driver is not SQLite's."));
+    RawRows rows(sqlite3_column_count(stmt));
+    // Running the statement, the driver stepped to its first row, or found none and reset it.
+    if (q.raw().at() == QSql::AfterLastRow) return rows;
+    if (sqlite3_stmt_busy(stmt)) rows.append(stmt);
+    for (int step = sqlite3_step(stmt); step != SQLITE_DONE; step = sqlite3_step(stmt)) {
+        if (step == SQLITE_ROW) {
+            rows.append(stmt);
+            continue;
+        }
+        const QSqlError error(QString(), QString::fromUtf8(sqlite3_errmsg(sqlite())), QSqlError::StatementError,
+                              QString::number(sqlite3_extended_errcode(sqlite())));
+        sqlite3_reset(stmt);
+        failed(error);
+    }
+    sqlite3_reset(stmt);
+    return rows;
+}
+
 void Connection::upsert(const char* table, const Row& key, const Row& values)
 {
     DbTransaction t(*this);

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Error.h"
 #include "core/Money.h"
+#include "db/RawRows.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -202,6 +203,11 @@ public:
     core::Money sum(const QString& sql, const Binds& binds = {});
     // True when the statement yields at least one row.
     bool exists(const QString& sql, const Binds& binds = {});
+    // Runs a reading statement and copies every row it yields as the file stores it (RawRows:
+    // nothing converted), so that the file is held hardly longer than the database steps; the
+    // statement is done and has let go of the file when this returns. Raises as query() and
+    // Query::next() do.
+    RawRows readAll(const QString& sql, const Binds& binds = {});
 
     // insert, update and upsert write a name (a serial, a category or unit name) with its key
     // (db/NameKeys.h) unless the row writes that key itself. Every statement refuses a bound text

@@ -746,6 +746,76 @@ TEST(Connection, StatementsArePreparedOncePerTextAndReusedSafely)
     EXPECT_LE(c.cachedStatements(), Connection::StatementCacheSize);
 }
 
+// A reading copied as the file stores it (readAll) gives every value as a Query reads it, its type
+// too (null, whole number, real, texts of any characters, the empty text, blobs), every row in
+// order and none for a statement without rows. When it returns, the statement has let go of the
+// file (another program writes at once), also when a row fails, which raises as through a Query.
+TEST(Connection, ReadAllGivesEveryValueAsAQueryReadsItAndLetsGoOfTheFile)
+{
+    Company co;
+    Connection& c = *co.c;
+    c.exec(QStringLiteral("INSERT INTO scratch (tCode, tName, nAmount) VALUES ('A', 'Ä name', 12.5), ('B', NULL, 3), "
+                          "('C', '', 4294967297)"));
+    struct Case {
+        const char* what;
+        QString sql;
+        Binds binds;
+    };
+    const Case cases[] = {
+        {"values of every kind",
+         QStringLiteral("SELECT * FROM (VALUES (0.1, 'é ü ÿ 😀 \u20ac', 'tab\there', 1e300), (NULL, 1, 'plain', x'00ff'), "
+                        "(4294967297, -2.5, '', x''), ('', NULL, 7, 'x'))"),
+         {}},
+        {"a table in its order, bound",
+         QStringLiteral("SELECT tCode, tName, nAmount, dDate FROM scratch WHERE tCode >= :from "
+                        "ORDER BY tCode DESC"),
+         {{QStringLiteral(":from"), QStringLiteral("B")}}},
+        {"no rows", QStringLiteral("SELECT tCode, tName FROM scratch WHERE tCode = 'none'"), {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const RawRows raw = c.readAll(k.sql, k.binds);
+        size_t r = 0;
+        for (Query q = c.query(k.sql, k.binds); q.next(); ++r) {
+            ASSERT_LT(r, raw.size());
+            ASSERT_EQ(raw.columnCount(), q.columnCount());
+            for (int i = 0; i < q.columnCount(); ++i) {
+                SCOPED_TRACE(QStringLiteral("row %1, column %2").arg(r).arg(i).toStdString());
+                const QVariant read = q.value(i), copied = raw.value(r, i);
+                EXPECT_EQ(copied.metaType(), read.metaType());
+                EXPECT_EQ(copied.isNull(), read.isNull());
+                EXPECT_EQ(copied, read);
+                EXPECT_EQ(copied.toString().isNull(), read.toString().isNull());
+                EXPECT_EQ(copied.toByteArray().isNull(), read.toByteArray().isNull());
+            }
+        }
+        EXPECT_EQ(raw.size(), r);
+    }
+
+    QList<bool> waits;
+    Connection::setLockWaitHook([&waits](bool waiting) { waits << waiting; });
+    const auto restore = qScopeGuard([] { Connection::setLockWaitHook({}); });
+    auto other = Connection::openRaw(co.path);
+    const QString all = QStringLiteral("SELECT tCode FROM scratch ORDER BY tCode");
+    EXPECT_EQ(c.readAll(all).size(), 3u);
+    EXPECT_NO_THROW(other->exec(QStringLiteral("INSERT INTO scratch (tCode) VALUES ('D')")));
+    // The third row overflows.
+    const QString failing = QStringLiteral("SELECT CASE WHEN tCode < 'C' THEN 1 ELSE abs(-9223372036854775807 - 1) END "
+                                           "FROM scratch ORDER BY tCode");
+    for (int again = 0; again < 2; ++again) {
+        try {
+            c.readAll(failing);
+            ADD_FAILURE() << "a row that fails was read";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.text(), QStringLiteral("integer overflow"));
+        }
+        EXPECT_NO_THROW(other->exec(QStringLiteral("INSERT INTO scratch (tCode) VALUES (:c)"),
+                                    {{QStringLiteral(":c"), QStringLiteral("E%1").arg(again)}}));
+    }
+    EXPECT_TRUE(waits.isEmpty());
+    EXPECT_EQ(c.readAll(all).size(), 6u);
+}
+
 TEST(Connection, ClosedConnectionGivesAClearError)
 {
     QTemporaryDir dir;

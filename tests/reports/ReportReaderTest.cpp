@@ -28,6 +28,7 @@
 #include <QScopeGuard>
 #include <QSqlDriver>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <sqlite3.h>
@@ -177,8 +178,9 @@ TEST(ReportReader, AStoreWaitsOnlyForTheFillAndNobodysReadWaitsLonger)
 // A report read straight from the file with few rows (FewRows at most, after its user filter and
 // selection) is read into memory whole by its own statement at its first reading, with no copy
 // into the temporary storage; a longer one is copied there and read from the copy as far as
-// asked. Either way the rows come in the definition's order with their lookups, and the file is
-// let go once the first reading returns: another user's store commits at once.
+// asked. Either way the rows come in the definition's order with their lookups, none is converted
+// into the report's rows while the file is held, and the file is let go once the first reading
+// returns: another user's store commits at once.
 TEST(ReportReader, FewRowsAreReadStraightIntoMemoryAndMoreThroughACopy)
 {
     testing_support::AppFixture f;
@@ -243,7 +245,21 @@ TEST(ReportReader, FewRowsAreReadStraightIntoMemoryAndMoreThroughACopy)
             copied = copied || sql.startsWith(QStringLiteral("CREATE TEMP TABLE"));
         });
         const auto rows = report->rows().open();
+        // At every tick of the reader's statements that finds the company file held: no row has
+        // been taken into the report's rows yet (they are converted once the file is let go).
+        int ticksHeld = 0;
+        size_t takenWhileHeld = 0;
+        reader.setProgressTick([&] {
+            if (sqlite3_txn_state(sqliteOf(reader), "main") != SQLITE_TXN_NONE) {
+                ++ticksHeld;
+                takenWhileHeld = std::max(takenWhileHeld, rows->size());
+            }
+            return true;
+        });
         rows->fetch(1);
+        reader.setProgressTick({});
+        EXPECT_GT(ticksHeld, 0);
+        EXPECT_EQ(takenWhileHeld, 0u) << "rows were converted while the file was held";
         EXPECT_EQ(copied, c.copied);
         EXPECT_EQ(rows->atEnd(), !c.copied);
         EXPECT_EQ(rows->size(), c.copied ? size_t(1) : size_t(expected.size()));

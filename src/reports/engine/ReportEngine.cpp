@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
 
 namespace reports {
 
@@ -141,8 +140,10 @@ FetchPlan copyRows(db::Connection& reader, const FetchPlan& plan, TemporaryTable
 
 // Reads the report's rows as far as asked, into rows held compactly, on the company connection's
 // report reader. The first reading counts the rows up to FewRows + 1. A report of few rows is
-// then read into memory whole by its statement, which lets go of the file as it ends: reading them
-// takes hardly longer than copying them would. A longer one is copied into the reader's temporary
+// then read whole by its statement, each value copied as the file stores it while the statement
+// steps (db::Connection::readAll), so that the file is held no longer than a copy of the rows into
+// the temporary storage would hold it; the values are converted into the rows held once the
+// statement has ended and let go of the file. A longer one is copied into the reader's temporary
 // storage (one statement, the only one that reads the company file), and its rows are read from
 // there as far as asked, the file let go. The reading statement stays open between fetches; it is
 // reset and the copy dropped when the last row has been read, when a reading fails, or when the
@@ -170,13 +171,12 @@ public:
             if (!query_) {
                 if (few()) {
                     // Every row in this one call: the statement ends (and lets go of the file)
-                    // before anything is laid out or shown.
-                    query_.emplace(reader_.query(plan_.sql, plan_.binds));
-                    count = std::numeric_limits<size_t>::max();
-                } else {
-                    const FetchPlan copied = copyRows(reader_, plan_, made_);
-                    query_.emplace(reader_.query(copied.sql, copied.binds));
+                    // before any value is converted, laid out or shown.
+                    take(reader_.readAll(plan_.sql, plan_.binds));
+                    return false;
                 }
+                const FetchPlan copied = copyRows(reader_, plan_, made_);
+                query_.emplace(reader_.query(copied.sql, copied.binds));
             }
             const int n = static_cast<int>(plan_.columns.size());
             QVariantList row;
@@ -220,6 +220,18 @@ private:
     // True when the report has at most FewRows rows (counted without their order: a long report
     // is not sorted twice).
     bool few() { return !reader_.exists(plan_.moreThanFewSql, plan_.moreThanFewBinds); }
+    // Every row of the report, read with the file let go: into the rows held, which are then done.
+    void take(const db::RawRows& read)
+    {
+        QVariantList row;
+        row.resize(read.columnCount());
+        for (size_t r = 0; r < read.size(); ++r) {
+            for (int i = 0; i < read.columnCount(); ++i) row[i] = read.value(r, i);
+            rows_.append(row);
+        }
+        done_ = true;
+        rows_.finish();
+    }
 
     // The company connection, which keeps its reader.
     std::shared_ptr<db::Connection> db_;

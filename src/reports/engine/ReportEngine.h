@@ -32,9 +32,10 @@ class ReportLayout;
 
 // The rows read from the file in one go between two reports of the progress.
 constexpr size_t RowBatch = 4096;
-// A report read straight from the company file with at most this many rows is read into memory
-// by its one statement; a longer one is first copied into the temporary storage by one statement
-// and read from there with the file let go, so that another user's store waits only for the copy.
+// A report read straight from the company file with at most this many rows is read whole by its
+// one statement, its values copied as stored and converted once the file is let go; a longer one
+// is first copied into the temporary storage by one statement and read from there with the file
+// let go. Either way another user's store waits only for the one statement that reads the file.
 constexpr size_t FewRows = RowBatch;
 // What the progress of a reading of a report's rows says.
 inline constexpr const char* ReadingRowsText = "Reading the rows of the report...";
