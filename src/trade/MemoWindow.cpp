@@ -330,6 +330,7 @@ void MemoWindow::wireControls()
     connect(cmdSSAve, &QPushButton::clicked, this, [this] { guarded([this] { save(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { guarded([this] { cancel(); }); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
+    keys().exits(cmdCancel, cmdExit);
     connect(Cancel, &QPushButton::clicked, this, [this] { frmSN->hide(); });
     connect(cmdSearch, &QPushButton::clicked, this, [this] { guarded([this] { searchSerial(); }); });
     connect(cmdprint, &QPushButton::clicked, this, [this] { guarded([this] { printChosenMemo(); }); });

@@ -274,6 +274,7 @@ void ReturnWindow::wireControls()
     connect(cmdCancel, &QPushButton::clicked, this, [this] { guarded([this] { cancel(); }); });
     connect(cmdprint, &QPushButton::clicked, this, [this] { guarded([this] { print(); }); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
+    keys().exits(cmdCancel, cmdExit);
     keys().adoptButtons(this);
 }
 

@@ -28,6 +28,7 @@
 
 using testing_support::focused;
 using testing_support::pressEnter;
+using testing_support::typeOver;
 
 using namespace trade;
 using core::Money;
@@ -648,6 +649,50 @@ TEST(ReturnWindow, TypedFiguresStayWhileTheCodeBoxKeepsItsCode)
         w->txtQuantity->setFocus();
         EXPECT_EQ(w->txtQuantity->text(), "1");
         EXPECT_NE(w->txtRate->text(), "70");
+    }
+}
+
+// Exit is always there: one click on it closes a return window whose Rate box is empty, without a
+// word. The rate's rule, held back as the focus went to Cancel or Exit, runs when the focus goes
+// on to another box instead: the notice, the focus back in the Rate box, and no line without a rate.
+TEST(ReturnWindow, CancelAndExitRunNoLeaveRuleAndTheFocusGoingOnRunsIt)
+{
+    const auto emptyRate = [](ReturnWindow& w) {
+        typeOver(w.txtRate, QString());
+        QTest::keyClick(w.txtRate, Qt::Key_Backspace);
+        ASSERT_TRUE(w.txtRate->text().isEmpty());
+    };
+    for (const ReturnKind* kind : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
+        SCOPED_TRACE(kind->windowName);
+        {
+            WindowFixture f;
+            auto w = f.open(*kind);
+            w->memoLineClicked(2);
+            emptyRate(*w);
+            QTest::mouseClick(w->cmdExit, Qt::LeftButton);
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
+        }
+        for (const char* control : {"cmdCancel", "cmdExit"}) {
+            SCOPED_TRACE(control);
+            WindowFixture f;
+            f.stage(*kind, "A", 2);
+            f.store(*kind);
+            auto w = f.open(*kind);
+            f.messages.queueAnswer(core::Answer::Yes);
+            w->cmdEdit->click();
+            f.messages.clear();
+            const int staged = f.count(kind->staging);
+            w->memoLineClicked(2);
+            emptyRate(*w);
+            w->findChild<QPushButton*>(QString::fromLatin1(control))->setFocus(Qt::TabFocusReason);
+            EXPECT_TRUE(f.messages.shown().isEmpty());
+            w->txtamount->setFocus(Qt::BacktabFocusReason);
+            EXPECT_EQ(f.messages.lastText(), "You have to enter Rate Amount");
+            EXPECT_EQ(focused(), w->txtRate);
+            pressEnter(focused());
+            EXPECT_EQ(f.count(kind->staging), staged);
+        }
     }
 }
 
