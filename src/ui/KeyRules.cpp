@@ -151,6 +151,7 @@ void KeyRules::onEdited(QLineEdit* box, const QString& text)
     }
     const QString good = lastGood_.value(box);
     box->setText(good);
+    box->setModified(true);  // the user edited the box: a lookup leaves it as it is
     // Only a second "." wrong: as when it is typed, dropped without a word or refused with the
     // box's second-dot message.
     Numeric oneDot = rule;
