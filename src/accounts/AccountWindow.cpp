@@ -137,6 +137,7 @@ void AccountWindow::build()
     ui::setEnabledAll({txtname, txtemail, txtAdd, txttel, txtDisPer, txtOpBal, Frame3}, false);
 
     connect(cboParent, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { headSelected(); }); });
+    entry_.watch({txtname, txtemail, txtAdd, txttel, txtDisPer, txtOpBal, optActive, optInactive});
     connect(txtCode, &QLineEdit::textChanged, this, [this] { guarded([this] { codeChanged(); }); });
     connect(txtname, &QLineEdit::textChanged, this, [this](const QString& t) { cmdSave->setEnabled(!t.isEmpty()); });
     ActiveFlag{lblCon, optActive, optInactive}.wire(this);
@@ -275,29 +276,35 @@ void AccountWindow::noAccount()
     loadedVersion_.clear();
     loadedStatus_ = 0;
     txtOpBal->setEnabled(true);
-    clearAccountFields();
+    // What the user typed for a new account stays; the rest is emptied.
+    for (QLineEdit* b : {txtname, txtAdd, txtOpBal, txtBuAm, txttel, txtemail, txtDisPer}) ui::Proposals::withdraw(b);
+    if (!ui::Proposals::typedIn(txtDisPer)) ui::limitLength(txtDisPer, percentMaxLength());
+    if (!activeFlagChosen()) setActiveFlag(QStringLiteral("0"));
 }
 
 void AccountWindow::showAccount(const ChartRow& row)
 {
+    using ui::Proposals;
     // The version is taken with every box the window shows from the same read, so that a Save
-    // over it writes back nothing of an earlier read.
+    // over it writes back nothing of an earlier read but what the user typed.
     loadedCode_ = row.code;
     loadedVersion_ = row.version;
     loadedStatus_ = row.status;
-    txtname->setText(row.name);
+    Proposals::propose(txtname, row.name);
     cboType->setCurrentText(row.type);
-    txtAdd->setText(row.address);
-    txtOpBal->setText(row.opening.toPlainString());
-    txttel->setText(row.tel);
-    txtemail->setText(row.email);
+    Proposals::propose(txtAdd, row.address);
+    Proposals::propose(txtOpBal, row.opening.toPlainString());
+    Proposals::propose(txttel, row.tel);
+    Proposals::propose(txtemail, row.email);
     txtBuAm->setText(row.budget.toPlainString());
-    setActiveFlag(QString::number(row.active));
+    if (!activeFlagChosen()) setActiveFlag(QString::number(row.active));
     // The box takes two typed characters, but a stored value is shown whole (0.5 needs three),
     // so that Save writes it back unchanged.
-    const QString discount = row.discount.toPlainString();
-    ui::limitLength(txtDisPer, std::max(percentMaxLength(), int(discount.size())));
-    txtDisPer->setText(discount);
+    if (!Proposals::typedIn(txtDisPer)) {
+        const QString discount = row.discount.toPlainString();
+        ui::limitLength(txtDisPer, std::max(percentMaxLength(), int(discount.size())));
+        txtDisPer->setText(discount);
+    }
     builtInAccount_ = row.builtIn;
     txtOpBal->setEnabled(true);
     cmdDelete->setEnabled(true);
@@ -312,71 +319,28 @@ void AccountWindow::lookUpCode(bool leaving)
 {
     if (!chart_) return;
     const QString code = txtCode->text();
-    if (shownCode_ != code) {
-        if (setAside_ && setAside_->code == code) {
-            // The code the boxes stood for, typed again: what was typed for it comes back.
-            putBack(*setAside_);
-            setAside_.reset();
-        } else {
-            // Typing in the box goes through other codes on its way: the entry of the code shown
-            // is set aside at the first of them.
-            if (!leaving && txtCode->hasFocus() && !setAside_ && shownCode_) setAside_ = typedEntry();
-            const std::optional<ChartRow> row = ownAccount(code);
-            if (row) showAccount(*row);
-            else noAccount();
-        }
-        shownCode_ = code;
+    if (entry_.lookupDue(code)) {
+        // Typing in the box goes through other codes on its way: each is read into the boxes the
+        // user did not type in, so that what was typed for the account stays; another stored
+        // account is shown whole.
+        const std::optional<ChartRow> row = ownAccount(code);
+        entry_.lookedUp(code, row ? std::optional(row->code) : std::nullopt);
+        if (row) showAccount(*row);
+        else noAccount();
     }
     if (!leaving) return;
-    // The code the box is left with is the one chosen: an entry set aside for another goes.
-    setAside_.reset();
     // Leaving the box brings back the account's own status instead of the head's.
     if (!loadedCode_.isEmpty() && loadedCode_ == code) txtStatus->setText(QString::number(loadedStatus_));
 }
 
 void AccountWindow::readCode(const QString& code)
 {
-    shownCode_.reset();
-    setAside_.reset();
+    entry_.startEntry();
     txtCode->setText(code);
-    if (shownCode_ != code) lookUpCode(false);
+    if (entry_.lookupDue(code)) lookUpCode(false);
 }
 
-QList<QLineEdit*> AccountWindow::entryBoxes() const
-{
-    return {txtname, txtemail, txtAdd, txttel, txtDisPer, txtOpBal, txtBuAm, txtStatus};
-}
-
-AccountWindow::TypedEntry AccountWindow::typedEntry() const
-{
-    TypedEntry e;
-    e.code = shownCode_.value_or(QString());
-    for (const QLineEdit* b : entryBoxes()) e.texts << b->text();
-    e.discountLength = txtDisPer->maxLength();
-    e.type = cboType->currentText();
-    e.active = lblCon->text();
-    e.loadedCode = loadedCode_;
-    e.loadedVersion = loadedVersion_;
-    e.loadedStatus = loadedStatus_;
-    e.builtIn = builtInAccount_;
-    e.deletable = cmdDelete->isEnabled();
-    return e;
-}
-
-void AccountWindow::putBack(const TypedEntry& e)
-{
-    ui::limitLength(txtDisPer, e.discountLength);
-    const QList<QLineEdit*> boxes = entryBoxes();
-    for (int i = 0; i < boxes.size(); ++i) boxes[i]->setText(e.texts.value(i));
-    cboType->setCurrentText(e.type);
-    setActiveFlag(e.active);
-    loadedCode_ = e.loadedCode;
-    loadedVersion_ = e.loadedVersion;
-    loadedStatus_ = e.loadedStatus;
-    builtInAccount_ = e.builtIn;
-    txtOpBal->setEnabled(true);
-    cmdDelete->setEnabled(e.deletable);
-}
+bool AccountWindow::activeFlagChosen() const { return ui::Proposals::typedIn(optActive) || ui::Proposals::typedIn(optInactive); }
 
 int AccountWindow::percentMaxLength() const { return kind_.general ? 100 : 2; }
 
@@ -401,7 +365,6 @@ void AccountWindow::setEntryEnabled(bool on)
 
 void AccountWindow::listState()
 {
-    setAside_.reset();
     setEntryEnabled(false);
     cmdCancel->setEnabled(false);
     cmdDelete->setEnabled(false);
@@ -503,6 +466,7 @@ void AccountWindow::save()
             [this] { reshowStored(); }))
         return;
     if (savedCode != e.code) messages().notify(QString::fromLatin1(Msg::CodeRedrawn).arg(e.code, savedCode), core::Style::Notice);
+    entry_.startEntry();
     txtCode->clear();
     fillGrid();
     listState();
@@ -551,6 +515,7 @@ void AccountWindow::deleteRecord()
         refuse(*result, code))
         return;
 
+    entry_.startEntry();
     clearAccountFields();
     txtCode->clear();
     setRecordButtons(false);
@@ -571,14 +536,15 @@ void AccountWindow::reshowStored()
         cancel();
         return;
     }
+    entry_.startEntry();
+    entry_.lookedUp(txtCode->text(), row->code);
     showAccount(*row);
     txtStatus->setText(QString::number(row->status));
-    shownCode_ = txtCode->text();
-    setAside_.reset();
 }
 
 void AccountWindow::cancel()
 {
+    entry_.startEntry();
     clearEntryBoxes();
     setRecordButtons(false);
     listState();

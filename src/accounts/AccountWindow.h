@@ -2,6 +2,7 @@
 #include "accounts/AccountKinds.h"
 #include "accounts/ChartOfAccounts.h"
 #include "accounts/WindowParts.h"
+#include "ui/Proposals.h"
 #include "ui/RecordListWindow.h"
 
 #include <memory>
@@ -90,36 +91,25 @@ private:
     void fillParentHeads();
     void headSelected();
     // The code lookup, on every change of the code box: an unknown code empties the boxes, a
-    // stored one brings its values. A code the boxes already stand for is not read again, so that
-    // what was typed for it stays until Save, Cancel or another code; leaving the box takes the
-    // account's own status from the read shown.
+    // stored one brings its values, each into the boxes the user did not type in: what was typed
+    // for the account shown, or for a new one, stays until Save, Cancel or the code of another
+    // stored account. A code the boxes already stand for is not read again; leaving the box takes
+    // the account's own status from the read shown.
     void codeChanged();
     void codeLeft();
     void lookUpCode(bool leaving);
-    // Puts a code in the box and reads its row, whatever the boxes stood for.
+    // Puts a code in the box and reads its row into every box, whatever the boxes stood for.
     void readCode(const QString& code);
     std::optional<ChartRow> ownAccount(const QString& code) const;
+    // No account for the code: the boxes the user did not type in are emptied.
     void noAccount();
-    // The stored account in every box, its discount whole, with its version.
+    // The stored account in the boxes the user did not type in, its discount whole, with its
+    // version.
     void showAccount(const ChartRow& row);
-    // What the boxes hold for the code they stand for, and putting it back.
-    struct TypedEntry {
-        QString code;
-        QStringList texts;  // entryBoxes(), in order
-        int discountLength = 0;
-        QString type, active;
-        QString loadedCode;
-        QByteArray loadedVersion;
-        int loadedStatus = 0;
-        bool builtIn = false;
-        bool deletable = false;
-    };
-    TypedEntry typedEntry() const;
-    void putBack(const TypedEntry& entry);
     void clearAccountFields();
     void clearEntryBoxes();
-    // The boxes an account's values are read into, the hidden ones included.
-    QList<QLineEdit*> entryBoxes() const;
+    // True when the user chose the active flag since the window last set it.
+    bool activeFlagChosen() const;
     void listState();
     void setEntryEnabled(bool on);
     void setActiveFlag(const QString& flag);
@@ -140,12 +130,9 @@ private:
     QByteArray loadedVersion_;
     // That account's own status, from the same read.
     int loadedStatus_ = 0;
-    // The code box text the boxes stand for (an account read, or none for an unknown code); none
-    // before the first lookup.
-    std::optional<QString> shownCode_;
-    // While the code box is typed into: the entry of the code the boxes stood for before, set
-    // aside so that typing that code again brings it back rather than the stored row.
-    std::optional<TypedEntry> setAside_;
+    // The boxes a code lookup fills, and the code box text they stand for (an account read, or
+    // none for an unknown code).
+    ui::Proposals entry_{this};
     // After a refusal over an account changed or removed meanwhile: the boxes show it as stored
     // now (the edit goes on from there), or the edit of an account that is gone ends.
     void reshowStored();

@@ -20,6 +20,7 @@ NameBox::NameBox(QLineEdit* box, core::MessageService& messages) : QObject(box),
         QString clean = text;
         clean.remove(u',');
         box_->setText(clean);
+        box_->setModified(true);  // the user's edit, tidied
         messages_.notify(QString::fromLatin1(Msg::CommaRefused), core::Style::Notice);
     });
 }

@@ -140,6 +140,7 @@ ReportFrame::ReportFrame(ui::Env& env, const ReportFrameRow& row, QWidget* paren
     if (cboAccCodeFirst) connect(cboAccCodeFirst, &QComboBox::currentTextChanged, this, &ReportFrame::updatePreviewEnabled);
     connect(CmdPrev, &QPushButton::clicked, this, &ReportFrame::preview);
     connect(BtnQuit, &QPushButton::clicked, this, &ReportFrame::exitForm);
+    keys().exits(nullptr, BtnQuit);
 
     applyTheme();
     const QDate today = QDate::currentDate();

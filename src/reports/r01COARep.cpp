@@ -69,7 +69,7 @@ r01COARep::r01COARep(ui::Env& env, QWidget* parent) : ui::Form(env, parent), Rep
 
     connect(CmdPrev, &QPushButton::clicked, this, &r01COARep::preview);
     connect(BtnQuit, &QPushButton::clicked, this, &r01COARep::exitForm);
-    setExitControl(BtnQuit);
+    keys().exits(nullptr, BtnQuit);
 
     chrome_.fill({Shape1, Shape3, Shape4, chkLabel, Frame1});
     chrome_.colourText({Label23, optAllEmp, optActivelEmp, optInActivelEmp});

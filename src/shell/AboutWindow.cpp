@@ -64,7 +64,7 @@ a05frmAbout::a05frmAbout(ui::Env& env, QWidget* parent)
 
     setTabOrder(cmdOk, cmdTutorial);
     connect(cmdOk, &QPushButton::clicked, this, [this] { exitForm(); });
-    setExitControl(cmdOk);
+    keys().exits(nullptr, cmdOk);
     connect(cmdTutorial, &QPushButton::clicked, this, [this] { watchTutorial(); });
 
     // Load: theme and the edition's pictures (a missing picture leaves its place empty).

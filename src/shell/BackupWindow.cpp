@@ -105,6 +105,7 @@ a03Backup::a03Backup(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
     connect(txtFileName, &QLineEdit::textChanged, this, [this](const QString& t) { cmdCreatCompany->setEnabled(!t.isEmpty()); });
     connect(cmdCreatCompany, &QPushButton::clicked, this, [this] { saveBackupCopy(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
+    keys().exits(nullptr, cmdExit);
 
     // Load: theme, today's date (not counted as a change), the starting folders.
     chrome_.apply(*this);

@@ -145,6 +145,7 @@ b00frmInformation::b00frmInformation(ui::Env& env, QWidget* parent) : ui::Form(e
     connect(txtname, &QLineEdit::textChanged, this, [this](const QString& t) { cmdSave->setEnabled(!t.isEmpty()); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { save(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
+    keys().exits(nullptr, cmdExit);
 
     // Load: the theme, the year, the stored row.
     chrome_.apply(*this);

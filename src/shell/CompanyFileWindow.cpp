@@ -49,6 +49,7 @@ CompanyFileWindow::CompanyFileWindow(ui::Env& env, QWidget* parent, const Frame&
     lists_ = new ui::FileLists(Drive1, Dir1, File1, this);
     keys().enterRuns(cmdCreatCompany, [this] { cmdCreatCompany->click(); });
     keys().enterRuns(cmdExit, [this] { cmdExit->click(); });
+    keys().exits(nullptr, cmdExit);
 }
 
 void CompanyFileWindow::applyFrameTheme()

@@ -48,6 +48,7 @@ a03frmGate::a03frmGate(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
     });
     connect(cmdOk, &QPushButton::clicked, this, [this] { guarded([this] { logInClicked(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { closeForm(); });
+    keys().exits(cmdCancel, nullptr);
 
     setTabOrder(txtUser, txtPassword);
     setTabOrder(txtPassword, cmdOk);

@@ -155,8 +155,7 @@ a04frmGetPass::a04frmGetPass(ui::Env& env, QWidget* parent) : ui::Form(env, pare
     connect(cmDelete, &QPushButton::clicked, this, [this] { deleteUser(); });
     connect(cmcancel, &QPushButton::clicked, this, [this] { cancel(); });
     connect(cmexit, &QPushButton::clicked, this, [this] { exitForm(); });
-    setExitControl(cmexit);
-    keys().setCancelControl(cmcancel);
+    keys().exits(cmcancel, cmexit);
 
     // Load: the theme, the company label, the first role; then the first-run hand-over.
     chrome_.apply(*this);

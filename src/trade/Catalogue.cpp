@@ -401,7 +401,8 @@ void ItemStore::save(const Item& e, const QString& movedTo)
                                    {s("tOpnStock"), e.openingStock.toVariant()},
                                    {s("nReOrSize"), e.reorderSize.toVariant()},
                                    {s("nReOrLabel"), e.reorderLevel.toVariant()}});
-    if (changed == 0) throw core::Error(s(Msg::ItemGone).arg(e.code));
+    // An item loaded and removed meanwhile was refused above over its version.
+    if (changed == 0) throw core::Error(s(Msg::NoSuchItem).arg(e.code));
     t.commit();
 }
 

@@ -24,7 +24,7 @@ inline constexpr const char* CategoryCodeExists = "The category code %1 is alrea
 inline constexpr const char* CategoryNameExists = "The category name '%1' is already used by the category %2.";
 inline constexpr const char* ItemCodeExists = "The item code %1 is already used.";
 inline constexpr const char* CategoryGone = "The category %1 is no longer in the catalogue.";
-inline constexpr const char* ItemGone = "The item %1 is no longer in the catalogue.";
+inline constexpr const char* NoSuchItem = "No item has the code %1.";
 inline constexpr const char* NoCategory = "Choose a category first.";
 inline constexpr const char* UnitEmpty = "Enter the unit.";
 inline constexpr const char* CategoryEmpty = "Enter the category name.";
@@ -189,8 +189,8 @@ public:
     // by another user meanwhile). Returns the code stored.
     QString add(const Item& e, const QString& categoryCode = {});
     // An edited item: an UPDATE of its code writing name, category, unit, prices, opening stock,
-    // re-order figures, and tStock reset to the opening stock. Raises core::Error(ItemGone)
-    // when the code is no longer stored, core::StaleRow when e.version is no longer stored.
+    // re-order figures, and tStock reset to the opening stock. Raises core::Error(NoSuchItem)
+    // when no item has the code, core::StaleRow when e.version is no longer stored.
     // `movedTo` is the code of the category the user chose for the item in place of its own
     // (e.group its name as listed): checked as add() checks its category. A unit other than the
     // item's stored one must stand, as for add(); the item's own unit is kept as it is.

@@ -140,7 +140,8 @@ void c02frmNameItem::build()
 
     connect(txtCode, &QLineEdit::textChanged, this, [this] { guarded([this] { codeChanged(); }); });
     connect(txtItem, &QLineEdit::textChanged, this, [this] { ButtonEna(); });
-    connect(txtSearch, &QLineEdit::textChanged, this, [this](const QString& t) { txtCode->setText(t); });
+    entry_.watch({txtItem, cboUnit, txtOpStock, txtPP, txtsellAmo, txtReOrWar, txtReOrSi});
+    connect(txtSearch, &QLineEdit::textChanged, this, [this](const QString& t) { guarded([&] { quickSearch(t); }); });
     connect(cboItem, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { fillGrid(); }); });
     // A category the user picks while a stored item is in the boxes is the one its Save files it
     // under; otherwise the item keeps its own.
@@ -204,11 +205,6 @@ void c02frmNameItem::ButtonEna()
     cmdDelete->setEnabled(both && loaded_ && !adding_);
 }
 
-void c02frmNameItem::clearEntryBoxes()
-{
-    for (QLineEdit* b : {txtItem, txtsellAmo, txtStockPrice, txtReOrSi, txtReOrWar, txtDis, txtOpStock, txtPP}) b->clear();
-}
-
 void c02frmNameItem::refillUnits()
 {
     ui::RefillItemUnitList(cboUnit, state().db());
@@ -243,25 +239,43 @@ void c02frmNameItem::selectUnit(const QString& unit)
 
 void c02frmNameItem::codeChanged()
 {
+    using ui::Proposals;
     const std::optional<Item> row = (items_ && !txtCode->text().isEmpty()) ? items_->find(txtCode->text()) : std::nullopt;
     loaded_ = row.has_value();
     loadedVersion_ = row ? row->version : std::nullopt;
     loadedGroup_ = row ? row->group : QString();
     categoryChosen_ = false;
+    entry_.lookedUp(txtCode->text(), row ? std::optional(row->code) : std::nullopt);
     ButtonEna();
     if (!row) {
-        clearEntryBoxes();
+        for (QLineEdit* b : {txtItem, txtsellAmo, txtStockPrice, txtReOrSi, txtReOrWar, txtDis, txtOpStock, txtPP})
+            Proposals::withdraw(b);
         return;
     }
-    txtItem->setText(row->name);
-    txtsellAmo->setText(row->salePrice.toPlainString());
-    txtOpStock->setText(row->openingStock.toPlainString());
-    selectUnit(row->unit);
-    txtReOrWar->setText(row->reorderLevel.toPlainString());
+    Proposals::propose(txtItem, row->name);
+    Proposals::propose(txtsellAmo, row->salePrice.toPlainString());
+    Proposals::propose(txtOpStock, row->openingStock.toPlainString());
+    if (!Proposals::typedIn(cboUnit)) selectUnit(row->unit);
+    Proposals::propose(txtReOrWar, row->reorderLevel.toPlainString());
     txtStockPrice->setText(row->stockPrice.toPlainString());
-    txtReOrSi->setText(row->reorderSize.toPlainString());
-    txtPP->setText(row->purchasePrice.toPlainString());
+    Proposals::propose(txtReOrSi, row->reorderSize.toPlainString());
+    Proposals::propose(txtPP, row->purchasePrice.toPlainString());
     txtDis->setText(row->discount.toPlainString());
+}
+
+void c02frmNameItem::quickSearch(const QString& text)
+{
+    if (entry_.anyTyped()) {
+        const QString question = QStringLiteral("Drop the changes to the item %1 and search?").arg(txtCode->text());
+        if (messages().ask(question, core::Style::Question) != core::Answer::Yes) {
+            const QSignalBlocker block(txtSearch);
+            txtSearch->setText(searched_);
+            return;
+        }
+        entry_.forgetTyping();
+    }
+    searched_ = text;
+    txtCode->setText(text);
 }
 
 void c02frmNameItem::setEntryEnabled(bool on)
@@ -359,6 +373,7 @@ void c02frmNameItem::reshowStored()
     // category renamed or removed, its unit removed) or the edit of an item that is gone ends.
     fillCategories();
     refillUnits();
+    entry_.startEntry();
     codeChanged();
     if (adding_ || !loaded_) cancel();
 }
@@ -387,6 +402,7 @@ void c02frmNameItem::deleteRecord()
 void c02frmNameItem::cancel()
 {
     adding_ = false;
+    entry_.startEntry();
     dropUnlistedUnit();
     txtCode->clear();
     for (QLineEdit* b : {txtItem, txtOpStock, txtsellAmo, txtReOrSi, txtReOrWar}) b->clear();

@@ -1,5 +1,6 @@
 #pragma once
 #include "trade/ItemPicker.h"
+#include "ui/Proposals.h"
 #include "ui/RecordListWindow.h"
 
 #include <memory>
@@ -74,9 +75,12 @@ private:
     void fillCategories();
     // True when a Save keeps the loaded item in the category it is stored under.
     bool keepsOwnCategory() const;
+    // The code lookup: the item of the code box in the boxes the user did not type in.
     void codeChanged();
+    // A change of the Quick Search box: its text goes into the code box. While an edit holds what
+    // the user typed, the user is asked first; No keeps the edit and the search box as they were.
+    void quickSearch(const QString& text);
     void reshowStored();
-    void clearEntryBoxes();
     void setEntryEnabled(bool on);
     // The unit list as stored, its first unit chosen.
     void refillUnits();
@@ -105,6 +109,10 @@ private:
     QString unlistedUnit_;
     // The user picked a category since the item was loaded.
     bool categoryChosen_ = false;
+    // The entry boxes the code lookup fills.
+    ui::Proposals entry_{this};
+    // The Quick Search text the code box took last.
+    QString searched_;
 };
 
 }  // namespace trade

@@ -8,6 +8,7 @@
 #include "trade/StoreChecks.h"
 #include "ui/Form.h"
 #include "ui/PickList.h"
+#include "ui/Proposals.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -24,7 +25,7 @@ std::optional<LineItem> itemOfCodeBox(ui::Form& window, QLineEdit* codeBox, std:
     codeBox->setFocus();
     codeBox->clear();
     for (QWidget* box : itemBoxes) {
-        if (auto* edit = qobject_cast<QLineEdit*>(box)) edit->clear();
+        if (auto* edit = qobject_cast<QLineEdit*>(box)) ui::Proposals::withdraw(edit);
         else if (auto* label = qobject_cast<QLabel*>(box)) label->clear();
     }
     return std::nullopt;

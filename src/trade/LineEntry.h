@@ -16,7 +16,7 @@ namespace trade {
 
 // The catalogue item a line's code box names, for the windows that enter memo and return lines.
 // An unknown code is refused with " '<code>' is not valid Item Code": the code box keeps the
-// focus and is emptied with the item's boxes and labels.
+// focus and is emptied with the item's labels and the boxes the user did not type in.
 std::optional<LineItem> itemOfCodeBox(ui::Form& window, QLineEdit* codeBox, std::initializer_list<QWidget*> itemBoxes);
 
 // Shows a line's amount, its quantity times its rate (the leading number of each box), in

@@ -275,6 +275,7 @@ void MemoWindow::wireControls()
     connect(DTPicker1, &QDateEdit::dateChanged, this, [this] { guarded([this] { fillMemoList(); }); });
 
     // Item code, search, picker.
+    entry_.watch({txtQuantity, txtRate, txtamount});
     keys().onChange(txtCode, [this] { guarded([this] { loadLineItem(); }); });
     keys().enterRuns(txtCode, [this] { guarded([this] { codeEnter(); }); });
     keys().onLeave(
@@ -330,6 +331,7 @@ void MemoWindow::wireControls()
     connect(cmdSSAve, &QPushButton::clicked, this, [this] { guarded([this] { save(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { guarded([this] { cancel(); }); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
+    keys().exits(cmdCancel, cmdExit);
     connect(Cancel, &QPushButton::clicked, this, [this] { frmSN->hide(); });
     connect(cmdSearch, &QPushButton::clicked, this, [this] { guarded([this] { searchSerial(); }); });
     connect(cmdprint, &QPushButton::clicked, this, [this] { guarded([this] { printChosenMemo(); }); });
@@ -664,23 +666,26 @@ void MemoWindow::createParty()
 
 void MemoWindow::loadLineItem()
 {
+    using ui::Proposals;
     const QString code = txtCode->text();
     ItemLookup items(state().db());
     const auto item = code.isEmpty() ? std::nullopt : items.item(code);
+    // The figures the user typed stay; what the window proposed is proposed anew.
     if (!item) {
-        shownItem_.clear();
+        entry_.lookedUp(code, std::nullopt);
         for (QLabel* l : {txtItem, txtUnit, txtUnit2, lblStock, lblPP}) l->clear();
-        for (QLineEdit* e : {txtRate, txtQuantity, txtamount}) e->clear();
+        for (QLineEdit* e : {txtRate, txtQuantity, txtamount}) Proposals::withdraw(e);
         setSerialText(QString());
-    } else if (shownItem_ != item->code) {
-        // Another item (two items may share a name): its own fields. The item already shown
-        // keeps what the user typed when the code box is merely left.
-        shownItem_ = item->code;
+    } else if (entry_.lookupDue(item->code)) {
+        // Another item (two items may share a name): its own fields; the item the figures were
+        // typed for, its code typed again, keeps them. The item the boxes stand for is not read
+        // again when the code box is merely left.
+        entry_.lookedUp(item->code, item->code);
         itemFound(items, *item);
         txtItem->setText(item->name);
         lblStock->setText(items.stockOnHand(code).format(u"0.00"));
-        txtQuantity->setText(QStringLiteral("1"));
-        txtRate->setText(proposedRate(*item).toPlainString());
+        Proposals::propose(txtQuantity, QStringLiteral("1"));
+        Proposals::propose(txtRate, proposedRate(*item).toPlainString());
         txtUnit->setText(item->unit);
         txtUnit2->setText(item->unit);
         lblPP->setText(item->purchasePrice.toPlainString());
@@ -810,7 +815,7 @@ void MemoWindow::clearLineFields()
     // another already empty on the way. Then the line entry shows no item, as for an empty code.
     keys().quietly([this] {
         txtCode->clear();
-        shownItem_.clear();
+        entry_.startEntry();
         for (QLabel* l : {txtItem, txtUnit, txtUnit2, lblStock, lblPP}) l->clear();
         for (QLineEdit* e : {txtWar, txtQuantity, txtRate, txtamount}) e->clear();
         setSerialText(QString());

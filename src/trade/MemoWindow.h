@@ -7,6 +7,7 @@
 #include "trade/MemoTotals.h"
 #include "ui/Chrome.h"
 #include "ui/Form.h"
+#include "ui/Proposals.h"
 
 #include <QHash>
 #include <QList>
@@ -306,7 +307,8 @@ private:
     bool lookingUp_ = false;
     bool footerUnknown_ = false;  // a footer figure is unknown (beyond the amount limit)
     bool billing_ = false;        // a memo is being entered or edited (start billing to reset)
-    QString shownItem_;           // the code of the item whose fields the line entry shows
+    // The line boxes an item lookup fills, and the code of the item they stand for.
+    ui::Proposals entry_{this};
     QByteArray editedVersion_;    // the stored version Edit loaded: Save and Delete refuse another
     // The window's session, drawn when it loads: its staging rows are its own.
     std::unique_ptr<db::StagingSession> session_;

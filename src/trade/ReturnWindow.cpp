@@ -239,6 +239,7 @@ void ReturnWindow::wireControls()
         });
 
     // Line entry.
+    entry_.watch({txtdes, txtQuantity, txtRate});
     keys().onChange(txtCode, [this] { guarded([this] { codeChanged(); }); });
     keys().onLeave(txtCode, [this] { guarded([this] { codeLeft(); }); });
     keys().enterRuns(txtCode, [this] { guarded([this] { codeEnter(); }); });
@@ -274,6 +275,7 @@ void ReturnWindow::wireControls()
     connect(cmdCancel, &QPushButton::clicked, this, [this] { guarded([this] { cancel(); }); });
     connect(cmdprint, &QPushButton::clicked, this, [this] { guarded([this] { print(); }); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
+    keys().exits(cmdCancel, cmdExit);
     keys().adoptButtons(this);
 }
 
@@ -488,39 +490,35 @@ void ReturnWindow::setPickers(bool enabled) { ui::setEnabledAll({DTPicker2, cboC
 
 void ReturnWindow::codeLeft()
 {
-    // The item already shown keeps what the user typed (a quantity, a rate) when the code box is
-    // merely left; another code reads its item.
-    const QString code = txtCode->text();
-    if (!code.isEmpty() && !shownItem_.isEmpty()) {
-        const auto item = ItemLookup(state().db()).item(code);
-        if (item && item->code == shownItem_) return;
-    }
-    codeChanged();
+    // A code the boxes stand for is not read again, unless Enter proposed the catalogue's figures
+    // for it: leaving the box then proposes the lookup's own (the memo's rate, the item's unit).
+    if (entry_.lookupDue(txtCode->text())) codeChanged();
 }
 
 void ReturnWindow::codeChanged()
 {
+    using ui::Proposals;
     const QString code = txtCode->text();
     if (code.isEmpty()) {
-        shownItem_.clear();
+        entry_.standForNone();
         return;
     }
     const auto item = ItemLookup(state().db()).item(code);
+    // What the user typed for the item stays; what the window proposed is proposed anew.
+    entry_.lookedUp(code, item ? std::optional(item->code) : std::nullopt);
     if (!item) {
-        shownItem_.clear();
         txtItem->clear();
-        txtRate->clear();
+        Proposals::withdraw(txtRate);
         ItemCategoryName.clear();
         txtReordersize->clear();
         for (QLabel* l : {lblStock, lblWarning, lblDiscount}) l->clear();
-        txtdes->clear();
+        Proposals::withdraw(txtdes);
         return;
     }
-    shownItem_ = item->code;
     txtItem->setText(item->name);
     const auto rate = ReturnMemos(state().db(), kind_).earlierRate(code, partyCode(), txtBillNo->text());
-    txtRate->setText(rate ? rate->toPlainString() : QString());
-    txtQuantity->setText(QStringLiteral("1"));
+    Proposals::propose(txtRate, rate ? rate->toPlainString() : QString());
+    Proposals::propose(txtQuantity, QStringLiteral("1"));
     txtReordersize->setText(item->reorderSize.toPlainString());
     lblStock->setText(item->stock.toPlainString());
     lblWarning->setText(item->reorderLevel.toPlainString());
@@ -530,6 +528,7 @@ void ReturnWindow::codeChanged()
 
 void ReturnWindow::codeEnter()
 {
+    using ui::Proposals;
     const QString code = txtCode->text();
     if (code.isEmpty()) {
         // With a line staged Enter leads to storing; a disabled Save keeps the focus here.
@@ -538,14 +537,14 @@ void ReturnWindow::codeEnter()
     }
     const auto item = itemOfCodeBox(*this, txtCode, {txtItem, txtRate, txtReordersize, lblStock, lblWarning, lblDiscount});
     if (!item) {
-        shownItem_.clear();
         ItemCategoryName.clear();
         return;
     }
-    shownItem_ = item->code;
+    // The catalogue's proposal, which leaving the box replaces with the lookup's.
+    entry_.lookedUp(code, item->code, Proposals::By::Other);
     txtItem->setText(item->name);
-    txtRate->setText(item->salePrice.toPlainString());
-    txtQuantity->setText(QStringLiteral("1"));
+    Proposals::propose(txtRate, item->salePrice.toPlainString());
+    Proposals::propose(txtQuantity, QStringLiteral("1"));
     txtReordersize->setText(item->reorderSize.toPlainString());
     ItemCategoryName = item->category;
     lblStock->setText(item->stock.toPlainString());
@@ -677,7 +676,7 @@ void ReturnWindow::clearEntry()
         txtItem->clear();
         txtUnit->clear();
     });
-    shownItem_.clear();
+    entry_.startEntry();
 }
 
 void ReturnWindow::fillReturnLineGrid()

@@ -5,6 +5,7 @@
 #include "trade/ReturnStore.h"
 #include "ui/Chrome.h"
 #include "ui/Form.h"
+#include "ui/Proposals.h"
 
 #include <QString>
 #include <memory>
@@ -208,7 +209,8 @@ private:
     bool showingStored_ = false;         // Edit is writing a stored return's figures
     QByteArray editedVersion_;           // the version of the stored return that Edit loaded
     QString pickedItem_;                 // the item of the memo line last picked, whose profit PickedLineProfit holds
-    QString shownItem_;                  // the item whose figures the line boxes show, empty when none
+    // The line boxes an item lookup fills, and the code they stand for.
+    ui::Proposals entry_{this};
     bool refusalNamesQuantity_ = false;  // the last line refused was refused for its quantity
     // The window's session, drawn when it loads: its staging rows are its own.
     std::unique_ptr<db::StagingSession> session_;

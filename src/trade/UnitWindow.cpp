@@ -65,6 +65,7 @@ c00frmUnit::c00frmUnit(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
     connect(cmdSave, &QPushButton::clicked, this, [this] { guarded([this] { save(); }); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { guarded([this] { deleteUnit(); }); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
+    keys().exits(nullptr, cmdExit);
 
     // FormatUnitGrid.
     grid_->setCols(2);

@@ -45,6 +45,7 @@ b08FromTo::b08FromTo(ui::Env& env, QWidget* parent) : ui::Form(env, parent)
     }
     BtnQuit = ui::named<QPushButton>(this, "BtnQuit", QStringLiteral("E&xit"));
     connect(BtnQuit, &QPushButton::clicked, this, [this] { exitForm(); });
+    keys().exits(nullptr, BtnQuit);
 
     auto* head = new QHBoxLayout;
     head->addWidget(Label23, 1);

@@ -78,8 +78,7 @@ void Form::refreshAll(std::initializer_list<std::function<void()>> steps)
 
 bool Form::exitAllowed() const
 {
-    QWidget* control = exitControl_;
-    if (!control) control = findChild<QWidget*>(QStringLiteral("cmdExit"));
+    const QWidget* control = keys_ ? keys_->exitControl() : nullptr;
     return !control || control->isEnabled();
 }
 

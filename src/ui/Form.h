@@ -22,7 +22,7 @@ namespace ui {
 // box through the window's Exit, and runs handlers with the error notice around them.
 // Esc and the close box do exactly what Exit does while the Exit control is enabled, and nothing
 // at all while it is disabled (a window in the middle of an Add or Edit). The Exit control is the
-// child button named "cmdExit" unless the window names another with setExitControl().
+// one the window names to its key rules (KeyRules::exits).
 class Form : public QDialog {
     Q_OBJECT
 public:
@@ -80,8 +80,6 @@ public:
     // leaves it empty and shows the error notice.
     void showCompanyName(QLabel* label);
 
-    // The control whose enabled state allows Esc and the close box.
-    void setExitControl(QWidget* control) { exitControl_ = control; }
     // True when Esc and the close box may run Exit now.
     bool exitAllowed() const;
 
@@ -107,7 +105,6 @@ private:
 
     Env& env_;
     KeyRules* keys_;
-    QPointer<QWidget> exitControl_;
     bool closing_ = false;
     bool fitted_ = false;
 };

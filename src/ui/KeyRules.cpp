@@ -14,7 +14,10 @@
 
 namespace ui {
 
-KeyRules::KeyRules(QWidget* window, core::MessageService& messages) : QObject(window), window_(window), messages_(messages) {}
+KeyRules::KeyRules(QWidget* window, core::MessageService& messages) : QObject(window), window_(window), messages_(messages)
+{
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+}
 
 void KeyRules::enterMovesTo(QWidget* from, QWidget* to)
 {
@@ -69,13 +72,25 @@ void KeyRules::quietly(const std::function<void()>& clear)
     clear();
 }
 
-bool KeyRules::towardsCancel() const
+void KeyRules::exits(QWidget* cancel, QWidget* exit)
 {
-    // The focus has moved already when the box it left is told.
-    const QWidget* to = QApplication::focusWidget();
-    if (!to) return false;
-    if (cancel_) return to == cancel_;
-    return to->objectName() == QLatin1String("cmdCancel") && window_->isAncestorOf(to);
+    cancel_ = cancel;
+    exit_ = exit;
+    for (QWidget* control : {cancel, exit})
+        if (auto* b = qobject_cast<QAbstractButton*>(control))
+            connect(b, &QAbstractButton::pressed, this, [this] { heldBack_.reset(); });
+}
+
+bool KeyRules::isExit(const QWidget* control) const { return control && (control == cancel_ || control == exit_); }
+
+void KeyRules::focusMoved(QWidget* now)
+{
+    // The focus going away with the window (a message box, another window) is not a move on.
+    if (!heldBack_ || !now || isExit(now) || !window_->isAncestorOf(now)) return;
+    HeldBack held = *heldBack_;
+    heldBack_.reset();
+    if (!held.box || now == held.box || quiet_) return;
+    held.action(held.reason);
 }
 
 bool KeyRules::userLeft(Qt::FocusReason reason)
@@ -136,6 +151,7 @@ void KeyRules::onEdited(QLineEdit* box, const QString& text)
     }
     const QString good = lastGood_.value(box);
     box->setText(good);
+    box->setModified(true);  // the user edited the box: a lookup leaves it as it is
     // Only a second "." wrong: as when it is typed, dropped without a word or refused with the
     // box's second-dot message.
     Numeric oneDot = rule;
@@ -152,10 +168,12 @@ bool KeyRules::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (quiet_ || towardsCancel()) return QObject::eventFilter(watched, event);
+        if (quiet_) return QObject::eventFilter(watched, event);
         if (auto l = leave_.find(watched); l != leave_.end() && (l->when == Leaving::Any || userLeft(reason))) {
             const auto action = l->action;  // the action may change the rules
-            action(reason);
+            // The focus has moved already when the box it left is told.
+            if (isExit(QApplication::focusWidget())) heldBack_ = HeldBack{static_cast<QWidget*>(watched), action, reason};
+            else action(reason);
         }
         return QObject::eventFilter(watched, event);
     }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 class QLineEdit;
 class QWidget;
@@ -50,12 +51,16 @@ public:
     // Runs `clear` (Cancel clearing the window's boxes) with the window's leave, focus and change
     // actions held back: nothing of what it clears is checked, nothing is computed from boxes
     // half cleared, and nothing is said. The caller brings the window to its state afterwards.
-    // Likewise the focus leaving a box for the window's Cancel (the control named "cmdCancel",
-    // unless the window names another with setCancelControl) runs no leave action: Cancel does
-    // not check what it is about to clear.
     void quietly(const std::function<void()>& clear);
-    // The window's Cancel, where it is not named "cmdCancel".
-    void setCancelControl(QWidget* control) { cancel_ = control; }
+
+    // Names the window's Cancel and Exit, once (either may be null where the window has none).
+    // The focus leaving a box for either runs no leave action: Cancel does not check what it is
+    // about to clear, nor Exit what it leaves. When the focus goes on from there to another
+    // control of the window instead, the action held back runs then (back in the box itself, it
+    // waits for the box to be left again); pressing Cancel or Exit drops it. Esc and the close box
+    // follow Exit's enabled state (ui::Form).
+    void exits(QWidget* cancel, QWidget* exit);
+    QWidget* exitControl() const { return exit_; }
 
     enum class SecondDot { Drop, Refuse, Accept };
     struct Numeric {
@@ -87,8 +92,9 @@ protected:
 
 private:
     bool acceptsText(const Numeric& rule, const QString& text) const;
-    // True when the focus is going to the window's Cancel.
-    bool towardsCancel() const;
+    bool isExit(const QWidget* control) const;
+    // The focus moved on from Cancel or Exit: the leave action held back runs, or waits.
+    void focusMoved(QWidget* now);
     void onEdited(QLineEdit* box, const QString& text);
 
     QWidget* window_;
@@ -104,7 +110,15 @@ private:
     QHash<QObject*, std::function<void()>> focus_;
     QHash<QObject*, QString> lastGood_;
     bool quiet_ = false;
-    QPointer<QWidget> cancel_;  // the window's Cancel, where it has another name
+    QPointer<QWidget> cancel_;
+    QPointer<QWidget> exit_;
+    // The leave action held back as the focus went from its box to Cancel or Exit.
+    struct HeldBack {
+        QPointer<QWidget> box;
+        std::function<void(Qt::FocusReason)> action;
+        Qt::FocusReason reason;
+    };
+    std::optional<HeldBack> heldBack_;
 };
 
 }  // namespace ui

@@ -92,6 +92,7 @@ void RecordListWindow::endFrame(const QString& exitTip)
     cmdExit = button(this, "cmdExit", QStringLiteral("E&xit"), exitTip);
     for (QPushButton* b : {cmdAdd, cmdSave, cmdDelete, cmdCancel, cmdExit}) buttons->addWidget(b);
     setEnabledAll({cmdSave, cmdDelete, cmdCancel}, false);
+    keys().exits(cmdCancel, cmdExit);
 
     connect(cmdAdd, &QPushButton::clicked, this, [this] { guarded([this] { add(); }); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { guarded([this] { save(); }); });

@@ -112,6 +112,7 @@ D08frmPreChe::D08frmPreChe(ui::Env& env, QWidget* parent)
     });
     connect(cmdPRint, &QPushButton::clicked, this, &D08frmPreChe::preview);
     connect(cmdExit, &QPushButton::clicked, this, &D08frmPreChe::exitForm);
+    keys().exits(nullptr, cmdExit);
     // A new month (typed, or chosen in the calendar) and a click on the picker read the three
     // lists once each.
     const auto reread = [this] {

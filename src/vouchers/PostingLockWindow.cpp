@@ -97,6 +97,7 @@ D09Post::D09Post(ui::Env& env, QWidget* parent) : ui::Form(env, parent), beep([]
     connect(cmdHon, &QPushButton::clicked, this, [this] { lock(true); });
     connect(cmdHon2, &QPushButton::clicked, this, [this] { lock(false); });
     connect(cmdExit, &QPushButton::clicked, this, &D09Post::exitForm);
+    keys().exits(nullptr, cmdExit);
     connect(cboTable, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { refillLists(); }); });
     connect(fromDate, &QDateEdit::dateChanged, this, [this] { guarded([this] { refillLists(); }); });
     // A click on the picker reads the lists again too, so it shows what other users changed.

@@ -204,6 +204,7 @@ void VoucherWindow::wire()
     connect(cmdMemoDelete, &QPushButton::clicked, this, handler(&VoucherWindow::deleteVoucher));
     connect(cmdMR, &QPushButton::clicked, this, handler(&VoucherWindow::printVoucher));
     connect(cmdExit, &QPushButton::clicked, this, [this] { exitForm(); });
+    keys().exits(cmdCancel, cmdExit);
     connect(cmdS1, &QPushButton::clicked, this, [this] { guarded([this] { accountButton(kind_.debit, true); }); });
     connect(cmdS2, &QPushButton::clicked, this, [this] { guarded([this] { accountButton(kind_.credit, false); }); });
     connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this] { guarded([this] { editPickedRow(); }); });

@@ -23,6 +23,7 @@
 
 using namespace accounts;
 using accounts_test::ChartFixture;
+using testing_support::typeOver;
 
 namespace {
 
@@ -488,9 +489,10 @@ TEST(AccountWindows, LeavingTheTypedCodeBoxTakesTheAccountsOwnStatus)
     EXPECT_EQ(f.messages.shown().size(), 0);
 }
 
-// A code box reads its row again only when the code changed: what was typed over a customer
-// loaded by its code stays when the focus comes back to the code box and leaves it, and when the
-// same code is typed again over itself, and Save stores it. Another code chosen drops it.
+// A code box reads its row again only when the code changed, and then only into the boxes the user
+// did not type in: what was typed over a customer loaded by its code stays when the focus comes
+// back to the code box and leaves it, and when the same code is typed again over itself (through
+// the codes on the way), and Save stores it. What the window filled in is read again for each code.
 TEST(AccountWindows, TypedValuesStayWhileTheCodeBoxKeepsItsCode)
 {
     WindowFixture f;
@@ -498,8 +500,8 @@ TEST(AccountWindows, TypedValuesStayWhileTheCodeBoxKeepsItsCode)
     QTest::keyClicks(w->txtCode, "C0001");
     w->txtname->setFocus();
     ASSERT_EQ(w->txtDisPer->text(), "3");
-    w->txtDisPer->setText("7");
-    w->txtAdd->setText("New street");
+    typeOver(w->txtDisPer, "7");
+    typeOver(w->txtAdd, "New street");
     const auto typedStays = [&](const char* step) {
         SCOPED_TRACE(step);
         EXPECT_EQ(w->txtname->text(), "ACME");
@@ -510,9 +512,7 @@ TEST(AccountWindows, TypedValuesStayWhileTheCodeBoxKeepsItsCode)
     w->txtCode->setFocus();
     w->txtAdd->setFocus();
     typedStays("code box left unchanged");
-    w->txtCode->setFocus();
-    w->txtCode->selectAll();
-    QTest::keyClicks(w->txtCode, "C0001");  // by way of "C", "C0", ...: unknown codes
+    typeOver(w->txtCode, "C0001");  // by way of "C", "C0", ...: unknown codes
     typedStays("same code typed again");
     w->txtAdd->setFocus();
     typedStays("left after typing it again");
@@ -523,20 +523,53 @@ TEST(AccountWindows, TypedValuesStayWhileTheCodeBoxKeepsItsCode)
     EXPECT_EQ(f.column("C0001", "tAddress"), "New street");
     EXPECT_EQ(f.column("C0001", "tStatus"), "8");
 
-    // A code the box is left with is chosen: coming back to the first code reads it as stored.
+    // Boxes the user did not type in follow the code: emptied for an unknown one, the stored
+    // account's again for its code.
     w->cmdAdd->click();
     QTest::keyClicks(w->txtCode, "C0001");
     w->txtname->setFocus();
     w->txtDisPer->setText("9");
-    w->txtCode->setFocus();
-    w->txtCode->selectAll();
-    QTest::keyClicks(w->txtCode, "C0002");
+    typeOver(w->txtCode, "C0002");
     w->txtname->setFocus();
     EXPECT_TRUE(w->txtname->text().isEmpty());
-    w->txtCode->setFocus();
-    w->txtCode->selectAll();
-    QTest::keyClicks(w->txtCode, "C0001");
+    EXPECT_TRUE(w->txtDisPer->text().isEmpty());
+    typeOver(w->txtCode, "C0001");
+    EXPECT_EQ(w->txtname->text(), "ACME");
     EXPECT_EQ(w->txtDisPer->text(), "7");
+}
+
+// With typed codes, a new account's name and address typed stay when its code is changed to
+// another code that no account has, in each window whose codes are typed; Save stores them under
+// that code.
+TEST(AccountWindows, ANewAccountsTypedEntryStaysWhenItsCodeChangesToAnotherNewCode)
+{
+    struct Case {
+        const char* window;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"b04frmCustomer", "C0099", "C0098"}, {"b05frmSupplier", "S0099", "S0098"}, {"b06frmBoth", "B0099", "B0098"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        WindowFixture f;
+        f.setCodeMode("Manual");
+        auto w = f.account(c.window);
+        w->cmdAdd->click();
+        ASSERT_TRUE(w->txtCode->hasFocus());
+        QTest::keyClicks(w->txtCode, c.first);
+        QTest::keyClick(w->txtCode, Qt::Key_Tab);
+        typeOver(w->txtname, "New Party");
+        typeOver(w->txtAdd, "Harbour road");
+        typeOver(w->txtCode, c.second);
+        QTest::keyClick(w->txtCode, Qt::Key_Tab);
+        EXPECT_EQ(w->txtname->text(), "New Party");
+        EXPECT_EQ(w->txtAdd->text(), "Harbour road");
+        w->cmdSave->click();
+        EXPECT_EQ(f.column(c.second, "tName"), "New Party");
+        EXPECT_EQ(f.column(c.second, "tAddress"), "Harbour road");
+        EXPECT_EQ(f.messages.shown().size(), 0);
+    }
 }
 
 // Leaving the code box reads nothing again, so that the boxes and the version a Save goes ahead

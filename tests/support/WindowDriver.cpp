@@ -79,6 +79,13 @@ void typeInto(QWidget* control, const QString& text)
     keys(control, text);
 }
 
+void typeOver(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    keys(box, text);
+}
+
 void pressEnter(QWidget* control) { QTest::keyClick(control, Qt::Key_Return); }
 
 void pressEsc(QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); }

@@ -72,6 +72,8 @@ private:
 void type(QLineEdit* box, const QString& text);
 // Gives a control (a box or a list) the focus, then types into it key by key.
 void typeInto(QWidget* control, const QString& text);
+// Gives a box the focus and types over its whole text key by key.
+void typeOver(QLineEdit* box, const QString& text);
 // Enter in a control.
 void pressEnter(QWidget* control);
 // Esc in a window.

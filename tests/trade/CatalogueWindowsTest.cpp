@@ -405,6 +405,37 @@ TEST(CatalogueWindows, ItemSaveKeepsItsCategoryUnlessAnotherIsChosen)
     EXPECT_EQ(f.messages.shown().size(), 0) << f.messages.lastText().toStdString();
 }
 
+// While an edit holds what the user typed, Quick Search asks before it shows another item: No keeps
+// the edit and the search box as they were, Yes drops the typing and searches. Save of a code that
+// no item has says so.
+TEST(CatalogueWindows, QuickSearchAsksBeforeItDropsWhatAnEditTyped)
+{
+    Catalogue f;
+    auto w = f.open<c02frmNameItem>("c02frmNameItem");
+    editRow(f, *w, s("00200001"));
+    testing_support::typeOver(w->txtsellAmo, s("99"));
+    f.messages.clear();
+
+    f.messages.queueAnswer(core::Answer::No);
+    testing_support::typeInto(w->txtSearch, s("0"));
+    EXPECT_EQ(f.messages.lastText(), s("Drop the changes to the item 00200001 and search?"));
+    EXPECT_EQ(w->txtsellAmo->text(), s("99"));
+    EXPECT_EQ(w->txtCode->text(), s("00200001"));
+    EXPECT_TRUE(w->txtSearch->text().isEmpty());
+
+    f.messages.queueAnswer(core::Answer::Yes);
+    testing_support::typeInto(w->txtSearch, s("0020"));
+    EXPECT_EQ(w->txtCode->text(), s("0020"));
+    EXPECT_TRUE(w->txtsellAmo->text().isEmpty());
+    EXPECT_EQ(f.messages.unexpectedQuestions(), 0);
+    EXPECT_EQ(f.messages.shown().size(), 2);
+
+    testing_support::typeOver(w->txtItem, s("Lamp"));
+    w->cmdSave->click();
+    EXPECT_EQ(f.messages.lastText(), s("No item has the code 0020."));
+    EXPECT_EQ(f.value(s("SELECT COUNT(*) FROM \"2tblItem\" WHERE nSalePrice = 99 OR tItemName = 'Lamp'")), s("0"));
+}
+
 TEST(CatalogueWindows, CreateUnitReloadsTheUnitList)
 {
     Catalogue f;

@@ -690,10 +690,16 @@ TEST(PurchaseMemoWindow, HiddenNewCashAccountButtonAndAnItemOfTheSameNameShowsIt
     w->txtCode->setText(QStringLiteral("00100003"));
     EXPECT_EQ(w->txtRate->text(), "70");
     EXPECT_EQ(w->lblPP->text(), "70");
-    // The item already shown keeps a typed rate when the code box is left.
-    w->txtRate->setText(QStringLiteral("65"));
+    // The item already shown keeps a typed rate when the code box is left, and when its code comes
+    // back by way of a code of no item; another item's code brings its own rate.
+    testing_support::typeOver(w->txtRate, QStringLiteral("65"));
     w->loadLineItem();
     EXPECT_EQ(w->txtRate->text(), "65");
+    w->txtCode->setText(QStringLiteral("0010000"));
+    w->txtCode->setText(QStringLiteral("00100003"));
+    EXPECT_EQ(w->txtRate->text(), "65");
+    w->txtCode->setText(QStringLiteral("00100001"));
+    EXPECT_EQ(w->txtRate->text(), "50");
 }
 
 TEST(PurchaseMemoPrint, MemoPrintAndTheSerialSearchLaunchTheMemoAndThePracticeMemoRenders)

@@ -28,6 +28,7 @@
 
 using testing_support::focused;
 using testing_support::pressEnter;
+using testing_support::typeOver;
 
 using namespace trade;
 using core::Money;
@@ -628,26 +629,117 @@ TEST(ReturnWindow, APickedLineProposesTheRateOfItsMemo)
     }
 }
 
-// A quantity and rate typed for the item shown stay when the code box is entered and left with the
-// same code; another code reads its own item.
-TEST(ReturnWindow, TypedFiguresStayWhileTheCodeBoxKeepsItsCode)
+// A quantity and rate typed for the item shown stay when the code box is entered and left, and
+// when its code comes back by way of a code of no item; another item's code brings that item's
+// own figures.
+TEST(ReturnWindow, TypedFiguresStayWhileTheCodeBoxKeepsItsItem)
 {
     for (const ReturnKind* kind : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
         SCOPED_TRACE(kind->windowName);
         WindowFixture f;
         auto w = breadOfAnEarlierMemoPicked(f, *kind);
-        w->txtQuantity->setText(QStringLiteral("3"));
-        w->txtRate->setText(QStringLiteral("70"));
+        typeOver(w->txtQuantity, QStringLiteral("3"));
+        typeOver(w->txtRate, QStringLiteral("70"));
+        const auto typedStays = [&](const char* step) {
+            SCOPED_TRACE(step);
+            w->txtQuantity->setFocus();
+            EXPECT_EQ(w->txtQuantity->text(), "3");
+            EXPECT_EQ(w->txtRate->text(), "70");
+            EXPECT_EQ(w->txtamount->text(), "210");
+        };
         w->txtCode->setFocus();
-        w->txtQuantity->setFocus();
-        EXPECT_EQ(w->txtQuantity->text(), "3");
-        EXPECT_EQ(w->txtRate->text(), "70");
-        EXPECT_EQ(w->txtamount->text(), "210");
-        w->txtCode->setFocus();
-        w->txtCode->setText(QStringLiteral("A"));
+        typedStays("code box left");
+        typeOver(w->txtCode, QStringLiteral("BQ"));
+        EXPECT_TRUE(w->txtItem->text().isEmpty());
+        QTest::keyClick(w->txtCode, Qt::Key_Backspace);
+        typedStays("its code typed again by way of a code of no item");
+        typeOver(w->txtCode, QStringLiteral("A"));
         w->txtQuantity->setFocus();
         EXPECT_EQ(w->txtQuantity->text(), "1");
-        EXPECT_NE(w->txtRate->text(), "70");
+        EXPECT_EQ(w->txtRate->text(), "120");
+    }
+}
+
+// A typed code and Enter show the catalogue's proposal; leaving the code box then proposes the
+// memo's: its rate, quantity 1 and the item's own unit, and the line is staged at the memo's rate,
+// also where the catalogue's price is above it. A rate the user typed after that stays when the
+// code box is left again.
+TEST(ReturnWindow, LeavingTheCodeBoxAfterEnterProposesTheMemosRateAndKeepsATypedOne)
+{
+    for (const ReturnKind* kind : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
+        SCOPED_TRACE(kind->windowName);
+        WindowFixture f;
+        f.db().exec(
+            QStringLiteral("UPDATE %1 SET nSalePrice = 90 WHERE tItemCode = 'B'").arg(QString::fromLatin1(db::tables::Item)));
+        auto w = f.open(*kind);
+        const auto enterBread = [&] {
+            typeOver(w->txtCode, QStringLiteral("B"));
+            pressEnter(w->txtCode);
+            EXPECT_EQ(w->txtRate->text(), "90");
+            EXPECT_EQ(w->txtUnit->text(), "box");
+            QTest::keyClick(w->txtCode, Qt::Key_Tab);
+            EXPECT_NE(focused(), w->txtCode);
+        };
+
+        enterBread();
+        EXPECT_EQ(w->txtRate->text(), "80");
+        EXPECT_EQ(w->txtQuantity->text(), "1");
+        EXPECT_EQ(w->txtUnit->text(), "pcs");
+        pressEnter(w->txtamount);
+        EXPECT_EQ(row(w->MSFlexGrid1, 1).mid(3, 3), (QStringList{"1", "pcs", "80"})) << f.messages.lastText().toStdString();
+
+        enterBread();
+        typeOver(w->txtRate, QStringLiteral("75"));
+        w->txtCode->setFocus();
+        QTest::keyClick(w->txtCode, Qt::Key_Tab);
+        EXPECT_EQ(w->txtRate->text(), "75");
+        pressEnter(w->txtamount);
+        EXPECT_EQ(row(w->MSFlexGrid1, 2).value(5), "75") << f.messages.lastText().toStdString();
+        EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
+    }
+}
+
+// Exit is always there: one click on it closes a return window whose Rate box is empty, without a
+// word. The rate's rule, held back as the focus went to Cancel or Exit, runs when the focus goes
+// on to another box instead: the notice, the focus back in the Rate box, and no line without a rate.
+TEST(ReturnWindow, CancelAndExitRunNoLeaveRuleAndTheFocusGoingOnRunsIt)
+{
+    const auto emptyRate = [](ReturnWindow& w) {
+        typeOver(w.txtRate, QString());
+        QTest::keyClick(w.txtRate, Qt::Key_Backspace);
+        ASSERT_TRUE(w.txtRate->text().isEmpty());
+    };
+    for (const ReturnKind* kind : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
+        SCOPED_TRACE(kind->windowName);
+        {
+            WindowFixture f;
+            auto w = f.open(*kind);
+            w->memoLineClicked(2);
+            emptyRate(*w);
+            QTest::mouseClick(w->cmdExit, Qt::LeftButton);
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
+        }
+        for (const char* control : {"cmdCancel", "cmdExit"}) {
+            SCOPED_TRACE(control);
+            WindowFixture f;
+            f.stage(*kind, "A", 2);
+            f.store(*kind);
+            auto w = f.open(*kind);
+            f.messages.queueAnswer(core::Answer::Yes);
+            w->cmdEdit->click();
+            f.messages.clear();
+            const int staged = f.count(kind->staging);
+            w->memoLineClicked(2);
+            emptyRate(*w);
+            w->findChild<QPushButton*>(QString::fromLatin1(control))->setFocus(Qt::TabFocusReason);
+            EXPECT_TRUE(f.messages.shown().isEmpty());
+            w->txtamount->setFocus(Qt::BacktabFocusReason);
+            EXPECT_EQ(f.messages.lastText(), "You have to enter Rate Amount");
+            EXPECT_EQ(focused(), w->txtRate);
+            pressEnter(focused());
+            EXPECT_EQ(f.count(kind->staging), staged);
+        }
     }
 }
 

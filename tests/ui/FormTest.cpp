@@ -148,8 +148,9 @@ TEST(Form, CompanyLabelShowsTheNameOrReportsTheDatabaseError)
     EXPECT_TRUE(f.messages.lastText().contains(QStringLiteral("tblComInfo")));
 }
 
-// Esc and the close box run the window's Exit while its Exit control is enabled, and nothing at
-// all while it is disabled; the Exit control is "cmdExit" unless the window names another.
+// Esc and the close box run the window's Exit while its Exit control (the one it names to its key
+// rules) is enabled, and nothing at all while it is disabled; a button merely called "cmdExit" is
+// not the Exit control.
 TEST(Form, EscAndCloseBoxFollowTheExitControl)
 {
     struct Window : ui::Form {
@@ -159,23 +160,22 @@ TEST(Form, EscAndCloseBoxFollowTheExitControl)
     };
     struct Case {
         const char* what;
-        const char* exitName;
-        bool named;  // the window names its Exit control itself
+        bool named;  // the window names its Exit control
         bool enabled;
         int exits;
     };
     const Case cases[] = {
-        {"cmdExit enabled", "cmdExit", false, true, 1}, {"cmdExit disabled", "cmdExit", false, false, 0},
-        {"own Exit enabled", "cmexit", true, true, 1},  {"own Exit disabled", "cmexit", true, false, 0},
-        {"no Exit control", "other", false, false, 1},
+        {"Exit enabled", true, true, 1},
+        {"Exit disabled", true, false, 0},
+        {"no Exit named", false, false, 1},
     };
     testing_support::AppFixture f;
     for (const Case& c : cases) {
         Window w(*f.env);
         auto* exit = new QPushButton(QStringLiteral("E&xit"), &w);
-        exit->setObjectName(QString::fromLatin1(c.exitName));
+        exit->setObjectName(QStringLiteral("cmdExit"));
         exit->setEnabled(c.enabled);
-        if (c.named) w.setExitControl(exit);
+        if (c.named) w.keys().exits(nullptr, exit);
         w.show();
         QTest::keyClick(&w, Qt::Key_Escape);
         EXPECT_EQ(w.exits, c.exits) << c.what << " (Esc)";

@@ -203,3 +203,47 @@ TEST(KeyRules, NoLeaveActionRunsOnceTheWindowIsBeingDestroyed)
     EXPECT_TRUE(destroyed);
     EXPECT_FALSE(ranAfter);
 }
+
+// A box left for the window's Cancel or Exit runs no leave action. When the focus goes on from
+// there to another control, the action held back runs then; back in the box itself it waits for
+// the box to be left again; pressing Cancel or Exit drops it.
+TEST(KeyRules, ALeaveActionHeldBackForCancelOrExitRunsWhenTheFocusGoesOn)
+{
+    enum class Then { AnotherBox, BackInTheBox, Pressed };
+    struct Case {
+        const char* what;
+        bool viaExit;
+        Then then;
+        int runs;
+    };
+    const Case cases[] = {
+        {"Cancel, then another box", false, Then::AnotherBox, 1},
+        {"Exit, then another box", true, Then::AnotherBox, 1},
+        {"Cancel, then the box again", false, Then::BackInTheBox, 0},
+        {"Cancel pressed", false, Then::Pressed, 0},
+        {"Exit pressed", true, Then::Pressed, 0},
+    };
+    testing_support::AppFixture f(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        auto* cancel = new QPushButton(QStringLiteral("&Cancel"), &w.dialog);
+        auto* exit = new QPushButton(QStringLiteral("E&xit"), &w.dialog);
+        cancel->show();
+        exit->show();
+        w.keys.exits(cancel, exit);
+        int runs = 0;
+        w.keys.onLeave(w.a, [&] { ++runs; });
+        w.a->setFocus(Qt::OtherFocusReason);
+        QPushButton* via = c.viaExit ? exit : cancel;
+        via->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(runs, 0);
+        if (c.then == Then::Pressed) QTest::mouseClick(via, Qt::LeftButton);
+        if (c.then == Then::BackInTheBox) w.a->setFocus(Qt::BacktabFocusReason);
+        else w.amount->setFocus(Qt::BacktabFocusReason);
+        EXPECT_EQ(runs, c.runs);
+        // A move on afterwards is the box's own leaving again, or nothing.
+        w.save->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(runs, c.then == Then::BackInTheBox ? 1 : c.runs);
+    }
+}
