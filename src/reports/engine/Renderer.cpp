@@ -97,10 +97,11 @@ public:
         // column) is totalled once in each; and one of each field that "{sum:...}" and
         // "{calc:...sum(...)}" name and no column prints whole as its money columns print it.
         // What is printed adds up as printed: a field's sum or running value adds each row's
-        // amount as its money columns show it (a line of 1.625 printed 1.62 adds 1.62), so every
-        // total stands as the sum of the rows above, and a column beside them that shows the
-        // field otherwise (in whole units) changes none of them. Beside each sum the exact sum of
-        // the same rows is kept ("stored(...)", a stored total).
+        // amount as the columns making its balance show it (a line of 1.625 printed 1.62 adds
+        // 1.62; FieldFigures), so every total stands as the sum of the rows above, and a column
+        // beside them that shows the field otherwise (in whole units, to three places) changes
+        // none of them. Beside each sum the exact sum of the same rows is kept ("stored(...)", a
+        // stored total).
         for (const Column& c : def.columns) {
             colField.push_back(c.field.isEmpty() ? -1 : colIndex(c.field));
             const bool summed = !c.field.isEmpty() && (c.format == Column::Format::Money || c.format == Column::Format::Integer);
@@ -172,17 +173,6 @@ public:
 
     // The places "stored(field)" rounds to: those the field is printed with, else the cent's.
     int storedPlaces(const QString& field) const { return fieldPlaces(field, 2); }
-
-    // The money column that shows a field to the most places (the first of them), or none.
-    const Column* moneyColumnOf(const QString& field) const
-    {
-        const Column* shown = nullptr;
-        for (const Column& c : def.columns)
-            if (!c.isRunning && c.format == Column::Format::Money && c.field.compare(field, Qt::CaseInsensitive) == 0 &&
-                (!shown || shownPlaces(c) > shownPlaces(*shown)))
-                shown = &c;
-        return shown;
-    }
 
     // A field summed or run up, with the decimal places its rows are printed with.
     struct Added {
@@ -294,16 +284,12 @@ private:
         if (c.format == Column::Format::Integer) return 0;
         return c.format == Column::Format::Money ? core::Money::patternPlaces(c.pattern) : core::Money::Places;
     }
-    // The places a field's sums and running values take its rows with: those of its money
-    // columns (a debit or credit column counts), the most of them where they differ, whatever
-    // other columns show it; whole units where only integer columns show it (their rows as
-    // printed); `otherwise` where no money or integer column shows it.
+    // The places a field's sums and running values take its rows with (FieldFigures, worked out
+    // with the definition); `otherwise` where no money, integer or running column has it.
     int fieldPlaces(const QString& field, int otherwise) const
     {
-        if (const Column* money = moneyColumnOf(field)) return shownPlaces(*money);
-        for (const Column& c : def.columns)
-            if (!c.isRunning && c.format == Column::Format::Integer && c.field.compare(field, Qt::CaseInsensitive) == 0) return 0;
-        return otherwise;
+        const FieldFigures* figures = def.figuresOf(field);
+        return figures ? figures->places : otherwise;
     }
 
     int sumCount = 0;
@@ -494,8 +480,8 @@ private:
     QString sumText(const QString& field, int level) const
     {
         const core::Money m = sumAt(level, f_.fieldSum(field));
-        const Column* money = f_.moneyColumnOf(field);
-        return m.format(money ? QStringView(money->pattern) : u"#,##0.00");
+        const FieldFigures* figures = def_.figuresOf(field);
+        return m.format(figures ? QStringView(figures->pattern) : u"#,##0.00");
     }
 
     QString pagesText() const
@@ -715,10 +701,10 @@ private:
             const double h = f_.lineHeight(font);
             const QString text = expand(l.text, row, level);
             // A right-aligned line (a total, a net, a closing balance) ends under the figures of
-            // the last column, not at the page's edge beyond a narrower table.
-            const double w = !l.align.testFlag(Qt::AlignRight) ? f_.width
-                             : l.under.isEmpty()               ? f_.figuresEnd
-                                                               : figuresEndOf(l.under);
+            // the last column, not at the page's edge beyond a narrower table, or under those of
+            // its field. One wider than the room left of there ends further right, whole.
+            double w = !l.align.testFlag(Qt::AlignRight) ? f_.width : l.under.isEmpty() ? f_.figuresEnd : figuresEndOf(l.under);
+            if (p_ && !l.wrap) w = std::min(f_.width, std::max(w, f_.metrics(font).horizontalAdvance(text)));
             // A wrapped text may continue on the next page, line by line.
             for (const QString& piece : l.wrap ? f_.wrapped(text, font, w) : QStringList{text}) {
                 ensure(h);
@@ -760,13 +746,12 @@ private:
         if (g != f_.docGroup) lines(def_.groups[g].header, row, g);
     }
 
-    // Where the figures of the (first money) column showing a field end.
+    // Where the figures of the column a line under a field stands under end (FieldFigures).
     double figuresEndOf(const QString& field) const
     {
-        for (int i = 0; i < def_.columns.size(); ++i)
-            if (def_.columns[i].format == Column::Format::Money && def_.columns[i].field.compare(field, Qt::CaseInsensitive) == 0)
-                return f_.colX[i] + f_.colW[i] - f_.mm(CellPad);
-        return f_.figuresEnd;
+        const FieldFigures* figures = def_.figuresOf(field);
+        if (!figures || figures->column < 0) return f_.figuresEnd;
+        return f_.colX[figures->column] + f_.colW[figures->column] - f_.mm(CellPad);
     }
 
     // The height band lines take, a wrapped line with all the lines its text breaks into.
