@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -151,6 +152,56 @@ TEST(ReportDefinition, AColumnBesideTheDebitAndCreditChangesNoBalance)
         // The rows' running balance, then the debit and credit totals and the footer.
         for (const char* want : {"V10.40", "V20.20", "0.400.20ClosingBalance0.20Stored0.21"})
             EXPECT_TRUE(text.contains(QLatin1String(want))) << want << " in " << text.toStdString();
+    }
+}
+
+// A page's footer counts the rows printed on it and on the pages before, and the next page's
+// header the same: over three pages of rows of 0.335 (printed 0.34), each footer carries forward
+// its page's last balance and its rows, and the next page brings that balance forward; a page
+// header alone brings it forward too.
+TEST(ReportDefinition, PageLinesCountTheRowsPrintedUpToTheBreak)
+{
+    Ledger f({});
+    for (int i = 1; i <= 130; ++i)
+        f.db().exec(QStringLiteral("INSERT INTO tbl03LedgerS (tdate, AcctId, VoucherNo, Description, Amount, tuser) "
+                                   "VALUES ('250301', 'A1', :v, 'row', 0.335, 'ANNA')"),
+                    {{":v", QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'))}});
+    const auto ledger = [](const char* pageLines) {
+        return QStringLiteral(R"({"format": 1, "formulas": {"Pad": {"default": "0"}},
+            "source": {"table": "tbl03LedgerS", "userColumn": "tuser", "orderBy": ["VoucherNo"]},
+            %1,
+            "columns": [{"field": "VoucherNo", "title": "No.", "width": 20},
+                        {"field": "Amount", "title": "Debit", "width": 25, "format": "money", "part": "debit"},
+                        {"title": "Balance", "width": 25, "running": {"add": ["Amount"]}}]})")
+            .arg(QLatin1String(pageLines))
+            .toUtf8();
+    };
+    const char* const cases[] = {
+        R"("pageHeader": ["Brought forward {sum:Amount}"], "pageFooter": ["Carried forward {sum:Amount}  rows {count}"])",
+        R"("pageHeader": ["Brought forward {sum:Amount}"])",
+    };
+    static const QRegularExpression rowRx(QStringLiteral("R\\d{3}0\\.34(\\d+\\.\\d\\d)"));
+    static const QRegularExpression broughtRx(QStringLiteral("Broughtforward(\\d+\\.\\d\\d)"));
+    static const QRegularExpression carriedRx(QStringLiteral("Carriedforward(\\d+\\.\\d\\d)rows(\\d+)"));
+    for (const char* lines : cases) {
+        SCOPED_TRACE(lines);
+        const bool footer = QByteArray(lines).contains("pageFooter");
+        f.launch(ledger(lines));
+        const QStringList pages = reports_test::squeezedPdfPages(QDir(f.dir.path()).filePath(QStringLiteral("t.pdf")));
+        ASSERT_EQ(pages.size(), 3);
+        QString before = QStringLiteral("0.00");  // the balance the pages before end at
+        int rows = 0;
+        for (const QString& page : pages) {
+            SCOPED_TRACE(page.toStdString());
+            EXPECT_EQ(broughtRx.match(page).captured(1), before);
+            for (auto it = rowRx.globalMatch(page); it.hasNext(); ++rows) before = it.next().captured(1);
+            if (!footer) continue;
+            const auto carried = carriedRx.match(page);
+            EXPECT_EQ(carried.captured(1), before);
+            EXPECT_EQ(carried.captured(2), QString::number(rows));
+        }
+        EXPECT_EQ(rows, 130);
+        EXPECT_EQ(before, QStringLiteral("44.20"));
     }
 }
 

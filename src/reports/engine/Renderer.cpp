@@ -156,8 +156,9 @@ public:
             scan(g.header, true);
             scan(g.footer, true);
         }
+        // A page header shows what its page brings forward from the pages before.
+        scan(def.pageHeader, true);
         scan(def.reportHeader, false);
-        scan(def.pageHeader, false);
         // The places a group's stored total of each sum is shown with ("groups(...)"): those of
         // its column, or for a field's sum those "stored(field)" rounds to.
         keyPlaces.assign(size_t(sumCount), 2);
@@ -786,15 +787,16 @@ private:
         if (g == f_.docGroup) ensure(linesHeight(def_.groups[g].footer, first, g));
         lines(def_.groups[g].footer, first, g);
         if (!def_.groups[g].totals) return;
-        totalsRow(g, QString());
         // A stored total is printed in place of the group's rows: the outer totals add it, the
-        // rows as printed and the rounding under them. A group without totals prints neither,
-        // and the outer totals add its rows as printed.
+        // rows as printed and the rounding line printed under them (counted from that line on,
+        // also by a page footer below it). A group without totals prints neither, and the outer
+        // totals add its rows as printed.
         for (const Frame::Stored& c : f_.storedColumns) {
             const core::Money rounding = exactAt(g, c.key).rounded(c.places) - sumAt(g, c.key);
             for (int outer = 0; outer < f_.levels(); ++outer)
                 if (outer < g || outer == f_.levels() - 1) sum(outer, c.key) += rounding;
         }
+        totalsRow(g, QString());
     }
 
     bool hasTotals() const
@@ -850,7 +852,7 @@ private:
             indent = std::max(indent, st.indent);
             blank << st.blank;
         }
-        // Running values and totals: each column adds the row as it prints it.
+        // Running values: each adds the row as the field's balance columns print it.
         const size_t at = size_t(row);
         for (int i = 0; i < def_.columns.size(); ++i) {
             if (!def_.columns[i].isRunning) continue;
@@ -868,26 +870,6 @@ private:
             runUp(f_.runAdd[size_t(i)], false);
             runUp(f_.runSub[size_t(i)], true);
         }
-        for (int i = 0; i < def_.columns.size(); ++i) {
-            const int key = f_.colSum[size_t(i)];
-            if (key < 0) continue;
-            const Column& c = def_.columns[i];
-            const core::Money stored = amountAt(at, f_.colField[size_t(i)]);
-            const core::Money printed = shownAmount(c, stored.rounded(f_.colPlaces[size_t(i)])).value_or(core::Money());
-            const core::Money whole = shownAmount(c, stored).value_or(core::Money());
-            for (int level = 0; level < f_.levels(); ++level) {
-                addTo(sum(level, key), printed, f_.colField[size_t(i)]);
-                addTo(exact(level, key), whole, f_.colField[size_t(i)]);
-            }
-        }
-        for (const auto& [key, field] : f_.extraSums) {
-            const core::Money v = amountAt(at, field.field);
-            for (int level = 0; level < f_.levels(); ++level) {
-                addTo(sum(level, key), v.rounded(field.places), field.field);
-                addTo(exact(level, key), v, field.field);
-            }
-        }
-        for (int& n : s_.counts) ++n;
 
         const QFont font = f_.font(0, bold);
         const double h = f_.lineHeight(font);
@@ -911,11 +893,14 @@ private:
             cells << (c.wrap ? f_.wrapped(text, font, f_.colW[i] - f_.mm(2 * CellPad) - in) : QStringList{text});
             rowLines = std::max(rowLines, cells.back().size());
         }
-        // A row is kept on one page unless it is higher than a whole page.
+        // A row is kept on one page unless it is higher than a whole page. The page it begins on
+        // is found before the row is counted: a page's footer, and the next page's header, count
+        // the rows printed up to the break.
         const bool splits = double(rowLines) * h > f_.height - f_.footerHeight() - s_.top;
-        if (!splits) ensure(double(rowLines) * h);
+        ensure(splits ? h : double(rowLines) * h);
+        count(row);
         for (qsizetype k = 0; k < rowLines; ++k) {
-            if (splits) ensure(h);
+            if (splits && k > 0) ensure(h);
             if (p_) {
                 p_->setPen(Qt::black);
                 for (int i = 0; i < def_.columns.size(); ++i) {
@@ -929,6 +914,33 @@ private:
             }
             s_.y += h;
         }
+    }
+
+    // Adds a row to the sums and counts of every level: each column's total as the column prints
+    // it, each field's sums as its balance columns print it.
+    void count(qint64 row)
+    {
+        const size_t at = size_t(row);
+        for (int i = 0; i < def_.columns.size(); ++i) {
+            const int key = f_.colSum[size_t(i)];
+            if (key < 0) continue;
+            const Column& c = def_.columns[i];
+            const core::Money stored = amountAt(at, f_.colField[size_t(i)]);
+            const core::Money printed = shownAmount(c, stored.rounded(f_.colPlaces[size_t(i)])).value_or(core::Money());
+            const core::Money whole = shownAmount(c, stored).value_or(core::Money());
+            for (int level = 0; level < f_.levels(); ++level) {
+                addTo(sum(level, key), printed, f_.colField[size_t(i)]);
+                addTo(exact(level, key), whole, f_.colField[size_t(i)]);
+            }
+        }
+        for (const auto& [key, field] : f_.extraSums) {
+            const core::Money v = amountAt(at, field.field);
+            for (int level = 0; level < f_.levels(); ++level) {
+                addTo(sum(level, key), v.rounded(field.places), field.field);
+                addTo(exact(level, key), v, field.field);
+            }
+        }
+        for (int& n : s_.counts) ++n;
     }
 
     const Frame& f_;
