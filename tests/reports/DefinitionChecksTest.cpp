@@ -205,6 +205,25 @@ TEST(ReportDefinition, PageLinesCountTheRowsPrintedUpToTheBreak)
     }
 }
 
+// A cell a row style leaves empty adds nothing to its column's total (a debit, a whole amount,
+// whole units), while the running balance and the field's sum take the row: an opening row of
+// 150.005 blanked prints only its balance 150.00.
+TEST(ReportDefinition, ABlankedCellAddsNothingToItsColumnsTotal)
+{
+    Ledger f({{"A1", "150.005"}, {"A1", "2.005"}, {"A1", "-1.335"}});
+    const QString text = f.launch(definition(QStringLiteral(R"({"title": "Balance", "width": 25, "running": {"add": ["Amount"]}},
+            {"field": "Amount", "title": "Debit", "width": 25, "format": "money", "part": "debit", "total": true},
+            {"field": "Amount", "title": "Credit", "width": 25, "format": "money", "part": "credit", "total": true},
+            {"field": "Amount", "title": "Amount", "width": 25, "format": "money", "total": true},
+            {"field": "Amount", "title": "Units", "width": 15, "format": "integer", "total": true})"),
+                                             QStringLiteral(R"(, "grandTotals": true,
+            "rowStyles": [{"when": "{tbl03LedgerS.VoucherNo} = 'V1'", "blank": ["Amount"]}],
+            "reportFooter": ["Closing Balance {sum:Amount}"])")));
+    for (const char* want : {"V1150.00V2152.002.002.002V3150.661.34-1.34-1Net150.66", "2.001.340.661GrandTotal2.001.340.661",
+                             "ClosingBalance150.66"})
+        EXPECT_TRUE(text.contains(QLatin1String(want))) << want << " in " << text.toStdString();
+}
+
 // A line under a field whose column is narrow and stands at the left ends further right, whole,
 // where it is wider than the room left of the column's end.
 TEST(ReportDefinition, ALineUnderANarrowColumnIsPrintedWhole)
@@ -304,6 +323,10 @@ TEST(ReportDefinition, WhatCannotBePrintedIsRefusedNamingTheFile)
          "is not valid: columns[2] is a running column, whose figures are amounts: its format must be money."},
         {definition(QStringLiteral(R"({"title": "Balance", "pattern": "0.00000", "running": {"add": ["Amount"]}})")),
          "is not valid: columns[1].pattern \"0.00000\" shows 5 decimal places, and amounts are kept to 4."},
+        // A stored total is that of every row: no row style leaves its cells empty.
+        {definition(QStringLiteral(R"({"field": "Amount", "format": "money", "total": "stored"})"),
+                    QStringLiteral(R"(, "rowStyles": [{"when": "{tbl03LedgerS.VoucherNo} = 'V1'", "blank": ["Amount"]}])")),
+         "is not valid: rowStyles[0] blanks \"Amount\", whose column prints the stored total of every row."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);

@@ -552,6 +552,10 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
             const bool shown =
                 std::any_of(d.columns.cbegin(), d.columns.cend(), [&](const Column& c) { return shows(c, field); });
             if (!shown) r.fail(QStringLiteral("%1 blanks \"%2\", which is no column of the report").arg(at, field));
+            // A stored total is that of every row; a blanked cell adds nothing to its column's total.
+            if (std::any_of(d.columns.cbegin(), d.columns.cend(),
+                            [&](const Column& c) { return c.storedTotal && shows(c, field); }))
+                r.fail(QStringLiteral("%1 blanks \"%2\", whose column prints the stored total of every row").arg(at, field));
         }
         d.rowStyles << s;
     }

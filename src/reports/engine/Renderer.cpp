@@ -24,6 +24,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QTextLayout>
 
@@ -117,12 +118,18 @@ public:
         }
         // A field's sums ("{sum:f}", "sum(f)", "stored(f)", "exact(f)") add its rows rounded to
         // the field's places (fieldPlaces): those of the first column printing the whole of it
-        // with those places, else sums of the field's own.
+        // with those places, else sums of the field's own. A column that a row style may leave
+        // empty adds nothing of those rows, while the field's sums take every row, as its running
+        // values do: such a column's sums are its own.
+        QSet<QString> blanked;
+        for (const RowStyle& st : def.rowStyles)
+            for (const QString& field : st.blank) blanked.insert(field.toLower());
         for (int i = 0; i < def.columns.size(); ++i) {
             const Column& c = def.columns[i];
+            const QString field = c.field.toLower();
             if (colSum[size_t(i)] >= 0 && c.part == Column::Part::Whole && colPlaces[size_t(i)] == fieldPlaces(c.field, -1) &&
-                !fieldSums.contains(c.field.toLower()))
-                fieldSums.insert(c.field.toLower(), colSum[size_t(i)]);
+                !fieldSums.contains(field) && !blanked.contains(field))
+                fieldSums.insert(field, colSum[size_t(i)]);
         }
         static const QRegularExpression sumRx(QStringLiteral("\\{sum:([^{}]*)\\}"));
         static const QRegularExpression calcRx(QStringLiteral("\\{calc:([^{}]*)\\}"));
@@ -898,7 +905,7 @@ private:
         // the rows printed up to the break.
         const bool splits = double(rowLines) * h > f_.height - f_.footerHeight() - s_.top;
         ensure(splits ? h : double(rowLines) * h);
-        count(row);
+        count(row, blank);
         for (qsizetype k = 0; k < rowLines; ++k) {
             if (splits && k > 0) ensure(h);
             if (p_) {
@@ -917,14 +924,16 @@ private:
     }
 
     // Adds a row to the sums and counts of every level: each column's total as the column prints
-    // it, each field's sums as its balance columns print it.
-    void count(qint64 row)
+    // it (a cell the row's style leaves empty adds nothing), each field's sums as its balance
+    // columns print it.
+    void count(qint64 row, const QStringList& blank)
     {
         const size_t at = size_t(row);
         for (int i = 0; i < def_.columns.size(); ++i) {
             const int key = f_.colSum[size_t(i)];
             if (key < 0) continue;
             const Column& c = def_.columns[i];
+            if (blank.contains(c.field, Qt::CaseInsensitive)) continue;
             const core::Money stored = amountAt(at, f_.colField[size_t(i)]);
             const core::Money printed = shownAmount(c, stored.rounded(f_.colPlaces[size_t(i)])).value_or(core::Money());
             const core::Money whole = shownAmount(c, stored).value_or(core::Money());
