@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 namespace {
 
@@ -327,6 +328,9 @@ TEST(ReportDefinition, WhatCannotBePrintedIsRefusedNamingTheFile)
         {definition(QStringLiteral(R"({"field": "Amount", "format": "money", "total": "stored"})"),
                     QStringLiteral(R"(, "rowStyles": [{"when": "{tbl03LedgerS.VoucherNo} = 'V1'", "blank": ["Amount"]}])")),
          "is not valid: rowStyles[0] blanks \"Amount\", whose column prints the stored total of every row."},
+        // A definition saved as UTF-16 says what it must be.
+        {QStringEncoder(QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom)(QString::fromUtf8(definition(money))),
+         "is not valid: the file must be written as UTF-8 text, and it is written as UTF-16LE."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringConverter>
 #include <algorithm>
 #include <functional>
 
@@ -277,6 +278,11 @@ void workOutFigures(ReportDefinition& d, const Reader& r)
 ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QString& where)
 {
     Reader r(where);
+    // A definition saved as UTF-16 (or UTF-32) reads as no JSON at all: say what it must be.
+    const auto encoding = QStringConverter::encodingForData(json, u'{');
+    if ((encoding && *encoding != QStringConverter::Utf8) || json.contains('\0'))
+        r.fail(QStringLiteral("the file must be written as UTF-8 text, and it is written as %1")
+                   .arg(QLatin1String(encoding ? QStringConverter::nameForEncoding(*encoding) : "UTF-16")));
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
     if (err.error != QJsonParseError::NoError) r.fail(QStringLiteral("%1 at byte %2").arg(err.errorString()).arg(err.offset));
