@@ -247,7 +247,7 @@ QString decimalText(int64_t raw, int places, bool group, bool trimZeros)
 
 }  // namespace
 
-int Money::patternPlaces(QStringView pattern)
+int Money::patternDecimals(QStringView pattern)
 {
     if (pattern == u"Standard" || pattern == u"Fixed") return 2;
     if (pattern == u"General Number") return Money::Places;
@@ -255,8 +255,10 @@ int Money::patternPlaces(QStringView pattern)
     int places = 0;
     if (dot >= 0)
         for (qsizetype i = dot + 1; i < pattern.size() && (pattern[i] == u'0' || pattern[i] == u'#'); ++i) ++places;
-    return std::min(places, Money::Places);
+    return places;
 }
+
+int Money::patternPlaces(QStringView pattern) { return std::min(patternDecimals(pattern), Money::Places); }
 
 QString Money::format(QStringView pattern) const
 {

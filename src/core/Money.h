@@ -71,6 +71,8 @@ public:
     Money shown(QStringView pattern = u"0.00") const;
     // The decimal places a pattern of format() shows ("#,##0.00": 2, "0": 0, "General Number": 4).
     static int patternPlaces(QStringView pattern);
+    // The decimal places a pattern asks for, also past the four an amount keeps ("0.00000": 5).
+    static int patternDecimals(QStringView pattern);
     // Shortest exact decimal text ("12.5", "-3", "0.0001").
     QString toPlainString() const;
     // The figure the reports print of an amount (format("#,##0.00"): half-even to the cent),

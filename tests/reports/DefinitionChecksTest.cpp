@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QStringEncoder>
 
 namespace {
 
@@ -94,36 +96,145 @@ TEST(ReportDefinition, OneFieldInTwoTotalledColumnsTotalsOnceInEach)
 
 // A ledger's running balance, closing balance and stored total are its amounts as its debit and
 // credit columns print them, to the cent, whatever other column shows the amounts beside them
-// and however it prints them (whole units, a money pattern without cents), before them or not.
+// and however it prints them (whole units, a money pattern without cents or with three or four
+// places), before them or not. Rows of 0.404 and -0.196 print 0.40 and 0.20: the balance runs
+// 0.40, 0.20 (0.208 as stored: the stored total 0.21). A pattern of more places than an amount
+// keeps, or debit and credit columns of different places, are refused.
 TEST(ReportDefinition, AColumnBesideTheDebitAndCreditChangesNoBalance)
 {
-    Ledger f({{"A1", "0.40"}, {"A1", "-0.20"}});
-    const auto ledger = [](const QString& extra) {
+    Ledger f({{"A1", "0.404"}, {"A1", "-0.196"}});
+    const auto ledger = [](const QString& extra, const QString& debitPattern) {
         return QStringLiteral(R"({"format": 1, "formulas": {"Pad": {"default": "0"}},
             "source": {"table": "tbl03LedgerS", "userColumn": "tuser", "orderBy": ["VoucherNo"]},
             "columns": [{"field": "VoucherNo", "title": "Voucher", "width": 20},
                         {"title": "Balance", "width": 25, "running": {"add": ["Amount"]}}, %1
-                        {"field": "Amount", "title": "Debit", "width": 25, "format": "money", "part": "debit", "total": true},
+                        {"field": "Amount", "title": "Debit", "width": 25, "format": "money", "pattern": "%2", "part": "debit",
+                         "total": true},
                         {"field": "Amount", "title": "Credit", "width": 25, "format": "money", "part": "credit", "total": true}],
             "grandTotals": true,
             "reportFooter": ["Closing Balance {sum:Amount}", "Stored {calc:stored(Amount)}"]})")
-            .arg(extra)
+            .arg(extra, debitPattern)
             .toUtf8();
     };
-    const char* const extras[] = {
-        "",
-        R"({"field": "Amount", "title": "Whole", "width": 16, "format": "integer"},)",
-        R"({"field": "Amount", "title": "Whole", "width": 16, "format": "integer", "total": true},)",
-        R"({"field": "Amount", "title": "Whole", "width": 16, "format": "money", "pattern": "#,##0"},)",
-        R"({"field": "Amount", "title": "Whole", "width": 16, "format": "money", "pattern": "#,##0", "total": true},)",
+    struct Case {
+        const char* extra;
+        const char* debitPattern;
+        const char* refused;  // what the notice says; none: printed
     };
-    for (const char* extra : extras) {
-        SCOPED_TRACE(extra);
-        const QString text = f.launch(ledger(QString::fromLatin1(extra)));
+    const Case cases[] = {
+        {"", "#,##0.00", nullptr},
+        {R"({"field": "Amount", "title": "Whole", "width": 16, "format": "integer"},)", "#,##0.00", nullptr},
+        {R"({"field": "Amount", "title": "Whole", "width": 16, "format": "integer", "total": true},)", "#,##0.00", nullptr},
+        {R"({"field": "Amount", "title": "Whole", "width": 16, "format": "money", "pattern": "#,##0"},)", "#,##0.00", nullptr},
+        {R"({"field": "Amount", "title": "Whole", "width": 16, "format": "money", "pattern": "#,##0", "total": true},)",
+         "#,##0.00", nullptr},
+        {R"({"field": "Amount", "title": "Three", "width": 16, "format": "money", "pattern": "#,##0.000", "total": true},)",
+         "#,##0.00", nullptr},
+        {R"({"field": "Amount", "title": "Four", "width": 16, "format": "money", "pattern": "#,##0.0000"},)", "#,##0.00",
+         nullptr},
+        {R"({"field": "Amount", "title": "Plain", "width": 16, "format": "money", "pattern": "General Number", "total": true},)",
+         "#,##0.00", nullptr},
+        {R"({"field": "Amount", "title": "Five", "width": 16, "format": "money", "pattern": "#,##0.00000"},)", "#,##0.00",
+         "is not valid: columns[2].pattern \"#,##0.00000\" shows 5 decimal places, and amounts are kept to 4."},
+        {"", "#,##0.000",
+         "is not valid: the debit and credit columns of \"Amount\" print different decimal places (columns[2] \"#,##0.000\", "
+         "columns[3] \"#,##0.00\"), so that Debit - Credit would not be its balance."},
+        {"", "#,##0", "the debit and credit columns of \"Amount\" print different decimal places"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        SCOPED_TRACE(c.debitPattern);
+        const QString text = f.launch(ledger(QString::fromLatin1(c.extra), QString::fromLatin1(c.debitPattern)));
+        if (c.refused) {
+            EXPECT_TRUE(text.startsWith(QStringLiteral("The report definition \"%1\" ").arg(f.path()))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QLatin1String(c.refused))) << text.toStdString();
+            continue;
+        }
         // The rows' running balance, then the debit and credit totals and the footer.
-        for (const char* want : {"V10.40", "V20.20", "0.400.20ClosingBalance0.20Stored0.20"})
+        for (const char* want : {"V10.40", "V20.20", "0.400.20ClosingBalance0.20Stored0.21"})
             EXPECT_TRUE(text.contains(QLatin1String(want))) << want << " in " << text.toStdString();
     }
+}
+
+// A page's footer counts the rows printed on it and on the pages before, and the next page's
+// header the same: over three pages of rows of 0.335 (printed 0.34), each footer carries forward
+// its page's last balance and its rows, and the next page brings that balance forward; a page
+// header alone brings it forward too.
+TEST(ReportDefinition, PageLinesCountTheRowsPrintedUpToTheBreak)
+{
+    Ledger f({});
+    for (int i = 1; i <= 130; ++i)
+        f.db().exec(QStringLiteral("INSERT INTO tbl03LedgerS (tdate, AcctId, VoucherNo, Description, Amount, tuser) "
+                                   "VALUES ('250301', 'A1', :v, 'row', 0.335, 'ANNA')"),
+                    {{":v", QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'))}});
+    const auto ledger = [](const char* pageLines) {
+        return QStringLiteral(R"({"format": 1, "formulas": {"Pad": {"default": "0"}},
+            "source": {"table": "tbl03LedgerS", "userColumn": "tuser", "orderBy": ["VoucherNo"]},
+            %1,
+            "columns": [{"field": "VoucherNo", "title": "No.", "width": 20},
+                        {"field": "Amount", "title": "Debit", "width": 25, "format": "money", "part": "debit"},
+                        {"title": "Balance", "width": 25, "running": {"add": ["Amount"]}}]})")
+            .arg(QLatin1String(pageLines))
+            .toUtf8();
+    };
+    const char* const cases[] = {
+        R"("pageHeader": ["Brought forward {sum:Amount}"], "pageFooter": ["Carried forward {sum:Amount}  rows {count}"])",
+        R"("pageHeader": ["Brought forward {sum:Amount}"])",
+    };
+    static const QRegularExpression rowRx(QStringLiteral("R\\d{3}0\\.34(\\d+\\.\\d\\d)"));
+    static const QRegularExpression broughtRx(QStringLiteral("Broughtforward(\\d+\\.\\d\\d)"));
+    static const QRegularExpression carriedRx(QStringLiteral("Carriedforward(\\d+\\.\\d\\d)rows(\\d+)"));
+    for (const char* lines : cases) {
+        SCOPED_TRACE(lines);
+        const bool footer = QByteArray(lines).contains("pageFooter");
+        f.launch(ledger(lines));
+        const QStringList pages = reports_test::squeezedPdfPages(QDir(f.dir.path()).filePath(QStringLiteral("t.pdf")));
+        ASSERT_EQ(pages.size(), 3);
+        QString before = QStringLiteral("0.00");  // the balance the pages before end at
+        int rows = 0;
+        for (const QString& page : pages) {
+            SCOPED_TRACE(page.toStdString());
+            EXPECT_EQ(broughtRx.match(page).captured(1), before);
+            for (auto it = rowRx.globalMatch(page); it.hasNext(); ++rows) before = it.next().captured(1);
+            if (!footer) continue;
+            const auto carried = carriedRx.match(page);
+            EXPECT_EQ(carried.captured(1), before);
+            EXPECT_EQ(carried.captured(2), QString::number(rows));
+        }
+        EXPECT_EQ(rows, 130);
+        EXPECT_EQ(before, QStringLiteral("44.20"));
+    }
+}
+
+// A cell a row style leaves empty adds nothing to its column's total (a debit, a whole amount,
+// whole units), while the running balance and the field's sum take the row: an opening row of
+// 150.005 blanked prints only its balance 150.00.
+TEST(ReportDefinition, ABlankedCellAddsNothingToItsColumnsTotal)
+{
+    Ledger f({{"A1", "150.005"}, {"A1", "2.005"}, {"A1", "-1.335"}});
+    const QString text = f.launch(definition(QStringLiteral(R"({"title": "Balance", "width": 25, "running": {"add": ["Amount"]}},
+            {"field": "Amount", "title": "Debit", "width": 25, "format": "money", "part": "debit", "total": true},
+            {"field": "Amount", "title": "Credit", "width": 25, "format": "money", "part": "credit", "total": true},
+            {"field": "Amount", "title": "Amount", "width": 25, "format": "money", "total": true},
+            {"field": "Amount", "title": "Units", "width": 15, "format": "integer", "total": true})"),
+                                             QStringLiteral(R"(, "grandTotals": true,
+            "rowStyles": [{"when": "{tbl03LedgerS.VoucherNo} = 'V1'", "blank": ["Amount"]}],
+            "reportFooter": ["Closing Balance {sum:Amount}"])")));
+    for (const char* want : {"V1150.00V2152.002.002.002V3150.661.34-1.34-1Net150.66", "2.001.340.661GrandTotal2.001.340.661",
+                             "ClosingBalance150.66"})
+        EXPECT_TRUE(text.contains(QLatin1String(want))) << want << " in " << text.toStdString();
+}
+
+// A line under a field whose column is narrow and stands at the left ends further right, whole,
+// where it is wider than the room left of the column's end.
+TEST(ReportDefinition, ALineUnderANarrowColumnIsPrintedWhole)
+{
+    Ledger f;
+    const QString text = f.launch(definition(
+        QStringLiteral(R"({"field": "Amount", "title": "Amount", "width": 12, "format": "money"})"),
+        QStringLiteral(
+            R"(, "reportFooter": [{"text": "Carried to the next period {sum:Amount}", "align": "right", "under": "Amount"}])")));
+    EXPECT_TRUE(text.contains(QLatin1String("Carriedtothenextperiod-1,850.00"))) << text.toStdString();
 }
 
 // A calculation of 100,000 terms is refused at once, its start quoted; one just within the limit
@@ -208,6 +319,18 @@ TEST(ReportDefinition, WhatCannotBePrintedIsRefusedNamingTheFile)
          "names the field \"Amount\", which is no column of the report's rows"},
         {definition(QStringLiteral(R"({"field": "Description", "title": "Row", "format": "money"})")),
          "shows the field \"Description\" as an amount, and \"row\" is no amount"},
+        // A running column prints amounts; a money pattern no more places than an amount keeps.
+        {definition(money + QStringLiteral(R"(, {"title": "Balance", "format": "integer", "running": {"add": ["Amount"]}})")),
+         "is not valid: columns[2] is a running column, whose figures are amounts: its format must be money."},
+        {definition(QStringLiteral(R"({"title": "Balance", "pattern": "0.00000", "running": {"add": ["Amount"]}})")),
+         "is not valid: columns[1].pattern \"0.00000\" shows 5 decimal places, and amounts are kept to 4."},
+        // A stored total is that of every row: no row style leaves its cells empty.
+        {definition(QStringLiteral(R"({"field": "Amount", "format": "money", "total": "stored"})"),
+                    QStringLiteral(R"(, "rowStyles": [{"when": "{tbl03LedgerS.VoucherNo} = 'V1'", "blank": ["Amount"]}])")),
+         "is not valid: rowStyles[0] blanks \"Amount\", whose column prints the stored total of every row."},
+        // A definition saved as UTF-16 says what it must be.
+        {QStringEncoder(QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom)(QString::fromUtf8(definition(money))),
+         "is not valid: the file must be written as UTF-8 text, and it is written as UTF-16LE."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);

@@ -700,42 +700,59 @@ TEST(PrintedTotals, TopSheetTotalsEveryColumnAsStored)
     EXPECT_TRUE(shown) << f.messages.lastText().toStdString();
 }
 
-// A column added to the ledger summary that shows its amounts in whole units, or as money without
-// cents, changes none of its figures: the running balance and the closing balance print as
-// without it, to the cent.
+// A column added to the ledger summary that shows its amounts in whole units, as money without
+// cents or with three or four places, changes none of its figures: the running balance and the
+// closing balance print as without it, to the cent. A line under the amounts stands whole under
+// the Debit column, whose places the balance takes, wherever the added column stands.
 TEST(PrintedTotals, AColumnAddedToTheLedgerChangesNoBalance)
 {
     CentWeek f;
-    // Each row's running balance, then the closing balance.
+    // Each row's running balance, then the line under the amounts (its text and the title of
+    // the column it ends under) and the closing balance.
     const auto balances = [&] {
         QStringList out;
         centStoresLedger(false)(f, [&](const PreparedReport& r) {
-            const int balance = int(r.definition().columns.size()) - 1;
+            const QList<Column>& columns = r.definition().columns;
+            const int balance = int(columns.size()) - 1;
             for (const PrintedLine& l : printedLines(r)) {
                 if (const auto found = l.figures.find(balance); found != l.figures.end() && !l.totals)
                     out << found->second.toPlainString();
                 if (const auto closing = l.value(QStringLiteral("ClosingBalance:"))) out << closing->toPlainString();
+                if (l.text.startsWith(u"Check")) out << l.text + QStringLiteral(" under ") + columns.value(l.endsUnder).title;
             }
         });
         return out;
     };
-    const QStringList plain = balances();
-    ASSERT_GT(plain.size(), 3) << f.messages.lastText().toStdString();
     const QString path = QDir(f.dir.path()).filePath(QStringLiteral("dt/21RPTLEDGER.rpt"));
-    for (const char* extra : {R"({"field": "Amount", "title": "Whole", "width": 16, "format": "integer"},)",
-                              R"({"field": "Amount", "title": "Whole", "width": 16, "format": "money", "pattern": "#,##0"},)"}) {
-        SCOPED_TRACE(extra);
+    // The ledger with a column first (none: as shipped) and a line under its amounts.
+    const auto install = [&](const char* extra) {
         testing_support::installReportDefinitions(f.dir.path(), {"21RPTLEDGER"});
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QByteArray json = file.readAll();
         file.close();
-        const QByteArray debit = R"({"field": "Amount", "title": "Debit")";
-        ASSERT_TRUE(json.contains(debit));
-        json.replace(debit, extra + debit);
+        const QByteArray columns = R"("columns": [)", footer = R"("reportFooter": [)";
+        ASSERT_TRUE(json.contains(columns));
+        ASSERT_TRUE(json.contains(footer));
+        json.replace(columns, columns + extra);
+        json.replace(footer, footer + R"({"text": "Check {sum:Amount}", "align": "right", "under": "Amount"},)");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(json);
         file.close();
+    };
+    ASSERT_NO_FATAL_FAILURE(install(""));
+    const QStringList plain = balances();
+    ASSERT_GT(plain.size(), 3) << f.messages.lastText().toStdString();
+    EXPECT_EQ(plain[plain.size() - 2], QStringLiteral("Check%1 under Debit").arg(plain.back()));
+    for (const char* extra : {
+             R"({"field": "Amount", "title": "Whole", "width": 16, "format": "integer"},)",
+             R"({"field": "Amount", "title": "Whole", "width": 16, "format": "money", "pattern": "#,##0"},)",
+             R"({"field": "Amount", "title": "Three", "width": 12, "format": "money", "pattern": "#,##0.000", "total": true},)",
+             R"({"field": "Amount", "title": "Four", "width": 12, "format": "money", "pattern": "#,##0.0000", "total": true},)",
+             R"({"field": "Amount", "title": "Plain", "width": 12, "format": "money", "pattern": "General Number"},)",
+         }) {
+        SCOPED_TRACE(extra);
+        ASSERT_NO_FATAL_FAILURE(install(extra));
         EXPECT_EQ(balances(), plain);
     }
 }

@@ -11,7 +11,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringConverter>
 #include <algorithm>
+#include <functional>
 
 namespace reports {
 
@@ -20,6 +22,12 @@ const FormulaField* ReportDefinition::formula(const QString& name) const
     for (const FormulaField& f : formulas)
         if (f.name.compare(name, Qt::CaseInsensitive) == 0) return &f;
     return nullptr;
+}
+
+const FieldFigures* ReportDefinition::figuresOf(const QString& field) const
+{
+    const auto found = figures.constFind(field.toLower());
+    return found == figures.cend() ? nullptr : &*found;
 }
 
 void ReportDefinition::refuse(const QString& what) const
@@ -207,11 +215,74 @@ private:
     QString where_;
 };
 
+bool shows(const Column& c, const QString& field) { return c.field.compare(field, Qt::CaseInsensitive) == 0; }
+
+// The decimal places a money, integer or running column prints its figures with.
+int printedPlaces(const Column& c) { return c.format == Column::Format::Integer ? 0 : core::Money::patternPlaces(c.pattern); }
+
+// The figures of each field a column shows or a running column adds up (FieldFigures): the
+// places of the columns that make the report's balance of it. The debit and credit parts of a
+// field print with one set of places: Debit - Credit as printed is then its balance.
+void workOutFigures(ReportDefinition& d, const Reader& r)
+{
+    QStringList fields;  // each once, in the order the columns name them
+    for (const Column& c : d.columns)
+        for (const QString& f : c.isRunning ? c.running.add + c.running.subtract : QStringList{c.field})
+            if (!fields.contains(f, Qt::CaseInsensitive)) fields << f;
+    const auto at = [](qsizetype i) { return QStringLiteral("columns[%1]").arg(i); };
+    for (const QString& field : fields) {
+        FieldFigures figures;
+        qsizetype from = -1;  // the column whose places the figures take
+        for (qsizetype i = 0; i < d.columns.size(); ++i) {
+            const Column& c = d.columns[i];
+            if (c.part == Column::Part::Whole || !shows(c, field)) continue;
+            if (from < 0) {
+                from = figures.column = int(i);
+            } else if (printedPlaces(c) != printedPlaces(d.columns[from])) {
+                r.fail(QStringLiteral("the debit and credit columns of \"%1\" print different decimal places (%2 \"%3\", %4 "
+                                      "\"%5\"), so that Debit - Credit would not be its balance")
+                           .arg(field, at(from), d.columns[from].pattern, at(i), c.pattern));
+            }
+        }
+        const auto first = [&](const std::function<bool(const Column&)>& holds) {
+            const auto found = std::find_if(d.columns.cbegin(), d.columns.cend(), holds);
+            return found == d.columns.cend() ? qsizetype(-1) : found - d.columns.cbegin();
+        };
+        const auto isMoney = [&](const Column& c) {
+            return !c.isRunning && c.format == Column::Format::Money && shows(c, field);
+        };
+        if (from < 0)
+            from = first([&](const Column& c) {
+                return c.isRunning && (c.running.add.contains(field, Qt::CaseInsensitive) ||
+                                       c.running.subtract.contains(field, Qt::CaseInsensitive));
+            });
+        if (from < 0) from = first(isMoney);
+        if (from >= 0) {
+            figures.places = printedPlaces(d.columns[from]);
+            figures.pattern = d.columns[from].pattern;
+        } else if (first([&](const Column& c) { return c.format == Column::Format::Integer && shows(c, field); }) >= 0) {
+            figures.places = 0;
+        } else {
+            continue;  // shown as text only
+        }
+        if (figures.column < 0) {
+            const qsizetype same = first([&](const Column& c) { return isMoney(c) && printedPlaces(c) == figures.places; });
+            figures.column = int(same >= 0 ? same : first(isMoney));
+        }
+        d.figures.insert(field.toLower(), figures);
+    }
+}
+
 }  // namespace
 
 ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QString& where)
 {
     Reader r(where);
+    // A definition saved as UTF-16 (or UTF-32) reads as no JSON at all: say what it must be.
+    const auto encoding = QStringConverter::encodingForData(json, u'{');
+    if ((encoding && *encoding != QStringConverter::Utf8) || json.contains('\0'))
+        r.fail(QStringLiteral("the file must be written as UTF-8 text, and it is written as %1")
+                   .arg(QLatin1String(encoding ? QStringConverter::nameForEncoding(*encoding) : "UTF-16")));
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
     if (err.error != QJsonParseError::NoError) r.fail(QStringLiteral("%1 at byte %2").arg(err.errorString()).arg(err.offset));
@@ -451,10 +522,18 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
             if (c.running.add.isEmpty() && c.running.subtract.isEmpty())
                 r.fail(QStringLiteral("%1 adds or subtracts nothing").arg(rat));
             if (!c.field.isEmpty()) r.fail(QStringLiteral("%1 is a running column and takes no field").arg(at));
-            if (fmt == u"text") c.format = Column::Format::Money;
+            // Its figures are amounts, printed with its money pattern.
+            if (co.contains(QStringLiteral("format")) && fmt != u"money")
+                r.fail(QStringLiteral("%1 is a running column, whose figures are amounts: its format must be money").arg(at));
+            c.format = Column::Format::Money;
         } else if (c.field.isEmpty()) {
             r.fail(QStringLiteral("%1 needs a field").arg(at));
         }
+        if (c.format == Column::Format::Money && core::Money::patternDecimals(c.pattern) > core::Money::Places)
+            r.fail(QStringLiteral("%1.pattern \"%2\" shows %3 decimal places, and amounts are kept to %4")
+                       .arg(at, c.pattern)
+                       .arg(core::Money::patternDecimals(c.pattern))
+                       .arg(core::Money::Places));
         // A total adds what its column prints: figures of a field, rounded as the column shows them.
         if (c.total && (c.isRunning || (c.format != Column::Format::Money && c.format != Column::Format::Integer)))
             r.fail(QStringLiteral("%1 has a total and must be a money or integer column with a field").arg(at));
@@ -476,12 +555,18 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
         s.indent = r.number(so2, "indent", at, 0, 0, 100);
         s.blank = r.texts(so2, "blank", at);
         for (const QString& field : s.blank) {
-            const bool shown = std::any_of(d.columns.cbegin(), d.columns.cend(),
-                                           [&](const Column& c) { return c.field.compare(field, Qt::CaseInsensitive) == 0; });
+            const bool shown =
+                std::any_of(d.columns.cbegin(), d.columns.cend(), [&](const Column& c) { return shows(c, field); });
             if (!shown) r.fail(QStringLiteral("%1 blanks \"%2\", which is no column of the report").arg(at, field));
+            // A stored total is that of every row; a blanked cell adds nothing to its column's total.
+            if (std::any_of(d.columns.cbegin(), d.columns.cend(),
+                            [&](const Column& c) { return c.storedTotal && shows(c, field); }))
+                r.fail(QStringLiteral("%1 blanks \"%2\", whose column prints the stored total of every row").arg(at, field));
         }
         d.rowStyles << s;
     }
+
+    workOutFigures(d, r);
 
     // A line under a column names a money column's field. A stored total stands under a rounding
     // line of its field wherever it is printed: in each group footer with totals and, with grand

@@ -34,8 +34,8 @@ struct Line {
     double size = 0;          // points; 0 = the page's font size
     bool letterhead = false;  // left out when the pad formula asks for pre-printed paper
     bool wrap = false;        // a text wider than the page breaks into as many lines as it needs
-    // A right-aligned line that ends where the figures of the column showing this field end (a
-    // rounding under its amounts); empty: under the last column.
+    // A right-aligned line that ends where the figures of the column the field's balance is taken
+    // from end (FieldFigures::column; a rounding under its amounts); empty: under the last column.
     QString under;
     Condition condition;
 };
@@ -132,6 +132,20 @@ struct OrderKey {
     QString equals;
 };
 
+// How the figures of a field are worked out, once, when the definition is read: its sums
+// ("{sum:field}", "sum(field)"), running values and stored total ("stored(field)") add each row
+// rounded half-even to `places`, the places of the columns that make the report's balance of it:
+// its debit and credit parts, else the running column that adds it up, else its first money
+// column, else whole units where only integer columns show it. Any other column showing the
+// field only shows it and changes none of these figures.
+struct FieldFigures {
+    int places = 4;
+    QString pattern = QStringLiteral("#,##0.00");  // how "{sum:field}" prints
+    // The money column a line "under" the field stands under: its first debit or credit part,
+    // else its first money column printing those places, else its first money column; -1: none.
+    int column = -1;
+};
+
 struct Source {
     QString name;         // a table or view of the company file
     QStringList columns;  // fetched columns (empty: every column)
@@ -176,6 +190,9 @@ struct ReportDefinition {
     bool grandTotals = false;      // a totals row at the end of the report
     QList<Line> aboveGrandTotals;  // lines just above it (a rounding of stored totals)
 
+    // The figures of each field that a money, integer or running column shows or adds up, by
+    // the field's name in lower case.
+    QHash<QString, FieldFigures> figures;
     // How notices name the definition: its file's path in quotes (the name given to fromJson).
     QString file;
     // Where each condition of the definition stands, by its text: the first key holding it
@@ -183,6 +200,8 @@ struct ReportDefinition {
     QHash<QString, QString> conditionKeys;
 
     const FormulaField* formula(const QString& name) const;
+    // The figures of a field (any case), or none where no money, integer or running column has it.
+    const FieldFigures* figuresOf(const QString& field) const;
     // Raises core::Error "The report definition <file> <what>": what it cannot do, said whole
     // ("names the field \"X\", which is no column of the report's rows.").
     [[noreturn]] void refuse(const QString& what) const;

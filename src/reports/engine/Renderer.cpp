@@ -24,6 +24,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QTextLayout>
 
@@ -97,10 +98,11 @@ public:
         // column) is totalled once in each; and one of each field that "{sum:...}" and
         // "{calc:...sum(...)}" name and no column prints whole as its money columns print it.
         // What is printed adds up as printed: a field's sum or running value adds each row's
-        // amount as its money columns show it (a line of 1.625 printed 1.62 adds 1.62), so every
-        // total stands as the sum of the rows above, and a column beside them that shows the
-        // field otherwise (in whole units) changes none of them. Beside each sum the exact sum of
-        // the same rows is kept ("stored(...)", a stored total).
+        // amount as the columns making its balance show it (a line of 1.625 printed 1.62 adds
+        // 1.62; FieldFigures), so every total stands as the sum of the rows above, and a column
+        // beside them that shows the field otherwise (in whole units, to three places) changes
+        // none of them. Beside each sum the exact sum of the same rows is kept ("stored(...)", a
+        // stored total).
         for (const Column& c : def.columns) {
             colField.push_back(c.field.isEmpty() ? -1 : colIndex(c.field));
             const bool summed = !c.field.isEmpty() && (c.format == Column::Format::Money || c.format == Column::Format::Integer);
@@ -116,12 +118,18 @@ public:
         }
         // A field's sums ("{sum:f}", "sum(f)", "stored(f)", "exact(f)") add its rows rounded to
         // the field's places (fieldPlaces): those of the first column printing the whole of it
-        // with those places, else sums of the field's own.
+        // with those places, else sums of the field's own. A column that a row style may leave
+        // empty adds nothing of those rows, while the field's sums take every row, as its running
+        // values do: such a column's sums are its own.
+        QSet<QString> blanked;
+        for (const RowStyle& st : def.rowStyles)
+            for (const QString& field : st.blank) blanked.insert(field.toLower());
         for (int i = 0; i < def.columns.size(); ++i) {
             const Column& c = def.columns[i];
+            const QString field = c.field.toLower();
             if (colSum[size_t(i)] >= 0 && c.part == Column::Part::Whole && colPlaces[size_t(i)] == fieldPlaces(c.field, -1) &&
-                !fieldSums.contains(c.field.toLower()))
-                fieldSums.insert(c.field.toLower(), colSum[size_t(i)]);
+                !fieldSums.contains(field) && !blanked.contains(field))
+                fieldSums.insert(field, colSum[size_t(i)]);
         }
         static const QRegularExpression sumRx(QStringLiteral("\\{sum:([^{}]*)\\}"));
         static const QRegularExpression calcRx(QStringLiteral("\\{calc:([^{}]*)\\}"));
@@ -155,8 +163,9 @@ public:
             scan(g.header, true);
             scan(g.footer, true);
         }
+        // A page header shows what its page brings forward from the pages before.
+        scan(def.pageHeader, true);
         scan(def.reportHeader, false);
-        scan(def.pageHeader, false);
         // The places a group's stored total of each sum is shown with ("groups(...)"): those of
         // its column, or for a field's sum those "stored(field)" rounds to.
         keyPlaces.assign(size_t(sumCount), 2);
@@ -172,17 +181,6 @@ public:
 
     // The places "stored(field)" rounds to: those the field is printed with, else the cent's.
     int storedPlaces(const QString& field) const { return fieldPlaces(field, 2); }
-
-    // The money column that shows a field to the most places (the first of them), or none.
-    const Column* moneyColumnOf(const QString& field) const
-    {
-        const Column* shown = nullptr;
-        for (const Column& c : def.columns)
-            if (!c.isRunning && c.format == Column::Format::Money && c.field.compare(field, Qt::CaseInsensitive) == 0 &&
-                (!shown || shownPlaces(c) > shownPlaces(*shown)))
-                shown = &c;
-        return shown;
-    }
 
     // A field summed or run up, with the decimal places its rows are printed with.
     struct Added {
@@ -294,16 +292,12 @@ private:
         if (c.format == Column::Format::Integer) return 0;
         return c.format == Column::Format::Money ? core::Money::patternPlaces(c.pattern) : core::Money::Places;
     }
-    // The places a field's sums and running values take its rows with: those of its money
-    // columns (a debit or credit column counts), the most of them where they differ, whatever
-    // other columns show it; whole units where only integer columns show it (their rows as
-    // printed); `otherwise` where no money or integer column shows it.
+    // The places a field's sums and running values take its rows with (FieldFigures, worked out
+    // with the definition); `otherwise` where no money, integer or running column has it.
     int fieldPlaces(const QString& field, int otherwise) const
     {
-        if (const Column* money = moneyColumnOf(field)) return shownPlaces(*money);
-        for (const Column& c : def.columns)
-            if (!c.isRunning && c.format == Column::Format::Integer && c.field.compare(field, Qt::CaseInsensitive) == 0) return 0;
-        return otherwise;
+        const FieldFigures* figures = def.figuresOf(field);
+        return figures ? figures->places : otherwise;
     }
 
     int sumCount = 0;
@@ -494,8 +488,8 @@ private:
     QString sumText(const QString& field, int level) const
     {
         const core::Money m = sumAt(level, f_.fieldSum(field));
-        const Column* money = f_.moneyColumnOf(field);
-        return m.format(money ? QStringView(money->pattern) : u"#,##0.00");
+        const FieldFigures* figures = def_.figuresOf(field);
+        return m.format(figures ? QStringView(figures->pattern) : u"#,##0.00");
     }
 
     QString pagesText() const
@@ -715,10 +709,10 @@ private:
             const double h = f_.lineHeight(font);
             const QString text = expand(l.text, row, level);
             // A right-aligned line (a total, a net, a closing balance) ends under the figures of
-            // the last column, not at the page's edge beyond a narrower table.
-            const double w = !l.align.testFlag(Qt::AlignRight) ? f_.width
-                             : l.under.isEmpty()               ? f_.figuresEnd
-                                                               : figuresEndOf(l.under);
+            // the last column, not at the page's edge beyond a narrower table, or under those of
+            // its field. One wider than the room left of there ends further right, whole.
+            double w = !l.align.testFlag(Qt::AlignRight) ? f_.width : l.under.isEmpty() ? f_.figuresEnd : figuresEndOf(l.under);
+            if (p_ && !l.wrap) w = std::min(f_.width, std::max(w, f_.metrics(font).horizontalAdvance(text)));
             // A wrapped text may continue on the next page, line by line.
             for (const QString& piece : l.wrap ? f_.wrapped(text, font, w) : QStringList{text}) {
                 ensure(h);
@@ -760,13 +754,12 @@ private:
         if (g != f_.docGroup) lines(def_.groups[g].header, row, g);
     }
 
-    // Where the figures of the (first money) column showing a field end.
+    // Where the figures of the column a line under a field stands under end (FieldFigures).
     double figuresEndOf(const QString& field) const
     {
-        for (int i = 0; i < def_.columns.size(); ++i)
-            if (def_.columns[i].format == Column::Format::Money && def_.columns[i].field.compare(field, Qt::CaseInsensitive) == 0)
-                return f_.colX[i] + f_.colW[i] - f_.mm(CellPad);
-        return f_.figuresEnd;
+        const FieldFigures* figures = def_.figuresOf(field);
+        if (!figures || figures->column < 0) return f_.figuresEnd;
+        return f_.colX[figures->column] + f_.colW[figures->column] - f_.mm(CellPad);
     }
 
     // The height band lines take, a wrapped line with all the lines its text breaks into.
@@ -801,15 +794,16 @@ private:
         if (g == f_.docGroup) ensure(linesHeight(def_.groups[g].footer, first, g));
         lines(def_.groups[g].footer, first, g);
         if (!def_.groups[g].totals) return;
-        totalsRow(g, QString());
         // A stored total is printed in place of the group's rows: the outer totals add it, the
-        // rows as printed and the rounding under them. A group without totals prints neither,
-        // and the outer totals add its rows as printed.
+        // rows as printed and the rounding line printed under them (counted from that line on,
+        // also by a page footer below it). A group without totals prints neither, and the outer
+        // totals add its rows as printed.
         for (const Frame::Stored& c : f_.storedColumns) {
             const core::Money rounding = exactAt(g, c.key).rounded(c.places) - sumAt(g, c.key);
             for (int outer = 0; outer < f_.levels(); ++outer)
                 if (outer < g || outer == f_.levels() - 1) sum(outer, c.key) += rounding;
         }
+        totalsRow(g, QString());
     }
 
     bool hasTotals() const
@@ -865,7 +859,7 @@ private:
             indent = std::max(indent, st.indent);
             blank << st.blank;
         }
-        // Running values and totals: each column adds the row as it prints it.
+        // Running values: each adds the row as the field's balance columns print it.
         const size_t at = size_t(row);
         for (int i = 0; i < def_.columns.size(); ++i) {
             if (!def_.columns[i].isRunning) continue;
@@ -883,26 +877,6 @@ private:
             runUp(f_.runAdd[size_t(i)], false);
             runUp(f_.runSub[size_t(i)], true);
         }
-        for (int i = 0; i < def_.columns.size(); ++i) {
-            const int key = f_.colSum[size_t(i)];
-            if (key < 0) continue;
-            const Column& c = def_.columns[i];
-            const core::Money stored = amountAt(at, f_.colField[size_t(i)]);
-            const core::Money printed = shownAmount(c, stored.rounded(f_.colPlaces[size_t(i)])).value_or(core::Money());
-            const core::Money whole = shownAmount(c, stored).value_or(core::Money());
-            for (int level = 0; level < f_.levels(); ++level) {
-                addTo(sum(level, key), printed, f_.colField[size_t(i)]);
-                addTo(exact(level, key), whole, f_.colField[size_t(i)]);
-            }
-        }
-        for (const auto& [key, field] : f_.extraSums) {
-            const core::Money v = amountAt(at, field.field);
-            for (int level = 0; level < f_.levels(); ++level) {
-                addTo(sum(level, key), v.rounded(field.places), field.field);
-                addTo(exact(level, key), v, field.field);
-            }
-        }
-        for (int& n : s_.counts) ++n;
 
         const QFont font = f_.font(0, bold);
         const double h = f_.lineHeight(font);
@@ -926,11 +900,14 @@ private:
             cells << (c.wrap ? f_.wrapped(text, font, f_.colW[i] - f_.mm(2 * CellPad) - in) : QStringList{text});
             rowLines = std::max(rowLines, cells.back().size());
         }
-        // A row is kept on one page unless it is higher than a whole page.
+        // A row is kept on one page unless it is higher than a whole page. The page it begins on
+        // is found before the row is counted: a page's footer, and the next page's header, count
+        // the rows printed up to the break.
         const bool splits = double(rowLines) * h > f_.height - f_.footerHeight() - s_.top;
-        if (!splits) ensure(double(rowLines) * h);
+        ensure(splits ? h : double(rowLines) * h);
+        count(row, blank);
         for (qsizetype k = 0; k < rowLines; ++k) {
-            if (splits) ensure(h);
+            if (splits && k > 0) ensure(h);
             if (p_) {
                 p_->setPen(Qt::black);
                 for (int i = 0; i < def_.columns.size(); ++i) {
@@ -944,6 +921,35 @@ private:
             }
             s_.y += h;
         }
+    }
+
+    // Adds a row to the sums and counts of every level: each column's total as the column prints
+    // it (a cell the row's style leaves empty adds nothing), each field's sums as its balance
+    // columns print it.
+    void count(qint64 row, const QStringList& blank)
+    {
+        const size_t at = size_t(row);
+        for (int i = 0; i < def_.columns.size(); ++i) {
+            const int key = f_.colSum[size_t(i)];
+            if (key < 0) continue;
+            const Column& c = def_.columns[i];
+            if (blank.contains(c.field, Qt::CaseInsensitive)) continue;
+            const core::Money stored = amountAt(at, f_.colField[size_t(i)]);
+            const core::Money printed = shownAmount(c, stored.rounded(f_.colPlaces[size_t(i)])).value_or(core::Money());
+            const core::Money whole = shownAmount(c, stored).value_or(core::Money());
+            for (int level = 0; level < f_.levels(); ++level) {
+                addTo(sum(level, key), printed, f_.colField[size_t(i)]);
+                addTo(exact(level, key), whole, f_.colField[size_t(i)]);
+            }
+        }
+        for (const auto& [key, field] : f_.extraSums) {
+            const core::Money v = amountAt(at, field.field);
+            for (int level = 0; level < f_.levels(); ++level) {
+                addTo(sum(level, key), v.rounded(field.places), field.field);
+                addTo(exact(level, key), v, field.field);
+            }
+        }
+        for (int& n : s_.counts) ++n;
     }
 
     const Frame& f_;
