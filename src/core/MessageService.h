@@ -14,6 +14,9 @@ inline constexpr int Refusal = 16;   // critical icon, OK
 inline constexpr int Notice = 64;    // information icon, OK; also the error notice
 inline constexpr int Question = 36;  // question icon, Yes / No
 inline constexpr int YesNo = 4;      // Yes / No without icon
+// Added to a question: its second answer (No) is the default, so that Enter or Space pressed
+// without reading does not answer Yes to a question that drops what the user typed.
+inline constexpr int SecondDefault = 256;
 }  // namespace Style
 namespace Answer {
 inline constexpr int Ok = 1;

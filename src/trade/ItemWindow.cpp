@@ -267,7 +267,7 @@ void c02frmNameItem::quickSearch(const QString& text)
 {
     if (entry_.anyTyped()) {
         const QString question = QStringLiteral("Drop the changes to the item %1 and search?").arg(txtCode->text());
-        if (messages().ask(question, core::Style::Question) != core::Answer::Yes) {
+        if (messages().ask(question, core::Style::Question | core::Style::SecondDefault) != core::Answer::Yes) {
             const QSignalBlocker block(txtSearch);
             txtSearch->setText(searched_);
             return;

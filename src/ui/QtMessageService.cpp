@@ -36,6 +36,7 @@ int QtMessageService::ask(const QString& text, int style)
     QMessageBox box(iconOf(style), title(), text, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    if (yesNo) box.setDefaultButton((style & core::Style::SecondDefault) ? QMessageBox::No : QMessageBox::Yes);
     const KeyboardReturn back(box.parentWidget());
     const int r = box.exec();
     if (!yesNo) return core::Answer::Ok;

@@ -419,6 +419,8 @@ TEST(CatalogueWindows, QuickSearchAsksBeforeItDropsWhatAnEditTyped)
     f.messages.queueAnswer(core::Answer::No);
     testing_support::typeInto(w->txtSearch, s("0"));
     EXPECT_EQ(f.messages.lastText(), s("Drop the changes to the item 00200001 and search?"));
+    // Enter pressed without reading keeps the typing.
+    EXPECT_TRUE(f.messages.shown().last().style & core::Style::SecondDefault);
     EXPECT_EQ(w->txtsellAmo->text(), s("99"));
     EXPECT_EQ(w->txtCode->text(), s("00200001"));
     EXPECT_TRUE(w->txtSearch->text().isEmpty());

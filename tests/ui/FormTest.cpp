@@ -122,6 +122,23 @@ TEST(Chrome, NamesShowAsTypedNotAsMarkup)
     }
 }
 
+// A question answered by Enter takes its default answer: Yes, or No where the question asks for
+// its second answer first (a question that would drop what the user typed).
+TEST(Chrome, EnterAnswersAQuestionWithItsDefault)
+{
+    ui::QtMessageService screen;
+    for (const auto& [style, answer] : {std::pair{core::Style::Question, core::Answer::Yes},
+                                        std::pair{core::Style::Question | core::Style::SecondDefault, core::Answer::No},
+                                        std::pair{core::Style::YesNo | core::Style::SecondDefault, core::Answer::No}}) {
+        QTimer::singleShot(0, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(screen.ask(QStringLiteral("Drop the changes?"), style), answer) << style;
+    }
+}
+
 struct NamedForm : ui::Form {
     using ui::Form::Form;
     void show(QLabel* label) { showCompanyName(label); }
