@@ -8,9 +8,12 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QWidget>
+
+#include <utility>
 
 namespace ui {
 
@@ -76,9 +79,29 @@ void KeyRules::exits(QWidget* cancel, QWidget* exit)
 {
     cancel_ = cancel;
     exit_ = exit;
-    for (QWidget* control : {cancel, exit})
-        if (auto* b = qobject_cast<QAbstractButton*>(control))
-            connect(b, &QAbstractButton::pressed, this, [this] { heldBack_.reset(); });
+    for (QWidget* control : {cancel, exit}) {
+        auto* b = qobject_cast<QAbstractButton*>(control);
+        if (!b) continue;
+        // Nothing held back runs while the button is down, nor while its click does its work.
+        connect(b, &QAbstractButton::pressed, this, [this] {
+            if (heldBack_) pressedOver_ = std::exchange(heldBack_, std::nullopt);
+        });
+        connect(b, &QAbstractButton::clicked, this, [this] { pressedOver_.reset(); });
+        // Its release is seen before the button's own handling (letGoOff).
+        b->installEventFilter(this);
+    }
+}
+
+void KeyRules::letGoOff(QObject* watched, QEvent* event)
+{
+    // Released off the button (moved off while down, or let go outside it) the press clicks
+    // nothing: the action is held back again, for the focus going on.
+    if (!pressedOver_ || event->type() != QEvent::MouseButtonRelease || !isExit(qobject_cast<QWidget*>(watched))) return;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    const auto* release = static_cast<QMouseEvent*>(event);
+    if (button && release->button() == Qt::LeftButton &&
+        (!button->isDown() || !button->rect().contains(release->position().toPoint())))
+        heldBack_ = std::exchange(pressedOver_, std::nullopt);
 }
 
 bool KeyRules::isExit(const QWidget* control) const { return control && (control == cancel_ || control == exit_); }
@@ -166,14 +189,19 @@ void KeyRules::onEdited(QLineEdit* box, const QString& text)
 
 bool KeyRules::eventFilter(QObject* watched, QEvent* event)
 {
+    letGoOff(watched, event);
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (quiet_) return QObject::eventFilter(watched, event);
         if (auto l = leave_.find(watched); l != leave_.end() && (l->when == Leaving::Any || userLeft(reason))) {
             const auto action = l->action;  // the action may change the rules
             // The focus has moved already when the box it left is told.
-            if (isExit(QApplication::focusWidget())) heldBack_ = HeldBack{static_cast<QWidget*>(watched), action, reason};
-            else action(reason);
+            if (isExit(QApplication::focusWidget())) {
+                heldBack_ = HeldBack{static_cast<QWidget*>(watched), action, reason};
+                pressedOver_.reset();
+            } else {
+                action(reason);
+            }
         }
         return QObject::eventFilter(watched, event);
     }

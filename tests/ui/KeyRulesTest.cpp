@@ -206,10 +206,11 @@ TEST(KeyRules, NoLeaveActionRunsOnceTheWindowIsBeingDestroyed)
 
 // A box left for the window's Cancel or Exit runs no leave action. When the focus goes on from
 // there to another control, the action held back runs then; back in the box itself it waits for
-// the box to be left again; pressing Cancel or Exit drops it.
+// the box to be left again; pressing Cancel or Exit drops it, but not a press let go off the
+// button (no click): the focus going on then runs it.
 TEST(KeyRules, ALeaveActionHeldBackForCancelOrExitRunsWhenTheFocusGoesOn)
 {
-    enum class Then { AnotherBox, BackInTheBox, Pressed };
+    enum class Then { AnotherBox, BackInTheBox, Pressed, LetGoOff };
     struct Case {
         const char* what;
         bool viaExit;
@@ -222,6 +223,8 @@ TEST(KeyRules, ALeaveActionHeldBackForCancelOrExitRunsWhenTheFocusGoesOn)
         {"Cancel, then the box again", false, Then::BackInTheBox, 0},
         {"Cancel pressed", false, Then::Pressed, 0},
         {"Exit pressed", true, Then::Pressed, 0},
+        {"Cancel pressed and let go off it", false, Then::LetGoOff, 1},
+        {"Exit pressed and let go off it", true, Then::LetGoOff, 1},
     };
     testing_support::AppFixture f(false);
     for (const Case& c : cases) {
@@ -239,6 +242,11 @@ TEST(KeyRules, ALeaveActionHeldBackForCancelOrExitRunsWhenTheFocusGoesOn)
         via->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(runs, 0);
         if (c.then == Then::Pressed) QTest::mouseClick(via, Qt::LeftButton);
+        if (c.then == Then::LetGoOff) {
+            QTest::mousePress(via, Qt::LeftButton);
+            QTest::mouseRelease(via, Qt::LeftButton, {}, QPoint(via->width() + 20, via->height() / 2));
+            EXPECT_TRUE(w.dialog.isVisible());
+        }
         if (c.then == Then::BackInTheBox) w.a->setFocus(Qt::BacktabFocusReason);
         else w.amount->setFocus(Qt::BacktabFocusReason);
         EXPECT_EQ(runs, c.runs);
