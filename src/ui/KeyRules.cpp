@@ -20,6 +20,8 @@ namespace ui {
 KeyRules::KeyRules(QWidget* window, core::MessageService& messages) : QObject(window), window_(window), messages_(messages)
 {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+    // The window closing takes a leave action held back along (dropHeldBack).
+    window->installEventFilter(this);
 }
 
 void KeyRules::enterMovesTo(QWidget* from, QWidget* to)
@@ -187,9 +189,19 @@ void KeyRules::onEdited(QLineEdit* box, const QString& text)
     messages_.notify(rule.message, rule.style);
 }
 
+void KeyRules::dropHeldBack(QObject* watched, QEvent* event)
+{
+    // The window hidden by the program (closed, whichever way), not minimised: what was held back
+    // for its Exit is over; shown again, it starts without it.
+    if (watched != window_ || event->type() != QEvent::Hide || event->spontaneous()) return;
+    heldBack_.reset();
+    pressedOver_.reset();
+}
+
 bool KeyRules::eventFilter(QObject* watched, QEvent* event)
 {
     letGoOff(watched, event);
+    dropHeldBack(watched, event);
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (quiet_) return QObject::eventFilter(watched, event);

@@ -99,6 +99,8 @@ private:
     // A mouse button let go over Cancel or Exit without clicking it: what it held back is held back
     // again.
     void letGoOff(QObject* watched, QEvent* event);
+    // The window closed: nothing held back stays for when it is shown again.
+    void dropHeldBack(QObject* watched, QEvent* event);
     void onEdited(QLineEdit* box, const QString& text);
 
     QWidget* window_;

@@ -207,10 +207,11 @@ TEST(KeyRules, NoLeaveActionRunsOnceTheWindowIsBeingDestroyed)
 // A box left for the window's Cancel or Exit runs no leave action. When the focus goes on from
 // there to another control, the action held back runs then; back in the box itself it waits for
 // the box to be left again; pressing Cancel or Exit drops it, but not a press let go off the
-// button (no click): the focus going on then runs it.
+// button (no click): the focus going on then runs it. A window closed meanwhile (the close box)
+// takes it along: shown again, it runs nothing of before.
 TEST(KeyRules, ALeaveActionHeldBackForCancelOrExitRunsWhenTheFocusGoesOn)
 {
-    enum class Then { AnotherBox, BackInTheBox, Pressed, LetGoOff };
+    enum class Then { AnotherBox, BackInTheBox, Pressed, LetGoOff, Closed };
     struct Case {
         const char* what;
         bool viaExit;
@@ -225,6 +226,7 @@ TEST(KeyRules, ALeaveActionHeldBackForCancelOrExitRunsWhenTheFocusGoesOn)
         {"Exit pressed", true, Then::Pressed, 0},
         {"Cancel pressed and let go off it", false, Then::LetGoOff, 1},
         {"Exit pressed and let go off it", true, Then::LetGoOff, 1},
+        {"Exit, then the window closed and shown again", true, Then::Closed, 0},
     };
     testing_support::AppFixture f(false);
     for (const Case& c : cases) {
@@ -246,6 +248,11 @@ TEST(KeyRules, ALeaveActionHeldBackForCancelOrExitRunsWhenTheFocusGoesOn)
             QTest::mousePress(via, Qt::LeftButton);
             QTest::mouseRelease(via, Qt::LeftButton, {}, QPoint(via->width() + 20, via->height() / 2));
             EXPECT_TRUE(w.dialog.isVisible());
+        }
+        if (c.then == Then::Closed) {
+            w.dialog.close();
+            w.dialog.show();
+            QApplication::setActiveWindow(&w.dialog);
         }
         if (c.then == Then::BackInTheBox) w.a->setFocus(Qt::BacktabFocusReason);
         else w.amount->setFocus(Qt::BacktabFocusReason);
