@@ -8,15 +8,20 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QWidget>
+
+#include <utility>
 
 namespace ui {
 
 KeyRules::KeyRules(QWidget* window, core::MessageService& messages) : QObject(window), window_(window), messages_(messages)
 {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+    // The window closing takes a leave action held back along (dropHeldBack).
+    window->installEventFilter(this);
 }
 
 void KeyRules::enterMovesTo(QWidget* from, QWidget* to)
@@ -76,9 +81,29 @@ void KeyRules::exits(QWidget* cancel, QWidget* exit)
 {
     cancel_ = cancel;
     exit_ = exit;
-    for (QWidget* control : {cancel, exit})
-        if (auto* b = qobject_cast<QAbstractButton*>(control))
-            connect(b, &QAbstractButton::pressed, this, [this] { heldBack_.reset(); });
+    for (QWidget* control : {cancel, exit}) {
+        auto* b = qobject_cast<QAbstractButton*>(control);
+        if (!b) continue;
+        // Nothing held back runs while the button is down, nor while its click does its work.
+        connect(b, &QAbstractButton::pressed, this, [this] {
+            if (heldBack_) pressedOver_ = std::exchange(heldBack_, std::nullopt);
+        });
+        connect(b, &QAbstractButton::clicked, this, [this] { pressedOver_.reset(); });
+        // Its release is seen before the button's own handling (letGoOff).
+        b->installEventFilter(this);
+    }
+}
+
+void KeyRules::letGoOff(QObject* watched, QEvent* event)
+{
+    // Released off the button (moved off while down, or let go outside it) the press clicks
+    // nothing: the action is held back again, for the focus going on.
+    if (!pressedOver_ || event->type() != QEvent::MouseButtonRelease || !isExit(qobject_cast<QWidget*>(watched))) return;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    const auto* release = static_cast<QMouseEvent*>(event);
+    if (button && release->button() == Qt::LeftButton &&
+        (!button->isDown() || !button->rect().contains(release->position().toPoint())))
+        heldBack_ = std::exchange(pressedOver_, std::nullopt);
 }
 
 bool KeyRules::isExit(const QWidget* control) const { return control && (control == cancel_ || control == exit_); }
@@ -164,16 +189,31 @@ void KeyRules::onEdited(QLineEdit* box, const QString& text)
     messages_.notify(rule.message, rule.style);
 }
 
+void KeyRules::dropHeldBack(QObject* watched, QEvent* event)
+{
+    // The window hidden by the program (closed, whichever way), not minimised: what was held back
+    // for its Exit is over; shown again, it starts without it.
+    if (watched != window_ || event->type() != QEvent::Hide || event->spontaneous()) return;
+    heldBack_.reset();
+    pressedOver_.reset();
+}
+
 bool KeyRules::eventFilter(QObject* watched, QEvent* event)
 {
+    letGoOff(watched, event);
+    dropHeldBack(watched, event);
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (quiet_) return QObject::eventFilter(watched, event);
         if (auto l = leave_.find(watched); l != leave_.end() && (l->when == Leaving::Any || userLeft(reason))) {
             const auto action = l->action;  // the action may change the rules
             // The focus has moved already when the box it left is told.
-            if (isExit(QApplication::focusWidget())) heldBack_ = HeldBack{static_cast<QWidget*>(watched), action, reason};
-            else action(reason);
+            if (isExit(QApplication::focusWidget())) {
+                heldBack_ = HeldBack{static_cast<QWidget*>(watched), action, reason};
+                pressedOver_.reset();
+            } else {
+                action(reason);
+            }
         }
         return QObject::eventFilter(watched, event);
     }

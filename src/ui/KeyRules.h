@@ -57,8 +57,9 @@ public:
     // The focus leaving a box for either runs no leave action: Cancel does not check what it is
     // about to clear, nor Exit what it leaves. When the focus goes on from there to another
     // control of the window instead, the action held back runs then (back in the box itself, it
-    // waits for the box to be left again); pressing Cancel or Exit drops it. Esc and the close box
-    // follow Exit's enabled state (ui::Form).
+    // waits for the box to be left again); a click of Cancel or Exit drops it, and nothing runs
+    // while the button is held down (a press let go off the button, which clicks nothing, keeps
+    // it). Esc and the close box follow Exit's enabled state (ui::Form).
     void exits(QWidget* cancel, QWidget* exit);
     QWidget* exitControl() const { return exit_; }
 
@@ -95,6 +96,11 @@ private:
     bool isExit(const QWidget* control) const;
     // The focus moved on from Cancel or Exit: the leave action held back runs, or waits.
     void focusMoved(QWidget* now);
+    // A mouse button let go over Cancel or Exit without clicking it: what it held back is held back
+    // again.
+    void letGoOff(QObject* watched, QEvent* event);
+    // The window closed: nothing held back stays for when it is shown again.
+    void dropHeldBack(QObject* watched, QEvent* event);
     void onEdited(QLineEdit* box, const QString& text);
 
     QWidget* window_;
@@ -119,6 +125,9 @@ private:
         Qt::FocusReason reason;
     };
     std::optional<HeldBack> heldBack_;
+    // The action held back while Cancel or Exit is held down: dropped by the click, held back
+    // again when the button is let go without one.
+    std::optional<HeldBack> pressedOver_;
 };
 
 }  // namespace ui

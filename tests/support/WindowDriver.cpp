@@ -98,13 +98,13 @@ void leave(QWidget* box)
 
 QWidget* focused() { return QApplication::focusWidget(); }
 
-void turnWheel(QWidget* control, int notches)
+void turnWheel(QWidget* control, int notches, Qt::KeyboardModifiers held)
 {
     QWidget* window = control->window();
     const QPoint at = control->mapTo(window, control->rect().center());
     for (int i = 0; i < std::abs(notches); ++i) {
         QWheelEvent step(QPointF(at), QPointF(window->mapToGlobal(at)), QPoint(), QPoint(0, notches > 0 ? 120 : -120),
-                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                         Qt::NoButton, held, Qt::NoScrollPhase, false);
         QSpontaneKeyEvent::setSpontaneous(&step);
         // As the screen sends it: a spontaneous event (QApplication::sendEvent would make it one of the program).
         qApp->notify(window->windowHandle(), &step);

@@ -85,7 +85,8 @@ QWidget* focused();
 // The user turns the mouse wheel `notches` steps (up, away from the user, when positive; down
 // when negative) with the pointer resting on the middle of a control of a shown window. Each step
 // comes as the screen sends it, to the window at that point: it reaches whatever control is there
-// by then and goes on to the controls round it that do not take it.
-void turnWheel(QWidget* control, int notches);
+// by then and goes on to the controls round it that do not take it; `held` are the keys held
+// meanwhile (Ctrl, Shift, ...).
+void turnWheel(QWidget* control, int notches, Qt::KeyboardModifiers held = Qt::NoModifier);
 
 }  // namespace testing_support

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -661,9 +662,10 @@ TEST(ReturnWindow, TypedFiguresStayWhileTheCodeBoxKeepsItsItem)
 }
 
 // A typed code and Enter show the catalogue's proposal; leaving the code box then proposes the
-// memo's: its rate, quantity 1 and the item's own unit, and the line is staged at the memo's rate,
-// also where the catalogue's price is above it. A rate the user typed after that stays when the
-// code box is left again.
+// memo's: its rate and the item's own unit, however the box is left (Tab, Backtab, a click on
+// another box, by way of Exit, a pick of the memo's line of the item), and the line is staged at
+// the memo's rate, quantity 1, also where the catalogue's price is above it. A rate the user typed
+// after that stays when the code box is left again.
 TEST(ReturnWindow, LeavingTheCodeBoxAfterEnterProposesTheMemosRateAndKeepsATypedOne)
 {
     for (const ReturnKind* kind : {&ReturnKind::sale(), &ReturnKind::purchase()}) {
@@ -672,23 +674,46 @@ TEST(ReturnWindow, LeavingTheCodeBoxAfterEnterProposesTheMemosRateAndKeepsATyped
         f.db().exec(
             QStringLiteral("UPDATE %1 SET nSalePrice = 90 WHERE tItemCode = 'B'").arg(QString::fromLatin1(db::tables::Item)));
         auto w = f.open(*kind);
-        const auto enterBread = [&] {
+        const auto enterBread = [&](const std::function<void()>& leave) {
             typeOver(w->txtCode, QStringLiteral("B"));
             pressEnter(w->txtCode);
             EXPECT_EQ(w->txtRate->text(), "90");
             EXPECT_EQ(w->txtUnit->text(), "box");
-            QTest::keyClick(w->txtCode, Qt::Key_Tab);
+            leave();
             EXPECT_NE(focused(), w->txtCode);
         };
+        const auto tab = [&] { QTest::keyClick(w->txtCode, Qt::Key_Tab); };
 
-        enterBread();
+        const std::pair<const char*, std::function<void()>> ways[] = {
+            {"Backtab", [&] { QTest::keyClick(w->txtCode, Qt::Key_Backtab, Qt::ShiftModifier); }},
+            {"a click on Quantity", [&] { QTest::mouseClick(w->txtQuantity, Qt::LeftButton); }},
+            {"Exit, then a click on Rate",
+             [&] {
+                 w->cmdExit->setFocus(Qt::TabFocusReason);
+                 QTest::mouseClick(w->txtRate, Qt::LeftButton);
+             }},
+            {"the memo's line picked",
+             [&] {
+                 const QRect bread = w->MSFlexGrid2->visualRect(w->MSFlexGrid2->model()->index(2, 1));
+                 ASSERT_EQ(row(w->MSFlexGrid2, 3).value(1), "B");
+                 QTest::mouseClick(w->MSFlexGrid2->viewport(), Qt::LeftButton, {}, bread.center());
+             }},
+        };
+        for (const auto& [how, leave] : ways) {
+            SCOPED_TRACE(how);
+            enterBread(leave);
+            EXPECT_EQ(w->txtRate->text(), "80");
+            EXPECT_EQ(w->txtUnit->text(), "pcs");
+        }
+
+        enterBread(tab);
         EXPECT_EQ(w->txtRate->text(), "80");
         EXPECT_EQ(w->txtQuantity->text(), "1");
         EXPECT_EQ(w->txtUnit->text(), "pcs");
         pressEnter(w->txtamount);
         EXPECT_EQ(row(w->MSFlexGrid1, 1).mid(3, 3), (QStringList{"1", "pcs", "80"})) << f.messages.lastText().toStdString();
 
-        enterBread();
+        enterBread(tab);
         typeOver(w->txtRate, QStringLiteral("75"));
         w->txtCode->setFocus();
         QTest::keyClick(w->txtCode, Qt::Key_Tab);

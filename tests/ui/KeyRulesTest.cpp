@@ -206,10 +206,12 @@ TEST(KeyRules, NoLeaveActionRunsOnceTheWindowIsBeingDestroyed)
 
 // A box left for the window's Cancel or Exit runs no leave action. When the focus goes on from
 // there to another control, the action held back runs then; back in the box itself it waits for
-// the box to be left again; pressing Cancel or Exit drops it.
+// the box to be left again; pressing Cancel or Exit drops it, but not a press let go off the
+// button (no click): the focus going on then runs it. A window closed meanwhile (the close box)
+// takes it along: shown again, it runs nothing of before.
 TEST(KeyRules, ALeaveActionHeldBackForCancelOrExitRunsWhenTheFocusGoesOn)
 {
-    enum class Then { AnotherBox, BackInTheBox, Pressed };
+    enum class Then { AnotherBox, BackInTheBox, Pressed, LetGoOff, Closed };
     struct Case {
         const char* what;
         bool viaExit;
@@ -222,6 +224,9 @@ TEST(KeyRules, ALeaveActionHeldBackForCancelOrExitRunsWhenTheFocusGoesOn)
         {"Cancel, then the box again", false, Then::BackInTheBox, 0},
         {"Cancel pressed", false, Then::Pressed, 0},
         {"Exit pressed", true, Then::Pressed, 0},
+        {"Cancel pressed and let go off it", false, Then::LetGoOff, 1},
+        {"Exit pressed and let go off it", true, Then::LetGoOff, 1},
+        {"Exit, then the window closed and shown again", true, Then::Closed, 0},
     };
     testing_support::AppFixture f(false);
     for (const Case& c : cases) {
@@ -239,6 +244,16 @@ TEST(KeyRules, ALeaveActionHeldBackForCancelOrExitRunsWhenTheFocusGoesOn)
         via->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(runs, 0);
         if (c.then == Then::Pressed) QTest::mouseClick(via, Qt::LeftButton);
+        if (c.then == Then::LetGoOff) {
+            QTest::mousePress(via, Qt::LeftButton);
+            QTest::mouseRelease(via, Qt::LeftButton, {}, QPoint(via->width() + 20, via->height() / 2));
+            EXPECT_TRUE(w.dialog.isVisible());
+        }
+        if (c.then == Then::Closed) {
+            w.dialog.close();
+            w.dialog.show();
+            QApplication::setActiveWindow(&w.dialog);
+        }
         if (c.then == Then::BackInTheBox) w.a->setFocus(Qt::BacktabFocusReason);
         else w.amount->setFocus(Qt::BacktabFocusReason);
         EXPECT_EQ(runs, c.runs);

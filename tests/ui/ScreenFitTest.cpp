@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -330,8 +331,49 @@ TEST(ScreenFit, TheWheelScrollsTheWindowAndChangesNoBoxTheUserHasNotOpened)
             if (scroll) {
                 EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
             }
+            // Ctrl held (a page at a time where the wheel scrolls) changes no box either, the box
+            // with the focus included.
+            box->setFocus();
+            testing_support::turnWheel(box, 2, Qt::ControlModifier);
+            EXPECT_EQ(choices(*w), before);
         }
     }
+}
+
+// The wheel and the keys still change what the user opened or works in: in a sale window that
+// scrolls, Down in the payment account and Up in the date change them, and the year of a date
+// box's opened calendar follows the wheel.
+TEST(ScreenFit, KeysAndAnOpenedCalendarStillChangeTheBoxes)
+{
+    PracticeFixture f;
+    const ui::AvailableAreaOverride small(screenArea({1024, 768}));
+    auto w = f.openSale();
+    ASSERT_NE(ui::contentScroll(*w), nullptr);
+    auto* account = w->findChild<QComboBox*>(QStringLiteral("cboacc"));
+    ASSERT_GT(account->count(), 1);
+    account->setFocus();
+    QTest::keyClick(account, Qt::Key_Down);
+    EXPECT_EQ(account->currentIndex(), 1);
+
+    // The memo date, free before a memo is begun.
+    w = f.open(QStringLiteral("c09frmSale"));
+    auto* date = w->findChild<QDateEdit*>(QStringLiteral("DTPicker1"));
+    ASSERT_TRUE(date->isEnabled() && date->calendarPopup());
+    date->setFocus();
+    const QDate was = date->date();
+    QTest::keyClick(date, Qt::Key_Up);
+    EXPECT_NE(date->date(), was);
+
+    QWidget* calendar = date->calendarWidget()->window();
+    calendar->show();
+    ASSERT_EQ(QApplication::activePopupWidget(), calendar);
+    QTest::mouseClick(calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_yearbutton")), Qt::LeftButton);
+    auto* year = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+    ASSERT_TRUE(year && year->isVisible());
+    const int shown = year->value();
+    testing_support::turnWheel(year, -1);
+    EXPECT_EQ(year->value(), shown - 1);
+    calendar->hide();
 }
 
 // In a sale window that scrolls (on a netbook's screen), keys the Code box does not use leave the
