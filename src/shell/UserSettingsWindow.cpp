@@ -156,6 +156,7 @@ a04frmGetPass::a04frmGetPass(ui::Env& env, QWidget* parent) : ui::Form(env, pare
     connect(cmcancel, &QPushButton::clicked, this, [this] { cancel(); });
     connect(cmexit, &QPushButton::clicked, this, [this] { exitForm(); });
     keys().exits(cmcancel, cmexit);
+    entry_.watch({cboStat});
 
     // Load: the theme, the company label, the first role; then the first-run hand-over.
     chrome_.apply(*this);
@@ -227,6 +228,7 @@ void a04frmGetPass::lookup()
             row = users.find(id, loadedVersion_);
         }))
         return;
+    entry_.lookedUp(id, row ? std::optional(core::nameKey(row->name)) : std::nullopt);
     if (!row) {
         UserEditMode = 0;
         // A role the list lacks (an Admin's, passed on the way to a new ID) left the box blank.
@@ -418,11 +420,14 @@ void a04frmGetPass::startState()
     oldConfirmed_ = false;
     adminEditing_ = false;
     managerEditing_ = false;
+    // The role list keeps its choice for the next ID.
+    entry_.startEntry(ui::Proposals::Typing::Keep);
 }
 
 void a04frmGetPass::cancel()
 {
     startState();
+    entry_.startEntry();
     cboStat->setCurrentIndex(std::max(0, cboStat->findText(UserAccounts::adminRole())));
     cmAdd->setEnabled(false);
     txtUserName->setFocus(Qt::OtherFocusReason);

@@ -2,6 +2,7 @@
 #include "core/PasswordHash.h"
 #include "ui/Chrome.h"
 #include "ui/Form.h"
+#include "ui/Proposals.h"
 
 class QComboBox;
 class QFrame;
@@ -77,6 +78,8 @@ private:
     bool adminEditing_ = false;    // an Admin pressed Edit
     bool managerEditing_ = false;  // a user whose role manages users pressed Edit
     bool enterLeaving_ = false;    // Enter already ran the first box's leave-step
+    // The role the user chose stays through the stored IDs a new ID is typed through.
+    ui::Proposals entry_{this};
 
     ui::Chrome chrome_{this};
 };

@@ -77,17 +77,61 @@ void Proposals::propose(QLineEdit* box, const QString& text)
 
 void Proposals::withdraw(QLineEdit* box) { propose(box, QString()); }
 
-void Proposals::startEntry()
+void Proposals::startEntry(Typing typing)
 {
-    forgetTyping();
+    if (typing == Typing::Forget) forgetTyping();
     standForNone();
     row_.reset();
+    shownRow_ = false;
+    setAside_.reset();
+}
+
+Proposals::Entry Proposals::typedEntry() const
+{
+    Entry entry;
+    for (const QPointer<QWidget>& box : boxes_) {
+        if (!box || !typedIn(box)) continue;
+        if (auto* edit = qobject_cast<QLineEdit*>(box.data())) entry.append({box, edit->text()});
+        else if (auto* list = qobject_cast<QComboBox*>(box.data())) entry.append({box, list->currentText()});
+        else if (auto* option = qobject_cast<QAbstractButton*>(box.data())) entry.append({box, option->isChecked()});
+    }
+    return entry;
+}
+
+void Proposals::putBack(const Entry& entry)
+{
+    for (const auto& [box, value] : entry) {
+        if (!box || typedIn(box)) continue;
+        if (auto* edit = qobject_cast<QLineEdit*>(box.data())) {
+            edit->setText(value.toString());
+            edit->setModified(true);
+        } else if (auto* list = qobject_cast<QComboBox*>(box.data())) {
+            const int at = list->findText(value.toString());
+            if (at < 0) continue;  // no longer offered
+            list->setCurrentIndex(at);
+            setUserEntry(list, true);
+        } else if (auto* option = qobject_cast<QAbstractButton*>(box.data())) {
+            option->setChecked(value.toBool());
+            setUserEntry(option, true);
+        }
+    }
 }
 
 void Proposals::lookedUp(const QString& code, const std::optional<QString>& row, By by)
 {
-    if (row && row != row_) forgetTyping();
+    if (row && row != row_) {
+        // A new entry's typing waits while a stored row is shown whole.
+        if (!shownRow_ && !setAside_ && anyTyped()) setAside_ = typedEntry();
+        forgetTyping();
+    }
+    if (!row && shownRow_ && setAside_) {
+        // The typing is the new entry's again, whatever stored row was shown meanwhile.
+        putBack(*setAside_);
+        setAside_.reset();
+        row_.reset();
+    }
     if (row) row_ = row;
+    shownRow_ = row.has_value();
     shown_ = code;
     by_ = by;
 }

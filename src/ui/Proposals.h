@@ -1,5 +1,7 @@
 #pragma once
 #include <QObject>
+#include <QPair>
+#include <QVariant>
 #include <QPointer>
 #include <QString>
 #include <initializer_list>
@@ -21,7 +23,9 @@ namespace ui {
 //
 // What was typed belongs to the stored row it was typed over, or to a new entry while the code
 // names no row: it stays whatever codes with no row the code box goes through, and when the row's
-// code is typed again. A code of another stored row shows that row whole.
+// code is typed again. A code of another stored row shows that row whole; a new entry's typing is
+// set aside meanwhile and comes back into the boxes not typed in since when the code names no row
+// again (a new ID typed through the stored IDs that begin it keeps the role chosen for it).
 //
 // The boxes stand for the code whose lookup last filled them. The code box reads its row again
 // only when its code is another (lookupDue), or when another proposal than its lookup's stands in
@@ -41,8 +45,10 @@ public:
     // Lets the program write over every watched box again (the user agreed to drop the entry).
     void forgetTyping();
     // A new entry begins (Add, Edit, a line staged, Cancel): nothing typed, the boxes stand for
-    // no code and no row.
-    void startEntry();
+    // no code and no row. With KeepTyping, what the user typed or chose stays theirs (a choice the
+    // window keeps for the next entry).
+    enum class Typing { Forget, Keep };
+    void startEntry(Typing typing = Typing::Forget);
 
     // The program's proposal for a box; a box the user typed in keeps what was typed.
     static void propose(QLineEdit* box, const QString& text);
@@ -61,7 +67,14 @@ public:
     bool lookupDue(const QString& code) const;
 
 private:
+    // The boxes the user typed in, with what they hold (a text, a choice's text, an option's state).
+    using Entry = QList<QPair<QPointer<QWidget>, QVariant>>;
+    Entry typedEntry() const;
+    static void putBack(const Entry& entry);
+
     QList<QPointer<QWidget>> boxes_;
+    bool shownRow_ = false;          // the boxes stand for a stored row
+    std::optional<Entry> setAside_;  // a new entry's typing while a stored row is shown
     std::optional<QString> shown_;  // the code the boxes stand for
     By by_ = By::Lookup;
     std::optional<QString> row_;  // the stored row shown last in this entry

@@ -539,21 +539,27 @@ TEST(AccountWindows, TypedValuesStayWhileTheCodeBoxKeepsItsCode)
 }
 
 // With typed codes, a new account's name and address typed stay when its code is changed to
-// another code that no account has, in each window whose codes are typed; Save stores them under
-// that code.
+// another code that no account has, in each window whose codes are typed, also when the code is
+// typed through a stored account's code on its way (that account is shown whole meanwhile); Save
+// stores them under that code.
 TEST(AccountWindows, ANewAccountsTypedEntryStaysWhenItsCodeChangesToAnotherNewCode)
 {
     struct Case {
         const char* window;
         const char* first;
         const char* second;
+        bool throughStored = false;  // the customer C0001 is stored
     };
-    const Case cases[] = {
-        {"b04frmCustomer", "C0099", "C0098"}, {"b05frmSupplier", "S0099", "S0098"}, {"b06frmBoth", "B0099", "B0098"}};
+    const Case cases[] = {{"b04frmCustomer", "C0099", "C0098"},
+                          {"b05frmSupplier", "S0099", "S0098"},
+                          {"b06frmBoth", "B0099", "B0098"},
+                          {"b04frmCustomer", "C0099", "C00015", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
+        SCOPED_TRACE(c.second);
         WindowFixture f;
         f.setCodeMode("Manual");
+        if (c.throughStored) f.addRow("C0001", "OLD CUSTOMER", "ASSETS", "C", 5, 0, 0, CustType::Customer);
         auto w = f.account(c.window);
         w->cmdAdd->click();
         ASSERT_TRUE(w->txtCode->hasFocus());

@@ -369,6 +369,49 @@ TEST_F(UserWindow, PassingAnAdminsIdOnTheWayToANewOneKeepsARole)
     EXPECT_TRUE(w->txtpass1->isEnabled());
 }
 
+// A role the user chose stays theirs while a new ID is typed through the stored IDs that begin it
+// ("boss" on the way to "bossel" shows the Admin's role): Add saves the new user with the role
+// chosen, never with the role of a user passed on the way; a role chosen over a stored ID's stays
+// too, and Cancel ends the choice (a stored ID passed then shows its role, as the list did).
+TEST_F(UserWindow, ARoleChosenStaysThroughTheStoredIdsANewIdIsTypedThrough)
+{
+    open("boss");
+    const auto choose = [&](const char* role) {
+        w->cboStat->setFocus();
+        while (w->cboStat->currentText() != role) {
+            const int before = w->cboStat->currentIndex();
+            QTest::keyClick(w->cboStat, w->cboStat->findText(role) > before ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_NE(w->cboStat->currentIndex(), before);
+        }
+    };
+    const auto typeId = [&](const QString& id) {
+        w->txtUserName->clear();
+        for (int n = 1; n <= id.size(); ++n) w->txtUserName->setText(id.left(n));
+    };
+
+    choose("Sale");
+    typeId("boss");
+    EXPECT_EQ(w->cboStat->currentText(), "Admin");  // the stored user, shown whole
+    typeId("bossel");
+    EXPECT_EQ(w->cboStat->currentText(), "Sale");
+    w->cmAdd->click();
+    passwordsThenSave("pw", "pw");
+    EXPECT_EQ(users.find("bossel")->role, "Sale");
+
+    // After the Save the list keeps the choice for the next ID.
+    typeId("clerk2");
+    EXPECT_EQ(w->cboStat->currentText(), "Sale");
+
+    typeId("clerk");
+    choose("Purchase");  // over the stored clerk's Operator
+    typeId("clerk3");
+    EXPECT_EQ(w->cboStat->currentText(), "Purchase");
+    w->cancel();
+    typeId("clerk4");
+    EXPECT_EQ(w->cboStat->currentText(), "Operator");
+    EXPECT_EQ(fx.messages.unexpectedQuestions(), 0);
+}
+
 // A change the acting user may not make is refused when Add or Edit is pressed, before any
 // password is asked, and leaves the ID and the role as they were.
 TEST_F(UserWindow, RefusalsComeBeforeThePasswordsAndKeepWhatWasTyped)
