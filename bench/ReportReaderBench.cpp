@@ -35,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <sqlite3.h>
+#include <string>
 
 namespace {
 
@@ -177,10 +178,6 @@ void ReportHold(benchmark::State& state, Names names, bool oneMore)
     if (holds.timesMs().size() != size_t(state.iterations())) state.SkipWithError("not one hold a reading");
     bench::setTimes(state, holds.timesMs());
 }
-BENCHMARK_CAPTURE(ReportHold, Usual / 4096, Usual, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReportHold, Usual / 4097, Usual, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReportHold, Long / 4096, Long, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReportHold, Long / 4097, Long, true)->Unit(benchmark::kMillisecond);
 
 void ReportReading(benchmark::State& state, Names names, bool oneMore)
 {
@@ -188,16 +185,25 @@ void ReportReading(benchmark::State& state, Names names, bool oneMore)
     const OneMore more(*c, oneMore);
     bench::timeIterations(state, [&] { readReport(c); });
 }
-BENCHMARK_CAPTURE(ReportReading, Usual / 4096, Usual, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReportReading, Usual / 4097, Usual, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReportReading, Long / 4096, Long, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReportReading, Long / 4097, Long, true)->Unit(benchmark::kMillisecond);
+
+// The rows by the names the commands in bench/README.md filter on ("ReportHold/Long/4096"): each
+// kind for usual and long names, 4,096 rows (read straight) and 4,097 (copied).
+void registerRows()
+{
+    for (const auto& [kind, run] : {std::pair{"ReportHold", &ReportHold}, std::pair{"ReportReading", &ReportReading}})
+        for (const Names names : {Usual, Long})
+            for (const bool oneMore : {false, true})
+                benchmark::RegisterBenchmark((std::string(kind) + '/' + namesText(names) + (oneMore ? "/4097" : "/4096")).c_str(),
+                                             run, names, oneMore)
+                    ->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    registerRows();
     benchmark::Initialize(&argc, argv);
     if (!folder().isValid()) {
         std::fprintf(stderr, "No temporary folder for the companies\n");

@@ -328,9 +328,22 @@ TEST(ReportDefinition, WhatCannotBePrintedIsRefusedNamingTheFile)
         {definition(QStringLiteral(R"({"field": "Amount", "format": "money", "total": "stored"})"),
                     QStringLiteral(R"(, "rowStyles": [{"when": "{tbl03LedgerS.VoucherNo} = 'V1'", "blank": ["Amount"]}])")),
          "is not valid: rowStyles[0] blanks \"Amount\", whose column prints the stored total of every row."},
-        // A definition saved as UTF-16 says what it must be.
+        // A row style leaves the cells of a field empty: a running column's figures stand on every row.
+        {definition(money + QStringLiteral(R"(, {"title": "Balance", "running": {"add": ["Amount"]}})"),
+                    QStringLiteral(R"(, "rowStyles": [{"when": "{tbl03LedgerS.VoucherNo} = 'V1'", "blank": [""]}])")),
+         "is not valid: rowStyles[0] blanks \"\", which is no column of the report."},
+        {definition(money + QStringLiteral(R"(, {"title": "Balance", "running": {"add": ["Amount"]}})"),
+                    QStringLiteral(R"(, "rowStyles": [{"when": "{tbl03LedgerS.VoucherNo} = 'V1'", "blank": ["Balance"]}])")),
+         "is not valid: rowStyles[0] blanks \"Balance\", a running column, whose figures stand on every row."},
+        // A definition saved in another encoding than UTF-8 says what it must be.
         {QStringEncoder(QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom)(QString::fromUtf8(definition(money))),
          "is not valid: the file must be written as UTF-8 text, and it is written as UTF-16LE."},
+        {QStringEncoder(QStringConverter::Utf32BE)(u'\n' + QString::fromUtf8(definition(money))),
+         "is not valid: the file must be written as UTF-8 text, and it holds zero bytes, as UTF-16 or UTF-32 text does."},
+        {QString::fromUtf8(definition(QStringLiteral(R"({"field": "Amount", "title": "Montant payé", "format": "money"})")))
+             .toLatin1(),
+         "is not valid: the file must be written as UTF-8 text, and byte 355 is no UTF-8 (a text saved in another "
+         "encoding)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);

@@ -702,8 +702,9 @@ TEST(PrintedTotals, TopSheetTotalsEveryColumnAsStored)
 
 // A column added to the ledger summary that shows its amounts in whole units, as money without
 // cents or with three or four places, changes none of its figures: the running balance and the
-// closing balance print as without it, to the cent. A line under the amounts stands whole under
-// the Debit column, whose places the balance takes, wherever the added column stands.
+// closing balance print as without it, to the cent. A line under the amounts, in the report's
+// footer or in the page footer, stands whole under the Debit column, whose places the balance
+// takes, wherever the added column stands.
 TEST(PrintedTotals, AColumnAddedToTheLedgerChangesNoBalance)
 {
     CentWeek f;
@@ -718,7 +719,8 @@ TEST(PrintedTotals, AColumnAddedToTheLedgerChangesNoBalance)
                 if (const auto found = l.figures.find(balance); found != l.figures.end() && !l.totals)
                     out << found->second.toPlainString();
                 if (const auto closing = l.value(QStringLiteral("ClosingBalance:"))) out << closing->toPlainString();
-                if (l.text.startsWith(u"Check")) out << l.text + QStringLiteral(" under ") + columns.value(l.endsUnder).title;
+                if (l.text.startsWith(u"Check") || l.text.startsWith(u"Carried"))
+                    out << l.text + QStringLiteral(" under ") + columns.value(l.endsUnder).title;
             }
         });
         return out;
@@ -731,11 +733,13 @@ TEST(PrintedTotals, AColumnAddedToTheLedgerChangesNoBalance)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QByteArray json = file.readAll();
         file.close();
-        const QByteArray columns = R"("columns": [)", footer = R"("reportFooter": [)";
+        const QByteArray columns = R"("columns": [)", footer = R"("reportFooter": [)", pageFooter = R"("pageFooter": [)";
         ASSERT_TRUE(json.contains(columns));
         ASSERT_TRUE(json.contains(footer));
+        ASSERT_TRUE(json.contains(pageFooter));
         json.replace(columns, columns + extra);
         json.replace(footer, footer + R"({"text": "Check {sum:Amount}", "align": "right", "under": "Amount"},)");
+        json.replace(pageFooter, pageFooter + R"({"text": "Carried {sum:Amount}", "align": "right", "under": "Amount"},)");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(json);
         file.close();
@@ -743,7 +747,8 @@ TEST(PrintedTotals, AColumnAddedToTheLedgerChangesNoBalance)
     ASSERT_NO_FATAL_FAILURE(install(""));
     const QStringList plain = balances();
     ASSERT_GT(plain.size(), 3) << f.messages.lastText().toStdString();
-    EXPECT_EQ(plain[plain.size() - 2], QStringLiteral("Check%1 under Debit").arg(plain.back()));
+    EXPECT_EQ(plain[plain.size() - 3], QStringLiteral("Check%1 under Debit").arg(plain[plain.size() - 2]));
+    EXPECT_EQ(plain.back(), QStringLiteral("Carried%1 under Debit").arg(plain[plain.size() - 2]));
     for (const char* extra : {
              R"({"field": "Amount", "title": "Whole", "width": 16, "format": "integer"},)",
              R"({"field": "Amount", "title": "Whole", "width": 16, "format": "money", "pattern": "#,##0"},)",

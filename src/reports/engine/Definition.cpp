@@ -215,7 +215,11 @@ private:
     QString where_;
 };
 
-bool shows(const Column& c, const QString& field) { return c.field.compare(field, Qt::CaseInsensitive) == 0; }
+// True when the column shows the field (a running column shows none).
+bool shows(const Column& c, const QString& field)
+{
+    return !c.field.isEmpty() && c.field.compare(field, Qt::CaseInsensitive) == 0;
+}
 
 // The decimal places a money, integer or running column prints its figures with.
 int printedPlaces(const Column& c) { return c.format == Column::Format::Integer ? 0 : core::Money::patternPlaces(c.pattern); }
@@ -278,13 +282,17 @@ void workOutFigures(ReportDefinition& d, const Reader& r)
 ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QString& where)
 {
     Reader r(where);
-    // A definition saved as UTF-16 (or UTF-32) reads as no JSON at all: say what it must be.
+    // A definition saved as UTF-16 or UTF-32, or in a code page, reads as no JSON at all: say what
+    // it must be.
+    const QString mustBe = QStringLiteral("the file must be written as UTF-8 text, and ");
     const auto encoding = QStringConverter::encodingForData(json, u'{');
-    if ((encoding && *encoding != QStringConverter::Utf8) || json.contains('\0'))
-        r.fail(QStringLiteral("the file must be written as UTF-8 text, and it is written as %1")
-                   .arg(QLatin1String(encoding ? QStringConverter::nameForEncoding(*encoding) : "UTF-16")));
+    if (encoding && *encoding != QStringConverter::Utf8)
+        r.fail(mustBe + QStringLiteral("it is written as %1").arg(QLatin1String(QStringConverter::nameForEncoding(*encoding))));
+    if (json.contains('\0')) r.fail(mustBe + QStringLiteral("it holds zero bytes, as UTF-16 or UTF-32 text does"));
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
+    if (err.error == QJsonParseError::IllegalUTF8String)
+        r.fail(mustBe + QStringLiteral("byte %1 is no UTF-8 (a text saved in another encoding)").arg(err.offset));
     if (err.error != QJsonParseError::NoError) r.fail(QStringLiteral("%1 at byte %2").arg(err.errorString()).arg(err.offset));
     if (!doc.isObject()) r.fail(QStringLiteral("the file must hold one object"));
     const QJsonObject o = doc.object();
@@ -557,6 +565,11 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
         for (const QString& field : s.blank) {
             const bool shown =
                 std::any_of(d.columns.cbegin(), d.columns.cend(), [&](const Column& c) { return shows(c, field); });
+            const bool running = std::any_of(d.columns.cbegin(), d.columns.cend(), [&](const Column& c) {
+                return c.isRunning && !field.isEmpty() && c.title.compare(field, Qt::CaseInsensitive) == 0;
+            });
+            if (!shown && running)
+                r.fail(QStringLiteral("%1 blanks \"%2\", a running column, whose figures stand on every row").arg(at, field));
             if (!shown) r.fail(QStringLiteral("%1 blanks \"%2\", which is no column of the report").arg(at, field));
             // A stored total is that of every row; a blanked cell adds nothing to its column's total.
             if (std::any_of(d.columns.cbegin(), d.columns.cend(),

@@ -693,11 +693,27 @@ private:
             }
             if (p_) p_->setPen(Qt::black);
             const QString text = expand(l.text, row, level);
-            for (const QString& piece : l.wrap ? f_.wrapped(text, font, f_.width) : QStringList{text}) {
-                drawText(0, f_.width, h, font, l.align, piece);
+            const double w = lineEnd(l, text, font, true);
+            for (const QString& piece : l.wrap ? f_.wrapped(text, font, w) : QStringList{text}) {
+                drawText(0, w, h, font, l.align, piece);
                 s_.y += h;
             }
         }
+    }
+
+    // Where a band line ends: at the page's edge, or for a right-aligned line (a total, a net, a
+    // closing balance) under the figures of the last column, not beyond a narrower table, or
+    // under those of its field (`under`). A page header or footer line spans the page unless it
+    // stands under a field. A line wider than the room left of there ends further right, whole.
+    double lineEnd(const Line& l, const QString& text, const QFont& font, bool spansPage) const
+    {
+        double w = f_.width;
+        if (l.align.testFlag(Qt::AlignRight)) {
+            if (!l.under.isEmpty()) w = figuresEndOf(l.under);
+            else if (!spansPage) w = f_.figuresEnd;
+        }
+        if (p_ && !l.wrap) w = std::min(f_.width, std::max(w, f_.metrics(font).horizontalAdvance(text)));
+        return w;
     }
 
     void lines(const QList<Line>& ls, qint64 row, int level)
@@ -708,11 +724,7 @@ private:
             const QFont font = f_.font(l.size, l.bold);
             const double h = f_.lineHeight(font);
             const QString text = expand(l.text, row, level);
-            // A right-aligned line (a total, a net, a closing balance) ends under the figures of
-            // the last column, not at the page's edge beyond a narrower table, or under those of
-            // its field. One wider than the room left of there ends further right, whole.
-            double w = !l.align.testFlag(Qt::AlignRight) ? f_.width : l.under.isEmpty() ? f_.figuresEnd : figuresEndOf(l.under);
-            if (p_ && !l.wrap) w = std::min(f_.width, std::max(w, f_.metrics(font).horizontalAdvance(text)));
+            const double w = lineEnd(l, text, font, false);
             // A wrapped text may continue on the next page, line by line.
             for (const QString& piece : l.wrap ? f_.wrapped(text, font, w) : QStringList{text}) {
                 ensure(h);

@@ -139,17 +139,18 @@ FetchPlan copyRows(db::Connection& reader, const FetchPlan& plan, TemporaryTable
 }
 
 // Reads the report's rows as far as asked, into rows held compactly, on the company connection's
-// report reader. The first reading counts the rows up to FewRows + 1. A report of few rows is
-// then read whole by its statement, each value copied as the file stores it while the statement
-// steps (db::Connection::readAll), so that the file is held no longer than a copy of the rows into
-// the temporary storage would hold it; the values are converted into the rows held once the
-// statement has ended and let go of the file. A longer one is copied into the reader's temporary
-// storage (one statement, the only one that reads the company file), and its rows are read from
-// there as far as asked, the file let go. The reading statement stays open between fetches; it is
-// reset and the copy dropped when the last row has been read, when a reading fails, or when the
-// cursor goes. A reading that fails (stopped by its progress, or a fault of the file) is never the
-// end of the rows: it raises, and so does every later reading of the cursor, so that no report is
-// ever laid out on part of its rows.
+// report reader. The first reading counts the rows up to FewRows + 1. A report of few rows is then
+// read whole by its statement, each value copied as the file stores it while the statement steps
+// (db::Connection::readAll), so that the file is held about as long as a copy of the rows into the
+// temporary storage would hold it (1.17 times the copy's instructions with usual names, 0.59 times
+// with names of 1,000 characters: bench/README.md); the values are converted into the rows held
+// once the statement has ended and let go of the file. A longer one is copied into the reader's
+// temporary storage (one statement, the only one that reads the company file), and its rows are
+// read from there as far as asked, the file let go. The reading statement stays open between
+// fetches; it is reset and the copy dropped when the last row has been read, when a reading fails,
+// or when the cursor goes. A reading that fails (stopped by its progress, or a fault of the file)
+// is never the end of the rows: it raises, and so does every later reading of the cursor, so that
+// no report is ever laid out on part of its rows.
 class QueryCursor : public RowCursor {
 public:
     QueryCursor(std::shared_ptr<db::Connection> db, db::Connection& reader, const FetchPlan& plan)
