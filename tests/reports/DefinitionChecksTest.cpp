@@ -324,6 +324,11 @@ TEST(ReportDefinition, WhatCannotBePrintedIsRefusedNamingTheFile)
          "is not valid: columns[2] is a running column, whose figures are amounts: its format must be money."},
         {definition(QStringLiteral(R"({"title": "Balance", "pattern": "0.00000", "running": {"add": ["Amount"]}})")),
          "is not valid: columns[1].pattern \"0.00000\" shows 5 decimal places, and amounts are kept to 4."},
+        // Without debit and credit parts, two running balances of one field keep one set of places.
+        {definition(QStringLiteral(R"({"title": "Three", "pattern": "#,##0.000", "running": {"add": ["Amount"]}},
+                                      {"title": "Balance", "running": {"add": ["Amount"]}})")),
+         "is not valid: the running columns of \"Amount\" print different decimal places (columns[1] \"#,##0.000\", "
+         "columns[2] \"#,##0.00\") and it has no debit and credit columns"},
         // A stored total is that of every row: no row style leaves its cells empty.
         {definition(QStringLiteral(R"({"field": "Amount", "format": "money", "total": "stored"})"),
                     QStringLiteral(R"(, "rowStyles": [{"when": "{tbl03LedgerS.VoucherNo} = 'V1'", "blank": ["Amount"]}])")),

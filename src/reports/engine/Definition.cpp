@@ -255,11 +255,21 @@ void workOutFigures(ReportDefinition& d, const Reader& r)
         const auto isMoney = [&](const Column& c) {
             return !c.isRunning && c.format == Column::Format::Money && shows(c, field);
         };
-        if (from < 0)
-            from = first([&](const Column& c) {
-                return c.isRunning && (c.running.add.contains(field, Qt::CaseInsensitive) ||
-                                       c.running.subtract.contains(field, Qt::CaseInsensitive));
-            });
+        const auto runsOn = [&](const Column& c) {
+            return c.isRunning &&
+                   (c.running.add.contains(field, Qt::CaseInsensitive) || c.running.subtract.contains(field, Qt::CaseInsensitive));
+        };
+        if (from < 0) {
+            // Without debit and credit parts the running columns make the balance: they keep it
+            // to one set of places, or the order of the columns would decide which balance prints.
+            from = first(runsOn);
+            for (qsizetype i = from + 1; from >= 0 && i < d.columns.size(); ++i)
+                if (runsOn(d.columns[i]) && printedPlaces(d.columns[i]) != printedPlaces(d.columns[from]))
+                    r.fail(QStringLiteral("the running columns of \"%1\" print different decimal places (%2 \"%3\", %4 "
+                                          "\"%5\") and it has no debit and credit columns, so that the order of the "
+                                          "columns would decide which balance prints")
+                               .arg(field, at(from), d.columns[from].pattern, at(i), d.columns[i].pattern));
+        }
         if (from < 0) from = first(isMoney);
         if (from >= 0) {
             figures.places = printedPlaces(d.columns[from]);

@@ -135,7 +135,7 @@ struct OrderKey {
 // How the figures of a field are worked out, once, when the definition is read: its sums
 // ("{sum:field}", "sum(field)"), running values and stored total ("stored(field)") add each row
 // rounded half-even to `places`, the places of the columns that make the report's balance of it:
-// its debit and credit parts, else the first running column that adds it up, else its first
+// its debit and credit parts, else its running columns (one set of places among them), else its first
 // money column, else whole units where only integer columns show it. Any other column showing
 // the field only shows it and changes none of these figures.
 struct FieldFigures {
