@@ -1,5 +1,6 @@
 #include "app/AllWindows.h"
 #include "core/AppState.h"
+#include "core/ApplicationEnd.h"
 #include "core/Edition.h"
 #include "core/Settings.h"
 #include "shell/DataFolder.h"
@@ -40,5 +41,7 @@ int main(int argc, char* argv[])
     ui::Env env(state);
     app::registerAllWindows(env);
     shell::showStartWindow(env);
-    return app.exec();
+    const int result = app.exec();
+    core::endApplicationWork();
+    return result;
 }

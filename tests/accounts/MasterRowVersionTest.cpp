@@ -138,6 +138,25 @@ struct StaleCase {
 
 QString chartColumn(Company& f, const char* code, const char* column) { return f.column(code, column); }
 
+// An account Save over the version read while `column` held `loaded`, after another user stored
+// `changed` there.
+StaleCase accountSaveAfterChange(const char* column, const char* loaded, const char* changed)
+{
+    const auto set = [column](Company& f, const char* value) {
+        f.db().exec(QStringLiteral("UPDATE tblChartOfAccount SET %1 = :v WHERE tCustcode = '0010002'").arg(column),
+                    {{QStringLiteral(":v"), QString::fromUtf8(value)}});
+    };
+    return {column,
+            [=](Company& f) {
+                set(f, loaded);
+                return ChartOfAccounts(f.db()).find("0010002")->version;
+            },
+            [=](Company& f) { set(f, changed); },
+            [](Company& f, const QByteArray& v) { f.saveAccount("0010002", [](AccountEntry& e) { e.name = "ASSET B BY A"; }, v); },
+            [column](Company& f) { return chartColumn(f, "0010002", "tName") + "/" + chartColumn(f, "0010002", column); },
+            QStringLiteral("ASSET B/") + QString::fromUtf8(changed)};
+}
+
 const std::vector<StaleCase>& staleCases()
 {
     static const std::vector<StaleCase> cases{
@@ -165,6 +184,9 @@ const std::vector<StaleCase>& staleCases()
          [](Company& f) { f.db().exec("UPDATE tblChartOfAccount SET tAddress = 'New street' WHERE tCustcode = '0010002'"); },
          [](Company& f, const QByteArray& v) { ChartOfAccounts(f.db()).deleteAccount("0010002", "01", {}, v); },
          [](Company& f) { return chartColumn(f, "0010002", "tAddress"); }, "New street"},
+        // Changes that keep the stored value's length, or its low 32 bits: every byte counts.
+        accountSaveAfterChange("tAddress", "Harbour Road 12", "Harbour Road 21"),
+        accountSaveAfterChange("nOpnBal", "500", "4294967796"),
         {"account Save after another user removed and made it again",
          [](Company& f) { return ChartOfAccounts(f.db()).find("0010002")->version; },
          [](Company& f) {

@@ -594,6 +594,13 @@ TEST(Connection, RowVersionsDifferWheneverAStoredValueDoes)
         {"0.1 + 0.2", "0.3"},
         {"x'6162'", "'ab'"},
         {"'\u00e9'", "'e' || char(769)"},
+        // Of one length, differing only towards their end: every byte counts, not a prefix.
+        {"'account 1234'", "'account 1235'"},
+        {"x'00010203'", "x'00010204'"},
+        // Integers that differ only above their low 32 bits, and a real that does.
+        {"1", "4294967297"},
+        {"-1", "4294967295"},
+        {"4294967296.5", "8589934592.5"},
     };
     for (const auto& [a, b] : differ) {
         SCOPED_TRACE(std::string(a) + " / " + b);

@@ -38,6 +38,7 @@
 #include <QRegularExpression>
 #include <QTextItem>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -119,6 +120,7 @@ public:
         int page;
         double y, right;
         QString text;
+        bool bold;
     };
     struct Rule {
         int page;
@@ -174,7 +176,7 @@ private:
         void drawTextItem(const QPointF& p, const QTextItem& item) override
         {
             const QPointF at = painter()->combinedTransform().map(p);
-            pieces.push_back({page, at.y(), at.x() + item.width(), item.text()});
+            pieces.push_back({page, at.y(), at.x() + item.width(), item.text(), item.font().bold()});
         }
         Type type() const override { return QPaintEngine::User; }
         int page = 0;
@@ -194,6 +196,7 @@ struct PrintedLine {
     int endsUnder = -1;
     bool totals = false;  // a totals row: under rules across its total columns
     bool grand = false;   // the "Grand Total" row
+    bool bold = true;     // every piece of the line drawn in bold
     // The figure after the caption (a pattern), when the line is that caption and a figure.
     std::optional<Money> value(const QString& caption) const
     {
@@ -264,6 +267,7 @@ std::vector<PrintedLine> printedLines(const PreparedReport& report)
             line.figures[column] = *Money::parse(QString(text).remove(u','));
         line.text += QString(text).remove(QRegularExpression(QStringLiteral("\\s")));
         line.grand = line.grand || text == u"Grand Total";
+        line.bold = line.bold && p.bold;
         line.endsUnder = column;
     }
     return lines;
@@ -633,6 +637,14 @@ TEST(PrintedTotals, TransactionReportOpensWithoutADate)
         EXPECT_TRUE(followEachOther(lines, {"006-001CASHINHAND", "-CASHINHAND0.00"}));
         EXPECT_TRUE(followEachOther(lines, {"007-0001CITYBANK", "-CITYBANK0.00"}));
         EXPECT_TRUE(totalsAddUp(r.definition(), lines));
+        // Each opening row prints in bold, the rows under it do not.
+        const auto boldOf = [&](const char* text) {
+            const auto found = std::find_if(lines.begin(), lines.end(), [&](const PrintedLine& l) { return l.text == text; });
+            return found == lines.end() ? std::optional<bool>() : found->bold;
+        };
+        for (const char* opening : {"-PETTYCASH100.00", "-CASHINHAND0.00", "-CITYBANK0.00"})
+            EXPECT_EQ(boldOf(opening), true) << opening;
+        EXPECT_EQ(boldOf("09-Jul-25X250709001POSTAGE--ZOE0.02"), false);
     });
     EXPECT_TRUE(shown) << f.messages.lastText().toStdString();
 }

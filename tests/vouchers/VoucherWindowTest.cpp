@@ -229,6 +229,38 @@ TEST(VoucherWindow, EditLoadsAndSaveReplacesTheVoucher)
     EXPECT_FALSE(w->editMode());
 }
 
+// The day list shows each stored text under its own heading and the amount as the amount box
+// takes it (a stored 1.23456, from a file written elsewhere, as 1.2346); an edit carries each
+// cell into its own box, and Save without a change stores the voucher as it was.
+TEST(VoucherWindow, AnEditFromTheListCarriesEachCellIntoItsBoxAndSavesItUnchanged)
+{
+    WindowFixture f;
+    f.journal("R240105001", "C-001", "01-001", "1.23456", "ANNA", 0, 0, "R", "Rent of May");
+    f.db().exec("UPDATE JournalMisc SET ChequeNo = 'CHQ 7', Payee = 'Bob Carter'");
+    auto w = f.open("D01frmRecVouR");
+    const struct {
+        int column;
+        QString heading;
+        QString cell;
+        QLineEdit* box;
+    } cells[] = {{4, "Amount", "1.2346", w->totAmount},
+                 {5, "Reciept No.", "CHQ 7", w->txtCheque},
+                 {6, "Carrier", "Bob Carter", w->Payee},
+                 {7, "Description", "Rent of May", w->Desc}};
+    for (const auto& c : cells) {
+        EXPECT_EQ(w->MSFlexGrid1->horizontalHeaderItem(c.column)->text(), c.heading);
+        EXPECT_EQ(w->MSFlexGrid1->item(0, c.column)->text(), c.cell) << c.heading.toStdString();
+    }
+    ASSERT_TRUE(edit(f, *w, "R240105001"));
+    for (const auto& c : cells) EXPECT_EQ(c.box->text(), c.cell) << c.heading.toStdString();
+    f.messages.clear();
+    w->cmdSave->click();
+    EXPECT_TRUE(f.messages.texts().isEmpty()) << f.messages.texts().join(u'/').toStdString();
+    ASSERT_EQ(f.journalCount(), 1);
+    EXPECT_EQ(f.db().scalar("SELECT Amount || '/' || ChequeNo || '/' || Payee || '/' || TrnDesc FROM JournalMisc").toString(),
+              QStringLiteral("1.2346/CHQ 7/Bob Carter/Rent of May"));
+}
+
 // A voucher that another user changed after the window read it: Edit (the list was read before
 // the change), and Save, Delete and Print of the voucher open for editing each say so once, write
 // and print nothing, and leave the window where Cancel leaves it (idle, the entry gone) with the
