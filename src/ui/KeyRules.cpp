@@ -98,7 +98,7 @@ void KeyRules::letGoOff(QObject* watched, QEvent* event)
 {
     // Released off the button (moved off while down, or let go outside it) the press clicks
     // nothing: the action is held back again, for the focus going on.
-    if (!pressedOver_ || event->type() != QEvent::MouseButtonRelease || !isExit(qobject_cast<QWidget*>(watched))) return;
+    if (!pressedOver_ || event->type() != QEvent::MouseButtonRelease || !isCancelOrExit(qobject_cast<QWidget*>(watched))) return;
     auto* button = qobject_cast<QAbstractButton*>(watched);
     const auto* release = static_cast<QMouseEvent*>(event);
     if (button && release->button() == Qt::LeftButton &&
@@ -106,17 +106,19 @@ void KeyRules::letGoOff(QObject* watched, QEvent* event)
         heldBack_ = std::exchange(pressedOver_, std::nullopt);
 }
 
-bool KeyRules::isExit(const QWidget* control) const { return control && (control == cancel_ || control == exit_); }
+bool KeyRules::isCancelOrExit(const QWidget* control) const { return control && (control == cancel_ || control == exit_); }
 
 void KeyRules::focusMoved(QWidget* now)
 {
     // The focus going away with the window (a message box, another window) is not a move on.
-    if (!heldBack_ || !now || isExit(now) || !window_->isAncestorOf(now)) return;
+    if (!heldBack_ || !now || isCancelOrExit(now) || !window_->isAncestorOf(now)) return;
     HeldBack held = *heldBack_;
     heldBack_.reset();
     if (!held.box || now == held.box || quiet_) return;
     held.action(held.reason);
 }
+
+bool KeyRules::pointsAt(Qt::FocusReason reason) { return reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason; }
 
 bool KeyRules::userLeft(Qt::FocusReason reason)
 {
@@ -207,8 +209,10 @@ bool KeyRules::eventFilter(QObject* watched, QEvent* event)
         if (quiet_) return QObject::eventFilter(watched, event);
         if (auto l = leave_.find(watched); l != leave_.end() && (l->when == Leaving::Any || userLeft(reason))) {
             const auto action = l->action;  // the action may change the rules
-            // The focus has moved already when the box it left is told.
-            if (isExit(QApplication::focusWidget())) {
+            // The focus has moved already when the box it left is told. Only the user pointing at
+            // Cancel or Exit (a press on it, its shortcut key) holds the action back: Tab, Backtab
+            // and the window's own moves leave the box as any other move does.
+            if (pointsAt(reason) && isCancelOrExit(QApplication::focusWidget())) {
                 heldBack_ = HeldBack{static_cast<QWidget*>(watched), action, reason};
                 pressedOver_.reset();
             } else {

@@ -54,8 +54,10 @@ public:
     void quietly(const std::function<void()>& clear);
 
     // Names the window's Cancel and Exit, once (either may be null where the window has none).
-    // The focus leaving a box for either runs no leave action: Cancel does not check what it is
-    // about to clear, nor Exit what it leaves. When the focus goes on from there to another
+    // The focus leaving a box for either by the user pointing at it (a mouse press, its shortcut
+    // key) runs no leave action: Cancel does not check what it is about to clear, nor Exit what it
+    // leaves. Tab, Backtab and the window's own moves onto them leave the box as any other move
+    // does, so that a step that enables the next box runs. When the focus goes on from there to another
     // control of the window instead, the action held back runs then (back in the box itself, it
     // waits for the box to be left again); a click of Cancel or Exit drops it, and nothing runs
     // while the button is held down (a press let go off the button, which clicks nothing, keeps
@@ -93,7 +95,10 @@ protected:
 
 private:
     bool acceptsText(const Numeric& rule, const QString& text) const;
-    bool isExit(const QWidget* control) const;
+    bool isCancelOrExit(const QWidget* control) const;
+    // True when the focus moved because the user pointed at the control it went to: a mouse
+    // press on it, or its shortcut key.
+    static bool pointsAt(Qt::FocusReason reason);
     // The focus moved on from Cancel or Exit: the leave action held back runs, or waits.
     void focusMoved(QWidget* now);
     // A mouse button let go over Cancel or Exit without clicking it: what it held back is held back

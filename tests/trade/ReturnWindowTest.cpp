@@ -689,7 +689,7 @@ TEST(ReturnWindow, LeavingTheCodeBoxAfterEnterProposesTheMemosRateAndKeepsATyped
             {"a click on Quantity", [&] { QTest::mouseClick(w->txtQuantity, Qt::LeftButton); }},
             {"Exit, then a click on Rate",
              [&] {
-                 w->cmdExit->setFocus(Qt::TabFocusReason);
+                 w->cmdExit->setFocus(Qt::MouseFocusReason);
                  QTest::mouseClick(w->txtRate, Qt::LeftButton);
              }},
             {"the memo's line picked",
@@ -757,7 +757,7 @@ TEST(ReturnWindow, CancelAndExitRunNoLeaveRuleAndTheFocusGoingOnRunsIt)
             const int staged = f.count(kind->staging);
             w->memoLineClicked(2);
             emptyRate(*w);
-            w->findChild<QPushButton*>(QString::fromLatin1(control))->setFocus(Qt::TabFocusReason);
+            w->findChild<QPushButton*>(QString::fromLatin1(control))->setFocus(Qt::MouseFocusReason);
             EXPECT_TRUE(f.messages.shown().isEmpty());
             w->txtamount->setFocus(Qt::BacktabFocusReason);
             EXPECT_EQ(f.messages.lastText(), "You have to enter Rate Amount");

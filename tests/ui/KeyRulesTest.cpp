@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using ui::KeyRules;
 
 namespace {
@@ -28,6 +30,16 @@ struct Window {
         keys.adoptButtons(&dialog);
         dialog.show();
         QApplication::setActiveWindow(&dialog);
+    }
+    // The window's Cancel and Exit, named to the key rules.
+    std::pair<QPushButton*, QPushButton*> addExits()
+    {
+        auto* cancel = new QPushButton(QStringLiteral("&Cancel"), &dialog);
+        auto* exit = new QPushButton(QStringLiteral("E&xit"), &dialog);
+        cancel->show();
+        exit->show();
+        keys.exits(cancel, exit);
+        return {cancel, exit};
     }
     core::ScriptedMessageService messages;
     QDialog dialog;
@@ -204,8 +216,8 @@ TEST(KeyRules, NoLeaveActionRunsOnceTheWindowIsBeingDestroyed)
     EXPECT_FALSE(ranAfter);
 }
 
-// A box left for the window's Cancel or Exit runs no leave action. When the focus goes on from
-// there to another control, the action held back runs then; back in the box itself it waits for
+// A box left for the window's Cancel or Exit by pointing at it runs no leave action. When the
+// focus goes on from there to another control, the action held back runs then; back in the box itself it waits for
 // the box to be left again; pressing Cancel or Exit drops it, but not a press let go off the
 // button (no click): the focus going on then runs it. A window closed meanwhile (the close box)
 // takes it along: shown again, it runs nothing of before.
@@ -232,16 +244,12 @@ TEST(KeyRules, ALeaveActionHeldBackForCancelOrExitRunsWhenTheFocusGoesOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Window w;
-        auto* cancel = new QPushButton(QStringLiteral("&Cancel"), &w.dialog);
-        auto* exit = new QPushButton(QStringLiteral("E&xit"), &w.dialog);
-        cancel->show();
-        exit->show();
-        w.keys.exits(cancel, exit);
+        auto [cancel, exit] = w.addExits();
         int runs = 0;
         w.keys.onLeave(w.a, [&] { ++runs; });
         w.a->setFocus(Qt::OtherFocusReason);
         QPushButton* via = c.viaExit ? exit : cancel;
-        via->setFocus(Qt::TabFocusReason);
+        via->setFocus(Qt::MouseFocusReason);
         EXPECT_EQ(runs, 0);
         if (c.then == Then::Pressed) QTest::mouseClick(via, Qt::LeftButton);
         if (c.then == Then::LetGoOff) {
@@ -260,5 +268,31 @@ TEST(KeyRules, ALeaveActionHeldBackForCancelOrExitRunsWhenTheFocusGoesOn)
         // A move on afterwards is the box's own leaving again, or nothing.
         w.save->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(runs, c.then == Then::BackInTheBox ? 1 : c.runs);
+    }
+}
+
+// Only pointing at Cancel or Exit holds a leave action back: Tab, Backtab and the window's own
+// moves onto them leave the box as any other move does, so that a step that enables the next box
+// (and moves the focus there) runs.
+TEST(KeyRules, TabOntoCancelOrExitRunsTheLeaveActionAtOnce)
+{
+    testing_support::AppFixture f(false);
+    for (const Qt::FocusReason reason :
+         {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::OtherFocusReason, Qt::MouseFocusReason, Qt::ShortcutFocusReason}) {
+        SCOPED_TRACE(reason);
+        for (const bool viaExit : {false, true}) {
+            Window w;
+            auto [cancel, exit] = w.addExits();
+            w.amount->setEnabled(false);
+            w.keys.onLeave(w.a, [&] {
+                w.amount->setEnabled(true);
+                w.amount->setFocus(Qt::OtherFocusReason);
+            });
+            w.a->setFocus(Qt::OtherFocusReason);
+            (viaExit ? exit : cancel)->setFocus(reason);
+            const bool pointed = reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+            EXPECT_EQ(w.amount->isEnabled(), !pointed);
+            EXPECT_EQ(w.amount->hasFocus(), !pointed);
+        }
     }
 }
