@@ -137,7 +137,8 @@ void AccountWindow::build()
     ui::setEnabledAll({txtname, txtemail, txtAdd, txttel, txtDisPer, txtOpBal, Frame3}, false);
 
     connect(cboParent, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { headSelected(); }); });
-    entry_.watch({txtname, txtemail, txtAdd, txttel, txtDisPer, txtOpBal, optActive, optInactive});
+    entry_.watch(txtCode, {txtname, txtemail, txtAdd, txttel, txtDisPer, txtOpBal, txtBuAm, cboType, optActive, optInactive},
+                 [this](const QString& code, ui::Proposals::By) { return lookUpAccount(code); });
     connect(txtCode, &QLineEdit::textChanged, this, [this] { guarded([this] { codeChanged(); }); });
     connect(txtname, &QLineEdit::textChanged, this, [this](const QString& t) { cmdSave->setEnabled(!t.isEmpty()); });
     ActiveFlag{lblCon, optActive, optInactive}.wire(this);
@@ -229,6 +230,7 @@ void AccountWindow::headSelected()
     const QString head = headCode();
     if (!head.isEmpty()) {
         if (const auto ts = chart_->headTypeAndStatus(head)) {
+            headType_ = ts->first;
             cboType->setCurrentText(ts->first);
             txtStatus->setText(QString::number(ts->second));
         }
@@ -270,45 +272,52 @@ std::optional<ChartRow> AccountWindow::ownAccount(const QString& code) const
     return row;
 }
 
-void AccountWindow::noAccount()
+ui::Proposals::Found AccountWindow::lookUpAccount(const QString& code)
 {
-    loadedCode_.clear();
-    loadedVersion_.clear();
-    loadedStatus_ = 0;
-    txtOpBal->setEnabled(true);
-    // What the user typed for a new account stays; the rest is emptied.
-    for (QLineEdit* b : {txtname, txtAdd, txtOpBal, txtBuAm, txttel, txtemail, txtDisPer}) ui::Proposals::withdraw(b);
-    if (!ui::Proposals::typedIn(txtDisPer)) ui::limitLength(txtDisPer, percentMaxLength());
-    if (!activeFlagChosen()) setActiveFlag(QStringLiteral("0"));
-}
-
-void AccountWindow::showAccount(const ChartRow& row)
-{
-    using ui::Proposals;
+    ui::Proposals::Found found;
+    const std::optional<ChartRow> row = ownAccount(code);
+    if (!row) {
+        // A new account: the boxes empty, the head's type, active.
+        found.proposal = {{cboType, headType_}, {optActive, true}};
+        found.apply = [this] {
+            loadedCode_.clear();
+            loadedVersion_.clear();
+            loadedStatus_ = 0;
+            builtInAccount_ = false;
+            txtOpBal->setEnabled(true);
+            ui::limitLength(txtDisPer, percentMaxLength());
+            // Only a stored account can be deleted, never the code of a new one.
+            cmdDelete->setEnabled(false);
+        };
+        return found;
+    }
     // The version is taken with every box the window shows from the same read, so that a Save
     // over it writes back nothing of an earlier read but what the user typed.
-    loadedCode_ = row.code;
-    loadedVersion_ = row.version;
-    loadedStatus_ = row.status;
-    Proposals::propose(txtname, row.name);
-    cboType->setCurrentText(row.type);
-    Proposals::propose(txtAdd, row.address);
-    Proposals::propose(txtOpBal, row.opening.toPlainString());
-    Proposals::propose(txttel, row.tel);
-    Proposals::propose(txtemail, row.email);
-    txtBuAm->setText(row.budget.toPlainString());
-    if (!activeFlagChosen()) setActiveFlag(QString::number(row.active));
-    // The box takes two typed characters, but a stored value is shown whole (0.5 needs three),
-    // so that Save writes it back unchanged.
-    if (!Proposals::typedIn(txtDisPer)) {
-        const QString discount = row.discount.toPlainString();
+    const QString discount = row->discount.toPlainString();
+    found.row = row->code;
+    found.proposal = {{txtname, row->name},
+                      {cboType, row->type},
+                      {txtAdd, row->address},
+                      {txtOpBal, row->opening.toPlainString()},
+                      {txttel, row->tel},
+                      {txtemail, row->email},
+                      {txtBuAm, row->budget.toPlainString()},
+                      {optActive, row->active == ActiveRow},
+                      {optInactive, row->active != ActiveRow},
+                      {txtDisPer, discount}};
+    found.apply = [this, row = *row, discount] {
+        loadedCode_ = row.code;
+        loadedVersion_ = row.version;
+        loadedStatus_ = row.status;
+        builtInAccount_ = row.builtIn;
+        // The box takes two typed characters, but a stored value is shown whole (0.5 needs three),
+        // so that Save writes it back unchanged.
         ui::limitLength(txtDisPer, std::max(percentMaxLength(), int(discount.size())));
-        txtDisPer->setText(discount);
-    }
-    builtInAccount_ = row.builtIn;
-    txtOpBal->setEnabled(true);
-    cmdDelete->setEnabled(true);
-    cmdCancel->setEnabled(true);
+        txtOpBal->setEnabled(true);
+        cmdDelete->setEnabled(true);
+        cmdCancel->setEnabled(true);
+    };
+    return found;
 }
 
 void AccountWindow::codeChanged() { lookUpCode(false); }
@@ -318,29 +327,18 @@ void AccountWindow::codeLeft() { lookUpCode(true); }
 void AccountWindow::lookUpCode(bool leaving)
 {
     if (!chart_) return;
-    const QString code = txtCode->text();
-    if (entry_.lookupDue(code)) {
-        // Typing in the box goes through other codes on its way: each is read into the boxes the
-        // user did not type in, so that what was typed for the account stays; another stored
-        // account is shown whole.
-        const std::optional<ChartRow> row = ownAccount(code);
-        entry_.lookedUp(code, row ? std::optional(row->code) : std::nullopt);
-        if (row) showAccount(*row);
-        else noAccount();
-    }
+    entry_.refresh();
     if (!leaving) return;
     // Leaving the box brings back the account's own status instead of the head's.
-    if (!loadedCode_.isEmpty() && loadedCode_ == code) txtStatus->setText(QString::number(loadedStatus_));
+    if (!loadedCode_.isEmpty() && loadedCode_ == txtCode->text()) txtStatus->setText(QString::number(loadedStatus_));
 }
 
 void AccountWindow::readCode(const QString& code)
 {
     entry_.startEntry();
     txtCode->setText(code);
-    if (entry_.lookupDue(code)) lookUpCode(false);
+    lookUpCode(false);
 }
-
-bool AccountWindow::activeFlagChosen() const { return ui::Proposals::typedIn(optActive) || ui::Proposals::typedIn(optInactive); }
 
 int AccountWindow::percentMaxLength() const { return kind_.general ? 100 : 2; }
 
@@ -428,7 +426,7 @@ AccountEntry AccountWindow::entryFromBoxes(bool& ok)
     e.tel = txttel->text();
     e.email = txtemail->text();
     e.status = txtStatus->text().toInt();
-    e.active = lblCon->text().toInt() != 0 ? InactiveRow : ActiveRow;
+    e.active = optInactive->isChecked() ? InactiveRow : ActiveRow;
     if (e.name.contains(u',')) {
         messages().notify(QString::fromLatin1(Msg::CommaRefused), core::Style::Notice);
         return e;
@@ -532,14 +530,11 @@ void AccountWindow::reshowStored()
     fillParentHeads();
     const std::optional<ChartRow> row = ownAccount(txtCode->text());
     if (!row || adding) {
-        noAccount();
         cancel();
         return;
     }
     entry_.startEntry();
-    entry_.lookedUp(txtCode->text(), row->code);
-    showAccount(*row);
-    txtStatus->setText(QString::number(row->status));
+    lookUpCode(true);
 }
 
 void AccountWindow::cancel()

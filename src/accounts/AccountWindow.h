@@ -90,26 +90,19 @@ private:
     void load();
     void fillParentHeads();
     void headSelected();
-    // The code lookup, on every change of the code box: an unknown code empties the boxes, a
-    // stored one brings its values, each into the boxes the user did not type in: what was typed
-    // for the account shown, or for a new one, stays until Save, Cancel or the code of another
-    // stored account. A code the boxes already stand for is not read again; leaving the box takes
-    // the account's own status from the read shown.
+    // The code box changed or was left: the entry shows the code's account (ui::Proposals).
+    // Leaving the box takes the account's own status from the read shown.
     void codeChanged();
     void codeLeft();
     void lookUpCode(bool leaving);
     // Puts a code in the box and reads its row into every box, whatever the boxes stood for.
     void readCode(const QString& code);
     std::optional<ChartRow> ownAccount(const QString& code) const;
-    // No account for the code: the boxes the user did not type in are emptied.
-    void noAccount();
-    // The stored account in the boxes the user did not type in, its discount whole, with its
-    // version.
-    void showAccount(const ChartRow& row);
+    // What a code proposes: the stored account of this window's head, whole, with its version,
+    // or the empty boxes of a new account.
+    ui::Proposals::Found lookUpAccount(const QString& code);
     void clearAccountFields();
     void clearEntryBoxes();
-    // True when the user chose the active flag since the window last set it.
-    bool activeFlagChosen() const;
     void listState();
     void setEntryEnabled(bool on);
     void setActiveFlag(const QString& flag);
@@ -130,8 +123,9 @@ private:
     QByteArray loadedVersion_;
     // That account's own status, from the same read.
     int loadedStatus_ = 0;
-    // The boxes a code lookup fills, and the code box text they stand for (an account read, or
-    // none for an unknown code).
+    // The type of the selected head, a new account's.
+    QString headType_;
+    // The code box and the boxes its lookup fills.
     ui::Proposals entry_{this};
     // After a refusal over an account changed or removed meanwhile: the boxes show it as stored
     // now (the edit goes on from there), or the edit of an account that is gone ends.

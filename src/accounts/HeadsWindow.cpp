@@ -227,7 +227,7 @@ void b02frmHofAcc::save()
     e.opening = core::Money::parseOrZero(txtOpBal->text()).value_or(core::Money());
     e.budget = core::Money::parseOrZero(txtBuAm->text()).value_or(core::Money());
     e.status = txtStatus->text().toInt();
-    e.active = lblCon->text().toInt() != 0 ? InactiveRow : ActiveRow;
+    e.active = optInactive->isChecked() ? InactiveRow : ActiveRow;
     if (editing_) e.version = loadedVersion_;
     // A new head is added and refused when its code is taken; an edited head is updated with
     // all its accounts in one transaction.

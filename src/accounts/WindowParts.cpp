@@ -36,8 +36,9 @@ bool NameBox::eventFilter(QObject* watched, QEvent* event)
 
 void ActiveFlag::wire(QObject* context) const
 {
-    QObject::connect(optActive, &QRadioButton::clicked, context, [f = *this] { f.set(QStringLiteral("0")); });
-    QObject::connect(optInactive, &QRadioButton::clicked, context, [f = *this] { f.set(QStringLiteral("1")); });
+    // The label follows the options whatever sets them: a click, the window or a put-back.
+    QObject::connect(optInactive, &QRadioButton::toggled, context,
+                     [label = lblCon](bool inactive) { label->setText(inactive ? QStringLiteral("1") : QStringLiteral("0")); });
 }
 
 void ActiveFlag::set(const QString& flag) const

@@ -27,7 +27,8 @@ private:
 };
 
 // The hidden active flag lblCon ("0" active, "1" inactive) and its two options mirror each
-// other: choosing an option writes the flag, a flag written by code selects the option.
+// other: the flag follows the options however they are set, a flag written by code selects the
+// option. Save reads the options, what the window shows.
 struct ActiveFlag {
     QLabel* lblCon = nullptr;
     QRadioButton* optActive = nullptr;

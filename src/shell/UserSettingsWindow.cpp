@@ -156,7 +156,7 @@ a04frmGetPass::a04frmGetPass(ui::Env& env, QWidget* parent) : ui::Form(env, pare
     connect(cmcancel, &QPushButton::clicked, this, [this] { cancel(); });
     connect(cmexit, &QPushButton::clicked, this, [this] { exitForm(); });
     keys().exits(cmcancel, cmexit);
-    entry_.watch({cboStat});
+    entry_.watch(txtUserName, {cboStat}, [this](const QString& id, ui::Proposals::By) { return lookUpUser(id); });
 
     // Load: the theme, the company label, the first role; then the first-run hand-over.
     chrome_.apply(*this);
@@ -169,6 +169,8 @@ a04frmGetPass::a04frmGetPass(ui::Env& env, QWidget* parent) : ui::Form(env, pare
         txtComCode->setEnabled(false);
         cboStat->setCurrentIndex(cboStat->findText(UserAccounts::adminRole()));
     }
+    newRole_ = cboStat->currentText();
+    guarded([this] { entry_.refresh(); });
     txtUserName->setFocus(Qt::OtherFocusReason);
 }
 
@@ -213,37 +215,43 @@ void a04frmGetPass::passwordCaptions(bool change)
     Label3->setText(change ? QStringLiteral("New Password") : QStringLiteral("Confirm Password"));
 }
 
-void a04frmGetPass::lookup()
+ui::Proposals::Found a04frmGetPass::lookUpUser(const QString& id)
 {
-    const QString id = txtUserName->text();
-    if (id.isEmpty()) {
-        cmAdd->setEnabled(false);
-        cmEdit->setEnabled(false);
-        return;
-    }
+    ui::Proposals::Found found;
     std::optional<UserRow> row;
-    loadedVersion_.clear();
-    if (!guarded([&] {
-            UserAccounts users = accounts();
-            row = users.find(id, loadedVersion_);
-        }))
-        return;
-    entry_.lookedUp(id, row ? std::optional(core::nameKey(row->name)) : std::nullopt);
+    QByteArray version;
+    if (!id.isEmpty()) row = accounts().find(id, version);
     if (!row) {
-        UserEditMode = 0;
-        // A role the list lacks (an Admin's, passed on the way to a new ID) left the box blank.
-        if (cboStat->currentIndex() < 0) cboStat->setCurrentIndex(0);
-        cmAdd->setEnabled(true);
-        cmEdit->setEnabled(false);
-    } else {
+        // A new ID: the role the list showed when the entry began, where the list still offers it.
+        found.proposal = {{cboStat, cboStat->findText(newRole_) >= 0 ? newRole_ : cboStat->itemText(0)}};
+        found.apply = [this] {
+            UserEditMode = 0;
+            loadedVersion_.clear();
+        };
+        return found;
+    }
+    found.row = core::nameKey(row->name);
+    found.proposal = {{cboStat, row->role}};
+    found.apply = [this, row = *row, version] {
         UserEditMode = 1;
-        StoredPassword = row->passwordHash;
-        cboStat->setCurrentIndex(cboStat->findText(row->role));
-        cmEdit->setEnabled(true);
-        cmAdd->setEnabled(false);
+        StoredPassword = row.passwordHash;
+        loadedVersion_ = version;
         txtpass1->clear();
         txtPass2->clear();
+    };
+    return found;
+}
+
+void a04frmGetPass::lookup()
+{
+    if (!guarded([&] { entry_.refresh(); })) return;
+    if (txtUserName->text().isEmpty()) {
+        cmAdd->setEnabled(false);
+        cmEdit->setEnabled(false);
+        return;
     }
+    cmAdd->setEnabled(UserEditMode == 0);
+    cmEdit->setEnabled(UserEditMode == 1);
     cmSave->setEnabled(false);
 }
 
@@ -403,6 +411,8 @@ void a04frmGetPass::deleteUser()
 
 void a04frmGetPass::startState()
 {
+    // The role list keeps its choice: the role proposed for the next new ID.
+    const QString chosen = cboStat->currentText();
     cmSave->setEnabled(false);
     cmDelete->setEnabled(false);
     cmEdit->setEnabled(false);
@@ -420,8 +430,9 @@ void a04frmGetPass::startState()
     oldConfirmed_ = false;
     adminEditing_ = false;
     managerEditing_ = false;
-    // The role list keeps its choice for the next ID.
-    entry_.startEntry(ui::Proposals::Typing::Keep);
+    newRole_ = chosen;
+    entry_.startEntry();
+    guarded([this] { entry_.refresh(); });
 }
 
 void a04frmGetPass::cancel()
@@ -429,6 +440,8 @@ void a04frmGetPass::cancel()
     startState();
     entry_.startEntry();
     cboStat->setCurrentIndex(std::max(0, cboStat->findText(UserAccounts::adminRole())));
+    newRole_ = cboStat->currentText();
+    guarded([this] { entry_.refresh(); });
     cmAdd->setEnabled(false);
     txtUserName->setFocus(Qt::OtherFocusReason);
 }

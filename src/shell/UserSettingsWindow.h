@@ -61,9 +61,12 @@ public:
 private:
     UserAccounts accounts();
     bool adminActing();
+    // The ID box changed: the entry shows the stored user of the ID, or a new one (ui::Proposals),
+    // and Add and Edit follow.
     void lookup();
+    ui::Proposals::Found lookUpUser(const QString& id);
     void offerGrantableRoles();
-    bool changeRefused();  // true, after its notice, when the acting user may not make the change
+    bool changeRefused();       // true, after its notice, when the acting user may not make the change
     bool leaveFirstPassword();  // false when the box is empty or the old password was refused
     void leaveSecondPassword();
     void saveRule();
@@ -78,8 +81,11 @@ private:
     bool adminEditing_ = false;    // an Admin pressed Edit
     bool managerEditing_ = false;  // a user whose role manages users pressed Edit
     bool enterLeaving_ = false;    // Enter already ran the first box's leave-step
-    // The role the user chose stays through the stored IDs a new ID is typed through.
+    // The ID box and the role list its lookup fills: a role chosen for a new ID stays through the
+    // stored IDs it is typed through, one chosen over a stored user's stays that user's.
     ui::Proposals entry_{this};
+    // The role a new ID is proposed: the list's choice when the entry began.
+    QString newRole_;
 
     ui::Chrome chrome_{this};
 };

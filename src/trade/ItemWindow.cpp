@@ -140,7 +140,8 @@ void c02frmNameItem::build()
 
     connect(txtCode, &QLineEdit::textChanged, this, [this] { guarded([this] { codeChanged(); }); });
     connect(txtItem, &QLineEdit::textChanged, this, [this] { ButtonEna(); });
-    entry_.watch({txtItem, cboUnit, txtOpStock, txtPP, txtsellAmo, txtReOrWar, txtReOrSi});
+    entry_.watch(txtCode, {txtItem, cboUnit, txtOpStock, txtPP, txtsellAmo, txtReOrWar, txtReOrSi, txtStockPrice, txtDis},
+                 [this](const QString& code, ui::Proposals::By) { return lookUpItem(code); });
     connect(txtSearch, &QLineEdit::textChanged, this, [this](const QString& t) { guarded([&] { quickSearch(t); }); });
     connect(cboItem, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { fillGrid(); }); });
     // A category the user picks while a stored item is in the boxes is the one its Save files it
@@ -221,46 +222,72 @@ void c02frmNameItem::dropUnlistedUnit()
     unlistedUnit_ = QString();
 }
 
-void c02frmNameItem::selectUnit(const QString& unit)
+QString c02frmNameItem::listedUnit(const QString& unit) const
+{
+    for (int i = 0; i < cboUnit->count(); ++i)
+        if (core::nameKey(cboUnit->itemText(i)) == core::nameKey(unit)) return cboUnit->itemText(i);
+    return unit;
+}
+
+void c02frmNameItem::offerUnit(const QString& unit)
 {
     dropUnlistedUnit();
-    for (int i = 0; i < cboUnit->count(); ++i) {
-        if (core::nameKey(cboUnit->itemText(i)) == core::nameKey(unit)) {
-            cboUnit->setCurrentIndex(i);
-            return;
-        }
-    }
+    if (cboUnit->findText(listedUnit(unit), Qt::MatchExactly) >= 0) return;
     // A unit the list does not hold (deleted by another user, or empty): shown as stored, so
     // that saving the item keeps it.
+    const QSignalBlocker block(cboUnit);
     cboUnit->addItem(unit);
-    cboUnit->setCurrentIndex(cboUnit->count() - 1);
     unlistedUnit_ = unit;
+}
+
+void c02frmNameItem::refillUnitsKeepingShown()
+{
+    // The unit shown stays while the list still offers it (the item's own unit, kept beside the
+    // list, too); what the user chose stays theirs.
+    ui::Proposals::keepTyping(cboUnit, [this] {
+        const QString shown = cboUnit->currentText();
+        const bool ownUnit = !unlistedUnit_.isNull() && shown == unlistedUnit_;
+        refillUnits();
+        const int at = cboUnit->findText(listedUnit(shown), Qt::MatchExactly);
+        if (at >= 0) {
+            cboUnit->setCurrentIndex(at);
+        } else if (ownUnit) {
+            offerUnit(shown);
+            cboUnit->setCurrentIndex(cboUnit->count() - 1);
+        }
+    });
+}
+
+ui::Proposals::Found c02frmNameItem::lookUpItem(const QString& code)
+{
+    ui::Proposals::Found found;
+    const std::optional<Item> row = (items_ && !code.isEmpty()) ? items_->find(code) : std::nullopt;
+    found.apply = [this, row] {
+        loaded_ = row.has_value();
+        loadedVersion_ = row ? row->version : std::nullopt;
+        loadedGroup_ = row ? row->group : QString();
+        categoryChosen_ = false;
+        if (row) offerUnit(row->unit);
+        else dropUnlistedUnit();
+    };
+    if (!row) return found;
+    found.row = row->code;
+    found.proposal = {{txtItem, row->name},
+                      {cboUnit, listedUnit(row->unit)},
+                      {txtOpStock, row->openingStock.toPlainString()},
+                      {txtPP, row->purchasePrice.toPlainString()},
+                      {txtsellAmo, row->salePrice.toPlainString()},
+                      {txtReOrWar, row->reorderLevel.toPlainString()},
+                      {txtReOrSi, row->reorderSize.toPlainString()},
+                      {txtStockPrice, row->stockPrice.toPlainString()},
+                      {txtDis, row->discount.toPlainString()}};
+    return found;
 }
 
 void c02frmNameItem::codeChanged()
 {
-    using ui::Proposals;
-    const std::optional<Item> row = (items_ && !txtCode->text().isEmpty()) ? items_->find(txtCode->text()) : std::nullopt;
-    loaded_ = row.has_value();
-    loadedVersion_ = row ? row->version : std::nullopt;
-    loadedGroup_ = row ? row->group : QString();
-    categoryChosen_ = false;
-    entry_.lookedUp(txtCode->text(), row ? std::optional(row->code) : std::nullopt);
+    entry_.refresh();
     ButtonEna();
-    if (!row) {
-        for (QLineEdit* b : {txtItem, txtsellAmo, txtStockPrice, txtReOrSi, txtReOrWar, txtDis, txtOpStock, txtPP})
-            Proposals::withdraw(b);
-        return;
-    }
-    Proposals::propose(txtItem, row->name);
-    Proposals::propose(txtsellAmo, row->salePrice.toPlainString());
-    Proposals::propose(txtOpStock, row->openingStock.toPlainString());
-    if (!Proposals::typedIn(cboUnit)) selectUnit(row->unit);
-    Proposals::propose(txtReOrWar, row->reorderLevel.toPlainString());
-    txtStockPrice->setText(row->stockPrice.toPlainString());
-    Proposals::propose(txtReOrSi, row->reorderSize.toPlainString());
-    Proposals::propose(txtPP, row->purchasePrice.toPlainString());
-    txtDis->setText(row->discount.toPlainString());
 }
 
 void c02frmNameItem::quickSearch(const QString& text)
@@ -272,10 +299,11 @@ void c02frmNameItem::quickSearch(const QString& text)
             txtSearch->setText(searched_);
             return;
         }
-        entry_.forgetTyping();
+        entry_.startEntry();
     }
     searched_ = text;
     txtCode->setText(text);
+    codeChanged();
 }
 
 void c02frmNameItem::setEntryEnabled(bool on)
@@ -308,7 +336,9 @@ void c02frmNameItem::editCurrentRow()
     const int row = pickedRecordRow();
     if (row == 0 || !confirmEdit(grid().text(row, 2))) return;
     adding_ = false;
+    entry_.startEntry();
     txtCode->setText(grid().text(row, 1));
+    codeChanged();
     setEntryEnabled(true);
     cboItem->setEnabled(false);
     txtItem->setFocus();
@@ -417,8 +447,8 @@ void c02frmNameItem::cancel()
 void c02frmNameItem::createUnit()
 {
     env().showModal(QStringLiteral("c00frmUnit"), this);
-    // The unit window's Exit: the unit list reloaded, its first unit chosen.
-    refillUnits();
+    // The unit window's Exit: the unit list reloaded.
+    refillUnitsKeepingShown();
     if (cboUnit->isEnabled()) cboUnit->setFocus();
 }
 

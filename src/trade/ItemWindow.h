@@ -75,8 +75,11 @@ private:
     void fillCategories();
     // True when a Save keeps the loaded item in the category it is stored under.
     bool keepsOwnCategory() const;
-    // The code lookup: the item of the code box in the boxes the user did not type in.
+    // The code box changed: the entry shows its item (ui::Proposals), and Save and Delete follow.
     void codeChanged();
+    // What a code proposes: the stored item, whole, with its version; empty boxes for a code of
+    // no item.
+    ui::Proposals::Found lookUpItem(const QString& code);
     // A change of the Quick Search box: its text goes into the code box. While an edit holds what
     // the user typed, the user is asked first; No keeps the edit and the search box as they were.
     void quickSearch(const QString& text);
@@ -84,8 +87,13 @@ private:
     void setEntryEnabled(bool on);
     // The unit list as stored, its first unit chosen.
     void refillUnits();
-    void selectUnit(const QString& unit);
-    // Takes out of the unit list the unit selectUnit() added for the item it showed (one the
+    // The same, keeping the unit shown while the list offers it.
+    void refillUnitsKeepingShown();
+    // The list's own text of a unit, compared by its key; the unit itself when the list lacks it.
+    QString listedUnit(const QString& unit) const;
+    // Makes the list offer a stored item's unit, kept beside the list when it lacks it.
+    void offerUnit(const QString& unit);
+    // Takes out of the unit list the unit offerUnit() added for the item it showed (one the
     // unit list does not hold): no other item is saved or added under it.
     void dropUnlistedUnit();
     QString categoryName() const;
@@ -105,7 +113,7 @@ private:
     std::optional<QByteArray> loadedVersion_;
     // The category name the loaded item is stored under.
     QString loadedGroup_;
-    // The unit selectUnit() added to the list for the item shown (not a listed unit), or empty.
+    // The unit offerUnit() added to the list for the item shown (not a listed unit), or empty.
     QString unlistedUnit_;
     // The user picked a category since the item was loaded.
     bool categoryChosen_ = false;

@@ -8,31 +8,31 @@
 #include "trade/StoreChecks.h"
 #include "ui/Form.h"
 #include "ui/PickList.h"
-#include "ui/Proposals.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 
 namespace trade {
 
-std::optional<LineItem> itemOfCodeBox(ui::Form& window, QLineEdit* codeBox, std::initializer_list<QWidget*> itemBoxes)
+std::optional<LineItem> itemOfCodeBox(ui::Form& window, QLineEdit* codeBox)
 {
     const QString code = codeBox->text();
     auto item = ItemLookup(window.state().db()).item(code);
     if (item) return item;
     window.messages().notify(notValidItemCode(code), core::Style::Notice);
     codeBox->setFocus();
+    // The code box emptied: its entry shows a code of no item.
     codeBox->clear();
-    for (QWidget* box : itemBoxes) {
-        if (auto* edit = qobject_cast<QLineEdit*>(box)) ui::Proposals::withdraw(edit);
-        else if (auto* label = qobject_cast<QLabel*>(box)) label->clear();
-    }
     return std::nullopt;
 }
 
 void showLineAmount(QLineEdit* amountBox, const QLineEdit* quantityBox, const QLineEdit* rateBox)
 {
+    // Nothing to work an amount out of: no amount, rather than a 0 nobody typed.
+    if (quantityBox->text().isEmpty() && rateBox->text().isEmpty()) {
+        amountBox->clear();
+        return;
+    }
     try {
         const core::Money quantity = core::Money::leadingValue(quantityBox->text());
         const core::Money rate = core::Money::leadingValue(rateBox->text());

@@ -16,11 +16,11 @@ namespace trade {
 
 // The catalogue item a line's code box names, for the windows that enter memo and return lines.
 // An unknown code is refused with " '<code>' is not valid Item Code": the code box keeps the
-// focus and is emptied with the item's labels and the boxes the user did not type in.
-std::optional<LineItem> itemOfCodeBox(ui::Form& window, QLineEdit* codeBox, std::initializer_list<QWidget*> itemBoxes);
+// focus and is emptied, and its entry with it (ui::Proposals).
+std::optional<LineItem> itemOfCodeBox(ui::Form& window, QLineEdit* codeBox);
 
 // Shows a line's amount, its quantity times its rate (the leading number of each box), in
-// `amountBox`. A figure or amount past the amount limit leaves the box empty, never a figure of earlier
+// `amountBox`; none while both boxes are empty. A figure or amount past the amount limit leaves the box empty, never a figure of earlier
 // boxes, and is refused with the amount limit's notice.
 void showLineAmount(QLineEdit* amountBox, const QLineEdit* quantityBox, const QLineEdit* rateBox);
 

@@ -275,7 +275,12 @@ void MemoWindow::wireControls()
     connect(DTPicker1, &QDateEdit::dateChanged, this, [this] { guarded([this] { fillMemoList(); }); });
 
     // Item code, search, picker.
-    entry_.watch({txtQuantity, txtRate, txtamount});
+    entry_.watch(txtCode, {txtItem, txtUnit, txtUnit2, lblStock, lblPP, serialEdit_, txtWar, txtQuantity, txtRate, txtamount},
+                 [this](const QString& code, ui::Proposals::By) { return lookUpItem(code); });
+    entry_.workOut(txtamount, [this] { proposeAmount(); });
+    // A serial picked from the list is the user's choice, as one typed.
+    if (auto* list = qobject_cast<QComboBox*>(serialBox))
+        connect(list, qOverload<int>(&QComboBox::activated), this, [this] { serialEdit_->setModified(true); });
     keys().onChange(txtCode, [this] { guarded([this] { loadLineItem(); }); });
     keys().enterRuns(txtCode, [this] { guarded([this] { codeEnter(); }); });
     keys().onLeave(
@@ -666,39 +671,32 @@ void MemoWindow::createParty()
 
 void MemoWindow::loadLineItem()
 {
-    using ui::Proposals;
-    const QString code = txtCode->text();
-    ItemLookup items(state().db());
-    const auto item = code.isEmpty() ? std::nullopt : items.item(code);
-    // The figures the user typed stay; what the window proposed is proposed anew.
-    if (!item) {
-        entry_.lookedUp(code, std::nullopt);
-        for (QLabel* l : {txtItem, txtUnit, txtUnit2, lblStock, lblPP}) l->clear();
-        for (QLineEdit* e : {txtRate, txtQuantity, txtamount}) Proposals::withdraw(e);
-        setSerialText(QString());
-    } else if (entry_.lookupDue(item->code)) {
-        // Another item (two items may share a name): its own fields; the item the figures were
-        // typed for, its code typed again, keeps them. The item the boxes stand for is not read
-        // again when the code box is merely left.
-        entry_.lookedUp(item->code, item->code);
-        itemFound(items, *item);
-        txtItem->setText(item->name);
-        lblStock->setText(items.stockOnHand(code).format(u"0.00"));
-        Proposals::propose(txtQuantity, QStringLiteral("1"));
-        Proposals::propose(txtRate, proposedRate(*item).toPlainString());
-        txtUnit->setText(item->unit);
-        txtUnit2->setText(item->unit);
-        lblPP->setText(item->purchasePrice.toPlainString());
-        cmdSave->setEnabled(true);
-    }
-    refillSerials(items, item, serialText());
+    entry_.refresh();
     cmdDelete->setEnabled(true);
 }
 
-void MemoWindow::refillSerials(ItemLookup&, const std::optional<LineItem>& item, const QString& typed)
+ui::Proposals::Found MemoWindow::lookUpItem(const QString& code)
 {
-    if (!item) setSerialText(QString());
-    else if (serialText() != typed) setSerialText(typed);
+    ui::Proposals::Found found;
+    const auto item = code.isEmpty() ? std::nullopt : ItemLookup(state().db()).item(code);
+    // The serial list follows the item, before the boxes show it.
+    found.apply = [this, item] {
+        ItemLookup items(state().db());
+        if (item) itemFound(items, *item);
+        refillSerials(items, item);
+        if (item) cmdSave->setEnabled(true);
+    };
+    if (!item) return found;
+    // Two items may share a name: each code is its own row.
+    found.row = item->code;
+    found.proposal = {{txtItem, item->name},
+                      {lblStock, ItemLookup(state().db()).stockOnHand(item->code).format(u"0.00")},
+                      {txtQuantity, QStringLiteral("1")},
+                      {txtRate, proposedRate(*item).toPlainString()},
+                      {txtUnit, item->unit},
+                      {txtUnit2, item->unit},
+                      {lblPP, item->purchasePrice.toPlainString()}};
+    return found;
 }
 
 QString MemoWindow::serialText() const { return serialEdit_->text(); }
@@ -716,7 +714,7 @@ void MemoWindow::codeEnter()
         if (!lblTotalSell->text().isEmpty()) cboacc->setFocus();
         return;
     }
-    const auto item = itemOfCodeBox(*this, txtCode, {txtItem, txtRate});
+    const auto item = itemOfCodeBox(*this, txtCode);
     if (!item) return;
     itemEntered(*item);
     serialBox->setFocus();
@@ -816,9 +814,6 @@ void MemoWindow::clearLineFields()
     keys().quietly([this] {
         txtCode->clear();
         entry_.startEntry();
-        for (QLabel* l : {txtItem, txtUnit, txtUnit2, lblStock, lblPP}) l->clear();
-        for (QLineEdit* e : {txtWar, txtQuantity, txtRate, txtamount}) e->clear();
-        setSerialText(QString());
     });
     loadLineItem();
 }

@@ -252,8 +252,9 @@ protected:
     virtual core::Money proposedRate(const LineItem& item) const = 0;
     // A found item is about to be shown (the sale marks the serials sold meanwhile).
     virtual void itemFound(ItemLookup&, const LineItem&) {}
-    // The serial box after a look-up of `item` (none: no such item); `typed` is its text before.
-    virtual void refillSerials(ItemLookup&, const std::optional<LineItem>& item, const QString& typed);
+    // The serial list of a looked-up `item` (none: no such item), before the entry writes the
+    // serial box's text.
+    virtual void refillSerials(ItemLookup&, const std::optional<LineItem>&) {}
     // Enter on a valid item code, before the focus moves to the serial box.
     virtual void itemEntered(const LineItem&) {}
     // False (after its message) when the line may not be staged.
@@ -288,6 +289,9 @@ private:
     void enableListPrints();
     void setFooterEnabled(bool enabled);
     void clearLineFields();
+    // What an item code proposes for the line's boxes (ui::Proposals): the catalogue's item, or
+    // empty boxes for a code of no item.
+    ui::Proposals::Found lookUpItem(const QString& code);
     void showTotals();
     void proposeAmount();
     QString partyCode() const;
@@ -307,9 +311,9 @@ private:
     bool lookingUp_ = false;
     bool footerUnknown_ = false;  // a footer figure is unknown (beyond the amount limit)
     bool billing_ = false;        // a memo is being entered or edited (start billing to reset)
-    // The line boxes an item lookup fills, and the code of the item they stand for.
+    // The item code box and the line boxes its lookup fills.
     ui::Proposals entry_{this};
-    QByteArray editedVersion_;    // the stored version Edit loaded: Save and Delete refuse another
+    QByteArray editedVersion_;  // the stored version Edit loaded: Save and Delete refuse another
     // The window's session, drawn when it loads: its staging rows are its own.
     std::unique_ptr<db::StagingSession> session_;
 };

@@ -239,7 +239,12 @@ void ReturnWindow::wireControls()
         });
 
     // Line entry.
-    entry_.watch({txtdes, txtQuantity, txtRate});
+    entry_.watch(
+        txtCode, {txtItem, txtdes, txtQuantity, txtUnit, txtRate, txtamount, txtReordersize, lblStock, lblWarning, lblDiscount},
+        [this](const QString& code, ui::Proposals::By by) { return lookUpLine(code, by); },
+        // The memo's rate is proposed: the party and the memo are the key's besides the code.
+        [this] { return partyCode() + u'\x1f' + txtBillNo->text(); });
+    entry_.workOut(txtamount, [this] { proposeAmount(); });
     keys().onChange(txtCode, [this] { guarded([this] { codeChanged(); }); });
     keys().onLeave(txtCode, [this] { guarded([this] { codeLeft(); }); });
     keys().enterRuns(txtCode, [this] { guarded([this] { codeEnter(); }); });
@@ -416,6 +421,8 @@ void ReturnWindow::fillMemoLineGrid()
     // The memo's number stands in the box only while the memo has lines to return.
     if (lines.empty()) txtBillNo->clear();
     else txtBillNo->setText(cboBillNo->currentText());
+    // A line entered for another memo takes this memo's figures.
+    entry_.refresh();
 }
 
 void ReturnWindow::findStoredReturn()
@@ -490,67 +497,56 @@ void ReturnWindow::setPickers(bool enabled) { ui::setEnabledAll({DTPicker2, cboC
 
 void ReturnWindow::codeLeft()
 {
-    // A code the boxes stand for is not read again, unless Enter proposed the catalogue's figures
-    // for it: leaving the box then proposes the lookup's own (the memo's rate, the item's unit).
-    if (entry_.lookupDue(txtCode->text())) codeChanged();
+    // Leaving the box after Enter proposed the catalogue's figures proposes the lookup's own (the
+    // memo's rate, the item's unit); a code the boxes stand for is not read again.
+    entry_.refresh();
 }
 
-void ReturnWindow::codeChanged()
+void ReturnWindow::codeChanged() { entry_.refresh(); }
+
+ui::Proposals::Found ReturnWindow::lookUpLine(const QString& code, ui::Proposals::By by)
 {
-    using ui::Proposals;
-    const QString code = txtCode->text();
-    if (code.isEmpty()) {
-        entry_.standForNone();
-        return;
-    }
-    const auto item = ItemLookup(state().db()).item(code);
-    // What the user typed for the item stays; what the window proposed is proposed anew.
-    entry_.lookedUp(code, item ? std::optional(item->code) : std::nullopt);
+    ui::Proposals::Found found;
+    const auto item = code.isEmpty() ? std::nullopt : ItemLookup(state().db()).item(code);
     if (!item) {
-        txtItem->clear();
-        Proposals::withdraw(txtRate);
-        ItemCategoryName.clear();
-        txtReordersize->clear();
-        for (QLabel* l : {lblStock, lblWarning, lblDiscount}) l->clear();
-        Proposals::withdraw(txtdes);
-        return;
+        if (!code.isEmpty()) found.apply = [this] { ItemCategoryName.clear(); };
+        return found;
     }
-    txtItem->setText(item->name);
+    found.row = item->code;
+    found.proposal = {{txtItem, item->name},
+                      {txtQuantity, QStringLiteral("1")},
+                      {txtReordersize, item->reorderSize.toPlainString()},
+                      {lblStock, item->stock.toPlainString()},
+                      {lblWarning, item->reorderLevel.toPlainString()},
+                      {lblDiscount, item->discount.toPlainString()}};
+    if (by == ui::Proposals::By::Other) {
+        // Enter's proposal: the catalogue's rate and the category's unit.
+        found.proposal.insert(txtRate, item->salePrice.toPlainString());
+        found.proposal.insert(txtUnit, ReturnMemos(state().db(), kind_).categoryUnit(item->category));
+        found.apply = [this, category = item->category] { ItemCategoryName = category; };
+        return found;
+    }
+    // The lookup's: the rate of the item on the memo and the item's unit.
     const auto rate = ReturnMemos(state().db(), kind_).earlierRate(code, partyCode(), txtBillNo->text());
-    Proposals::propose(txtRate, rate ? rate->toPlainString() : QString());
-    Proposals::propose(txtQuantity, QStringLiteral("1"));
-    txtReordersize->setText(item->reorderSize.toPlainString());
-    lblStock->setText(item->stock.toPlainString());
-    lblWarning->setText(item->reorderLevel.toPlainString());
-    lblDiscount->setText(item->discount.toPlainString());
-    txtUnit->setText(item->unit);
+    found.proposal.insert(txtRate, rate ? rate->toPlainString() : QString());
+    found.proposal.insert(txtUnit, item->unit);
+    return found;
 }
 
 void ReturnWindow::codeEnter()
 {
-    using ui::Proposals;
     const QString code = txtCode->text();
     if (code.isEmpty()) {
         // With a line staged Enter leads to storing; a disabled Save keeps the focus here.
         if (!lblTotalSell->text().isEmpty() && cmdSSAve->isEnabled()) cmdSSAve->setFocus();
         return;
     }
-    const auto item = itemOfCodeBox(*this, txtCode, {txtItem, txtRate, txtReordersize, lblStock, lblWarning, lblDiscount});
-    if (!item) {
+    if (!itemOfCodeBox(*this, txtCode)) {
         ItemCategoryName.clear();
         return;
     }
     // The catalogue's proposal, which leaving the box replaces with the lookup's.
-    entry_.lookedUp(code, item->code, Proposals::By::Other);
-    txtItem->setText(item->name);
-    Proposals::propose(txtRate, item->salePrice.toPlainString());
-    Proposals::propose(txtQuantity, QStringLiteral("1"));
-    txtReordersize->setText(item->reorderSize.toPlainString());
-    ItemCategoryName = item->category;
-    lblStock->setText(item->stock.toPlainString());
-    lblWarning->setText(item->reorderLevel.toPlainString());
-    lblDiscount->setText(item->discount.toPlainString());
-    txtUnit->setText(ReturnMemos(state().db(), kind_).categoryUnit(ItemCategoryName));
+    entry_.refresh(ui::Proposals::By::Other);
 }
 
 void ReturnWindow::proposeAmount() { showLineAmount(txtamount, txtQuantity, txtRate); }
@@ -672,11 +668,10 @@ void ReturnWindow::clearEntry()
     // The boxes are emptied together: nothing is computed from a box beyond the amount limit and
     // another already empty on the way.
     keys().quietly([this] {
-        for (QLineEdit* e : {txtCode, txtQuantity, txtRate, txtamount}) e->clear();
-        txtItem->clear();
-        txtUnit->clear();
+        txtCode->clear();
+        entry_.startEntry();
     });
-    entry_.startEntry();
+    entry_.refresh();
 }
 
 void ReturnWindow::fillReturnLineGrid()

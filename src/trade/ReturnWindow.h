@@ -200,16 +200,20 @@ private:
     void showMemoAsStored();
     // After an attempt to add a line, accepted or refused: the pickers of the pick chain.
     void settleAfterAttempt();
+    // What an item code proposes for the line's boxes (ui::Proposals): the memo's rate and the
+    // item's unit, or Enter's catalogue rate and the category's unit; empty boxes for a code of
+    // no item.
+    ui::Proposals::Found lookUpLine(const QString& code, ui::Proposals::By by);
 
     const ReturnKind& kind_;
     ui::Chrome chrome_{this};
     std::unique_ptr<reports::ReportControl> CrystalReport1;
-    bool toReceiveUnknown_ = false;      // "Amt to be Rec." is beyond the amount limit
-    bool figuresUnknown_ = false;        // a figure of the totals block is beyond the amount limit
-    bool showingStored_ = false;         // Edit is writing a stored return's figures
-    QByteArray editedVersion_;           // the version of the stored return that Edit loaded
-    QString pickedItem_;                 // the item of the memo line last picked, whose profit PickedLineProfit holds
-    // The line boxes an item lookup fills, and the code they stand for.
+    bool toReceiveUnknown_ = false;  // "Amt to be Rec." is beyond the amount limit
+    bool figuresUnknown_ = false;    // a figure of the totals block is beyond the amount limit
+    bool showingStored_ = false;     // Edit is writing a stored return's figures
+    QByteArray editedVersion_;       // the version of the stored return that Edit loaded
+    QString pickedItem_;             // the item of the memo line last picked, whose profit PickedLineProfit holds
+    // The item code box and the line boxes its lookup fills.
     ui::Proposals entry_{this};
     bool refusalNamesQuantity_ = false;  // the last line refused was refused for its quantity
     // The window's session, drawn when it loads: its staging rows are its own.

@@ -92,13 +92,12 @@ void c09frmSale::itemFound(ItemLookup& items, const LineItem& item)
     items.markSoldSerials(item.code);
 }
 
-void c09frmSale::refillSerials(ItemLookup& items, const std::optional<LineItem>& item, const QString& typed)
+void c09frmSale::refillSerials(ItemLookup& items, const std::optional<LineItem>& item)
 {
     const QSignalBlocker block(txtdes);
     txtdes->clear();
     // The memo being edited offers its own serials again.
     if (item) txtdes->addItems(items.unsoldSerials(item->code, MemoEditMode ? txtBillNo->text() : QString()));
-    txtdes->setEditText(item ? typed : QString());
 }
 
 void c09frmSale::quantityEnter()

@@ -24,7 +24,7 @@ protected:
     void beforeBilling() override;
     core::Money proposedRate(const LineItem& item) const override { return item.salePrice; }
     void itemFound(ItemLookup& items, const LineItem& item) override;
-    void refillSerials(ItemLookup& items, const std::optional<LineItem>& item, const QString& typed) override;
+    void refillSerials(ItemLookup& items, const std::optional<LineItem>& item) override;
     bool lineMayBeStaged() override;
     core::Money lineCost() const override;
     QVariant memoOfSerial(const QString& serial) override;

@@ -1,9 +1,11 @@
 #include "ui/Proposals.h"
 
+#include "ui/Form.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
-#include <QVariant>
 
 namespace ui {
 
@@ -16,12 +18,24 @@ constexpr const char* Edited = "korvanaEdited";
 
 void setUserEntry(QWidget* box, bool user) { box->setProperty(UserEntry, user); }
 
+// Chooses the entry of a list that shows `text`; none (blank) when the list does not offer it.
+void choose(QComboBox* list, const QString& text) { list->setCurrentIndex(list->findText(text, Qt::MatchExactly)); }
+
 }  // namespace
 
-Proposals::Proposals(QObject* parent) : QObject(parent) {}
-
-void Proposals::watch(std::initializer_list<QWidget*> boxes)
+QString Proposals::Key::id() const
 {
+    // The row's key and the parts, told apart whatever they hold.
+    return (row ? QStringLiteral("R%1:").arg(row->size()) + *row : QStringLiteral("N:")) + u'\x1f' + parts;
+}
+
+Proposals::Proposals(Form* window) : QObject(window), window_(window) {}
+
+void Proposals::watch(QLineEdit* codeBox, std::initializer_list<QWidget*> boxes, LookUp lookUp, std::function<QString()> keyParts)
+{
+    codeBox_ = codeBox;
+    lookUp_ = std::move(lookUp);
+    keyParts_ = std::move(keyParts);
     for (QWidget* box : boxes) {
         boxes_.append(box);
         if (auto* edit = qobject_cast<QLineEdit*>(box)) {
@@ -48,6 +62,8 @@ void Proposals::watch(std::initializer_list<QWidget*> boxes)
     }
 }
 
+void Proposals::workOut(QLineEdit* box, std::function<void()> work) { workedOut_.append({box, std::move(work)}); }
+
 bool Proposals::typedIn(const QWidget* box)
 {
     if (const auto* edit = qobject_cast<const QLineEdit*>(box)) return edit->isModified();
@@ -58,56 +74,85 @@ bool Proposals::anyTyped() const
 {
     for (const QPointer<QWidget>& box : boxes_)
         if (box && typedIn(box)) return true;
+    for (const Draft& draft : drafts_)
+        if (!draft.isEmpty()) return true;
     return false;
 }
 
-void Proposals::forgetTyping()
+void Proposals::clearTyping(QWidget* box)
 {
-    for (const QPointer<QWidget>& box : boxes_) {
-        if (!box) continue;
-        if (auto* edit = qobject_cast<QLineEdit*>(box.data())) edit->setModified(false);
-        else setUserEntry(box, false);
-    }
+    if (auto* edit = qobject_cast<QLineEdit*>(box)) edit->setModified(false);
+    else setUserEntry(box, false);
 }
 
-void Proposals::propose(QLineEdit* box, const QString& text)
+void Proposals::clearAllTyping()
 {
-    if (!typedIn(box)) box->setText(text);
+    for (const QPointer<QWidget>& box : boxes_)
+        if (box) clearTyping(box);
 }
 
-void Proposals::withdraw(QLineEdit* box) { propose(box, QString()); }
-
-void Proposals::startEntry(Typing typing)
+void Proposals::keepTyping(QComboBox* box, const std::function<void()>& rewrite)
 {
-    if (typing == Typing::Forget) forgetTyping();
-    standForNone();
-    row_.reset();
-    shownRow_ = false;
-    setAside_.reset();
+    const QString shown = box->currentText();
+    const bool typed = typedIn(box);
+    rewrite();
+    if (typed && box->currentIndex() >= 0 && box->currentText() == shown) setUserEntry(box, true);
 }
 
-Proposals::Entry Proposals::typedEntry() const
+Proposals::Draft Proposals::typedDraft() const
 {
-    Entry entry;
+    Draft draft;
     for (const QPointer<QWidget>& box : boxes_) {
         if (!box || !typedIn(box)) continue;
-        if (auto* edit = qobject_cast<QLineEdit*>(box.data())) entry.append({box, edit->text()});
-        else if (auto* list = qobject_cast<QComboBox*>(box.data())) entry.append({box, list->currentText()});
-        else if (auto* option = qobject_cast<QAbstractButton*>(box.data())) entry.append({box, option->isChecked()});
+        if (auto* edit = qobject_cast<QLineEdit*>(box.data())) draft.append({box, edit->text()});
+        else if (auto* list = qobject_cast<QComboBox*>(box.data())) draft.append({box, list->currentText()});
+        else if (auto* option = qobject_cast<QAbstractButton*>(box.data())) draft.append({box, option->isChecked()});
     }
-    return entry;
+    return draft;
 }
 
-void Proposals::putBack(const Entry& entry)
+void Proposals::keepDraft()
 {
-    for (const auto& [box, value] : entry) {
-        if (!box || typedIn(box)) continue;
+    if (!shown_) return;
+    const Draft draft = typedDraft();
+    if (draft.isEmpty()) drafts_.remove(shown_->id());
+    else drafts_.insert(shown_->id(), draft);
+}
+
+void Proposals::write(const Proposal& proposal)
+{
+    // Options set last: setting one of a group unsets the others, never the other way round.
+    QList<QAbstractButton*> set;
+    for (const QPointer<QWidget>& box : boxes_) {
+        if (!box) continue;
+        const QVariant value = proposal.value(box.data());
+        if (auto* edit = qobject_cast<QLineEdit*>(box.data())) {
+            edit->setText(value.toString());
+        } else if (auto* label = qobject_cast<QLabel*>(box.data())) {
+            label->setText(value.toString());
+        } else if (auto* list = qobject_cast<QComboBox*>(box.data())) {
+            if (value.isValid()) choose(list, value.toString());
+            else list->setCurrentIndex(list->count() > 0 ? 0 : -1);
+        } else if (auto* option = qobject_cast<QAbstractButton*>(box.data())) {
+            if (value.toBool()) set.append(option);
+            else option->setChecked(false);
+        }
+    }
+    for (QAbstractButton* option : set) option->setChecked(true);
+    // What the program wrote is its own, also where the box showed the same before.
+    clearAllTyping();
+}
+
+void Proposals::putBack(const Draft& draft)
+{
+    for (const auto& [box, value] : draft) {
+        if (!box) continue;
         if (auto* edit = qobject_cast<QLineEdit*>(box.data())) {
             edit->setText(value.toString());
             edit->setModified(true);
         } else if (auto* list = qobject_cast<QComboBox*>(box.data())) {
-            const int at = list->findText(value.toString());
-            if (at < 0) continue;  // no longer offered
+            const int at = list->findText(value.toString(), Qt::MatchExactly);
+            if (at < 0) continue;  // no longer offered: the proposal stands
             list->setCurrentIndex(at);
             setUserEntry(list, true);
         } else if (auto* option = qobject_cast<QAbstractButton*>(box.data())) {
@@ -117,31 +162,39 @@ void Proposals::putBack(const Entry& entry)
     }
 }
 
-void Proposals::lookedUp(const QString& code, const std::optional<QString>& row, By by)
+bool Proposals::refresh(By by)
 {
-    if (row && row != row_) {
-        // A new entry's typing waits while a stored row is shown whole.
-        if (!shownRow_ && !setAside_ && anyTyped()) setAside_ = typedEntry();
-        forgetTyping();
-    }
-    if (!row && shownRow_ && setAside_) {
-        // The typing is the new entry's again, whatever stored row was shown meanwhile.
-        putBack(*setAside_);
-        setAside_.reset();
-        row_.reset();
-    }
-    if (row) row_ = row;
-    shownRow_ = row.has_value();
-    shown_ = code;
+    if (!codeBox_ || !lookUp_) return false;
+    const Asked asked{codeBox_->text(), keyParts_ ? keyParts_() : QString(), by};
+    if (asked_ == asked) return false;
+    Found found = lookUp_(asked.code, by);
+    asked_ = asked;
+    const Key key{found.row, asked.parts};
+    if (shown_ == key && by_ == by) return false;
+
+    keepDraft();
+    const Draft draft = drafts_.value(key.id());
+    // Nothing is worked out from boxes half written, and nothing the boxes' change rules say
+    // comes between: the boxes are worked out once at the end.
+    window_->keys().quietly([&] {
+        if (found.apply) found.apply();
+        write(found.proposal);
+        putBack(draft);
+    });
+    shown_ = key;
     by_ = by;
+    for (const auto& [box, work] : workedOut_)
+        if (box && !typedIn(box)) work();
+    return true;
 }
 
-void Proposals::standForNone()
+void Proposals::startEntry()
 {
+    drafts_.clear();
     shown_.reset();
+    asked_.reset();
     by_ = By::Lookup;
+    clearAllTyping();
 }
-
-bool Proposals::lookupDue(const QString& code) const { return shown_ != code || by_ != By::Lookup; }
 
 }  // namespace ui

@@ -422,6 +422,7 @@ TEST(AccountWindows, TypedCodesCannotTakeAnExistingRowAndInjectionIsJustText)
     // Another kind's account or a head is not loaded, and Save refuses its code.
     for (const char* taken : {"S0001", "01", "C"}) {
         w->txtCode->clear();
+        w->txtname->clear();
         QTest::keyClicks(w->txtCode, taken);
         EXPECT_TRUE(w->txtname->text().isEmpty()) << taken;
         EXPECT_FALSE(w->cmdDelete->isEnabled()) << taken;

@@ -317,6 +317,31 @@ struct UserWindow : Users {
     }
 };
 
+// A user who moves by Tab makes a user: Tab from Password runs its step, which opens Confirm
+// Password and moves there, though Cancel is the next control Tab reaches; Tab from Confirm
+// Password leads to Save.
+TEST_F(UserWindow, TabFromPasswordReachesConfirmPassword)
+{
+    open("boss");
+    w->txtUserName->setFocus();
+    QTest::keyClicks(w->txtUserName, "newbie");
+    w->cmAdd->click();
+    ASSERT_TRUE(w->txtpass1->hasFocus());
+    ASSERT_FALSE(w->txtPass2->isEnabled());
+    QTest::keyClicks(w->txtpass1, "pw");
+    QTest::keyClick(w->txtpass1, Qt::Key_Tab);
+    EXPECT_TRUE(w->txtPass2->isEnabled());
+    ASSERT_EQ(QApplication::focusWidget(), w->txtPass2);
+    QTest::keyClicks(w->txtPass2, "pw");
+    QTest::keyClick(w->txtPass2, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w->cmSave);
+    fx.messages.queueAnswer(core::Answer::Yes);
+    QTest::keyClick(w->cmSave, Qt::Key_Space);
+    ASSERT_TRUE(users.find("newbie"));
+    EXPECT_TRUE(UserAccounts::passwordMatches(*users.find("newbie"), "pw"));
+    EXPECT_EQ(fx.messages.unexpectedQuestions(), 0);
+}
+
 // The role list offers an Accounts-role user no "Admin": not at the start, after Cancel or after a
 // save.
 TEST_F(UserWindow, TheRoleListOffersOnlyTheRolesTheUserMayGive)
@@ -371,8 +396,9 @@ TEST_F(UserWindow, PassingAnAdminsIdOnTheWayToANewOneKeepsARole)
 
 // A role the user chose stays theirs while a new ID is typed through the stored IDs that begin it
 // ("boss" on the way to "bossel" shows the Admin's role): Add saves the new user with the role
-// chosen, never with the role of a user passed on the way; a role chosen over a stored ID's stays
-// too, and Cancel ends the choice (a stored ID passed then shows its role, as the list did).
+// chosen, never with the role of a user passed on the way. A role chosen over a stored ID's is that
+// user's: it comes back with that ID and never reaches a new one. After a Save the list keeps the
+// role saved for the next ID; after Cancel a new ID is proposed Admin.
 TEST_F(UserWindow, ARoleChosenStaysThroughTheStoredIdsANewIdIsTypedThrough)
 {
     open("boss");
@@ -405,10 +431,12 @@ TEST_F(UserWindow, ARoleChosenStaysThroughTheStoredIdsANewIdIsTypedThrough)
     typeId("clerk");
     choose("Purchase");  // over the stored clerk's Operator
     typeId("clerk3");
+    EXPECT_EQ(w->cboStat->currentText(), "Sale");
+    typeId("clerk");
     EXPECT_EQ(w->cboStat->currentText(), "Purchase");
     w->cancel();
     typeId("clerk4");
-    EXPECT_EQ(w->cboStat->currentText(), "Operator");
+    EXPECT_EQ(w->cboStat->currentText(), "Admin");
     EXPECT_EQ(fx.messages.unexpectedQuestions(), 0);
 }
 
