@@ -231,6 +231,7 @@ void AccountWindow::headSelected()
     if (!head.isEmpty()) {
         if (const auto ts = chart_->headTypeAndStatus(head)) {
             headType_ = ts->first;
+            headStatus_ = ts->second;
             cboType->setCurrentText(ts->first);
             txtStatus->setText(QString::number(ts->second));
         }
@@ -280,6 +281,8 @@ ui::Proposals::Found AccountWindow::lookUpAccount(const QString& code)
         // A new account: the boxes empty, the head's type, active.
         found.proposal = {{cboType, headType_}, {optActive, true}};
         found.apply = [this] {
+            // The head's status, though a stored account's own was taken meanwhile.
+            txtStatus->setText(QString::number(headStatus_));
             loadedCode_.clear();
             loadedVersion_.clear();
             loadedStatus_ = 0;

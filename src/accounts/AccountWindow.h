@@ -123,8 +123,9 @@ private:
     QByteArray loadedVersion_;
     // That account's own status, from the same read.
     int loadedStatus_ = 0;
-    // The type of the selected head, a new account's.
+    // The type and status of the selected head, a new account's.
     QString headType_;
+    int headStatus_ = 0;
     // The code box and the boxes its lookup fills.
     ui::Proposals entry_{this};
     // After a refusal over an account changed or removed meanwhile: the boxes show it as stored

@@ -487,6 +487,19 @@ TEST(AccountWindows, LeavingTheTypedCodeBoxTakesTheAccountsOwnStatus)
     w->cmdSave->click();
     EXPECT_EQ(f.column("C0001", "tName"), "Old customer ltd");
     EXPECT_EQ(f.column("C0001", "tStatus"), "8");
+
+    // A new code after the stored account was shown and left: the head's status again.
+    w->cmdAdd->click();
+    QTest::keyClicks(w->txtCode, "C0001");
+    w->txtname->setFocus();
+    ASSERT_EQ(w->txtStatus->text(), "8");
+    w->txtCode->setFocus();
+    QTest::keyClicks(w->txtCode, "2");
+    w->txtname->setFocus();
+    EXPECT_EQ(w->txtStatus->text(), "5");
+    QTest::keyClicks(w->txtname, "Newer one");
+    w->cmdSave->click();
+    EXPECT_EQ(f.column("C00012", "tStatus"), "5");
     EXPECT_EQ(f.messages.shown().size(), 0);
 }
 
