@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "shell/DataFolder.h"
 #include "shell/Startup.h"
+#include "ui/InputRules.h"
 #include "ui/QtMessageService.h"
 #include "ui/WindowFactory.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Korvana"));
     QApplication::setApplicationName(QStringLiteral("korvana"));
+    // Before any window is made: every window shares the input rules.
+    ui::installInputRules(app);
 
     QCommandLineParser args;
     args.addHelpOption();

@@ -1,4 +1,5 @@
-// Test main: one QApplication (offscreen) for every suite, then GoogleTest.
+// Test main: one QApplication (offscreen) for every suite, then GoogleTest. The application takes
+// the program's input rules, as the program's main gives them.
 //
 // The test programs of a folder are linked into one executable (tests/CMakeLists.txt), and
 // --sources=<file>,<file>... (paths from the source root) runs only the tests defined in those
@@ -10,6 +11,7 @@
 // there. So the sanitizer's leak check, which stops every thread after main, never meets one that
 // is still ending.
 #include "core/ApplicationEnd.h"
+#include "ui/InputRules.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -164,6 +166,7 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         QApplication::setOrganizationName(QStringLiteral("KorvanaTests"));
         QApplication::setApplicationName(QStringLiteral("korvana-tests"));
+        ui::installInputRules(app);
         ::testing::InitGoogleTest(&argc, argv);
         if (sourceList && !keepOnlyTestsOf(sources)) {
             std::fprintf(stderr, "No test is defined in %s\n", sourceList);
