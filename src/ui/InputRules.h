@@ -11,7 +11,8 @@ namespace ui {
 //   it the focus: over such a box it scrolls the window round it, where the window scrolls, and
 //   does nothing where it does not. A box in an opened list (a calendar's year) keeps it.
 // - In a window that scrolls (fitWithinScreen), the view follows the focus and the keys as
-//   ScreenFit.h says.
+//   ScreenFit.h says: the keyboard's moves bring a control into view, a click leaves the view
+//   where it is.
 void installInputRules(QApplication& app);
 
 }  // namespace ui

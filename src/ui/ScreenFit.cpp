@@ -50,11 +50,16 @@ public:
     using QScrollArea::QScrollArea;
 
     // The focus arrived at a control of the content: its start comes into view (its whole where
-    // it fits), however it came (Tab, Backtab, the Enter chain, a click, the window's own code).
-    // The focus the window opens with leaves the view at the window's top left.
+    // it fits) when the keyboard moved it there (Tab, Backtab, the Enter chain) or the window's
+    // own code did. A press of the mouse (on the control or on a part of it, such as a grid's
+    // rows) leaves the view as it is: the user pointed at what is seen, and the release that
+    // follows must land on the same place of the control (a moved view would put another cell of
+    // a grid under the pointer, and the click would pick nothing). The focus the window opens with
+    // leaves the view at the window's top left.
     void focusArrived(const QWidget& control, Qt::FocusReason reason)
     {
         if (std::exchange(opening_, false) && reason == Qt::ActiveWindowFocusReason) return;
+        if (reason == Qt::MouseFocusReason) return;
         showStart(control);
     }
 

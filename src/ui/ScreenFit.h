@@ -36,10 +36,11 @@ void placeWithinScreen(QWidget& window);
 // A window that fits keeps its size; one laid out by a layout that may shrink is made smaller;
 // any other larger than the area gets its content inside a scroll area that fills the window.
 // The controls keep their names and stay the window's descendants. Such a window opens at its top
-// left; the focus arriving at a control (Tab, Backtab, the Enter chain, a click, a move by code)
-// brings it into view, whole where it fits the view, else its start (top left); keys never scroll
-// the view, and a key pressed in a control out of view brings the control back first. Returns that
-// scroll area, or null.
+// left; the focus moved to a control by the keyboard (Tab, Backtab, the Enter chain) or by the
+// window's own code brings it into view, whole where it fits the view, else its start (top left);
+// a control the user clicked (or a part of it, such as a grid's rows) leaves the view where it is,
+// under the pointer. Keys never scroll the view, and a key pressed in a control out of view brings
+// the control back first. Returns that scroll area, or null.
 QScrollArea* fitWithinScreen(QWidget& window);
 
 // How the view of a window that scrolls follows the focus and the keys, as said above: the input
