@@ -7,6 +7,7 @@
 #include "shell/Startup.h"
 #include "ui/InputRules.h"
 #include "ui/QtMessageService.h"
+#include "ui/Theme.h"
 #include "ui/WindowFactory.h"
 
 #include <QApplication>
@@ -17,7 +18,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Korvana"));
     QApplication::setApplicationName(QStringLiteral("korvana"));
-    // Before any window is made: every window shares the input rules.
+    // Before any window is made: every window shares the style and the input rules.
+    ui::useProgramStyle(app);
     ui::installInputRules(app);
 
     QCommandLineParser args;

@@ -1,5 +1,5 @@
 // Test main: one QApplication (offscreen) for every suite, then GoogleTest. The application takes
-// the program's input rules, as the program's main gives them.
+// the program's style and input rules, as the program's main gives them.
 //
 // The test programs of a folder are linked into one executable (tests/CMakeLists.txt), and
 // --sources=<file>,<file>... (paths from the source root) runs only the tests defined in those
@@ -12,6 +12,7 @@
 // is still ending.
 #include "core/ApplicationEnd.h"
 #include "ui/InputRules.h"
+#include "ui/Theme.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -166,6 +167,7 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         QApplication::setOrganizationName(QStringLiteral("KorvanaTests"));
         QApplication::setApplicationName(QStringLiteral("korvana-tests"));
+        ui::useProgramStyle(app);
         ui::installInputRules(app);
         ::testing::InitGoogleTest(&argc, argv);
         if (sourceList && !keepOnlyTestsOf(sources)) {
