@@ -5,7 +5,9 @@
 #include "core/Settings.h"
 #include "shell/DataFolder.h"
 #include "shell/Startup.h"
+#include "ui/InputRules.h"
 #include "ui/QtMessageService.h"
+#include "ui/Theme.h"
 #include "ui/WindowFactory.h"
 
 #include <QApplication>
@@ -16,6 +18,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Korvana"));
     QApplication::setApplicationName(QStringLiteral("korvana"));
+    // Before any window is made: every window shares the style and the input rules.
+    ui::useProgramStyle(app);
+    ui::installInputRules(app);
 
     QCommandLineParser args;
     args.addHelpOption();

@@ -14,11 +14,7 @@
 
 namespace ui {
 
-Form::Form(Env& env, QWidget* parent) : QDialog(parent), env_(env), keys_(new KeyRules(this, env.messages()))
-{
-    // Before the window's boxes are made and polished.
-    installInputRules();
-}
+Form::Form(Env& env, QWidget* parent) : QDialog(parent), env_(env), keys_(new KeyRules(this, env.messages())) {}
 
 Form::~Form()
 {

@@ -1,9 +1,6 @@
 #include "ui/ScreenFit.h"
 
-#include <QAbstractSpinBox>
-#include <QApplication>
-#include <QComboBox>
-#include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QScreen>
@@ -53,11 +50,16 @@ public:
     using QScrollArea::QScrollArea;
 
     // The focus arrived at a control of the content: its start comes into view (its whole where
-    // it fits), however it came (Tab, Backtab, the Enter chain, a click, the window's own code).
-    // The focus the window opens with leaves the view at the window's top left.
+    // it fits) when the keyboard moved it there (Tab, Backtab, the Enter chain) or the window's
+    // own code did. A press of the mouse (on the control or on a part of it, such as a grid's
+    // rows) leaves the view as it is: the user pointed at what is seen, and the release that
+    // follows must land on the same place of the control (a moved view would put another cell of
+    // a grid under the pointer, and the click would pick nothing). The focus the window opens with
+    // leaves the view at the window's top left.
     void focusArrived(const QWidget& control, Qt::FocusReason reason)
     {
         if (std::exchange(opening_, false) && reason == Qt::ActiveWindowFocusReason) return;
+        if (reason == Qt::MouseFocusReason) return;
         showStart(control);
     }
 
@@ -105,64 +107,11 @@ private:
 };
 
 // The scroll area round the content of the window of a control of that content, or null.
-ContentScroll* scrollOf(QObject* object)
+ContentScroll* scrollOf(QWidget& control)
 {
-    if (!object->isWidgetType()) return nullptr;
-    auto* control = static_cast<QWidget*>(object);
-    auto* scroll = dynamic_cast<ContentScroll*>(contentScroll(*control->window()));
-    return scroll && scroll->widget() && scroll->widget()->isAncestorOf(control) ? scroll : nullptr;
+    auto* scroll = dynamic_cast<ContentScroll*>(contentScroll(*control.window()));
+    return scroll && scroll->widget() && scroll->widget()->isAncestorOf(&control) ? scroll : nullptr;
 }
-
-// A drop-down, a date box or a number box: boxes whose choice the wheel would change.
-bool isChoiceBox(QObject* object) { return qobject_cast<QComboBox*>(object) || qobject_cast<QAbstractSpinBox*>(object); }
-
-// A key held with others (Shift, Ctrl, Alt, ...), which does nothing of itself: held for the
-// wheel, it leaves the view where the wheel takes it.
-bool isModifier(int key)
-{
-    return (key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock) || key == Qt::Key_AltGr || key == Qt::Key_Super_L ||
-           key == Qt::Key_Super_R || key == Qt::Key_Hyper_L || key == Qt::Key_Hyper_R;
-}
-
-// The input rules of every window, one filter over the whole program.
-class InputRules : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::Polish:
-            // The wheel passing over a box gives it no focus (so no leave rule of the box the
-            // user is in runs): the box takes the focus by Tab or a click.
-            if (isChoiceBox(watched)) {
-                auto* box = static_cast<QWidget*>(watched);
-                if (box->focusPolicy() == Qt::WheelFocus) box->setFocusPolicy(Qt::StrongFocus);
-            }
-            break;
-        case QEvent::Wheel:
-            // The wheel over a box the user has not opened passes it by, to the scroll area
-            // round it (the window scrolls) or to the window (nothing happens). A box in an
-            // opened list (the calendar's year) keeps it.
-            if (isChoiceBox(watched) && static_cast<QWidget*>(watched)->window()->windowType() != Qt::Popup) {
-                event->ignore();
-                return true;
-            }
-            break;
-        case QEvent::FocusIn:
-            if (ContentScroll* scroll = scrollOf(watched))
-                scroll->focusArrived(*static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
-            break;
-        case QEvent::KeyPress:
-            if (watched == QApplication::focusWidget() && !isModifier(static_cast<QKeyEvent*>(event)->key()))
-                if (ContentScroll* scroll = scrollOf(watched)) scroll->keyArriving(*static_cast<QWidget*>(watched));
-            break;
-        default: break;
-        }
-        return false;
-    }
-};
 
 // The window's content moved into a scroll area that becomes its one child: its layout, if it has
 // one, with the controls it manages, and every other control in their stacking order. The window
@@ -226,14 +175,6 @@ void placeWithin(QWidget& w, const QRect& area)
 
 }  // namespace
 
-void installInputRules()
-{
-    static bool installed = false;
-    if (installed || !qApp) return;
-    installed = true;
-    qApp->installEventFilter(new InputRules(qApp));
-}
-
 QRect availableArea(const QWidget& window)
 {
     if (areaOverride()) return *areaOverride();
@@ -248,7 +189,6 @@ AvailableAreaOverride::~AvailableAreaOverride() { areaOverride() = was_; }
 
 void placeWithinScreen(QWidget& w)
 {
-    installInputRules();
     const QRect area = availableArea(w);
     if (area.isEmpty()) return;
     w.resize(w.size().boundedTo(area.size() - FrameAllowance));
@@ -258,7 +198,6 @@ void placeWithinScreen(QWidget& w)
 
 QScrollArea* fitWithinScreen(QWidget& w)
 {
-    installInputRules();
     const QRect area = availableArea(w);
     if (area.isEmpty()) return nullptr;
     const QSize room = (area.size() - FrameAllowance).expandedTo(QSize(1, 1));
@@ -277,6 +216,16 @@ QScrollArea* fitWithinScreen(QWidget& w)
     }
     placeWithin(w, area);
     return scroll;
+}
+
+void focusArrived(QWidget& control, Qt::FocusReason reason)
+{
+    if (ContentScroll* scroll = scrollOf(control)) scroll->focusArrived(control, reason);
+}
+
+void keyArriving(QWidget& control)
+{
+    if (ContentScroll* scroll = scrollOf(control)) scroll->keyArriving(control);
 }
 
 QScrollArea* contentScroll(const QWidget& window)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QRect>
 #include <QSize>
+#include <Qt>
 #include <optional>
 
 class QScrollArea;
@@ -28,13 +29,6 @@ private:
     std::optional<QRect> was_;
 };
 
-// The input rules every window shares, installed once for the whole program (every window calls
-// it before it shows): the wheel never changes a drop-down, date or number box the user has not
-// opened, nor gives it the focus; over such a box it scrolls the window round it, where the window
-// scrolls, and does nothing where it does not. In a window that scrolls (fitWithinScreen), the
-// control with the keyboard stays in view (see there).
-void installInputRules();
-
 // A main window: no larger than the free area, in its middle.
 void placeWithinScreen(QWidget& window);
 
@@ -42,11 +36,20 @@ void placeWithinScreen(QWidget& window);
 // A window that fits keeps its size; one laid out by a layout that may shrink is made smaller;
 // any other larger than the area gets its content inside a scroll area that fills the window.
 // The controls keep their names and stay the window's descendants. Such a window opens at its top
-// left; the focus arriving at a control (Tab, Backtab, the Enter chain, a click, a move by code)
-// brings it into view, whole where it fits the view, else its start (top left); keys never scroll
-// the view, and a key pressed in a control out of view brings the control back first. Returns that
-// scroll area, or null.
+// left; the focus moved to a control by the keyboard (Tab, Backtab, the Enter chain) or by the
+// window's own code brings it into view, whole where it fits the view, else its start (top left);
+// a control the user clicked (or a part of it, such as a grid's rows) leaves the view where it is,
+// under the pointer. Keys never scroll the view, and a key pressed in a control out of view brings
+// the control back first. Returns that scroll area, or null.
 QScrollArea* fitWithinScreen(QWidget& window);
+
+// How the view of a window that scrolls follows the focus and the keys, as said above: the input
+// rules (InputRules.h) call these for every control; one of a window that does not scroll is left
+// as it is.
+// The focus arrived at `control` for `reason`.
+void focusArrived(QWidget& control, Qt::FocusReason reason);
+// A key (not a modifier alone) is about to reach `control`, which has the keyboard.
+void keyArriving(QWidget& control);
 
 // The scroll area fitWithinScreen() put round a window's content, or null.
 QScrollArea* contentScroll(const QWidget& window);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 
+class QApplication;
 class QWidget;
 class QLabel;
 class QPixmap;
@@ -12,6 +13,13 @@ class AppState;
 }
 
 namespace ui {
+
+// The program's style, set once where the program (or a test program) starts: the platform's
+// own, in which every control that takes the keyboard shows that it has it, however the focus
+// came. The platform's style marks a focused check box, option button, push button or drop-down
+// only after a Tab; the Enter chains and the windows move the focus by code, and a box reached so
+// would show nothing, and what the user types there would vanish without a sign.
+void useProgramStyle(QApplication& app);
 
 // The edition colour from its stored 0x00BBGGRR value (low byte red).
 QColor colorFromBgr(uint32_t bgr);

@@ -4,26 +4,26 @@
 // --sources=<file>,<file>... (paths from the source root) runs only the tests defined in those
 // files: one program. A --gtest_filter narrows that further.
 //
+// The application takes the program's style and input rules, as the program's main gives them.
+//
 // A test program ends alone: when its tests have run, the application's own work is ended (the
 // objects left to deleteLater, Qt's global thread pool), the application object is gone and every
 // thread has left the process before main returns, or the program fails naming the threads still
-// there. So the sanitizer's leak check, which stops every thread after main, never meets one that
-// is still ending.
+// there (ProgramEnd.h); the threads Qt keeps for the process's life leave as it exits, before the
+// sanitizer's leak check. So that check, which stops every thread, never meets one that is still
+// ending.
+#include "ProgramEnd.h"
 #include "core/ApplicationEnd.h"
+#include "ui/InputRules.h"
+#include "ui/Theme.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -102,51 +102,11 @@ bool keepOnlyTestsOf(const std::vector<std::string>& sources)
     return found;
 }
 
-// The threads of this process other than the calling one, as the system lists them: "name (id)".
-// Empty also where the system does not list them (no /proc).
-std::vector<std::string> otherThreads()
-{
-    std::vector<std::string> threads;
-    const std::string self = std::to_string(gettid());
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-        const std::string id = task.path().filename().string();
-        if (id == self) continue;
-        std::string name;
-        std::getline(std::ifstream(task.path() / "comm"), name);
-        threads.push_back((name.empty() ? std::string("?") : name) + " (" + id + ")");
-    }
-    return threads;
-}
-
-// Waits until this is the process's one thread. A thread that has been waited for may still be
-// ending for a moment (Qt's threads are detached: a wait for one ends before the system has
-// ended it), so the threads get a few seconds; a thread still there then was never ended, and the
-// program fails naming it.
-bool endsAlone()
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::vector<std::string> left = otherThreads();
-    while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        left = otherThreads();
-    }
-    if (left.empty()) return true;
-    std::string names;
-    for (const auto& thread : left) names += (names.empty() ? "" : ", ") + thread;
-    std::fprintf(stderr,
-                 "FAILED: %zu thread(s) still running as the test program ends: %s. Every test ends the threads "
-                 "it starts, and whatever the tests leave of the program ends its own (a window and its "
-                 "file-system model deleted, work given to a thread pool waited for).\n",
-                 left.size(), names.c_str());
-    std::fflush(stderr);
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    testing_support::awaitQtThreadsAtExit();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     std::vector<std::string> sources;
     const char* sourceList = nullptr;
@@ -164,6 +124,8 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         QApplication::setOrganizationName(QStringLiteral("KorvanaTests"));
         QApplication::setApplicationName(QStringLiteral("korvana-tests"));
+        ui::useProgramStyle(app);
+        ui::installInputRules(app);
         ::testing::InitGoogleTest(&argc, argv);
         if (sourceList && !keepOnlyTestsOf(sources)) {
             std::fprintf(stderr, "No test is defined in %s\n", sourceList);
@@ -172,6 +134,6 @@ int main(int argc, char** argv)
         result = RUN_ALL_TESTS();
         core::endApplicationWork();
     }
-    if (!endsAlone()) return 1;
+    if (!testing_support::endsAlone()) return 1;
     return result;
 }

@@ -376,6 +376,60 @@ TEST(ScreenFit, KeysAndAnOpenedCalendarStillChangeTheBoxes)
     calendar->hide();
 }
 
+// A press and release of the mouse on a line of a grid that the view shows in part pick that
+// line, and the view stays where it was: the grid takes the focus from the press and that does
+// not move the view under the pointer (the release would land on another cell and pick nothing).
+// At 1024x768: the sale window's staged lines, the grid cut at the right with the view at the
+// window's left; the sales return window's memo lines, the grid cut at the left with the view at
+// the window's right. The press and the release come at one place of the screen (of the window),
+// wherever the grid under it stands by then.
+TEST(ScreenFit, AClickOnALineOfAPartlyShownGridPicksThatLineAndTheViewStays)
+{
+    PracticeFixture f;
+    const ui::AvailableAreaOverride small(screenArea({1024, 768}));
+    const struct {
+        const char* window;
+        const char* grid;
+        bool viewAtRight;
+    } cases[] = {{"c09frmSale", "MSFlexGrid1", false}, {"c10frmSaleReturn", "MSFlexGrid2", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        std::unique_ptr<QDialog> w;
+        if (QLatin1String(c.window) == QLatin1String("c09frmSale")) {
+            w = f.openSale();
+            for (const char* code : {"00100002", "00100001"}) {
+                w->findChild<QLineEdit*>(QStringLiteral("txtCode"))->setText(QLatin1String(code));
+                w->findChild<QLineEdit*>(QStringLiteral("txtQuantity"))->setText(QStringLiteral("1"));
+                w->findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+            }
+        } else {
+            // The practice company's memos of 6 January 2026, the first customer's lines.
+            w = f.open(QLatin1String(c.window));
+            w->findChild<QDateEdit*>(QStringLiteral("DTPicker2"))->setDate(QDate(2026, 1, 6));
+        }
+        auto* grid = w->findChild<QTableWidget*>(QLatin1String(c.grid));
+        ASSERT_EQ(grid->rowCount(), 2) << f.messages.lastText().toStdString();
+        auto* code = w->findChild<QLineEdit*>(QStringLiteral("txtCode"));
+        ASSERT_NE(code->text(), grid->item(1, 1)->text());
+        const QScrollArea* scroll = ui::contentScroll(*w);
+        ASSERT_NE(scroll, nullptr);
+        QScrollBar* across = scroll->horizontalScrollBar();
+        across->setValue(c.viewAtRight ? across->maximum() : across->minimum());
+        ASSERT_FALSE(inView(*w, *grid));
+        const int at = across->value();
+
+        // The middle of the second line's part in view, in the window.
+        QRect line = grid->visualRect(grid->model()->index(1, 0)).united(grid->visualRect(grid->model()->index(1, grid->columnCount() - 1)));
+        line = line.intersected(grid->viewport()->rect()).translated(grid->viewport()->mapTo(w.get(), QPoint()));
+        const QPoint pointed = line.intersected(QRect(scroll->viewport()->mapTo(w.get(), QPoint()), scroll->viewport()->size())).center();
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->mapFrom(w.get(), pointed));
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        EXPECT_EQ(across->value(), at);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->mapFrom(w.get(), pointed));
+        EXPECT_EQ(code->text(), grid->item(1, 1)->text());
+    }
+}
+
 // In a sale window that scrolls (on a netbook's screen), keys the Code box does not use leave the
 // view where it is and the box in view, as in a window that does not scroll; a key typed in the
 // box after the wheel took the view away from it brings the box back first (not Shift alone).

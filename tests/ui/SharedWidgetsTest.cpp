@@ -12,6 +12,7 @@
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -22,11 +23,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 TEST(Grid, HeaderRowIsRowZeroAndHiddenColumnsKeepText)
@@ -124,6 +127,33 @@ TEST(Theme, ColourIsBgrAndLabelsShowOneAmpersand)
     EXPECT_EQ(ui::colorFromBgr(14649374u), QColor(30, 136, 223));
     EXPECT_EQ(ui::colorFromBgr(861644u), QColor(204, 37, 13));
     EXPECT_EQ(ui::labelText(QStringLiteral("Inventory && Accounting")), "Inventory & Accounting");
+}
+
+// Every control that takes the keyboard shows that it has it, however the focus came: a check
+// box, an option button, a push button and a drop-down given the focus by code (as the Enter
+// chains give it, with no Tab before) are drawn otherwise than without it.
+TEST(Theme, AControlGivenTheFocusByCodeShowsItsFocusMark)
+{
+    QWidget w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* elsewhere = new QLineEdit(&w);
+    auto* list = new QComboBox(&w);
+    list->addItems({QStringLiteral("Cash"), QStringLiteral("Bank")});
+    const QList<QWidget*> controls = {new QCheckBox(QStringLiteral("Cheque"), &w), new QRadioButton(QStringLiteral("Active"), &w),
+                                      new QPushButton(QStringLiteral("Save"), &w), list};
+    layout->addWidget(elsewhere);
+    for (QWidget* control : controls) layout->addWidget(control);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(control->metaObject()->className());
+        elsewhere->setFocus(Qt::OtherFocusReason);
+        const QImage without = control->grab().toImage();
+        control->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        EXPECT_TRUE(control->grab().toImage() != without) << "drawn as without the focus";
+    }
+    EXPECT_FALSE(w.testAttribute(Qt::WA_KeyboardFocusChange));
 }
 
 TEST(PickList, KeepsTheCodeInTheItemData)
