@@ -365,8 +365,6 @@ int ReturnStaging::remove(const QString& party, const QString& item)
 
 int ReturnStaging::clear() { return db::StagingSession::clear(db_, kind_.staging, owner_); }
 
-int ReturnStaging::removeEnded() { return db::StagingSession::removeEnded(db_, kind_.staging, owner_); }
-
 // --- what an edited memo keeps of its return ----------------------------------------------------
 
 ReturnedGoods::ReturnedGoods(db::Connection& db, const MemoKind& kind, const QString& memo)

@@ -151,8 +151,6 @@ public:
     // Removes the session's lines of the party and item, of any memo; returns how many went.
     int remove(const QString& party, const QString& item);
     int clear();
-    // Removes the lines the user left in sessions that have ended; returns how many went.
-    int removeEnded();
 
 private:
     db::Connection& db_;

@@ -1,6 +1,7 @@
 #pragma once
 #include "db/Connection.h"
 #include "db/StagingSession.h"
+#include "trade/DocumentSession.h"
 #include "trade/ReturnKind.h"
 #include "trade/ReturnStore.h"
 #include "ui/Chrome.h"
@@ -71,6 +72,8 @@ public:
     void save();
     void edit();
     void deleteReturn();
+    // Cancel and Exit (Esc and the close box too) ask first while they would drop lines that
+    // Save has not stored (DocumentSession).
     void cancel();
     void exitForm() override;
     void print();
@@ -200,6 +203,8 @@ private:
     void showMemoAsStored();
     // After an attempt to add a line, accepted or refused: the pickers of the pick chain.
     void settleAfterAttempt();
+    // The return the window holds, as Cancel and Exit weigh it.
+    DocumentSession::Held held() const;
 
     const ReturnKind& kind_;
     ui::Chrome chrome_{this};
@@ -213,7 +218,7 @@ private:
     ui::Proposals entry_{this};
     bool refusalNamesQuantity_ = false;  // the last line refused was refused for its quantity
     // The window's session, drawn when it loads: its staging rows are its own.
-    std::unique_ptr<db::StagingSession> session_;
+    DocumentSession session_{state(), messages(), kind_.staging};
 };
 
 // The sale return window ("Sales Return").
