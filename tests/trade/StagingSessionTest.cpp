@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -93,7 +94,10 @@ struct SessionBook : trade_test::ReturnFixture {
 // its transaction (its turn and the file's write lock), the write lock taken without a turn, an
 // exclusive lock (readers kept out too), and the turn file's counter.
 enum class Hold { Writer, WriteLock, Exclusive, TurnCounter };
-const Hold Holds[] = {Hold::Writer, Hold::WriteLock, Hold::Exclusive, Hold::TurnCounter};
+const std::pair<Hold, const char*> Holds[] = {{Hold::Writer, "another program's writer"},
+                                              {Hold::WriteLock, "the write lock without a turn"},
+                                              {Hold::Exclusive, "an exclusive lock"},
+                                              {Hold::TurnCounter, "the turn file's counter"}};
 
 struct Held {
     Held(const QString& company, Hold how)
@@ -477,8 +481,8 @@ TEST(StagingSession, ClearingASessionWithNothingStagedWaitsForNoReader)
 // the rows; once the file is free they remove them.
 TEST(StagingSession, WhatClosingRemovesIsTriedWithoutWaitingForTheFile)
 {
-    for (const Hold hold : Holds) {
-        SCOPED_TRACE(static_cast<int>(hold));
+    for (const auto& [hold, what] : Holds) {
+        SCOPED_TRACE(what);
         trade_test::SaleBook f;
         StagingSession session(f.companyPath);
         const db::StagingOwner mine = session.owner(QStringLiteral("ANNA"));
