@@ -58,20 +58,21 @@ public:
     // True when `step` may go on: nothing that Save has not stored would be dropped, or the user
     // answered Yes to dropping it.
     bool mayDrop(Step step, const Held& held) const;
-    // The question `step` asks before dropping `held`.
-    static QString question(Step step, const Held& held);
 
     // Cancel: the session's lines go, without waiting for the company file (see above).
     void dropLines();
     // Exit: the same, and the session ends with the window.
     void close();
 
-    // What the controls show, one text per control (a grid: every cell, row by row; a pick list:
-    // its text; an option or tick box: its state; a date box: its date), so that two readings
-    // differ exactly when something shown changed.
+    // What the controls show: a text per control (a pick list: its text; an option or tick box:
+    // its state; a date box: its date), and for a grid its size, then a text per cell, row by
+    // row. Two readings differ exactly when something shown changed.
     static QStringList shownTexts(std::initializer_list<const QWidget*> controls);
 
 private:
+    // The question `step` asks before dropping `held`.
+    static QString question(Step step, const Held& held);
+
     core::AppState& state_;
     core::MessageService& messages_;
     const char* table_;
