@@ -107,6 +107,7 @@ int Connection::waitCeilingMs() { return waitCeiling.loadRelaxed(); }
 
 bool Connection::keepWaiting()
 {
+    if (noWait_ > 0) return false;
     if (!waiting_) {
         waiting_ = true;
         waitCancelled_ = false;

@@ -267,6 +267,22 @@ public:
     // Cancel, after a second. Nothing may use the waiting connection meanwhile: a statement
     // started from the hook is refused. Returns the hook it replaces.
     static std::function<bool(qint64 waitedMs)> setWaitPoll(std::function<bool(qint64 waitedMs)> poll);
+    // While a NoWait guard of the connection lives, nothing the connection runs waits for the
+    // company file: a statement that finds the file locked by another user or program, and a
+    // writer's turn that finds an earlier writer or the turn file's counter held, fail at once
+    // with DbError (InUseText, isLock()), nothing written, and no wait is shown. For work that
+    // may as well be done later: what a window leaves behind as it closes.
+    class NoWait {
+    public:
+        explicit NoWait(Connection& c) : c_(c) { ++c_.noWait_; }
+        ~NoWait() { --c_.noWait_; }
+        NoWait(const NoWait&) = delete;
+        NoWait& operator=(const NoWait&) = delete;
+
+    private:
+        Connection& c_;
+    };
+
     // The longest wait, in milliseconds (a setting of the program).
     static constexpr int DefaultWaitCeilingMs = 60000;
     static void setWaitCeilingMs(int ms);
@@ -319,7 +335,7 @@ private:
 
     friend int lockWait(void* connection, int attempt);
     // One poll of a wait (begun at the first): false when it is to end, at the ceiling or because
-    // the user gave up (waitCancelled_).
+    // the user gave up (waitCancelled_); false at once, no wait begun, under a NoWait guard.
     bool keepWaiting();
     // Ends a wait that the last statement or turn began.
     void lockWaitOver();
@@ -343,6 +359,7 @@ private:
     bool waiting_ = false;
     bool waitCancelled_ = false;
     bool inWait_ = false;
+    int noWait_ = 0;  // NoWait guards alive
     std::unique_ptr<WriterTurn> turn_;
     std::function<bool()> progressTick_;
     bool inTick_ = false;

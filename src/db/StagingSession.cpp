@@ -1,6 +1,7 @@
 #include "db/StagingSession.h"
 
 #include "db/FilesBeside.h"
+#include "db/Tables.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUuid>
+#include <functional>
 
 namespace db {
 
@@ -87,36 +89,85 @@ int StagingSession::clear(Connection& c, const char* stagingTable, const Staging
     return c.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, owner.where()), owner.binds());
 }
 
-int StagingSession::removeEnded(Connection& c, const char* stagingTable, const StagingOwner& owner)
+namespace {
+
+// The staging tables of a company file.
+const char* const StagingTables[] = {tables::SaleTemp, tables::PurchaseTemp, tables::SaleRetTemp, tables::PurRetTemp};
+
+// Runs work on the company file without waiting for it: false when the file was busy with another
+// user or program at that moment, or is found damaged (nothing more is written to it), and the
+// work stopped there; any other failure raises.
+bool withoutWaiting(Connection& c, const std::function<void()>& work)
+{
+    if (c.damaged()) return false;
+    const Connection::NoWait noWait(c);
+    try {
+        work();
+        return true;
+    } catch (const DbError& e) {
+        if (e.isLock() || c.damaged()) return false;
+        throw;
+    }
+}
+
+// Removes the rows of `user` in a staging table that belong to sessions which have ended, `own`
+// excepted (none: every session of the user is looked at). Adds the rows removed to `removed`.
+void removeEndedRows(Connection& c, const char* stagingTable, const QString& user, const QString& own, int& removed)
 {
     const QString table = QString::fromLatin1(stagingTable);
-    QStringList others;
+    QStringList sessions;
     {
-        auto q = c.query(QStringLiteral("SELECT DISTINCT tSession FROM %1 WHERE tuser = :u AND tSession <> :s").arg(table),
-                         {{QStringLiteral(":u"), owner.user}, {QStringLiteral(":s"), owner.session}});
-        while (q.next()) others << q.value(0).toString();
+        auto q = c.query(QStringLiteral("SELECT DISTINCT tSession FROM %1 WHERE tuser = :u").arg(table),
+                         {{QStringLiteral(":u"), user}});
+        while (q.next()) sessions << q.value(0).toString();
     }
-    int removed = 0;
-    for (const QString& key : std::as_const(others)) {
-        if (!ended(c.path(), key)) continue;
+    for (const QString& key : std::as_const(sessions)) {
+        if ((!own.isEmpty() && key == own) || !StagingSession::ended(c.path(), key)) continue;
         removed += c.exec(QStringLiteral("DELETE FROM %1 WHERE tuser = :u AND tSession = :s").arg(table),
-                          {{QStringLiteral(":u"), owner.user}, {QStringLiteral(":s"), key}});
+                          {{QStringLiteral(":u"), user}, {QStringLiteral(":s"), key}});
     }
+}
 
-    // Lock files of sessions that ended with no staged row left (a program killed before it
-    // staged, or whose lines another user's clean-up never looks at) go as well: a lock nobody
-    // holds is taken, and its file removed. A session that is just being made keeps its file:
-    // it checks, once it holds its lock, that the file is still there.
-    const QFileInfo company(companyFileName(c.path()));
+// Lock files of sessions that ended with no staged row left (a program killed before it staged,
+// or whose lines another user's clean-up never looks at) go as well: a lock nobody holds is taken,
+// and its file removed. A session that is just being made keeps its file: it checks, once it holds
+// its lock, that the file is still there.
+void removeEndedLocks(const QString& companyPath, const QString& own)
+{
+    const QFileInfo company(companyFileName(companyPath));
     const QString prefix = company.fileName() + Marker;
     const QStringList files = company.dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : files) {
         if (!name.startsWith(prefix)) continue;
         const QString key = name.mid(prefix.size());
-        if (key == owner.session || !wellFormed(key)) continue;
-        ended(c.path(), key);
+        if (key == own || !wellFormed(key)) continue;
+        StagingSession::ended(companyPath, key);
     }
+}
+
+}  // namespace
+
+int StagingSession::removeEnded(Connection& c, const char* stagingTable, const StagingOwner& owner)
+{
+    int removed = 0;
+    withoutWaiting(c, [&] { removeEndedRows(c, stagingTable, owner.user, owner.session, removed); });
+    removeEndedLocks(c.path(), owner.session);
     return removed;
+}
+
+int StagingSession::removeEndedOf(Connection& c, const QString& user)
+{
+    int removed = 0;
+    withoutWaiting(c, [&] {
+        for (const char* table : StagingTables) removeEndedRows(c, table, user, QString(), removed);
+    });
+    removeEndedLocks(c.path(), QString());
+    return removed;
+}
+
+bool StagingSession::clearNow(Connection& c, const char* stagingTable, const StagingOwner& owner)
+{
+    return withoutWaiting(c, [&] { clear(c, stagingTable, owner); });
 }
 
 }  // namespace db

@@ -64,8 +64,13 @@ public:
 
     // Removes the rows of `owner.user` in a staging table that belong to sessions of that user
     // which have ended, never those of `owner.session` or of a session that is alive, and the
-    // lock files that sessions which ended left beside the company file. Returns the rows removed.
+    // lock files that sessions which ended left beside the company file. Never waits for the
+    // company file: while another user or program holds it, or once it was found damaged, the
+    // rows stay for a later clean-up. Returns the rows removed.
     static int removeEnded(Connection& c, const char* stagingTable, const StagingOwner& owner);
+    // The same in every staging table, as `user` logs in: the rows of every session of the user
+    // that has ended, and the lock files of ended sessions.
+    static int removeEndedOf(Connection& c, const QString& user);
 
     // Removes every row of `owner`'s session in a staging table. A session with no row writes
     // nothing: even a delete that finds no row waits, outside a transaction, until every other
@@ -74,6 +79,11 @@ public:
     // damaged nothing is removed (nothing more is written to it), so that Cancel and Exit still
     // end the window's work. Returns the rows removed.
     static int clear(Connection& c, const char* stagingTable, const StagingOwner& owner);
+    // As clear(), but never waiting for the company file (Connection::NoWait), for a window that
+    // closes or cancels: true when the session holds no row in the table afterwards (they were
+    // removed, or there were none); false when the file was busy with another user or program at
+    // that moment or was found damaged, and the rows stay. Raises DbError on any other failure.
+    static bool clearNow(Connection& c, const char* stagingTable, const StagingOwner& owner);
 
     // The lock file of a session of a company file.
     static QString lockPath(const QString& companyPath, const QString& key);

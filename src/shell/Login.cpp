@@ -6,6 +6,7 @@
 #include "core/TextHelpers.h"
 #include "db/CompanyInfo.h"
 #include "db/Connection.h"
+#include "db/StagingSession.h"
 #include "db/Tables.h"
 #include "shell/MenuTree.h"
 
@@ -78,6 +79,9 @@ void logIn(core::AppState& state, const UserRow& user)
     if (!isKnownRole(user.role)) throw core::Error(QStringLiteral("The role '%1' is not known.").arg(user.role));
     refuseSecondSpellingOfThePrivileged(state, user);
     const QString company = db::ReadCompanyName(state.db());
+    // The lines the user left in windows that ended without a save (closed while another user
+    // held the file, or in a program that was killed) go now, unless the file is busy this moment.
+    db::StagingSession::removeEndedOf(state.db(), user.name);
     if (!company.isEmpty()) state.OpenCompanyName = company;
     state.CurrentUser = user.name;
     state.UserRole = user.role;

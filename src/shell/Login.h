@@ -49,8 +49,10 @@ inline constexpr const char* LookAlikeRefusal =
     "Delete.";
 
 // Logs the user in: reads the company name (kept as it was when the company settings table has
-// no row), then sets OpenCompanyName, CurrentUser (the stored ID) and UserRole. Nothing changes
-// when reading the company name fails (db::DbError is raised). The role must be a known one, and
+// no row) and removes the user's staging rows of window sessions that have ended, without
+// waiting for the file (db::StagingSession::removeEndedOf), then sets OpenCompanyName,
+// CurrentUser (the stored ID) and UserRole. Nothing changes when reading the company name or
+// the removal fails (db::DbError is raised). The role must be a known one, and
 // a second spelling of the privileged user's ID that a file from before the name keys holds is
 // refused (core::Error): only the row spelt as the ID logs in as that user then.
 void logIn(core::AppState& state, const UserRow& user);

@@ -113,8 +113,6 @@ int MemoStaging::remove(const QString& itemCode, const QString& serialText)
 
 int MemoStaging::clear() { return db::StagingSession::clear(db_, kind_.staging, owner_); }
 
-int MemoStaging::removeEnded() { return db::StagingSession::removeEnded(db_, kind_.staging, owner_); }
-
 core::Money MemoStaging::billTotal() const { return db_.sum(sql("SELECT SUM(nAmount) FROM %1 WHERE %2"), owner_.binds()); }
 
 int MemoStaging::count() const { return db_.scalar(sql("SELECT COUNT(*) FROM %1 WHERE %2"), owner_.binds()).toInt(); }

@@ -55,9 +55,6 @@ public:
     int remove(const QString& itemCode, const QString& serialText);
     // Removes every line of the session.
     int clear();
-    // Removes the lines the user left in sessions that have ended (a program killed or closed
-    // with lines staged); lines of sessions that are alive stay. Returns how many went.
-    int removeEnded();
     // Sum of the amounts of the session's lines (0 without lines).
     core::Money billTotal() const;
     int count() const;

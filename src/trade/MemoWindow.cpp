@@ -463,8 +463,8 @@ bool MemoWindow::eventFilter(QObject* watched, QEvent* event)
 void MemoWindow::load()
 {
     // The window's own session, first: every staging row the window reads or writes is its own.
-    // Lines the user left in windows that ended without saving go below.
-    session_ = std::make_unique<db::StagingSession>(state().db().path());
+    // Lines the user left in windows that ended without saving go with it.
+    session_.start();
     chrome_.outline({Shape2, Shape16, Shape17});
     chrome_.fill({chkLabel, frmSN});
     chrome_.colourText({titleLabel, lblTotalInvoice, lblTotalSale, lblTotalDis, lblTotalPaid, lblTotBal});
@@ -488,7 +488,6 @@ void MemoWindow::load()
     fillParties(true);
     fillPayAccounts();
     showCompanyName(lblComName);
-    staging().removeEnded();
     fillMemoList();
     fillProjects();
     setBillingState(false);
@@ -544,11 +543,7 @@ MemoStore MemoWindow::memoStore() const { return MemoStore(state().db(), traits_
 
 MemoStaging MemoWindow::staging() const { return MemoStaging(state().db(), traits_.kind, owner()); }
 
-db::StagingOwner MemoWindow::owner() const
-{
-    if (!session_) throw core::Error(QStringLiteral("The window could not start its session. Close it and open it again."));
-    return session_->owner(state().CurrentUser);
-}
+db::StagingOwner MemoWindow::owner() const { return session_.owner(); }
 
 QString MemoWindow::partyCode() const
 {
@@ -952,7 +947,7 @@ bool MemoWindow::whileMemoOpen(const std::function<void()>& step)
         step();
         return true;
     }
-    return whileStillStored(step, [this] { cancel(); });
+    return whileStillStored(step, [this] { dropMemo(); });
 }
 
 void MemoWindow::afterStored()
@@ -991,9 +986,14 @@ void MemoWindow::clearMemoForm()
 
 void MemoWindow::cancel()
 {
+    if (session_.mayDrop(DocumentSession::Step::Cancel, held())) dropMemo();
+}
+
+void MemoWindow::dropMemo()
+{
     // Only this window's staging rows go; the stored memo was never touched by the edit. What is
     // cleared is not checked on the way (the focus leaving a box as its control is disabled).
-    staging().clear();
+    session_.dropLines();
     fillLineGrid();
     fillMemoList();
     keys().quietly([this] { clearMemoForm(); });
@@ -1011,11 +1011,20 @@ void MemoWindow::cancel()
 
 void MemoWindow::exitForm()
 {
-    if (!cmdExit->isEnabled()) return;
-    // Lines staged and never saved are dropped with the window.
-    if (session_ && !guarded([this] { staging().clear(); })) return;
+    if (!cmdExit->isEnabled() || !session_.mayDrop(DocumentSession::Step::Exit, held())) return;
+    // Lines staged and never saved are dropped with the window, which closes whatever that meets.
+    guarded([this] { session_.close(); });
     MemoEditMode = false;
     closeForm();
+}
+
+DocumentSession::Held MemoWindow::held() const
+{
+    // What Save reads beside the lines: the footer's boxes and lists.
+    return {MemoEditMode ? QStringLiteral("the memo ") + txtBillNo->text() : QStringLiteral("the new memo"), MemoEditMode,
+            MSFlexGrid1->rowCount(),
+            DocumentSession::shownTexts({MSFlexGrid1, cboacc, cboProject, txtPageNo, txtnote, txtF1, txtDisPer, txtDiscount,
+                                         txtVatPer, txtVat, txtPaidAmount, txtComCustName})};
 }
 
 // --- stored memos: edit and delete ----------------------------------------------------------------
@@ -1051,6 +1060,8 @@ void MemoWindow::editMemo()
         totals_.markUnknown(F::Balance);
         showTotals();
     }
+    // What Cancel and Exit would drop of the edit is what differs from this.
+    session_.editLoaded(held().shown);
 }
 
 void MemoWindow::returnToScreen(const QString& number, const MemoHeader& h)

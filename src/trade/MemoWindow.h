@@ -1,5 +1,6 @@
 #pragma once
 #include "db/StagingSession.h"
+#include "trade/DocumentSession.h"
 #include "trade/ItemLookup.h"
 #include "trade/MemoKind.h"
 #include "trade/MemoStaging.h"
@@ -95,6 +96,8 @@ public:
     void gridRowClicked(int row);
     void save();
     void createParty();
+    // Cancel and Exit (Esc and the close box too) ask first while they would drop lines that
+    // Save has not stored (DocumentSession).
     void cancel();
     void exitForm() override;
     void fillLineGrid();
@@ -303,6 +306,10 @@ private:
     // Runs a store step; when the memo open for editing was locked or deleted meanwhile, shows
     // that and ends the edit as Cancel does, and returns false.
     bool whileMemoOpen(const std::function<void()>& step);
+    // What Cancel does once nothing stands in its way: the lines go, the window as after a save.
+    void dropMemo();
+    // The memo the window holds, as Cancel and Exit weigh it.
+    DocumentSession::Held held() const;
 
     MemoWindowTraits traits_;
     QLineEdit* serialEdit_ = nullptr;
@@ -315,7 +322,7 @@ private:
     ui::Proposals entry_{this};
     QByteArray editedVersion_;  // the stored version Edit loaded: Save and Delete refuse another
     // The window's session, drawn when it loads: its staging rows are its own.
-    std::unique_ptr<db::StagingSession> session_;
+    DocumentSession session_{state(), messages(), traits_.kind.staging};
 };
 
 }  // namespace trade

@@ -59,15 +59,21 @@ std::optional<Money> memoTotal(db::Connection& db, const ReturnKind& kind, const
     return totalOf(total.isValid() && !total.isNull() ? total : QVariant(0));
 }
 
+// What returnWithinMemo weighs: a return being stored, refused in the return's words, or an edit
+// of the memo, refused in the memo's (its return holds what the edit would take off).
+enum class Weighed { AReturn, AnEditedMemo };
+
 // Refuses return lines of `kind` in `returnLines` (alias `s`, those `where` selects, of `memo`,
 // which `binds` binds as :m) that take back more of an item than the memo's lines hold of it
-// (ReturnStore::overLimit), at a rate above the memo's (ReturnStore::rateAbove), that credit
-// more for an item than the memo charged for it (ReturnStore::creditAbove), or more in all than
-// the memo's stored total (ReturnStore::totalAbove). `totalBefore`, for an edit of the memo: the
-// memo's total before the edit; a return already above it (stored before returns were held to
-// the total) refuses only an edit that lowers the total further.
+// (ReturnStore::overLimit, or heldByReturn for an edited memo), at a rate above the memo's
+// (ReturnStore::rateAbove), that credit more for an item than the memo charged for it
+// (ReturnStore::creditAbove), or more in all than the memo's stored total
+// (ReturnStore::totalAbove). `totalBefore`, for an edit of the memo: the memo's total before the
+// edit; a return already above it (stored before returns were held to the total) refuses only an
+// edit that lowers the total further.
 void returnWithinMemo(db::Connection& db, const ReturnKind& kind, const char* returnLines, const QString& where,
-                      const db::Binds& binds, const QString& memo, const std::optional<Money>& totalBefore = std::nullopt)
+                      const db::Binds& binds, const QString& memo, Weighed weighed = Weighed::AReturn,
+                      const std::optional<Money>& totalBefore = std::nullopt)
 {
     const QString memoLines = name(kind.memo.lines);
     auto q = db.query(
@@ -81,7 +87,10 @@ void returnWithinMemo(db::Connection& db, const ReturnKind& kind, const char* re
     std::optional<QString> refusal;
     while (q.next()) {
         const Money returned = q.money("returned");
-        if (q.money("held") < returned) throw core::Error(ReturnStore::overLimit(returned, q.text("unit"), q.text("itemName")));
+        if (q.money("held") < returned)
+            throw core::Error(weighed == Weighed::AReturn
+                                  ? ReturnStore::overLimit(returned, q.text("unit"), q.text("itemName"))
+                                  : ReturnStore::heldByReturn(returned, q.text("unit"), q.text("itemName"), memo));
         const Money credited = q.money("credited"), charged = q.money("charged");
         if (charged < credited && !refusal) refusal = ReturnStore::creditAbove(credited, charged, q.text("itemName"));
     }
@@ -356,8 +365,6 @@ int ReturnStaging::remove(const QString& party, const QString& item)
 
 int ReturnStaging::clear() { return db::StagingSession::clear(db_, kind_.staging, owner_); }
 
-int ReturnStaging::removeEnded() { return db::StagingSession::removeEnded(db_, kind_.staging, owner_); }
-
 // --- what an edited memo keeps of its return ----------------------------------------------------
 
 ReturnedGoods::ReturnedGoods(db::Connection& db, const MemoKind& kind, const QString& memo)
@@ -378,7 +385,8 @@ ReturnedGoods::ReturnedGoods(db::Connection& db, const MemoKind& kind, const QSt
 
 void ReturnedGoods::check() const
 {
-    returnWithinMemo(db_, kind_, kind_.lines, QStringLiteral("1 = 1"), {{":m", memo_}}, memo_, totalBefore_);
+    returnWithinMemo(db_, kind_, kind_.lines, QStringLiteral("1 = 1"), {{":m", memo_}}, memo_, Weighed::AnEditedMemo,
+                     totalBefore_);
     for (const Piece& p : pieces_) {
         const bool kept =
             db_.exists(QStringLiteral("SELECT 1 FROM %1 AS l WHERE l.tMemo = :m AND l.tItemCode = :i AND %2 = :d AND %3")
@@ -386,7 +394,8 @@ void ReturnedGoods::check() const
                                 SerialPieces::takenBack(kind_.memo.lines, kind_.lines)),
                        {{":m", memo_}, {":i", p.item}, {":d", p.key}});
         if (!kept)
-            throw core::Error(ReturnStore::overLimit(Money::fromUnits(1), p.unit, p.name + QStringLiteral(" ") + p.serial));
+            throw core::Error(
+                ReturnStore::heldByReturn(Money::fromUnits(1), p.unit, p.name + QStringLiteral(" ") + p.serial, memo_));
     }
 }
 
@@ -489,6 +498,13 @@ QString ReturnStore::totalAbove(Money credited, Money memoTotal, const QString& 
 {
     return QStringLiteral("The return credits %1, more than the total of memo %2, %3.")
         .arg(credited.toPlainString(), memo, memoTotal.toPlainString());
+}
+
+QString ReturnStore::heldByReturn(Money quantity, const QString& unit, const QString& itemName, const QString& memo)
+{
+    return QStringLiteral("The return of memo %1 holds %2 %3 of %4: the memo must keep at least as much. Edit or delete the "
+                          "return first.")
+        .arg(memo, quantity.toPlainString(), unit, itemName);
 }
 
 QString ReturnStore::overLimit(Money quantity, const QString& unit, const QString& itemName)

@@ -151,8 +151,6 @@ public:
     // Removes the session's lines of the party and item, of any memo; returns how many went.
     int remove(const QString& party, const QString& item);
     int clear();
-    // Removes the lines the user left in sessions that have ended; returns how many went.
-    int removeEnded();
 
 private:
     db::Connection& db_;
@@ -169,7 +167,7 @@ class ReturnedGoods {
 public:
     ReturnedGoods(db::Connection& db, const MemoKind& kind, const QString& memo);
 
-    // Raises core::Error with the wording of ReturnStore::overLimit when the edited memo holds
+    // Raises core::Error with the wording of ReturnStore::heldByReturn when the edited memo holds
     // less of an item than its return takes back, or no longer gives back a piece the return
     // took back; with ReturnStore::rateAbove or creditAbove when the return credits more than
     // the edited memo charges for an item, and with totalAbove when it credits more than the
@@ -217,6 +215,9 @@ public:
     // The refusal of a quantity beyond the memo's: "You Cann't Take Return <quantity> <unit> of
     // <item> ".
     static QString overLimit(core::Money quantity, const QString& unit, const QString& itemName);
+    // The refusal of an edit of a memo that would leave it less of an item, or not the piece,
+    // than its stored return takes back.
+    static QString heldByReturn(core::Money quantity, const QString& unit, const QString& itemName, const QString& memo);
     // The refusal of a return line's rate above the memo's rate for it (the rate of the memo's
     // line of the piece it names, else the memo's highest rate for the item).
     static QString rateAbove(core::Money rate, core::Money memoRate, const QString& itemName);

@@ -289,7 +289,8 @@ void ReturnWindow::wireControls()
 void ReturnWindow::load()
 {
     // The window's own session, first: every staging row the window reads or writes is its own.
-    session_ = std::make_unique<db::StagingSession>(state().db().path());
+    // Lines the user left in windows that ended without saving go with it.
+    session_.start();
     // The role is read once: Edit is for "Admin" exactly, as written.
     cmdEdit->setVisible(state().UserRole == QLatin1String("Admin"));
     chrome_.outline({Shape2, Shape5, Shape6});
@@ -308,8 +309,6 @@ void ReturnWindow::load()
     // Today's parties; without any the memo number keeps its design text.
     fillParties();
     if (cboCust->count() > 0) partyPicked();
-    // Lines the user left in windows that ended without saving go.
-    staging().removeEnded();
     findStoredReturn();
     projectCall();
     fillPayAccounts(QStringLiteral("tStatus <> %1 AND nLevel = %2")
@@ -337,11 +336,7 @@ QString ReturnWindow::partyCode() const { return ui::pickedCode(cboCust); }
 
 QString ReturnWindow::memoDate() const { return core::DateText::toStored(DTPicker2->date()); }
 
-db::StagingOwner ReturnWindow::owner() const
-{
-    if (!session_) throw core::Error(QStringLiteral("The window could not start its session. Close it and open it again."));
-    return session_->owner(state().CurrentUser);
-}
+db::StagingOwner ReturnWindow::owner() const { return session_.owner(); }
 
 ReturnStaging ReturnWindow::staging() const { return ReturnStaging(state().db(), kind_, owner()); }
 
@@ -854,6 +849,8 @@ void ReturnWindow::edit()
     figuresUnknown_ = !h->figuresReadable;
     if (figuresUnknown_) messages().notify(QString::fromLatin1(Money::TooLargeMessage), core::Style::Notice);
     cmdSSAve->setEnabled(shown && !figuresUnknown_);
+    // What Cancel and Exit would drop of the edit is what differs from this.
+    session_.editLoaded(held().shown);
 }
 
 void ReturnWindow::clearTotalsBlock()
@@ -886,10 +883,11 @@ void ReturnWindow::deleteReturn()
 
 void ReturnWindow::cancel()
 {
+    if (!session_.mayDrop(DocumentSession::Step::Cancel, held())) return;
     // What an edit staged goes with the rest of the user's staging rows; nothing stored changed.
     // What is cleared is not checked on the way (the focus leaving a box as its control is
     // disabled).
-    staging().clear();
+    session_.dropLines();
     fillReturnLineGrid();
     keys().quietly([this] {
         clearTotalsBlock();
@@ -905,10 +903,22 @@ void ReturnWindow::cancel()
 
 void ReturnWindow::exitForm()
 {
-    // An open edit ends as Cancel would end it: the reloaded lines leave the user's staging.
-    if (ReturnEditMode && session_ && !guarded([this] { staging().clear(); })) return;
+    if (!session_.mayDrop(DocumentSession::Step::Exit, held())) return;
+    // The lines staged (an open edit's reloaded lines too) leave the user's staging with the
+    // window, which closes whatever that meets.
+    guarded([this] { session_.close(); });
     ReturnEditMode = false;
     closeForm();
+}
+
+DocumentSession::Held ReturnWindow::held() const
+{
+    // What Save reads beside the lines: the return's date and the totals block.
+    const QString memo = txtBillNo->text();
+    return {(ReturnEditMode ? QStringLiteral("the return of ") : QStringLiteral("the new return of ")) + memo, ReturnEditMode,
+            MSFlexGrid1->rowCount(),
+            DocumentSession::shownTexts(
+                {MSFlexGrid1, DTPicker1, txtDiscount, cboacc, txtPaidAmount, cboProject, txtPageNo, txtnote, txtComCustName})};
 }
 
 // --- print ----------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 #include "db/Connection.h"
 #include "db/StagingSession.h"
+#include "trade/DocumentSession.h"
 #include "trade/ReturnKind.h"
 #include "trade/ReturnStore.h"
 #include "ui/Chrome.h"
@@ -71,6 +72,8 @@ public:
     void save();
     void edit();
     void deleteReturn();
+    // Cancel and Exit (Esc and the close box too) ask first while they would drop lines that
+    // Save has not stored (DocumentSession).
     void cancel();
     void exitForm() override;
     void print();
@@ -204,6 +207,8 @@ private:
     // item's unit, or Enter's catalogue rate and the category's unit; empty boxes for a code of
     // no item.
     ui::Proposals::Found lookUpLine(const QString& code, ui::Proposals::By by);
+    // The return the window holds, as Cancel and Exit weigh it.
+    DocumentSession::Held held() const;
 
     const ReturnKind& kind_;
     ui::Chrome chrome_{this};
@@ -217,7 +222,7 @@ private:
     ui::Proposals entry_{this};
     bool refusalNamesQuantity_ = false;  // the last line refused was refused for its quantity
     // The window's session, drawn when it loads: its staging rows are its own.
-    std::unique_ptr<db::StagingSession> session_;
+    DocumentSession session_{state(), messages(), kind_.staging};
 };
 
 // The sale return window ("Sales Return").

@@ -5,8 +5,10 @@
 #include "trade/Windows.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -87,27 +89,75 @@ TEST(CancelClears, ALineRefusedAsTooLargeIsNotRefusedAgainAndEveryBoxIsCleared)
     }
 }
 
-// A return's rate box left empty is refused when the user leaves it for another box, and not when
-// they leave it for Cancel, which ends the edit without a word.
-TEST(CancelClears, ABoxLeftForCancelIsNotChecked)
+// With nothing to lose (a memo's line typed but not added, a stored return opened for editing and
+// left as it was) Cancel ends the entry or edit without a word. A return's rate box left empty is
+// refused when the user leaves it for another box, and not when they leave it for Cancel.
+TEST(CancelClears, WithNothingToLoseCancelAsksNothingAndABoxLeftForItIsNotChecked)
 {
-    for (const char* name : {"c10frmSaleReturn", "c04frmPurReturn"}) {
+    for (const char* name : LineWindows) {
         SCOPED_TRACE(name);
         CancelFixture f;
         auto w = f.withLineEntry(name);
         auto* ret = qobject_cast<ReturnWindow*>(w.get());
-        ret->txtRate->clear();
-        ret->txtRate->setFocus();
-        f.messages.clear();
-        QTest::mouseClick(ret->txtQuantity, Qt::LeftButton);
-        EXPECT_EQ(f.messages.texts(), QStringList{"You have to enter Rate Amount"});
-        EXPECT_EQ(testing_support::focused(), ret->txtRate);
+        if (ret) {
+            ret->txtRate->clear();
+            ret->txtRate->setFocus();
+            f.messages.clear();
+            QTest::mouseClick(ret->txtQuantity, Qt::LeftButton);
+            EXPECT_EQ(f.messages.texts(), QStringList{"You have to enter Rate Amount"});
+            EXPECT_EQ(testing_support::focused(), ret->txtRate);
+        }
 
         f.messages.clear();
-        QTest::mouseClick(ret->cmdCancel, Qt::LeftButton);
+        QTest::mouseClick(CancelFixture::box(*w, "cmdCancel"), Qt::LeftButton);
         EXPECT_EQ(f.messages.texts(), QStringList());
-        EXPECT_FALSE(ret->ReturnEditMode);
-        EXPECT_EQ(ret->txtCode->text(), "");
+        EXPECT_EQ(CancelFixture::edit(*w, "txtCode")->text(), "");
+        EXPECT_FALSE(CancelFixture::box(*w, "cmdCancel")->isEnabled());
+        EXPECT_FALSE(ret && ret->ReturnEditMode);
+    }
+}
+
+// Enter on an empty Received (Paid) leads to Cancel; a second Enter asks before the memo's lines
+// go, and Enter's answer, No, keeps every line staged and shown, with the memo still open. Yes
+// drops them.
+TEST(CancelAsks, TwoEntersFromAnEmptyReceivedAskAndNoKeepsEveryLine)
+{
+    for (const char* name : {"c09frmSale", "c03frmPurchase"}) {
+        SCOPED_TRACE(name);
+        CancelFixture f;
+        auto w = f.withLineEntry(name);
+        auto* memo = qobject_cast<MemoWindow*>(w.get());
+        const char* staging = memo->traits().kind.staging;
+        memo->txtQuantity->setText(QStringLiteral("2"));
+        memo->cmdSave->click();
+        memo->txtCode->setText(QStringLiteral("B"));
+        memo->cmdSave->click();
+        ASSERT_EQ(memo->MSFlexGrid1->rowCount(), 2) << f.messages.lastText().toStdString();
+        const QStringList lines = f.rows(staging);
+        ASSERT_TRUE(memo->txtPaidAmount->text().isEmpty());
+
+        f.messages.clear();
+        testing_support::pressEnter(memo->txtPaidAmount);
+        ASSERT_EQ(testing_support::focused(), memo->cmdCancel);
+        f.messages.queueAnswer(core::Answer::No);
+        testing_support::pressEnter(memo->cmdCancel);
+        ASSERT_EQ(f.messages.shown().size(), 1);
+        EXPECT_EQ(f.messages.shown()[0].text, "Drop the 2 lines of the new memo and cancel?");
+        EXPECT_EQ(f.messages.shown()[0].style, core::Style::Question | core::Style::SecondDefault);
+        EXPECT_EQ(f.rows(staging), lines);
+        EXPECT_EQ(memo->MSFlexGrid1->rowCount(), 2);
+        EXPECT_EQ(memo->lblTotalSell->text(), memo->traits().kind.sellsPieces ? "320" : "130");
+        EXPECT_TRUE(memo->txtCode->isEnabled() && memo->cmdCancel->isEnabled());
+        EXPECT_FALSE(memo->cmdExit->isEnabled());
+        EXPECT_EQ(testing_support::focused(), memo->cmdCancel);
+
+        f.messages.queueAnswer(core::Answer::Yes);
+        testing_support::pressEnter(memo->cmdCancel);
+        EXPECT_EQ(f.rows(staging), QStringList());
+        EXPECT_EQ(memo->MSFlexGrid1->rowCount(), 0);
+        EXPECT_FALSE(memo->cmdCancel->isEnabled());
+        EXPECT_TRUE(memo->cmdExit->isEnabled());
+        EXPECT_EQ(f.messages.unexpectedQuestions(), 0);
     }
 }
 

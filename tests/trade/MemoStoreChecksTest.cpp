@@ -955,8 +955,8 @@ TEST(MemoStore, RefusesWhatNoWindowCouldHaveEnteredAndAHeaderThatDoesNotFollowIt
 
 // A memo with a stored return keeps what the return takes back: the quantity of each item and
 // each serial piece the return gives back (here by naming it), and what it credits, for each item
-// and in all. An edit that leaves less is refused in the return rule's own words, and nothing is
-// written. The memo (a phone and 3 cables at 10) has a return of the phone and 2 cables: 30.
+// and in all. An edit that leaves less is refused, saying that the memo's return holds it (not in
+// the return window's words), and nothing is written. The memo (a phone and 3 cables at 10) has a return of the phone and 2 cables: 30.
 TEST(MemoStore, AnEditKeepsWhatItsStoredReturnTakesBack)
 {
     enum class Refused { No, Cables, Phones, Piece, CableCredit, Total };
@@ -1023,13 +1023,12 @@ TEST(MemoStore, AnEditKeepsWhatItsStoredReturnTakesBack)
             }
             const QString pcs = QStringLiteral("pcs");
             const QString refusal =
-                c.refused == Refused::Cables        ? ReturnStore::overLimit(m("2"), pcs, QStringLiteral("Cable"))
-                : c.refused == Refused::Phones      ? ReturnStore::overLimit(m("1"), pcs, QStringLiteral("Phone"))
-                : c.refused == Refused::Piece       ? ReturnStore::overLimit(m("1"), pcs, QStringLiteral("Phone ") + piece)
+                c.refused == Refused::Cables   ? ReturnStore::heldByReturn(m("2"), pcs, QStringLiteral("Cable"), memo)
+                : c.refused == Refused::Phones ? ReturnStore::heldByReturn(m("1"), pcs, QStringLiteral("Phone"), memo)
+                : c.refused == Refused::Piece  ? ReturnStore::heldByReturn(m("1"), pcs, QStringLiteral("Phone ") + piece, memo)
                 : c.refused == Refused::CableCredit ? ReturnStore::creditAbove(m("20"), m("11"), QStringLiteral("Cable"))
-                : c.refused == Refused::Total
-                    ? ReturnStore::totalAbove(m("30"), m("40") - m(c.commission), memo)
-                    : QString();
+                : c.refused == Refused::Total       ? ReturnStore::totalAbove(m("30"), m("40") - m(c.commission), memo)
+                                                    : QString();
             const QStringList before = f.stored();
             try {
                 f.storeLines(kind->memo, edited, memo, c.commission);
@@ -1048,11 +1047,14 @@ TEST(MemoStore, AnEditKeepsWhatItsStoredReturnTakesBack)
 // it now is and writes nothing.
 TEST(MemoStore, AnEditRacingAReturnOfTheSameMemoLeavesOneOfThem)
 {
-    const QString refusal = ReturnStore::overLimit(m("1"), QStringLiteral("pcs"), QStringLiteral("Cable"));
     for (const bool editFirst : {true, false}) {
         SCOPED_TRACE(editFirst ? "the edit first" : "the return first");
         PieceBook f;
         const QString memo = f.storeLines(MemoKind::sale(), {{Phone, "SN-1", "1"}, {Cable, "", "1"}});
+        // The one that comes second is refused in its own words: the return, or the edited memo.
+        const QString refusal = editFirst
+                                    ? ReturnStore::overLimit(m("1"), QStringLiteral("pcs"), QStringLiteral("Cable"))
+                                    : ReturnStore::heldByReturn(m("1"), QStringLiteral("pcs"), QStringLiteral("Cable"), memo);
         // RITA stages the return of the cable; BEN reloads the memo and drops the cable.
         f.stageReturn(ReturnKind::sale(), memo, {{Cable, "", "1"}}, QStringLiteral("RITA"));
         MemoStore memos(f.db(), MemoKind::sale(), QStringLiteral("BEN"));

@@ -613,6 +613,7 @@ TEST(PurchaseMemoWindow, ItsOwnListCaptionsAndMemoPrintDuringAnEditPrintsTheStor
     w->cmdSearch->click();
     EXPECT_EQ(f.messages.lastText(), "no printer");
     EXPECT_TRUE(w->frmSN->isVisible());
+    f.messages.queueAnswer(core::Answer::Yes);  // the edit's changed line goes
     w->cancel();
     EXPECT_FALSE(w->MemoEditMode);
     EXPECT_TRUE(f.rows(t::PurchaseTemp).isEmpty());
@@ -635,10 +636,11 @@ TEST(PurchaseMemoWindow, EscAndTheCloseBoxGoThroughExitInEveryState)
         const char* state;
         std::function<void(c03frmPurchase&)> reach;
         bool closes;
-    } cases[] = {{"fresh", [](c03frmPurchase&) {}, true},
-                 {"billing", billing, false},
-                 {"editing", editing, false},
-                 {"after Cancel", cancelled, true}};
+        bool cancelAsks;  // Cancel asks before it drops lines that Save has not stored
+    } cases[] = {{"fresh", [](c03frmPurchase&) {}, true, false},
+                 {"billing", billing, false, true},
+                 {"editing", editing, false, false},
+                 {"after Cancel", cancelled, true, false}};
     for (const auto& c : cases) {
         for (const bool closeBox : {false, true}) {
             SCOPED_TRACE(std::string(c.state) + (closeBox ? " / close box" : " / Esc"));
@@ -651,7 +653,10 @@ TEST(PurchaseMemoWindow, EscAndTheCloseBoxGoThroughExitInEveryState)
             // Closing drops the user's staged lines; a refused close keeps the memo on screen.
             EXPECT_EQ(f.stagedRows(t::PurchaseTemp, "ANNA"), c.closes ? 0 : staged);
             if (!c.closes) {
+                f.messages.clear();
+                if (c.cancelAsks) f.messages.queueAnswer(core::Answer::Yes);
                 w->cancel();
+                EXPECT_EQ(f.messages.shown().size(), c.cancelAsks ? 1 : 0);
                 w->close();
                 EXPECT_FALSE(w->isVisible());
             }

@@ -8,6 +8,7 @@
 #include "shell/PracticeCompany.h"
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
+#include "trade/ReturnStore.h"
 #include "trade/SaleMemoWindow.h"
 
 #include <QApplication>
@@ -303,6 +304,37 @@ TEST(SaleMemoDelete, RefusedWithAReturnThenDeletedWithoutTouchingOtherUsersStagi
     EXPECT_EQ(f.stagedRows(t::SaleTemp, "BEN"), 1);
     EXPECT_FALSE(w->cmdMemoDelete->isEnabled());
     EXPECT_TRUE(w->cmdExit->isEnabled());
+}
+
+// An edit that takes off a line the memo's stored return holds is refused saying so, not in the
+// return window's words; the edit stays open as it was.
+TEST(SaleMemoEdit, TakingOffALineItsReturnHoldsIsRefusedSayingSo)
+{
+    StoredMemoWindow f;
+    f.addHeader(t::SaleRetMst, f.first, "C0001", "5", "0");
+    f.db().insert(t::SaleRet, {{"dDate", "240101"},
+                               {"tMemo", f.first},
+                               {"tItemCode", "00100002"},
+                               {"tItemName", "Cable"},
+                               {"tDesc", "-"},
+                               {"tuNit", "pcs"},
+                               {"tQuantity", 1},
+                               {"tPRate", 5},
+                               {"nAmount", 5}});
+    auto w = f.open();
+    f.edit(*w, f.first);
+    w->gridRowClicked(1);
+    ASSERT_EQ(w->txtCode->text(), "00100002");
+    w->deleteStagedLine();
+    const QStringList before = f.book();
+    w->cmdSSAve->click();
+    EXPECT_EQ(f.messages.lastText(), ReturnStore::heldByReturn(m("1"), QStringLiteral("pcs"), QStringLiteral("Cable"), f.first));
+    EXPECT_EQ(f.messages.lastText(), QStringLiteral("The return of memo ") + f.first +
+                                         " holds 1 pcs of Cable: the memo must keep at least as much. Edit or delete the "
+                                         "return first.");
+    EXPECT_TRUE(w->MemoEditMode);
+    EXPECT_EQ(w->MSFlexGrid1->rowCount(), 1);
+    EXPECT_EQ(f.book(), before);
 }
 
 TEST(SaleMemoPrint, BothInvoicesAndTheSerialSearchLaunchTheSelectedMemo)

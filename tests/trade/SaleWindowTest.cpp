@@ -700,9 +700,9 @@ TEST(MemoWindows, NamesHoldingACommaArePickedByTheirCodes)
 }
 
 // A company file found damaged while a memo's lines are staged: nothing more is written to it, so
-// the lines cannot be dropped; they stay with the window's session, and Cancel and then Exit (and
-// so Esc and the close box) still take the user out of the window. Before, Cancel was refused with
-// the notice and Exit stayed disabled: the user could not leave the window.
+// the lines cannot be removed; Cancel leaves them to the session it ends and goes on in a fresh
+// one, and Exit (and so Esc and the close box) still takes the user out of the window. Before,
+// Cancel was refused with the notice and Exit stayed disabled: the user could not leave the window.
 TEST(SaleWindow, ExitClosesTheWindowWhenTheFileIsFoundDamaged)
 {
     SaleWindowFixture f;
@@ -724,8 +724,10 @@ TEST(SaleWindow, ExitClosesTheWindowWhenTheFileIsFoundDamaged)
     ASSERT_TRUE(f.db().damaged());
 
     const int notices = f.messages.shown().size();
+    f.messages.queueAnswer(core::Answer::Yes);
     w->cmdCancel->click();
-    EXPECT_EQ(f.messages.shown().size(), notices) << f.messages.lastText().toStdString();
+    EXPECT_EQ(f.messages.texts().mid(notices), QStringList{"Drop the line of the new memo and cancel?"});
+    EXPECT_EQ(w->MSFlexGrid1->rowCount(), 0);
     ASSERT_TRUE(w->cmdExit->isEnabled());
     w->cmdExit->click();
     EXPECT_FALSE(w->isVisible());

@@ -9,6 +9,8 @@
 #include "db/Schema.h"
 #include "db/Tables.h"
 #include "db/Transaction.h"
+#include "db/WriterTurn.h"
+#include "shell/Login.h"
 #include "trade/MemoStaging.h"
 #include "trade/MemoStore.h"
 #include "trade/ReturnWindow.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -25,8 +28,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace trade;
 using db::StagingSession;
@@ -80,6 +88,67 @@ struct SessionBook : trade_test::ReturnFixture {
     {
         return count(ReturnKind::sale().staging, QStringLiteral("tuser = '%1'").arg(QString::fromLatin1(user)));
     }
+};
+
+// The ways another user or program holds the company file: a writer of another program copy in
+// its transaction (its turn and the file's write lock), the write lock taken without a turn, an
+// exclusive lock (readers kept out too), and the turn file's counter.
+enum class Hold { Writer, WriteLock, Exclusive, TurnCounter };
+const std::pair<Hold, const char*> Holds[] = {{Hold::Writer, "another program's writer"},
+                                              {Hold::WriteLock, "the write lock without a turn"},
+                                              {Hold::Exclusive, "an exclusive lock"},
+                                              {Hold::TurnCounter, "the turn file's counter"}};
+
+struct Held {
+    Held(const QString& company, Hold how)
+    {
+        switch (how) {
+        case Hold::Writer:
+            writer = db::Connection::open(company, Password);
+            transaction.emplace(*writer);
+            break;
+        case Hold::WriteLock:
+        case Hold::Exclusive:
+            raw = db::Connection::openRaw(company);
+            raw->exec(how == Hold::Exclusive ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"));
+            break;
+        case Hold::TurnCounter: {
+            counter = ::open(QFile::encodeName(db::WriterTurn::turnPath(company)).constData(), O_RDWR | O_CREAT, 0600);
+            struct flock first {};
+            first.l_type = F_WRLCK;
+            first.l_whence = SEEK_SET;
+            first.l_len = 1;
+            EXPECT_EQ(::fcntl(counter, F_OFD_SETLK, &first), 0);
+            break;
+        }
+        }
+    }
+    ~Held()
+    {
+        transaction.reset();
+        if (raw) raw->exec(QStringLiteral("ROLLBACK"));
+        if (counter >= 0) ::close(counter);
+    }
+    std::shared_ptr<db::Connection> writer, raw;
+    std::optional<db::DbTransaction> transaction;
+    int counter = -1;
+};
+
+// Counts the waits for the company file that begin (each would show the wait after a second),
+// with a short ceiling, for the life of the guard.
+struct WaitsCounted {
+    WaitsCounted() : hook(db::Connection::setLockWaitHook([this](bool waiting) { waits += waiting ? 1 : 0; }))
+    {
+        db::Connection::setWaitCeilingMs(3000);
+    }
+    ~WaitsCounted()
+    {
+        db::Connection::setWaitCeilingMs(ceiling);
+        db::Connection::setLockWaitHook(std::move(hook));
+    }
+    int waits = 0;
+    std::function<void(bool)> hook;
+    int ceiling = db::Connection::waitCeilingMs();
 };
 
 }  // namespace
@@ -405,4 +474,86 @@ TEST(StagingSession, ClearingASessionWithNothingStagedWaitsForNoReader)
     sale.stage(line("00100002", "1", "5"), QString());
     EXPECT_EQ(sale.clear(), 1);
     EXPECT_EQ(sale.count(), 0);
+}
+
+// Whichever way another user or program holds the company file, what a closing window removes
+// (its session's rows) and the clean-up of ended sessions fail at once, without a wait, and leave
+// the rows; once the file is free they remove them.
+TEST(StagingSession, WhatClosingRemovesIsTriedWithoutWaitingForTheFile)
+{
+    for (const auto& [hold, what] : Holds) {
+        SCOPED_TRACE(what);
+        trade_test::SaleBook f;
+        StagingSession session(f.companyPath);
+        const db::StagingOwner mine = session.owner(QStringLiteral("ANNA"));
+        MemoStaging(f.db(), MemoKind::sale(), mine).stage(line("00100002", "1", "5"), QString());
+        std::optional<StagingSession> ended(std::in_place, f.companyPath);
+        MemoStaging(f.db(), MemoKind::sale(), ended->owner(QStringLiteral("ANNA"))).stage(line("00100002", "2", "10"), QString());
+        ended.reset();
+        {
+            WaitsCounted counted;
+            const Held held(f.companyPath, hold);
+            QElapsedTimer took;
+            took.start();
+            EXPECT_FALSE(StagingSession::clearNow(f.db(), t::SaleTemp, mine));
+            EXPECT_EQ(StagingSession::removeEnded(f.db(), t::SaleTemp, mine), 0);
+            EXPECT_EQ(StagingSession::removeEndedOf(f.db(), QStringLiteral("ANNA")), 0);
+            EXPECT_LT(took.elapsed(), 1000);
+            EXPECT_EQ(counted.waits, 0);
+        }
+        EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 2);
+        EXPECT_TRUE(StagingSession::clearNow(f.db(), t::SaleTemp, mine));
+        EXPECT_EQ(StagingSession::removeEndedOf(f.db(), QStringLiteral("ANNA")), 1);
+        EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
+    }
+}
+
+// Another program copy stores meanwhile and holds the company file. A sale window with two lines
+// staged asks before its Cancel drops them; on Yes, Cancel and then the close box finish at once,
+// and so does Esc in a sale return window with a line staged, after its question. Nothing waits
+// for the file. The lines stay with the sessions that ended, read by nobody, and go as their user
+// next logs in to the company.
+TEST(StagingSession, ClosingMemoAndReturnWindowsNeverWaitsAndTheNextLogInRemovesTheirLines)
+{
+    SessionBook f;
+    f.state->CurrentUser = QStringLiteral("ANNA");
+    auto sale = f.openWindow<c09frmSale>();
+    sale->cmdAdd->click();
+    for (const char* item : {"A", "B"}) {
+        sale->txtCode->setText(QString::fromLatin1(item));
+        sale->cmdSave->click();
+    }
+    ASSERT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 2) << f.messages.lastText().toStdString();
+    auto returns = f.openReturns("ANNA");
+    returns->memoLineClicked(0);
+    returns->txtQuantity->setText(QStringLiteral("1"));
+    pressEnter(returns->txtamount);
+    ASSERT_EQ(f.returnLinesOf("ANNA"), 1) << f.messages.lastText().toStdString();
+    f.messages.clear();
+    {
+        WaitsCounted counted;
+        const Held held(f.companyPath, Hold::Writer);
+        QElapsedTimer took;
+        took.start();
+        f.messages.queueAnswer(core::Answer::Yes);
+        sale->cmdCancel->click();
+        EXPECT_EQ(sale->MSFlexGrid1->rowCount(), 0);
+        sale->close();
+        EXPECT_FALSE(sale->isVisible());
+        f.messages.queueAnswer(core::Answer::Yes);
+        testing_support::pressEsc(returns.get());
+        EXPECT_FALSE(returns->isVisible());
+        EXPECT_LT(took.elapsed(), 1000);
+        EXPECT_EQ(counted.waits, 0);
+        EXPECT_EQ(f.messages.texts(), QStringList({"Drop the 2 lines of the new memo and cancel?",
+                                                   "Drop the line of the new return of S240305001 and close the window?"}));
+    }
+    EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 2);
+    EXPECT_EQ(f.returnLinesOf("ANNA"), 1);
+
+    shell::logIn(*f.state, shell::UserRow{QStringLiteral("ANNA"), QString(), QStringLiteral("Admin")});
+    EXPECT_EQ(f.stagedRows(t::SaleTemp, "ANNA"), 0);
+    EXPECT_EQ(f.returnLinesOf("ANNA"), 0);
+    for (const QString& name : QFileInfo(f.companyPath).dir().entryList(QDir::Files))
+        EXPECT_FALSE(name.contains(QStringLiteral("-session-"))) << name.toStdString();
 }
