@@ -183,18 +183,21 @@ QString periodCondition(const ReportPeriod& period, const QString& column, db::B
 // The emptying of `user`'s rows of a work table (see FillStatement::whole).
 FillStatement emptyUserRows(const QString& name, const char* table, const char* userColumn, const QString& user);
 
-// The closing "Rounding" row of a ledger-style report. Every row prints its Amount as shown (to
-// the cent) and every total and running balance adds the rows printed above it, so the report
-// closes on the sum of its rows as shown; the stored closing, shown, may differ from that by the
-// parts of a cent the rows hold (two memos of 1.005 print 1.00 each under a balance of 2.01). This
-// row takes the difference: its Amount is the stored closing as shown less the sum of every row's
-// Amount as shown, and nothing is written when that is 0.00. It is the last pass of the fill.
+// The closing "Rounding" row of a ledger-style report. Every row prints its Amount as shown (with
+// the places the report's definition prints Amount with, the cent's as shipped) and every total
+// and running balance adds the rows printed above it, so the report closes on the sum of its rows
+// as shown; the stored closing, shown, may differ from that by the parts the rows hold past those
+// places (two memos of 1.005 print 1.00 each under a balance of 2.01). This row takes the
+// difference: its Amount is the stored closing as shown less the sum of every row's Amount as
+// shown, both at those places, and nothing is written when that is 0 (always so where the rows
+// print to four places, as amounts are kept). It is the last pass of the fill.
 //
 // The rows are not read back for it: every pass writes its Amount through the connection's tally
 // (closingTallied), which sums the amounts as stored and as shown as the rows are written, per
-// account, with each account's latest day. The closing pass then writes a row for each account the
-// tally holds whose sums differ (closingRows): on a book of whole cents, or one whose parts of a
-// cent make up whole cents again as shown, it writes nothing and reads nothing.
+// account, with each account's latest day (AmountTally::Entry::shownAt: the sums as shown at each
+// number of places). The closing pass then writes a row for each account the tally holds whose
+// sums differ (closingRows): on a book of whole cents, or one whose parts of a cent make up whole
+// cents again as shown, it writes nothing and reads nothing.
 inline constexpr int ClosingSlot = 0;
 // The Amount expression `amount` of a pass's rows, tallied for the closing rounding pass under
 // the account `key` (an expression: the column the report's rows are closed by, "NULL" for a
