@@ -89,6 +89,8 @@ void timeIterations(benchmark::State& state, const std::function<void()>& prepar
     setTimes(state, times);
 }
 
+bool countingInstructions() { return RUNNING_ON_VALGRIND; }
+
 void countStretch(bool begin)
 {
     if (!RUNNING_ON_VALGRIND) return;

@@ -26,6 +26,11 @@ void timeIterations(benchmark::State& state, const std::function<void()>& work);
 // The same with `prepare` run before each timed run, outside the time (staging a memo's lines).
 void timeIterations(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& work);
 
+// True under callgrind (instruction mode): what runs by the clock (a progress window shown once a
+// fill has run a second, far sooner under the tool's slowdown) is left out of the work then, so
+// that one row counts the same instructions in every run.
+bool countingInstructions();
+
 // A stretch of work counted in instruction mode apart from the timed calls (a part of a call, begun
 // and ended where the work tells it: a callback of the database): true at its start, false at its
 // end. It counts as one call under the table. Outside callgrind it does nothing.

@@ -206,6 +206,9 @@ std::unique_ptr<ReportFrame> openWindow(const LongReport& report)
         delete made;
         throw core::Error(QStringLiteral("%1 is no report window").arg(QLatin1String(report.window)));
     }
+    // Counting instructions, the fill's progress never shows: its clock-driven ticks (the window
+    // shown and redrawn, events taken) would count differently in every run.
+    if (bench::countingInstructions()) w->setProgressDelay(std::numeric_limits<int>::max());
     w->show();
     QApplication::processEvents();
     report.choose(*w);

@@ -1,6 +1,8 @@
 // Rendering a report of 10,000 rows (grouped, with totals and a running balance) to PDF: the
 // engine's drawing must stay interactive for large reports. Rows come from memory, so the
-// figure is the renderer's alone.
+// figure is the renderer's alone. Beside it, reading a definition of many field names (money
+// columns of distinct names, one running column adding as many): any definition a user writes is
+// read, or refused, within a second.
 #include "core/DateText.h"
 #include "reports/engine/Definition.h"
 #include "reports/engine/ReportEngine.h"
@@ -61,6 +63,36 @@ void RenderTenThousandRowsToPdf(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(RenderTenThousandRowsToPdf)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A definition of `names` money columns of distinct field names, or of one running column adding
+// `names` fields.
+QByteArray manyNames(int names, bool running)
+{
+    QByteArray columns;
+    QByteArray added;
+    for (int i = 0; i < names; ++i) {
+        if (running) {
+            added += (i ? ", \"F" : "\"F") + QByteArray::number(i) + '"';
+        } else {
+            columns += R"(, {"field": "F)" + QByteArray::number(i) + R"(", "title": "F", "width": 1, "format": "money"})";
+        }
+    }
+    if (running) columns = R"(, {"title": "Balance", "running": {"add": [)" + added + "]}}";
+    return R"({"format": 1, "source": {"table": "tbl03LedgerS"},
+               "columns": [{"field": "VoucherNo", "title": "Voucher"})" +
+           columns + "]}";
+}
+
+void readDefinition(benchmark::State& state, bool running)
+{
+    const QByteArray json = manyNames(static_cast<int>(state.range(0)), running);
+    for (auto _ : state) benchmark::DoNotOptimize(reports::ReportDefinition::fromJson(json, QStringLiteral("bench")));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+void ReadDefinitionOfManyMoneyColumns(benchmark::State& state) { readDefinition(state, false); }
+void ReadDefinitionOfOneRunningColumnOfManyNames(benchmark::State& state) { readDefinition(state, true); }
+BENCHMARK(ReadDefinitionOfManyMoneyColumns)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadDefinitionOfOneRunningColumnOfManyNames)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -55,6 +55,7 @@ void AmountTally::add(int slot, const char* key, int keyBytes, const char* day, 
     ++e.rows;
     e.units += units;
     e.shownCents += shownCentsOf(units);
+    for (int places = 0; places <= Places; ++places) e.shownAt[places] += roundedUnits(units, places);
     // Day texts are compared as texts, as MAX over the column compares them.
     const auto dayLength = static_cast<std::size_t>(dayBytes);
     if (day && textBefore(e.day, day, dayLength)) e.day.assign(day, dayLength);
@@ -197,8 +198,8 @@ bool AmountTally::install(sqlite3* h, AmountTally* tally)
     // counts, none may be folded into another.
     return sqlite3_create_function_v2(h, "tally_amount", 4, SQLITE_UTF8 | SQLITE_DIRECTONLY, tally, &tallyAmount, nullptr,
                                       nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_create_function_v2(h, "tally_shown", 3, SQLITE_UTF8 | SQLITE_DIRECTONLY, tally, &tallyShown, nullptr,
-                                      nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(h, "tally_shown", 3, SQLITE_UTF8 | SQLITE_DIRECTONLY, tally, &tallyShown, nullptr, nullptr,
+                                      nullptr) == SQLITE_OK &&
            sqlite3_create_function_v2(h, "tally_document", 6, SQLITE_UTF8 | SQLITE_DIRECTONLY, tally, &tallyDocument, nullptr,
                                       nullptr, nullptr) == SQLITE_OK;
 }

@@ -22,14 +22,19 @@ public:
     struct Entry {
         std::int64_t units = 0;       // the amounts' sum, in ten-thousandths
         std::int64_t shownCents = 0;  // the sum of each amount as shown, in cents
-        std::string day;              // the latest day text tallied with an amount; empty: none
-        std::int64_t rows = 0;        // the amounts tallied
-        bool nullKey = false;         // the key was null
+        // Per number of decimal places from 0 to Places: the sum of each amount rounded half-even
+        // to them, in ten-thousandths (a report printing its rows with those places closes on it).
+        std::int64_t shownAt[5] = {};
+        std::string day;        // the latest day text tallied with an amount; empty: none
+        std::int64_t rows = 0;  // the amounts tallied
+        bool nullKey = false;   // the key was null
         // A document tallied under the key (document()): what its rows other than its lines
         // list of its total, as shown, in cents.
         bool document = false;
         std::int64_t documentCents = 0;
     };
+    // The places an amount is kept to (core::Money::Places): shownAt holds 0 .. Places.
+    static constexpr int Places = 4;
     // The slots a statement may name: 0 .. Slots - 1.
     static constexpr int Slots = 8;
 
@@ -59,6 +64,20 @@ public:
         const std::int64_t half = units % 200;
         if (units < 0) return (units + (half == -50 ? -49 : -50)) / 100;
         return (units + (half == 50 ? 49 : 50)) / 100;
+    }
+
+    // An amount in ten-thousandths rounded half-even to `places` decimals (0 .. Places), still
+    // in ten-thousandths.
+    static std::int64_t roundedUnits(std::int64_t units, int places)
+    {
+        std::int64_t step = 1;
+        for (int p = places; p < Places; ++p) step *= 10;
+        if (step == 1) return units;
+        std::int64_t whole = units / step;  // towards zero
+        const std::int64_t rest = units % step;
+        const std::int64_t twice = 2 * (rest < 0 ? -rest : rest);
+        if (twice > step || (twice == step && whole % 2 != 0)) whole += units < 0 ? -1 : 1;
+        return whole * step;
     }
 
     // Makes the SQL functions of db::sql::tallied, talliedShown and talliedDocument on a connection,

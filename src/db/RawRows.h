@@ -26,7 +26,8 @@ public:
     void append(sqlite3_stmt* statement);
 
 private:
-    enum Kind : std::uint8_t { Null, Integer, Real, Text, Blob };
+    // Utf16: a text that is no valid UTF-8, as the database converts it for the driver.
+    enum Kind : std::uint8_t { Null, Integer, Real, Text, Utf16, Blob };
     struct Cell {
         std::uint64_t data;  // the number's bits, or where the bytes begin
         std::uint32_t length;

@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
+
+#include <sqlite3.h>
 
 namespace db::Schema {
 namespace {
@@ -202,6 +205,63 @@ TableShape shapeOf(Connection& c, const QString& table)
         if (columns.integer(QStringLiteral("hidden")) != 0) shape.computed << name;
     }
     return shape;
+}
+
+namespace {
+
+// Every column of every table of a file, with its table: one statement over the file's schema.
+constexpr const char* TableColumnsSql =
+    "SELECT m.name, p.name FROM sqlite_master AS m, pragma_table_info(m.name) AS p WHERE m.type = 'table'";
+
+// The columns of each table of the company template of this version, as the template spells
+// them and in its order, by the table's name in lower case: the template built once, in a
+// database of memory, by the scripts that build every company file.
+const QHash<QString, QStringList>& templateColumns()
+{
+    static const QHash<QString, QStringList> columns = [] {
+        sqlite3* h = nullptr;
+        const auto close = qScopeGuard([&h] { sqlite3_close(h); });
+        if (sqlite3_open(":memory:", &h) != SQLITE_OK) throw DbError(QStringLiteral("The company template cannot be read."));
+        const auto run = [&](const QString& path) {
+            for (const QString& statement : statements(readResource(path)))
+                if (sqlite3_exec(h, statement.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                    throw DbError(QStringLiteral("The company template cannot be read: %1 in %2")
+                                      .arg(QString::fromUtf8(sqlite3_errmsg(h)), path));
+        };
+        run(QStringLiteral(":/schema/v1/tables.sql"));
+        run(QStringLiteral(":/schema/v1/views.sql"));
+        for (int v = 2; v <= CurrentVersion; ++v) run(QStringLiteral(":/schema/upgrade/to%1.sql").arg(v));
+        QHash<QString, QStringList> out;
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(h, TableColumnsSql, -1, &q, nullptr) != SQLITE_OK)
+            throw DbError(QStringLiteral("The company template cannot be read."));
+        while (sqlite3_step(q) == SQLITE_ROW)
+            out[QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))).toLower()]
+                << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)));
+        sqlite3_finalize(q);
+        return out;
+    }();
+    return columns;
+}
+
+}  // namespace
+
+void refuseMissingColumns(Connection& c)
+{
+    const QHash<QString, QStringList>& wanted = templateColumns();
+    QHash<QString, QSet<QString>> held;  // in lower case
+    Query q = c.query(QLatin1String(TableColumnsSql));
+    while (q.next()) held[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower());
+    for (const char* table : tables::allTableNames) {
+        const QString name = QString::fromLatin1(table).toLower();
+        const QSet<QString> has = held.value(name);
+        for (const QString& column : wanted.value(name))
+            if (!has.contains(column.toLower()))
+                throw DbError(
+                    QStringLiteral("The company file '%1' is not opened: its table %2 has no column %3, which this "
+                                   "version of the program reads. Nothing was changed.")
+                        .arg(QDir::toNativeSeparators(c.path()), QLatin1String(table), column));
+    }
 }
 
 QStringList triggersOf(Connection& c)

@@ -9,6 +9,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace reports::movement {
 
 namespace {
@@ -58,7 +60,7 @@ QString periodCondition(const ReportPeriod& period, const QString& column, db::B
     return QStringLiteral(" AND %1 BETWEEN :from AND :to").arg(column);
 }
 
-std::vector<FillStatement> statementPasses(const QString& code, const ReportPeriod& period, const QString& user)
+std::vector<FillStatement> statementPasses(const QString& code, const ReportPeriod& period, const QString& user, int places)
 {
     std::vector<FillStatement> out;
     out.push_back(emptyUserRows(QStringLiteral("statement: empty the user's rows"), CashBankStatement, "tuser", user));
@@ -100,6 +102,7 @@ std::vector<FillStatement> statementPasses(const QString& code, const ReportPeri
                 QStringLiteral("statement: journal rows debiting the account"));
     ClosingRounding closing(CashBankStatement, QStringLiteral("statement"), QStringLiteral("CtrtID"), QStringLiteral("AcctId"));
     closing.code = code;
+    closing.places = places;
     out.push_back(closingRounding(closing, period, user));
     return out;
 }
@@ -144,12 +147,13 @@ std::vector<db::Binds> closingRows(const TalliedClosing& c, const db::Binds& bin
     for (const auto& [key, e] : entries) {
         // The stored closing as shown less the rows as shown: the stored closing is given, or
         // is the rows' stored amounts summed.
-        const std::int64_t closingCents = c.stored ? c.stored->shown().raw() / 100 : db::AmountTally::shownCentsOf(e.units);
-        const std::int64_t cents = closingCents - e.shownCents;
-        if (cents == 0) continue;
+        const int places = std::clamp(c.places, 0, int(db::AmountTally::Places));
+        const std::int64_t closing = c.stored ? c.stored->rounded(places).raw() : db::AmountTally::roundedUnits(e.units, places);
+        const std::int64_t units = closing - e.shownAt[places];
+        if (units == 0) continue;
         db::Binds b = binds;
         for (auto& [name, value] : b) {
-            if (name == QLatin1String(":amount")) value = static_cast<double>(cents) / 100.0;
+            if (name == QLatin1String(":amount")) value = core::Money::fromRaw(units).toVariant();
             else if (name == QLatin1String(":day"))
                 // "All Transaction": the latest day of the account's rows other than the opening
                 // row; with the opening row alone, its day.
@@ -174,6 +178,7 @@ FillStatement closingRounding(const ClosingRounding& closing, const ReportPeriod
     tallied.stored = closing.stored;
     if (!period.all) tallied.day = period.endText();
     tallied.oneAccount = !closing.code.isEmpty();
+    tallied.places = closing.places;
     FillStatement pass{closing.report + QStringLiteral(": closing rounding"),
                        QStringLiteral("INSERT INTO %1 (tdate, Status, Amount, %2, %3, %4) "
                                       "VALUES (:day, :status, :amount, :account, :rounding, :user)")
@@ -206,14 +211,15 @@ void runInTransaction(db::Connection& db, const std::vector<FillStatement>& stat
     t.commit();
 }
 
-void fillStatement(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user)
+void fillStatement(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user,
+                   int places)
 {
-    std::vector<FillStatement> passes = statementPasses(code, period, user);
+    std::vector<FillStatement> passes = statementPasses(code, period, user, places);
     if (withOpening) passes.insert(passes.begin() + 1, statementOpening(code, cashBankOpening(db, code, period), user));
     runInTransaction(db, passes);
 }
 
-std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const QString& user)
+std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const QString& user, int places)
 {
     std::vector<FillStatement> out;
     out.push_back(emptyUserRows(QStringLiteral("transactions: empty the user's rows"), TransactionReport, "tRptUser", user));
@@ -260,6 +266,7 @@ std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const Q
     ClosingRounding closing(TransactionReport, QStringLiteral("transactions"), QStringLiteral("CtrtID"),
                             QStringLiteral("AcctId"));
     closing.userColumn = "tRptUser";
+    closing.places = places;
     out.push_back(closingRounding(closing, period, user));
     return out;
 }
@@ -291,9 +298,9 @@ std::vector<FillStatement> transactionOpenings(db::Connection& db, const ReportP
     return out;
 }
 
-void fillTransactions(db::Connection& db, const ReportPeriod& period, bool withOpening, const QString& user)
+void fillTransactions(db::Connection& db, const ReportPeriod& period, bool withOpening, const QString& user, int places)
 {
-    std::vector<FillStatement> passes = transactionPasses(period, user);
+    std::vector<FillStatement> passes = transactionPasses(period, user, places);
     if (withOpening) {
         std::vector<FillStatement> openings = transactionOpenings(db, period, user);
         passes.insert(passes.begin() + 1, openings.begin(), openings.end());
@@ -305,7 +312,7 @@ void fillTransactions(db::Connection& db, const ReportPeriod& period, bool withO
 
 namespace reports::movement {
 
-std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod& period, const QString& user)
+std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod& period, const QString& user, int places)
 {
     using db::tables::LedgerSummary;
     std::vector<FillStatement> out;
@@ -350,6 +357,7 @@ std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod&
         out.push_back(std::move(s));
     ClosingRounding closing(LedgerSummary, QStringLiteral("ledger"), QStringLiteral("AcctId"), QStringLiteral("CtrtID"));
     closing.code = code;
+    closing.places = places;
     out.push_back(closingRounding(closing, period, user));
     return out;
 }
@@ -420,9 +428,10 @@ FillStatement ledgerOpening(const char* table, const QString& report, const QStr
              {QStringLiteral(":code"), code}}};
 }
 
-void fillLedger(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user)
+void fillLedger(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user,
+                int places)
 {
-    std::vector<FillStatement> passes = ledgerPasses(code, period, user);
+    std::vector<FillStatement> passes = ledgerPasses(code, period, user, places);
     if (withOpening) passes.insert(passes.begin() + 1, ledgerOpening(code, ledgerOpeningBalance(db, code, period), user));
     runInTransaction(db, passes);
 }

@@ -25,6 +25,9 @@ struct TalliedClosing {
     QString day;
     // A report of one account: it gets its row even when nothing was tallied.
     bool oneAccount = false;
+    // The places the report prints the rows' amounts with (ReportDefinition::placesOf): the row
+    // takes the stored closing rounded to them less the rows each rounded to them.
+    int places = 2;
 };
 
 // One statement of a fill, ready to run or to have its query plan checked.
@@ -85,7 +88,7 @@ inline const QString NoProject = QStringLiteral("00000");
 // emptied, then purchase payments and sale receipts through the account (listedMemos),
 // then the journal rows that credit it and those that debit it, with the period's cheque filter.
 // The opening row is written by statementOpening.
-std::vector<FillStatement> statementPasses(const QString& code, const ReportPeriod& period, const QString& user);
+std::vector<FillStatement> statementPasses(const QString& code, const ReportPeriod& period, const QString& user, int places = 2);
 
 // The statement's opening row for the account: tdate "010101", Status "O", the balance in
 // nOpenningBal and Amount, the account in AcctId and CtrtID. Writes nothing when the code has
@@ -99,20 +102,23 @@ FillStatement statementOpening(const QString& code, core::Money balance, const Q
 core::Money cashBankOpening(db::Connection& db, const QString& code, const ReportPeriod& period);
 
 // The whole statement fill in one transaction: passes and, when asked, the opening row.
-void fillStatement(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user);
+// `places`: those the report prints Amount with (ReportDefinition::placesOf), its closing
+// rounding row's (closingRounding), as for each fill below.
+void fillStatement(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user,
+                   int places = 2);
 
 // Transaction report (tbl01Transaction, rows of the previewing `user` in tRptUser; tuser keeps
 // whoever saved the voucher or memo): the user's rows emptied, purchase payments and sale
 // receipts of every memo listedMemos takes, then journal rows that credit a cash, bank or
 // card account (money out) and those that debit one (money in).
-std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const QString& user);
+std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const QString& user, int places = 2);
 
 // The opening rows of the transaction report (its opening option stays hidden and unselected in
 // the window): one per cash and bank account (tStatus 6 or 7), balance as cashBankOpening.
 std::vector<FillStatement> transactionOpenings(db::Connection& db, const ReportPeriod& period, const QString& user);
 
 // The whole transaction report fill in one transaction.
-void fillTransactions(db::Connection& db, const ReportPeriod& period, bool withOpening, const QString& user);
+void fillTransactions(db::Connection& db, const ReportPeriod& period, bool withOpening, const QString& user, int places = 2);
 
 // Ledger book summary of one account (tbl03LedgerS, rows of `user`; AcctId the ledger's account,
 // CtrtID the other side or a label): the user's rows emptied, then purchases and their payments,
@@ -121,7 +127,7 @@ void fillTransactions(db::Connection& db, const ReportPeriod& period, bool withO
 // (purchaseCommissionPasses, Status "P"), the journal rows crediting and those debiting the
 // account with the period's cheque filter. Memo rows take the project of their memo header;
 // journal descriptions are cut to 200 characters. The opening row is written by ledgerOpening.
-std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod& period, const QString& user);
+std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod& period, const QString& user, int places = 2);
 
 // The ledger's opening row: tdate "010101", Status "O", the balance in nOpenningBal and Amount,
 // the account's name in Description; nothing when the code has no chart row.
@@ -163,7 +169,8 @@ core::Money ledgerOpeningBalance(db::Connection& db, const QString& code, const 
 core::Money ledgerClosingBalance(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening);
 
 // The whole ledger fill in one transaction.
-void fillLedger(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user);
+void fillLedger(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user,
+                int places = 2);
 
 // The project of a purchase or sale memo: its header's tProID, empty when no header has the number.
 QString PurchaseMemoProject(db::Connection& db, const QString& memo);
@@ -176,18 +183,21 @@ QString periodCondition(const ReportPeriod& period, const QString& column, db::B
 // The emptying of `user`'s rows of a work table (see FillStatement::whole).
 FillStatement emptyUserRows(const QString& name, const char* table, const char* userColumn, const QString& user);
 
-// The closing "Rounding" row of a ledger-style report. Every row prints its Amount as shown (to
-// the cent) and every total and running balance adds the rows printed above it, so the report
-// closes on the sum of its rows as shown; the stored closing, shown, may differ from that by the
-// parts of a cent the rows hold (two memos of 1.005 print 1.00 each under a balance of 2.01). This
-// row takes the difference: its Amount is the stored closing as shown less the sum of every row's
-// Amount as shown, and nothing is written when that is 0.00. It is the last pass of the fill.
+// The closing "Rounding" row of a ledger-style report. Every row prints its Amount as shown (with
+// the places the report's definition prints Amount with, the cent's as shipped) and every total
+// and running balance adds the rows printed above it, so the report closes on the sum of its rows
+// as shown; the stored closing, shown, may differ from that by the parts the rows hold past those
+// places (two memos of 1.005 print 1.00 each under a balance of 2.01). This row takes the
+// difference: its Amount is the stored closing as shown less the sum of every row's Amount as
+// shown, both at those places, and nothing is written when that is 0 (always so where the rows
+// print to four places, as amounts are kept). It is the last pass of the fill.
 //
 // The rows are not read back for it: every pass writes its Amount through the connection's tally
 // (closingTallied), which sums the amounts as stored and as shown as the rows are written, per
-// account, with each account's latest day. The closing pass then writes a row for each account the
-// tally holds whose sums differ (closingRows): on a book of whole cents, or one whose parts of a
-// cent make up whole cents again as shown, it writes nothing and reads nothing.
+// account, with each account's latest day (AmountTally::Entry::shownAt: the sums as shown at each
+// number of places). The closing pass then writes a row for each account the tally holds whose
+// sums differ (closingRows): on a book of whole cents, or one whose parts of a cent make up whole
+// cents again as shown, it writes nothing and reads nothing.
 inline constexpr int ClosingSlot = 0;
 // The Amount expression `amount` of a pass's rows, tallied for the closing rounding pass under
 // the account `key` (an expression: the column the report's rows are closed by, "NULL" for a
@@ -211,12 +221,15 @@ struct ClosingRounding {
     // The stored closing, when the rows hold their amounts as shown already (the ledger details);
     // without it, the stored closing is the sum of the rows' stored amounts.
     std::optional<core::Money> stored;
+    // The places the report prints the rows' amounts with (ReportDefinition::placesOf of the
+    // report's definition): the row is worked out at them; none is written where they are those
+    // of an amount (the rows print as they are, exactly).
+    int places = 2;
 };
 
 // The row's pass: Status KindClosingRounding, dated the period's last day ("All Transaction": the
 // latest date among the account's rows other than the opening row).
 FillStatement closingRounding(const ClosingRounding& closing, const ReportPeriod& period, const QString& user);
-
 
 // Runs statements in order inside one transaction (a savepoint of the report's read transaction
 // when a report fills), the connection's tally cleared first; the first failure rolls all back

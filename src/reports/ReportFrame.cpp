@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace reports {
@@ -223,6 +224,8 @@ QString ReportFrame::accountName() const
         .toString();
 }
 
+int ReportFrame::fieldPlaces(const QString& field) const { return filling_ ? filling_->placesOf(field) : 2; }
+
 bool ReportFrame::armed() const { return launcher->armed(); }
 
 void ReportFrame::runFill()
@@ -242,6 +245,8 @@ void ReportFrame::runFill()
     // statement running: nothing of the fill stays anywhere.
     const LaunchValues v = launchValues();
     const ReportDefinition def = ReportDefinition::load(reportFilePath(state(), v.baseName));
+    filling_ = &def;
+    const auto filled = qScopeGuard([this] { filling_ = nullptr; });
     memoryRows_ = fillWithProgress(
         &env(), this, state().db(), def, state().CurrentUser, row_.writes, [this](db::Connection& db) { fill(db); },
         [this](RowSet& r) { addColumns(r); }, progressDelayMs_, row_.fillReads ? v.selection.value_or(QString()) : QString());

@@ -22,6 +22,8 @@ class QRadioButton;
 
 namespace reports {
 
+struct ReportDefinition;
+
 // What a window hands to the report launch; read at the moment of the launch.
 struct LaunchValues {
     std::optional<QString> title;      // none: the report control's stored title
@@ -121,6 +123,10 @@ protected:
     virtual void exitCleanup() {}
     // Enables Preview by the account box's text.
     void updatePreviewEnabled();
+    // During fill(): the places the report's definition prints a field's amounts with
+    // (ReportDefinition::placesOf), those a rounding row the fill adds is worked out at; the
+    // cent's (2) when no definition was read for the fill.
+    int fieldPlaces(const QString& field) const;
 
 private:
     ui::Chrome chrome_{this};
@@ -130,6 +136,7 @@ private:
     const ReportFrameRow& row_;
     QWidget* ownArea_;
     std::shared_ptr<const RowSet> memoryRows_;
+    const ReportDefinition* filling_ = nullptr;  // the definition read for the fill running
     int progressDelayMs_ = 1000;
 };
 

@@ -14,7 +14,7 @@ r11frmdailyTransaction::r11frmdailyTransaction(ui::Env& env, QWidget* parent)
 void r11frmdailyTransaction::fill(db::Connection& db)
 {
     // The rows are the previewing user's; each keeps whoever saved its voucher or memo.
-    movement::fillTransactions(db, period(), withOpening(), state().CurrentUser);
+    movement::fillTransactions(db, period(), withOpening(), state().CurrentUser, fieldPlaces(QStringLiteral("Amount")));
 }
 
 LaunchValues r11frmdailyTransaction::launchValues() const

@@ -30,7 +30,7 @@ void r12frmCashBankState::fill(db::Connection& db)
 {
     const QString code = accountCode();
     if (code.isEmpty()) throw core::Error(QStringLiteral("Pick a cash or bank account."));
-    movement::fillStatement(db, code, period(), withOpening(), state().CurrentUser);
+    movement::fillStatement(db, code, period(), withOpening(), state().CurrentUser, fieldPlaces(QStringLiteral("Amount")));
 }
 
 LaunchValues r12frmCashBankState::launchValues() const

@@ -64,7 +64,7 @@ void r21frmLedger::fill(db::Connection& db)
     // Read through the fill's own connection: the company connection waits while the fill reads.
     const LedgerAccount a = account(&db);
     if (a.code.isEmpty()) throw core::Error(QStringLiteral("Type or pick an account."));
-    movement::fillLedger(db, a.code, period(), withOpening(), state().CurrentUser);
+    movement::fillLedger(db, a.code, period(), withOpening(), state().CurrentUser, fieldPlaces(QStringLiteral("Amount")));
 }
 
 LaunchValues r21frmLedger::launchValues() const

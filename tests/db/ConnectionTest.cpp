@@ -753,6 +753,30 @@ TEST(Connection, StatementsArePreparedOncePerTextAndReusedSafely)
     EXPECT_LE(c.cachedStatements(), Connection::StatementCacheSize);
 }
 
+// A stored text that is no valid UTF-8 (a file from elsewhere) reads as one string whichever way
+// it is read: copied as stored (readAll, a short report's rows) or through a Query (a longer
+// report's copied rows), the database converting it both times ("BAD \x80\xe9\xffNAME\xc3" once
+// printed with three marks one way and two the other).
+TEST(Connection, ATextThatIsNoUtf8ReadsAsOneStringBothWays)
+{
+    Company co;
+    Connection& c = *co.c;
+    c.exec(QStringLiteral("INSERT INTO scratch (tCode, tName) VALUES ('A', CAST(x'4241442080e9ff4e414d45c3' AS TEXT)), "
+                          "('B', CAST(x'c0afe08080eda080f4908080' AS TEXT)), ('C', CAST(x'efbfbe2061' AS TEXT)), "
+                          "('D', CAST(x'c3a9' AS TEXT)), ('E', CAST(x'efbbbf41efbfbf' AS TEXT))"));
+    const QString sql = QStringLiteral("SELECT tName FROM scratch ORDER BY tCode");
+    const RawRows raw = c.readAll(sql);
+    size_t r = 0;
+    for (Query q = c.query(sql); q.next(); ++r) {
+        SCOPED_TRACE(r);
+        ASSERT_LT(r, raw.size());
+        EXPECT_EQ(raw.value(r, 0).toString(), q.value(0).toString());
+        EXPECT_EQ(raw.value(r, 0).metaType(), q.value(0).metaType());
+    }
+    EXPECT_EQ(r, 5u);
+    EXPECT_EQ(raw.value(3, 0).toString(), QStringLiteral("\u00e9"));
+}
+
 // A reading copied as the file stores it (readAll) gives every value as a Query reads it, its type
 // too (null, whole number, real, texts of any characters, the empty text, blobs), every row in
 // order and none for a statement without rows. When it returns, the statement has let go of the

@@ -186,6 +186,37 @@ TEST(ChartOfAccountsReport, RendersHeadsAndAccountsPerChoice)
     EXPECT_TRUE(f.messages.shown().isEmpty()) << f.messages.lastText().toStdString();
 }
 
+// A stored opening balance that is no amount (the text 'abc', a figure past the amount limit) is
+// the company file's fault, not the definition's: the notice names the file, the table, the
+// column and the row's code.
+TEST(ChartOfAccountsReport, AStoredValueThatIsNoAmountIsNamedAsTheFilesFault)
+{
+    CoaFixture f;
+    r01COARep w(*f.env);
+    renderToPdf(w.ReportControl1, f.dir.path());
+    struct Case {
+        const char* stored;
+        QString says;
+    };
+    const Case cases[] = {
+        {"'abc'", QStringLiteral("\"abc\" in the amount column nOpnBal of its table tblChartOfAccount, in the row of "
+                                 "tCustcode \"001-0002\": that is no amount.")},
+        {"1e15", QStringLiteral("1000000000000000 in the amount column nOpnBal of its table tblChartOfAccount, in the row of "
+                                "tCustcode \"001-0002\": that is past the amount limit (99,999,999,999.9999).")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        f.db().exec(QStringLiteral("UPDATE tblChartOfAccount SET nOpnBal = %1 WHERE tCustcode = '001-0002'")
+                        .arg(QLatin1String(c.stored)));
+        f.messages.clear();
+        w.optAllEmp->setChecked(true);
+        w.CmdPrev->click();
+        EXPECT_EQ(f.messages.lastText(),
+                  QStringLiteral("The company file '%1' holds %2 The file is at fault, not the report definition.")
+                      .arg(QDir::toNativeSeparators(f.state->CompanyDbPath), c.says));
+    }
+}
+
 TEST(ChartOfAccountsReport, LongChartBreaksPagesWithRepeatedHeadings)
 {
     CoaFixture f;

@@ -324,11 +324,20 @@ TEST(ReportDefinition, WhatCannotBePrintedIsRefusedNamingTheFile)
          "is not valid: columns[2] is a running column, whose figures are amounts: its format must be money."},
         {definition(QStringLiteral(R"({"title": "Balance", "pattern": "0.00000", "running": {"add": ["Amount"]}})")),
          "is not valid: columns[1].pattern \"0.00000\" shows 5 decimal places, and amounts are kept to 4."},
-        // Without debit and credit parts, two running balances of one field keep one set of places.
-        {definition(QStringLiteral(R"({"title": "Three", "pattern": "#,##0.000", "running": {"add": ["Amount"]}},
-                                      {"title": "Balance", "running": {"add": ["Amount"]}})")),
-         "is not valid: the running columns of \"Amount\" print different decimal places (columns[1] \"#,##0.000\", "
-         "columns[2] \"#,##0.00\") and it has no debit and credit columns"},
+        // Without debit and credit parts, the signed money columns of a field print its rows: with
+        // one set of places (running columns of any places only show the balance).
+        {definition(money +
+                    QStringLiteral(R"(, {"field": "Amount", "title": "Three", "format": "money", "pattern": "#,##0.000"})")),
+         "is not valid: the money columns of \"Amount\" print different decimal places (columns[1] \"#,##0.00\", "
+         "columns[2] \"#,##0.000\"), and it has no debit and credit columns, so that its rows would print two balances."},
+        // An empty money pattern would print whole units without a word.
+        {definition(QStringLiteral(R"({"field": "Amount", "title": "Amount", "format": "money", "pattern": ""})")),
+         "is not valid: columns[1].pattern is empty: a money column prints with a pattern such as \"#,##0.00\""},
+        // A page too small for one row under its header and above its footer.
+        {definition(money, QStringLiteral(R"(, "page": {"size": {"width": 297, "height": 40}, "margin": 12},
+                                            "pageHeader": ["Header"], "pageFooter": ["Footer"])")),
+         "prints on a page (297 x 40 mm, margins of 12 mm) that leaves no room for one row between its page header and its "
+         "page footer."},
         // A stored total is that of every row: no row style leaves its cells empty.
         {definition(QStringLiteral(R"({"field": "Amount", "format": "money", "total": "stored"})"),
                     QStringLiteral(R"(, "rowStyles": [{"when": "{tbl03LedgerS.VoucherNo} = 'V1'", "blank": ["Amount"]}])")),

@@ -42,6 +42,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <type_traits>
 
@@ -200,7 +201,7 @@ struct PrintedLine {
     // The figure after the caption (a pattern), when the line is that caption and a figure.
     std::optional<Money> value(const QString& caption) const
     {
-        const auto found = QRegularExpression(QStringLiteral("^(?:%1)(-?[0-9,]+\\.[0-9]+)$").arg(caption)).match(text);
+        const auto found = QRegularExpression(QStringLiteral("^(?:%1)(-?[0-9,]+(?:\\.[0-9]+)?)$").arg(caption)).match(text);
         if (!found.hasMatch()) return std::nullopt;
         return Money::parse(found.captured(found.lastCapturedIndex()).remove(u','));
     }
@@ -241,7 +242,8 @@ std::vector<PrintedLine> printedLines(const PreparedReport& report)
             if (std::abs(right - end) < mm(0.3)) return i;
         return -1;
     };
-    static const QRegularExpression figureRx(QStringLiteral("^-?[0-9][0-9,]*\\.[0-9]+$"));
+    // A figure of a money column: with decimals, or in whole units (a pattern of none).
+    static const QRegularExpression figureRx(QStringLiteral("^-?[0-9][0-9,]*(\\.[0-9]+)?$"));
 
     std::vector<DrawnText::Piece> pieces = drawn.pieces();
     // By page, line (the pieces of a line stand on one base line) and place on the line.
@@ -345,7 +347,10 @@ std::vector<PrintedLine> printedLines(const PreparedReport& report)
         if (is("Difference\\(Debit-Credit\\):")) {
             expected = grand[column("Debit")] - grand[column("Credit")];
         } else if (is("ClosingBalance:|ClosingStock:")) {
-            expected = grand[column("Amount", Column::Part::Debit)] - grand[column("Amount", Column::Part::Credit)];
+            // Debit less Credit, or a signed Amount column's total (a compact ledger).
+            expected = column("Amount", Column::Part::Debit) >= 0
+                           ? grand[column("Amount", Column::Part::Debit)] - grand[column("Amount", Column::Part::Credit)]
+                           : grand[column("Amount")];
         } else if (is("Netof.*:")) {
             size_t next = i + 1;
             while (next < lines.size() && !lines[next].totals) ++next;
@@ -772,4 +777,249 @@ TEST(PrintedTotals, AColumnAddedToTheLedgerChangesNoBalance)
         ASSERT_NO_FATAL_FAILURE(install(extra));
         EXPECT_EQ(balances(), plain);
     }
+}
+
+// A field's places are those of the columns that print its amounts row by row, and the rounding
+// row the ledger window adds is worked out at them. PARTS CO opens at 300.335, buys for 2.585 and
+// pays 0.335 twice: 302.25, printed 300.34 + 2.58 - 0.34 - 0.34 = 302.24 at cents (a rounding row
+// of 0.01), 300 + 3 - 0 - 0 = 303 in whole units (a rounding row of -1: 302), exactly with three
+// or four places (no rounding row). A column added to show the amounts (three places, whole
+// units, an integer column) changes none of it; a running column shows the balance worked out at
+// the field's places with its own: the compact ledger (a signed Amount column and a running
+// Balance) closes on 302.25 with its Balance in whole units, and with two running columns of
+// different places. Every printed total is its printed rows.
+TEST(PrintedTotals, AFieldsPlacesAreThoseOfTheColumnsPrintingItsRows)
+{
+    CentWeek f;
+    const auto s = [](const char* text) { return QString::fromUtf8(text); };
+    CompanyBuilder(f.db())
+        .account(s("C-0009"), s("PARTS CO"), s("C"), {.partyKind = db::CustType::Customer, .opening = s("300.335")})
+        .item(s("001-0009"), s("PART"), s("GOODS"), s("1"), s("2.585"), s("10"), s("PCS"))
+        .memo(trade::MemoKind::sale(), s("250714"), s("C-0009"), {{s("001-0009"), s("1"), s("2.585"), s("1")}},
+              {.user = s("ZOE"), .paid = s("0")});
+    for (const char* day : {"250715", "250716"})
+        CompanyBuilder(f.db()).voucher(s("D01frmRecVouR"), s(day), s("006-001"), s("C-0009"), s("0.335"), {.user = s("ZOE")});
+
+    const QString path = QDir(f.dir.path()).filePath(QStringLiteral("dt/21RPTLEDGER.rpt"));
+    const QByteArray debit =
+        R"({"field": "Amount", "title": "Debit", "width": 28, "format": "money", "part": "debit", "total": true},)";
+    const QByteArray credit =
+        R"({"field": "Amount", "title": "Credit", "width": 28, "format": "money", "part": "credit", "total": true},)";
+    const QByteArray balance = R"({"title": "Balance", "width": 32, "running": {"add": ["Amount"]}})";
+    struct Row {
+        const char* name;
+        QByteArray parts;    // what stands for the debit and credit columns
+        QByteArray balance;  // what stands for the running balance
+        const char* closing;
+        std::optional<Money> rounding;  // the rounding row's amount, none: no rounding row
+    };
+    const auto parts = [&](const char* pattern) {
+        return QByteArray(debit).replace(R"("part")", QByteArray(R"("pattern": ")") + pattern + R"(", "part")") +
+               QByteArray(credit).replace(R"("part")", QByteArray(R"("pattern": ")") + pattern + R"(", "part")");
+    };
+    const auto added = [&](const char* column) { return QByteArray(column) + debit + credit; };
+    const QByteArray amount = R"({"field": "Amount", "title": "Amount", "width": 28, "format": "money", "total": true},)";
+    const auto running = [](const char* pattern, const char* title = "Balance") {
+        return QByteArray(R"({"title": ")") + title + R"(", "width": 24, "pattern": ")" + pattern +
+               R"(", "running": {"add": ["Amount"]}})";
+    };
+    const Row rows[] = {
+        {"parts at 2 places", debit + credit, balance, "302.25", Money::parse(u"0.01")},
+        {"parts at 3 places", parts("#,##0.000"), balance, "302.250", std::nullopt},
+        {"parts at 4 places", parts("#,##0.0000"), balance, "302.2500", std::nullopt},
+        {"parts as General Number", parts("General Number"), balance, "302.25", std::nullopt},
+        {"parts in whole units", parts("#,##0"), balance, "302", Money::parse(u"-1")},
+        {"a 3-place column added",
+         added(
+             R"({"field": "Amount", "title": "Three", "width": 16, "format": "money", "pattern": "#,##0.000", "total": true},)"),
+         balance, "302.25", Money::parse(u"0.01")},
+        {"a whole-unit column added",
+         added(R"({"field": "Amount", "title": "Whole", "width": 16, "format": "money", "pattern": "#,##0", "total": true},)"),
+         balance, "302.25", Money::parse(u"0.01")},
+        {"an integer column added", added(R"({"field": "Amount", "title": "Units", "width": 16, "format": "integer"},)"), balance,
+         "302.25", Money::parse(u"0.01")},
+        {"the compact ledger", amount, running("#,##0.00"), "302.25", Money::parse(u"0.01")},
+        {"the compact ledger, its balance in whole units", amount, running("#,##0"), "302.25", Money::parse(u"0.01")},
+        {"the compact ledger with two running columns", amount, running("#,##0.00") + "," + running("#,##0", "Whole"), "302.25",
+         Money::parse(u"0.01")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        testing_support::installReportDefinitions(f.dir.path(), {"21RPTLEDGER"});
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray json = file.readAll();
+        file.close();
+        ASSERT_TRUE(json.contains(debit + "\n    " + credit + "\n    " + balance));
+        json.replace(debit + "\n    " + credit + "\n    " + balance, row.parts + row.balance);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json);
+        file.close();
+        bool shown = false;
+        window<r21frmLedger>([](r21frmLedger& w) {
+            w.cboAccCodeFirst->setEditText(QStringLiteral("C-0009"));
+            days(1, 31)(w);
+        })(f, [&](const PreparedReport& r) {
+            shown = true;
+            const std::vector<PrintedLine> lines = printedLines(r);
+            const QList<Column>& columns = r.definition().columns;
+            std::optional<Money> rounding;
+            int roundingRows = 0;
+            QStringList closing;
+            for (const PrintedLine& l : lines) {
+                if (l.text.startsWith(u"ClosingBalance:")) closing << l.text.mid(15);
+                if (!l.text.contains(u"RoundingRounding")) continue;
+                ++roundingRows;
+                for (const auto& [c, figure] : l.figures) {
+                    const Column& column = columns[c];
+                    if (column.field != u"Amount" || column.title == u"Three" || column.title == u"Whole") continue;
+                    rounding = rounding.value_or(Money()) + (column.part == Column::Part::Credit ? -figure : figure);
+                }
+            }
+            EXPECT_EQ(closing, QStringList{QString::fromLatin1(row.closing)});
+            EXPECT_EQ(roundingRows, row.rounding ? 1 : 0);
+            EXPECT_EQ(rounding, row.rounding);
+            EXPECT_TRUE(totalsAddUp(r.definition(), lines));
+            // Each running column ends on the closing balance as it prints it.
+            ASSERT_EQ(closing.size(), 1);
+            const Money closed = Money::parse(closing.front()).value_or(Money());
+            for (int c = 0; c < columns.size(); ++c) {
+                if (!columns[c].isRunning) continue;
+                std::optional<Money> last;
+                for (const PrintedLine& l : lines)
+                    if (const auto found = l.figures.find(c); found != l.figures.end() && !l.totals) last = found->second;
+                EXPECT_EQ(last, closed.rounded(Money::patternPlaces(columns[c].pattern))) << columns[c].title.toStdString();
+            }
+        });
+        EXPECT_TRUE(shown) << f.messages.lastText().toStdString();
+    }
+}
+
+namespace {
+
+// The lines a report of rows held in memory draws, page by page: each line's text (its texts
+// from left to right, without blanks) and where it stands.
+struct DrawnLine {
+    int page;
+    double y;
+    QString text;
+};
+std::vector<DrawnLine> drawnLines(const QByteArray& json, const std::vector<QVariantList>& values)
+{
+    const ReportDefinition def = ReportDefinition::fromJson(json, QStringLiteral("\"test.rpt\""));
+    auto rows = std::make_shared<RowSet>(QStringList{"AcctId", "VoucherNo", "Text", "Amount"});
+    for (const QVariantList& v : values) rows->append(v);
+    ReportContext ctx;
+    const auto report = prepareReport(nullptr, def, {}, QString(), ctx, rows);
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&sink);
+    writer.setResolution(PageDpi);
+    report->setUpPage(writer);
+    ReportLayout layout(*report, writer);
+    layout.advance(std::numeric_limits<int>::max(), -1);
+    DrawnText drawn(writer.pageLayout().paintRectPixels(writer.logicalDpiX()).size());
+    for (int n = 1; n <= layout.pagesKnown(); ++n) {
+        drawn.setPage(n);
+        QPainter painter(&drawn);
+        layout.drawPage(n, painter);
+    }
+    std::vector<DrawnText::Piece> pieces = drawn.pieces();
+    const auto key = [](const DrawnText::Piece& p) { return std::tuple(p.page, std::lround(p.y), p.right); };
+    std::stable_sort(pieces.begin(), pieces.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    std::vector<DrawnLine> lines;
+    for (const DrawnText::Piece& p : pieces) {
+        if (lines.empty() || lines.back().page != p.page || std::lround(lines.back().y) != std::lround(p.y))
+            lines.push_back({p.page, p.y, QString()});
+        lines.back().text += QString(p.text).remove(QRegularExpression(QStringLiteral("\\s")));
+    }
+    return lines;
+}
+
+}  // namespace
+
+// A row of four lines (a wrapped text) at a page's end goes whole to the next page, after 10 to
+// 30 rows of one line: nothing is ever drawn over or under the page footer.
+TEST(PrintedTotals, ARowOfSeveralLinesAtAPagesEndGoesToTheNextPage)
+{
+    const QByteArray json = R"({"format": 1, "source": {"table": "tbl03LedgerS"},
+        "page": {"size": {"width": 150, "height": 100}, "margin": 5},
+        "pageFooter": ["Footer {page}"],
+        "columns": [{"field": "VoucherNo", "title": "No.", "width": 20},
+                    {"field": "Text", "title": "Text", "width": 40, "wrap": true},
+                    {"field": "Amount", "title": "Amount", "width": 25, "format": "money"}]})";
+    int movedWhole = 0;  // the runs where the row went to the next page, away from the row above it
+    for (int before = 10; before <= 30; ++before) {
+        SCOPED_TRACE(before);
+        std::vector<QVariantList> rows;
+        for (int i = 0; i < before; ++i) rows.push_back({"A", QStringLiteral("V%1").arg(i), "one line", 1.0});
+        rows.push_back({"A", "LONG", "first\nsecond\nthird\nfourth", 2.0});
+        rows.push_back({"A", "LAST", "one line", 3.0});
+        const std::vector<DrawnLine> lines = drawnLines(json, rows);
+        std::map<int, double> footer;
+        for (const DrawnLine& l : lines)
+            if (l.text.startsWith(u"Footer")) footer[l.page] = l.y;
+        std::set<int> pages;
+        int above = 0;  // the page of the row above it
+        for (const DrawnLine& l : lines) {
+            if (l.text.startsWith(u"Footer")) continue;
+            ASSERT_TRUE(footer.count(l.page));
+            EXPECT_LT(l.y, footer[l.page] - 1) << l.text.toStdString() << " on page " << l.page;
+            if (l.text.startsWith(QStringLiteral("V%1one").arg(before - 1))) above = l.page;
+            for (const char* part : {"first", "second", "third", "fourth"})
+                if (l.text.contains(QLatin1String(part))) pages.insert(l.page);
+        }
+        ASSERT_EQ(pages.size(), 1u);
+        movedWhole += *pages.begin() > above ? 1 : 0;
+    }
+    EXPECT_GT(movedWhole, 0);
+}
+
+// A group's totals row that the page break takes to the next page: the page's footer, and the next
+// page's header, count the rounding line printed above it (groups of three rows of 0.335, printed
+// 0.34 each, close on a stored 1.00 under a rounding of -0.02), whichever row the break falls at.
+TEST(PrintedTotals, AGroupsTotalsAtAPageBreakCountItsRounding)
+{
+    const QByteArray json = R"json({"format": 1, "source": {"table": "tbl03LedgerS"},
+        "page": {"size": {"width": 150, "height": 100}, "margin": 5},
+        "pageHeader": ["Brought {sum:Amount}"],
+        "pageFooter": ["Carried {sum:Amount}"],
+        "groups": [{"by": "AcctId", "totals": true,
+                    "footer": [{"text": "Rounding {calc:stored(Amount) - sum(Amount)}", "align": "right", "under": "Amount",
+                                "whenNotZero": "stored(Amount) - sum(Amount)"}]}],
+        "columns": [{"field": "VoucherNo", "title": "No.", "width": 20},
+                    {"field": "Amount", "title": "Amount", "width": 25, "format": "money", "total": "stored"}],
+        "grandTotals": true,
+        "aboveGrandTotals": [{"text": "Rounding {calc:stored(Amount) - sum(Amount)}", "align": "right", "under": "Amount",
+                              "whenNotZero": "stored(Amount) - sum(Amount)"}]})json";
+    static const QRegularExpression figureRx(QStringLiteral("(-?[0-9,]+\\.[0-9]{2})$"));
+    const auto figure = [](const QString& text) {
+        return Money::parse(figureRx.match(text).captured(1).remove(u',')).value_or(Money());
+    };
+    int breaksAfterTheRounding = 0;
+    for (int first = 1; first <= 8; ++first) {
+        SCOPED_TRACE(first);
+        std::vector<QVariantList> rows;
+        for (int g = 0; g < 12; ++g)
+            for (int i = 0; i < (g == 0 ? first : 3); ++i)
+                rows.push_back({QStringLiteral("G%1").arg(g, 2, 10, QLatin1Char('0')), QStringLiteral("V%1:").arg(i), "", 0.335});
+        const std::vector<DrawnLine> lines = drawnLines(json, rows);
+        Money printed;  // the rows and rounding lines printed so far
+        std::optional<Money> carried;
+        QString before;  // the line above
+        for (const DrawnLine& l : lines) {
+            if (l.text.startsWith(u"Brought")) {
+                EXPECT_EQ(figure(l.text), carried.value_or(Money())) << "page " << l.page;
+            } else if (l.text.startsWith(u"Carried")) {
+                EXPECT_EQ(figure(l.text), printed) << "page " << l.page;
+                carried = figure(l.text);
+                breaksAfterTheRounding += before.startsWith(u"Rounding") ? 1 : 0;
+            } else if (l.text.startsWith(u"V") || l.text.startsWith(u"Rounding")) {
+                printed += figure(l.text);
+            }
+            if (!l.text.startsWith(u"Carried")) before = l.text;
+        }
+    }
+    // The break fell between a rounding line and its totals row at least once.
+    EXPECT_GT(breaksAfterTheRounding, 0);
 }

@@ -508,7 +508,8 @@ TEST(ReportEngine, APdfThatCannotTakeItsNameSaysWhy)
 }
 
 // Opening balances beyond the amount range: the launch fails with the error notice, naming the
-// definition and the field, before the preview opens, instead of showing an empty preview first.
+// company file, its table, the field and the row (the file's fault, not the definition's), before
+// the preview opens, instead of showing an empty preview first.
 TEST(ReportEngine, TotalOutOfRangeFailsBeforeThePreviewOpens)
 {
     testing_support::AppFixture f;
@@ -528,9 +529,10 @@ TEST(ReportEngine, TotalOutOfRangeFailsBeforeThePreviewOpens)
     ASSERT_EQ(f.messages.shown().size(), 1);
     EXPECT_EQ(f.messages.shown().last().style, 64);
     EXPECT_EQ(f.messages.lastText(),
-              QStringLiteral("The report definition \"%1\" shows the field \"nOpnBal\" as an amount, and 900000000000000 is "
-                             "past the amount limit (99,999,999,999.9999). The amount is too large.")
-                  .arg(QDir(f.dir.path()).filePath(QStringLiteral("dt/01rptCOA.rpt"))));
+              QStringLiteral("The company file '%1' holds 900000000000000 in the amount column nOpnBal of its table "
+                             "tblChartOfAccount, in the row of tCustcode \"001-0001\": that is past the amount limit "
+                             "(99,999,999,999.9999). The file is at fault, not the report definition.")
+                  .arg(QDir::toNativeSeparators(f.state->CompanyDbPath)));
 }
 
 // The preview lays its pages out in the background while its PDF (or print) reads the same rows

@@ -259,6 +259,25 @@ TEST_F(OpenCompany, FailedOpenKeepsThePreviousCompany)
                         "knows version %2).")
              .arg(db::Schema::CurrentVersion + 1)
              .arg(db::Schema::CurrentVersion)},
+        // A tool dropped a column this version reads: refused at open, naming the table and the
+        // column, instead of every window failing on it later.
+        {"a table without a column this version reads",
+         [&](const QString& path) {
+             QFile::copy(testing_support::makeCompanyFile(f.dir.path(), QStringLiteral("Dropped")), path);
+             auto c = db::Connection::openRaw(path);
+             c->exec(QStringLiteral("PRAGMA legacy_alter_table = ON"));
+             QStringList kept;
+             for (db::Query q = c->query(QStringLiteral("SELECT name FROM pragma_table_info('tblChartOfAccount') "
+                                                        "WHERE name <> 'tName'"));
+                  q.next();)
+                 kept << q.value(0).toString();
+             c->exec(QStringLiteral("CREATE TABLE chart AS SELECT %1 FROM tblChartOfAccount").arg(kept.join(u',')));
+             c->exec(QStringLiteral("DROP TABLE tblChartOfAccount"));
+             c->exec(QStringLiteral("ALTER TABLE chart RENAME TO tblChartOfAccount"));
+         },
+         false,
+         QStringLiteral("The company file '%1' is not opened: its table tblChartOfAccount has no column tName, which this "
+                        "version of the program reads. Nothing was changed.")},
         {"a password check this program did not make",
          [&](const QString& path) {
              QFile::copy(testing_support::makeCompanyFile(f.dir.path(), QStringLiteral("Foreign")), path);
@@ -308,7 +327,8 @@ TEST_F(OpenCompany, FailedOpenKeepsThePreviousCompany)
         EXPECT_NO_THROW(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM tblPassword")));
         ASSERT_EQ(f.messages.shown().size(), 1);
         EXPECT_EQ(f.messages.shown().first().style, 16);
-        EXPECT_EQ(f.messages.lastText(), c.says.contains(QStringLiteral("%1")) ? c.says.arg(QDir::toNativeSeparators(path)) : c.says);
+        EXPECT_EQ(f.messages.lastText(),
+                  c.says.contains(QStringLiteral("%1")) ? c.says.arg(QDir::toNativeSeparators(path)) : c.says);
         EXPECT_TRUE(w.txtDataBaseName->text().isEmpty());
         EXPECT_FALSE(w.cmdCreatCompany->isEnabled());
         EXPECT_TRUE(w.isVisible());

@@ -30,6 +30,19 @@ const FieldFigures* ReportDefinition::figuresOf(const QString& field) const
     return found == figures.cend() ? nullptr : &*found;
 }
 
+int ReportDefinition::placesOf(const QString& field) const
+{
+    const FieldFigures* f = figuresOf(field);
+    return f ? f->places : core::Money::Places;
+}
+
+int Column::places() const
+{
+    if (format == Format::Integer) return 0;
+    if (format == Format::Money) return core::Money::patternPlaces(pattern);
+    return core::Money::Places;
+}
+
 void ReportDefinition::refuse(const QString& what) const
 {
     throw core::Error(QStringLiteral("The report definition %1 %2").arg(file, what));
@@ -62,10 +75,13 @@ public:
 
     void keys(const QJsonObject& o, const QString& at, std::initializer_list<const char*> allowed) const
     {
-        QSet<QString> ok;
-        for (const char* k : allowed) ok.insert(QLatin1String(k));
-        for (auto it = o.begin(); it != o.end(); ++it)
-            if (!ok.contains(it.key())) fail(QStringLiteral("unknown key \"%1\" in %2").arg(it.key(), at));
+        // Each key compared with the few allowed in place: a definition of many columns reads
+        // each object's keys without building anything for it.
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            const QString key = it.key();
+            if (std::none_of(allowed.begin(), allowed.end(), [&](const char* k) { return key == QLatin1String(k); }))
+                fail(QStringLiteral("unknown key \"%1\" in %2").arg(key, at));
+        }
     }
 
     QJsonObject object(const QJsonValue& v, const QString& at) const
@@ -215,75 +231,77 @@ private:
     QString where_;
 };
 
-// True when the column shows the field (a running column shows none).
-bool shows(const Column& c, const QString& field)
-{
-    return !c.field.isEmpty() && c.field.compare(field, Qt::CaseInsensitive) == 0;
-}
-
-// The decimal places a money, integer or running column prints its figures with.
-int printedPlaces(const Column& c) { return c.format == Column::Format::Integer ? 0 : core::Money::patternPlaces(c.pattern); }
-
 // The figures of each field a column shows or a running column adds up (FieldFigures): the
-// places of the columns that make the report's balance of it. The debit and credit parts of a
-// field print with one set of places: Debit - Credit as printed is then its balance.
+// places of the columns that print its amounts row by row. Each column is looked at once and each
+// field's columns are found by its name in lower case, so that a definition of many fields is
+// read in a time that grows with its size alone.
 void workOutFigures(ReportDefinition& d, const Reader& r)
 {
-    QStringList fields;  // each once, in the order the columns name them
-    for (const Column& c : d.columns)
-        for (const QString& f : c.isRunning ? c.running.add + c.running.subtract : QStringList{c.field})
-            if (!fields.contains(f, Qt::CaseInsensitive)) fields << f;
+    struct Shown {
+        QString name;                                     // as first named
+        QList<qsizetype> parts, money, integer, running;  // the columns, in order
+    };
+    QHash<QString, qsizetype> index;  // field in lower case -> its place in `fields`
+    std::vector<Shown> fields;
+    const auto shown = [&](const QString& field) -> Shown& {
+        const QString key = field.toLower();
+        const auto found = index.constFind(key);
+        if (found != index.cend()) return fields[size_t(*found)];
+        index.insert(key, qsizetype(fields.size()));
+        fields.push_back({field, {}, {}, {}, {}});
+        return fields.back();
+    };
+    for (qsizetype i = 0; i < d.columns.size(); ++i) {
+        const Column& c = d.columns[i];
+        if (c.isRunning) {
+            for (const QString& f : c.running.add + c.running.subtract) {
+                Shown& s = shown(f);
+                if (s.running.isEmpty() || s.running.back() != i) s.running << i;
+            }
+        } else if (c.part != Column::Part::Whole) {
+            shown(c.field).parts << i;
+        } else if (c.format == Column::Format::Money) {
+            shown(c.field).money << i;
+        } else if (c.format == Column::Format::Integer) {
+            shown(c.field).integer << i;
+        }
+    }
     const auto at = [](qsizetype i) { return QStringLiteral("columns[%1]").arg(i); };
-    for (const QString& field : fields) {
+    // The columns that print a field's amounts row by row print them with one set of places.
+    const auto onePlaces = [&](const Shown& s, const QList<qsizetype>& columns, const QString& which, const QString& why) {
+        for (qsizetype i : columns)
+            if (d.columns[i].places() != d.columns[columns.front()].places())
+                r.fail(QStringLiteral("the %1 of \"%2\" print different decimal places (%3 \"%4\", %5 \"%6\"), %7")
+                           .arg(which, s.name, at(columns.front()), d.columns[columns.front()].pattern, at(i),
+                                d.columns[i].pattern, why));
+    };
+    for (const Shown& s : fields) {
         FieldFigures figures;
         qsizetype from = -1;  // the column whose places the figures take
-        for (qsizetype i = 0; i < d.columns.size(); ++i) {
-            const Column& c = d.columns[i];
-            if (c.part == Column::Part::Whole || !shows(c, field)) continue;
-            if (from < 0) {
-                from = figures.column = int(i);
-            } else if (printedPlaces(c) != printedPlaces(d.columns[from])) {
-                r.fail(QStringLiteral("the debit and credit columns of \"%1\" print different decimal places (%2 \"%3\", %4 "
-                                      "\"%5\"), so that Debit - Credit would not be its balance")
-                           .arg(field, at(from), d.columns[from].pattern, at(i), c.pattern));
-            }
+        if (!s.parts.isEmpty()) {
+            onePlaces(s, s.parts, QStringLiteral("debit and credit columns"),
+                      QStringLiteral("so that Debit - Credit would not be its balance"));
+            from = s.parts.front();
+        } else if (!s.money.isEmpty()) {
+            onePlaces(s, s.money, QStringLiteral("money columns"),
+                      QStringLiteral("and it has no debit and credit columns, so that its rows would print two balances"));
+            from = s.money.front();
+        } else if (s.integer.isEmpty() && !s.running.isEmpty()) {
+            // Printed by running columns alone: the most places among them, whatever their order;
+            // each shows that balance with its own places.
+            for (qsizetype i : s.running)
+                if (from < 0 || d.columns[i].places() > d.columns[from].places()) from = i;
         }
-        const auto first = [&](const std::function<bool(const Column&)>& holds) {
-            const auto found = std::find_if(d.columns.cbegin(), d.columns.cend(), holds);
-            return found == d.columns.cend() ? qsizetype(-1) : found - d.columns.cbegin();
-        };
-        const auto isMoney = [&](const Column& c) {
-            return !c.isRunning && c.format == Column::Format::Money && shows(c, field);
-        };
-        const auto runsOn = [&](const Column& c) {
-            return c.isRunning &&
-                   (c.running.add.contains(field, Qt::CaseInsensitive) || c.running.subtract.contains(field, Qt::CaseInsensitive));
-        };
-        if (from < 0) {
-            // Without debit and credit parts the running columns make the balance: they keep it
-            // to one set of places, or the order of the columns would decide which balance prints.
-            from = first(runsOn);
-            for (qsizetype i = from + 1; from >= 0 && i < d.columns.size(); ++i)
-                if (runsOn(d.columns[i]) && printedPlaces(d.columns[i]) != printedPlaces(d.columns[from]))
-                    r.fail(QStringLiteral("the running columns of \"%1\" print different decimal places (%2 \"%3\", %4 "
-                                          "\"%5\") and it has no debit and credit columns, so that the order of the "
-                                          "columns would decide which balance prints")
-                               .arg(field, at(from), d.columns[from].pattern, at(i), d.columns[i].pattern));
-        }
-        if (from < 0) from = first(isMoney);
         if (from >= 0) {
-            figures.places = printedPlaces(d.columns[from]);
+            figures.places = d.columns[from].places();
             figures.pattern = d.columns[from].pattern;
-        } else if (first([&](const Column& c) { return c.format == Column::Format::Integer && shows(c, field); }) >= 0) {
+        } else if (!s.integer.isEmpty()) {
             figures.places = 0;
         } else {
             continue;  // shown as text only
         }
-        if (figures.column < 0) {
-            const qsizetype same = first([&](const Column& c) { return isMoney(c) && printedPlaces(c) == figures.places; });
-            figures.column = int(same >= 0 ? same : first(isMoney));
-        }
-        d.figures.insert(field.toLower(), figures);
+        figures.column = int(!s.parts.isEmpty() ? s.parts.front() : !s.money.isEmpty() ? s.money.front() : -1);
+        d.figures.insert(s.name.toLower(), figures);
     }
 }
 
@@ -504,8 +522,7 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
         else if (fmt == u"integer") c.format = Column::Format::Integer;
         else if (fmt == u"map") c.format = Column::Format::Map;
         else r.fail(QStringLiteral("%1.format must be text, money, date, integer or map").arg(at));
-        c.pattern = r.text(co, "pattern", at, false,
-                           c.format == Column::Format::Date ? QStringLiteral("dd-MMM-yy") : QStringLiteral("#,##0.00"));
+        c.pattern = r.text(co, "pattern", at, false, c.format == Column::Format::Date ? DefaultDatePattern : DefaultMoneyPattern);
         c.map = r.textMap(co, "map", at);
         // "total": true sums the rows as printed; "stored" totals what is stored (see storedTotal).
         if (co.value(QStringLiteral("total")).toString() == u"stored") {
@@ -547,6 +564,12 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
         } else if (c.field.isEmpty()) {
             r.fail(QStringLiteral("%1 needs a field").arg(at));
         }
+        // An empty pattern would print whole units without a word: a money column names its
+        // places, or takes the default by leaving the key out.
+        if (c.format == Column::Format::Money && c.pattern.trimmed().isEmpty())
+            r.fail(QStringLiteral("%1.pattern is empty: a money column prints with a pattern such as \"%2\" (the one it "
+                                  "takes when \"pattern\" is left out)")
+                       .arg(at, DefaultMoneyPattern));
         if (c.format == Column::Format::Money && core::Money::patternDecimals(c.pattern) > core::Money::Places)
             r.fail(QStringLiteral("%1.pattern \"%2\" shows %3 decimal places, and amounts are kept to %4")
                        .arg(at, c.pattern)
@@ -562,6 +585,26 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     }
     if (d.columns.isEmpty()) r.fail(QStringLiteral("the report has no columns"));
 
+    // What the columns show, by field in lower case, each column looked at once: the checks
+    // below look a name up instead of going through the columns for it.
+    struct FieldColumns {
+        int columns = 0;      // the columns with the field
+        bool money = false;   // a money column among them
+        bool stored = false;  // a column with a stored total among them
+    };
+    QHash<QString, FieldColumns> byField;
+    QSet<QString> runningTitles;  // the titles of the running columns, in lower case
+    for (const Column& c : d.columns) {
+        if (c.isRunning) {
+            if (!c.title.isEmpty()) runningTitles.insert(c.title.toLower());
+            continue;
+        }
+        FieldColumns& f = byField[c.field.toLower()];
+        ++f.columns;
+        f.money = f.money || c.format == Column::Format::Money;
+        f.stored = f.stored || c.storedTotal;
+    }
+
     int ri = 0;
     for (const QJsonValue& v : r.array(o, "rowStyles", top)) {
         const QString at = QStringLiteral("rowStyles[%1]").arg(ri++);
@@ -573,17 +616,14 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
         s.indent = r.number(so2, "indent", at, 0, 0, 100);
         s.blank = r.texts(so2, "blank", at);
         for (const QString& field : s.blank) {
-            const bool shown =
-                std::any_of(d.columns.cbegin(), d.columns.cend(), [&](const Column& c) { return shows(c, field); });
-            const bool running = std::any_of(d.columns.cbegin(), d.columns.cend(), [&](const Column& c) {
-                return c.isRunning && !field.isEmpty() && c.title.compare(field, Qt::CaseInsensitive) == 0;
-            });
+            const auto found = field.isEmpty() ? byField.cend() : byField.constFind(field.toLower());
+            const bool shown = found != byField.cend();
+            const bool running = !field.isEmpty() && runningTitles.contains(field.toLower());
             if (!shown && running)
                 r.fail(QStringLiteral("%1 blanks \"%2\", a running column, whose figures stand on every row").arg(at, field));
             if (!shown) r.fail(QStringLiteral("%1 blanks \"%2\", which is no column of the report").arg(at, field));
             // A stored total is that of every row; a blanked cell adds nothing to its column's total.
-            if (std::any_of(d.columns.cbegin(), d.columns.cend(),
-                            [&](const Column& c) { return c.storedTotal && shows(c, field); }))
+            if (found->stored)
                 r.fail(QStringLiteral("%1 blanks \"%2\", whose column prints the stored total of every row").arg(at, field));
         }
         d.rowStyles << s;
@@ -595,9 +635,8 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     // line of its field wherever it is printed: in each group footer with totals and, with grand
     // totals, in the report footer.
     const auto moneyColumn = [&](const QString& field) {
-        return std::any_of(d.columns.cbegin(), d.columns.cend(), [&](const Column& c) {
-            return c.format == Column::Format::Money && c.field.compare(field, Qt::CaseInsensitive) == 0;
-        });
+        const auto found = byField.constFind(field.toLower());
+        return found != byField.cend() && found->money;
     };
     const auto checkUnder = [&](const QList<Line>& ls, const QString& at) {
         for (const Line& l : ls)
@@ -613,6 +652,31 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
         checkUnder(d.groups[g].header, QStringLiteral("groups[%1].header").arg(g));
         checkUnder(d.groups[g].footer, QStringLiteral("groups[%1].footer").arg(g));
     }
+    // The fields whose stored(...) a band's lines work out (in a calculation of their text or in
+    // their whenNotZero), in lower case: each line read once.
+    const auto roundedFields = [](const QList<Line>& ls) {
+        static const QRegularExpression calcRx(QStringLiteral("\\{calc:([^{}]*)\\}"));
+        static const QRegularExpression storedRx(QStringLiteral("\\bstored\\s*\\(\\s*([^()]*?)\\s*\\)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        QSet<QString> out;
+        const auto take = [&](const QString& text) {
+            for (auto it = storedRx.globalMatch(text); it.hasNext();) out.insert(it.next().captured(1).toLower());
+        };
+        for (const Line& l : ls) {
+            for (auto it = calcRx.globalMatch(l.text); it.hasNext();) take(it.next().captured(1));
+            take(l.condition.notZero);
+        }
+        return out;
+    };
+    std::vector<QSet<QString>> groupRounds(size_t(d.groups.size()));
+    QSet<QString> grandRounds;
+    bool anyStored = false;
+    for (const Column& c : d.columns) anyStored = anyStored || c.storedTotal;
+    if (anyStored) {
+        for (int g = 0; g < d.groups.size(); ++g)
+            if (d.groups[g].totals) groupRounds[size_t(g)] = roundedFields(d.groups[g].footer);
+        if (d.grandTotals) grandRounds = roundedFields(d.aboveGrandTotals);
+    }
     for (const Column& c : d.columns) {
         if (!c.storedTotal) continue;
         if (c.part != Column::Part::Whole || c.format != Column::Format::Money || core::Money::patternPlaces(c.pattern) != 2)
@@ -621,32 +685,24 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
                        .arg(c.field));
         // "stored(field)" and "sum(field)" of its rounding line are its column's: no other column
         // (an integer column of the same amounts, a second money column) shows the field.
-        if (std::any_of(d.columns.cbegin(), d.columns.cend(), [&](const Column& other) {
-                return &other != &c && other.field.compare(c.field, Qt::CaseInsensitive) == 0;
-            }))
+        const QString field = c.field.toLower();
+        if (byField.value(field).columns > 1)
             r.fail(QStringLiteral("the column \"%1\" has a stored total and no other column may show its field").arg(c.field));
-        // A rounding line works out stored(field) in a calculation of its text or in its whenNotZero.
-        const QString storedTerm = QStringLiteral("\\bstored\\s*\\(\\s*%1\\s*\\)").arg(QRegularExpression::escape(c.field));
-        const QRegularExpression inCalc(QStringLiteral("\\{calc:[^{}]*") + storedTerm, QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpression inCondition(storedTerm, QRegularExpression::CaseInsensitiveOption);
-        const auto rounds = [&](const QList<Line>& ls) {
-            return std::any_of(ls.cbegin(), ls.cend(), [&](const Line& l) {
-                return l.text.contains(inCalc) || l.condition.notZero.contains(inCondition);
-            });
-        };
-        const auto need = [&](bool printed, const QList<Line>& ls, const QString& place) {
-            if (printed && !rounds(ls))
+        const auto need = [&](bool printed, const QSet<QString>& rounds, const QString& place) {
+            if (printed && !rounds.contains(field))
                 r.fail(
                     QStringLiteral("the stored total of \"%1\" needs a rounding line with stored(%1) in %2").arg(c.field, place));
         };
         for (int g = 0; g < d.groups.size(); ++g)
-            need(d.groups[g].totals, d.groups[g].footer, QStringLiteral("the footer of groups[%1]").arg(g));
-        need(d.grandTotals, d.aboveGrandTotals, QStringLiteral("aboveGrandTotals"));
+            need(d.groups[g].totals, groupRounds[size_t(g)], QStringLiteral("the footer of groups[%1]").arg(g));
+        need(d.grandTotals, grandRounds, QStringLiteral("aboveGrandTotals"));
     }
 
     // Formula names used by conditions and the pad must exist.
+    QSet<QString> formulaNames;  // in lower case
+    for (const FormulaField& f : d.formulas) formulaNames.insert(f.name.toLower());
     auto needFormula = [&](const QString& name, const QString& at) {
-        if (!name.isEmpty() && !d.formula(name))
+        if (!name.isEmpty() && !formulaNames.contains(name.toLower()))
             r.fail(QStringLiteral("%1 names the formula \"%2\", which the report does not define").arg(at, name));
     };
     d.conditionKeys = r.conditionKeys;

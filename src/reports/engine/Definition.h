@@ -11,6 +11,11 @@
 // prepared (ReportEngine).
 namespace reports {
 
+// The pattern a money or running column prints with when it names none, and "{sum:field}",
+// "{calc:...}" and "{field:column:money}" where no column gives theirs.
+inline const QString DefaultMoneyPattern = QStringLiteral("#,##0.00");
+inline const QString DefaultDatePattern = QStringLiteral("dd-MMM-yy");
+
 // When a band line or a row style applies: a selection-style condition on the current row
 // ("{tblChartOfAccount.nLevel} = 0") and/or a condition on a formula field's value.
 struct Condition {
@@ -52,7 +57,7 @@ struct Column {
     QString title;
     double width = 20;  // millimetres (scaled down together when wider than the page)
     Format format = Format::Text;
-    QString pattern;              // money: "#,##0.00"; date: "dd-MMM-yy"
+    QString pattern;              // money: DefaultMoneyPattern; date: DefaultDatePattern
     QHash<QString, QString> map;  // Map: stored value -> shown text (others shown as stored)
     Qt::Alignment align = Qt::AlignLeft;
     bool total = false;  // summed into group and report totals
@@ -70,6 +75,12 @@ struct Column {
     // Credit negative values as positive; the other side is blank. Totals add what is shown.
     enum class Part { Whole, Debit, Credit };
     Part part = Part::Whole;
+
+    // The decimal places the column prints its figures with: a money or running column its
+    // pattern's, an integer column none (whole units); any other column prints its values as they
+    // are, as exactly as an amount is kept (core::Money::Places). The one place these are worked
+    // out, for the definition's figures and the renderer's totals alike.
+    int places() const;
 };
 
 struct Group {
@@ -134,13 +145,16 @@ struct OrderKey {
 
 // How the figures of a field are worked out, once, when the definition is read: its sums
 // ("{sum:field}", "sum(field)"), running values and stored total ("stored(field)") add each row
-// rounded half-even to `places`, the places of the columns that make the report's balance of it:
-// its debit and credit parts, else its running columns (one set of places among them), else its first
-// money column, else whole units where only integer columns show it. Any other column showing
-// the field only shows it and changes none of these figures.
+// rounded half-even to `places`, the places of the columns that print its amounts row by row: its
+// debit and credit parts, else its signed money columns, else its integer columns (whole units);
+// only a field printed by running columns alone takes theirs (the most places among them). Every
+// other column showing the field only shows it: a running column shows the running balance worked
+// out at these places with its own pattern, an added money or integer column totals its own rows
+// as it prints them; none changes these figures. A window that adds a rounding row so that a
+// report closes on the stored balance works it out at these places too.
 struct FieldFigures {
     int places = 4;
-    QString pattern = QStringLiteral("#,##0.00");  // how "{sum:field}" prints
+    QString pattern = DefaultMoneyPattern;  // how "{sum:field}" prints
     // The money column a line "under" the field stands under: its first debit or credit part,
     // else its first money column printing those places, else its first money column; -1: none.
     int column = -1;
@@ -202,6 +216,10 @@ struct ReportDefinition {
     const FormulaField* formula(const QString& name) const;
     // The figures of a field (any case), or none where no money, integer or running column has it.
     const FieldFigures* figuresOf(const QString& field) const;
+    // The places a field's rows print with (FieldFigures::places), core::Money::Places (as they
+    // are) where no money, integer or running column has it: those a window works out the
+    // rounding row of the field at, so that the report closes on the stored balance as printed.
+    int placesOf(const QString& field) const;
     // Raises core::Error "The report definition <file> <what>": what it cannot do, said whole
     // ("names the field \"X\", which is no column of the report's rows.").
     [[noreturn]] void refuse(const QString& what) const;

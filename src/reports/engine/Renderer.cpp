@@ -14,6 +14,7 @@
 #include "core/Money.h"
 #include "reports/engine/ReportLayout.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -107,10 +108,11 @@ public:
             colField.push_back(c.field.isEmpty() ? -1 : colIndex(c.field));
             const bool summed = !c.field.isEmpty() && (c.format == Column::Format::Money || c.format == Column::Format::Integer);
             colSum.push_back(summed ? sumCount++ : -1);
-            colPlaces.push_back(shownPlaces(c));
+            colPlaces.push_back(c.places());
             if (c.storedTotal) storedColumns.push_back({colSum.back(), colPlaces.back()});
             std::vector<Added> add, sub;
-            const auto added = [&](const QString& field) { return Added{colIndex(field), fieldPlaces(field, shownPlaces(c))}; };
+            // A running column shows the running balance worked out at the field's places.
+            const auto added = [&](const QString& field) { return Added{colIndex(field), def.placesOf(field)}; };
             for (const QString& a : c.running.add) add.push_back(added(a));
             for (const QString& s : c.running.subtract) sub.push_back(added(s));
             runAdd.push_back(add);
@@ -286,12 +288,6 @@ public:
     std::vector<int> keyField;          // per sum key: the rows' column it sums
 
 private:
-    // The decimal places a column prints its figures with (a text column: as they are).
-    static int shownPlaces(const Column& c)
-    {
-        if (c.format == Column::Format::Integer) return 0;
-        return c.format == Column::Format::Money ? core::Money::patternPlaces(c.pattern) : core::Money::Places;
-    }
     // The places a field's sums and running values take its rows with (FieldFigures, worked out
     // with the definition); `otherwise` where no money, integer or running column has it.
     int fieldPlaces(const QString& field, int otherwise) const
@@ -374,6 +370,11 @@ public:
             for (int g = static_cast<int>(def_.groups.size()) - 1; g >= 0; --g) closeGroup(g);
             if (def_.grandTotals) {
                 lines(def_.aboveGrandTotals, qint64(n - 1), report);
+                // A grand total of stored figures is printed in place of the rows: what follows it
+                // (the last page's footer, the report footer) counts its rounding line, as the
+                // outer totals count a group's.
+                for (const Frame::Stored& c : f_.storedColumns)
+                    sum(report, c.key) += exactAt(report, c.key).rounded(c.places) - sumAt(report, c.key);
                 totalsRow(report, QStringLiteral("Grand Total"));
             }
             lines(def_.reportFooter, qint64(n - 1), report);
@@ -395,27 +396,41 @@ private:
     }
 
     // A value of the rows read as an amount. One that no amount holds (a money column over a text
-    // field, a figure past the amount limit) is refused with the definition and the field named.
+    // field, a figure past the amount limit) is refused with the definition and the field named;
+    // one that an amount column of a company table stores is the file's, named with its row.
     core::Money amountAt(size_t row, int column) const
     {
         try {
             return rows_.money(row, column);
         } catch (const core::Error& e) {
-            notAnAmount(f_.names.value(column), rows_.value(row, column), e);
+            notAnAmount(f_.names.value(column), rows_.value(row, column), qint64(row), e);
         }
     }
-    core::Money amountOf(const QVariant& v, const QString& field) const
+    core::Money amountOf(const QVariant& v, const QString& field, qint64 row) const
     {
         try {
             return core::Money::fromVariant(v);
         } catch (const core::Error& e) {
-            notAnAmount(field, v, e);
+            notAnAmount(field, v, row, e);
         }
     }
-    [[noreturn]] void notAnAmount(const QString& field, const QVariant& v, const core::Error& e) const
+    [[noreturn]] void notAnAmount(const QString& field, const QVariant& v, qint64 row, const core::Error& e) const
     {
         const QString value = textStart(v.toString());
-        if (e.text() == QLatin1String(core::Money::TooLargeMessage))
+        const bool tooLarge = e.text() == QLatin1String(core::Money::TooLargeMessage);
+        if (const PreparedReport::StoredSource* stored = f_.r.storedSource();
+            stored && stored->amounts.contains(field.toLower())) {
+            const QString key = row >= 0 && !stored->key.isEmpty() ? cell(row, f_.colIndex(stored->key)).toString() : QString();
+            const QString where =
+                key.isEmpty() ? QStringLiteral("a row") : QStringLiteral("the row of %1 \"%2\"").arg(stored->key, key);
+            const QString what =
+                tooLarge ? QStringLiteral("past the amount limit (99,999,999,999.9999)") : QStringLiteral("no amount");
+            throw core::Error(QStringLiteral("The company file '%1' holds %2 in the amount column %3 of its table %4, in %5: "
+                                             "that is %6. The file is at fault, not the report definition.")
+                                  .arg(QDir::toNativeSeparators(stored->file), tooLarge ? value : u'"' + value + u'"', field,
+                                       stored->table, where, what));
+        }
+        if (tooLarge)
             def_.refuse(QStringLiteral("shows the field \"%1\" as an amount, and %2 is past the amount limit "
                                        "(99,999,999,999.9999). %3")
                             .arg(field, value, e.text()));
@@ -462,19 +477,19 @@ private:
         return m;
     }
 
-    QString formatValue(const Column& c, const QVariant& v) const
+    QString formatValue(const Column& c, const QVariant& v, qint64 row) const
     {
         switch (c.format) {
         case Column::Format::Money: {
             if (c.part != Column::Part::Whole) {
-                const std::optional<core::Money> m = shownAmount(c, amountOf(v, c.field));
+                const std::optional<core::Money> m = shownAmount(c, amountOf(v, c.field, row));
                 return m ? m->format(c.pattern) : QString();
             }
-            const core::Money m = amountOf(v, c.field);
+            const core::Money m = amountOf(v, c.field, row);
             if (c.blankZero && m.isZero()) return {};
             return m.format(c.pattern);
         }
-        case Column::Format::Integer: return v.isNull() ? QString() : amountOf(v, c.field).format(u"0");
+        case Column::Format::Integer: return v.isNull() ? QString() : amountOf(v, c.field, row).format(u"0");
         case Column::Format::Date: return core::DateText::storedToShown(v.toString(), c.pattern);
         case Column::Format::Map: {
             const QString s = v.toString();
@@ -489,7 +504,7 @@ private:
     {
         const core::Money m = sumAt(level, f_.fieldSum(field));
         const FieldFigures* figures = def_.figuresOf(field);
-        return m.format(figures ? QStringView(figures->pattern) : u"#,##0.00");
+        return m.format(figures ? figures->pattern : DefaultMoneyPattern);
     }
 
     QString pagesText() const
@@ -528,7 +543,7 @@ private:
             else if (kind == u"docPages") out += documentPagesText();
             else if (kind == u"count") out += QString::number(s_.counts[size_t(level)]);
             else if (kind == u"sum") out += sumText(arg, level);
-            else if (kind == u"calc") out += calc(arg, row, level).format(u"#,##0.00");
+            else if (kind == u"calc") out += calc(arg, row, level).format(DefaultMoneyPattern);
             else if (kind == u"formula") {
                 const FormulaField* ff = def_.formula(arg);
                 const QString v = f_.r.formulaValues().value(ff->name);
@@ -543,13 +558,13 @@ private:
                     Column as;
                     as.field = name;
                     as.format = fieldFormat(arg.mid(colon + 1)).value_or(Column::Format::Text);
-                    as.pattern = as.format == Column::Format::Date ? QStringLiteral("dd-MMM-yy") : QStringLiteral("#,##0.00");
-                    out += formatValue(as, v);
+                    as.pattern = as.format == Column::Format::Date ? DefaultDatePattern : DefaultMoneyPattern;
+                    out += formatValue(as, v, row);
                 } else {
                     const Column* shown = nullptr;
                     for (const Column& c : def_.columns)
                         if (c.field.compare(name, Qt::CaseInsensitive) == 0) shown = &c;
-                    out += shown ? formatValue(*shown, v) : v.toString();
+                    out += shown ? formatValue(*shown, v, row) : v.toString();
                 }
             }
         }
@@ -671,6 +686,17 @@ private:
             s_.y += f_.mm(1);
         }
         s_.top = s_.y;
+        // A page with no room for one row between its header and its footer would draw every
+        // row over the footer (or run on for ever): such a page is refused, naming the file.
+        if (s_.top + f_.lineHeight(f_.font(0, true)) > f_.height - f_.footerHeight()) {
+            const Page& page = def_.page;
+            const QString paper =
+                page.paper.isEmpty() ? QStringLiteral("%1 x %2 mm").arg(page.paperWidth).arg(page.paperHeight) : page.paper;
+            def_.refuse(QStringLiteral("prints on a page (%1%2, margins of %3 mm) that leaves no room for one row between "
+                                       "its page header and its page footer.")
+                            .arg(paper, page.landscape ? QStringLiteral(" landscape") : QString())
+                            .arg(page.margin));
+        }
     }
 
     void endPage()
@@ -907,7 +933,7 @@ private:
             const QString text = c.isRunning ? s_.running[size_t(i)].format(c.pattern)
                                  : blank.contains(c.field, Qt::CaseInsensitive)
                                      ? QString()
-                                     : formatValue(c, cell(row, f_.colField[size_t(i)]));
+                                     : formatValue(c, cell(row, f_.colField[size_t(i)]), row);
             const double in = c.indentable ? f_.mm(indent) : 0;
             cells << (c.wrap ? f_.wrapped(text, font, f_.colW[i] - f_.mm(2 * CellPad) - in) : QStringList{text});
             rowLines = std::max(rowLines, cells.back().size());

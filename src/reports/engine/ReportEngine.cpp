@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/Money.h"
+#include "db/Schema.h"
 #include "db/SqlText.h"
 #include "db/StandIn.h"
 #include "db/Tables.h"
@@ -10,6 +11,7 @@
 
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlIndex>
@@ -55,6 +57,17 @@ QString primaryKeyOf(db::Connection& db, const QString& table)
 {
     const QSqlIndex key = db.handle().driver()->primaryIndex(table);
     return key.count() == 1 ? key.fieldName(0) : QString();
+}
+
+// True for a column type the database gives numeric affinity, or integer or real affinity (an
+// amount column: NUMERIC(19,4)); a text, blob or untyped column is none.
+bool numericType(const QString& declared)
+{
+    const QString t = declared.toUpper();
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")) ||
+        t.contains(QLatin1String("BLOB")) || t.isEmpty())
+        return t.contains(QLatin1String("INT"));
+    return true;
 }
 
 // The spelling in `columns` (those of `where`) of a field the definition names.
@@ -142,8 +155,8 @@ FetchPlan copyRows(db::Connection& reader, const FetchPlan& plan, TemporaryTable
 // report reader. The first reading counts the rows up to FewRows + 1. A report of few rows is then
 // read whole by its statement, each value copied as the file stores it while the statement steps
 // (db::Connection::readAll), so that the file is held about as long as a copy of the rows into the
-// temporary storage would hold it (1.17 times the copy's instructions with usual names, 0.59 times
-// with names of 1,000 characters: bench/README.md); the values are converted into the rows held
+// temporary storage would hold it (bench/README.md measures both, "ReportHold"); the values (a
+// text that is no valid UTF-8 as the database converts it, as for the copied rows) are converted into the rows held
 // once the statement has ended and let go of the file. A longer one is copied into the reader's
 // temporary storage (one statement, the only one that reads the company file), and its rows are
 // read from there as far as asked, the file let go. The reading statement stays open between
@@ -872,9 +885,13 @@ public:
 
         // The columns the report shows, groups, sums or tests: the only ones read from the file.
         QStringList used;
+        QSet<QString> usedOnce;  // the same, to look a name up in
         const auto use = [&](const QString& name) {
             const QString c = canonical(def, columns, name, QStringLiteral("the report's rows"));
-            if (!used.contains(c)) used << c;
+            if (!usedOnce.contains(c)) {
+                usedOnce.insert(c);
+                used << c;
+            }
         };
         const auto useColumnsOf = [&](const Selection& sel) {
             std::function<void(const SelectionExpr*)> walk = [&](const SelectionExpr* e) {
@@ -962,6 +979,23 @@ public:
         if (memoryRows) {
             r->rows_ = std::make_shared<MemoryRows>(std::move(memoryRows), selections, def.source.orderBy);
         } else {
+            // A table of the company file read as it is stores its amounts itself: a value of an
+            // amount column that is no amount is the file's fault, named with its row's key.
+            const QString source = def.source.name;
+            if (isTable(source) && !db::isWorkTable(source)) {
+                PreparedReport::StoredSource stored;
+                stored.file = db->path();
+                stored.table = source;
+                for (const auto& [name, type] : db::Schema::shapeOf(*reader, source).columns)
+                    if (numericType(type)) stored.amounts.insert(name.toLower());
+                stored.key = primaryKeyOf(*reader, source);
+                const auto key = std::find_if(columns.cbegin(), columns.cend(), [&](const QString& c) {
+                    return !stored.key.isEmpty() && c.compare(stored.key, Qt::CaseInsensitive) == 0;
+                });
+                stored.key = key == columns.cend() ? QString() : *key;
+                if (!stored.key.isEmpty()) use(stored.key);
+                r->stored_ = stored;
+            }
             // A report that names no column still reads its rows (it counts them).
             if (used.isEmpty() && !columns.isEmpty()) used << columns.first();
             r->rows_ = std::make_shared<QueryRows>(db, *reader, planFetch(*reader, def, selection, ctx.user, filters, &used));

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -117,6 +118,18 @@ public:
     // The row conditions of bands and styles, parsed against the row columns, by their text.
     const QHash<QString, std::shared_ptr<Selection>>& conditions() const { return conditions_; }
 
+    // Where the rows come from when they are a table of the company file read as it is stored
+    // (the chart of accounts), so that a stored value that is no amount is named as the file's
+    // fault: the file, the table, its amount columns (in lower case) and the column of its key
+    // among the rows' columns (empty: none). None for work rows a window filled.
+    struct StoredSource {
+        QString file;
+        QString table;
+        QSet<QString> amounts;
+        QString key;
+    };
+    const StoredSource* storedSource() const { return stored_ ? &*stored_ : nullptr; }
+
     // Gives the device the definition's paper, orientation and margins (before a preview
     // opens, so the user may still change them there).
     void setUpPage(QPagedPaintDevice& device) const;
@@ -147,6 +160,7 @@ private:
     std::shared_ptr<const RowSource> rows_;
     // Conditions parsed against the row columns, in the order of the definition's use.
     QHash<QString, std::shared_ptr<Selection>> conditions_;
+    std::optional<StoredSource> stored_;
 };
 
 // A file written under a name of its own beside the chosen one (a file of the owner's only) that
