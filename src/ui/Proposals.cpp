@@ -183,8 +183,10 @@ bool Proposals::refresh(By by)
     });
     shown_ = key;
     by_ = by;
+    // A figure that cannot be worked out (beyond the amount limit) is said and leaves its box
+    // empty; what changed the key goes on (a memo picked still shows that memo's stored return).
     for (const auto& [box, work] : workedOut_)
-        if (box && !typedIn(box)) work();
+        if (box && !typedIn(box)) window_->guarded(work);
     return true;
 }
 
