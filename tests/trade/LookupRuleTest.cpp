@@ -546,3 +546,26 @@ TEST(LookupRule, AnAmountPastTheLimitOnAPutBackLetsTheMemoPickGoOn)
     EXPECT_EQ(r.cboMemo->count(), 0);
     EXPECT_FALSE(r.cmdEdit->isEnabled());
 }
+
+// Keys typed in the serial box that it completes from its list (SN to SN100) are what the user typed
+// for the item: they come back with its code and are staged with its line.
+TEST(LookupRule, ASerialCompletedFromTheListStaysTheItems)
+{
+    Book b;
+    testing_support::WindowDriver driver(*b.env);
+    b.addMemoLine(ReturnKind::purchase(), QStringLiteral("P240305011"), QStringLiteral("00100001"), 1, 5, 0,
+                  QStringLiteral("SN100"));
+    std::unique_ptr<ui::Form> w = memoWindow("c09frmSale", true).open(b);
+    auto& sale = static_cast<c09frmSale&>(*w);
+    retypeCode(sale.txtCode, QStringLiteral("00100001"));
+    sale.txtdes->setFocus();
+    QTest::keyClicks(sale.txtdes, "SN");
+    QApplication::processEvents();  // the key's work done, as before the next key
+    ASSERT_EQ(sale.txtdes->currentText(), "SN100");
+    retypeCode(sale.txtCode, QStringLiteral("00100002"));
+    EXPECT_EQ(sale.txtdes->currentText(), "");
+    retypeCode(sale.txtCode, QStringLiteral("00100001"));
+    EXPECT_EQ(sale.txtdes->currentText(), "SN100");
+    sale.cmdSave->click();
+    EXPECT_EQ(ui::Grid(sale.MSFlexGrid1).text(1, 7), "SN100") << b.messages.lastText().toStdString();
+}
