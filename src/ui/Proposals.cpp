@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -52,6 +53,17 @@ void Proposals::watch(QLineEdit* codeBox, std::initializer_list<QWidget*> boxes,
                     edit->setModified(true);
                 }
             });
+            // A box that completes what the user types from its list (a serial box) writes the
+            // completion after the edit, as a change of its own, from a handler the box connects
+            // as it takes the focus (so after this one): the completed text is the user's entry
+            // too, marked once the key that typed it has been handled.
+            if (QCompleter* completer = edit->completer())
+                connect(
+                    completer, qOverload<const QString&>(&QCompleter::highlighted), this,
+                    [edit = QPointer<QLineEdit>(edit)] {
+                        if (edit) edit->setModified(true);
+                    },
+                    Qt::QueuedConnection);
         } else if (auto* list = qobject_cast<QComboBox*>(box)) {
             connect(list, &QComboBox::currentIndexChanged, this, [list] { setUserEntry(list, false); });
             connect(list, &QComboBox::activated, this, [list] { setUserEntry(list, true); });
@@ -183,8 +195,10 @@ bool Proposals::refresh(By by)
     });
     shown_ = key;
     by_ = by;
+    // A figure that cannot be worked out (beyond the amount limit) is said and leaves its box
+    // empty; what changed the key goes on (a memo picked still shows that memo's stored return).
     for (const auto& [box, work] : workedOut_)
-        if (box && !typedIn(box)) work();
+        if (box && !typedIn(box)) window_->guarded(work);
     return true;
 }
 

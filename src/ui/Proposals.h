@@ -70,7 +70,8 @@ public:
     // options), the lookup and the key parts besides the code.
     void watch(QLineEdit* codeBox, std::initializer_list<QWidget*> boxes, LookUp lookUp, std::function<QString()> keyParts = {});
     // A box worked out from others (the amount from the quantity and the rate): worked out again
-    // by `work` once the boxes show a key, unless the user typed in it.
+    // by `work` once the boxes show a key, unless the user typed in it. A refusal of `work` (a
+    // figure beyond the amount limit) is shown as the window's notice and stops nothing else.
     void workOut(QLineEdit* box, std::function<void()> work);
 
     // The entry point: the code box changed or was left, a key part changed, or Enter asks for

@@ -517,3 +517,55 @@ TEST(LookupRule, TheUnitListReadAgainKeepsTheUnitShown)
     };
     for (const Case& c : cases) run(c);
 }
+
+// A line's amount past the amount limit, worked out as the figures typed for a memo come back, is
+// said and left empty, and the memo picked is shown whole: its stored-return box and Edit follow it,
+// never another memo's return.
+TEST(LookupRule, AnAmountPastTheLimitOnAPutBackLetsTheMemoPickGoOn)
+{
+    Book b;
+    testing_support::WindowDriver driver(*b.env);
+    // A stored return of the fixture's memo S240305001, which the book's user then lists.
+    b.stage(ReturnKind::sale(), QStringLiteral("A"), 1);
+    b.store(ReturnKind::sale());
+    b.db().exec(QStringLiteral("UPDATE %1 SET tuser = 'boss'").arg(QString::fromLatin1(ReturnKind::sale().memo.header)));
+    std::unique_ptr<ui::Form> w = returnWindow("c10frmSaleReturn", ReturnKind::sale()).open(b);
+    auto& r = static_cast<ReturnWindow&>(*w);
+    choose(r.cboBillNo, QStringLiteral("S240305011"));
+    retypeCode(r.txtCode, QStringLiteral("00100002"));
+    testing_support::typeOver(r.txtRate, QStringLiteral("99999999999"));
+    testing_support::typeOver(r.txtQuantity, QStringLiteral("2"));
+    choose(r.cboBillNo, QStringLiteral("S240305001"));
+    ASSERT_EQ(r.cboMemo->currentText(), "S240305001");
+    b.messages.clear();
+
+    choose(r.cboBillNo, QStringLiteral("S240305011"));
+    EXPECT_EQ(r.txtQuantity->text(), "2");
+    EXPECT_EQ(r.txtamount->text(), "");
+    EXPECT_EQ(b.messages.texts(), QStringList{QString::fromLatin1(core::Money::TooLargeMessage)});
+    EXPECT_EQ(r.cboMemo->count(), 0);
+    EXPECT_FALSE(r.cmdEdit->isEnabled());
+}
+
+// Keys typed in the serial box that it completes from its list (SN to SN100) are what the user typed
+// for the item: they come back with its code and are staged with its line.
+TEST(LookupRule, ASerialCompletedFromTheListStaysTheItems)
+{
+    Book b;
+    testing_support::WindowDriver driver(*b.env);
+    b.addMemoLine(ReturnKind::purchase(), QStringLiteral("P240305011"), QStringLiteral("00100001"), 1, 5, 0,
+                  QStringLiteral("SN100"));
+    std::unique_ptr<ui::Form> w = memoWindow("c09frmSale", true).open(b);
+    auto& sale = static_cast<c09frmSale&>(*w);
+    retypeCode(sale.txtCode, QStringLiteral("00100001"));
+    sale.txtdes->setFocus();
+    QTest::keyClicks(sale.txtdes, "SN");
+    QApplication::processEvents();  // the key's work done, as before the next key
+    ASSERT_EQ(sale.txtdes->currentText(), "SN100");
+    retypeCode(sale.txtCode, QStringLiteral("00100002"));
+    EXPECT_EQ(sale.txtdes->currentText(), "");
+    retypeCode(sale.txtCode, QStringLiteral("00100001"));
+    EXPECT_EQ(sale.txtdes->currentText(), "SN100");
+    sale.cmdSave->click();
+    EXPECT_EQ(ui::Grid(sale.MSFlexGrid1).text(1, 7), "SN100") << b.messages.lastText().toStdString();
+}
