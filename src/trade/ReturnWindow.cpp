@@ -504,11 +504,13 @@ ui::Proposals::Found ReturnWindow::lookUpLine(const QString& code, ui::Proposals
     ui::Proposals::Found found;
     const auto item = code.isEmpty() ? std::nullopt : ItemLookup(state().db()).item(code);
     if (!item) {
+        found.proposal = {{txtdes, carriedDescription_}};
         if (!code.isEmpty()) found.apply = [this] { ItemCategoryName.clear(); };
         return found;
     }
     found.row = item->code;
     found.proposal = {{txtItem, item->name},
+                      {txtdes, carriedDescription_},
                       {txtQuantity, QStringLiteral("1")},
                       {txtReordersize, item->reorderSize.toPlainString()},
                       {lblStock, item->stock.toPlainString()},
@@ -624,8 +626,12 @@ bool ReturnWindow::addLine()
     }
     const bool added = result.outcome == ReturnStaging::Outcome::Added;
     refreshTotal();
-    // A refused line keeps its boxes, so that it can be corrected and entered again.
-    if (added) clearEntry();
+    // A refused line keeps its boxes, so that it can be corrected and entered again. The next line
+    // starts with the description of this one.
+    if (added) {
+        carriedDescription_ = txtdes->text();
+        clearEntry();
+    }
     settleAfterAttempt();
     return added;
 }
@@ -790,6 +796,9 @@ void ReturnWindow::save()
     ui::setEnabledAll({MSFlexGrid1, MSFlexGrid2}, true);
     ui::setEnabledAll({cmdSSAve, cmdMemoDelete, cmdCancel}, false);
     refreshAfterStore();
+    // The next return is a new entry: nothing typed for this one comes back.
+    entry_.startEntry();
+    guarded([this] { entry_.refresh(); });
     cmdSSAve->setEnabled(false);
     cboCust->setFocus();
     optCash->setChecked(true);
@@ -889,6 +898,7 @@ void ReturnWindow::cancel()
     // disabled).
     session_.dropLines();
     fillReturnLineGrid();
+    carriedDescription_.clear();
     keys().quietly([this] {
         clearTotalsBlock();
         refreshTotal();

@@ -221,6 +221,7 @@ private:
     // The item code box and the line boxes its lookup fills.
     ui::Proposals entry_{this};
     bool refusalNamesQuantity_ = false;  // the last line refused was refused for its quantity
+    QString carriedDescription_;         // the description of the line added last, the next line's
     // The window's session, drawn when it loads: its staging rows are its own.
     DocumentSession session_{state(), messages(), kind_.staging};
 };

@@ -407,6 +407,11 @@ TEST(LookupRule, WhatWasTypedForAStoredRowStaysWithThatRow)
          {part("S240305011"), code("00100002"), type("txtRate", "4"), enterCode(), shows("txtRate", "4"), shows("txtUnit", "box"),
           code("0010009"), enterCode(), notice(" '0010009' is not valid Item Code"), shows("txtCode", ""), shows("txtRate", ""),
           code("00100002"), shows("txtRate", "4"), shows("txtUnit", "pcs"), saved(), stored("00100002", "txtRate", "4")}},
+        {"sale return line: the description added last is the next line's",
+         returnWindow("c10frmSaleReturn", ReturnKind::sale()),
+         {part("S240305011"), code("00100002"), type("txtdes", "torn"), saved(), shows("txtCode", ""), shows("txtdes", "torn"),
+          code("00100001"), shows("txtdes", "torn"), type("txtdes", "bent"), code("0010009"), shows("txtdes", "torn"),
+          code("00100001"), shows("txtdes", "bent")}},
         {"purchase return line: rate",
          returnWindow("c04frmPurReturn", ReturnKind::purchase()),
          {part("P240305011"), code("00100002"), type("txtRate", "4"), code("00100001"), shows("txtRate", "9"), code("00100002"),
@@ -568,4 +573,27 @@ TEST(LookupRule, ASerialCompletedFromTheListStaysTheItems)
     EXPECT_EQ(sale.txtdes->currentText(), "SN100");
     sale.cmdSave->click();
     EXPECT_EQ(ui::Grid(sale.MSFlexGrid1).text(1, 7), "SN100") << b.messages.lastText().toStdString();
+}
+
+// A stored return ends its entry: what was typed for it never comes back for the next return.
+TEST(LookupRule, AStoredReturnEndsItsEntry)
+{
+    Book b;
+    testing_support::WindowDriver driver(*b.env);
+    std::unique_ptr<ui::Form> w = returnWindow("c10frmSaleReturn", ReturnKind::sale()).open(b);
+    auto& r = static_cast<ReturnWindow&>(*w);
+    choose(r.cboBillNo, QStringLiteral("S240305011"));
+    retypeCode(r.txtCode, QStringLiteral("00100002"));
+    r.cmdSave->click();
+    retypeCode(r.txtCode, QStringLiteral("00100001"));
+    testing_support::typeOver(r.txtRate, QStringLiteral("7"));
+    testing_support::typeOver(r.txtPaidAmount, QStringLiteral("0"));
+    r.cmdSSAve->click();
+    ASSERT_EQ(b.count(ReturnKind::sale().lines, QStringLiteral("tMemo = 'S240305011'")), 1)
+        << b.messages.lastText().toStdString();
+
+    choose(r.cboBillNo, QStringLiteral("S240305012"));
+    choose(r.cboBillNo, QStringLiteral("S240305011"));
+    retypeCode(r.txtCode, QStringLiteral("00100001"));
+    EXPECT_EQ(r.txtRate->text(), "9");
 }
