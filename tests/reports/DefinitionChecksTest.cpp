@@ -333,6 +333,14 @@ TEST(ReportDefinition, WhatCannotBePrintedIsRefusedNamingTheFile)
         // An empty money pattern would print whole units without a word.
         {definition(QStringLiteral(R"({"field": "Amount", "title": "Amount", "format": "money", "pattern": ""})")),
          "is not valid: columns[1].pattern is empty: a money column prints with a pattern such as \"#,##0.00\""},
+        // So would a pattern of no digits; one with more than digits would print without the rest.
+        {definition(QStringLiteral(R"({"field": "Amount", "title": "Amount", "format": "money", "pattern": "abc"})")),
+         "is not valid: columns[1].pattern \"abc\" is no pattern of an amount: \"0\" and \"#\" stand for digits"},
+        {definition(money +
+                    QStringLiteral(R"(, {"title": "Balance", "pattern": "#,##0.00 Cr", "running": {"add": ["Amount"]}})")),
+         "is not valid: columns[2].pattern \"#,##0.00 Cr\" is no pattern of an amount"},
+        {definition(QStringLiteral(R"({"field": "Amount", "title": "Amount", "format": "money", "pattern": "0."})")),
+         "is not valid: columns[1].pattern \"0.\" is no pattern of an amount"},
         // A page too small for one row under its header and above its footer.
         {definition(money, QStringLiteral(R"(, "page": {"size": {"width": 297, "height": 40}, "margin": 12},
                                             "pageHeader": ["Header"], "pageFooter": ["Footer"])")),

@@ -570,6 +570,16 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
             r.fail(QStringLiteral("%1.pattern is empty: a money column prints with a pattern such as \"%2\" (the one it "
                                   "takes when \"pattern\" is left out)")
                        .arg(at, DefaultMoneyPattern));
+        // Any other pattern prints as core::Money::format reads it, or is refused: "abc" or "%"
+        // would print whole units without a word too, "#,##0.00 Cr" or "#,##0.00;(#,##0.00)" print
+        // without what they add.
+        static const QRegularExpression numberPattern(QStringLiteral("^[#0,]*[#0](\\.[#0]+)?$"));
+        if (c.format == Column::Format::Money && !c.pattern.trimmed().isEmpty() && c.pattern != u"Standard" &&
+            c.pattern != u"Fixed" && c.pattern != u"General Number" && !numberPattern.match(c.pattern).hasMatch())
+            r.fail(QStringLiteral("%1.pattern \"%2\" is no pattern of an amount: \"0\" and \"#\" stand for digits, \",\" groups "
+                                  "the thousands and \".\" comes before the decimals (\"%3\"); or \"Standard\", \"Fixed\" or "
+                                  "\"General Number\"")
+                       .arg(at, c.pattern, DefaultMoneyPattern));
         if (c.format == Column::Format::Money && core::Money::patternDecimals(c.pattern) > core::Money::Places)
             r.fail(QStringLiteral("%1.pattern \"%2\" shows %3 decimal places, and amounts are kept to %4")
                        .arg(at, c.pattern)
