@@ -1,5 +1,8 @@
 #include "db/AmountTally.h"
 
+#include <QDir>
+#include <QString>
+
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -111,6 +114,25 @@ std::int64_t tenThousandthsOf(double amount)
     return x >= 0 ? static_cast<std::int64_t>(x + 0.5) : -static_cast<std::int64_t>(-x + 0.5);
 }
 
+// True for an amount argument that is a text holding no number (a text a tool wrote into an
+// amount column, which arithmetic would read as 0): the statement then fails, naming the company
+// file and the value, instead of a figure being written without it.
+bool noAmount(sqlite3_context* ctx, sqlite3_value* v)
+{
+    const int type = sqlite3_value_type(v);
+    if (type != SQLITE_TEXT && type != SQLITE_BLOB) return false;
+    if (type == SQLITE_TEXT && sqlite3_value_numeric_type(v) != SQLITE_TEXT) return false;
+    QString value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    if (value.size() > 40) value = value.left(40) + QStringLiteral("...");
+    const char* file = sqlite3_db_filename(sqlite3_context_db_handle(ctx), "main");
+    const QByteArray text = QStringLiteral("The company file '%1' holds \"%2\" where an amount is stored, and that is no "
+                                           "amount: the file is at fault.")
+                                .arg(QDir::toNativeSeparators(QString::fromUtf8(file ? file : "")), value)
+                                .toUtf8();
+    sqlite3_result_error(ctx, text.constData(), int(text.size()));
+    return true;
+}
+
 // tally_amount(slot, key, day, amount): the amount, tallied. It runs for every row a fill writes,
 // so it reads each argument once and gives the amount back as it came.
 void tallyAmount(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -132,6 +154,7 @@ void tallyAmount(sqlite3_context* ctx, int, sqlite3_value** argv)
         break;
     }
     default:  // a text: the number arithmetic would read in it
+        if (noAmount(ctx, amount)) return;
         units = tenThousandthsOf(sqlite3_value_double(amount));
         sqlite3_result_value(ctx, amount);
     }
@@ -143,13 +166,17 @@ void tallyAmount(sqlite3_context* ctx, int, sqlite3_value** argv)
     static_cast<AmountTally*>(sqlite3_user_data(ctx))->add(slot, key, keyBytes, day, dayBytes, units);
 }
 
-// The units of an amount argument (0 when null).
-std::int64_t unitsOf(sqlite3_value* v)
+// The units of an amount argument (0 when null); false when it is no amount (noAmount).
+bool unitsOf(sqlite3_context* ctx, sqlite3_value* v, std::int64_t& units)
 {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL: return 0;
-    case SQLITE_INTEGER: return sqlite3_value_int64(v) * 10000;
-    default: return tenThousandthsOf(sqlite3_value_double(v));
+    case SQLITE_NULL: units = 0; return true;
+    case SQLITE_INTEGER: units = sqlite3_value_int64(v) * 10000; return true;
+    case SQLITE_FLOAT: units = tenThousandthsOf(sqlite3_value_double(v)); return true;
+    default:
+        if (noAmount(ctx, v)) return false;
+        units = tenThousandthsOf(sqlite3_value_double(v));
+        return true;
     }
 }
 
@@ -170,7 +197,8 @@ void tallyShown(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const std::int64_t units = unitsOf(amount);
+    std::int64_t units = 0;
+    if (!unitsOf(ctx, amount, units)) return;
     const std::int64_t shown = AmountTally::roundedUnits(units, placesOf(argv[3]));
     if (shown == units) sqlite3_result_value(ctx, amount);
     else sqlite3_result_double(ctx, static_cast<double>(shown) / 10000.0);
@@ -196,9 +224,10 @@ void tallyDocument(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     const char* day = textOf(argv[2], dayBytes);
     const int places = placesOf(argv[6]);
-    const std::int64_t units = AmountTally::roundedUnits(unitsOf(argv[3]), places) +
-                               AmountTally::roundedUnits(unitsOf(argv[4]), places) -
-                               AmountTally::roundedUnits(unitsOf(argv[5]), places);
+    std::int64_t total = 0, commission = 0, vat = 0;
+    if (!unitsOf(ctx, argv[3], total) || !unitsOf(ctx, argv[4], commission) || !unitsOf(ctx, argv[5], vat)) return;
+    const std::int64_t units = AmountTally::roundedUnits(total, places) + AmountTally::roundedUnits(commission, places) -
+                               AmountTally::roundedUnits(vat, places);
     static_cast<AmountTally*>(sqlite3_user_data(ctx))->document(slot, key, keyBytes, day, dayBytes, units);
     sqlite3_result_int(ctx, 1);
 }

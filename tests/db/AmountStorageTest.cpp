@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include <functional>
+
 using core::Money;
 
 TEST(AmountStorage, ValuesAtTheLimitRoundTripAndBeyondAreRefused)
@@ -104,5 +108,39 @@ TEST(AmountStorage, ShownAmountsInSqlAreTheFiguresShown)
             EXPECT_EQ(q.money("shown").toPlainString(), want) << v;
             EXPECT_EQ(q.money("tallied").toPlainString(), want) << v;
         }
+    }
+}
+
+// A stored value that is no amount (a text a tool wrote into an amount column, which arithmetic
+// reads as 0) is named as the company file's, with the value, wherever the program reads it as an
+// amount: a column read (the column named), a sum, and an amount a fill tallies as it writes a row.
+TEST(AmountStorage, AStoredValueThatIsNoAmountIsNamedAsTheFilesFault)
+{
+    testing_support::AppFixture f;
+    db::Connection& c = f.db();
+    c.exec(QStringLiteral("CREATE TABLE amounts (Amount NUMERIC(19,4))"));
+    c.exec(QStringLiteral("INSERT INTO amounts (Amount) VALUES ('abc')"));
+    const QString file = QStringLiteral("The company file '%1' holds \"abc\" ").arg(QDir::toNativeSeparators(c.path()));
+    const auto says = [](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const core::Error& e) {
+            return e.text();
+        }
+        return QString();
+    };
+    EXPECT_EQ(says([&] {
+                  db::Query q = c.query(QStringLiteral("SELECT Amount FROM amounts"));
+                  q.next();
+                  q.money(QStringLiteral("Amount"));
+              }),
+              file + QStringLiteral("in the amount column Amount, and that is no amount: the file is at fault."));
+    EXPECT_EQ(says([&] { c.sum(QStringLiteral("SELECT Amount FROM amounts")); }),
+              file + QStringLiteral("where an amount is read, and that is no amount: the file is at fault."));
+    for (const char* tallied : {"tally_amount(0, NULL, NULL, Amount)", "tally_shown(1, 'M', Amount, 2)",
+                                "tally_document(1, 'M', '250301', 1, Amount, 0, 2)"}) {
+        SCOPED_TRACE(tallied);
+        EXPECT_EQ(says([&] { c.scalar(QStringLiteral("SELECT %1 FROM amounts").arg(QLatin1String(tallied))); }),
+                  file + QStringLiteral("where an amount is stored, and that is no amount: the file is at fault."));
     }
 }
