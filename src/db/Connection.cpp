@@ -697,7 +697,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
     DamagedFile::openedAgain(path);
     c->turn_ = std::make_unique<WriterTurn>(path);
     c->upgradeNotice_ = Schema::upgrade(*c);
-    Schema::refuseMissingColumns(*c);
+    Schema::refuseMissingColumnsAndViews(*c);
     c->checkedVersion_ = Schema::CurrentVersion;
     return c;
 }
