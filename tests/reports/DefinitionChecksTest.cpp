@@ -276,6 +276,14 @@ TEST(ReportDefinition, WhatCannotBePrintedIsRefusedNamingTheFile)
     };
     EXPECT_TRUE(f.launch(definition(AmountAndUnits, nested(8))).contains(QLatin1String("Workedout1.00")));
     const QString money = QStringLiteral(R"({"field": "Amount", "title": "Amount", "format": "money", "total": true})");
+    // The source's `key` holding `n` items in place of its order.
+    const auto many = [&](const char* key, const char* item, int n) {
+        QStringList items;
+        for (int i = 0; i < n; ++i) items << QString::fromLatin1(item).replace(QStringLiteral("%1"), QString::number(i));
+        return QByteArray(definition(money))
+            .replace(R"("orderBy": ["AcctId", "VoucherNo"])",
+                     QStringLiteral(R"("%1": [%2])").arg(QLatin1String(key), items.join(u',')).toUtf8());
+    };
     struct Case {
         QByteArray json;
         const char* says;
@@ -366,6 +374,15 @@ TEST(ReportDefinition, WhatCannotBePrintedIsRefusedNamingTheFile)
              .toLatin1(),
          "is not valid: the file must be written as UTF-8 text, and byte 355 is no UTF-8 (a text saved in another "
          "encoding)."},
+        // What one statement of the database cannot take is refused as the definition is read.
+        {many("lookups",
+              R"({"name": "L%1", "table": "tblChartOfAccount", "column": "tName", "key": "tCustcode", "matches": "AcctId"})", 64),
+         "is not valid: source.lookups holds 64 lookups, and a report joins at most 63."},
+        {many("labels", R"({"name": "B%1", "from": "AcctId", "cases": [{"when": "{tbl03LedgerS.Amount} > 0", "text": "x"}]})",
+              1001),
+         "is not valid: source.labels holds 1001 labels, and a report works out at most 1000."},
+        {many("orderBy", R"("AcctId")", 1001),
+         "is not valid: source.orderBy holds 1001 keys, and a report orders its rows by at most 1000."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
