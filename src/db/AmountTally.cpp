@@ -1,13 +1,18 @@
 #include "db/AmountTally.h"
 
+#include <QDir>
+#include <QString>
+
 #include <algorithm>
 #include <sqlite3.h>
 
 namespace db {
 
-void AmountTally::clear()
+void AmountTally::clear(int places)
 {
     for (Slot& s : slots_) s = Slot();
+    places_ = places < 0 ? 0 : places > Places ? Places : places;
+    step_ = stepOf(places_);
 }
 
 namespace {
@@ -54,18 +59,18 @@ void AmountTally::add(int slot, const char* key, int keyBytes, const char* day, 
     Entry& e = entry(slots_[slot], key, keyBytes);
     ++e.rows;
     e.units += units;
-    e.shownCents += shownCentsOf(units);
-    for (int places = 0; places <= Places; ++places) e.shownAt[places] += roundedUnits(units, places);
+    // Most amounts hold no more places than the report prints: one test.
+    e.shown += units % step_ == 0 ? units : roundedUnits(units, places_);
     // Day texts are compared as texts, as MAX over the column compares them.
     const auto dayLength = static_cast<std::size_t>(dayBytes);
     if (day && textBefore(e.day, day, dayLength)) e.day.assign(day, dayLength);
 }
 
-void AmountTally::document(int slot, const char* key, int keyBytes, const char* day, int dayBytes, std::int64_t cents)
+void AmountTally::document(int slot, const char* key, int keyBytes, const char* day, int dayBytes, std::int64_t units)
 {
     Entry& e = entry(slots_[slot], key, keyBytes);
     e.document = true;
-    e.documentCents = cents;
+    e.documentUnits = units;
     if (day) e.day.assign(day, static_cast<std::size_t>(dayBytes));
 }
 
@@ -109,6 +114,25 @@ std::int64_t tenThousandthsOf(double amount)
     return x >= 0 ? static_cast<std::int64_t>(x + 0.5) : -static_cast<std::int64_t>(-x + 0.5);
 }
 
+// True for an amount argument that is a text holding no number (a text a tool wrote into an
+// amount column, which arithmetic would read as 0): the statement then fails, naming the company
+// file and the value, instead of a figure being written without it.
+bool noAmount(sqlite3_context* ctx, sqlite3_value* v)
+{
+    const int type = sqlite3_value_type(v);
+    if (type != SQLITE_TEXT && type != SQLITE_BLOB) return false;
+    if (type == SQLITE_TEXT && sqlite3_value_numeric_type(v) != SQLITE_TEXT) return false;
+    QString value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    if (value.size() > 40) value = value.left(40) + QStringLiteral("...");
+    const char* file = sqlite3_db_filename(sqlite3_context_db_handle(ctx), "main");
+    const QByteArray text = QStringLiteral("The company file '%1' holds \"%2\" where an amount is stored, and that is no "
+                                           "amount: the file is at fault.")
+                                .arg(QDir::toNativeSeparators(QString::fromUtf8(file ? file : "")), value)
+                                .toUtf8();
+    sqlite3_result_error(ctx, text.constData(), int(text.size()));
+    return true;
+}
+
 // tally_amount(slot, key, day, amount): the amount, tallied. It runs for every row a fill writes,
 // so it reads each argument once and gives the amount back as it came.
 void tallyAmount(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -130,6 +154,7 @@ void tallyAmount(sqlite3_context* ctx, int, sqlite3_value** argv)
         break;
     }
     default:  // a text: the number arithmetic would read in it
+        if (noAmount(ctx, amount)) return;
         units = tenThousandthsOf(sqlite3_value_double(amount));
         sqlite3_result_value(ctx, amount);
     }
@@ -141,18 +166,30 @@ void tallyAmount(sqlite3_context* ctx, int, sqlite3_value** argv)
     static_cast<AmountTally*>(sqlite3_user_data(ctx))->add(slot, key, keyBytes, day, dayBytes, units);
 }
 
-// The units of an amount argument (0 when null).
-std::int64_t unitsOf(sqlite3_value* v)
+// The units of an amount argument (0 when null); false when it is no amount (noAmount).
+bool unitsOf(sqlite3_context* ctx, sqlite3_value* v, std::int64_t& units)
 {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL: return 0;
-    case SQLITE_INTEGER: return sqlite3_value_int64(v) * 10000;
-    default: return tenThousandthsOf(sqlite3_value_double(v));
+    case SQLITE_NULL: units = 0; return true;
+    case SQLITE_INTEGER: units = sqlite3_value_int64(v) * 10000; return true;
+    case SQLITE_FLOAT: units = tenThousandthsOf(sqlite3_value_double(v)); return true;
+    default:
+        if (noAmount(ctx, v)) return false;
+        units = tenThousandthsOf(sqlite3_value_double(v));
+        return true;
     }
 }
 
-// tally_shown(slot, key, amount): the amount as shown, as db::sql::shownCents gives it (the amount
-// itself when it holds whole cents, else its cents over 100), tallied as shown under the key.
+// The places argument of tally_shown and tally_document (0 .. AmountTally::Places).
+int placesOf(sqlite3_value* v)
+{
+    const int places = sqlite3_value_int(v);
+    return places < 0 ? 0 : places > AmountTally::Places ? AmountTally::Places : places;
+}
+
+// tally_shown(slot, key, amount, places): the amount as shown with `places` decimals, as
+// db::sql::shownAt gives it (the amount itself when it holds no more places, else its rounded
+// ten-thousandths over 10,000), tallied as shown under the key.
 void tallyShown(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     sqlite3_value* amount = argv[2];
@@ -160,19 +197,21 @@ void tallyShown(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const std::int64_t units = unitsOf(amount);
-    const std::int64_t cents = AmountTally::shownCentsOf(units);
-    if (units % 100 == 0) sqlite3_result_value(ctx, amount);
-    else sqlite3_result_double(ctx, static_cast<double>(cents) / 100.0);
+    std::int64_t units = 0;
+    if (!unitsOf(ctx, amount, units)) return;
+    const std::int64_t shown = AmountTally::roundedUnits(units, placesOf(argv[3]));
+    if (shown == units) sqlite3_result_value(ctx, amount);
+    else sqlite3_result_double(ctx, static_cast<double>(shown) / 10000.0);
     const int slot = slotOf(ctx, argv[0]);
     if (slot < 0) return;
     int keyBytes = 0;
     const char* key = textOf(argv[1], keyBytes);
-    static_cast<AmountTally*>(sqlite3_user_data(ctx))->add(slot, key, keyBytes, nullptr, 0, cents * 100);
+    static_cast<AmountTally*>(sqlite3_user_data(ctx))->add(slot, key, keyBytes, nullptr, 0, shown);
 }
 
-// tally_document(slot, key, day, total, commission, vat): records the document (AmountTally::document)
-// with its total plus its commission less its VAT, each as shown; true.
+// tally_document(slot, key, day, total, commission, vat, places): records the document
+// (AmountTally::document) with its total plus its commission less its VAT, each as shown with
+// `places` decimals; true.
 void tallyDocument(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     const int slot = slotOf(ctx, argv[0]);
@@ -184,9 +223,12 @@ void tallyDocument(sqlite3_context* ctx, int, sqlite3_value** argv)
         return;
     }
     const char* day = textOf(argv[2], dayBytes);
-    const std::int64_t cents = AmountTally::shownCentsOf(unitsOf(argv[3])) + AmountTally::shownCentsOf(unitsOf(argv[4])) -
-                               AmountTally::shownCentsOf(unitsOf(argv[5]));
-    static_cast<AmountTally*>(sqlite3_user_data(ctx))->document(slot, key, keyBytes, day, dayBytes, cents);
+    const int places = placesOf(argv[6]);
+    std::int64_t total = 0, commission = 0, vat = 0;
+    if (!unitsOf(ctx, argv[3], total) || !unitsOf(ctx, argv[4], commission) || !unitsOf(ctx, argv[5], vat)) return;
+    const std::int64_t units = AmountTally::roundedUnits(total, places) + AmountTally::roundedUnits(commission, places) -
+                               AmountTally::roundedUnits(vat, places);
+    static_cast<AmountTally*>(sqlite3_user_data(ctx))->document(slot, key, keyBytes, day, dayBytes, units);
     sqlite3_result_int(ctx, 1);
 }
 
@@ -198,9 +240,9 @@ bool AmountTally::install(sqlite3* h, AmountTally* tally)
     // counts, none may be folded into another.
     return sqlite3_create_function_v2(h, "tally_amount", 4, SQLITE_UTF8 | SQLITE_DIRECTONLY, tally, &tallyAmount, nullptr,
                                       nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_create_function_v2(h, "tally_shown", 3, SQLITE_UTF8 | SQLITE_DIRECTONLY, tally, &tallyShown, nullptr, nullptr,
+           sqlite3_create_function_v2(h, "tally_shown", 4, SQLITE_UTF8 | SQLITE_DIRECTONLY, tally, &tallyShown, nullptr, nullptr,
                                       nullptr) == SQLITE_OK &&
-           sqlite3_create_function_v2(h, "tally_document", 6, SQLITE_UTF8 | SQLITE_DIRECTONLY, tally, &tallyDocument, nullptr,
+           sqlite3_create_function_v2(h, "tally_document", 7, SQLITE_UTF8 | SQLITE_DIRECTONLY, tally, &tallyDocument, nullptr,
                                       nullptr, nullptr) == SQLITE_OK;
 }
 

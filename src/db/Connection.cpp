@@ -285,6 +285,32 @@ int Query::columnCount() const { return record().count(); }
 
 namespace {
 
+// An amount read from the file: a value that is no amount is the file's fault (a text a tool
+// wrote into an amount column), named with the file, the value's start and where it was read
+// (`column`, or nullptr where none is named: a sum). A figure past the amount limit says so as it
+// is.
+core::Money amountRead(const Connection& c, const QVariant& v, const QString* column)
+{
+    try {
+        return core::Money::fromVariant(v);
+    } catch (const core::Error& e) {
+        if (e.text() == QLatin1String(core::Money::TooLargeMessage)) throw;
+        QString value = v.toString();
+        if (value.size() > 40) value = value.left(40) + QStringLiteral("...");
+        throw core::Error(QStringLiteral("The company file '%1' holds \"%2\" %3, and that is no amount: the file is at "
+                                         "fault.")
+                              .arg(QDir::toNativeSeparators(c.path()), value,
+                                   column ? QStringLiteral("in the amount column %1").arg(*column)
+                                          : QStringLiteral("where an amount is read")));
+    }
+}
+
+}  // namespace
+
+core::Money Query::money(const QString& column) const { return amountRead(*c_, value(column), &column); }
+
+namespace {
+
 // The encoding of a row's values, written into a buffer of its own first (on the stack for a row
 // of usual size), so that a row costs one allocation of the result however many values it has.
 class RowEncoding {
@@ -671,7 +697,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, const QString&
     DamagedFile::openedAgain(path);
     c->turn_ = std::make_unique<WriterTurn>(path);
     c->upgradeNotice_ = Schema::upgrade(*c);
-    Schema::refuseMissingColumns(*c);
+    Schema::refuseMissingColumnsAndViews(*c);
     c->checkedVersion_ = Schema::CurrentVersion;
     return c;
 }
@@ -886,7 +912,7 @@ QVariant Connection::scalar(const QString& sql, const Binds& binds)
     return q.next() ? q.value(0) : QVariant();
 }
 
-core::Money Connection::sum(const QString& sql, const Binds& binds) { return core::Money::fromVariant(scalar(sql, binds)); }
+core::Money Connection::sum(const QString& sql, const Binds& binds) { return amountRead(*this, scalar(sql, binds), nullptr); }
 
 bool Connection::exists(const QString& sql, const Binds& binds) { return query(sql, binds).next(); }
 

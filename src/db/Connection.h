@@ -98,7 +98,9 @@ public:
     QVariant value(const QString& column) const { return s_->q.value(indexOf(column)); }
     QVariant value(int index) const { return s_->q.value(index); }
     QString text(const QString& column) const { return value(column).toString(); }
-    core::Money money(const QString& column) const { return core::Money::fromVariant(value(column)); }
+    // The column's value as an amount. A stored value that is no amount (a text a tool wrote into
+    // an amount column) raises core::Error naming the company file, the column and the value.
+    core::Money money(const QString& column) const;
     int integer(const QString& column) const { return value(column).toInt(); }
     int columnCount() const;
     QString columnName(int index) const;

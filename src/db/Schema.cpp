@@ -212,13 +212,20 @@ namespace {
 // Every column of every table of a file, with its table: one statement over the file's schema.
 constexpr const char* TableColumnsSql =
     "SELECT m.name, p.name FROM sqlite_master AS m, pragma_table_info(m.name) AS p WHERE m.type = 'table'";
+// The names of the views of a file.
+constexpr const char* ViewsSql = "SELECT name FROM sqlite_master WHERE type = 'view'";
 
-// The columns of each table of the company template of this version, as the template spells
-// them and in its order, by the table's name in lower case: the template built once, in a
-// database of memory, by the scripts that build every company file.
-const QHash<QString, QStringList>& templateColumns()
+// The company template of this version: the columns of each table, as the template spells them
+// and in its order, by the table's name in lower case; and the names of its views.
+struct Template {
+    QHash<QString, QStringList> tables;
+    QStringList views;
+};
+
+// The template built once, in a database of memory, by the scripts that build every company file.
+const Template& companyTemplate()
 {
-    static const QHash<QString, QStringList> columns = [] {
+    static const Template built = [] {
         sqlite3* h = nullptr;
         const auto close = qScopeGuard([&h] { sqlite3_close(h); });
         if (sqlite3_open(":memory:", &h) != SQLITE_OK) throw DbError(QStringLiteral("The company template cannot be read."));
@@ -231,37 +238,48 @@ const QHash<QString, QStringList>& templateColumns()
         run(QStringLiteral(":/schema/v1/tables.sql"));
         run(QStringLiteral(":/schema/v1/views.sql"));
         for (int v = 2; v <= CurrentVersion; ++v) run(QStringLiteral(":/schema/upgrade/to%1.sql").arg(v));
-        QHash<QString, QStringList> out;
+        Template out;
         sqlite3_stmt* q = nullptr;
+        const auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, i))); };
         if (sqlite3_prepare_v2(h, TableColumnsSql, -1, &q, nullptr) != SQLITE_OK)
             throw DbError(QStringLiteral("The company template cannot be read."));
-        while (sqlite3_step(q) == SQLITE_ROW)
-            out[QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))).toLower()]
-                << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)));
+        while (sqlite3_step(q) == SQLITE_ROW) out.tables[text(0).toLower()] << text(1);
+        sqlite3_finalize(q);
+        if (sqlite3_prepare_v2(h, ViewsSql, -1, &q, nullptr) != SQLITE_OK)
+            throw DbError(QStringLiteral("The company template cannot be read."));
+        while (sqlite3_step(q) == SQLITE_ROW) out.views << text(0);
         sqlite3_finalize(q);
         return out;
     }();
-    return columns;
+    return built;
 }
 
 }  // namespace
 
-void refuseMissingColumns(Connection& c)
+void refuseMissingColumnsAndViews(Connection& c)
 {
-    const QHash<QString, QStringList>& wanted = templateColumns();
+    const Template& wanted = companyTemplate();
+    const QString file = QDir::toNativeSeparators(c.path());
     QHash<QString, QSet<QString>> held;  // in lower case
     Query q = c.query(QLatin1String(TableColumnsSql));
     while (q.next()) held[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower());
     for (const char* table : tables::allTableNames) {
         const QString name = QString::fromLatin1(table).toLower();
         const QSet<QString> has = held.value(name);
-        for (const QString& column : wanted.value(name))
+        for (const QString& column : wanted.tables.value(name))
             if (!has.contains(column.toLower()))
-                throw DbError(
-                    QStringLiteral("The company file '%1' is not opened: its table %2 has no column %3, which this "
-                                   "version of the program reads. Nothing was changed.")
-                        .arg(QDir::toNativeSeparators(c.path()), QLatin1String(table), column));
+                throw DbError(QStringLiteral("The company file '%1' is not opened: its table %2 has no column %3, which this "
+                                             "version of the program reads. Nothing was changed.")
+                                  .arg(file, QLatin1String(table), column));
     }
+    // The views the reports and lists read, each there.
+    QSet<QString> views;  // in lower case
+    for (Query v = c.query(QLatin1String(ViewsSql)); v.next();) views.insert(v.value(0).toString().toLower());
+    for (const QString& view : wanted.views)
+        if (!views.contains(view.toLower()))
+            throw DbError(QStringLiteral("The company file '%1' is not opened: it holds no view %2, which this version of the "
+                                         "program reads. Nothing was changed.")
+                              .arg(file, view));
 }
 
 QStringList triggersOf(Connection& c)

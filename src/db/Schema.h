@@ -69,12 +69,12 @@ struct TableShape {
 TableShape shapeOf(Connection& c, const QString& table);
 
 // Refuses, with a DbError naming the file, the table and the column, a company file of the
-// current version whose table lacks a column this version reads (a column dropped by a tool):
-// every window reading it would fail. The columns of each table are compared with those of the
-// company template of this version, read once per program; the file's come from its schema in
-// one statement. (A transfer source, read through openReadOnly, has its columns checked by the
-// transfer itself, with their types.)
-void refuseMissingColumns(Connection& c);
+// current version whose table lacks a column this version reads (a column dropped by a tool), or
+// the view, one that lacks a view: every window reading it would fail. The columns of each table
+// and the views are compared with those of the company template of this version, read once per
+// program; the file's come from its schema in two statements. (A transfer source, read through
+// openReadOnly, has its columns checked by the transfer itself, with their types.)
+void refuseMissingColumnsAndViews(Connection& c);
 
 // The names of the triggers a file holds (a company file holds only the guards of guardSql).
 QStringList triggersOf(Connection& c);

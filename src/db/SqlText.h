@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 
 // Small pieces of SQL whose spelling differs between database engines. Statements take them
 // from here, so a second engine changes one place.
@@ -23,21 +24,30 @@ inline QString plainNumberText(const QString& column) { return QStringLiteral("C
 // An amount's whole ten-thousandths, an integer (every amount is kept with four places).
 inline QString tenThousandths(const QString& amount) { return QStringLiteral("CAST(ROUND((%1) * 10000) AS BIGINT)").arg(amount); }
 
-// An amount as the program shows it with two decimals (core::Money::format): rounded half-even to
-// whole cents. Worked on the amount's whole ten-thousandths u (every amount is kept with four
+// An amount as the program shows it with `places` decimals (0 to 4; core::Money::format): rounded
+// half-even to them. Worked on the amount's whole ten-thousandths u (every amount is kept with four
 // places) in integer arithmetic, so a listed part shows exactly the figure it adds: a VAT of 10.005
-// is listed as 10.00, never as the binary 10.00499... an engine's ROUND would see. Most amounts are
-// whole cents already (u % 100 = 0): they are given back as they are, so the figure of every line
-// of a ledger costs one test. Otherwise both engines divide integers towards zero, so (u + 50) /
-// 100 rounds a half away from zero; a half whose cents are even (u % 200 is 50, or -50 below zero)
-// keeps them by adding 49 instead.
-inline QString shownCents(const QString& amount)
+// is listed as 10.00 at two places, never as the binary 10.00499... an engine's ROUND would see.
+// Most amounts hold no more places already (u is a multiple of the step s, 100 for cents): they are
+// given back as they are, so the figure of every line of a ledger costs one test; with four places
+// every amount is. Otherwise both engines divide integers towards zero, so (u + s / 2) / s rounds
+// a half away from zero; a half whose last place is even (u % 2s is s / 2, or -s / 2 below zero)
+// keeps it by adding s / 2 - 1 instead.
+inline QString shownAt(const QString& amount, int places)
 {
-    const QString units = tenThousandths(amount);
-    return QStringLiteral("(CASE WHEN %1 %2 100 = 0 THEN %3 ELSE (%1 + CASE WHEN %1 < 0 THEN (CASE WHEN %1 %2 200 = -50 "
-                          "THEN -49 ELSE -50 END) WHEN %1 %2 200 = 50 THEN 49 ELSE 50 END) / 100 / 100.0 END)")
-        .arg(units, QStringLiteral("%"), QStringLiteral("(%1)").arg(amount));
+    if (places >= 4) return QStringLiteral("(%1)").arg(amount);
+    qint64 step = 1;
+    for (int p = places < 0 ? 0 : places; p < 4; ++p) step *= 10;
+    const QString units = tenThousandths(amount), s = QString::number(step), half = QString::number(step / 2),
+                  twice = QString::number(2 * step);
+    return QStringLiteral("(CASE WHEN %1 %2 %3 = 0 THEN %4 ELSE (%1 + CASE WHEN %1 < 0 THEN (CASE WHEN %1 %2 %5 = -%6 "
+                          "THEN -%7 ELSE -%6 END) WHEN %1 %2 %5 = %6 THEN %7 ELSE %6 END) / %3 / %8.0 END)")
+        .arg(units, QStringLiteral("%"), s, QStringLiteral("(%1)").arg(amount), twice, half, QString::number(step / 2 - 1),
+             QString::number(10000 / step));
 }
+
+// An amount as the program shows it with two decimals (shownAt): rounded half-even to whole cents.
+inline QString shownCents(const QString& amount) { return shownAt(amount, 2); }
 
 // An amount that is a whole number of cents held as binary floating point (a sum of shownCents
 // figures, a difference of them) as that exact number of cents, an integer: what a comparison
@@ -53,18 +63,21 @@ inline QString tallied(int slot, const QString& key, const QString& day, const Q
     return QStringLiteral("tally_amount(%1, %2, %3, %4)").arg(QString::number(slot), key, day, amount);
 }
 
-// The amount as shown (as shownCents gives it), tallied as shown under `slot` and `key`.
-inline QString talliedShown(int slot, const QString& key, const QString& amount)
+// The amount as shown with `places` decimals (as shownAt gives it), tallied as shown under `slot`
+// and `key`.
+inline QString talliedShown(int slot, const QString& key, const QString& amount, int places)
 {
-    return QStringLiteral("tally_shown(%1, %2, %3)").arg(QString::number(slot), key, amount);
+    return QStringLiteral("tally_shown(%1, %2, %3, %4)").arg(QString::number(slot), key, amount, QString::number(places));
 }
 
 // A condition that is true and records a document under `slot` and its number `key`, with its
-// `day`: its total plus its commission less its VAT, each as shown (db::AmountTally::document).
+// `day`: its total plus its commission less its VAT, each as shown with `places` decimals
+// (db::AmountTally::document).
 inline QString talliedDocument(int slot, const QString& key, const QString& day, const QString& total, const QString& commission,
-                               const QString& vat)
+                               const QString& vat, int places)
 {
-    return QStringLiteral("tally_document(%1, %2, %3, %4, %5, %6)").arg(QString::number(slot), key, day, total, commission, vat);
+    return QStringLiteral("tally_document(%1, %2, %3, %4, %5, %6, %7)")
+        .arg(QString::number(slot), key, day, total, commission, vat, QString::number(places));
 }
 
 // The key column of a name column (a serial number, a category or unit name; db/NameKeys.h),

@@ -24,11 +24,6 @@ QString lineText()
            db::sql::plainNumberText(QStringLiteral("l.tPRate"));
 }
 
-// A memo's commission or VAT as its row lists it: as it is shown, to the cent. A typed commission,
-// or the VAT worked out after it, may hold a part of a cent (a VAT of 10.005); the rounding row
-// takes that part, so the rows shown add up to the memo's total.
-QString partShown(const QString& column) { return db::sql::shownCents(column); }
-
 // A memo or return: its header table (h) and its line table, keyed by the memo's number.
 struct Document {
     const char* header;
@@ -45,12 +40,13 @@ struct Document {
 
     // A condition, true, that records the header (h) in the tally under its number with its day
     // and what its rows other than its lines and payment list of its total: the total, plus the
-    // commission and less the VAT (a return has neither), each as it is shown.
-    QString recorded() const
+    // commission and less the VAT (a return has neither), each as it is shown with `places`.
+    QString recorded(int places) const
     {
         const QString none = QStringLiteral("0");
         return db::sql::talliedDocument(slot, QStringLiteral("h.tMemo"), QStringLiteral("h.dDate"), QStringLiteral("h.nAtp"),
-                                        memo ? QStringLiteral("h.nDiscount") : none, memo ? QStringLiteral("h.nVat") : none);
+                                        memo ? QStringLiteral("h.nDiscount") : none, memo ? QStringLiteral("h.nVat") : none,
+                                        places);
     }
 };
 
@@ -62,8 +58,12 @@ const Document SaleReturns{db::tables::SaleRetMst, db::tables::SaleRet, false, 4
 
 }  // namespace
 
-std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportPeriod& period, const QString& user)
+std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportPeriod& period, const QString& user, int places)
 {
+    // A memo's commission or VAT as its row lists it: as it is shown. A typed commission, or the
+    // VAT worked out after it, may hold a part of a cent (a VAT of 10.005); the rounding row takes
+    // that part, so the rows shown add up to the memo's total.
+    const auto partShown = [places](const QString& column) { return db::sql::shownAt(column, places); };
     std::vector<FillStatement> out;
     out.push_back(emptyUserRows(Report + QStringLiteral(": empty the user's rows"), LedgerDetails, "tuser", user));
 
@@ -98,12 +98,12 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
         // each line as shown is tallied under its memo as it is written: the memo's rounding row
         // is worked out from both (roundingPass), with no header or line read again, and the
         // closing rounding row takes the lines' sums from there (ledgerDetailClosing).
-        const QString shown = db::sql::talliedShown(d.slot, QStringLiteral("h.tMemo"), QStringLiteral("l.nAmount"));
+        const QString shown = db::sql::talliedShown(d.slot, QStringLiteral("h.tMemo"), QStringLiteral("l.nAmount"), places);
         pass(name,
              QStringLiteral("SELECT h.dDate, h.tCustcode, :status, %1, h.tMemo, :label || l.tItemName, %2, :noProject, "
                             ":user FROM %3 AS h CROSS JOIN %4 AS l WHERE h.tCustcode = :code%5%6 AND %7 AND l.tMemo = h.tMemo")
                  .arg((d.linesNegative ? QStringLiteral("-") : QString()) + shown, lineText(), QLatin1String(d.header),
-                      QLatin1String(d.lines), d.listed(), when, d.recorded()),
+                      QLatin1String(d.lines), d.listed(), when, d.recorded(places)),
              b);
     };
     // One row per listed memo header of the party (listedMemos) whose `column` (its payment,
@@ -133,12 +133,13 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
     // under the document's number (Document::recorded); a row is written for each document whose
     // difference is not 0, on its day, on the side of the document's lines.
     const auto roundingPass = [&](const QString& name, const Document& d) {
-        // The rows come as one bound list of [day, number, cents] (one statement, however many).
+        // The rows come as one bound list of [day, number, ten-thousandths] (one statement, however
+        // many).
         const QString day = QStringLiteral("json_extract(r.value, '$[0]')");
         pass(name,
              QStringLiteral("SELECT %1, :code, :status, %2, json_extract(r.value, '$[1]'), :rounding, '', :noProject, :user "
                             "FROM json_each(:rows) AS r")
-                 .arg(day, closingTallied(QStringLiteral("json_extract(r.value, '$[2]') / 100.0"), period, day)),
+                 .arg(day, closingTallied(QStringLiteral("json_extract(r.value, '$[2]') / 10000.0"), period, day)),
              {{QStringLiteral(":user"), user},
               {QStringLiteral(":code"), code},
               {QStringLiteral(":status"), KindLedgerMovement},
@@ -150,14 +151,14 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
             // rows few: those are picked first, then put in the order of their numbers.
             std::vector<std::pair<std::string, const db::AmountTally::Entry*>> rounded;
             tally.forEach(slot, [&](const std::string& memo, const db::AmountTally::Entry& e) {
-                if (e.document && e.documentCents != e.shownCents) rounded.emplace_back(memo, &e);
+                if (e.document && e.documentUnits != e.units) rounded.emplace_back(memo, &e);
             });
             if (rounded.empty()) return std::vector<db::Binds>();
             std::sort(rounded.begin(), rounded.end());
             QJsonArray rows;
             for (const auto& [memo, e] : rounded)
                 rows.append(QJsonArray{QString::fromStdString(e->day), QString::fromStdString(memo),
-                                       static_cast<qint64>((negative ? -1 : 1) * (e->documentCents - e->shownCents))});
+                                       static_cast<qint64>((negative ? -1 : 1) * (e->documentUnits - e->units))});
             db::Binds b = binds;
             for (auto& [bound, value] : b)
                 if (bound == QLatin1String(":rows")) value = QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
@@ -189,17 +190,18 @@ std::vector<FillStatement> ledgerDetailPasses(const QString& code, const ReportP
     roundingPass(QStringLiteral(": sale-return rounding"), SaleReturns);
 
     // Every row lists its amount as shown, so the closing rounding sums the rows as they are.
-    for (FillStatement& s :
-         purchaseCommissionPasses(LedgerDetails, Report, code, period, user, KindLedgerMovement, NoProject, Amounts::Shown))
+    for (FillStatement& s : purchaseCommissionPasses(LedgerDetails, Report, code, period, user, KindLedgerMovement, NoProject,
+                                                     Amounts::shown(places)))
         out.push_back(std::move(s));
-    for (FillStatement& s : ledgerJournalPasses(LedgerDetails, Report, code, period, user, Amounts::Shown))
+    for (FillStatement& s : ledgerJournalPasses(LedgerDetails, Report, code, period, user, Amounts::shown(places)))
         out.push_back(std::move(s));
     return out;
 }
 
-FillStatement ledgerDetailOpening(db::Connection& db, const QString& code, const ReportPeriod& period, const QString& user)
+FillStatement ledgerDetailOpening(db::Connection& db, const QString& code, const ReportPeriod& period, const QString& user,
+                                  int places)
 {
-    return ledgerOpening(LedgerDetails, Report, code, ledgerOpeningBalance(db, code, period), user, Amounts::Shown);
+    return ledgerOpening(LedgerDetails, Report, code, ledgerOpeningBalance(db, code, period), user, Amounts::shown(places));
 }
 
 FillStatement ledgerDetailClosing(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening,
@@ -211,27 +213,30 @@ FillStatement ledgerDetailClosing(db::Connection& db, const QString& code, const
     FillStatement pass = closingRounding(closing, period, user);
     // The lines are tallied once, as shown under their memo (the line pass): their sums join the
     // rows tallied for the closing, on the side their pass wrote them, each memo's on its day.
+    // Every row holds its amount as shown with the places of the fill's tally already, so the
+    // sums are those of the rows as printed.
     pass.tallied = [rows = std::move(pass.tallied)](const db::AmountTally& tally) {
-        db::AmountTally all;
+        db::AmountTally all(tally.places());
         for (const auto& [key, e] : tally.entries(ClosingSlot))
             all.add(ClosingSlot, nullptr, 0, e.day.empty() ? nullptr : e.day.data(), static_cast<int>(e.day.size()), e.units);
         for (const Document* d : {&Purchases, &Sales, &PurchaseReturns, &SaleReturns})
             tally.forEach(d->slot, [&](const std::string&, const db::AmountTally::Entry& e) {
                 if (e.rows > 0)
                     all.add(ClosingSlot, nullptr, 0, e.day.data(), static_cast<int>(e.day.size()),
-                            (d->linesNegative ? -100 : 100) * e.shownCents);
+                            d->linesNegative ? -e.units : e.units);
             });
         return rows(all);
     };
     return pass;
 }
 
-void fillLedgerDetails(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user)
+void fillLedgerDetails(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user,
+                       int places)
 {
-    std::vector<FillStatement> passes = ledgerDetailPasses(code, period, user);
-    if (withOpening) passes.insert(passes.begin() + 1, ledgerDetailOpening(db, code, period, user));
+    std::vector<FillStatement> passes = ledgerDetailPasses(code, period, user, places);
+    if (withOpening) passes.insert(passes.begin() + 1, ledgerDetailOpening(db, code, period, user, places));
     passes.push_back(ledgerDetailClosing(db, code, period, withOpening, user));
-    runInTransaction(db, passes);
+    runInTransaction(db, passes, places);
 }
 
 }  // namespace reports::movement

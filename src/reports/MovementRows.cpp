@@ -9,8 +9,6 @@
 
 #include <QScopeGuard>
 
-#include <algorithm>
-
 namespace reports::movement {
 
 namespace {
@@ -29,7 +27,7 @@ const QString MovementColumns =
 // A stored amount column as a row lists it.
 QString amountOf(const QString& column, Amounts amounts)
 {
-    return amounts == Amounts::Shown ? db::sql::shownCents(column) : column;
+    return amounts.shownPlaces >= 0 ? db::sql::shownAt(column, amounts.shownPlaces) : column;
 }
 
 }  // namespace
@@ -60,7 +58,7 @@ QString periodCondition(const ReportPeriod& period, const QString& column, db::B
     return QStringLiteral(" AND %1 BETWEEN :from AND :to").arg(column);
 }
 
-std::vector<FillStatement> statementPasses(const QString& code, const ReportPeriod& period, const QString& user, int places)
+std::vector<FillStatement> statementPasses(const QString& code, const ReportPeriod& period, const QString& user)
 {
     std::vector<FillStatement> out;
     out.push_back(emptyUserRows(QStringLiteral("statement: empty the user's rows"), CashBankStatement, "tuser", user));
@@ -102,7 +100,6 @@ std::vector<FillStatement> statementPasses(const QString& code, const ReportPeri
                 QStringLiteral("statement: journal rows debiting the account"));
     ClosingRounding closing(CashBankStatement, QStringLiteral("statement"), QStringLiteral("CtrtID"), QStringLiteral("AcctId"));
     closing.code = code;
-    closing.places = places;
     out.push_back(closingRounding(closing, period, user));
     return out;
 }
@@ -147,9 +144,9 @@ std::vector<db::Binds> closingRows(const TalliedClosing& c, const db::Binds& bin
     for (const auto& [key, e] : entries) {
         // The stored closing as shown less the rows as shown: the stored closing is given, or
         // is the rows' stored amounts summed.
-        const int places = std::clamp(c.places, 0, int(db::AmountTally::Places));
+        const int places = tally.places();
         const std::int64_t closing = c.stored ? c.stored->rounded(places).raw() : db::AmountTally::roundedUnits(e.units, places);
-        const std::int64_t units = closing - e.shownAt[places];
+        const std::int64_t units = closing - e.shown;
         if (units == 0) continue;
         db::Binds b = binds;
         for (auto& [name, value] : b) {
@@ -178,7 +175,6 @@ FillStatement closingRounding(const ClosingRounding& closing, const ReportPeriod
     tallied.stored = closing.stored;
     if (!period.all) tallied.day = period.endText();
     tallied.oneAccount = !closing.code.isEmpty();
-    tallied.places = closing.places;
     FillStatement pass{closing.report + QStringLiteral(": closing rounding"),
                        QStringLiteral("INSERT INTO %1 (tdate, Status, Amount, %2, %3, %4) "
                                       "VALUES (:day, :status, :amount, :account, :rounding, :user)")
@@ -193,11 +189,11 @@ FillStatement closingRounding(const ClosingRounding& closing, const ReportPeriod
     return pass;
 }
 
-void runInTransaction(db::Connection& db, const std::vector<FillStatement>& statements)
+void runInTransaction(db::Connection& db, const std::vector<FillStatement>& statements, int places)
 {
     // Immediate: the check for other users' rows and the emptying it chooses see the same table.
     db::DbTransaction t(db, db::DbTransaction::Mode::Immediate);
-    db.tally().clear();
+    db.tally().clear(places);
     // What the fill tallied goes with it (a ledger's memos may be thousands).
     const auto forget = qScopeGuard([&db] { db.tally().clear(); });
     for (const FillStatement& s : statements) {
@@ -214,12 +210,12 @@ void runInTransaction(db::Connection& db, const std::vector<FillStatement>& stat
 void fillStatement(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user,
                    int places)
 {
-    std::vector<FillStatement> passes = statementPasses(code, period, user, places);
+    std::vector<FillStatement> passes = statementPasses(code, period, user);
     if (withOpening) passes.insert(passes.begin() + 1, statementOpening(code, cashBankOpening(db, code, period), user));
-    runInTransaction(db, passes);
+    runInTransaction(db, passes, places);
 }
 
-std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const QString& user, int places)
+std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const QString& user)
 {
     std::vector<FillStatement> out;
     out.push_back(emptyUserRows(QStringLiteral("transactions: empty the user's rows"), TransactionReport, "tRptUser", user));
@@ -266,7 +262,6 @@ std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const Q
     ClosingRounding closing(TransactionReport, QStringLiteral("transactions"), QStringLiteral("CtrtID"),
                             QStringLiteral("AcctId"));
     closing.userColumn = "tRptUser";
-    closing.places = places;
     out.push_back(closingRounding(closing, period, user));
     return out;
 }
@@ -300,19 +295,19 @@ std::vector<FillStatement> transactionOpenings(db::Connection& db, const ReportP
 
 void fillTransactions(db::Connection& db, const ReportPeriod& period, bool withOpening, const QString& user, int places)
 {
-    std::vector<FillStatement> passes = transactionPasses(period, user, places);
+    std::vector<FillStatement> passes = transactionPasses(period, user);
     if (withOpening) {
         std::vector<FillStatement> openings = transactionOpenings(db, period, user);
         passes.insert(passes.begin() + 1, openings.begin(), openings.end());
     }
-    runInTransaction(db, passes);
+    runInTransaction(db, passes, places);
 }
 
 }  // namespace reports::movement
 
 namespace reports::movement {
 
-std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod& period, const QString& user, int places)
+std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod& period, const QString& user)
 {
     using db::tables::LedgerSummary;
     std::vector<FillStatement> out;
@@ -357,7 +352,6 @@ std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod&
         out.push_back(std::move(s));
     ClosingRounding closing(LedgerSummary, QStringLiteral("ledger"), QStringLiteral("AcctId"), QStringLiteral("CtrtID"));
     closing.code = code;
-    closing.places = places;
     out.push_back(closingRounding(closing, period, user));
     return out;
 }
@@ -422,7 +416,7 @@ FillStatement ledgerOpening(const char* table, const QString& report, const QStr
                 .arg(QLatin1String(table), ChartOfAccount, openingTallied(QStringLiteral(":amount"))),
             {{QStringLiteral(":day"), OpeningDate},
              {QStringLiteral(":balance"), balance.toVariant()},
-             {QStringLiteral(":amount"), (amounts == Amounts::Shown ? balance.shown() : balance).toVariant()},
+             {QStringLiteral(":amount"), (amounts.shownPlaces >= 0 ? balance.rounded(amounts.shownPlaces) : balance).toVariant()},
              {QStringLiteral(":status"), KindOpening},
              {QStringLiteral(":user"), user},
              {QStringLiteral(":code"), code}}};
@@ -431,9 +425,9 @@ FillStatement ledgerOpening(const char* table, const QString& report, const QStr
 void fillLedger(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user,
                 int places)
 {
-    std::vector<FillStatement> passes = ledgerPasses(code, period, user, places);
+    std::vector<FillStatement> passes = ledgerPasses(code, period, user);
     if (withOpening) passes.insert(passes.begin() + 1, ledgerOpening(code, ledgerOpeningBalance(db, code, period), user));
-    runInTransaction(db, passes);
+    runInTransaction(db, passes, places);
 }
 
 namespace {

@@ -25,9 +25,6 @@ struct TalliedClosing {
     QString day;
     // A report of one account: it gets its row even when nothing was tallied.
     bool oneAccount = false;
-    // The places the report prints the rows' amounts with (ReportDefinition::placesOf): the row
-    // takes the stored closing rounded to them less the rows each rounded to them.
-    int places = 2;
 };
 
 // One statement of a fill, ready to run or to have its query plan checked.
@@ -88,7 +85,7 @@ inline const QString NoProject = QStringLiteral("00000");
 // emptied, then purchase payments and sale receipts through the account (listedMemos),
 // then the journal rows that credit it and those that debit it, with the period's cheque filter.
 // The opening row is written by statementOpening.
-std::vector<FillStatement> statementPasses(const QString& code, const ReportPeriod& period, const QString& user, int places = 2);
+std::vector<FillStatement> statementPasses(const QString& code, const ReportPeriod& period, const QString& user);
 
 // The statement's opening row for the account: tdate "010101", Status "O", the balance in
 // nOpenningBal and Amount, the account in AcctId and CtrtID. Writes nothing when the code has
@@ -102,8 +99,8 @@ FillStatement statementOpening(const QString& code, core::Money balance, const Q
 core::Money cashBankOpening(db::Connection& db, const QString& code, const ReportPeriod& period);
 
 // The whole statement fill in one transaction: passes and, when asked, the opening row.
-// `places`: those the report prints Amount with (ReportDefinition::placesOf), its closing
-// rounding row's (closingRounding), as for each fill below.
+// `places`: those the report prints Amount with (ReportDefinition::placesOf), at which its closing
+// rounding row is worked out (closingRounding, runInTransaction), as for each fill below.
 void fillStatement(db::Connection& db, const QString& code, const ReportPeriod& period, bool withOpening, const QString& user,
                    int places = 2);
 
@@ -111,7 +108,7 @@ void fillStatement(db::Connection& db, const QString& code, const ReportPeriod& 
 // whoever saved the voucher or memo): the user's rows emptied, purchase payments and sale
 // receipts of every memo listedMemos takes, then journal rows that credit a cash, bank or
 // card account (money out) and those that debit one (money in).
-std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const QString& user, int places = 2);
+std::vector<FillStatement> transactionPasses(const ReportPeriod& period, const QString& user);
 
 // The opening rows of the transaction report (its opening option stays hidden and unselected in
 // the window): one per cash and bank account (tStatus 6 or 7), balance as cashBankOpening.
@@ -127,15 +124,20 @@ void fillTransactions(db::Connection& db, const ReportPeriod& period, bool withO
 // (purchaseCommissionPasses, Status "P"), the journal rows crediting and those debiting the
 // account with the period's cheque filter. Memo rows take the project of their memo header;
 // journal descriptions are cut to 200 characters. The opening row is written by ledgerOpening.
-std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod& period, const QString& user, int places = 2);
+std::vector<FillStatement> ledgerPasses(const QString& code, const ReportPeriod& period, const QString& user);
 
 // The ledger's opening row: tdate "010101", Status "O", the balance in nOpenningBal and Amount,
 // the account's name in Description; nothing when the code has no chart row.
 FillStatement ledgerOpening(const QString& code, core::Money balance, const QString& user);
 
-// How a ledger's rows hold their amounts: as stored, or as they are shown (to the cent, half-even:
-// the ledger details, whose rows close on the stored balance given to closingRounding).
-enum class Amounts { Stored, Shown };
+// How a ledger's rows hold their amounts: as stored, or each as it is shown with the places the
+// report prints it with, rounded half-even (the ledger details, whose rows close on the stored
+// balance given to closingRounding).
+struct Amounts {
+    int shownPlaces = -1;  // 0 .. 4; -1: as stored
+    static Amounts stored() { return {}; }
+    static Amounts shown(int places) { return {places}; }
+};
 
 // The two journal passes of a ledger (Status "T"): the rows crediting the account (minus
 // Amount, the debited account as the other side), then those debiting it, with the period's
@@ -143,7 +145,7 @@ enum class Amounts { Stored, Shown };
 // `report` names the passes.
 std::vector<FillStatement> ledgerJournalPasses(const char* table, const QString& report, const QString& code,
                                                const ReportPeriod& period, const QString& user,
-                                               Amounts amounts = Amounts::Stored);
+                                               Amounts amounts = Amounts::stored());
 // The purchase commissions credited to the purchase commission account "020014" (the income
 // statement takes them as income of the period): one row per purchase memo with a commission,
 // minus nDiscount, the supplier as the other side, tNote as the text, with `status` and the
@@ -151,12 +153,12 @@ std::vector<FillStatement> ledgerJournalPasses(const char* table, const QString&
 // as for ledgerJournalPasses.
 std::vector<FillStatement> purchaseCommissionPasses(const char* table, const QString& report, const QString& code,
                                                     const ReportPeriod& period, const QString& user, const QString& status,
-                                                    const QString& project = {}, Amounts amounts = Amounts::Stored);
+                                                    const QString& project = {}, Amounts amounts = Amounts::stored());
 
 // The opening row of the ledger in `table` (as ledgerOpening); nOpenningBal keeps the balance
 // as it is whatever `amounts` says of Amount.
 FillStatement ledgerOpening(const char* table, const QString& report, const QString& code, core::Money balance,
-                            const QString& user, Amounts amounts = Amounts::Stored);
+                            const QString& user, Amounts amounts = Amounts::stored());
 
 // The ledger's opening balance: nOpnBal with "All Transaction", otherwise nOpnBal plus the
 // account's movement before the start (the shared balance rule, with the cheques the period's
@@ -194,10 +196,11 @@ FillStatement emptyUserRows(const QString& name, const char* table, const char* 
 //
 // The rows are not read back for it: every pass writes its Amount through the connection's tally
 // (closingTallied), which sums the amounts as stored and as shown as the rows are written, per
-// account, with each account's latest day (AmountTally::Entry::shownAt: the sums as shown at each
-// number of places). The closing pass then writes a row for each account the tally holds whose
-// sums differ (closingRows): on a book of whole cents, or one whose parts of a cent make up whole
-// cents again as shown, it writes nothing and reads nothing.
+// account, with each account's latest day (AmountTally::Entry: the sum as shown at the places the
+// fill gave runInTransaction, those this row is worked out at). The closing pass then writes a
+// row for each account the tally holds whose sums differ (closingRows): on a book of whole cents,
+// or one whose parts of a cent make up whole cents again as shown, it writes nothing and reads
+// nothing.
 inline constexpr int ClosingSlot = 0;
 // The Amount expression `amount` of a pass's rows, tallied for the closing rounding pass under
 // the account `key` (an expression: the column the report's rows are closed by, "NULL" for a
@@ -221,10 +224,6 @@ struct ClosingRounding {
     // The stored closing, when the rows hold their amounts as shown already (the ledger details);
     // without it, the stored closing is the sum of the rows' stored amounts.
     std::optional<core::Money> stored;
-    // The places the report prints the rows' amounts with (ReportDefinition::placesOf of the
-    // report's definition): the row is worked out at them; none is written where they are those
-    // of an amount (the rows print as they are, exactly).
-    int places = 2;
 };
 
 // The row's pass: Status KindClosingRounding, dated the period's last day ("All Transaction": the
@@ -232,9 +231,10 @@ struct ClosingRounding {
 FillStatement closingRounding(const ClosingRounding& closing, const ReportPeriod& period, const QString& user);
 
 // Runs statements in order inside one transaction (a savepoint of the report's read transaction
-// when a report fills), the connection's tally cleared first; the first failure rolls all back
-// and raises.
-void runInTransaction(db::Connection& db, const std::vector<FillStatement>& statements);
+// when a report fills), the connection's tally cleared first and given `places`, those the
+// report prints its amounts with (ReportDefinition::placesOf), at which a closing rounding pass
+// works out its row; the first failure rolls all back and raises.
+void runInTransaction(db::Connection& db, const std::vector<FillStatement>& statements, int places = 2);
 
 }  // namespace movement
 }  // namespace reports

@@ -46,7 +46,7 @@ void r22frmLedgerDet::fill(db::Connection& db)
 {
     const QString code = accountCode();
     if (code.isEmpty()) throw core::Error(QStringLiteral("Pick a party account."));
-    movement::fillLedgerDetails(db, code, period(), withOpening(), state().CurrentUser);
+    movement::fillLedgerDetails(db, code, period(), withOpening(), state().CurrentUser, fieldPlaces(QStringLiteral("Amount")));
 }
 
 LaunchValues r22frmLedgerDet::launchValues() const

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include <functional>
+
 using core::Money;
 
 TEST(AmountStorage, ValuesAtTheLimitRoundTripAndBeyondAreRefused)
@@ -71,24 +75,72 @@ TEST(AmountStorage, SumOfAMillionCentsReadsExactly)
     EXPECT_EQ(c.sum(QStringLiteral("SELECT SUM(Amount) FROM amounts")), Money());
 }
 
-// A stored amount as the statements list it (db::sql::shownCents) is the figure the program shows
-// (Money::shown): half-even to the cent on the amount's four places, both signs, never the binary
-// value's own rounding (10.005 is held as 10.00499...).
-TEST(AmountStorage, ShownCentsInSqlAreTheFiguresShown)
+// A stored amount as the statements list it with any places (db::sql::shownAt, and the tally's
+// own figure, db::sql::talliedShown) is the figure the program shows with them (Money::rounded):
+// half-even on the amount's four places, both signs, never the binary value's own rounding (10.005
+// is held as 10.00499...).
+TEST(AmountStorage, ShownAmountsInSqlAreTheFiguresShown)
 {
     testing_support::AppFixture f;
     db::Connection& c = f.db();
     c.exec(QStringLiteral("CREATE TABLE amounts (k INTEGER PRIMARY KEY, Amount NUMERIC(19,4) NOT NULL DEFAULT 0)"));
     const char* const values[] = {"0",        "0.005",  "0.015",  "0.0049", "0.0051",   "1.625",    "1.635",
                                   "10.005",   "0.335",  "-0.005", "-0.015", "-1.625",   "-10.0051", "3.1449",
-                                  "-2.5",     "0.0001", "-0.0001", "99999999999.9850", "-99999999999.9750"};
+                                  "-2.5",     "0.0001", "-0.0001", "99999999999.9850", "-99999999999.9750",
+                                  "2.5",      "3.5",    "-0.5",   "0.0025", "-0.0035",  "0.45",     "-0.55"};
     int k = 0;
     for (const char* v : values)
         c.exec(QStringLiteral("INSERT INTO amounts (k, Amount) VALUES (:k, :v)"),
                {{QStringLiteral(":k"), ++k}, {QStringLiteral(":v"), Money::parse(QString::fromLatin1(v))->toVariant()}});
-    db::Query q = c.query(QStringLiteral("SELECT Amount, %1 AS shown FROM amounts ORDER BY k").arg(db::sql::shownCents("Amount")));
-    for (const char* v : values) {
-        ASSERT_TRUE(q.next());
-        EXPECT_EQ(q.money("shown").toPlainString(), Money::parse(QString::fromLatin1(v))->shown().toPlainString()) << v;
+    for (int places = 0; places <= Money::Places; ++places) {
+        SCOPED_TRACE(places);
+        db::Query q = c.query(QStringLiteral("SELECT %1 AS shown, %2 AS tallied FROM amounts ORDER BY k")
+                                  .arg(db::sql::shownAt(QStringLiteral("Amount"), places),
+                                       db::sql::talliedShown(1, QStringLiteral("NULL"), QStringLiteral("Amount"), places)));
+        for (const char* v : values) {
+            ASSERT_TRUE(q.next());
+            QString want;
+            try {
+                want = Money::parse(QString::fromLatin1(v))->rounded(places).toPlainString();
+            } catch (const core::Error&) {
+                continue;  // 99,999,999,999.985 in whole units: past the amount limit
+            }
+            EXPECT_EQ(q.money("shown").toPlainString(), want) << v;
+            EXPECT_EQ(q.money("tallied").toPlainString(), want) << v;
+        }
+    }
+}
+
+// A stored value that is no amount (a text a tool wrote into an amount column, which arithmetic
+// reads as 0) is named as the company file's, with the value, wherever the program reads it as an
+// amount: a column read (the column named), a sum, and an amount a fill tallies as it writes a row.
+TEST(AmountStorage, AStoredValueThatIsNoAmountIsNamedAsTheFilesFault)
+{
+    testing_support::AppFixture f;
+    db::Connection& c = f.db();
+    c.exec(QStringLiteral("CREATE TABLE amounts (Amount NUMERIC(19,4))"));
+    c.exec(QStringLiteral("INSERT INTO amounts (Amount) VALUES ('abc')"));
+    const QString file = QStringLiteral("The company file '%1' holds \"abc\" ").arg(QDir::toNativeSeparators(c.path()));
+    const auto says = [](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const core::Error& e) {
+            return e.text();
+        }
+        return QString();
+    };
+    EXPECT_EQ(says([&] {
+                  db::Query q = c.query(QStringLiteral("SELECT Amount FROM amounts"));
+                  q.next();
+                  q.money(QStringLiteral("Amount"));
+              }),
+              file + QStringLiteral("in the amount column Amount, and that is no amount: the file is at fault."));
+    EXPECT_EQ(says([&] { c.sum(QStringLiteral("SELECT Amount FROM amounts")); }),
+              file + QStringLiteral("where an amount is read, and that is no amount: the file is at fault."));
+    for (const char* tallied : {"tally_amount(0, NULL, NULL, Amount)", "tally_shown(1, 'M', Amount, 2)",
+                                "tally_document(1, 'M', '250301', 1, Amount, 0, 2)"}) {
+        SCOPED_TRACE(tallied);
+        EXPECT_EQ(says([&] { c.scalar(QStringLiteral("SELECT %1 FROM amounts").arg(QLatin1String(tallied))); }),
+                  file + QStringLiteral("where an amount is stored, and that is no amount: the file is at fault."));
     }
 }

@@ -530,13 +530,16 @@ TEST(AccountAgreement, RenderedLedgersShowTheRounding)
     march.to = QDate(2025, 3, 31);
     using Fill = void (*)(db::Connection&, const QString&, const ReportPeriod&, bool, const QString&);
     for (const auto& [window, fill, table, printedRow] :
-         {std::tuple<ReportFrame*, Fill, const char*, const char*>{&d, movement::fillLedgerDetails, db::tables::LedgerDetails,
-                                                                   "31-Mar-25Rounding0.015.26GrandTotal"},
+         {std::tuple<ReportFrame*, Fill, const char*, const char*>{
+              &d,
+              [](db::Connection&c, const QString&code, const ReportPeriod&p, bool opening, const QString&user) {
+                  movement::fillLedgerDetails(c, code, p, opening, user);
+              },
+              db::tables::LedgerDetails, "31-Mar-25Rounding0.015.26GrandTotal"},
           std::tuple<ReportFrame*, Fill, const char*, const char*>{
               &centSummary,
-              [](db::Connection&c, const QString&code, const ReportPeriod&p, bool opening, const QString&user) {
-                  movement::fillLedger(c, code, p, opening, user);
-              },
+              [](db::Connection&c, const QString&code, const ReportPeriod&p, bool opening,
+                 const QString&user) { movement::fillLedger(c, code, p, opening, user); },
               db::tables::LedgerSummary, "31-Mar-25RoundingRounding0.015.26GrandTotal"}}) {
         SCOPED_TRACE(table);
         window->optRange->setChecked(true);

@@ -276,6 +276,14 @@ TEST(ReportDefinition, WhatCannotBePrintedIsRefusedNamingTheFile)
     };
     EXPECT_TRUE(f.launch(definition(AmountAndUnits, nested(8))).contains(QLatin1String("Workedout1.00")));
     const QString money = QStringLiteral(R"({"field": "Amount", "title": "Amount", "format": "money", "total": true})");
+    // The source's `key` holding `n` items in place of its order.
+    const auto many = [&](const char* key, const char* item, int n) {
+        QStringList items;
+        for (int i = 0; i < n; ++i) items << QString::fromLatin1(item).replace(QStringLiteral("%1"), QString::number(i));
+        return QByteArray(definition(money))
+            .replace(R"("orderBy": ["AcctId", "VoucherNo"])",
+                     QStringLiteral(R"("%1": [%2])").arg(QLatin1String(key), items.join(u',')).toUtf8());
+    };
     struct Case {
         QByteArray json;
         const char* says;
@@ -333,6 +341,14 @@ TEST(ReportDefinition, WhatCannotBePrintedIsRefusedNamingTheFile)
         // An empty money pattern would print whole units without a word.
         {definition(QStringLiteral(R"({"field": "Amount", "title": "Amount", "format": "money", "pattern": ""})")),
          "is not valid: columns[1].pattern is empty: a money column prints with a pattern such as \"#,##0.00\""},
+        // So would a pattern of no digits; one with more than digits would print without the rest.
+        {definition(QStringLiteral(R"({"field": "Amount", "title": "Amount", "format": "money", "pattern": "abc"})")),
+         "is not valid: columns[1].pattern \"abc\" is no pattern of an amount: \"0\" and \"#\" stand for digits"},
+        {definition(money +
+                    QStringLiteral(R"(, {"title": "Balance", "pattern": "#,##0.00 Cr", "running": {"add": ["Amount"]}})")),
+         "is not valid: columns[2].pattern \"#,##0.00 Cr\" is no pattern of an amount"},
+        {definition(QStringLiteral(R"({"field": "Amount", "title": "Amount", "format": "money", "pattern": "0."})")),
+         "is not valid: columns[1].pattern \"0.\" is no pattern of an amount"},
         // A page too small for one row under its header and above its footer.
         {definition(money, QStringLiteral(R"(, "page": {"size": {"width": 297, "height": 40}, "margin": 12},
                                             "pageHeader": ["Header"], "pageFooter": ["Footer"])")),
@@ -358,6 +374,15 @@ TEST(ReportDefinition, WhatCannotBePrintedIsRefusedNamingTheFile)
              .toLatin1(),
          "is not valid: the file must be written as UTF-8 text, and byte 355 is no UTF-8 (a text saved in another "
          "encoding)."},
+        // What one statement of the database cannot take is refused as the definition is read.
+        {many("lookups",
+              R"({"name": "L%1", "table": "tblChartOfAccount", "column": "tName", "key": "tCustcode", "matches": "AcctId"})", 64),
+         "is not valid: source.lookups holds 64 lookups, and a report joins at most 63."},
+        {many("labels", R"({"name": "B%1", "from": "AcctId", "cases": [{"when": "{tbl03LedgerS.Amount} > 0", "text": "x"}]})",
+              1001),
+         "is not valid: source.labels holds 1001 labels, and a report works out at most 1000."},
+        {many("orderBy", R"("AcctId")", 1001),
+         "is not valid: source.orderBy holds 1001 keys, and a report orders its rows by at most 1000."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);

@@ -29,6 +29,9 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPaintEngine>
 #include <QPainter>
@@ -39,6 +42,7 @@
 #include <QTextItem>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -780,14 +784,18 @@ TEST(PrintedTotals, AColumnAddedToTheLedgerChangesNoBalance)
 }
 
 // A field's places are those of the columns that print its amounts row by row, and the rounding
-// row the ledger window adds is worked out at them. PARTS CO opens at 300.335, buys for 2.585 and
-// pays 0.335 twice: 302.25, printed 300.34 + 2.58 - 0.34 - 0.34 = 302.24 at cents (a rounding row
-// of 0.01), 300 + 3 - 0 - 0 = 303 in whole units (a rounding row of -1: 302), exactly with three
-// or four places (no rounding row). A column added to show the amounts (three places, whole
-// units, an integer column) changes none of it; a running column shows the balance worked out at
-// the field's places with its own: the compact ledger (a signed Amount column and a running
-// Balance) closes on 302.25 with its Balance in whole units, and with two running columns of
-// different places. Every printed total is its printed rows.
+// row a window adds is worked out at them, in every shipped definition whose Amount has debit and
+// credit parts or a running column, each filled by its window. PARTS CO opens at 300.335, buys for
+// 2.585 and pays 0.335 twice into the cash: 302.25, printed 300.34 + 2.58 - 0.34 - 0.34 = 302.24
+// at cents (a rounding row of 0.01), 300 + 3 - 0 - 0 = 303 in whole units (a rounding row of -1:
+// 302), exactly with three or four places (no rounding row). The cash takes those 0.335 twice and
+// pays 0.005 twice: 0.66, printed 0.34 + 0.34 - 0.00 - 0.00 = 0.68 at cents (-0.02), 0 in whole
+// units (1). The clip's stock is whole: 9 at any places, no rounding row. A column added to show
+// the amounts (three places, whole units, an integer column) changes none of it; a running column
+// shows the balance worked out at the field's places with its own: the compact ledger (a signed
+// Amount column and a running Balance) closes on 302.25 with its Balance in whole units, and with
+// two running columns of different places. Every printed total is its printed rows, and every
+// running column ends on the closing figure as it prints it.
 TEST(PrintedTotals, AFieldsPlacesAreThoseOfTheColumnsPrintingItsRows)
 {
     CentWeek f;
@@ -800,99 +808,176 @@ TEST(PrintedTotals, AFieldsPlacesAreThoseOfTheColumnsPrintingItsRows)
     for (const char* day : {"250715", "250716"})
         CompanyBuilder(f.db()).voucher(s("D01frmRecVouR"), s(day), s("006-001"), s("C-0009"), s("0.335"), {.user = s("ZOE")});
 
-    const QString path = QDir(f.dir.path()).filePath(QStringLiteral("dt/21RPTLEDGER.rpt"));
-    const QByteArray debit =
-        R"({"field": "Amount", "title": "Debit", "width": 28, "format": "money", "part": "debit", "total": true},)";
-    const QByteArray credit =
-        R"({"field": "Amount", "title": "Credit", "width": 28, "format": "money", "part": "credit", "total": true},)";
-    const QByteArray balance = R"({"title": "Balance", "width": 32, "running": {"add": ["Amount"]}})";
+    // The definition's columns as a row edits them.
+    using Edit = std::function<void(QJsonArray&)>;
+    const auto isPart = [](const QJsonValue& c) { return c.toObject().contains(QStringLiteral("part")); };
+    const auto column = [](const char* json) { return QJsonDocument::fromJson(json).object(); };
+    // The debit and credit parts printing with `pattern`.
+    const auto parts = [&](const char* pattern) -> Edit {
+        return [&, pattern](QJsonArray& columns) {
+            for (QJsonValueRef c : columns) {
+                if (!isPart(c)) continue;
+                QJsonObject o = c.toObject();
+                o.insert(QStringLiteral("pattern"), QLatin1String(pattern));
+                c = o;
+            }
+        };
+    };
+    // A column showing Amount added before the parts.
+    const auto added = [&](const char* json) -> Edit {
+        return [&, json](QJsonArray& columns) {
+            const auto first = std::find_if(columns.begin(), columns.end(), isPart);
+            columns.insert(first, column(json));
+        };
+    };
+    // The compact ledger: a signed Amount money column with a total, then running columns of Amount,
+    // in place of the parts and the running balance.
+    const auto compact = [&](std::initializer_list<std::pair<const char*, const char*>> running) -> Edit {
+        return [&, running = std::vector(running)](QJsonArray& columns) {
+            QJsonArray out;
+            for (const QJsonValue& c : std::as_const(columns))
+                if (!isPart(c) && !c.toObject().contains(QStringLiteral("running"))) out.append(c);
+            out.append(column(R"({"field": "Amount", "title": "Amount", "width": 28, "format": "money", "total": true})"));
+            for (const auto& [title, pattern] : running)
+                out.append(QJsonObject{{"title", QLatin1String(title)},
+                                       {"width", 24},
+                                       {"pattern", QLatin1String(pattern)},
+                                       {"running", QJsonObject{{"add", QJsonArray{"Amount"}}}}});
+            columns = out;
+        };
+    };
+    const Edit shipped = [](QJsonArray&) {};
+
+    struct Report {
+        const char* base;
+        std::function<void(CentWeek&, const Show&)> launch;
+        const char* closing;  // the caption of the closing figure
+    };
+    const auto partsCo = [](bool projects) {
+        return window<r21frmLedger>([projects](r21frmLedger& w) {
+            w.cboAccCodeFirst->setEditText(QStringLiteral("C-0009"));
+            w.chkPro->setChecked(projects);
+            days(1, 31)(w);
+        });
+    };
+    const Report ledger{"21RPTLEDGER", partsCo(false), "ClosingBalance:"};
+    const Report projects{"21RPTLEDGERPro", partsCo(true), "ClosingBalance:"};
+    const Report details{"22rptLedgerDet", window<r22frmLedgerDet>([](r22frmLedgerDet& w) {
+                             ui::selectCode(w.cboAccCodeFirst, QStringLiteral("C-0009"));
+                             days(1, 31)(w);
+                         }),
+                         "ClosingBalance:"};
+    const Report cash{"12rptState", window<r12frmCashBankState>([](r12frmCashBankState& w) {
+                          ui::selectCode(w.cboAccCodeFirst, QStringLiteral("006-001"));
+                          days(1, 31)(w);
+                      }),
+                      "ClosingBalance:"};
+    const Report transactions{"11rptDailyTransaction", window<r11frmdailyTransaction>(1, 31), "NetofCASHINHAND:"};
+    const Report stock{"03rptItemLedger", window<r03frmItemLedger>([](r03frmItemLedger& w) {
+                           w.cboAccCodeFirst->setText(QStringLiteral("001-0001"));
+                           days(1, 31)(w);
+                       }),
+                       "ClosingStock:"};
     struct Row {
+        const Report& report;
         const char* name;
-        QByteArray parts;    // what stands for the debit and credit columns
-        QByteArray balance;  // what stands for the running balance
+        Edit edit;
         const char* closing;
-        std::optional<Money> rounding;  // the rounding row's amount, none: no rounding row
-    };
-    const auto parts = [&](const char* pattern) {
-        return QByteArray(debit).replace(R"("part")", QByteArray(R"("pattern": ")") + pattern + R"(", "part")") +
-               QByteArray(credit).replace(R"("part")", QByteArray(R"("pattern": ")") + pattern + R"(", "part")");
-    };
-    const auto added = [&](const char* column) { return QByteArray(column) + debit + credit; };
-    const QByteArray amount = R"({"field": "Amount", "title": "Amount", "width": 28, "format": "money", "total": true},)";
-    const auto running = [](const char* pattern, const char* title = "Balance") {
-        return QByteArray(R"({"title": ")") + title + R"(", "width": 24, "pattern": ")" + pattern +
-               R"(", "running": {"add": ["Amount"]}})";
+        const char* rounding;  // the closing rounding row's amount; nullptr: none
     };
     const Row rows[] = {
-        {"parts at 2 places", debit + credit, balance, "302.25", Money::parse(u"0.01")},
-        {"parts at 3 places", parts("#,##0.000"), balance, "302.250", std::nullopt},
-        {"parts at 4 places", parts("#,##0.0000"), balance, "302.2500", std::nullopt},
-        {"parts as General Number", parts("General Number"), balance, "302.25", std::nullopt},
-        {"parts in whole units", parts("#,##0"), balance, "302", Money::parse(u"-1")},
-        {"a 3-place column added",
-         added(
-             R"({"field": "Amount", "title": "Three", "width": 16, "format": "money", "pattern": "#,##0.000", "total": true},)"),
-         balance, "302.25", Money::parse(u"0.01")},
-        {"a whole-unit column added",
-         added(R"({"field": "Amount", "title": "Whole", "width": 16, "format": "money", "pattern": "#,##0", "total": true},)"),
-         balance, "302.25", Money::parse(u"0.01")},
-        {"an integer column added", added(R"({"field": "Amount", "title": "Units", "width": 16, "format": "integer"},)"), balance,
-         "302.25", Money::parse(u"0.01")},
-        {"the compact ledger", amount, running("#,##0.00"), "302.25", Money::parse(u"0.01")},
-        {"the compact ledger, its balance in whole units", amount, running("#,##0"), "302.25", Money::parse(u"0.01")},
-        {"the compact ledger with two running columns", amount, running("#,##0.00") + "," + running("#,##0", "Whole"), "302.25",
-         Money::parse(u"0.01")},
+        {ledger, "as shipped", shipped, "302.25", "0.01"},
+        {ledger, "parts at 3 places", parts("#,##0.000"), "302.250", nullptr},
+        {ledger, "parts at 4 places", parts("#,##0.0000"), "302.2500", nullptr},
+        {ledger, "parts as General Number", parts("General Number"), "302.25", nullptr},
+        {ledger, "parts in whole units", parts("#,##0"), "302", "-1"},
+        {ledger, "a 3-place column added",
+         added(R"({"field": "Amount", "title": "Three", "width": 16, "format": "money", "pattern": "#,##0.000", "total": true})"),
+         "302.25", "0.01"},
+        {ledger, "a whole-unit column added",
+         added(R"({"field": "Amount", "title": "Whole", "width": 16, "format": "money", "pattern": "#,##0", "total": true})"),
+         "302.25", "0.01"},
+        {ledger, "an integer column added", added(R"({"field": "Amount", "title": "Units", "width": 16, "format": "integer"})"),
+         "302.25", "0.01"},
+        {ledger, "the compact ledger", compact({{"Balance", "#,##0.00"}}), "302.25", "0.01"},
+        {ledger, "the compact ledger, its balance in whole units", compact({{"Balance", "#,##0"}}), "302.25", "0.01"},
+        {ledger, "the compact ledger with two running columns", compact({{"Balance", "#,##0.00"}, {"Whole", "#,##0"}}), "302.25",
+         "0.01"},
+        {projects, "as shipped", shipped, "302.25", "0.01"},
+        {projects, "parts at 3 places", parts("#,##0.000"), "302.250", nullptr},
+        {projects, "parts in whole units", parts("#,##0"), "302", "-1"},
+        {details, "as shipped", shipped, "302.25", "0.01"},
+        {details, "parts at 3 places", parts("#,##0.000"), "302.250", nullptr},
+        {details, "parts in whole units", parts("#,##0"), "302", "-1"},
+        {cash, "as shipped", shipped, "0.66", "-0.02"},
+        {cash, "parts at 3 places", parts("#,##0.000"), "0.660", nullptr},
+        {cash, "parts in whole units", parts("#,##0"), "1", "1"},
+        {transactions, "as shipped", shipped, "0.66", "-0.02"},
+        {transactions, "parts at 3 places", parts("#,##0.000"), "0.660", nullptr},
+        {transactions, "parts in whole units", parts("#,##0"), "1", "1"},
+        {stock, "as shipped", shipped, "9.0000", nullptr},
+        {stock, "parts at 3 places", parts("#,##0.000"), "9.000", nullptr},
+        {stock, "parts in whole units", parts("#,##0"), "9", nullptr},
     };
+    std::set<QString> covered;
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        testing_support::installReportDefinitions(f.dir.path(), {"21RPTLEDGER"});
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QByteArray json = file.readAll();
-        file.close();
-        ASSERT_TRUE(json.contains(debit + "\n    " + credit + "\n    " + balance));
-        json.replace(debit + "\n    " + credit + "\n    " + balance, row.parts + row.balance);
+        SCOPED_TRACE(std::string(row.report.base) + ", " + row.name);
+        covered.insert(QLatin1String(row.report.base));
+        QFile shippedFile(QStringLiteral(":/reports/%1.rpt").arg(QLatin1String(row.report.base)));
+        ASSERT_TRUE(shippedFile.open(QIODevice::ReadOnly));
+        QJsonObject def = QJsonDocument::fromJson(shippedFile.readAll()).object();
+        QJsonArray columns = def.value(QStringLiteral("columns")).toArray();
+        row.edit(columns);
+        def.insert(QStringLiteral("columns"), columns);
+        QFile file(QDir(f.dir.path()).filePath(QStringLiteral("dt/%1.rpt").arg(QLatin1String(row.report.base))));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(json);
+        file.write(QJsonDocument(def).toJson());
         file.close();
         bool shown = false;
-        window<r21frmLedger>([](r21frmLedger& w) {
-            w.cboAccCodeFirst->setEditText(QStringLiteral("C-0009"));
-            days(1, 31)(w);
-        })(f, [&](const PreparedReport& r) {
+        row.report.launch(f, [&](const PreparedReport& r) {
             shown = true;
             const std::vector<PrintedLine> lines = printedLines(r);
-            const QList<Column>& columns = r.definition().columns;
-            std::optional<Money> rounding;
-            int roundingRows = 0;
-            QStringList closing;
+            const QList<Column>& defColumns = r.definition().columns;
+            QStringList closing, rounding;
             for (const PrintedLine& l : lines) {
-                if (l.text.startsWith(u"ClosingBalance:")) closing << l.text.mid(15);
-                if (!l.text.contains(u"RoundingRounding")) continue;
-                ++roundingRows;
+                if (l.text.startsWith(QLatin1String(row.report.closing)))
+                    closing << l.text.mid(qsizetype(std::strlen(row.report.closing)));
+                if (l.totals || !l.text.contains(u"Rounding")) continue;
+                // The rounding row's Amount, as its parts or its signed Amount column print it.
+                Money amount;
                 for (const auto& [c, figure] : l.figures) {
-                    const Column& column = columns[c];
-                    if (column.field != u"Amount" || column.title == u"Three" || column.title == u"Whole") continue;
-                    rounding = rounding.value_or(Money()) + (column.part == Column::Part::Credit ? -figure : figure);
+                    const Column& shows = defColumns[c];
+                    if (shows.field != u"Amount" || (shows.part == Column::Part::Whole && shows.title != u"Amount")) continue;
+                    amount += shows.part == Column::Part::Credit ? -figure : figure;
                 }
+                rounding << amount.toPlainString();
             }
             EXPECT_EQ(closing, QStringList{QString::fromLatin1(row.closing)});
-            EXPECT_EQ(roundingRows, row.rounding ? 1 : 0);
-            EXPECT_EQ(rounding, row.rounding);
+            EXPECT_EQ(rounding, row.rounding ? QStringList{QString::fromLatin1(row.rounding)} : QStringList());
             EXPECT_TRUE(totalsAddUp(r.definition(), lines));
-            // Each running column ends on the closing balance as it prints it.
+            // Each running column ends on the closing figure as it prints it.
             ASSERT_EQ(closing.size(), 1);
-            const Money closed = Money::parse(closing.front()).value_or(Money());
-            for (int c = 0; c < columns.size(); ++c) {
-                if (!columns[c].isRunning) continue;
+            const Money closed = Money::parse(QString(closing.front()).remove(u',')).value_or(Money());
+            for (int c = 0; c < defColumns.size(); ++c) {
+                if (!defColumns[c].isRunning) continue;
                 std::optional<Money> last;
                 for (const PrintedLine& l : lines)
                     if (const auto found = l.figures.find(c); found != l.figures.end() && !l.totals) last = found->second;
-                EXPECT_EQ(last, closed.rounded(Money::patternPlaces(columns[c].pattern))) << columns[c].title.toStdString();
+                EXPECT_EQ(last, closed.rounded(Money::patternPlaces(defColumns[c].pattern))) << defColumns[c].title.toStdString();
             }
         });
         EXPECT_TRUE(shown) << f.messages.lastText().toStdString();
+        testing_support::installReportDefinitions(f.dir.path(), {row.report.base});
     }
+    // Every shipped definition whose Amount has debit and credit parts or a running column.
+    std::set<QString> withParts;
+    for (const QString& file : QDir(QStringLiteral(":/reports")).entryList({QStringLiteral("*.rpt")})) {
+        const ReportDefinition def = ReportDefinition::load(QStringLiteral(":/reports/") + file);
+        if (std::any_of(def.columns.cbegin(), def.columns.cend(),
+                        [](const Column& c) { return c.isRunning || c.part != Column::Part::Whole; }))
+            withParts.insert(file.chopped(4));
+    }
+    EXPECT_EQ(covered, withParts);
 }
 
 namespace {

@@ -507,32 +507,52 @@ TEST(ReportEngine, APdfThatCannotTakeItsNameSaysWhy)
     EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden), files);  // nothing left beside it
 }
 
-// Opening balances beyond the amount range: the launch fails with the error notice, naming the
-// company file, its table, the field and the row (the file's fault, not the definition's), before
-// the preview opens, instead of showing an empty preview first.
-TEST(ReportEngine, TotalOutOfRangeFailsBeforeThePreviewOpens)
+// A stored value that is no amount: the launch fails with the error notice, naming the company
+// file, its table or view, the field and the row where it has a key (the file's fault, not the
+// definition's), before the preview opens, instead of showing an empty preview first. Opening
+// balances beyond the amount range in the chart; the text 'abc' in a voucher's amount, read
+// through the vouchers' view.
+TEST(ReportEngine, AStoredValueThatIsNoAmountFailsBeforeThePreviewOpens)
 {
     testing_support::AppFixture f;
     QDir(f.dir.path()).mkpath(QStringLiteral("dt"));
-    ASSERT_TRUE(
-        QFile::copy(QStringLiteral(":/reports/01rptCOA.rpt"), QDir(f.dir.path()).filePath(QStringLiteral("dt/01rptCOA.rpt"))));
+    for (const char* base : {"01rptCOA", "JourVoucher"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/reports/%1.rpt").arg(QLatin1String(base)),
+                                QDir(f.dir.path()).filePath(QStringLiteral("dt/%1.rpt").arg(QLatin1String(base)))));
     for (const char* code : {"001-0001", "001-0002"})
         f.db().exec(QStringLiteral("INSERT INTO tblChartOfAccount (tCustcode, tName, tType, nParCode, nLevel, nOpnBal) "
                                    "VALUES (:c, 'BIG', 'ASSETS', '001', 1, 900000000000000)"),
                     {{QStringLiteral(":c"), QString::fromLatin1(code)}});
-    reports::ReportControl control(*f.state);
-    bool previewOpened = false;
-    const testing_support::PreviewCloser closer([&](QDialog&) { previewOpened = true; });
-    EXPECT_FALSE(reports::LaunchReport(control, QStringLiteral("Chart of Accounts"), QStringLiteral("01rptCOA"),
-                                       {QStringLiteral("Call ='1'"), QStringLiteral("Pad='1'")}));
-    EXPECT_FALSE(previewOpened);
-    ASSERT_EQ(f.messages.shown().size(), 1);
-    EXPECT_EQ(f.messages.shown().last().style, 64);
-    EXPECT_EQ(f.messages.lastText(),
-              QStringLiteral("The company file '%1' holds 900000000000000 in the amount column nOpnBal of its table "
-                             "tblChartOfAccount, in the row of tCustcode \"001-0001\": that is past the amount limit "
-                             "(99,999,999,999.9999). The file is at fault, not the report definition.")
-                  .arg(QDir::toNativeSeparators(f.state->CompanyDbPath)));
+    f.db().exec(QStringLiteral("INSERT INTO JournalMisc (TrnDate, TrnAccount, CtrlAccount, tProID, VoucherNo, Amount) "
+                               "VALUES ('250301', '001-0001', '001-0002', '00001', 'J250301001', 'abc')"));
+    struct Case {
+        const char* base;
+        QStringList formulas;
+        QString says;
+    };
+    const Case cases[] = {
+        {"01rptCOA",
+         {QStringLiteral("Call ='1'"), QStringLiteral("Pad='1'")},
+         QStringLiteral("900000000000000 in the amount column nOpnBal of its table tblChartOfAccount, in the row of tCustcode "
+                        "\"001-0001\": that is past the amount limit (99,999,999,999.9999).")},
+        {"JourVoucher",
+         {QStringLiteral("Printed='1'")},
+         QStringLiteral("\"abc\" in the amount column Amount of its view QrVOUCHER, in a row: that is no amount.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        f.messages.clear();
+        reports::ReportControl control(*f.state);
+        bool previewOpened = false;
+        const testing_support::PreviewCloser closer([&](QDialog&) { previewOpened = true; });
+        EXPECT_FALSE(reports::LaunchReport(control, QStringLiteral("Report"), QLatin1String(c.base), c.formulas));
+        EXPECT_FALSE(previewOpened);
+        ASSERT_EQ(f.messages.shown().size(), 1);
+        EXPECT_EQ(f.messages.shown().last().style, 64);
+        EXPECT_EQ(f.messages.lastText(),
+                  QStringLiteral("The company file '%1' holds %2 The file is at fault, not the report definition.")
+                      .arg(QDir::toNativeSeparators(f.state->CompanyDbPath), c.says));
+    }
 }
 
 // The preview lays its pages out in the background while its PDF (or print) reads the same rows

@@ -278,6 +278,15 @@ TEST_F(OpenCompany, FailedOpenKeepsThePreviousCompany)
          false,
          QStringLiteral("The company file '%1' is not opened: its table tblChartOfAccount has no column tName, which this "
                         "version of the program reads. Nothing was changed.")},
+        // A view the vouchers' prints read, dropped: refused at open the same way.
+        {"a view this version reads dropped",
+         [&](const QString& path) {
+             QFile::copy(testing_support::makeCompanyFile(f.dir.path(), QStringLiteral("NoView")), path);
+             db::Connection::openRaw(path)->exec(QStringLiteral("DROP VIEW QrVOUCHER"));
+         },
+         false,
+         QStringLiteral("The company file '%1' is not opened: it holds no view QrVOUCHER, which this version of the "
+                        "program reads. Nothing was changed.")},
         {"a password check this program did not make",
          [&](const QString& path) {
              QFile::copy(testing_support::makeCompanyFile(f.dir.path(), QStringLiteral("Foreign")), path);

@@ -53,6 +53,13 @@ namespace {
 // How the notices name the definition's own keys.
 const QString TopLevel = QStringLiteral("the report");
 
+// What one statement of the database takes: the lookups a report joins to its source (it joins
+// at most 64 tables), and the labels it works out and the keys it orders its rows by (with the
+// columns of any source they stay within the 2,000 columns and terms it reads).
+constexpr int MaxLookups = 63;
+constexpr int MaxLabels = 1000;
+constexpr int MaxOrderKeys = 1000;
+
 class Reader {
 public:
     explicit Reader(QString where) : where_(std::move(where)) {}
@@ -345,8 +352,25 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     d.source.name = table.isEmpty() ? view : table;
     d.source.columns = r.texts(so, "columns", QStringLiteral("source"));
     d.source.userColumn = r.text(so, "userColumn", QStringLiteral("source"));
+    // A definition past what the database reads in one statement could never print: it is
+    // refused as it is read, not after its rows' statement is put together and refused by the
+    // database with a message of its own.
+    const QJsonArray orderBy = r.array(so, "orderBy", QStringLiteral("source"));
+    const QJsonArray lookups = r.array(so, "lookups", QStringLiteral("source"));
+    const QJsonArray labels = r.array(so, "labels", QStringLiteral("source"));
+    const auto atMost = [&](const QJsonArray& a, const char* key, const char* what, int most, const QString& why) {
+        if (a.size() > most)
+            r.fail(QStringLiteral("source.%1 holds %2 %3, and a report %4 at most %5")
+                       .arg(QLatin1String(key))
+                       .arg(a.size())
+                       .arg(QLatin1String(what), why)
+                       .arg(most));
+    };
+    atMost(orderBy, "orderBy", "keys", MaxOrderKeys, QStringLiteral("orders its rows by"));
+    atMost(lookups, "lookups", "lookups", MaxLookups, QStringLiteral("joins"));
+    atMost(labels, "labels", "labels", MaxLabels, QStringLiteral("works out"));
     int oi = 0;
-    for (const QJsonValue& v : r.array(so, "orderBy", QStringLiteral("source"))) {
+    for (const QJsonValue& v : orderBy) {
         const QString at = QStringLiteral("source.orderBy[%1]").arg(oi++);
         OrderKey k;
         if (v.isString()) {
@@ -374,7 +398,7 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     d.source.where = r.text(so, "where", QStringLiteral("source"));
     r.conditionAt(d.source.where, QStringLiteral("source.where"));
     int li = 0;
-    for (const QJsonValue& v : r.array(so, "lookups", QStringLiteral("source"))) {
+    for (const QJsonValue& v : lookups) {
         const QString at = QStringLiteral("source.lookups[%1]").arg(li++);
         const QJsonObject lo = r.object(v, at);
         r.keys(lo, at, {"name", "table", "column", "key", "matches", "fallback"});
@@ -389,7 +413,7 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
     }
 
     int lbi = 0;
-    for (const QJsonValue& v : r.array(so, "labels", QStringLiteral("source"))) {
+    for (const QJsonValue& v : labels) {
         const QString at = QStringLiteral("source.labels[%1]").arg(lbi++);
         const QJsonObject lo = r.object(v, at);
         r.keys(lo, at, {"name", "from", "cases"});
@@ -570,6 +594,16 @@ ReportDefinition ReportDefinition::fromJson(const QByteArray& json, const QStrin
             r.fail(QStringLiteral("%1.pattern is empty: a money column prints with a pattern such as \"%2\" (the one it "
                                   "takes when \"pattern\" is left out)")
                        .arg(at, DefaultMoneyPattern));
+        // Any other pattern prints as core::Money::format reads it, or is refused: "abc" or "%"
+        // would print whole units without a word too, "#,##0.00 Cr" or "#,##0.00;(#,##0.00)" print
+        // without what they add.
+        static const QRegularExpression numberPattern(QStringLiteral("^[#0,]*[#0](\\.[#0]+)?$"));
+        if (c.format == Column::Format::Money && !c.pattern.trimmed().isEmpty() && c.pattern != u"Standard" &&
+            c.pattern != u"Fixed" && c.pattern != u"General Number" && !numberPattern.match(c.pattern).hasMatch())
+            r.fail(QStringLiteral("%1.pattern \"%2\" is no pattern of an amount: \"0\" and \"#\" stand for digits, \",\" groups "
+                                  "the thousands and \".\" comes before the decimals (\"%3\"); or \"Standard\", \"Fixed\" or "
+                                  "\"General Number\"")
+                       .arg(at, c.pattern, DefaultMoneyPattern));
         if (c.format == Column::Format::Money && core::Money::patternDecimals(c.pattern) > core::Money::Places)
             r.fail(QStringLiteral("%1.pattern \"%2\" shows %3 decimal places, and amounts are kept to %4")
                        .arg(at, c.pattern)

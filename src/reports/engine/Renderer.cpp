@@ -425,10 +425,11 @@ private:
                 key.isEmpty() ? QStringLiteral("a row") : QStringLiteral("the row of %1 \"%2\"").arg(stored->key, key);
             const QString what =
                 tooLarge ? QStringLiteral("past the amount limit (99,999,999,999.9999)") : QStringLiteral("no amount");
-            throw core::Error(QStringLiteral("The company file '%1' holds %2 in the amount column %3 of its table %4, in %5: "
-                                             "that is %6. The file is at fault, not the report definition.")
+            throw core::Error(QStringLiteral("The company file '%1' holds %2 in the amount column %3 of its %4 %5, in %6: "
+                                             "that is %7. The file is at fault, not the report definition.")
                                   .arg(QDir::toNativeSeparators(stored->file), tooLarge ? value : u'"' + value + u'"', field,
-                                       stored->table, where, what));
+                                       stored->view ? QStringLiteral("view") : QStringLiteral("table"), stored->table, where,
+                                       what));
         }
         if (tooLarge)
             def_.refuse(QStringLiteral("shows the field \"%1\" as an amount, and %2 is past the amount limit "

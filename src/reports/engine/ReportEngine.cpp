@@ -2,7 +2,6 @@
 
 #include "core/Error.h"
 #include "core/Money.h"
-#include "db/Schema.h"
 #include "db/SqlText.h"
 #include "db/StandIn.h"
 #include "db/Tables.h"
@@ -979,16 +978,21 @@ public:
         if (memoryRows) {
             r->rows_ = std::make_shared<MemoryRows>(std::move(memoryRows), selections, def.source.orderBy);
         } else {
-            // A table of the company file read as it is stores its amounts itself: a value of an
-            // amount column that is no amount is the file's fault, named with its row's key.
+            // A table or view of the company file read as it is stores its amounts itself (a view's
+            // column that is a table's column has that column's type): a value of an amount column
+            // that is no amount is the file's fault, named with its row's key where it has one.
             const QString source = def.source.name;
-            if (isTable(source) && !db::isWorkTable(source)) {
+            if (!db::isWorkTable(source)) {
                 PreparedReport::StoredSource stored;
                 stored.file = db->path();
                 stored.table = source;
-                for (const auto& [name, type] : db::Schema::shapeOf(*reader, source).columns)
-                    if (numericType(type)) stored.amounts.insert(name.toLower());
-                stored.key = primaryKeyOf(*reader, source);
+                stored.view = !isTable(source);
+                for (db::Query q = reader->query(QStringLiteral("SELECT name, type FROM pragma_table_info(:t)"),
+                                                 {{QStringLiteral(":t"), source}});
+                     q.next();)
+                    if (numericType(q.text(QStringLiteral("type"))))
+                        stored.amounts.insert(q.text(QStringLiteral("name")).toLower());
+                stored.key = stored.view ? QString() : primaryKeyOf(*reader, source);
                 const auto key = std::find_if(columns.cbegin(), columns.cend(), [&](const QString& c) {
                     return !stored.key.isEmpty() && c.compare(stored.key, Qt::CaseInsensitive) == 0;
                 });

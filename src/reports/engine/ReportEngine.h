@@ -118,13 +118,15 @@ public:
     // The row conditions of bands and styles, parsed against the row columns, by their text.
     const QHash<QString, std::shared_ptr<Selection>>& conditions() const { return conditions_; }
 
-    // Where the rows come from when they are a table of the company file read as it is stored
-    // (the chart of accounts), so that a stored value that is no amount is named as the file's
-    // fault: the file, the table, its amount columns (in lower case) and the column of its key
-    // among the rows' columns (empty: none). None for work rows a window filled.
+    // Where the rows come from when they are a table or view of the company file read as it is
+    // stored (the chart of accounts, a trade report's view), so that a stored value that is no
+    // amount is named as the file's fault: the file, the table or view, its amount columns (in
+    // lower case) and the column of its key among the rows' columns (empty: none). None for work
+    // rows a window filled.
     struct StoredSource {
         QString file;
         QString table;
+        bool view = false;
         QSet<QString> amounts;
         QString key;
     };
