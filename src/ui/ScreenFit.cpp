@@ -55,11 +55,15 @@ public:
     // rows) leaves the view as it is: the user pointed at what is seen, and the release that
     // follows must land on the same place of the control (a moved view would put another cell of
     // a grid under the pointer, and the click would pick nothing). The focus the window opens with
-    // leaves the view at the window's top left.
+    // leaves the view at the window's top left. The window made active again (a click into it from
+    // another window) gives the focus back to the control that had it: the view stays where the
+    // user left it, unless the window's code moved the focus elsewhere meanwhile.
     void focusArrived(const QWidget& control, Qt::FocusReason reason)
     {
+        const QWidget* had = std::exchange(hadFocus_, &control);
         if (std::exchange(opening_, false) && reason == Qt::ActiveWindowFocusReason) return;
         if (reason == Qt::MouseFocusReason) return;
+        if (reason == Qt::ActiveWindowFocusReason && had == &control) return;
         showStart(control);
     }
 
@@ -104,6 +108,8 @@ private:
     }
 
     bool opening_ = true;
+    // The control of the content the focus arrived at last (compared, never used).
+    const QWidget* hadFocus_ = nullptr;
 };
 
 // The scroll area round the content of the window of a control of that content, or null.

@@ -430,6 +430,40 @@ TEST(ScreenFit, AClickOnALineOfAPartlyShownGridPicksThatLineAndTheViewStays)
     }
 }
 
+// A scrolled window made active again (the user clicks into it from another window) leaves its view
+// where the user left it with the bar; had the window's code moved the focus while it was not
+// active (a notice's answer sends the user to another box), that box comes into view.
+TEST(ScreenFit, AWindowMadeActiveAgainKeepsItsViewUnlessItsFocusMovedMeanwhile)
+{
+    PracticeFixture f;
+    const ui::AvailableAreaOverride small(screenArea({1024, 768}));
+    for (const bool focusMoved : {false, true}) {
+        SCOPED_TRACE(focusMoved ? "focus moved meanwhile" : "focus kept");
+        auto w = f.openSale();
+        auto* code = w->findChild<QLineEdit*>(QStringLiteral("txtCode"));
+        auto* grid = w->findChild<QTableWidget*>(QStringLiteral("MSFlexGrid1"));
+        // The grid clicked (the view stays with it cut at the right), or the code box in use.
+        if (focusMoved) code->setFocus(Qt::TabFocusReason);
+        else grid->setFocus(Qt::MouseFocusReason);
+        const QScrollArea* scroll = ui::contentScroll(*w);
+        ASSERT_NE(scroll, nullptr);
+        QScrollBar* across = scroll->horizontalScrollBar();
+        ASSERT_EQ(across->value(), across->minimum());
+        ASSERT_FALSE(inView(*w, *grid));
+
+        QWidget other;
+        other.resize(200, 100);
+        showActive(other);
+        ASSERT_FALSE(w->isActiveWindow());
+        if (focusMoved) grid->setFocus(Qt::OtherFocusReason);
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(w->isActiveWindow());
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        if (focusMoved) EXPECT_TRUE(inView(*w, *grid));
+        else EXPECT_EQ(across->value(), across->minimum());
+    }
+}
+
 // In a sale window that scrolls (on a netbook's screen), keys the Code box does not use leave the
 // view where it is and the box in view, as in a window that does not scroll; a key typed in the
 // box after the wheel took the view away from it brings the box back first (not Shift alone).
